@@ -1,0 +1,12 @@
+#include "foundation/ZQ_Assert.h"
+
+#include "foundation/ZQ_Log.h"
+
+namespace ZQ_STD
+{
+void assertFailed(const char* file, int line, const char* condition)
+{
+    logPrintf("Assert failed at %s line %d: %s", file, line, condition);
+    throw condition;
+}
+} // namespace ZQ_STD
