@@ -7,13 +7,19 @@
 
 ZQ_Tree::~ZQ_Tree()
 {
+    // The node that led here must not keep pointing at freed memory when a node is deleted mid-chain.
+    if (previous)
+        previous->next = nullptr;
+    else if (parent && parent->firstChild == this)
+        parent->firstChild = nullptr;
+
     delete firstChild;
     ZQ_Tree* sibling = next;
     next = nullptr;
     while (sibling)
     {
         ZQ_Tree* following = sibling->next;
-        sibling->next = nullptr;
+        sibling->previous = sibling->next = nullptr;
         delete sibling;
         sibling = following;
     }
