@@ -1,3 +1,4 @@
+#include "CapturedLog.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
 #include <gtest/gtest.h>
@@ -56,21 +57,20 @@ class MemoryRecordTest : public testing::Test
 
     void TearDown() override
     {
-        testing::internal::CaptureStderr();
+        startLogCapture();
         record.reset();
-        testing::internal::GetCapturedStderr();
+        capturedLog();
     }
 };
 } // namespace
 
 TEST_F(MemoryRecordTest, ZeroSizeAndNullFreeEachLogOneLine)
 {
-    testing::internal::CaptureStderr();
+    startLogCapture();
     EXPECT_EQ(record->allocateBlock(0, "C:\\code\\Zero.cpp", 12), nullptr);
     record->freeBlock(nullptr, "Null.cpp", 13);
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
-              (std::vector<std::string>{"Allocating 0 bytes in C:\\code\\Zero.cpp - 12",
-                                        "freeing NULL in Null.cpp 13"}));
+    EXPECT_EQ(lines(capturedLog()), (std::vector<std::string>{"Allocating 0 bytes in C:\\code\\Zero.cpp - 12",
+                                                              "freeing NULL in Null.cpp 13"}));
     EXPECT_EQ(record->allocationsMade(), 0);
     EXPECT_EQ(record->blocksAlive(), 0);
 }
@@ -114,17 +114,17 @@ TEST_F(MemoryRecordTest, FreeingInOrderOrInReverseEmptiesTheTable)
     for (bool reverse : {false, true})
     {
         SCOPED_TRACE(reverse ? "reverse" : "in order");
-        testing::internal::CaptureStderr();
+        startLogCapture();
         record = std::make_unique<ZQ_MemoryRecord>();
-        testing::internal::GetCapturedStderr();
+        capturedLog();
         std::vector<void*> blocks = allocateBlocks(50);
         EXPECT_EQ(record->registeredBlocks(), 50);
         if (reverse) std::reverse(blocks.begin(), blocks.end());
-        testing::internal::CaptureStderr();
+        startLogCapture();
         for (void* block : blocks)
             record->freeBlock(block, "Free.cpp", 1);
         record->closeDown();
-        EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+        EXPECT_EQ(lines(capturedLog()),
                   (std::vector<std::string>{"ZQ_MemoryRecord closing down with 50 allocations vs 50 freed"}));
         EXPECT_EQ(record->registeredBlocks(), 0);
         EXPECT_EQ(record->blocksAlive(), 0);
@@ -138,23 +138,23 @@ TEST_F(MemoryRecordTest, BlockBeyondTheFullTableWorksButIsUntracked)
     EXPECT_EQ(record->allocationsMade(), ZQ_MemoryRecord::tableSize + 1);
     std::memset(blocks.back(), 0, 32);
 
-    testing::internal::CaptureStderr();
+    startLogCapture();
     record->freeBlock(blocks.back(), "Caller.cpp", 5);
     blocks.pop_back();
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+    EXPECT_EQ(lines(capturedLog()),
               (std::vector<std::string>{"free on non-existant memory block Caller.cpp"}));
 
-    testing::internal::CaptureStderr();
+    startLogCapture();
     for (void* block : blocks)
         record->freeBlock(block, "Caller.cpp", 6);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capturedLog(), "");
     EXPECT_EQ(record->registeredBlocks(), 0);
 }
 
 TEST_F(MemoryRecordTest, LateFreesAreReportedAtSelectedCounts)
 {
     std::vector<void*> blocks = allocateBlocks(12);
-    testing::internal::CaptureStderr();
+    startLogCapture();
     record->closeDown();
     for (void* block : blocks)
         record->freeBlock(block, "Late.cpp", 1);
@@ -167,7 +167,7 @@ TEST_F(MemoryRecordTest, LateFreesAreReportedAtSelectedCounts)
         return std::string(line);
     };
     // Freeing block i leaves 11 - i blocks alive.
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+    EXPECT_EQ(lines(capturedLog()),
               (std::vector<std::string>{"ZQ_MemoryRecord closing down with 12 allocations vs 0 freed",
                                         lateFree(10, 1), lateFree(4, 7), lateFree(3, 8), lateFree(2, 9),
                                         lateFree(1, 10), "0 allocations left, all memory purged."}));
@@ -177,14 +177,14 @@ TEST_F(MemoryRecordTest, LateFreesAreReportedAtSelectedCounts)
 TEST_F(MemoryRecordTest, AllocatingAfterTheReportStartsAFreshCount)
 {
     void* survivor = record->allocateBlock(8, "Old.cpp", 1);
-    testing::internal::CaptureStderr();
+    startLogCapture();
     record->closeDown();
     void* fresh = record->allocateBlock(8, "New.cpp", 2);
     record->freeBlock(fresh, "New.cpp", 3);
     // The survivor was dropped from the table when tracking restarted.
     record->freeBlock(survivor, "Old.cpp", 4);
     record->closeDown();
-    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
+    EXPECT_EQ(lines(capturedLog()),
               (std::vector<std::string>{"ZQ_MemoryRecord closing down with 1 allocations vs 0 freed",
                                         "free on non-existant memory block Old.cpp",
                                         "ZQ_MemoryRecord closing down with 1 allocations vs 2 freed"}));
@@ -194,7 +194,7 @@ TEST_F(MemoryRecordTest, AllocatingAfterTheReportStartsAFreshCount)
 TEST_F(MemoryRecordTest, FailedAllocationAssertsAndCountsNothing)
 {
     record->failNextAllocation();
-    testing::internal::CaptureStderr();
+    startLogCapture();
     try
     {
         record->allocateBlock(64, "Fail.cpp", 9);
@@ -204,7 +204,7 @@ TEST_F(MemoryRecordTest, FailedAllocationAssertsAndCountsNothing)
     {
         EXPECT_STREQ(text, "Out of Memory?");
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Assert failed at "), std::string::npos);
+    EXPECT_NE(capturedLog().find("Assert failed at "), std::string::npos);
     EXPECT_EQ(record->allocationsMade(), 0);
     EXPECT_EQ(record->blocksAlive(), 0);
     EXPECT_EQ(record->registeredBlocks(), 0);
@@ -218,9 +218,9 @@ TEST_F(MemoryRecordTest, FailedAllocationAssertsAndCountsNothing)
 
 TEST_F(MemoryRecordTest, AbsurdSizeIsOutOfMemoryNotAWrappedBlock)
 {
-    testing::internal::CaptureStderr();
+    startLogCapture();
     EXPECT_THROW(record->allocateBlock(SIZE_MAX - 8, "Huge.cpp", 1), const char*);
-    testing::internal::GetCapturedStderr();
+    capturedLog();
     EXPECT_EQ(record->blocksAlive(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "CapturedLog.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 
@@ -222,10 +223,10 @@ TEST(ObjectHostTest, DestroyedHostLeavesSurvivorsWithoutHost)
     first.setHost(address);
     second.setHost(address);
 
-    testing::internal::CaptureStderr();
+    startLogCapture();
     host.reset();
     EXPECT_EQ(
-        testing::internal::GetCapturedStderr(),
+        capturedLog(),
         "Object still alive while shutting down: first\nObject still alive while shutting down: second\n");
     EXPECT_EQ(first.getHost(), nullptr);
     EXPECT_EQ(second.getHost(), nullptr);
