@@ -165,6 +165,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     const uint32_t* getModUsageBits() const { return ModUsageBits; }
     int32_t getCircuitNumber() const { return circuitNumber; }
     int32_t getStateChannels() const { return stateChannels; }
+    // Circuits replicate a module over channel groups by giving it one state per group.
+    void setStateChannels(int32_t channels) { stateChannels = channels; }
     int32_t getNumCopies() const { return numCopies; }
     ZQ_AudioManServices* getAudioMan() const { return audioMan; }
     ZQ_AudioObject* childModule() const { return static_cast<ZQ_AudioObject*>(firstChild); }
