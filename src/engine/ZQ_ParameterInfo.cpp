@@ -31,13 +31,17 @@ ZQ_ParameterInfo ZQ_ParameterInfo::setParameterUnit(const char* unitText)
 {
     if (std::strlen(unitText) >= sizeof unit)
         ZQ_STD::logPrintf("Error! inUnitText is too long!");
-    copyBounded(unit, unitText, sizeof unit);
+    // Cut to keep the terminator: the unit is followed by binary fields.
+    copyBounded(unit, unitText, sizeof unit - 1);
+    unit[sizeof unit - 1] = 0;
     return *this;
 }
 
 ZQ_ParameterInfo ZQ_ParameterInfo::setLinkedParameterKey(const char* companionKey)
 {
-    copyBounded(linkedKey, companionKey, sizeof linkedKey);
+    std::memset(linkedKey, 0, sizeof linkedKey);
+    // Cut to keep the terminator: an unterminated key would run into the unit.
+    copyBounded(linkedKey, companionKey, sizeof linkedKey - 1);
     return *this;
 }
 
