@@ -58,6 +58,13 @@ void makeSwitchRecord(ZQ_ParameterInfo* record, const ZQ_AudioObject* module, in
     record->localIndex = parameterIndex;
 }
 
+// Samples left in a fade; the position sums many float steps, so a remainder a hair below a whole
+// sample still counts as that sample.
+int32_t wholeSamples(float samples)
+{
+    return int32_t(std::floor(samples + 0.05f));
+}
+
 bool isMissingValue(float value)
 {
     return value == -5.0f || std::isnan(value);
@@ -633,13 +640,13 @@ void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry
             dry = 0; // already fully processed
         else if (end > 1.0f)
         {
-            m = std::min(int32_t(std::floor((1.0f - p) / t)), n);
+            m = std::min(wholeSamples((1.0f - p) / t), n);
             dry = n - m;
         }
         else if (end >= 0.0f)
             m = n;
         else
-            m = std::min(int32_t(std::floor(p / -t)), n);
+            m = std::min(wholeSamples(p / -t), n);
 
         for (int32_t c = 0; c < channels; ++c)
         {

@@ -101,17 +101,19 @@ class ModuleTestHost : public ZQ_AudioManServices
         rootEntry.flags = 3;
     }
 
+    // Renders one chunk of `count` 16-sample units (at most 4).
+    void renderChunk(int32_t count)
+    {
+        root->runModules(&rootEntry, 0);
+        rootEntry.callback(0, count, &rootEntry, &context);
+        context.unitsRendered += count;
+    }
+
     // Renders `units` 16-sample units in chunks of at most 64 samples.
     void render(int32_t units)
     {
-        while (units > 0)
-        {
-            int32_t count = units < 4 ? units : 4;
-            root->runModules(&rootEntry, 0);
-            rootEntry.callback(0, count, &rootEntry, &context);
-            context.unitsRendered += count;
-            units -= count;
-        }
+        for (; units > 0; units -= 4)
+            renderChunk(units < 4 ? units : 4);
     }
 
     int32_t findParameterIndex(const char* shortID, const char* key)
