@@ -20,9 +20,12 @@ int32_t roundUp16(int32_t bytes)
     return (bytes + 15) & ~15;
 }
 
+// Copies at most capacity - 1 characters and terminates.
 void copyCut(char* target, size_t capacity, const char* source)
 {
-    std::snprintf(target, capacity, "%s", source);
+    size_t length = strnlen(source, capacity - 1);
+    std::memcpy(target, source, length);
+    target[length] = 0;
 }
 } // namespace
 
@@ -31,8 +34,7 @@ ZQ_AudioObject::ZQ_AudioObject(ZQ_AudioManServices* audioMan, const char* module
     copyCut(name, sizeof name, moduleName ? moduleName : "untitled");
     const char* colon = std::strchr(name, ':');
     size_t length = colon ? size_t(colon - name) : std::strlen(name);
-    if (length > 7)
-        length = 7;
+    if (length > 7) length = 7;
     while (length > 0 && name[length - 1] == ' ')
         --length;
     std::memset(shortID, 0, sizeof shortID);
@@ -47,12 +49,11 @@ ZQ_AudioObject::~ZQ_AudioObject()
 
 void ZQ_AudioObject::releaseSharedMemory()
 {
-    if (!sharedMemoryRec)
-        return;
+    if (!sharedMemoryRec) return;
     if (--sharedMemoryRec->useCount == 0)
     {
         ZQ_STD::logPrintf("%s deletes sharedMemoryRec of size %d", name, sharedMemoryRec->size);
-        ZQ_FREE(sharedMemoryRec->data);
+        if (sharedMemoryRec->data) ZQ_FREE(sharedMemoryRec->data);
         ZQ_FREE(sharedMemoryRec);
     }
     sharedMemoryRec = nullptr;
@@ -63,14 +64,15 @@ void ZQ_AudioObject::add(ZQ_Tree* node)
     auto* module = dynamic_cast<ZQ_AudioObject*>(node);
     if (!module)
     {
-        ZQ_STD::logPrintf("ZQ_AudioObject::add: %s is not an audio module", node ? node->getName() : "(null)");
+        ZQ_STD::logPrintf("ZQ_AudioObject::add: %s is not an audio module",
+                          node ? node->getName() : "(null)");
         return;
     }
     auto* root = dynamic_cast<ZQ_AudioObject*>(getRoot());
     ZQ_AudioObject* conflict = root ? root->findModuleByShortID(module->shortID) : nullptr;
     if (conflict)
-        ZQ_STD::logPrintf("ZQ_AudioObject::add: new item \"%s\" is conflicting with module \"%s", module->getName(),
-                          conflict->getName());
+        ZQ_STD::logPrintf("ZQ_AudioObject::add: new item \"%s\" is conflicting with module \"%s",
+                          module->getName(), conflict->getName());
     ZQ_Tree::add(module);
     module->setCircuitID(circuitID, true, false);
 }
@@ -85,12 +87,10 @@ void ZQ_AudioObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
             receiveCom(interCom->getMessageSubject(), interCom->getMessageText());
         return;
     case ZQ_MSG_MODULE_INFO:
-        if (data)
-            fillModuleInfo(static_cast<ZQ_ModuleInfo*>(data) + moduleID);
+        if (data) fillModuleInfo(static_cast<ZQ_ModuleInfo*>(data) + moduleID);
         return;
     case ZQ_MSG_NUMBER_SOURCES:
-        if (data)
-            numberModSources(counter);
+        if (data) numberModSources(counter);
         return;
     case ZQ_MSG_NUMBER_ROWS:
         if (data && numModRows > 0)
@@ -104,20 +104,16 @@ void ZQ_AudioObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
             getModSourceInfo(i, static_cast<ZQ_ModSourceInfo*>(data) + firstModSource + i);
         return;
     case ZQ_MSG_NUMBER_MODULES:
-        if (data)
-            moduleID = (*counter)++;
+        if (data) moduleID = (*counter)++;
         return;
     case ZQ_MSG_MODULE_TABLE:
-        if (data)
-            static_cast<ZQ_AudioObject**>(data)[moduleID] = this;
+        if (data) static_cast<ZQ_AudioObject**>(data)[moduleID] = this;
         return;
     case ZQ_MSG_NUMBER_CIRCUITS:
-        if (data && hasFlag(ZQ_TYPE_Circuit))
-            circuitNumber = (*counter)++;
+        if (data && hasFlag(ZQ_TYPE_Circuit)) circuitNumber = (*counter)++;
         return;
     case ZQ_MSG_CIRCUIT_TABLE:
-        if (data && circuitNumber >= 0)
-            counter[circuitNumber] = moduleID;
+        if (data && circuitNumber >= 0) counter[circuitNumber] = moduleID;
         return;
     case ZQ_MSG_DIAGNOSTICS:
         printDataDiagnostics(data);
@@ -129,8 +125,7 @@ void ZQ_AudioObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
 
 void ZQ_AudioObject::numberModSources(int32_t* counter)
 {
-    if (numModSources <= 0)
-        return;
+    if (numModSources <= 0) return;
     firstModSource = *counter;
     *counter += numModSources;
     for (int32_t s = firstModSource; s < firstModSource + numModSources; ++s)
@@ -152,11 +147,9 @@ void ZQ_AudioObject::fillModuleInfo(ZQ_ModuleInfo* info) const
     const char* display = name;
     for (int32_t i = 0; i < length - 2; ++i)
     {
-        if (name[i] != ':')
-            continue;
+        if (name[i] != ':') continue;
         display = name + i + 1;
-        if (*display == ' ')
-            ++display;
+        if (*display == ' ') ++display;
         break;
     }
     copyCut(info->displayName, sizeof info->displayName, display);
@@ -168,17 +161,18 @@ void ZQ_AudioObject::fillModuleInfo(ZQ_ModuleInfo* info) const
 const char* ZQ_AudioObject::sourceNameBase() const
 {
     const char* colon = std::strchr(name, ':');
-    if (!colon)
-        return name;
+    if (!colon) return name;
     return colon[1] ? colon + 2 : colon + 1;
 }
 
 void ZQ_AudioObject::getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo* info)
 {
+    char text[nameSize + 16];
     if (numModSources <= 1)
-        std::snprintf(info->name, sizeof info->name, "%s", sourceNameBase());
+        copyCut(text, sizeof text, sourceNameBase());
     else
-        std::snprintf(info->name, sizeof info->name, "%s %d", sourceNameBase(), outputIndex);
+        std::snprintf(text, sizeof text, "%s %d", sourceNameBase(), outputIndex);
+    copyCut(info->name, sizeof info->name, text);
     info->kind = 0xa0000;
     info->enabled = 1;
 }
@@ -188,10 +182,8 @@ void ZQ_AudioObject::traceProcess(const char*) {}
 int32_t ZQ_AudioObject::getLatency()
 {
     int32_t total = isActive() ? latency : 0;
-    if (nextModule())
-        total += nextModule()->getLatency();
-    if (hasFlag(ZQ_TYPE_Circuit) && childModule())
-        total += childModule()->getLatency();
+    if (nextModule()) total += nextModule()->getLatency();
+    if (hasFlag(ZQ_TYPE_Circuit) && childModule()) total += childModule()->getLatency();
     return total;
 }
 
@@ -205,8 +197,7 @@ void ZQ_AudioObject::resetState() {}
 void ZQ_AudioObject::setSortOrder(int32_t key)
 {
     sortOrder = key;
-    if (childModule())
-        childModule()->setSortOrder(key);
+    if (childModule()) childModule()->setSortOrder(key);
 }
 
 int32_t ZQ_AudioObject::getSortOrder()
@@ -225,7 +216,7 @@ void* ZQ_AudioObject::getSharedMemory(int32_t bytes)
     }
     if (sharedMemoryRec->size < bytes)
     {
-        ZQ_FREE(sharedMemoryRec->data);
+        if (sharedMemoryRec->data) ZQ_FREE(sharedMemoryRec->data);
         sharedMemoryRec->data = ZQ_ALLOC(size_t(bytes));
         std::memset(sharedMemoryRec->data, 0, size_t(bytes));
         sharedMemoryRec->size = bytes;
@@ -237,13 +228,11 @@ void ZQ_AudioObject::setSharedMemory(ZQ_SharedMemoryRecord* record)
 {
     if (sharedMemoryRec)
     {
-        if (record)
-            ZQ_STD::logPrintf("Duplicate Shared Memory Pointer ERROR in %s", getName());
+        if (record) ZQ_STD::logPrintf("Duplicate Shared Memory Pointer ERROR in %s", getName());
         return;
     }
     sharedMemoryRec = record;
-    if (record)
-        ++record->useCount;
+    if (record) ++record->useCount;
 }
 
 bool ZQ_AudioObject::matchesID(const char* text)
@@ -269,8 +258,7 @@ void* ZQ_AudioObject::getParameterPointer(int32_t)
 float ZQ_AudioObject::getLocalParameterValue(int32_t localIndex)
 {
     void* pointer = getParameterPointer(localIndex);
-    if (!pointer)
-        return 0.0f;
+    if (!pointer) return 0.0f;
     const ZQ_ParameterInfo* info = getParameterInfo(localIndex);
     // Integers and references are stored as int32, everything else as float.
     if (info && (info->type == ZQ_PARAM_INTEGER || info->type == ZQ_PARAM_REFERENCE))
@@ -294,12 +282,10 @@ bool ZQ_AudioObject::resetComplexParameter(int32_t)
 
 void ZQ_AudioObject::setParameter(int32_t localIndex, float value, bool notifyHost)
 {
-    if (!audioMan)
-        return;
+    if (!audioMan) return;
     int32_t global = parameterOffset + localIndex;
     audioMan->setParameterValue(global, value, false);
-    if (notifyHost)
-        audioMan->callHostCallback(1, global);
+    if (notifyHost) audioMan->callHostCallback(1, global);
 }
 
 float ZQ_AudioObject::getParameter(int32_t localIndex)
@@ -345,10 +331,8 @@ void ZQ_AudioObject::prepare() {}
 void ZQ_AudioObject::setCircuitID(int32_t id, bool withChildren, bool withSiblings)
 {
     circuitID = id;
-    if (withChildren && childModule())
-        childModule()->setCircuitID(id, true, true);
-    if (withSiblings && nextModule())
-        nextModule()->setCircuitID(id, withChildren, true);
+    if (withChildren && childModule()) childModule()->setCircuitID(id, true, true);
+    if (withSiblings && nextModule()) nextModule()->setCircuitID(id, withChildren, true);
 }
 
 int32_t ZQ_AudioObject::getCircuitID()
@@ -367,19 +351,16 @@ bool ZQ_AudioObject::isInUse()
 {
     if (hasFlag(ZQ_TYPE_Circuit))
         for (ZQ_AudioObject* child = childModule(); child; child = child->nextModule())
-            if (child->isInUse())
-                return true;
+            if (child->isInUse()) return true;
     return useCount != 0;
 }
 
 void* ZQ_AudioObject::addInputLink(void* link, int64_t key)
 {
-    if (hasFlag(ZQ_TYPE_AudioProxy) && parent)
-        return parentModule()->addInputLink(link, key);
+    if (hasFlag(ZQ_TYPE_AudioProxy) && parent) return parentModule()->addInputLink(link, key);
     void* previousLink = lastInputLink;
     lastInputLink = link;
-    if (key == inputLinkKey)
-        return previousLink;
+    if (key == inputLinkKey) return previousLink;
     inputLinkKey = key;
     firstInputLink = link;
     return nullptr;
@@ -416,16 +397,13 @@ void ZQ_AudioObject::printTestValue(const char* label)
 
 void ZQ_AudioObject::randomizeParameters(float percent)
 {
-    if (!audioMan)
-        return;
+    if (!audioMan) return;
     for (int32_t i = 0; i < numParameters; ++i)
     {
         int32_t global = audioMan->findParameterIndexByModuleID(moduleID, i);
-        if (global < 0)
-            continue;
+        if (global < 0) continue;
         const ZQ_ParameterInfo* info = audioMan->getParamInfo(global, false);
-        if (!info || (info->flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE)))
-            continue;
+        if (!info || (info->flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE))) continue;
         float range = info->maxValue - info->minValue;
         float current = audioMan->getParameterValue(global, false);
         float value;
@@ -438,7 +416,8 @@ void ZQ_AudioObject::randomizeParameters(float percent)
         {
             float e = 150.0f * audioMan->nextRandom();
             float candidate = e > 100.0f ? info->defaultValue : current;
-            value = e < percent ? std::floor(range * audioMan->nextRandom() + info->minValue + 0.5f) : candidate;
+            value =
+                e < percent ? std::floor(range * audioMan->nextRandom() + info->minValue + 0.5f) : candidate;
         }
         else
             continue;
@@ -460,10 +439,8 @@ ZQ_MidiEventChain* ZQ_AudioObject::linkMidiChain(ZQ_MidiEventChain* tail)
         tail = this;
         tail->next = nullptr;
     }
-    if (childModule())
-        tail = childModule()->linkMidiChain(tail);
-    if (nextModule())
-        tail = nextModule()->linkMidiChain(tail);
+    if (childModule()) tail = childModule()->linkMidiChain(tail);
+    if (nextModule()) tail = nextModule()->linkMidiChain(tail);
     return tail;
 }
 
@@ -475,10 +452,8 @@ ZQ_GateEventChain* ZQ_AudioObject::linkGateChain(ZQ_GateEventChain* tail)
         tail = this;
         tail->next = nullptr;
     }
-    if (childModule())
-        tail = childModule()->linkGateChain(tail);
-    if (nextModule())
-        tail = nextModule()->linkGateChain(tail);
+    if (childModule()) tail = childModule()->linkGateChain(tail);
+    if (nextModule()) tail = nextModule()->linkGateChain(tail);
     return tail;
 }
 
@@ -487,10 +462,8 @@ int32_t ZQ_AudioObject::computeStateSize()
     int32_t own = roundUp16(getDataSize()) * stateChannels;
     stateWords = own / 4;
     int32_t total = own;
-    if (childModule())
-        total += childModule()->computeStateSize() * childCopies;
-    if (nextModule())
-        total += nextModule()->computeStateSize();
+    if (childModule()) total += childModule()->computeStateSize() * childCopies;
+    if (nextModule()) total += nextModule()->computeStateSize();
     return total;
 }
 
@@ -499,10 +472,8 @@ int32_t ZQ_AudioObject::computeParamBlockSize()
     int32_t own = roundUp16(getParamBlockSize());
     paramWords = own / 4;
     int32_t total = own;
-    if (childModule())
-        total += childModule()->computeParamBlockSize();
-    if (nextModule())
-        total += nextModule()->computeParamBlockSize();
+    if (childModule()) total += childModule()->computeParamBlockSize();
+    if (nextModule()) total += nextModule()->computeParamBlockSize();
     return total;
 }
 
@@ -522,8 +493,7 @@ void ZQ_AudioObject::assignMemory(char*& stateCursor, char*& paramCursor, ZQ_Ren
             stateCursor += (size_t(total) * size_t(childCopies - 1)) & ~size_t(3);
         }
     }
-    if (nextModule())
-        nextModule()->assignMemory(stateCursor, paramCursor, context);
+    if (nextModule()) nextModule()->assignMemory(stateCursor, paramCursor, context);
     initialize(context);
 }
 
@@ -531,10 +501,8 @@ void ZQ_AudioObject::initialize(ZQ_RenderContext*) {}
 
 void ZQ_AudioObject::resetStateInTree()
 {
-    if (childModule())
-        childModule()->resetStateInTree();
-    if (nextModule())
-        nextModule()->resetStateInTree();
+    if (childModule()) childModule()->resetStateInTree();
+    if (nextModule()) nextModule()->resetStateInTree();
     resetState();
 }
 
@@ -548,27 +516,22 @@ void ZQ_AudioObject::setChannelCopies(int32_t copies, int32_t strideBytes)
         for (int32_t k = 1; k < copies; ++k)
             std::memcpy(stateBlock + k * stride, stateBlock, size_t(stateWords) * 4);
     }
-    if (childModule())
-        childModule()->setChannelCopies(copies, strideBytes);
-    if (nextModule())
-        nextModule()->setChannelCopies(copies, strideBytes);
+    if (childModule()) childModule()->setChannelCopies(copies, strideBytes);
+    if (nextModule()) nextModule()->setChannelCopies(copies, strideBytes);
     channelCopiesChanged();
 }
 
 int32_t ZQ_AudioObject::getNumParameters(bool withTree)
 {
     int32_t total = numParameters;
-    if (withTree && childModule())
-        total += childModule()->getNumParameters(true);
-    if (withTree && nextModule())
-        total += nextModule()->getNumParameters(true);
+    if (withTree && childModule()) total += childModule()->getNumParameters(true);
+    if (withTree && nextModule()) total += nextModule()->getNumParameters(true);
     return total;
 }
 
 const ZQ_ParameterInfo* ZQ_AudioObject::findParameterInfo(int32_t treeIndex)
 {
-    if (treeIndex < 0)
-        return nullptr;
+    if (treeIndex < 0) return nullptr;
     if (treeIndex < numParameters)
     {
         const ZQ_ParameterInfo* info = getParameterInfo(treeIndex);
@@ -586,19 +549,16 @@ const ZQ_ParameterInfo* ZQ_AudioObject::findParameterInfo(int32_t treeIndex)
         found = child->findParameterInfo(remainder);
         remainder -= child->getNumParameters(true);
     }
-    if (remainder >= 0 && nextModule())
-        return nextModule()->findParameterInfo(remainder);
+    if (remainder >= 0 && nextModule()) return nextModule()->findParameterInfo(remainder);
     return found;
 }
 
 bool ZQ_AudioObject::copyParameterInfo(int32_t treeIndex, ZQ_ParameterInfo* out)
 {
-    if (treeIndex < 0)
-        return false;
+    if (treeIndex < 0) return false;
     if (treeIndex < numParameters)
     {
-        if (const ZQ_ParameterInfo* info = getParameterInfo(treeIndex))
-            *out = *info;
+        if (const ZQ_ParameterInfo* info = getParameterInfo(treeIndex)) *out = *info;
         out->moduleID = moduleID;
         out->localIndex = treeIndex;
         return true;
@@ -610,26 +570,21 @@ bool ZQ_AudioObject::copyParameterInfo(int32_t treeIndex, ZQ_ParameterInfo* out)
         found = child->copyParameterInfo(remainder, out);
         remainder -= child->getNumParameters(true);
     }
-    if (remainder >= 0 && nextModule())
-        return nextModule()->copyParameterInfo(remainder, out);
+    if (remainder >= 0 && nextModule()) return nextModule()->copyParameterInfo(remainder, out);
     return found;
 }
 
 void* ZQ_AudioObject::findParameterPointer(int32_t treeIndex)
 {
-    if (treeIndex < 0)
-        return nullptr;
-    if (treeIndex < numParameters)
-        return getParameterPointer(treeIndex);
+    if (treeIndex < 0) return nullptr;
+    if (treeIndex < numParameters) return getParameterPointer(treeIndex);
     int32_t remainder = treeIndex - numParameters;
     if (ZQ_AudioObject* child = childModule())
     {
-        if (void* pointer = child->findParameterPointer(remainder))
-            return pointer;
+        if (void* pointer = child->findParameterPointer(remainder)) return pointer;
         remainder -= child->getNumParameters(true);
     }
-    if (remainder >= 0 && nextModule())
-        return nextModule()->findParameterPointer(remainder);
+    if (remainder >= 0 && nextModule()) return nextModule()->findParameterPointer(remainder);
     return nullptr;
 }
 
@@ -650,19 +605,15 @@ void* ZQ_AudioObject::getParamBlock()
 
 void ZQ_AudioObject::prepareTree()
 {
-    if (childModule() && isChildActive(0))
-        childModule()->prepareTree();
-    if (nextModule())
-        nextModule()->prepareTree();
+    if (childModule() && isChildActive(0)) childModule()->prepareTree();
+    if (nextModule()) nextModule()->prepareTree();
     prepare();
 }
 
 void ZQ_AudioObject::randomizeTree(float percent)
 {
-    if (childModule())
-        childModule()->randomizeTree(percent);
-    if (nextModule())
-        nextModule()->randomizeTree(percent);
+    if (childModule()) childModule()->randomizeTree(percent);
+    if (nextModule()) nextModule()->randomizeTree(percent);
     randomizeParameters(percent);
 }
 
@@ -673,19 +624,16 @@ int32_t ZQ_AudioObject::getModuleID()
 
 bool ZQ_AudioObject::isUsedBy(const ZQ_RenderContext* context)
 {
-    if (hasFlag(ZQ_TYPE_AlwaysActive) || !hasFlag(ZQ_TYPE_Modulator))
-        return true;
-    if (!context)
-        return false;
-    return ((ModUsageBits[0] & context->modSourceUsage[0]) | (ModUsageBits[1] & context->modSourceUsage[1])) != 0;
+    if (hasFlag(ZQ_TYPE_AlwaysActive) || !hasFlag(ZQ_TYPE_Modulator)) return true;
+    if (!context) return false;
+    return ((ModUsageBits[0] & context->modSourceUsage[0]) |
+            (ModUsageBits[1] & context->modSourceUsage[1])) != 0;
 }
 
 bool ZQ_AudioObject::isChildActive(int32_t)
 {
-    if (hasFlag(ZQ_TYPE_AlwaysActive))
-        return true;
-    if (parent && !parentModule()->isChildActive(moduleID))
-        return false;
+    if (hasFlag(ZQ_TYPE_AlwaysActive)) return true;
+    if (parent && !parentModule()->isChildActive(moduleID)) return false;
     return isUsedBy(audioMan ? audioMan->getRenderContext() : nullptr);
 }
 
@@ -730,23 +678,20 @@ int32_t ZQ_AudioObject::getOutputChannelOffset()
 void ZQ_AudioObject::setSideChainBuffer(int32_t sideChain, float*)
 {
     ZQ_STD::logPrintf(
-        "ALERT! ZQ_AudioObject::setSideChainBuffer called on side chain agnostic module %s SideChain: %d\n", name,
-        sideChain);
+        "ALERT! ZQ_AudioObject::setSideChainBuffer called on side chain agnostic module %s SideChain: %d\n",
+        name, sideChain);
 }
 
 ZQ_AudioObject* ZQ_AudioObject::findModuleByID(int32_t id)
 {
-    if (moduleID == id)
-        return this;
-    if (ZQ_AudioObject* found = childModule() ? childModule()->findModuleByID(id) : nullptr)
-        return found;
+    if (moduleID == id) return this;
+    if (ZQ_AudioObject* found = childModule() ? childModule()->findModuleByID(id) : nullptr) return found;
     return nextModule() ? nextModule()->findModuleByID(id) : nullptr;
 }
 
 ZQ_AudioObject* ZQ_AudioObject::findModuleByName(const char* fullName)
 {
-    if (std::strcmp(name, fullName) == 0)
-        return this;
+    if (std::strcmp(name, fullName) == 0) return this;
     if (ZQ_AudioObject* found = childModule() ? childModule()->findModuleByName(fullName) : nullptr)
         return found;
     return nextModule() ? nextModule()->findModuleByName(fullName) : nullptr;
@@ -754,8 +699,7 @@ ZQ_AudioObject* ZQ_AudioObject::findModuleByName(const char* fullName)
 
 ZQ_AudioObject* ZQ_AudioObject::findModuleByShortID(const char* id)
 {
-    if (std::strcmp(shortID, id) == 0)
-        return this;
+    if (std::strcmp(shortID, id) == 0) return this;
     if (ZQ_AudioObject* found = childModule() ? childModule()->findModuleByShortID(id) : nullptr)
         return found;
     return nextModule() ? nextModule()->findModuleByShortID(id) : nullptr;

@@ -97,7 +97,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void setParameter(int32_t localIndex, float value, bool notifyHost);
     virtual float getParameter(int32_t localIndex);
     virtual ZQ_AudioObjectMethod* getObjectMethod(const char* name, int32_t parts);
-    virtual bool setComplexParameterField(int32_t localIndex, const char* const* names, int32_t parts, float value);
+    virtual bool setComplexParameterField(int32_t localIndex, const char* const* names, int32_t parts,
+                                          float value);
     virtual int32_t getParameterOffset();
     virtual ZQ_ProcessFunction getProcessFunction(ZQ_RenderContext* context);
     virtual void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
@@ -174,7 +175,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     ZQ_AudioObject* parentModule() const { return static_cast<ZQ_AudioObject*>(parent); }
 
     // The process callback of plain modules: calls process of the entry's module.
-    static void processCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    static void processCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                                ZQ_RenderContext* context);
 
   protected:
     // The text after the first colon, skipping the colon and the character after it.

@@ -80,7 +80,7 @@ ZQ_CircuitObject::ZQ_CircuitObject(ZQ_AudioManServices* audioMan, const char* na
 
 ZQ_CircuitObject::~ZQ_CircuitObject()
 {
-    ZQ_FREE(paramInfos);
+    if (paramInfos) ZQ_FREE(paramInfos);
 }
 
 void ZQ_CircuitObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -149,8 +149,7 @@ void ZQ_CircuitObject::resetState()
     for (int32_t i = 0; getHeader() && i < runCount; ++i)
     {
         ZQ_ModuleRunEntry* entry = getRunEntry(i);
-        if (entry->module && !entry->callback)
-            entry->callback = entry->module->getProcessFunction(context);
+        if (entry->module && !entry->callback) entry->callback = entry->module->getProcessFunction(context);
     }
 }
 
@@ -167,15 +166,11 @@ int32_t ZQ_CircuitObject::numOwnParameterRecords() const
 
 const ZQ_ParameterInfo* ZQ_CircuitObject::getParameterInfo(int32_t localIndex)
 {
-    if (localIndex < 0 || localIndex >= numOwnParameterRecords())
-        return nullptr;
-    if (paramInfos)
-        return &paramInfos[localIndex];
+    if (localIndex < 0 || localIndex >= numOwnParameterRecords()) return nullptr;
+    if (paramInfos) return &paramInfos[localIndex];
     int32_t circuitCount = int32_t(circuitParams.size());
-    if (localIndex < circuitCount)
-        return &circuitParams[size_t(localIndex)].info;
-    if (syncTrigger && localIndex >= circuitCount + switchCount)
-        return &syncTriggerTemplate();
+    if (localIndex < circuitCount) return &circuitParams[size_t(localIndex)].info;
+    if (syncTrigger && localIndex >= circuitCount + switchCount) return &syncTriggerTemplate();
     return &switchTemplate();
 }
 
@@ -200,10 +195,8 @@ void* ZQ_CircuitObject::getParameterPointer(int32_t localIndex)
 {
     Header* header = getHeader();
     int32_t circuitCount = int32_t(circuitParams.size());
-    if (!header || localIndex < 0)
-        return nullptr;
-    if (localIndex < circuitCount)
-        return &header->circuitParamValues[localIndex];
+    if (!header || localIndex < 0) return nullptr;
+    if (localIndex < circuitCount) return &header->circuitParamValues[localIndex];
     if (localIndex < circuitCount + header->switchCount)
         return &header->switchPairs[localIndex - circuitCount].value;
     return nullptr;
@@ -216,8 +209,7 @@ void ZQ_CircuitObject::parameterChanged(int32_t* localIndex, float*, float*)
     Header* header = getHeader();
     if (header && index >= 0 && index < circuitCount)
     {
-        if (audioMan)
-            audioMan->circuitParameterChanged(this, index, header->circuitParamValues[index]);
+        if (audioMan) audioMan->circuitParameterChanged(this, index, header->circuitParamValues[index]);
         return;
     }
     if (header && index >= circuitCount && index < circuitCount + header->switchCount)
@@ -225,18 +217,15 @@ void ZQ_CircuitObject::parameterChanged(int32_t* localIndex, float*, float*)
         switchModule(header->switchPairs[index - circuitCount]);
         return;
     }
-    if (!syncTrigger)
-        ZQ_STD::logPrintf("ALERT: ZQ_CircuitObject got bypass info for non-existing Module\n");
+    if (!syncTrigger) ZQ_STD::logPrintf("ALERT: ZQ_CircuitObject got bypass info for non-existing Module\n");
 }
 
 void ZQ_CircuitObject::switchModule(const SwitchPair& pair)
 {
     ZQ_ModuleRunEntry* entry = getRunEntry(pair.entryIndex);
-    if (!entry)
-        return;
+    if (!entry) return;
     int32_t on = pair.value != 0 ? 1 : 0;
-    if (on == (entry->flags & ZQ_ModuleRunEntry::flagActive))
-        return;
+    if (on == (entry->flags & ZQ_ModuleRunEntry::flagActive)) return;
     // A fade that has not left its start end is simply cancelled; otherwise it turns round where it is.
     float startEnd = on ? 0.0f : 1.0f;
     if (entry->fadePending && entry->fadePosition == startEnd)
@@ -264,21 +253,20 @@ void ZQ_CircuitObject::switchModule(const SwitchPair& pair)
     for (int32_t i = 0; i < linkedCount; ++i)
     {
         ZQ_ModuleRunEntry* other = getRunEntry(findEntryOf(linked[i], 1));
-        if (!other)
-            continue;
+        if (!other) continue;
         other->fadePending = entry->fadePending;
         other->fadePosition = entry->fadePosition;
         other->switchStamp = entry->switchStamp;
         other->fadeDirection = entry->fadeDirection;
-        other->flags = (other->flags & ~ZQ_ModuleRunEntry::flagActive) | (entry->flags & ZQ_ModuleRunEntry::flagActive);
+        other->flags =
+            (other->flags & ~ZQ_ModuleRunEntry::flagActive) | (entry->flags & ZQ_ModuleRunEntry::flagActive);
     }
 }
 
 int32_t ZQ_CircuitObject::findEntryOf(const ZQ_AudioObject* module, int32_t from) const
 {
     for (int32_t i = from; i < runCount; ++i)
-        if (getRunEntry(i)->module == module)
-            return i;
+        if (getRunEntry(i)->module == module) return i;
     return -1;
 }
 
@@ -289,11 +277,10 @@ ZQ_ProcessFunction ZQ_CircuitObject::getProcessFunction(ZQ_RenderContext*)
 
 void ZQ_CircuitObject::buildParameterRecords()
 {
-    ZQ_FREE(paramInfos);
+    if (paramInfos) ZQ_FREE(paramInfos);
     paramInfos = nullptr;
     int32_t total = numOwnParameterRecords();
-    if (total == 0)
-        return;
+    if (total == 0) return;
     paramInfos = static_cast<ZQ_ParameterInfo*>(ZQ_ALLOC(sizeof(ZQ_ParameterInfo) * size_t(total)));
     int32_t index = 0;
     for (const ZQ_CircuitParameter& parameter : circuitParams)
@@ -303,8 +290,7 @@ void ZQ_CircuitObject::buildParameterRecords()
         paramInfos[index] = switchTemplate();
         paramInfos[index].ParamID = index;
     }
-    if (syncTrigger)
-        paramInfos[index] = syncTriggerTemplate();
+    if (syncTrigger) paramInfos[index] = syncTriggerTemplate();
 }
 
 void ZQ_CircuitObject::setUpEntry(ZQ_ModuleRunEntry* entry, ZQ_AudioObject* module, int32_t channelState,
@@ -332,8 +318,7 @@ int32_t ZQ_CircuitObject::setUpEntries()
         header->indexList[made] = made;
         setUpEntry(&header->runEntries[made], child, 0, child->getInputChannelOffset() + channelBase,
                    child->getOutputChannelOffset() + channelBase);
-        if (!child->hasFlag(ZQ_TYPE_Switchable) || switches >= switchCount)
-            continue;
+        if (!child->hasFlag(ZQ_TYPE_Switchable) || switches >= switchCount) continue;
         header->switchPairs[switches] = {0, made};
         makeSwitchRecord(&paramInfos[circuitCount + switches], child, circuitCount + switches);
         ++switches;
@@ -352,8 +337,7 @@ int32_t ZQ_CircuitObject::setUpReplicatedEntries()
     while (child && made < runCount)
     {
         int32_t step = child->hasFlag(ZQ_TYPE_Replicable) ? child->getNumChannels() : availableChannels;
-        if (step <= 0)
-            step = availableChannels;
+        if (step <= 0) step = availableChannels;
         header->indexList[made] = made;
         setUpEntry(&header->runEntries[made], child, copy, offset, offset);
         ++made;
@@ -366,8 +350,7 @@ int32_t ZQ_CircuitObject::setUpReplicatedEntries()
             copy = 0;
         }
     }
-    if (made < runCount)
-        std::printf("ERROR: %d CircuitModules set up, %d expected\n", made, runCount);
+    if (made < runCount) std::printf("ERROR: %d CircuitModules set up, %d expected\n", made, runCount);
     switchCount = 0;
     return made;
 }
@@ -376,8 +359,7 @@ void ZQ_CircuitObject::initialize(ZQ_RenderContext* renderContext)
 {
     context = renderContext;
     Header* header = getHeader();
-    if (!header)
-        return;
+    if (!header) return;
     buildParameterRecords();
 
     char* base = paramBlock;
@@ -385,13 +367,13 @@ void ZQ_CircuitObject::initialize(ZQ_RenderContext* renderContext)
     header->runCount = runCount;
     header->activeCount = runCount;
     header->switchPairs = switchCount > 0 ? reinterpret_cast<SwitchPair*>(base + sizeof(Header)) : nullptr;
-    header->runEntries = reinterpret_cast<ZQ_ModuleRunEntry*>(base + sizeof(Header) + sizeof(SwitchPair) * size_t(switchCount));
+    header->runEntries = reinterpret_cast<ZQ_ModuleRunEntry*>(base + sizeof(Header) +
+                                                              sizeof(SwitchPair) * size_t(switchCount));
     header->indexList = reinterpret_cast<int32_t*>(header->runEntries + runCount);
     header->subclassArea = base + roundUp16(ownTablesSize());
     header->circuitNumber = circuitNumber;
     header->runList[0] = runListEnd;
-    if (State* state = getState())
-        state->extension = state + 1;
+    if (State* state = getState()) state->extension = state + 1;
 
     replicate ? setUpReplicatedEntries() : setUpEntries();
     header->switchCount = switchCount;
@@ -400,8 +382,7 @@ void ZQ_CircuitObject::initialize(ZQ_RenderContext* renderContext)
 bool ZQ_CircuitObject::isChildActive(int32_t id)
 {
     bool own = parent ? parentModule()->isChildActive(moduleID) : true;
-    if (id == 0 || id == moduleID || !own)
-        return own;
+    if (id == 0 || id == moduleID || !own) return own;
     Header* header = getHeader();
     for (int32_t j = 0; header && j < header->activeCount; ++j)
     {
@@ -419,8 +400,7 @@ void ZQ_CircuitObject::setReplicateModules(bool on)
 
 void ZQ_CircuitObject::setSyncTriggerParameter(bool on)
 {
-    if (uint8_t(on) == syncTrigger)
-        return;
+    if (uint8_t(on) == syncTrigger) return;
     syncTrigger = on;
     numParameters += on ? 1 : -1;
 }
@@ -462,15 +442,13 @@ void ZQ_CircuitObject::setCircuitParameterTarget(int32_t index, const ZQ_ValueNa
 int32_t ZQ_CircuitObject::getCircuitParameterValue(int32_t index)
 {
     Header* header = getHeader();
-    if (!header || index < 0 || index >= int32_t(circuitParams.size()))
-        return 0;
+    if (!header || index < 0 || index >= int32_t(circuitParams.size())) return 0;
     return header->circuitParamValues[index];
 }
 
 void ZQ_CircuitObject::setActiveCount(int32_t count)
 {
-    if (Header* header = getHeader())
-        header->activeCount = std::clamp(count, 0, runCount);
+    if (Header* header = getHeader()) header->activeCount = std::clamp(count, 0, runCount);
 }
 
 void ZQ_CircuitObject::setModule(const char* moduleName, int32_t input, int32_t output)
@@ -502,22 +480,19 @@ void ZQ_CircuitObject::setChannelBase(int32_t base)
 void ZQ_CircuitObject::runModules(ZQ_ModuleRunEntry*, int32_t key)
 {
     Header* header = getHeader();
-    if (!header)
-        return;
+    if (!header) return;
     int32_t listed = 0;
     for (int32_t j = 0; j < header->activeCount && listed < runListSize - 1; ++j)
     {
         int32_t index = header->indexList[j];
         ZQ_ModuleRunEntry* entry = &header->runEntries[index];
         bool wanted = (entry->flags & ZQ_ModuleRunEntry::flagActive) || entry->fadePending;
-        if (!wanted || !entry->callback)
-            continue;
+        if (!wanted || !entry->callback) continue;
         bool isCircuit = entry->module->hasFlag(ZQ_TYPE_Circuit);
         header->runList[listed] = uint8_t(index);
         header->runFlags[listed] = entry->module->isInUse() && !isCircuit ? 1 : 0;
         ++listed;
-        if (isCircuit)
-            static_cast<ZQ_CircuitObject*>(entry->module)->runModules(entry, key);
+        if (isCircuit) static_cast<ZQ_CircuitObject*>(entry->module)->runModules(entry, key);
     }
     header->runList[listed] = runListEnd;
 }
@@ -542,20 +517,20 @@ void ZQ_CircuitObject::circuitCallback(int32_t start, int32_t count, ZQ_ModuleRu
     circuit->removeModulation(context);
 }
 
-void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
-                                 ZQ_RenderContext* context)
+void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
+                                 ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
 {
     ZQ_AudioObject* module = entry->module;
-    if (!module)
-        return;
+    if (!module) return;
     bool active = (entry->flags & ZQ_ModuleRunEntry::flagActive) != 0;
     alignas(16) char tmpParams[tmpParamsBytes];
     if (active && module->isInUse() && !module->hasFlag(ZQ_TYPE_Circuit) && module->acceptsModulation())
     {
         int32_t size = module->getParamBlockSize();
         if (size > tmpParamsBytes)
-            ZQ_STD::logPrintf("ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
-                              module->getName(), size);
+            ZQ_STD::logPrintf(
+                "ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
+                module->getName(), size);
         else if (module->getParamBlock() && size > 0)
         {
             std::memcpy(tmpParams, module->getParamBlock(), size_t(size));
@@ -570,11 +545,10 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
     entry->parameters = module->getParamBlock();
 }
 
-void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter, int32_t start,
-                                             int32_t count, ZQ_RenderContext* context)
+void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
+                                             int32_t start, int32_t count, ZQ_RenderContext* context)
 {
-    if (!context || !context->modulationSourceBuffers)
-        return;
+    if (!context || !context->modulationSourceBuffers) return;
     int32_t last = 4 * (start + count) - 1;
     int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
     if (module->hasFlag(ZQ_TYPE_CopiesAllModRows))
@@ -587,8 +561,7 @@ void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_Au
     for (int32_t i = 0; i < own; ++i)
     {
         int32_t row = module->getFirstModRow() + i;
-        if (row < 0 || row >= rows)
-            continue;
+        if (row < 0 || row >= rows) continue;
         float value = context->modulationRow(row)[last];
         if (isMissingValue(value))
         {
@@ -600,7 +573,8 @@ void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_Au
     }
 }
 
-void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                                 ZQ_RenderContext* context)
 {
     ZQ_AudioObject* module = entry->module;
     int32_t n = ZQ_RenderContext::unitSamples * count;
@@ -608,17 +582,15 @@ void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry
     float p = entry->fadePosition;
     int32_t dir = entry->fadeDirection;
 
-    if (p >= 1.0f && dir == 0)
-        module->prepare();
-    if ((p >= 1.0f || p <= 0.0f) && entry->switchStamp < context->unitsRendered)
-        p = dir == 1 ? 1.0f : 0.0f;
+    if (p >= 1.0f && dir == 0) module->prepare();
+    if ((p >= 1.0f || p <= 0.0f) && entry->switchStamp < context->unitsRendered) p = dir == 1 ? 1.0f : 0.0f;
 
     int32_t channels = std::min(module->getNumChannels(), context->auxiliaryChannels);
     for (int32_t c = 0; c < channels; ++c)
-        std::memcpy(context->auxiliary(c), context->channel(entry->inputChannel + c) + offset, sizeof(float) * size_t(n));
+        std::memcpy(context->auxiliary(c), context->channel(entry->inputChannel + c) + offset,
+                    sizeof(float) * size_t(n));
 
-    if (entry->callback)
-        entry->callback(start, count, entry, context);
+    if (entry->callback) entry->callback(start, count, entry, context);
 
     int32_t length = int32_t(entry->fadeTime * context->sampleRate);
     int32_t m = 0;
@@ -665,8 +637,7 @@ void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry
             out[i] = in[i];
     }
     entry->fadePosition = std::clamp(end, 0.0f, 1.0f);
-    if (end <= 0.0f || end >= 1.0f)
-        entry->fadePending = 0;
+    if (end <= 0.0f || end >= 1.0f) entry->fadePending = 0;
 }
 
 namespace
@@ -674,13 +645,11 @@ namespace
 // The row that carries a modulation source, or -1 when the source or its row does not exist.
 int32_t rowOfSource(const ZQ_RenderContext* context, int32_t source)
 {
-    if (source < 0)
-        return -1;
+    if (source < 0) return -1;
     int32_t row = source;
     if (context->modSourceFirstRow)
     {
-        if (source >= context->numModulationSources)
-            return -1;
+        if (source >= context->numModulationSources) return -1;
         row = context->modSourceFirstRow[source];
     }
     return row >= 0 && row < context->numModulationRows ? row : -1;
@@ -688,27 +657,24 @@ int32_t rowOfSource(const ZQ_RenderContext* context, int32_t source)
 
 bool hasModulationLists(const ZQ_RenderContext* context, int32_t circuitNumber)
 {
-    return context && context->modulationEntries && context->modulationSourceBuffers && context->applyCounts &&
-           circuitNumber >= 0 && circuitNumber < context->numModulatedModules;
+    return context && context->modulationEntries && context->modulationSourceBuffers &&
+           context->applyCounts && circuitNumber >= 0 && circuitNumber < context->numModulatedModules;
 }
 } // namespace
 
 void ZQ_CircuitObject::applyModulation(ZQ_RenderContext* renderContext, int32_t start, int32_t count)
 {
-    if (!hasModulationLists(renderContext, circuitNumber))
-        return;
+    if (!hasModulationLists(renderContext, circuitNumber)) return;
     int32_t v = 4 * (start + count) - 1;
     int32_t entries = renderContext->numModulationEntries;
     const int32_t* list = renderContext->applyLists + circuitNumber * entries;
     int32_t listed = std::min(renderContext->applyCounts[circuitNumber], entries);
     for (int32_t i = 0; i < listed; ++i)
     {
-        if (list[i] < 0 || list[i] >= entries)
-            continue;
+        if (list[i] < 0 || list[i] >= entries) continue;
         ZQ_ModulationEntry& entry = renderContext->modulationEntries[list[i]];
         int32_t sourceRow = rowOfSource(renderContext, entry.source);
-        if (!entry.target || sourceRow < 0)
-            continue;
+        if (!entry.target || sourceRow < 0) continue;
         int32_t viaRow = entry.viaSource > 0 ? rowOfSource(renderContext, entry.viaSource) : -1;
         float via = viaRow >= 0 ? entry.viaAmount * 0.01f : 0.0f;
         float viaValue = viaRow >= 0 ? renderContext->modulationRow(viaRow)[v] : 0.0f;
@@ -725,15 +691,13 @@ void ZQ_CircuitObject::applyModulation(ZQ_RenderContext* renderContext, int32_t 
 
 void ZQ_CircuitObject::removeModulation(ZQ_RenderContext* renderContext)
 {
-    if (!hasModulationLists(renderContext, circuitNumber) || !renderContext->restoreCounts)
-        return;
+    if (!hasModulationLists(renderContext, circuitNumber) || !renderContext->restoreCounts) return;
     int32_t entries = renderContext->numModulationEntries;
     const int32_t* list = renderContext->restoreLists + circuitNumber * entries;
     int32_t listed = std::min(renderContext->restoreCounts[circuitNumber], entries);
     for (int32_t i = listed - 1; i >= 0; --i)
     {
-        if (list[i] < 0 || list[i] >= entries)
-            continue;
+        if (list[i] < 0 || list[i] >= entries) continue;
         ZQ_ModulationEntry& entry = renderContext->modulationEntries[list[i]];
         // A target the module changed during its run keeps the module's value.
         if (entry.applied && entry.target && *entry.target == entry.writtenValue)

@@ -85,7 +85,8 @@ class ZQ_CircuitObject : public ZQ_AudioObject
     // Runs one entry: parameter copy, crossfade or call, then the module's modulation outputs.
     static void runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
                           ZQ_RenderContext* context);
-    static void circuitCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    static void circuitCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                                ZQ_RenderContext* context);
 
     Header* getHeader() const { return reinterpret_cast<Header*>(paramBlock); }
     ZQ_ModuleRunEntry* getRunEntry(int32_t index) const;

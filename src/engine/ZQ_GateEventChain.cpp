@@ -10,6 +10,5 @@ void ZQ_GateEventChain::gateEvent(int32_t* voice, int32_t* gate, float* value)
 
 void ZQ_GateEventChain::passGateEvent(int32_t* voice, int32_t* gate, float* value)
 {
-    if (next)
-        next->gateEvent(voice, gate, value);
+    if (next) next->gateEvent(voice, gate, value);
 }

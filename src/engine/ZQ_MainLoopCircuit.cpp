@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -75,17 +76,14 @@ int32_t ZQ_MainLoopCircuit::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZQ_MainLoopCircuit::getParameterInfo(int32_t localIndex)
 {
-    if (localIndex < 0)
-        return nullptr;
-    if (localIndex < numOwnParameters)
-        return ownRecord(localIndex);
+    if (localIndex < 0) return nullptr;
+    if (localIndex < numOwnParameters) return ownRecord(localIndex);
     return ZQ_CircuitObject::getParameterInfo(localIndex - numOwnParameters);
 }
 
 int32_t ZQ_MainLoopCircuit::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
-    if (localIndex < numOwnParameters)
-        return 0;
+    if (localIndex < numOwnParameters) return 0;
     return ZQ_CircuitObject::getValueStrings(localIndex - numOwnParameters, list);
 }
 
@@ -101,7 +99,8 @@ void* ZQ_MainLoopCircuit::getParameterPointer(int32_t localIndex)
     case 2:
         return area ? &area->randomize : nullptr;
     default:
-        return localIndex < 0 ? nullptr : ZQ_CircuitObject::getParameterPointer(localIndex - numOwnParameters);
+        return localIndex < 0 ? nullptr
+                              : ZQ_CircuitObject::getParameterPointer(localIndex - numOwnParameters);
     }
 }
 
@@ -135,7 +134,10 @@ void ZQ_MainLoopCircuit::getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo*
     }
     else
     {
-        std::snprintf(info->name, sizeof info->name, "%s %d", getName(), outputIndex);
+        char text[nameSize + 16];
+        std::snprintf(text, sizeof text, "%s %d", getName(), outputIndex);
+        std::memcpy(info->name, text, sizeof info->name - 1);
+        info->name[sizeof info->name - 1] = 0;
         info->kind = 0xa0000;
     }
     info->enabled = 1;
@@ -144,8 +146,7 @@ void ZQ_MainLoopCircuit::getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo*
 void ZQ_MainLoopCircuit::initialize(ZQ_RenderContext* renderContext)
 {
     ZQ_CircuitObject::initialize(renderContext);
-    if (Area* area = getArea())
-        area->firstLevelRow = firstModRow;
+    if (Area* area = getArea()) area->firstLevelRow = firstModRow;
 }
 
 void ZQ_MainLoopCircuit::handleMidiEvent(int32_t type, int32_t, float, float value, int32_t)
@@ -168,8 +169,7 @@ void ZQ_MainLoopCircuit::handleMidiEvent(int32_t type, int32_t, float, float val
     default:
         return;
     }
-    if (!getState())
-        return;
+    if (!getState()) return;
     auto* levels = static_cast<Levels*>(getState()->extension);
     levels->target[j] = value;
     levels->increment[j] = 0.0f;
@@ -241,8 +241,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         else if (renderContext->midiControlSmoothing == 2)
         {
             float step = smoothStep(d, renderContext->sampleRate);
-            if (std::fabs(o) < std::fabs(step))
-                o = step;
+            if (std::fabs(o) < std::fabs(step)) o = step;
             if (passes(u + float(values) * o, t, d))
             {
                 o = 0.0f;
@@ -260,8 +259,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
             for (int32_t i = 0; i < values; ++i)
             {
                 u += o;
-                if (row)
-                    row[4 * start + i] = u;
+                if (row) row[4 * start + i] = u;
             }
             if (std::fabs(t - u) < arrivedDistance)
             {
@@ -291,10 +289,8 @@ void ZQ_MainLoopCircuit::smoothLevelsPlain(int32_t start, int32_t count, ZQ_Rend
         float u = levels->current[j];
         float o = levels->increment[j];
         float d = t - u;
-        if (d == 0.0f)
-            continue;
-        if (o == 0.0f)
-            o = smoothStep(d, renderContext->sampleRate);
+        if (d == 0.0f) continue;
+        if (o == 0.0f) o = smoothStep(d, renderContext->sampleRate);
         float* row = levelRow(j, renderContext);
         if (passes(u + float(values) * o, t, d))
         {
@@ -307,8 +303,7 @@ void ZQ_MainLoopCircuit::smoothLevelsPlain(int32_t start, int32_t count, ZQ_Rend
             for (int32_t i = 0; i < values; ++i)
             {
                 u += o;
-                if (row)
-                    row[4 * start + i] = u;
+                if (row) row[4 * start + i] = u;
             }
         levels->current[j] = u;
         levels->increment[j] = o;
@@ -320,17 +315,15 @@ void ZQ_MainLoopCircuit::runListCallback(int32_t start, int32_t count, ZQ_Module
 {
     auto* loop = static_cast<ZQ_MainLoopCircuit*>(entry->module);
     Header* header = loop->getHeader();
-    if (!header || !loop->getState())
-        return;
+    if (!header || !loop->getState()) return;
     loop->storeCall(start, count);
     loop->smoothLevels(start, count, context);
     loop->applyModulation(context, start, count);
-    for (int32_t pos = 0; pos < header->activeCount && pos < runListSize && header->runList[pos] != runListEnd;
-         ++pos)
+    for (int32_t pos = 0;
+         pos < header->activeCount && pos < runListSize && header->runList[pos] != runListEnd; ++pos)
     {
         int32_t index = header->runList[pos];
-        if (index >= loop->runCount)
-            continue;
+        if (index >= loop->runCount) continue;
         ZQ_ModuleRunEntry* child = &header->runEntries[index];
         child->passThrough = entry->passThrough;
         if (header->runFlags[pos] == 1)
@@ -352,8 +345,7 @@ void ZQ_MainLoopCircuit::plainCallback(int32_t start, int32_t count, ZQ_ModuleRu
 {
     auto* loop = static_cast<ZQ_MainLoopCircuit*>(entry->module);
     Header* header = loop->getHeader();
-    if (!header || !loop->getState())
-        return;
+    if (!header || !loop->getState()) return;
     loop->traceProcess("in");
     loop->storeCall(start, count);
     loop->smoothLevelsPlain(start, count, context);

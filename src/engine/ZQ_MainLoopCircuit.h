@@ -47,9 +47,11 @@ class ZQ_MainLoopCircuit : public ZQ_CircuitObject
     const Levels* getLevels() const;
 
     // Process mode 1: runs the run list built by runModules.
-    static void runListCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    static void runListCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                                ZQ_RenderContext* context);
     // Process mode 0: runs every index-list entry.
-    static void plainCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    static void plainCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                              ZQ_RenderContext* context);
 
   private:
     Area* getArea() const;

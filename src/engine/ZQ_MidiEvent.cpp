@@ -9,15 +9,15 @@ namespace
 {
 void writeWord(std::ostream& stream, uint32_t word)
 {
-    char bytes[4] = {char(word & 0xff), char((word >> 8) & 0xff), char((word >> 16) & 0xff), char(word >> 24)};
+    char bytes[4] = {char(word & 0xff), char((word >> 8) & 0xff), char((word >> 16) & 0xff),
+                     char(word >> 24)};
     stream.write(bytes, 4);
 }
 
 bool readWord(std::istream& stream, uint32_t& word)
 {
     unsigned char bytes[4];
-    if (!stream.read(reinterpret_cast<char*>(bytes), 4))
-        return false;
+    if (!stream.read(reinterpret_cast<char*>(bytes), 4)) return false;
     word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
 }
@@ -54,12 +54,10 @@ void ZQ_MidiEvent::serialize(std::ostream& stream) const
 void ZQ_MidiEvent::deserialize(std::istream& stream)
 {
     uint32_t words[6];
-    if (!readWord(stream, words[0]) || words[0] != uint32_t(serialMarker))
-        return;
+    if (!readWord(stream, words[0]) || words[0] != uint32_t(serialMarker)) return;
     // A truncated event leaves this one unchanged rather than half overwritten.
     for (int i = 1; i < 6; ++i)
-        if (!readWord(stream, words[i]))
-            return;
+        if (!readWord(stream, words[i])) return;
     type = int32_t(words[1]);
     channel = int32_t(words[2]);
     number = std::bit_cast<float>(words[3]);

@@ -10,6 +10,5 @@ void ZQ_MidiEventChain::midiEvent(int32_t type, int32_t channel, float number, f
 
 void ZQ_MidiEventChain::passMidiEvent(int32_t type, int32_t channel, float number, float value, int32_t time)
 {
-    if (next)
-        next->midiEvent(type, channel, number, value, time);
+    if (next) next->midiEvent(type, channel, number, value, time);
 }

@@ -26,8 +26,8 @@ struct ZQ_ModuleRunEntry
     uint8_t inputByte;
     int32_t flags;
     uint8_t fadePending;
-    float fadeTime;     // seconds
-    float fadePosition; // 0 fully processed, 1 fully dry
+    float fadeTime;        // seconds
+    float fadePosition;    // 0 fully processed, 1 fully dry
     uint8_t fadeDirection; // 0 towards processed, 1 towards dry
     int64_t switchStamp;   // render context's unitsRendered at the switch
 };

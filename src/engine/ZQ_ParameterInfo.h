@@ -80,8 +80,9 @@ struct ZQ_ParameterInfo
     bool isText() const { return type == ZQ_PARAM_TEXT; }
 };
 
-ZQ_ParameterInfo* makeParameterInfo(ZQ_ParameterInfo* info, const char* key, const char* longName, int32_t type,
-                                    float minValue, float maxValue, float defaultValue, const char* unit = "");
+ZQ_ParameterInfo* makeParameterInfo(ZQ_ParameterInfo* info, const char* key, const char* longName,
+                                    int32_t type, float minValue, float maxValue, float defaultValue,
+                                    const char* unit = "");
 
 // A modulation-source selector must be an integer parameter; anything else is a faulty table.
 void assertModSourceIsInteger(const ZQ_ParameterInfo* info);

@@ -10,13 +10,13 @@ class ZQ_GateEventChain;
 // One modulation-matrix entry: a source row scaled by depth (and a via row) added to a float target.
 struct ZQ_ModulationEntry
 {
-    int32_t targetIndex;  // global parameter index of the target, -1 for none
-    int32_t source;       // modulation source index; its row comes from modSourceFirstRow
-    float depth;          // percent
-    int32_t viaSource;    // 0 for none
-    float viaAmount;      // percent
-    float scale;          // one percent of the target's range
-    float* target;        // the target's value
+    int32_t targetIndex; // global parameter index of the target, -1 for none
+    int32_t source;      // modulation source index; its row comes from modSourceFirstRow
+    float depth;         // percent
+    int32_t viaSource;   // 0 for none
+    float viaAmount;     // percent
+    float scale;         // one percent of the target's range
+    float* target;       // the target's value
     float minimum;
     float maximum;
     float savedValue;
@@ -29,8 +29,8 @@ static_assert(sizeof(ZQ_ModulationEntry) == 64);
 struct ZQ_RenderContext
 {
     static constexpr int maxChannels = 16;
-    static constexpr int chunkSamples = 64;   // audio buffer length per channel
-    static constexpr int unitSamples = 16;    // processing unit
+    static constexpr int chunkSamples = 64;    // audio buffer length per channel
+    static constexpr int unitSamples = 16;     // processing unit
     static constexpr int modValuesPerRow = 16; // one modulation value per 4 samples of a chunk
     static constexpr int maxModulationRows = 128;
 
@@ -81,8 +81,8 @@ struct ZQ_RenderContext
     float* sideChainInputs[maxChannels];
 
     // Render memory and module tree
-    float* channelBuffers;   // channel c at c * 64
-    float* auxiliaryBuffers; // scratch for the circuits' crossfades, channel c at c * 64
+    float* channelBuffers;     // channel c at c * 64
+    float* auxiliaryBuffers;   // scratch for the circuits' crossfades, channel c at c * 64
     int32_t auxiliaryChannels; // 64-sample channels in auxiliaryBuffers (4 per bus channel)
     float* channelPositions;
     float* modulationSourceBuffers; // row r at r * 16

@@ -25,7 +25,8 @@ ZQ_StopWatch::~ZQ_StopWatch()
 int64_t ZQ_StopWatch::now() const
 {
     // Nanoseconds straight from the clock: no counter x 10^6 product to overflow after days of uptime.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -39,7 +40,8 @@ ZQ_StopWatch* ZQ_StopWatch::root()
 
 void ZQ_StopWatch::process(int32_t, int32_t count, ZQ_ModuleRunEntry*, ZQ_RenderContext* context)
 {
-    measure(parentWatch ? parentWatch : this, mode, ZQ_RenderContext::unitSamples * count, context->sampleRate);
+    measure(parentWatch ? parentWatch : this, mode, ZQ_RenderContext::unitSamples * count,
+            context->sampleRate);
 }
 
 void ZQ_StopWatch::measure(ZQ_StopWatch* watch, int32_t mode, int32_t samples, double sampleRate)
@@ -69,8 +71,7 @@ void ZQ_StopWatch::stop(int32_t sampleCount, double sampleRate)
 {
     stopTime = now();
     running = false;
-    if (sampleCount <= 0)
-        return;
+    if (sampleCount <= 0) return;
     for (int32_t step = 0; step < (sampleCount + samplesPerSlot - 1) / samplesPerSlot; ++step)
     {
         ringIndex = (ringIndex + 1) % ringSize;
@@ -84,11 +85,9 @@ void ZQ_StopWatch::stop(int32_t sampleCount, double sampleRate)
     durations[ringIndex] = duration;
     samples[ringIndex] = sampleCount;
     sampleSum += sampleCount;
-    if (sampleSum == 0)
-        return;
+    if (sampleSum == 0) return;
     load = double(timeSum) * 0.001 / double(sampleSum) * (sampleRate / 10000.0);
-    if (load > maxLoad)
-        maxLoad = load;
+    if (load > maxLoad) maxLoad = load;
 }
 
 int64_t ZQ_StopWatch::getElapsedTime(ZQ_StopWatch* watch)

@@ -7,12 +7,13 @@
 namespace
 {
 constexpr const char* notesByKind[24] = {
-    "1/64",     "1/32",     "1/16",     "1/8",       "1/4",      "1/2",      "1/1",      "1/32 dot",
-    "1/16 dot", "1/8 dot",  "1/4 dot",  "1/2 dot",   "1/16 trip", "1/8 trip", "1/4 trip", "1/2 trip",
-    "1/1 trip", "2/1",      "3/1",      "4/1",       "5/1",      "6/1",      "7/1",      "8/1"};
+    "1/64",     "1/32",    "1/16",    "1/8",     "1/4",       "1/2",      "1/1",      "1/32 dot",
+    "1/16 dot", "1/8 dot", "1/4 dot", "1/2 dot", "1/16 trip", "1/8 trip", "1/4 trip", "1/2 trip",
+    "1/1 trip", "2/1",     "3/1",     "4/1",     "5/1",       "6/1",      "7/1",      "8/1"};
 
 // Positions in the by-kind list, ordered by note length.
-constexpr int shortestFirst[24] = {0, 1, 12, 7, 2, 13, 8, 3, 14, 9, 4, 15, 10, 5, 16, 11, 6, 17, 18, 19, 20, 21, 22, 23};
+constexpr int shortestFirst[24] = {0,  1, 12, 7,  2, 13, 8,  3,  14, 9,  4,  15,
+                                   10, 5, 16, 11, 6, 17, 18, 19, 20, 21, 22, 23};
 
 class NameTable
 {

@@ -14,7 +14,7 @@ struct ZQ_ValueNameList
 
 namespace ZQ_ValueNames
 {
-ZQ_ValueNameList syncNotesByKind();       // "1/64" ... "8/1", grouped plain, dotted, triplet, whole bars
+ZQ_ValueNameList syncNotesByKind();        // "1/64" ... "8/1", grouped plain, dotted, triplet, whole bars
 ZQ_ValueNameList syncNotesShortestFirst(); // the same values by length, shortest first
 ZQ_ValueNameList syncNotesLongestFirst();  // the same values by length, longest first
 ZQ_ValueNameList freeTimesAndSyncNotes();  // "0.1s", "1s", "10s", then the notes by kind

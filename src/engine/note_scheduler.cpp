@@ -47,8 +47,7 @@ void note_scheduler::repairEnds(List& list, int limit, const char* message)
         node = node->next;
         ++steps;
     }
-    if (steps > limit)
-        ZQ_STD::logPrintf("%s", message);
+    if (steps > limit) ZQ_STD::logPrintf("%s", message);
     list.last = node;
 }
 
@@ -120,32 +119,27 @@ void note_scheduler::moveToBack(List& list, Node* node)
 void note_scheduler::putEvent(int32_t note, int32_t velocity, int32_t timeStamp)
 {
     if (lastTimeSlice > timeStamp)
-        ZQ_STD::logPrintf("note_scheduler::putEvent lastTimeSlice %d > inTimeStamp %d", lastTimeSlice, timeStamp);
+        ZQ_STD::logPrintf("note_scheduler::putEvent lastTimeSlice %d > inTimeStamp %d", lastTimeSlice,
+                          timeStamp);
     lastTimeSlice = timeStamp;
     // The per-note tables have 128 entries; anything else is not a MIDI note.
-    if (note < 0 || note > 127)
-        return;
+    if (note < 0 || note > 127) return;
     int32_t t = timeStamp + timeOffset;
 
     Node* candidate = nullptr;
     for (Node& slot : eventNodes)
     {
-        if (slot.note >= 0 && slot.state == 0)
-            freeNode(&slot);
-        if (slot.note < 0)
-            candidate = &slot;
+        if (slot.note >= 0 && slot.state == 0) freeNode(&slot);
+        if (slot.note < 0) candidate = &slot;
     }
 
     if (velocity > 0)
     {
-        if (receivedCount[note] < 255)
-            ++receivedCount[note];
-        if (candidate)
-            *candidate = {note, velocity, t, -1, candidate->next, candidate->prev};
+        if (receivedCount[note] < 255) ++receivedCount[note];
+        if (candidate) *candidate = {note, velocity, t, -1, candidate->next, candidate->prev};
         return;
     }
-    if (receivedCount[note] > 0)
-        --receivedCount[note];
+    if (receivedCount[note] > 0) --receivedCount[note];
     putNoteOff(note, t, candidate);
 }
 
@@ -155,11 +149,9 @@ void note_scheduler::putNoteOff(int32_t note, int32_t t, Node* candidate)
     Node* voiceless = nullptr;
     for (Node* node = noteList.first; node; node = node->next)
     {
-        if (node->note != note)
-            continue;
+        if (node->note != note) continue;
         ++heldCount;
-        if (!voiceless && node->state == -1)
-            voiceless = node;
+        if (!voiceless && node->state == -1) voiceless = node;
     }
 
     int offCount = 1;
@@ -168,44 +160,35 @@ void note_scheduler::putNoteOff(int32_t note, int32_t t, Node* candidate)
     Node* latestOn = nullptr;
     for (Node* node = eventQueue.first; node; node = node->next)
     {
-        if (!isPending(node) || node->note != note)
-            continue;
-        if (node->velocity > 0)
-            anyQueuedOn = true;
-        if (node->time > t)
-            continue;
+        if (!isPending(node) || node->note != note) continue;
+        if (node->velocity > 0) anyQueuedOn = true;
+        if (node->time > t) continue;
         if (node->velocity == 0)
             ++offCount;
         else
         {
             ++onCount;
-            if (!latestOn || node->time >= latestOn->time)
-                latestOn = node;
+            if (!latestOn || node->time >= latestOn->time) latestOn = node;
         }
     }
-    if (latestOn && t - latestOn->time < minNoteLength)
-        t = latestOn->time + minNoteLength;
+    if (latestOn && t - latestOn->time < minNoteLength) t = latestOn->time + minNoteLength;
 
     if (voiceless)
     {
         freeNode(voiceless);
-        if (voiceless != noteList.first)
-            moveToFront(noteList, voiceless);
-        if (soundingCount[note] > 0)
-            --soundingCount[note];
+        if (voiceless != noteList.first) moveToFront(noteList, voiceless);
+        if (soundingCount[note] > 0) --soundingCount[note];
         return;
     }
 
     bool needed = (heldCount > 0 || anyQueuedOn) && offCount <= onCount + heldCount;
-    if (!needed)
-        return;
+    if (!needed) return;
     if (candidate)
     {
         *candidate = {note, 0, t, -1, candidate->next, candidate->prev};
         return;
     }
-    if (!takeSlotForNoteOff(note, t))
-        ZQ_STD::logPrintf("You have to play slower for me!");
+    if (!takeSlotForNoteOff(note, t)) ZQ_STD::logPrintf("You have to play slower for me!");
 }
 
 // A full queue: cancel the note's own latest note-on, else overwrite some note-on,
@@ -216,12 +199,9 @@ bool note_scheduler::takeSlotForNoteOff(int32_t note, int32_t t)
     Node* firstOn = nullptr;
     for (Node* node = eventQueue.first; node; node = node->next)
     {
-        if (!isPending(node) || node->velocity == 0)
-            continue;
-        if (!firstOn)
-            firstOn = node;
-        if (node->note == note && (!latestOwnOn || node->time >= latestOwnOn->time))
-            latestOwnOn = node;
+        if (!isPending(node) || node->velocity == 0) continue;
+        if (!firstOn) firstOn = node;
+        if (node->note == note && (!latestOwnOn || node->time >= latestOwnOn->time)) latestOwnOn = node;
     }
     if (latestOwnOn)
     {
@@ -238,15 +218,12 @@ bool note_scheduler::takeSlotForNoteOff(int32_t note, int32_t t)
     Node* held = noteList.first;
     while (held && held->note < 0)
         held = held->next;
-    if (!held || held->state != -1)
-        return false;
+    if (!held || held->state != -1) return false;
     for (Node& slot : eventNodes)
     {
-        if (slot.note != held->note)
-            continue;
+        if (slot.note != held->note) continue;
         freeNode(held);
-        if (held != noteList.first)
-            moveToFront(noteList, held);
+        if (held != noteList.first) moveToFront(noteList, held);
         slot.note = note;
         slot.velocity = 0;
         slot.time = t;
@@ -268,8 +245,7 @@ note_scheduler::Node* note_scheduler::findDueEvent(int32_t endTime)
             reset();
             return nullptr;
         }
-        if (isPending(node) && node->time < endTime && (!best || node->time < best->time))
-            best = node;
+        if (isPending(node) && node->time < endTime && (!best || node->time < best->time)) best = node;
     }
     return best;
 }
@@ -277,8 +253,7 @@ note_scheduler::Node* note_scheduler::findDueEvent(int32_t endTime)
 void note_scheduler::ageQueue(int32_t endTime)
 {
     for (Node& slot : eventNodes)
-        if (slot.note >= 0 && slot.time >= 0)
-            slot.time -= endTime;
+        if (slot.note >= 0 && slot.time >= 0) slot.time -= endTime;
     timeOffset = std::max(timeOffset - endTime, 0);
 }
 
@@ -293,8 +268,7 @@ const note_scheduler::Node* note_scheduler::getEvent(int32_t endTime)
         {
             for (int v = 0; v < voiceCount(); ++v)
             {
-                if (sustainedNote[v] < 0)
-                    continue;
+                if (sustainedNote[v] < 0) continue;
                 output.state = v;
                 output.note = sustainedNote[v];
                 sustainedNote[v] = -1;
@@ -312,8 +286,7 @@ const note_scheduler::Node* note_scheduler::getEvent(int32_t endTime)
         event->state = 0;
         if (event->velocity == 0)
         {
-            if (handleNoteOff(*event))
-                return &output;
+            if (handleNoteOff(*event)) return &output;
             continue;
         }
         handleNoteOn(*event);
@@ -325,15 +298,13 @@ const note_scheduler::Node* note_scheduler::getEvent(int32_t endTime)
 bool note_scheduler::handleNoteOff(const Node& event)
 {
     int32_t note = event.note;
-    if (soundingCount[note] > 0)
-        --soundingCount[note];
+    if (soundingCount[note] > 0) --soundingCount[note];
     lastVelocity[note] = 0;
 
     Node* held = noteList.first;
     while (held && held->note != note)
         held = held->next;
-    if (!held)
-        return false;
+    if (!held) return false;
     if (held->state == -1)
     {
         freeNode(held);
@@ -359,8 +330,7 @@ bool note_scheduler::handleNoteOff(const Node& event)
     {
         for (Node* node = noteList.last; node; node = node->prev)
         {
-            if (node->note < 0 || node->state != -1)
-                continue;
+            if (node->note < 0 || node->state != -1) continue;
             node->state = r;
             output.note = node->note;
             output.velocity = node->velocity;
@@ -384,8 +354,7 @@ bool note_scheduler::handleNoteOff(const Node& event)
 void note_scheduler::handleNoteOn(const Node& event)
 {
     int32_t note = event.note;
-    if (soundingCount[note] < 255)
-        ++soundingCount[note];
+    if (soundingCount[note] < 255) ++soundingCount[note];
     lastVelocity[note] = uint8_t(std::clamp(event.velocity, 0, 255));
 
     Node* oldest = noteList.last;
@@ -404,8 +373,7 @@ void note_scheduler::handleNoteOn(const Node& event)
     {
         r = oldest->state;
         oldest->state = -1;
-        if (!keepStolenNotes)
-            freeNode(oldest);
+        if (!keepStolenNotes) freeNode(oldest);
         ageClock = 0;
     }
     else
@@ -414,8 +382,7 @@ void note_scheduler::handleNoteOn(const Node& event)
         bool found = false;
         for (int v = 0; v < voiceCount(); ++v)
         {
-            if (voiceBusy[v] || voiceAge[v] > ageClock)
-                continue;
+            if (voiceBusy[v] || voiceAge[v] > ageClock) continue;
             if (!found || voiceAge[v] <= bestAge)
             {
                 r = v;

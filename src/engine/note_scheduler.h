@@ -9,7 +9,7 @@ class note_scheduler
   public:
     struct Node
     {
-        int32_t note = -1; // -1: free
+        int32_t note = -1;    // -1: free
         int32_t velocity = 0; // 0: note-off
         int32_t time = -1;
         int32_t state = -1; // note list: voice (-1 none); queue: -1 pending, 0 taken; output: voice

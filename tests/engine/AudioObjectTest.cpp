@@ -39,8 +39,7 @@ class TableModule : public ZQ_AudioObject
     void initialize(ZQ_RenderContext*) override
     {
         initOrder->push_back(getName());
-        if (stateBlock && dataSize >= 4)
-            *reinterpret_cast<int32_t*>(stateBlock) = 1234;
+        if (stateBlock && dataSize >= 4) *reinterpret_cast<int32_t*>(stateBlock) = 1234;
     }
     void receiveCom(const char* subject, const char* text) override
     {
@@ -141,8 +140,9 @@ TEST(AudioObjectTest, ConflictingShortIDIsLoggedOnceAndKept)
     auto* second = new TableModule(&host, "LFO1: Other");
     host.addModule(second);
     std::string log = capturedLog();
-    EXPECT_NE(log.find("ZQ_AudioObject::add: new item \"LFO1: Other\" is conflicting with module \"LFO1: Lfo1"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("ZQ_AudioObject::add: new item \"LFO1: Other\" is conflicting with module \"LFO1: Lfo1"),
+        std::string::npos);
     EXPECT_EQ(log.find("conflicting", log.find("conflicting") + 1), std::string::npos);
     EXPECT_EQ(host.root->getNumChildren(), 2);
     EXPECT_EQ(second->getHost(), &host.host);
@@ -190,7 +190,8 @@ TEST(AudioObjectTest, DeclaredParameterWithoutRecordIsAsserted)
     EXPECT_THROW(module.findParameterInfo(1), const char*);
     std::string log = capturedLog();
     EXPECT_NE(log.find("getParameterInfo ( 1 ) is NULL in X: x"), std::string::npos);
-    EXPECT_NE(log.find("Object does not return ParameterInfo for declared numer of parameters"), std::string::npos);
+    EXPECT_NE(log.find("Object does not return ParameterInfo for declared numer of parameters"),
+              std::string::npos);
 }
 
 TEST(AudioObjectTest, MemoryIsCarvedDepthFirstAndCopiedForChildCopies)
@@ -374,7 +375,8 @@ TEST(AudioObjectTest, SideChainOfferedToAgnosticModuleIsLogged)
     TableModule module(nullptr, "M: m");
     startLogCapture();
     module.setSideChainBuffer(2, nullptr);
-    EXPECT_NE(capturedLog().find("ALERT! ZQ_AudioObject::setSideChainBuffer called on side chain agnostic module "
-                                 "M: m SideChain: 2"),
-              std::string::npos);
+    EXPECT_NE(
+        capturedLog().find("ALERT! ZQ_AudioObject::setSideChainBuffer called on side chain agnostic module "
+                           "M: m SideChain: 2"),
+        std::string::npos);
 }

@@ -13,7 +13,8 @@ namespace
 class Probe : public PassThroughModule
 {
   public:
-    Probe(ZQ_AudioManServices* audioMan, const char* name, int32_t flags = 0, float gain = 0.0f, int32_t channels = 2)
+    Probe(ZQ_AudioManServices* audioMan, const char* name, int32_t flags = 0, float gain = 0.0f,
+          int32_t channels = 2)
         : PassThroughModule(audioMan, name, channels, gain)
     {
         messageMask |= flags;
@@ -29,8 +30,7 @@ class Probe : public PassThroughModule
         PassThroughModule::process(start, count, entry, context);
         seenParameters = entry->parameters;
         seenAmount = *static_cast<float*>(entry->parameters);
-        if (overwriteAmount)
-            *reinterpret_cast<float*>(paramBlock) = 3.0f;
+        if (overwriteAmount) *reinterpret_cast<float*>(paramBlock) = 3.0f;
     }
     void prepare() override { ++prepares; }
 
@@ -197,8 +197,9 @@ TEST(CircuitTest, ModuleNeedingMoreChannelsIsRefused)
     Probe wide(nullptr, "W: w", 0, 1.0f, 4);
     startLogCapture();
     circuit.add(&wide);
-    EXPECT_NE(capturedLog().find("CIRCUIT ERROR: AudioObject W: w needs more Channels than available! 4 vs 2"),
-              std::string::npos);
+    EXPECT_NE(
+        capturedLog().find("CIRCUIT ERROR: AudioObject W: w needs more Channels than available! 4 vs 2"),
+        std::string::npos);
     EXPECT_EQ(circuit.getNumChildren(), 0);
     EXPECT_EQ(circuit.getRunCount(), 0);
 }
@@ -307,7 +308,8 @@ TEST(CircuitTest, MissingModulationValueIsReportedAndReadAsZero)
             numModSources = 1;
             numModRows = 1;
         }
-        void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context) override
+        void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                     ZQ_RenderContext* context) override
         {
             Probe::process(start, count, entry, context);
             context->modulationRow(getFirstModRow())[4 * (start + count) - 1] = -5.0f;

@@ -32,7 +32,7 @@ class ModuleTestHost : public ZQ_AudioManServices
     ~ModuleTestHost() override
     {
         delete root;
-        ZQ_FREE(engineBlock);
+        if (engineBlock) ZQ_FREE(engineBlock);
     }
 
     // Adds a top module under the main-loop circuit, creating it with the first module.
@@ -58,8 +58,8 @@ class ModuleTestHost : public ZQ_AudioManServices
         size_t modFloats = size_t(rows) * 16;
         size_t channelFloats = size_t(busChannels + channels) * 64;
         size_t auxFloats = size_t(busChannels) * 256;
-        size_t bytes = (modFloats + channelFloats + auxFloats) * sizeof(float) + size_t(circuits) * 8 * sizeof(int32_t) +
-                       size_t(paramBytes + stateBytes) + 64;
+        size_t bytes = (modFloats + channelFloats + auxFloats) * sizeof(float) +
+                       size_t(circuits) * 8 * sizeof(int32_t) + size_t(paramBytes + stateBytes) + 64;
         engineBlock = static_cast<char*>(ZQ_ALLOC(bytes));
         std::memset(engineBlock, 0, bytes);
         char* cursor = engineBlock;
@@ -136,8 +136,7 @@ class ModuleTestHost : public ZQ_AudioManServices
     const ZQ_ModuleInfo* findModuleInfo(const char* name) override
     {
         for (const ZQ_ModuleInfo& info : moduleInfos)
-            if (std::strcmp(info.shortID, name) == 0)
-                return &info;
+            if (std::strcmp(info.shortID, name) == 0) return &info;
         return nullptr;
     }
     const ZQ_ModuleInfo* getModuleInfo(int32_t index) override
@@ -151,11 +150,9 @@ class ModuleTestHost : public ZQ_AudioManServices
     }
     void setParameterValue(int32_t index, float value, bool) override
     {
-        if (index < 0 || size_t(index) >= values.size())
-            return;
+        if (index < 0 || size_t(index) >= values.size()) return;
         const ZQ_ParameterInfo& info = infos[size_t(index)];
-        if (info.type == ZQ_PARAM_INTEGER)
-            value = std::floor(value + 0.5f);
+        if (info.type == ZQ_PARAM_INTEGER) value = std::floor(value + 0.5f);
         value = std::fmin(std::fmax(value, info.minValue), info.maxValue);
         values[size_t(index)] = value;
         ZQ_AudioObject* module = moduleTable[size_t(info.moduleID)];
@@ -177,8 +174,7 @@ class ModuleTestHost : public ZQ_AudioManServices
     int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) override
     {
         for (size_t i = 0; i < infos.size(); ++i)
-            if (infos[i].moduleID == moduleID && infos[i].localIndex == localIndex)
-                return int32_t(i);
+            if (infos[i].moduleID == moduleID && infos[i].localIndex == localIndex) return int32_t(i);
         return -1;
     }
     ZQ_RenderContext* getRenderContext() override { return &context; }
@@ -255,7 +251,8 @@ class ModuleTestHost : public ZQ_AudioManServices
 class PassThroughModule : public ZQ_AudioObject
 {
   public:
-    PassThroughModule(ZQ_AudioManServices* audioMan, const char* name, int32_t channels = 2, float gain = 1.0f)
+    PassThroughModule(ZQ_AudioManServices* audioMan, const char* name, int32_t channels = 2,
+                      float gain = 1.0f)
         : ZQ_AudioObject(audioMan, name), gain(gain)
     {
         numChannels = channels;

@@ -16,8 +16,7 @@ std::vector<Out> drain(note_scheduler& scheduler, int32_t endTime)
     for (int guard = 0; guard < 100; ++guard)
     {
         const note_scheduler::Node* node = scheduler.getEvent(endTime);
-        if (node->note < 0)
-            break;
+        if (node->note < 0) break;
         events.push_back({node->state, node->note, node->velocity, node->time});
     }
     return events;
@@ -167,5 +166,6 @@ TEST(NoteSchedulerTest, LateTimeStampIsLogged)
     scheduler.putEvent(60, 100, 50);
     startLogCapture();
     scheduler.putEvent(62, 100, 10);
-    EXPECT_NE(capturedLog().find("note_scheduler::putEvent lastTimeSlice 50 > inTimeStamp 10"), std::string::npos);
+    EXPECT_NE(capturedLog().find("note_scheduler::putEvent lastTimeSlice 50 > inTimeStamp 10"),
+              std::string::npos);
 }

@@ -131,11 +131,16 @@ TEST(ParameterInfoTest, MidiLearnableOnlyForVisibleRangedValues)
         float max;
         bool learnable;
     } cases[] = {
-        {ZQ_PARAM_FLOAT, 0, 1, true},          {ZQ_PARAM_INTEGER, 0, 4, true},
-        {ZQ_PARAM_METER, 0, 1, false},         {ZQ_PARAM_TEXT, 0, 1, false},
-        {ZQ_PARAM_LEVELS, 0, 1, false},        {ZQ_PARAM_REFERENCE, 0, 1, false},
-        {ZQ_PARAM_FLOAT, ZQ_PF_HIDDEN, 1, false}, {ZQ_PARAM_FLOAT, ZQ_PF_VOLATILE, 1, false},
-        {ZQ_PARAM_FLOAT, ZQ_PF_NO_MIDI_LEARN, 1, false}, {ZQ_PARAM_FLOAT, 0, 0, false},
+        {ZQ_PARAM_FLOAT, 0, 1, true},
+        {ZQ_PARAM_INTEGER, 0, 4, true},
+        {ZQ_PARAM_METER, 0, 1, false},
+        {ZQ_PARAM_TEXT, 0, 1, false},
+        {ZQ_PARAM_LEVELS, 0, 1, false},
+        {ZQ_PARAM_REFERENCE, 0, 1, false},
+        {ZQ_PARAM_FLOAT, ZQ_PF_HIDDEN, 1, false},
+        {ZQ_PARAM_FLOAT, ZQ_PF_VOLATILE, 1, false},
+        {ZQ_PARAM_FLOAT, ZQ_PF_NO_MIDI_LEARN, 1, false},
+        {ZQ_PARAM_FLOAT, 0, 0, false},
     };
     for (const Case& c : cases)
     {

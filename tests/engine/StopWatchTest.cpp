@@ -95,8 +95,14 @@ TEST(StopWatchTest, PlainTimerRunsFromConstructionAndReportsOnDestruction)
 TEST(SampleHygieneTest, NonFiniteSamplesBecomeZero)
 {
     float inf = std::numeric_limits<float>::infinity();
-    float buffer[8] = {inf, -inf, std::nanf(""), -std::nanf(""), std::numeric_limits<float>::max(),
-                       -1.5f, std::numeric_limits<float>::denorm_min(), inf};
+    float buffer[8] = {inf,
+                       -inf,
+                       std::nanf(""),
+                       -std::nanf(""),
+                       std::numeric_limits<float>::max(),
+                       -1.5f,
+                       std::numeric_limits<float>::denorm_min(),
+                       inf};
     clearNonFiniteSamples(buffer, 1);
     EXPECT_EQ(buffer[0], 0.0f);
     EXPECT_EQ(buffer[1], 0.0f);

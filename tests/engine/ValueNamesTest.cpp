@@ -23,10 +23,10 @@ TEST(ValueNamesTest, ListsHaveTheirEntriesInOrder)
     EXPECT_EQ(byKind[23], "8/1");
 
     auto up = names(ZQ_ValueNames::syncNotesShortestFirst());
-    EXPECT_EQ(up, (std::vector<std::string>{"1/64", "1/32", "1/16 trip", "1/32 dot", "1/16", "1/8 trip",
-                                            "1/16 dot", "1/8", "1/4 trip", "1/8 dot", "1/4", "1/2 trip",
-                                            "1/4 dot", "1/2", "1/1 trip", "1/2 dot", "1/1", "2/1", "3/1", "4/1",
-                                            "5/1", "6/1", "7/1", "8/1"}));
+    EXPECT_EQ(up, (std::vector<std::string>{"1/64",     "1/32", "1/16 trip", "1/32 dot", "1/16", "1/8 trip",
+                                            "1/16 dot", "1/8",  "1/4 trip",  "1/8 dot",  "1/4",  "1/2 trip",
+                                            "1/4 dot",  "1/2",  "1/1 trip",  "1/2 dot",  "1/1",  "2/1",
+                                            "3/1",      "4/1",  "5/1",       "6/1",      "7/1",  "8/1"}));
     auto down = names(ZQ_ValueNames::syncNotesLongestFirst());
     EXPECT_EQ(std::vector<std::string>(down.rbegin(), down.rend()), up);
 
