@@ -61,6 +61,10 @@ std::optional<std::filesystem::path> knownFolder(KnownFolder kind)
         return userDir(*home, "XDG_DESKTOP_DIR").value_or(*home / "Desktop");
     case KnownFolder::Documents:
         return userDir(*home, "XDG_DOCUMENTS_DIR").value_or(*home / "Documents");
+    case KnownFolder::PublicDocuments:
+        return userDir(*home, "XDG_PUBLICSHARE_DIR").value_or(*home / "Public");
+    case KnownFolder::Downloads:
+        return userDir(*home, "XDG_DOWNLOAD_DIR").value_or(*home / "Downloads");
     case KnownFolder::Config:
         return envPath("XDG_CONFIG_HOME").value_or(*home / ".config");
     case KnownFolder::AppData:
