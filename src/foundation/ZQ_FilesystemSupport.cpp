@@ -19,13 +19,14 @@ namespace ZQ_FilesystemSupport
 {
 namespace
 {
-// A regular file fails on an existing target; a link is copied as a link.
+// A regular file fails on an existing target; a link is copied as a link. Files go through the
+// standard library, whose copy also works across file systems on every kernel.
 void copyEntry(const fs::path& source, const fs::path& target)
 {
     if (fs::is_symlink(fs::symlink_status(source)))
         fs::copy_symlink(source, target);
     else
-        fs::copy_file(source, target, fs::copy_options::none);
+        std::filesystem::copy_file(toStdPath(source), toStdPath(target), std::filesystem::copy_options::none);
 }
 
 bool startsWithDot(const fs::path& path)
@@ -113,8 +114,9 @@ bool makeWritable(const fs::path& path)
 {
     try
     {
-        const auto permissions = fs::status(path).permissions();
-        if ((permissions & fs::owner_all) == fs::owner_all)
+        const auto status = fs::status(path);
+        // A missing path has no permissions to fix.
+        if (status.type() == fs::file_not_found || (status.permissions() & fs::owner_all) == fs::owner_all)
             return true;
         fs::permissions(path, fs::add_perms | fs::owner_write);
         return true;
