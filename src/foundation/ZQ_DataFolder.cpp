@@ -33,11 +33,9 @@ std::string dataFolderName(std::string_view name)
 fs::path resolvedWhenExisting(const fs::path& path, const char* what)
 {
     boost::system::error_code error;
-    if (!fs::exists(path, error))
-        return path;
+    if (!fs::exists(path, error)) return path;
     fs::path canonical = fs::canonical(path, error);
-    if (!error)
-        return canonical;
+    if (!error) return canonical;
     logMessage("ERROR: {} could not be resolved for {} - {}.", path.string(), what, error.message());
     return path;
 }
@@ -45,15 +43,12 @@ fs::path resolvedWhenExisting(const fs::path& path, const char* what)
 std::optional<fs::path> pluginFolder()
 {
     auto file = getPluginFilePath();
-    if (!file || !file->has_parent_path())
-        return std::nullopt;
+    if (!file || !file->has_parent_path()) return std::nullopt;
     const fs::path folder = file->parent_path();
     boost::system::error_code error;
-    if (!fs::exists(folder, error))
-        return folder;
+    if (!fs::exists(folder, error)) return folder;
     fs::path canonical = fs::canonical(folder, error);
-    if (!error)
-        return canonical;
+    if (!error) return canonical;
     logMessage("ERROR: {} could not be resolved for binary path - {}.", folder.string(), error.message());
     return std::nullopt;
 }
@@ -61,8 +56,7 @@ std::optional<fs::path> pluginFolder()
 std::optional<fs::path> registryCandidate(RegistryRoot root, const std::string& key, const char* what)
 {
     auto value = ZQ_FilesystemSupport::readRegistryString(root, key, dataPathValue);
-    if (!value)
-        return std::nullopt;
+    if (!value) return std::nullopt;
     return resolvedWhenExisting(fs::path(*value), what);
 }
 
@@ -73,14 +67,11 @@ std::optional<fs::path> scanShortcuts(const fs::path& folder, std::string_view n
     boost::system::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
-        if (!std::regex_match(it->path().filename().string(), shortcutName))
-            continue;
+        if (!std::regex_match(it->path().filename().string(), shortcutName)) continue;
         auto target = readShortcutTarget(it->path());
-        if (!target || !target->has_parent_path())
-            continue;
+        if (!target || !target->has_parent_path()) continue;
         fs::path candidate = target->parent_path() / dataFolderName(name);
-        if (isDataFolder(candidate, name))
-            return candidate;
+        if (isDataFolder(candidate, name)) return candidate;
     }
     return std::nullopt;
 }
@@ -89,50 +80,44 @@ bool liesInside(const fs::path& path, const fs::path& folder)
 {
     boost::system::error_code error;
     const fs::path inner = fs::weakly_canonical(path, error);
-    if (error)
-        return false;
+    if (error) return false;
     const fs::path outer = fs::canonical(folder, error);
-    if (error)
-        return false;
+    if (error) return false;
     return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 
 void makeWritableInside(const fs::path& path, const fs::path& dataFolder)
 {
-    if (liesInside(path, dataFolder))
-        makeWritable(path);
+    if (liesInside(path, dataFolder)) makeWritable(path);
 }
 } // namespace
 
 std::optional<fs::path> findDataFolder(std::string_view name)
 {
     const std::string folderName = dataFolderName(name);
-    auto accepted = [&](const std::optional<fs::path>& candidate) {
-        return candidate && isDataFolder(*candidate, name);
-    };
+    auto accepted = [&](const std::optional<fs::path>& candidate)
+    { return candidate && isDataFolder(*candidate, name); };
 
     const auto plugin = pluginFolder();
     if (plugin)
     {
-        if (fs::path beside = *plugin / folderName; isDataFolder(beside, name))
-            return beside;
+        if (fs::path beside = *plugin / folderName; isDataFolder(beside, name)) return beside;
         boost::system::error_code error;
-        if (fs::path shortcut = *plugin / (folderName + ".lnk"); fs::exists(fs::symlink_status(shortcut, error)))
-            if (auto target = readShortcutTarget(shortcut); accepted(target))
-                return target;
+        if (fs::path shortcut = *plugin / (folderName + ".lnk");
+            fs::exists(fs::symlink_status(shortcut, error)))
+            if (auto target = readShortcutTarget(shortcut); accepted(target)) return target;
     }
     if (auto product = registryCandidate(RegistryRoot::CurrentUser, std::string(makerKey) + std::string(name),
                                          "product dir");
         accepted(product))
         return product;
-    if (auto common = ZQ_FilesystemSupport::readRegistryString(RegistryRoot::LocalMachine, commonInstallKey, dataPathValue))
+    if (auto common = ZQ_FilesystemSupport::readRegistryString(RegistryRoot::LocalMachine, commonInstallKey,
+                                                               dataPathValue))
     {
         auto candidate = resolvedWhenExisting(fs::path(*common) / folderName, "common install dir");
-        if (isDataFolder(candidate, name))
-            return candidate;
+        if (isDataFolder(candidate, name)) return candidate;
     }
-    if (plugin)
-        return scanShortcuts(*plugin, name);
+    if (plugin) return scanShortcuts(*plugin, name);
     return std::nullopt;
 }
 
@@ -151,8 +136,7 @@ std::optional<fs::path> finishFoundPath(const fs::path& path, std::int32_t mode,
     {
         bool resolved = false, directory = false;
         auto target = resolveLink(path, resolved, directory);
-        if (target && resolved && directory)
-            return target;
+        if (target && resolved && directory) return target;
         return std::nullopt;
     }
     if (fs::is_directory(linkStatus))
@@ -160,13 +144,10 @@ std::optional<fs::path> finishFoundPath(const fs::path& path, std::int32_t mode,
         makeWritableInside(path, dataFolder);
         return path;
     }
-    if (mode == 1)
-        return std::nullopt;
-    if (mode == 2)
-        return path;
+    if (mode == 1) return std::nullopt;
+    if (mode == 2) return path;
     fs::create_directories(path, error);
-    if (error)
-        return std::nullopt;
+    if (error) return std::nullopt;
     makeWritableInside(path, dataFolder);
     return path;
 }
@@ -176,11 +157,9 @@ std::optional<fs::path> getPluginFilePath()
     try
     {
         auto file = ZQ_Platform::pluginFile();
-        if (!file)
-            return std::nullopt;
+        if (!file) return std::nullopt;
         fs::path canonical = fs::canonical(toBoostPath(*file));
-        if (!fs::exists(canonical))
-            return std::nullopt;
+        if (!fs::exists(canonical)) return std::nullopt;
         return canonical;
     }
     catch (...)
@@ -193,29 +172,26 @@ std::optional<fs::path> getPluginFilePath()
 std::optional<fs::path> getKnownFolder(ZQ_Platform::KnownFolder folder)
 {
     auto path = ZQ_Platform::knownFolder(folder);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     fs::path known = toBoostPath(*path);
     boost::system::error_code error;
     fs::create_directories(known, error);
-    if (error)
-        return std::nullopt;
+    if (error) return std::nullopt;
     return known;
 }
 
 bool writeDataPathToRegistry(const fs::path& folder, std::string_view name)
 {
-    if (!isDataFolder(folder, name))
-        return false;
-    return ZQ_Platform::writeRegistryString(RegistryRoot::CurrentUser, std::string(makerKey) + std::string(name),
-                                            dataPathValue, folder.string());
+    if (!isDataFolder(folder, name)) return false;
+    return ZQ_Platform::writeRegistryString(
+        RegistryRoot::CurrentUser, std::string(makerKey) + std::string(name), dataPathValue, folder.string());
 }
 
-std::optional<std::string> readRegistryString(RegistryRoot root, std::string_view subKey, std::string_view valueName)
+std::optional<std::string> readRegistryString(RegistryRoot root, std::string_view subKey,
+                                              std::string_view valueName)
 {
     auto value = ZQ_Platform::readRegistryString(root, subKey, valueName);
-    if (value)
-        value->erase(std::remove(value->begin(), value->end(), '\0'), value->end());
+    if (value) value->erase(std::remove(value->begin(), value->end(), '\0'), value->end());
     return value;
 }
 } // namespace ZQ_FilesystemSupport

@@ -26,17 +26,14 @@ bool isFolder(const fs::path& path)
 std::optional<fs::path> acceptedChoice(const fs::path& chosen, const std::string& folderName,
                                        const std::string& dataName)
 {
-    if (!isFolder(chosen))
-        return std::nullopt;
+    if (!isFolder(chosen)) return std::nullopt;
     fs::path folder = chosen;
     if (folder.filename() != fs::path(dataName))
     {
         folder /= dataName;
-        if (!isFolder(folder))
-            return std::nullopt;
+        if (!isFolder(folder)) return std::nullopt;
     }
-    if (!isDataFolder(folder, folderName))
-        return std::nullopt;
+    if (!isDataFolder(folder, folderName)) return std::nullopt;
     return folder;
 }
 
@@ -52,11 +49,12 @@ bool record(const fs::path& folder, const std::string& folderName, const std::st
         return true;
     }
     ZQ_STD::logPrintf("Could not update registry to change .data Path on Windows. This should be possible");
-    ZQ_Dialog::messageBox(folderName + " Error",
-                          "Path " + folder.string() +
-                              " seems to be valid but could not be set. Reinstall or check out the FAQ section on " +
-                              supportPageAddress + " to solve this issue.",
-                          Buttons::Ok, Icon::Error);
+    ZQ_Dialog::messageBox(
+        folderName + " Error",
+        "Path " + folder.string() +
+            " seems to be valid but could not be set. Reinstall or check out the FAQ section on " +
+            supportPageAddress + " to solve this issue.",
+        Buttons::Ok, Icon::Error);
     return false;
 }
 } // namespace
@@ -66,7 +64,8 @@ bool relocateDataFolder(const ZQ_ProductNames& names)
     const std::string folderName(names.folderName);
     const std::string dataName = folderName + ".data";
     if (ZQ_Dialog::messageBox(dataName + " missing",
-                              "Couldn't find " + dataName + ". Do you want to manually search for the folder?",
+                              "Couldn't find " + dataName +
+                                  ". Do you want to manually search for the folder?",
                               Buttons::YesNo) != Answer::Yes)
         return false;
 
@@ -76,15 +75,14 @@ bool relocateDataFolder(const ZQ_ProductNames& names)
     while (true)
     {
         auto picked = ZQ_Dialog::selectFolder("Select " + dataName, start);
-        if (!picked)
-            return false;
+        if (!picked) return false;
         start = picked;
         const fs::path chosen = toBoostPath(*picked);
         if (auto folder = acceptedChoice(chosen, folderName, dataName))
             return record(*folder, folderName, dataName);
         if (ZQ_Dialog::messageBox(folderName + " Error",
-                                  "Path " + chosen.string() + " isn't a valid path. It doesn't contain " + dataName +
-                                      ". Do you want to select a different path?",
+                                  "Path " + chosen.string() + " isn't a valid path. It doesn't contain " +
+                                      dataName + ". Do you want to select a different path?",
                                   Buttons::YesNo) != Answer::Yes)
             return false;
     }

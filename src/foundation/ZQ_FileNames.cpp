@@ -40,8 +40,7 @@ NumberedName splitNumber(const std::string& name)
         return {name + " ", std::nullopt, 0};
     NumberedName split{name.substr(0, blank + 1), std::nullopt, 0};
     const std::string digits = name.substr(blank + 1);
-    if (digits.empty())
-        return split;
+    if (digits.empty()) return split;
     std::int32_t number = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (error != std::errc() || end != digits.data() + digits.size())
@@ -106,8 +105,7 @@ fs::path uniqueNumberedPath(const fs::path& folder, const std::string& name, std
         }
         fs::path path = folder / candidate;
         boost::system::error_code error;
-        if (!fs::exists(fs::symlink_status(path, error)))
-            return path;
+        if (!fs::exists(fs::symlink_status(path, error))) return path;
         ++number;
     }
 }
@@ -115,8 +113,7 @@ fs::path uniqueNumberedPath(const fs::path& folder, const std::string& name, std
 fs::path makeFilePath(const fs::path& folder, const std::string& name, const std::string& extension)
 {
     std::string text = name;
-    if (extension.empty() || extension.front() != '.')
-        text += '.';
+    if (extension.empty() || extension.front() != '.') text += '.';
     return folder / (text + extension);
 }
 
@@ -129,15 +126,13 @@ std::string sanitizeFileName(std::string_view name)
 {
     std::string copy(name);
     for (char& c : copy)
-        if (forbiddenCharacters.find(c) != std::string_view::npos)
-            c = ' ';
+        if (forbiddenCharacters.find(c) != std::string_view::npos) c = ' ';
     return copy;
 }
 
 std::FILE* fopenUtf8(const char* fileName, const char* mode)
 {
-    if (fileName == nullptr || mode == nullptr)
-        return nullptr;
+    if (fileName == nullptr || mode == nullptr) return nullptr;
     return std::fopen(fileName, mode);
 }
 } // namespace ZQ_STD

@@ -14,7 +14,8 @@ namespace ZQ_STD
 {
 // folder/name when free, else folder/rule(i) for i from firstIndex on until one is free (at most up to
 // index 10000); none, with a message, when the limit is reached or the file system fails.
-std::optional<boost::filesystem::path> uniquePath(const boost::filesystem::path& folder, const std::string& name,
+std::optional<boost::filesystem::path> uniquePath(const boost::filesystem::path& folder,
+                                                  const std::string& name,
                                                   std::function<std::string(std::int32_t)> rule,
                                                   std::int32_t firstIndex);
 

@@ -40,15 +40,13 @@ bool copyRecursive(const fs::path& source, const fs::path& target)
 {
     try
     {
-        if (!fs::exists(source) || fs::exists(target))
-            return false;
+        if (!fs::exists(source) || fs::exists(target)) return false;
         if (!fs::is_directory(source))
         {
             copyEntry(source, target);
             return true;
         }
-        if (!fs::create_directory(target))
-            return false;
+        if (!fs::create_directory(target)) return false;
         std::deque<std::pair<fs::path, fs::path>> work{{source, target}};
         std::vector<fs::path> folders;
         std::vector<std::pair<fs::path, fs::path>> files;
@@ -85,10 +83,8 @@ bool move(const fs::path& source, const fs::path& target)
 {
     boost::system::error_code error;
     fs::rename(source, target, error);
-    if (!error)
-        return true;
-    if (error.value() != EXDEV || !copyRecursive(source, target))
-        return false;
+    if (!error) return true;
+    if (error.value() != EXDEV || !copyRecursive(source, target)) return false;
     fs::remove_all(source, error);
     return !error;
 }
@@ -97,10 +93,8 @@ bool createDirectory(const fs::path& path)
 {
     try
     {
-        if (fs::exists(path) && !fs::is_directory(path))
-            return false;
-        if (!fs::exists(path))
-            fs::create_directories(path);
+        if (fs::exists(path) && !fs::is_directory(path)) return false;
+        if (!fs::exists(path)) fs::create_directories(path);
     }
     catch (const std::exception& error)
     {
@@ -130,10 +124,8 @@ bool makeWritable(const fs::path& path)
 
 std::string permissionsToString(unsigned bits)
 {
-    if (bits == 0)
-        return "no_perms";
-    if (bits == 0xFFFF)
-        return "perms_not_known";
+    if (bits == 0) return "no_perms";
+    if (bits == 0xFFFF) return "perms_not_known";
     struct Class
     {
         const char *all, *read, *write, *exe;
@@ -150,28 +142,23 @@ std::string permissionsToString(unsigned bits)
             text += c.all;
         else
         {
-            if (rwx & 4)
-                text += c.read;
-            if (rwx & 2)
-                text += c.write;
-            if (rwx & 1)
-                text += c.exe;
+            if (rwx & 4) text += c.read;
+            if (rwx & 2) text += c.write;
+            if (rwx & 1) text += c.exe;
         }
     }
     static const std::pair<unsigned, const char*> extras[] = {
         {040000, "symlink_perms "}, {04000, "set_uid_on_exe "}, {02000, "set_gid_on_exe "},
         {01000, "sticky_bit "},     {010000, "add_perms "},     {020000, "remove_perms "}};
     for (const auto& [bit, name] : extras)
-        if (bits & bit)
-            text += name;
+        if (bits & bit) text += name;
     return text;
 }
 
 bool moveToRecycleBin(const fs::path& path)
 {
     const int result = ZQ_Platform::moveToTrash(toStdPath(path));
-    if (result == 0)
-        return true;
+    if (result == 0) return true;
     logMessage("Error: SHFileOperation(FO_DELETE) returned {}.", result);
     return false;
 }
@@ -186,11 +173,9 @@ bool revealInExplorer(const fs::path& path)
         return false;
     }
     fs::path folder = item.filename_is_dot() ? item.parent_path().parent_path() : item.parent_path();
-    if (folder.empty())
-        folder = item;
+    if (folder.empty()) folder = item;
     const int result = ZQ_Platform::openFolder(toStdPath(folder));
-    if (result == 0)
-        return true;
+    if (result == 0) return true;
     logMessage("ERROR revealing file or folder '{}': error #{}.", path.string(), result);
     return false;
 }
@@ -202,8 +187,7 @@ std::pair<fs::path, fs::path> splitFirstElement(const fs::path& path)
     if (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
         trimmed = fs::path(text.substr(0, text.size() - 1));
     auto element = trimmed.begin();
-    if (element == trimmed.end())
-        return {};
+    if (element == trimmed.end()) return {};
     fs::path first = *element;
     fs::path rest;
     for (++element; element != trimmed.end(); ++element)
@@ -215,11 +199,9 @@ std::vector<fs::path> listDirectory(const fs::path& folder)
 {
     std::vector<fs::path> entries;
     boost::system::error_code error;
-    if (!fs::is_directory(folder, error))
-        return entries;
+    if (!fs::is_directory(folder, error)) return entries;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (!startsWithDot(it->path()))
-            entries.push_back(it->path());
+        if (!startsWithDot(it->path())) entries.push_back(it->path());
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -227,12 +209,10 @@ std::vector<fs::path> listDirectory(const fs::path& folder)
 std::uint64_t countFiles(const fs::path& folder)
 {
     boost::system::error_code error;
-    if (!fs::is_directory(folder, error))
-        return 0;
+    if (!fs::is_directory(folder, error)) return 0;
     std::uint64_t count = 0;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (fs::is_regular_file(it->status(error)) && !startsWithDot(it->path()))
-            ++count;
+        if (fs::is_regular_file(it->status(error)) && !startsWithDot(it->path())) ++count;
     return count;
 }
 
@@ -256,8 +236,7 @@ std::optional<bool> pathsOnSameVolume(const fs::path& first, const fs::path& sec
     {
         const auto a = ZQ_Platform::volumeOf(ZQ_FilesystemSupport::toStdPath(fs::canonical(first)));
         const auto b = ZQ_Platform::volumeOf(ZQ_FilesystemSupport::toStdPath(fs::canonical(second)));
-        if (!a || !b)
-            return std::nullopt;
+        if (!a || !b) return std::nullopt;
         return *a == *b;
     }
     catch (const std::exception& error)

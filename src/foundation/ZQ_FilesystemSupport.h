@@ -35,7 +35,8 @@ bool moveToRecycleBin(const boost::filesystem::path& path);
 bool revealInExplorer(const boost::filesystem::path& path);
 
 // The first element and the rest; a trailing separator adds no empty element.
-std::pair<boost::filesystem::path, boost::filesystem::path> splitFirstElement(const boost::filesystem::path& path);
+std::pair<boost::filesystem::path, boost::filesystem::path>
+splitFirstElement(const boost::filesystem::path& path);
 
 // The folder's entries (not recursive), sorted by path; empty for a missing folder.
 std::vector<boost::filesystem::path> listDirectory(const boost::filesystem::path& folder);
@@ -48,4 +49,5 @@ void logWithPath(std::string_view message, std::string_view text);
 } // namespace ZQ_FilesystemSupport
 
 // Whether both existing paths lie on one file system; none when either cannot be examined.
-std::optional<bool> pathsOnSameVolume(const boost::filesystem::path& first, const boost::filesystem::path& second);
+std::optional<bool> pathsOnSameVolume(const boost::filesystem::path& first,
+                                      const boost::filesystem::path& second);

@@ -57,16 +57,14 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
 std::optional<Found> finished(const fs::path& path, const fs::path& dataFolder, std::int32_t mode)
 {
     auto final = ZQ_FilesystemSupport::finishFoundPath(path, mode, dataFolder);
-    if (!final)
-        return std::nullopt;
+    if (!final) return std::nullopt;
     return Found{*final, dataFolder};
 }
 
 std::optional<Found> knownFolderFound(KnownFolder folder)
 {
     auto path = ZQ_FilesystemSupport::getKnownFolder(folder);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     return Found{*path, {}};
 }
 
@@ -75,8 +73,7 @@ std::optional<Found> below(std::int32_t baseKind, std::int32_t domain, std::stri
                            std::string_view productName, std::int32_t mode, std::string_view sub)
 {
     auto base = findKind(baseKind, domain, folderName, productName, mode);
-    if (!base)
-        return std::nullopt;
+    if (!base) return std::nullopt;
     return finished(base->path / fs::path(std::string(sub)), base->dataFolder, mode);
 }
 
@@ -87,18 +84,15 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
     switch (kind)
     {
     case Documents:
-        if (domain == 0)
-            return knownFolderFound(KnownFolder::Documents);
-        if (domain == 1)
-            return knownFolderFound(KnownFolder::PublicDocuments);
+        if (domain == 0) return knownFolderFound(KnownFolder::Documents);
+        if (domain == 1) return knownFolderFound(KnownFolder::PublicDocuments);
         return std::nullopt;
     case Desktop:
         return knownFolderFound(KnownFolder::Desktop);
     case Downloads:
         return knownFolderFound(KnownFolder::Downloads);
     case PluginFile:
-        if (auto file = ZQ_FilesystemSupport::getPluginFilePath())
-            return Found{*file, {}};
+        if (auto file = ZQ_FilesystemSupport::getPluginFilePath()) return Found{*file, {}};
         return std::nullopt;
     case NksPreviews:
         return below(NksPresets, domain, folderName, productName, mode, subPreviews);
@@ -113,28 +107,55 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
     std::string_view sub;
     switch (kind)
     {
-    case DataFiles: sub = subData; break;
-    case Presets: sub = domain == 0 ? subUserPresets : subPresets; break;
-    case ModuleData: sub = subModules; break;
-    case NksPresets: sub = subNks; break;
-    case MetaAssignments: sub = subMetaAssignment; break;
-    case TuningFiles: sub = subTunefiles; break;
-    case ControllerMaps: sub = subCCMaps; break;
-    case SupportFiles: sub = subSupport; break;
-    case Documentation: sub = subDocumentation; break;
-    case PresetDatabase: sub = subPresetDatabase; break;
-    case Wavetables: sub = subWavetables; break;
-    case Backups: sub = subBackups; break;
-    case Receipts: sub = subReceipts; break;
-    case Localisation: sub = subLocale; break;
-    default: return std::nullopt; // 9, 10, 17, 18 and everything outside 0 to 24
+    case DataFiles:
+        sub = subData;
+        break;
+    case Presets:
+        sub = domain == 0 ? subUserPresets : subPresets;
+        break;
+    case ModuleData:
+        sub = subModules;
+        break;
+    case NksPresets:
+        sub = subNks;
+        break;
+    case MetaAssignments:
+        sub = subMetaAssignment;
+        break;
+    case TuningFiles:
+        sub = subTunefiles;
+        break;
+    case ControllerMaps:
+        sub = subCCMaps;
+        break;
+    case SupportFiles:
+        sub = subSupport;
+        break;
+    case Documentation:
+        sub = subDocumentation;
+        break;
+    case PresetDatabase:
+        sub = subPresetDatabase;
+        break;
+    case Wavetables:
+        sub = subWavetables;
+        break;
+    case Backups:
+        sub = subBackups;
+        break;
+    case Receipts:
+        sub = subReceipts;
+        break;
+    case Localisation:
+        sub = subLocale;
+        break;
+    default:
+        return std::nullopt; // 9, 10, 17, 18 and everything outside 0 to 24
     }
-    if (folderName.empty())
-        return std::nullopt;
+    if (folderName.empty()) return std::nullopt;
     const std::string name = droppingInvalidUtf8(folderName);
     auto dataFolder = ZQ_FilesystemSupport::findDataFolder(name);
-    if (!dataFolder)
-        return std::nullopt;
+    if (!dataFolder) return std::nullopt;
     fs::path path = *dataFolder / fs::path(std::string(sub));
     if (kind == Presets)
         path /= productName.empty() ? fs::path(name) : element(productName);
@@ -150,8 +171,7 @@ std::optional<fs::path> SFindDirectory(std::int32_t kind, std::int32_t domain, s
 {
     try
     {
-        if (auto found = findKind(kind, domain, folderName, productName, mode))
-            return found->path;
+        if (auto found = findKind(kind, domain, folderName, productName, mode)) return found->path;
     }
     catch (...)
     {
@@ -190,14 +210,13 @@ std::optional<fs::path> SFindModuleDirectory(std::int32_t domain, std::string_vi
             }
             return path;
         }
-        if (fs::is_directory(linkStatus))
-            return path;
+        if (fs::is_directory(linkStatus)) return path;
         bool resolved = false, directory = false;
         auto target = ZQ_FilesystemSupport::resolveLink(path, resolved, directory);
-        if (target && resolved && directory)
-            return target;
-        ZQ_STD::logPrintf("Error(SFindModuleDirectory): could not resolve link or link is not a directory '%s'",
-                          path.c_str());
+        if (target && resolved && directory) return target;
+        ZQ_STD::logPrintf(
+            "Error(SFindModuleDirectory): could not resolve link or link is not a directory '%s'",
+            path.c_str());
     }
     catch (...)
     {
@@ -206,11 +225,10 @@ std::optional<fs::path> SFindModuleDirectory(std::int32_t domain, std::string_vi
     return std::nullopt;
 }
 
-std::optional<fs::path> findPluginDirectory(std::int32_t kind, std::int32_t domain, const ZQ_ProductNames* names,
-                                            std::int32_t mode)
+std::optional<fs::path> findPluginDirectory(std::int32_t kind, std::int32_t domain,
+                                            const ZQ_ProductNames* names, std::int32_t mode)
 {
-    if (names == nullptr)
-        return SFindDirectory(kind, domain, {}, {}, {}, mode);
+    if (names == nullptr) return SFindDirectory(kind, domain, {}, {}, {}, mode);
     return SFindDirectory(kind, domain, names->makerWord, names->folderName, names->productName,
                           ZQ_FolderMode::Create);
 }

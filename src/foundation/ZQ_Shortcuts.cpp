@@ -18,8 +18,7 @@ constexpr size_t maxShortcutText = 259;
 std::optional<fs::path> storedTarget(const fs::path& path, std::error_code& error)
 {
     auto target = ZQ_Platform::readShortcut(toStdPath(path), error);
-    if (!target)
-        return std::nullopt;
+    if (!target) return std::nullopt;
     return toBoostPath(*target);
 }
 } // namespace
@@ -61,8 +60,7 @@ std::optional<fs::path> readShortcutTarget(const fs::path& path)
     std::error_code error;
     auto target = storedTarget(path, error);
     boost::system::error_code statusError;
-    if (!target || !fs::exists(fs::symlink_status(*target, statusError)))
-        return std::nullopt;
+    if (!target || !fs::exists(fs::symlink_status(*target, statusError))) return std::nullopt;
     return target;
 }
 
@@ -72,8 +70,7 @@ bool checkWritePermissions(const fs::path& path)
     fs::path folder = path;
     while (!fs::is_directory(folder, error))
     {
-        if (!folder.has_parent_path())
-            return false;
+        if (!folder.has_parent_path()) return false;
         folder = folder.parent_path();
     }
     return ZQ_Platform::canWriteInto(toStdPath(folder));

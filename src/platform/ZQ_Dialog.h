@@ -33,12 +33,13 @@ class Backend
     virtual ~Backend() = default;
     virtual Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons,
                               Icon icon) = 0;
-    virtual std::optional<std::filesystem::path> selectFolder(const std::string& title,
-                                                              const std::optional<std::filesystem::path>& start) = 0;
+    virtual std::optional<std::filesystem::path>
+    selectFolder(const std::string& title, const std::optional<std::filesystem::path>& start) = 0;
 };
 
 // A modal message box without an owner window; texts are UTF-8.
-Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon = Icon::None);
+Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons,
+                  Icon icon = Icon::None);
 
 // The system's folder picker with that title, opening at the starting folder when given; the chosen
 // folder, or none when the user cancels or no picker can be shown.

@@ -12,9 +12,10 @@ bool canWriteInto(const std::filesystem::path& folder)
 
 std::optional<std::uint64_t> volumeOf(const std::filesystem::path& path)
 {
-    struct stat info{};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     return std::uint64_t(info.st_dev);
 }
 } // namespace ZQ_Platform

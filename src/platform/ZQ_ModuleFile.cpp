@@ -41,16 +41,12 @@ std::optional<std::filesystem::path> pluginFile()
     {
         auto& override = moduleFileOverride();
         std::lock_guard guard(override.lock);
-        if (!override.library.empty())
-            library = override.library;
+        if (!override.library.empty()) library = override.library;
     }
-    if (!library)
-        library = loadedLibrary();
-    if (!library)
-        return std::nullopt;
+    if (!library) library = loadedLibrary();
+    if (!library) return std::nullopt;
     const auto contents = library->parent_path().parent_path();
-    if (contents.filename() == "Contents" && isBundle(contents.parent_path()))
-        return contents.parent_path();
+    if (contents.filename() == "Contents" && isBundle(contents.parent_path())) return contents.parent_path();
     return library;
 }
 

@@ -20,17 +20,13 @@ std::mutex& storeLock()
 
 bool equalNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
     {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
+        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+        if (x != y) return false;
     }
     return true;
 }
@@ -60,20 +56,16 @@ std::string quote(std::string_view text)
 
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 // Reads a quoted text starting at pos; pos ends behind the closing quote.
 std::optional<std::string> unquote(std::string_view line, size_t& pos)
 {
-    if (pos >= line.size() || line[pos] != '"')
-        return std::nullopt;
+    if (pos >= line.size() || line[pos] != '"') return std::nullopt;
     std::string out;
     for (++pos; pos < line.size(); ++pos)
     {
@@ -88,12 +80,12 @@ std::optional<std::string> unquote(std::string_view line, size_t& pos)
             out += c;
             continue;
         }
-        if (++pos >= line.size())
-            return std::nullopt;
+        if (++pos >= line.size()) return std::nullopt;
         c = line[pos];
         if (c == '"' || c == '\\')
             out += c;
-        else if (c == 'x' && pos + 2 < line.size() && hexDigit(line[pos + 1]) >= 0 && hexDigit(line[pos + 2]) >= 0)
+        else if (c == 'x' && pos + 2 < line.size() && hexDigit(line[pos + 1]) >= 0 &&
+                 hexDigit(line[pos + 2]) >= 0)
         {
             out += char(hexDigit(line[pos + 1]) * 16 + hexDigit(line[pos + 2]));
             pos += 2;
@@ -106,8 +98,7 @@ std::optional<std::string> unquote(std::string_view line, size_t& pos)
 
 std::optional<std::string_view> sectionKey(std::string_view line)
 {
-    if (line.size() < 2 || line.front() != '[' || line.back() != ']')
-        return std::nullopt;
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
     return line.substr(1, line.size() - 2);
 }
 
@@ -121,15 +112,13 @@ std::optional<ValueLine> parseValue(std::string_view line)
 {
     size_t pos = 0;
     auto name = unquote(line, pos);
-    if (!name || pos >= line.size() || line[pos] != '=')
-        return std::nullopt;
+    if (!name || pos >= line.size() || line[pos] != '=') return std::nullopt;
     ++pos;
     ValueLine value{*name, std::nullopt};
     if (pos < line.size() && line[pos] == '"')
     {
         auto text = unquote(line, pos);
-        if (!text || pos != line.size())
-            return std::nullopt;
+        if (!text || pos != line.size()) return std::nullopt;
         value.text = std::move(text);
     }
     return value;
@@ -142,8 +131,7 @@ std::vector<std::string> readLines(const std::filesystem::path& file)
     std::string line;
     while (std::getline(in, line))
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -167,8 +155,7 @@ bool replaceFile(const std::filesystem::path& file, const std::vector<std::strin
         }
     }
     std::filesystem::rename(temporary, file, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
+    if (error) std::filesystem::remove(temporary, error);
     return !error;
 }
 } // namespace
@@ -176,8 +163,7 @@ bool replaceFile(const std::filesystem::path& file, const std::vector<std::strin
 std::optional<std::filesystem::path> registryFile(RegistryRoot root)
 {
     auto config = knownFolder(KnownFolder::Config);
-    if (!config)
-        return std::nullopt;
+    if (!config) return std::nullopt;
     return *config / "zq-registry" /
            (root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER.reg" : "HKEY_LOCAL_MACHINE.reg");
 }
@@ -185,8 +171,7 @@ std::optional<std::filesystem::path> registryFile(RegistryRoot root)
 std::optional<std::string> readRegistryString(RegistryRoot root, std::string_view key, std::string_view name)
 {
     auto file = registryFile(root);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     std::lock_guard guard(storeLock());
     bool inKey = false;
     for (const auto& line : readLines(*file))
@@ -196,20 +181,18 @@ std::optional<std::string> readRegistryString(RegistryRoot root, std::string_vie
             inKey = equalNoCase(*section, key);
             continue;
         }
-        if (!inKey)
-            continue;
+        if (!inKey) continue;
         auto value = parseValue(line);
-        if (value && equalNoCase(value->name, name))
-            return value->text;
+        if (value && equalNoCase(value->name, name)) return value->text;
     }
     return std::nullopt;
 }
 
-bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_view name, std::string_view value)
+bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_view name,
+                         std::string_view value)
 {
     auto file = registryFile(root);
-    if (!file || key.empty() || key.find_first_of("\r\n") != std::string_view::npos)
-        return false;
+    if (!file || key.empty() || key.find_first_of("\r\n") != std::string_view::npos) return false;
     const std::string newLine = quote(name) + "=" + quote(value);
     std::lock_guard guard(storeLock());
     auto lines = readLines(*file);
@@ -220,27 +203,23 @@ bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_vi
         if (auto section = sectionKey(lines[i]))
         {
             inKey = equalNoCase(*section, key);
-            if (inKey)
-                insertAt = i + 1;
+            if (inKey) insertAt = i + 1;
             continue;
         }
-        if (!inKey)
-            continue;
+        if (!inKey) continue;
         auto parsed = parseValue(lines[i]);
         if (parsed && equalNoCase(parsed->name, name))
         {
             lines[i] = newLine;
             return replaceFile(*file, lines);
         }
-        if (!lines[i].empty())
-            insertAt = i + 1;
+        if (!lines[i].empty()) insertAt = i + 1;
     }
     if (insertAt)
         lines.insert(lines.begin() + std::ptrdiff_t(*insertAt), newLine);
     else
     {
-        if (!lines.empty() && !lines.back().empty())
-            lines.emplace_back();
+        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
         lines.push_back("[" + std::string(key) + "]");
         lines.push_back(newLine);
     }

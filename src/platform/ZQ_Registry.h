@@ -23,5 +23,6 @@ std::optional<std::string> readRegistryString(RegistryRoot root, std::string_vie
 
 // Creates the key when missing and sets the string value; other keys and values, and lines the store does
 // not understand, are kept. The file is replaced in one rename. False when nothing could be written.
-bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_view name, std::string_view value);
+bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_view name,
+                         std::string_view value);
 } // namespace ZQ_Platform

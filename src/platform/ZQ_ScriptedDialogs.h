@@ -37,9 +37,10 @@ class ScriptedDialogs final : public Backend
     std::vector<ShownBox> boxes;
     std::vector<ShownPicker> pickers;
 
-    Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) override;
-    std::optional<std::filesystem::path> selectFolder(const std::string& title,
-                                                      const std::optional<std::filesystem::path>& start) override;
+    Answer messageBox(const std::string& caption, const std::string& text, Buttons buttons,
+                      Icon icon) override;
+    std::optional<std::filesystem::path>
+    selectFolder(const std::string& title, const std::optional<std::filesystem::path>& start) override;
 
   private:
     std::deque<Answer> answers;

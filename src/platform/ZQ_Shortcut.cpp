@@ -8,13 +8,12 @@ bool isShortcut(const std::filesystem::path& path)
     return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
 }
 
-std::optional<std::filesystem::path> readShortcut(const std::filesystem::path& shortcut, std::error_code& error)
+std::optional<std::filesystem::path> readShortcut(const std::filesystem::path& shortcut,
+                                                  std::error_code& error)
 {
     auto target = std::filesystem::read_symlink(shortcut, error);
-    if (error)
-        return std::nullopt;
-    if (target.is_relative())
-        target = shortcut.parent_path() / target;
+    if (error) return std::nullopt;
+    if (target.is_relative()) target = shortcut.parent_path() / target;
     return target.lexically_normal();
 }
 

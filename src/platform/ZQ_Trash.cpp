@@ -19,9 +19,10 @@ namespace fs = std::filesystem;
 
 std::optional<dev_t> deviceOf(const fs::path& path)
 {
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0)
-        return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
     return info.st_dev;
 }
 
@@ -30,10 +31,8 @@ std::optional<dev_t> deviceOfExisting(fs::path path)
 {
     while (!path.empty())
     {
-        if (auto device = deviceOf(path))
-            return device;
-        if (path == path.parent_path())
-            break;
+        if (auto device = deviceOf(path)) return device;
+        if (path == path.parent_path()) break;
         path = path.parent_path();
     }
     return std::nullopt;
@@ -50,10 +49,8 @@ std::optional<fs::path> trashFor(const fs::path& item)
 {
     auto device = deviceOf(item.parent_path());
     auto data = knownFolder(KnownFolder::AppData);
-    if (!device)
-        return std::nullopt;
-    if (data && deviceOfExisting(*data) == device)
-        return *data / "Trash";
+    if (!device) return std::nullopt;
+    if (data && deviceOfExisting(*data) == device) return *data / "Trash";
     return mountPoint(item.parent_path(), *device) / (".Trash-" + std::to_string(::getuid()));
 }
 
@@ -63,8 +60,8 @@ std::string escapedPath(const std::string& path)
     std::string out;
     for (unsigned char c : path)
     {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
         if (plain)
             out += char(c);
         else
@@ -91,8 +88,7 @@ bool makeFolder(const fs::path& folder)
 {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error)
-        return false;
+    if (error) return false;
     fs::permissions(folder, fs::perms::owner_all, error);
     return true;
 }
@@ -104,13 +100,10 @@ int reserveName(const fs::path& trash, const std::string& name, fs::path& infoFi
     {
         chosen = n == 1 ? name : name + "." + std::to_string(n);
         infoFile = trash / "info" / (chosen + ".trashinfo");
-        if (deviceOf(trash / "files" / chosen))
-            continue;
+        if (deviceOf(trash / "files" / chosen)) continue;
         int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            return -errno;
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -errno;
     }
     return -EEXIST;
 }
@@ -121,10 +114,8 @@ bool writeAll(int fd, const std::string& text)
     while (done < text.size())
     {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
@@ -135,30 +126,23 @@ int moveToTrash(const std::filesystem::path& item)
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(item, error).lexically_normal();
-    if (error)
-        return error.value();
+    if (error) return error.value();
     fs::path source = absolute;
-    if (!source.has_filename())
-        source = source.parent_path();
-    if (!deviceOf(source))
-        return errno;
+    if (!source.has_filename()) source = source.parent_path();
+    if (!deviceOf(source)) return errno;
     auto trash = trashFor(source);
-    if (!trash || !makeFolder(*trash / "files") || !makeFolder(*trash / "info"))
-        return EACCES;
+    if (!trash || !makeFolder(*trash / "files") || !makeFolder(*trash / "info")) return EACCES;
     fs::path infoFile;
     std::string name;
     int fd = reserveName(*trash, source.filename().string(), infoFile, name);
-    if (fd < 0)
-        return -fd;
+    if (fd < 0) return -fd;
     const std::string info =
         "[Trash Info]\nPath=" + escapedPath(source.string()) + "\nDeletionDate=" + deletionDate() + "\n";
     bool written = writeAll(fd, info);
     ::close(fd);
     int result = written ? 0 : EIO;
-    if (result == 0 && ::rename(source.c_str(), (*trash / "files" / name).c_str()) != 0)
-        result = errno;
-    if (result != 0)
-        ::unlink(infoFile.c_str());
+    if (result == 0 && ::rename(source.c_str(), (*trash / "files" / name).c_str()) != 0) result = errno;
+    if (result != 0) ::unlink(infoFile.c_str());
     return result;
 }
 } // namespace ZQ_Platform

@@ -56,19 +56,15 @@ ZQ_EXPORT void Function1()
 
 ZQ_EXPORT void Function2(const wchar_t* text)
 {
-    if (!textGiven(text))
-        return;
-    if (auto utf8 = utf8Of(text))
-        ZQ_STD::logPrintf("Log: %s", utf8->c_str());
+    if (!textGiven(text)) return;
+    if (auto utf8 = utf8Of(text)) ZQ_STD::logPrintf("Log: %s", utf8->c_str());
 }
 
 ZQ_EXPORT std::int32_t checkWritePermissions(const wchar_t* path)
 {
-    if (path == nullptr)
-        return 0;
+    if (path == nullptr) return 0;
     auto utf8 = utf8Of(path);
-    if (!utf8)
-        return 0;
+    if (!utf8) return 0;
     try
     {
         return ZQ_FilesystemSupport::checkWritePermissions(*utf8) ? 1 : 0;
@@ -86,8 +82,7 @@ ZQ_EXPORT const char* resolveShortcut(const wchar_t* path)
     static char target[260];
     std::lock_guard guard(lock);
     std::memset(target, 0, sizeof target);
-    if (!textGiven(path))
-        return target;
+    if (!textGiven(path)) return target;
     try
     {
         if (auto utf8 = utf8Of(path))

@@ -112,7 +112,10 @@ TEST_F(DataFolderTest, InvalidUtf8ProductNameIsCaught)
 TEST_F(DataFolderTest, InvalidUtf8IsDroppedFromTheFolderName)
 {
     const fs::path data = makeDataFolder(lib);
-    auto found = SFindDirectory(ZQ_FolderKind::DataFiles, 0, "q-vo", "ZO\xFF" "F2", "ZOF2", 0);
+    auto found = SFindDirectory(ZQ_FolderKind::DataFiles, 0, "q-vo",
+                                "ZO\xFF"
+                                "F2",
+                                "ZOF2", 0);
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, data / "Data");
 }
@@ -122,10 +125,10 @@ TEST_F(DataFolderTest, CandidatesAreTriedInOrder)
     const fs::path beside = lib / "ZOF2.data";
     const fs::path product = makeDataFolder(tmp / "product");
     const fs::path common = makeDataFolder(tmp / "common");
-    ASSERT_TRUE(ZQ_Platform::writeRegistryString(RegistryRoot::CurrentUser, "Software\\Q-VO\\ZOF2", "DataPath",
-                                                 product.string()));
-    ASSERT_TRUE(ZQ_Platform::writeRegistryString(RegistryRoot::LocalMachine, "Software\\Q-VO\\VST", "DataPath",
-                                                 (tmp / "common").string()));
+    ASSERT_TRUE(ZQ_Platform::writeRegistryString(RegistryRoot::CurrentUser, "Software\\Q-VO\\ZOF2",
+                                                 "DataPath", product.string()));
+    ASSERT_TRUE(ZQ_Platform::writeRegistryString(RegistryRoot::LocalMachine, "Software\\Q-VO\\VST",
+                                                 "DataPath", (tmp / "common").string()));
 
     fs::create_directories(beside); // no entry "Data": not a data folder
     EXPECT_EQ(ZQ_FilesystemSupport::findDataFolder("ZOF2"), product);

@@ -67,7 +67,9 @@ TEST_F(FilesystemSupportTest, MoveRenamesAndRefusesOtherErrorsWithoutCopying)
 
 TEST_F(FilesystemSupportTest, MoveAcrossFileSystemsCopiesAndRemoves)
 {
-    struct stat a{}, b{};
+    struct stat a
+    {
+    }, b{};
     if (::stat(tmp.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "needs /dev/shm on another file system";
     const fs::path target = fs::path("/dev/shm") / tmp.filename();
@@ -103,7 +105,8 @@ TEST_F(FilesystemSupportTest, PermissionsToString)
     EXPECT_EQ(permissionsToString(0755), "owner_all group_read group_exe others_read others_exe ");
     EXPECT_EQ(permissionsToString(0), "no_perms");
     EXPECT_EQ(permissionsToString(0xFFFF), "perms_not_known");
-    EXPECT_EQ(permissionsToString(0640 | 01000 | 040000), "owner_read owner_write group_read symlink_perms sticky_bit ");
+    EXPECT_EQ(permissionsToString(0640 | 01000 | 040000),
+              "owner_read owner_write group_read symlink_perms sticky_bit ");
 }
 
 TEST_F(FilesystemSupportTest, MoveToRecycleBinUsesTheTrash)
@@ -127,8 +130,8 @@ TEST_F(FilesystemSupportTest, SplitFirstElement)
     struct Case
     {
         const char *path, *first, *rest;
-    } cases[] = {{"a/b/c", "a", "b/c"}, {"a", "a", ""}, {"a/", "a", ""}, {"a/b/", "a", "b"}, {"", "", ""},
-                 {"/x/y", "/", "x/y"}};
+    } cases[] = {{"a/b/c", "a", "b/c"}, {"a", "a", ""}, {"a/", "a", ""},
+                 {"a/b/", "a", "b"},    {"", "", ""},   {"/x/y", "/", "x/y"}};
     for (const auto& c : cases)
     {
         auto [first, rest] = splitFirstElement(c.path);
@@ -168,4 +171,22 @@ TEST_F(FilesystemSupportTest, LogWithPath)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("opened /x/y now"), std::string::npos);
     EXPECT_NE(log.find("broken {"), std::string::npos);
+}
+
+TEST_F(FilesystemSupportTest, RevealOpensTheFolderThatHoldsTheItem)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    touch(tmp / "bin" / "xdg-open",
+          "#!/bin/sh\nprintf '%s' \"$1\" > \"" + (tmp / "opened").string() + "\"\n");
+    fs::permissions(tmp / "bin" / "xdg-open", fs::owner_all);
+    setenv("PATH", (tmp / "bin").c_str(), 1);
+    touch(tmp / "presets" / "My Preset.qmp");
+
+    EXPECT_TRUE(revealInExplorer(tmp / "presets" / "My Preset.qmp"));
+    EXPECT_EQ(read(tmp / "opened"), (tmp / "presets").string());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(revealInExplorer(tmp / "missing"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not create item id list."),
+              std::string::npos);
+    setenv("PATH", savedPath.c_str(), 1);
 }

@@ -25,7 +25,8 @@ class TestFolder : public testing::Test
         setenv("HOME", (tmp / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (tmp / "home" / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (tmp / "home" / ".local" / "share").c_str(), 1);
-        for (const char* name : {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_PUBLICSHARE_DIR"})
+        for (const char* name :
+             {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_PUBLICSHARE_DIR"})
             unsetenv(name);
         touch(lib / "ZOF2.so");
         ZQ_Platform::setModuleFile((lib / "ZOF2.so").native());
