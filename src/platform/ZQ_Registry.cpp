@@ -220,7 +220,9 @@ bool writeRegistryString(RegistryRoot root, std::string_view key, std::string_vi
     else
     {
         if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
-        lines.push_back("[" + std::string(key) + "]");
+        std::string header(1, '[');
+        header.append(key).push_back(']');
+        lines.push_back(std::move(header));
         lines.push_back(newLine);
     }
     return replaceFile(*file, lines);
