@@ -3,7 +3,7 @@
 
 class ZQ_String
 {
-public:
+  public:
     ZQ_String() = default;
     ZQ_String(const ZQ_String&) = delete;
     ZQ_String& operator=(const ZQ_String&) = delete;
@@ -16,6 +16,6 @@ public:
     // The wide text; null while the string holds none (not valid).
     const char16_t* wideText() const { return buffer_; }
 
-private:
+  private:
     char16_t* buffer_ = nullptr;
 };

@@ -12,8 +12,7 @@
 
 namespace
 {
-template <class... Args>
-std::string format(const char* pattern, Args... args)
+template <class... Args> std::string format(const char* pattern, Args... args)
 {
     char text[512];
     const int count = ZQ_STD::sprintf(text, pattern, args...);
@@ -48,10 +47,18 @@ TEST(FormatTest, IntegerConversions)
 {
     EXPECT_EQ(format("%d|%u|%x|%X", -1, -1, -1, -1), "-1|4294967295|ffffffff|FFFFFFFF");
     const IntCase cases[] = {
-        {"%x", 0, "0"},        {"%X", 0xBEEF, "BEEF"}, {"%d", INT_MIN, "-2147483648"},
-        {"%u", INT_MIN, "2147483648"}, {"%d", 0, "0"}, {"<%c>", 'q', "<q>"},
-        {"%m", 60, "C5"},      {"%m", 71, "B5"},       {"%m", 12, "C1"},
-        {"%M", 61, "C#5"},     {"%m", 0, "C0"},        {"%m", -1, "B-1"},
+        {"%x", 0, "0"},
+        {"%X", 0xBEEF, "BEEF"},
+        {"%d", INT_MIN, "-2147483648"},
+        {"%u", INT_MIN, "2147483648"},
+        {"%d", 0, "0"},
+        {"<%c>", 'q', "<q>"},
+        {"%m", 60, "C5"},
+        {"%m", 71, "B5"},
+        {"%m", 12, "C1"},
+        {"%M", 61, "C#5"},
+        {"%m", 0, "C0"},
+        {"%m", -1, "B-1"},
         {"%m", INT_MIN, "E-178956971"},
     };
     for (const IntCase& c : cases)
@@ -61,21 +68,25 @@ TEST(FormatTest, IntegerConversions)
 TEST(FormatTest, FixedPointRoundsTheLastDigitHalfToEven)
 {
     const DoubleCase cases[] = {
-        {"%f", 1.005, "1.00"},            // the stored value lies just below 1.005
-        {"%.2f", 0.125, "0.12"},          // tie, even digit stays
-        {"%.2f", 0.375, "0.38"},          // tie, odd digit rounds up
-        {"%.2f", 9.999, "10.00"},         // carry into the placeholder
-        {"%.2f", 0.25, "0.25"},           {"%.0f", 2.7, "2"}, // no rounding without decimals
-        {"%.0f", 0.3, "0"},               {"%.0f", -0.7, "-0"},
-        {"%.3f", -2.5, "-2.500"},         {"%.7f", 1.0 / 3.0, "0.3333333"},
+        {"%f", 1.005, "1.00"},    // the stored value lies just below 1.005
+        {"%.2f", 0.125, "0.12"},  // tie, even digit stays
+        {"%.2f", 0.375, "0.38"},  // tie, odd digit rounds up
+        {"%.2f", 9.999, "10.00"}, // carry into the placeholder
+        {"%.2f", 0.25, "0.25"},
+        {"%.0f", 2.7, "2"}, // no rounding without decimals
+        {"%.0f", 0.3, "0"},
+        {"%.0f", -0.7, "-0"},
+        {"%.3f", -2.5, "-2.500"},
+        {"%.7f", 1.0 / 3.0, "0.3333333"},
         {"%.10f", 1.0000000001, "1.0000000001"}, // a group of 7 zeros, then "001"
         {"%.10f", 0.1234567891, "0.1234567891"},
         {"%.19f", 0.5, "0.5000000000000000000"},
         {"%.25f", 0.5, "0.5000000000000000000"}, // held at 19 decimals
-        {"%.2f", 3e9, "3000000000.00"},   // beyond 32 bits
+        {"%.2f", 3e9, "3000000000.00"},          // beyond 32 bits
         {"%.0f", 1e20, "100000000000000000000"},
         {"%f", -2147483648.5, "-2147483648.50"},
-        {"%f", NAN, "NaN"},               {"%f", INFINITY, "inf"},
+        {"%f", NAN, "NaN"},
+        {"%f", INFINITY, "inf"},
         {"%f", -INFINITY, "-inf"},
     };
     for (const DoubleCase& c : cases)
@@ -107,7 +118,7 @@ TEST(FormatTest, TextAndSpecialConversions)
 {
     EXPECT_EQ(format("[%s]%s", static_cast<const char*>(nullptr), "x"), "[NULL]x");
     EXPECT_EQ(format("100%%"), "100%");
-    EXPECT_EQ(format("a%qb"), "aqb");   // unknown letter: written as text, no argument
+    EXPECT_EQ(format("a%qb"), "aqb"); // unknown letter: written as text, no argument
     EXPECT_EQ(format("end%"), "end");
     const float four[4] = {1, 2, 3, 4};
     EXPECT_EQ(format("%v|%d", four, 7), "v|7"); // %v is the log's; its argument is still skipped
@@ -121,7 +132,8 @@ TEST(FormatTest, MalformedPrecisionReportsTwiceAndTakesNoArgument)
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(format("%.-1f|%.f|%d", 5), "f|f|5");
-    EXPECT_EQ(testing::internal::GetCapturedStdout().size(), 4 * std::string("format mismatch error\n").size());
+    EXPECT_EQ(testing::internal::GetCapturedStdout().size(),
+              4 * std::string("format mismatch error\n").size());
 }
 
 TEST(FormatTest, WideStringConvertsToUtf8)

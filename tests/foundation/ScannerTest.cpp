@@ -43,8 +43,13 @@ TEST(ScannerTest, FloatsTakeCommaOrPointAndNoExponent)
         const char* text;
         float expected;
     };
-    const Case cases[] = {{"1,5", 1.5f}, {"2.50", 2.5f}, {"1e3", 1.0f}, {"-0.25", -0.25f}, {"abc", 0.0f},
-                          {"3.000", 3.0f}, {"0.000000000000000000000000012", 1.2e-26f}};
+    const Case cases[] = {{"1,5", 1.5f},
+                          {"2.50", 2.5f},
+                          {"1e3", 1.0f},
+                          {"-0.25", -0.25f},
+                          {"abc", 0.0f},
+                          {"3.000", 3.0f},
+                          {"0.000000000000000000000000012", 1.2e-26f}};
     for (const Case& c : cases)
     {
         float value = 99;

@@ -15,7 +15,7 @@
 
 class TempDesktop
 {
-public:
+  public:
     TempDesktop()
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -23,8 +23,7 @@ public:
                   ("zq_desktop_" + std::to_string(getpid()) + "_" + test->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        if (const char* old = std::getenv("XDG_DESKTOP_DIR"))
-            saved_ = old;
+        if (const char* old = std::getenv("XDG_DESKTOP_DIR")) saved_ = old;
         setenv("XDG_DESKTOP_DIR", folder_.c_str(), 1);
         ZQ_STD::LogTesting::restart();
     }
@@ -54,7 +53,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::optional<std::string> saved_;
 };

@@ -17,14 +17,12 @@ TEST(DebuggerTest, TracedChildSeesItsTracer)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(2);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(2);
         _exit(ZQ_Platform::debuggerAttached() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
-        GTEST_SKIP() << "ptrace is not permitted here";
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "ptrace is not permitted here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
