@@ -255,6 +255,11 @@ void restart()
     logState.messages.store(0);
 }
 
+void lookUpNow()
+{
+    logFile();
+}
+
 void setMessageCount(std::int32_t count)
 {
     logState.messages.store(count);

@@ -1,6 +1,6 @@
 #pragma once
 // Points the desktop at a fresh temporary folder and restarts the log, so each test decides whether a
-// log file or marker folder exists. Restores the environment and restarts the log again afterwards.
+// log file or marker folder exists. Afterwards restores the environment and repeats the lookup.
 #include "foundation/ZQ_LogTesting.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,10 @@ class TempDesktop
             setenv("XDG_DESKTOP_DIR", saved_->c_str(), 1);
         else
             unsetenv("XDG_DESKTOP_DIR");
+        // Leave the log as later tests expect it: looked up once, its report not in their captures.
+        testing::internal::CaptureStderr();
+        ZQ_STD::LogTesting::lookUpNow();
+        testing::internal::GetCapturedStderr();
         std::filesystem::remove_all(folder_);
     }
     TempDesktop(const TempDesktop&) = delete;
