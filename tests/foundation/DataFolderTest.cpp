@@ -1,4 +1,4 @@
-#include "ZQ_TestFolder.h"
+#include "TestFolder.h"
 #include "foundation/ZQ_DataFolder.h"
 #include "foundation/ZQ_FindDirectory.h"
 #include "platform/ZQ_Registry.h"

@@ -1,4 +1,4 @@
-#include "ZQ_TestFolder.h"
+#include "TestFolder.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 
 #include <boost/filesystem/fstream.hpp>

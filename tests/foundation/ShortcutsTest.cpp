@@ -1,4 +1,4 @@
-#include "ZQ_TestFolder.h"
+#include "TestFolder.h"
 #include "foundation/ZQ_Shortcuts.h"
 
 #include <unistd.h>
