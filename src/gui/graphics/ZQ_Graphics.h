@@ -1,0 +1,3 @@
+#pragma once
+// zq_gui_graphics: drawing contexts (the framework's own rasteriser and AGG), colours, gradients,
+// bitmaps, filters, shapes, lights, and run-compressed image data.
