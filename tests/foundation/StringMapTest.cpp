@@ -1,5 +1,7 @@
 #include "foundation/ZQ_StringMap.h"
 
+#include "CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +11,9 @@ namespace
 {
 std::string logOf(void (*action)(ZQ_StringMap&), ZQ_StringMap& map)
 {
-    testing::internal::CaptureStderr();
+    startLogCapture();
     action(map);
-    return testing::internal::GetCapturedStderr();
+    return capturedLog();
 }
 } // namespace
 
@@ -60,9 +62,9 @@ TEST(StringMapTest, FromStringCases)
     {
         ZQ_StringMap map(128);
         map.set("old", "entry");
-        testing::internal::CaptureStderr();
+        startLogCapture();
         map.fromString(c.text);
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = capturedLog();
         EXPECT_EQ(map.toString(), c.written) << c.text;
         EXPECT_EQ(log.find("parser error: can't find '>' in string ") != std::string::npos, c.logsParserError)
             << c.text;

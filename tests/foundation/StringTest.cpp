@@ -1,5 +1,7 @@
 #include "foundation/ZQ_String.h"
 
+#include "CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +34,7 @@ TEST(StringTest, AppendTakesAtMostNCharacters)
 TEST(StringTest, AppendOfNullAsserts)
 {
     ZQ_String text;
-    testing::internal::CaptureStderr();
+    startLogCapture();
     try
     {
         text.append(nullptr, 3);
@@ -42,7 +44,7 @@ TEST(StringTest, AppendOfNullAsserts)
     {
         EXPECT_STREQ(condition, "parameter error");
     }
-    testing::internal::GetCapturedStderr();
+    capturedLog();
 }
 
 TEST(StringTest, DescribeShowsTheFirst32BytesOfWholeCharacters)

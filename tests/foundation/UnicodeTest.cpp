@@ -1,6 +1,8 @@
 #include "foundation/ZQ_NaturalCompare.h"
 #include "foundation/ZQ_Unicode.h"
 
+#include "CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,10 @@ struct DecodeResult
 
 DecodeResult decode(const char* text)
 {
-    testing::internal::CaptureStderr();
+    startLogCapture();
     int32_t length = 0;
     uint32_t codePoint = ZQ_STD::decodeUtf8Char(text, &length);
-    return {codePoint, length, testing::internal::GetCapturedStderr()};
+    return {codePoint, length, capturedLog()};
 }
 
 // True when the text is valid UTF-8 and cut between grapheme clusters of a longer text.

@@ -2,6 +2,8 @@
 #include "gui/graphics/ZQ_ViewCompressedImageData.h"
 #include "gui/graphics/ZQ_ViewPixelRun.h"
 
+#include "../../foundation/CapturedLog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,9 +113,9 @@ TEST(ViewCompressedImageDataTest, BuildAppendsToTheRunsItHolds)
 
 TEST(ViewPixelRunTest, EmptyRunIsLogged)
 {
-    testing::internal::CaptureStderr();
+    startLogCapture();
     ZQ_ViewPixelRun run(3, 4, nullptr, 0);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = capturedLog();
     EXPECT_NE(log.find("error: ZQ_ViewPixelRun::ZQ_ViewPixelRun -> dataLengthInPixels == 0"),
               std::string::npos);
     EXPECT_EQ(run.getPixels(), nullptr);
