@@ -19,7 +19,8 @@ inline float exp2WithCubic(float x, float cubic)
 }
 } // namespace ZQ_FastMathDetail
 
-// 2^x within about 1e-4 relative, for |x| below 126.
+// 2^x for |x| below 126: exact at whole numbers, up to 1.3 % low for fractions just below them
+// (the cubic fits the fraction on [0, 1), the rounding to nearest leaves it in [-0.5, 0.5]).
 inline float fastExp2(float x)
 {
     return ZQ_FastMathDetail::exp2WithCubic(x, 0.07944024f);

@@ -35,6 +35,8 @@ class ZQ_Granulator final
     double getTargetGrainLength() const { return targetGrainLength; }
     double getRatio() const { return ratio; }
     double getPhase() const { return phase; }
+    double getReadA() const { return readA; }
+    double getReadB() const { return readB; }
 
   private:
     template <bool IndependentSteps> float step(float x);
