@@ -19,12 +19,12 @@ struct Sizes
 class ZOFmemoryTest : public ZOFEngineTree
 {
   protected:
-    // Every copy: rings, granulators and the stages over the first 4 * E samples of their granulator.
+    // Every line copy's ring; every engine copy's granulators and the stages over the first 4 * E samples of
+    // their granulator.
     void expectSizes(const Sizes& sizes)
     {
-        for (int c = 0; c < copies(); ++c)
-        {
-            for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < engine->getLine(i)->getStateChannels(); ++c)
             {
                 ZOFchannelState* s = line(i, c);
                 ASSERT_NE(s->line.ring, nullptr);
@@ -34,6 +34,8 @@ class ZOFmemoryTest : public ZOFEngineTree
                 EXPECT_EQ(s->line.minDelay, 17.0f);
                 EXPECT_EQ(s->prepared, 1);
             }
+        for (int c = 0; c < copies(); ++c)
+        {
             for (const ZOFslotMemory& slot : state(c)->slot)
                 for (int g = 0; g < 2; ++g)
                 {
@@ -193,4 +195,18 @@ TEST_F(ZOFmemoryTest, TheTreeFreesEverythingItAllocated)
         EXPECT_GT(ZQ_MemoryRecord::processRecord().blocksAlive(), before);
     }
     EXPECT_EQ(ZQ_MemoryRecord::processRecord().blocksAlive(), before);
+}
+
+TEST_F(ZOFmemoryTest, EveryEngineCopyHasItsOwnSlotMemory)
+{
+    host.root = new ZQ_MainLoopCircuit(&host, 2);
+    host.root->setHost(&host.host);
+    host.root->setReplicateModules(true);
+    engage(48000.0);
+    ASSERT_EQ(copies(), 2);
+    expectSizes({262144, 384000, 16384});
+    EXPECT_NE(state(0)->slot[0].granulator[0], state(1)->slot[0].granulator[0]);
+    EXPECT_EQ(state(1)->resetRequest, 1);
+    changeSampleRate(96000.0);
+    expectSizes({524288, 768000, 32768});
 }
