@@ -1,7 +1,8 @@
 #pragma once
-// zof2_effect: the delay effect's DSP kernels: anti-aliased clipping curves, polyphase oversampling,
-// window functions and fast level conversion, state-variable filter coefficients, the power-of-two
-// sample delay and the granulator.
+// zof2_effect: the delay effect's modules and DSP kernels: the delay engine and its lines with their
+// state records and four-lane arithmetic, anti-aliased clipping curves, polyphase oversampling, window
+// functions and fast level conversion, state-variable filter coefficients, the power-of-two sample
+// delay and the granulator.
 #include "effect/ADAA1.h"
 #include "effect/ADAA2.h"
 #include "effect/BaseNL.h"
@@ -10,6 +11,11 @@
 #include "effect/HardClip.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
+#include "effect/ZOF_Vec4.h"
+#include "effect/ZOFchannel.h"
+#include "effect/ZOFchannelState.h"
+#include "effect/ZOFmain.h"
+#include "effect/ZOFmainState.h"
 #include "effect/ZQ_Dilogarithm.h"
 #include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
