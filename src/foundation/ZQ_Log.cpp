@@ -1,28 +1,268 @@
 #include "foundation/ZQ_Log.h"
 
+#include "foundation/ZQ_ArgList.h"
+#include "foundation/ZQ_FormatWalk.h"
+#include "foundation/ZQ_LogTesting.h"
 #include "platform/ZQ_Debugger.h"
+#include "platform/ZQ_KnownFolders.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <cmath>
 #include <fmt/format.h>
+#include <mutex>
 #include <string>
 
 namespace ZQ_STD
 {
+namespace
+{
+constexpr std::int32_t kMessageLimit = 100000; // messages 0 to 100000 are written
+constexpr std::size_t kLineLimit = 250;        // a line holding more characters is written out
+// The checked characters stop at kLineLimit + 1; unchecked conversions append their whole text.
+constexpr std::size_t kLineCapacity = 256 + kLongestNumberText;
+constexpr const char* kLogFileName = "ZOF2.data.log";
+constexpr const char* kMarkerFolder = "q-vo-log";
+constexpr const char* kValueCheck = "logging";
+
+struct LogState
+{
+    std::atomic<std::FILE*> file{nullptr};
+    std::atomic<bool> lookedUp{false};
+    std::mutex lookupMutex;
+    std::atomic<std::int32_t> messages{0};
+};
+constinit LogState logState;
+
+// The desktop's log file if the user set one up, else null (the debugger output).
+std::FILE* findDesktopLog()
+{
+    const auto desktop = ZQ_Platform::knownFolder(ZQ_Platform::KnownFolder::Desktop);
+    if (!desktop) return nullptr;
+    std::filesystem::path path;
+    std::FILE* existing = openLogFile(*desktop, path, false);
+    std::fprintf(stderr, "checking deskTopFile at: %s\n", path.c_str());
+    if (existing != nullptr)
+    {
+        std::fclose(existing);
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (file != nullptr)
+            std::fprintf(stderr, "deskTopFile found at: %s\n", path.c_str());
+        else
+            std::fputs("deskTopFile write protected\n", stderr);
+        return file;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(*desktop / kMarkerFolder, error)))
+        return nullptr;
+    std::FILE* file = openLogFile(*desktop / kMarkerFolder, path, true);
+    std::fputs("no deskTopFile found\n", stderr);
+    return file;
+}
+
+// The first message of the process looks for the log file, exactly once even when several threads
+// start logging together; later messages only read the flag.
+std::FILE* logFile()
+{
+    if (!logState.lookedUp.load(std::memory_order_acquire))
+    {
+        std::lock_guard lock(logState.lookupMutex);
+        if (!logState.lookedUp.load(std::memory_order_relaxed))
+        {
+            logState.file.store(findDesktopLog(), std::memory_order_relaxed);
+            logState.lookedUp.store(true, std::memory_order_release);
+        }
+    }
+    return logState.file.load(std::memory_order_relaxed);
+}
+
+// Narrowing as the hardware does it: doubles beyond the float range become infinite.
+float toSingle(double value)
+{
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+        return std::copysign(INFINITY, static_cast<float>(value));
+    return static_cast<float>(value);
+}
+
+// One message's line buffer on the caller's stack, handed out line by line.
+class LogLine
+{
+  public:
+    explicit LogLine(std::FILE* file) : file_(file) {}
+
+    void text(const char* chars, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const char c = chars[i];
+            line_[length_++] = c;
+            if (c == '\n' || c == '\r' || length_ > kLineLimit) writeOut();
+        }
+    }
+
+    void conversion(const char* chars, std::size_t n)
+    {
+        static_assert(kLineCapacity >= static_cast<std::size_t>(kLongestNumberText));
+        if (length_ + n > kLineCapacity)
+            writeOut(); // a run of conversions without ordinary text between them
+        std::memcpy(line_ + length_, chars, n);
+        length_ += n;
+    }
+
+    void number(double value, std::int32_t decimals)
+    {
+        switch (test_Float(toSingle(value), kValueCheck))
+        {
+        case 1:
+            conversion("inf", 3);
+            return;
+        case 2:
+            conversion("NaN", 3);
+            return;
+        default:
+            char digits[kLongestNumberText];
+            conversion(digits, printfdouble(digits, value, decimals));
+        }
+    }
+
+    void vector(const void* values)
+    {
+        if (values == nullptr)
+        {
+            text("NULL", 4);
+            return;
+        }
+        const float* four = static_cast<const float*>(values);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i > 0) conversion(" ", 1);
+            number(four[i], 2);
+        }
+    }
+
+    // Every message written to the file ends in exactly one line feed and is on disk afterwards.
+    void finish()
+    {
+        if (file_ == nullptr)
+        {
+            line_[length_++] = '\n';
+            writeOut();
+            return;
+        }
+        const char last = length_ > 0 ? line_[length_ - 1] : lastWritten_;
+        if (last != 0 && last != '\n') line_[length_++] = '\n';
+        writeOut();
+        std::fflush(file_);
+    }
+
+  private:
+    void writeOut()
+    {
+        if (length_ == 0) return;
+        if (file_ != nullptr)
+            std::fwrite(line_, 1, length_, file_);
+        else
+        {
+            line_[length_] = 0;
+            ZQ_Platform::debugOutput(line_);
+        }
+        lastWritten_ = line_[length_ - 1];
+        length_ = 0;
+    }
+
+    std::FILE* file_;
+    char line_[kLineCapacity + 2]; // + a closing line feed + the NUL for the debugger output
+    std::size_t length_ = 0;
+    char lastWritten_ = 0;
+};
+} // namespace
+
+void writeLog(const char* format, ArgList& list)
+{
+    if (format == nullptr || logState.messages.load(std::memory_order_relaxed) > kMessageLimit) return;
+    logState.messages.fetch_add(1, std::memory_order_relaxed);
+    LogLine line(logFile());
+    walkFormat(format, list, line);
+    line.finish();
+}
+
 void logPrintf(const char* format, ...)
 {
-    char line[1024];
+    ArgList list;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    list.pack(format, args);
     va_end(args);
-    ZQ_Platform::debugOutput(line);
-    ZQ_Platform::debugOutput("\n");
+    writeLog(format, list);
 }
 
 void logFormatted(std::string_view format, std::string_view first, std::string_view second)
 {
-    std::string text = fmt::format(fmt::runtime(format), first, second);
+    std::string text;
+    try
+    {
+        text = fmt::format(fmt::runtime(format), first, second);
+    }
+    catch (const fmt::format_error&)
+    {
+        text = format; // a broken pattern is logged as written rather than thrown at the caller
+    }
     logPrintf("%s", text.c_str());
 }
+
+std::FILE* openLogFile(const std::filesystem::path& folder, std::filesystem::path& path, bool forWriting)
+{
+    path = folder / kLogFileName;
+    std::fprintf(stderr, "log path:'%s'\n", path.c_str());
+    return std::fopen(path.c_str(), forWriting ? "w" : "r");
+}
+
+int test_Float(float value, const char* checkName)
+{
+    if (checkName == nullptr) checkName = "NULL";
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t exponent = (bits >> 23) & 0xFF;
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (exponent == 0xFF)
+    {
+        if (fraction != 0)
+        {
+            logPrintf("test_Float NaN at check %s", checkName);
+            return 2;
+        }
+        logPrintf("test_Float infinity at check %s", checkName);
+        return 1;
+    }
+    if (exponent == 0 && fraction != 0) logPrintf("test_Float denormal at check %s", checkName);
+    if (std::fabs(value) > 100000.0f)
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, "%f - %s", value, checkName);
+        logPrintf("test_Float BIGZAHL at %s", text);
+        return 3;
+    }
+    return 0;
+}
+
+namespace LogTesting
+{
+void restart()
+{
+    std::lock_guard lock(logState.lookupMutex);
+    if (std::FILE* file = logState.file.exchange(nullptr)) std::fclose(file);
+    logState.lookedUp.store(false);
+    logState.messages.store(0);
+}
+
+void lookUpNow()
+{
+    logFile();
+}
+
+void setMessageCount(std::int32_t count)
+{
+    logState.messages.store(count);
+}
+} // namespace LogTesting
 } // namespace ZQ_STD

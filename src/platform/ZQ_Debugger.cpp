@@ -1,6 +1,8 @@
 #include "platform/ZQ_Debugger.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 
@@ -9,6 +11,30 @@ namespace ZQ_Platform
 void debugOutput(const char* text)
 {
     std::fputs(text, stderr);
+}
+
+bool debuggerAttached()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return false;
+    bool attached = false;
+    char line[256];
+    static constexpr char tracerKey[] = "TracerPid:";
+    while (std::fgets(line, sizeof line, status) != nullptr)
+    {
+        if (std::strncmp(line, tracerKey, sizeof tracerKey - 1) == 0)
+        {
+            attached = std::strtol(line + sizeof tracerKey - 1, nullptr, 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return attached;
+}
+
+void breakIntoDebugger()
+{
+    std::raise(SIGTRAP);
 }
 
 void setCurrentThreadName(const char* name)
