@@ -1,6 +1,7 @@
 #include "script/ZQ_MachineBuiltins.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Random.h"
 #include "script/ZQ_MachineCompiler.h"
 #include "script/ZQ_MachineFunction.h"
 
@@ -13,19 +14,6 @@
 namespace
 {
 using M = ZQ_MachineCompiler;
-
-// The process-wide generator shared with every module and instance.
-// TODO(memtree): draw from the foundation's shared generator once it is on main.
-float drawSharedRandom()
-{
-    static uint32_t s0 = 0, s1 = 0;
-    s1 += 0x3336A4C3u;
-    s0 = (s0 ^ 0x8C52Fu) + s1;
-    const uint32_t bits = 0x3F800000u | (s0 & 0x7FFFFFu);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value - 1.0f;
-}
 
 template <float (*F)(float)> bool unary(M& m)
 {
@@ -105,7 +93,7 @@ float power(float x, float y)
 }
 float randomBetween(float x, float y)
 {
-    return x + (y - x) * drawSharedRandom();
+    return x + (y - x) * ZQ_Random::drawUnit(); // the process-wide generator the LFOs share
 }
 
 bool paramTest(M& m)

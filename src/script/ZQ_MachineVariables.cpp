@@ -1,10 +1,31 @@
 #include "script/ZQ_MachineVariables.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MemoryRecord.h"
 
 #include <cstring>
-#include <new>
 #include <string>
+
+namespace
+{
+// The tracked allocator reports a failure by throwing its assertion text.
+void* allocateTracked(std::size_t bytes)
+{
+    try
+    {
+        return ZQ_MemoryRecord::allocate(bytes, "ZQ_PScript", __LINE__);
+    }
+    catch (const char*)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+void ZQ_MachineVariables::TrackedFree::operator()(void* block) const
+{
+    ZQ_MemoryRecord::deallocate(block, "ZQ_PScript", __LINE__);
+}
 
 ZQ_MachineVariables::ZQ_MachineVariables()
 {
@@ -102,31 +123,22 @@ bool ZQ_MachineVariables::allocateArray(ZQ_MachineVariable& variable, std::strin
             static_cast<int>(ZQ_ScriptLimits::kMaxArrayBytes));
         return false;
     }
-    const char* failure = isFloat ? "OUT OF MEMORY ERROR: can't create float array %s[ %d ]\n"
-                                  : "OUT OF MEMORY ERROR: can't create int array %s[ %d ]\n";
+    void* block = allocateTracked(bytes);
+    if (!block)
+    {
+        ZQ_STD::logPrintf(isFloat ? "OUT OF MEMORY ERROR: can't create float array %s[ %d ]\n"
+                                  : "OUT OF MEMORY ERROR: can't create int array %s[ %d ]\n",
+                          text.c_str(), length);
+        return false;
+    }
+    std::memset(block, 0, bytes);
     variable.slot = next;
     if (isFloat)
-    {
-        FloatArray& array = floatArrays[next];
-        array.data.reset(new (std::nothrow) float[length]());
-        if (!array.data)
-        {
-            ZQ_STD::logPrintf(failure, text.c_str(), length);
-            return false;
-        }
-        array.length = length;
-    }
+        floatArrays[next] =
+            FloatArray{std::unique_ptr<float[], TrackedFree>(static_cast<float*>(block)), length};
     else
-    {
-        IntArray& array = intArrays[next];
-        array.data.reset(new (std::nothrow) int32_t[length]());
-        if (!array.data)
-        {
-            ZQ_STD::logPrintf(failure, text.c_str(), length);
-            return false;
-        }
-        array.length = length;
-    }
+        intArrays[next] =
+            IntArray{std::unique_ptr<int32_t[], TrackedFree>(static_cast<int32_t*>(block)), length};
     arrayBytes += bytes;
     ++next;
     return true;

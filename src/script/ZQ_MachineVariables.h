@@ -39,14 +39,19 @@ class ZQ_MachineVariables
     float floats[ZQ_ScriptLimits::kFloatVariables] = {};
     int32_t ints[ZQ_ScriptLimits::kIntVariables] = {};
 
+    // Array storage comes from the tracked allocator, tagged "ZQ_PScript".
+    struct TrackedFree
+    {
+        void operator()(void* block) const;
+    };
     struct FloatArray
     {
-        std::unique_ptr<float[]> data;
+        std::unique_ptr<float[], TrackedFree> data;
         int length = 0;
     };
     struct IntArray
     {
-        std::unique_ptr<int32_t[]> data;
+        std::unique_ptr<int32_t[], TrackedFree> data;
         int length = 0;
     };
     FloatArray floatArrays[ZQ_ScriptLimits::kFloatArrays];

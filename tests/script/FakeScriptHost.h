@@ -155,4 +155,3 @@ inline FakeHost::FakeHost()
     addModule("MSEG1", {{"Attack"}, {"Decay"}});
     modules.back()->hasMethod = true;
 }
-

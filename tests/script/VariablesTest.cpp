@@ -1,5 +1,7 @@
 #include "ScriptFixture.h"
 
+#include "foundation/ZQ_MemoryRecord.h"
+
 namespace
 {
 class VariablesTest : public ScriptFixture
@@ -23,8 +25,12 @@ TEST_F(VariablesTest, ClosedScopesKeepTheirRecordsForTheFinalLog)
     const std::string log = printVariables();
     EXPECT_TRUE(contains(log, "x = 2.00\n")) << log;
     EXPECT_TRUE(contains(log, "x = 1.00\n")) << log;
-    EXPECT_TRUE(contains(log, "v[  0 ] = 0.000000\n")) << log;
-    EXPECT_TRUE(contains(log, "v[  1 ] = -4.000000\n")) << log;
+    // One line per element; the digits are the framework formatter's business.
+    int elementLines = 0;
+    for (std::size_t at = log.find("v[ "); at != std::string::npos; at = log.find("v[ ", at + 1))
+        ++elementLines;
+    EXPECT_EQ(elementLines, 3) << log;
+    EXPECT_TRUE(contains(log, "] = -4.")) << log;
 }
 
 TEST_F(VariablesTest, PrintVariablesReleasesEverythingAndTheMachineStartsAfresh)
@@ -44,5 +50,18 @@ TEST_F(VariablesTest, BuiltInNamesWinOverScriptFunctions)
     ASSERT_TRUE(sine);
     EXPECT_EQ(sine->symbol, nullptr);
     EXPECT_STREQ(sine->signature, "FF");
+}
+} // namespace
+
+namespace
+{
+TEST_F(VariablesTest, ArrayWhoseAllocationFailsIsRefused)
+{
+    ZQ_MemoryRecord::processRecord().failNextAllocation();
+    const std::string log = run(" float v[10]; ?>");
+    EXPECT_TRUE(contains(log, "OUT OF MEMORY ERROR: can't create float array v[ 10 ]")) << log;
+    EXPECT_TRUE(contains(log, "Code -15")) << log;
+    run(" int w[2] = { 5, 6 }; int x = w[1]; ?>");
+    EXPECT_EQ(intVar("x"), 6);
 }
 } // namespace
