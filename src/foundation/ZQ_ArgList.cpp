@@ -20,8 +20,7 @@ const char* readNumber(const char* text, std::int32_t& value, bool& anyDigit)
     for (; isDigit(*text); ++text)
     {
         anyDigit = true;
-        if (value < 100000)
-            value = value * 10 + (*text - '0');
+        if (value < 100000) value = value * 10 + (*text - '0');
     }
     return text;
 }
@@ -31,8 +30,7 @@ FormatConversion readPrecision(const char* afterDot)
     FormatConversion conversion;
     const char* p = afterDot;
     const bool negative = *p == '-';
-    if (negative)
-        ++p;
+    if (negative) ++p;
     bool anyDigit = false;
     p = readNumber(p, conversion.decimals, anyDigit);
     if (anyDigit && !negative && *p == 'f')
@@ -70,8 +68,7 @@ bool takesArgument(char letter)
 
 FormatConversion readConversion(const char* afterPercent, bool scannerWidth)
 {
-    if (*afterPercent == '.')
-        return readPrecision(afterPercent + 1);
+    if (*afterPercent == '.') return readPrecision(afterPercent + 1);
     FormatConversion conversion;
     const char* p = afterPercent;
     if (scannerWidth && isDigit(*p))
@@ -103,8 +100,7 @@ void ArgList::packFormat(const char* format, va_list args, bool pointersOnly)
 {
     readIndex_ = 0;
     count_ = 0;
-    if (format == nullptr)
-        return;
+    if (format == nullptr) return;
     for (const char* p = format; *p != 0;)
     {
         if (*p != '%')
@@ -114,8 +110,7 @@ void ArgList::packFormat(const char* format, va_list args, bool pointersOnly)
         }
         const FormatConversion conversion = readConversion(p + 1, pointersOnly);
         p = conversion.next;
-        if (!takesArgument(conversion.letter) || count_ == kSlots)
-            continue;
+        if (!takesArgument(conversion.letter) || count_ == kSlots) continue;
         std::uint64_t& slot = slots_[count_++];
         if (pointersOnly)
             slot = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
@@ -130,8 +125,7 @@ void ArgList::packFormat(const char* format, va_list args, bool pointersOnly)
 
 std::uint64_t ArgList::nextSlot(const char* error)
 {
-    if (readIndex_ >= count_)
-        throw error;
+    if (readIndex_ >= count_) throw error;
     return slots_[readIndex_++];
 }
 

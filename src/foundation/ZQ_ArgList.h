@@ -27,7 +27,7 @@ bool takesArgument(char letter);
 // One 64-bit slot per conversion, filled on the caller's stack for each call.
 class ArgList
 {
-public:
+  public:
     static constexpr std::int32_t kSlots = 100;
 
     // Walks the format once and copies one variadic argument per conversion: integers as 32 bits,
@@ -44,7 +44,7 @@ public:
 
     std::int32_t count() const { return count_; }
 
-private:
+  private:
     void packFormat(const char* format, va_list args, bool pointersOnly);
     std::uint64_t nextSlot(const char* error);
 

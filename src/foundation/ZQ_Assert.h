@@ -10,6 +10,5 @@ namespace ZQ_STD
 #define ZQ_ASSERT(condition, text)                                                                           \
     do                                                                                                       \
     {                                                                                                        \
-        if (!(condition))                                                                                    \
-            ZQ_STD::assertFailed(__FILE__, __LINE__, text);                                                  \
+        if (!(condition)) ZQ_STD::assertFailed(__FILE__, __LINE__, text);                                    \
     } while (0)

@@ -72,8 +72,7 @@ void roundUp(char* digits, std::int32_t length)
 {
     for (std::int32_t i = length - 1; i >= 0; --i)
     {
-        if (digits[i] == '.')
-            continue;
+        if (digits[i] == '.') continue;
         if (digits[i] != '9')
         {
             ++digits[i];
@@ -108,7 +107,7 @@ double writeWholePart(char* work, std::int32_t& length, double magnitude)
 
 class TargetText
 {
-public:
+  public:
     TargetText(char* target, std::size_t room) : target_(target), room_(room) {}
 
     void text(const char* chars, std::size_t n)
@@ -132,7 +131,7 @@ public:
         return used_;
     }
 
-private:
+  private:
     char* target_;
     std::size_t room_;
     std::size_t used_ = 0;
@@ -141,8 +140,7 @@ private:
 
 std::int32_t ItoA(char* target, std::int32_t value, std::int32_t minDigits)
 {
-    if (value >= 0)
-        return writeUnsigned(target, static_cast<std::uint32_t>(value), minDigits);
+    if (value >= 0) return writeUnsigned(target, static_cast<std::uint32_t>(value), minDigits);
     *target = '-';
     return 1 + writeUnsigned(target + 1, 0u - static_cast<std::uint32_t>(value), minDigits);
 }
@@ -160,8 +158,7 @@ std::int32_t ItoX(char* target, std::uint32_t value)
 std::int32_t printfdouble(char* target, double value, std::int32_t decimals)
 {
     std::int32_t count = 0;
-    if (!std::isfinite(value))
-        return writeNonFinite(target, value);
+    if (!std::isfinite(value)) return writeNonFinite(target, value);
     if (value < 0)
     {
         target[count++] = '-';
@@ -186,8 +183,7 @@ std::int32_t printfdouble(char* target, double value, std::int32_t decimals)
         }
         // What is left, in units of the last digit, rounds half to even.
         const bool lastDigitOdd = ((work[length - 1] - '0') & 1) != 0;
-        if (fraction > 0.5 || (fraction == 0.5 && lastDigitOdd))
-            roundUp(work, length);
+        if (fraction > 0.5 || (fraction == 0.5 && lastDigitOdd)) roundUp(work, length);
     }
     std::int32_t start = 0;
     while (work[start] == '0' && isDigit(work[start + 1]))
@@ -224,8 +220,7 @@ std::string ansiText(const ZQ_String* string)
     while (length <= kLongestWideText && wide[length] != 0)
         ++length;
     std::string text;
-    if (length == 0 || length > kLongestWideText)
-        return text;
+    if (length == 0 || length > kLongestWideText) return text;
     text.reserve(length);
     for (std::size_t i = 0; i < length; ++i)
     {
@@ -253,8 +248,7 @@ std::int32_t snprintv(char* target, std::size_t size, const char* format, ArgLis
         logPrintf("ZQ_STD::sprintv format NULL");
         return 0;
     }
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     TargetText out(target, size - 1);
     walkFormat(format, list, out);
     return static_cast<std::int32_t>(out.finish());

@@ -37,8 +37,7 @@ std::int32_t snprintf(char* target, std::size_t size, const char* format, ...);
 std::int32_t sprintv(char* target, const char* format, ArgList& list);
 std::int32_t snprintv(char* target, std::size_t size, const char* format, ArgList& list);
 
-template <std::size_t N>
-std::int32_t sprintf(char (&target)[N], const char* format, ...)
+template <std::size_t N> std::int32_t sprintf(char (&target)[N], const char* format, ...)
 {
     ArgList list;
     va_list args;

@@ -19,8 +19,7 @@ namespace ZQ_STD
 // A string without a text fires the assertion "string not valid".
 std::string ansiText(const ZQ_String* string);
 
-template <class Output>
-void putConversion(const FormatConversion& conversion, ArgList& list, Output& out)
+template <class Output> void putConversion(const FormatConversion& conversion, ArgList& list, Output& out)
 {
     switch (conversion.letter)
     {
@@ -35,8 +34,7 @@ void putConversion(const FormatConversion& conversion, ArgList& list, Output& ou
     case 's':
     {
         const char* text = static_cast<const char*>(list.getNextPtr());
-        if (text == nullptr)
-            text = "NULL";
+        if (text == nullptr) text = "NULL";
         out.text(text, std::strlen(text));
         return;
     }
@@ -58,8 +56,7 @@ void putConversion(const FormatConversion& conversion, ArgList& list, Output& ou
     }
 }
 
-template <class Output>
-void walkFormat(const char* format, ArgList& list, Output& out)
+template <class Output> void walkFormat(const char* format, ArgList& list, Output& out)
 {
     const char* run = format;
     const char* p = format;

@@ -39,8 +39,7 @@ constinit LogState logState;
 std::FILE* findDesktopLog()
 {
     const auto desktop = ZQ_Platform::knownFolder(ZQ_Platform::KnownFolder::Desktop);
-    if (!desktop)
-        return nullptr;
+    if (!desktop) return nullptr;
     std::filesystem::path path;
     std::FILE* existing = openLogFile(*desktop, path, false);
     std::fprintf(stderr, "checking deskTopFile at: %s\n", path.c_str());
@@ -89,7 +88,7 @@ float toSingle(double value)
 // One message's line buffer on the caller's stack, handed out line by line.
 class LogLine
 {
-public:
+  public:
     explicit LogLine(std::FILE* file) : file_(file) {}
 
     void text(const char* chars, std::size_t n)
@@ -98,8 +97,7 @@ public:
         {
             const char c = chars[i];
             line_[length_++] = c;
-            if (c == '\n' || c == '\r' || length_ > kLineLimit)
-                writeOut();
+            if (c == '\n' || c == '\r' || length_ > kLineLimit) writeOut();
         }
     }
 
@@ -138,8 +136,7 @@ public:
         const float* four = static_cast<const float*>(values);
         for (int i = 0; i < 4; ++i)
         {
-            if (i > 0)
-                conversion(" ", 1);
+            if (i > 0) conversion(" ", 1);
             number(four[i], 2);
         }
     }
@@ -154,17 +151,15 @@ public:
             return;
         }
         const char last = length_ > 0 ? line_[length_ - 1] : lastWritten_;
-        if (last != 0 && last != '\n')
-            line_[length_++] = '\n';
+        if (last != 0 && last != '\n') line_[length_++] = '\n';
         writeOut();
         std::fflush(file_);
     }
 
-private:
+  private:
     void writeOut()
     {
-        if (length_ == 0)
-            return;
+        if (length_ == 0) return;
         if (file_ != nullptr)
             std::fwrite(line_, 1, length_, file_);
         else
@@ -185,8 +180,7 @@ private:
 
 void writeLog(const char* format, ArgList& list)
 {
-    if (format == nullptr || logState.messages.load(std::memory_order_relaxed) > kMessageLimit)
-        return;
+    if (format == nullptr || logState.messages.load(std::memory_order_relaxed) > kMessageLimit) return;
     logState.messages.fetch_add(1, std::memory_order_relaxed);
     LogLine line(logFile());
     walkFormat(format, list, line);
@@ -226,8 +220,7 @@ std::FILE* openLogFile(const std::filesystem::path& folder, std::filesystem::pat
 
 int test_Float(float value, const char* checkName)
 {
-    if (checkName == nullptr)
-        checkName = "NULL";
+    if (checkName == nullptr) checkName = "NULL";
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t exponent = (bits >> 23) & 0xFF;
     const std::uint32_t fraction = bits & 0x7FFFFF;
@@ -241,8 +234,7 @@ int test_Float(float value, const char* checkName)
         logPrintf("test_Float infinity at check %s", checkName);
         return 1;
     }
-    if (exponent == 0 && fraction != 0)
-        logPrintf("test_Float denormal at check %s", checkName);
+    if (exponent == 0 && fraction != 0) logPrintf("test_Float denormal at check %s", checkName);
     if (std::fabs(value) > 100000.0f)
     {
         char text[256];
@@ -258,10 +250,14 @@ namespace LogTesting
 void restart()
 {
     std::lock_guard lock(logState.lookupMutex);
-    if (std::FILE* file = logState.file.exchange(nullptr))
-        std::fclose(file);
+    if (std::FILE* file = logState.file.exchange(nullptr)) std::fclose(file);
     logState.lookedUp.store(false);
     logState.messages.store(0);
+}
+
+void lookUpNow()
+{
+    logFile();
 }
 
 void setMessageCount(std::int32_t count)

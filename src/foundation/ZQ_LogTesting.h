@@ -8,6 +8,9 @@ namespace ZQ_STD::LogTesting
 // message counter.
 void restart();
 
+// Runs the desktop lookup now, as the first message of the process would, without writing a message.
+void lookUpNow();
+
 // Sets the message counter, to reach the message limit without writing 100,000 messages.
 void setMessageCount(std::int32_t count);
 } // namespace ZQ_STD::LogTesting

@@ -23,12 +23,9 @@ bool isDigit(char c)
 
 int hexValue(char c)
 {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -51,8 +48,7 @@ const char* scanInt(const char* text, std::int32_t* target)
     }
     std::uint32_t value = 0;
     text = readDecimal(text, value, any);
-    if (any)
-        *target = static_cast<std::int32_t>(negative ? 0u - value : value);
+    if (any) *target = static_cast<std::int32_t>(negative ? 0u - value : value);
     return text;
 }
 
@@ -61,8 +57,7 @@ const char* scanUnsigned(const char* text, std::int32_t* target)
     bool any = false;
     std::uint32_t value = 0;
     text = readDecimal(text, value, any);
-    if (any)
-        *target = static_cast<std::int32_t>(value);
+    if (any) *target = static_cast<std::int32_t>(value);
     return text;
 }
 
@@ -72,8 +67,7 @@ const char* scanHex(const char* text, std::int32_t* target)
     std::uint32_t value = 0;
     for (int digit = hexValue(*text); digit >= 0; digit = hexValue(*++text), any = true)
         value = value * 16 + static_cast<std::uint32_t>(digit);
-    if (any)
-        *target = static_cast<std::int32_t>(value);
+    if (any) *target = static_cast<std::int32_t>(value);
     return text;
 }
 
@@ -88,8 +82,7 @@ double exactPowerOfTen(int exponent)
 const char* scanFloat(const char* text, float* target)
 {
     const bool negative = *text == '-';
-    if (negative)
-        ++text;
+    if (negative) ++text;
     double digits = 0;
     for (; isDigit(*text); ++text)
         digits = digits * 10 + (*text - '0');
@@ -106,8 +99,7 @@ const char* scanText(const char* text, char* target, std::int32_t width, char st
 {
     std::int32_t stored = 0;
     for (; *text != 0 && *text != stop; ++text)
-        if (width < 0 || stored < width)
-            target[stored++] = *text;
+        if (width < 0 || stored < width) target[stored++] = *text;
     target[stored] = 0;
     return text;
 }
@@ -123,8 +115,7 @@ const char* skipTo(const char* text, char stop)
 const char* scanConversion(const char* text, const FormatConversion& conversion, ArgList& list,
                            std::int32_t& count)
 {
-    if (conversion.letter == 0 || conversion.letter == '%')
-        return text;
+    if (conversion.letter == 0 || conversion.letter == '%') return text;
     void* target = list.getNextPtr();
     const char stop = *conversion.next;
     if (conversion.letter == 'S')
@@ -132,8 +123,7 @@ const char* scanConversion(const char* text, const FormatConversion& conversion,
         logPrintf("percent-S not supported in SScanf!");
         return skipTo(text, stop);
     }
-    if (target == nullptr)
-        return text;
+    if (target == nullptr) return text;
     switch (conversion.letter)
     {
     case 'd':
@@ -188,8 +178,7 @@ std::int32_t scanFormat(const char* text, const char* format, ArgList& list)
 
 std::int32_t SScanf(const char* text, const char* format, ...)
 {
-    if (text == nullptr || format == nullptr)
-        return 0;
+    if (text == nullptr || format == nullptr) return 0;
     ArgList list;
     va_list args;
     va_start(args, format);

@@ -16,8 +16,7 @@ void debugOutput(const char* text)
 bool debuggerAttached()
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return false;
+    if (status == nullptr) return false;
     bool attached = false;
     char line[256];
     static constexpr char tracerKey[] = "TracerPid:";

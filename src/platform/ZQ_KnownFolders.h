@@ -10,6 +10,8 @@ enum class KnownFolder
     Home,
     Desktop,         // XDG_DESKTOP_DIR, else ~/Desktop
     Documents,       // XDG_DOCUMENTS_DIR, else ~/Documents
+    PublicDocuments, // XDG_PUBLICSHARE_DIR, else ~/Public (shared with other users)
+    Downloads,       // XDG_DOWNLOAD_DIR, else ~/Downloads
     Config,          // XDG_CONFIG_HOME, else ~/.config
     AppData,         // XDG_DATA_HOME, else ~/.local/share (roaming and local application data)
     SharedAppData,   // the first of XDG_DATA_DIRS, else /usr/local/share

@@ -1,11 +1,14 @@
 #include "foundation/ZQ_Assert.h"
 
+#include "TempDesktop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 TEST(AssertTest, FailedAssertionLogsAndThrowsItsText)
 {
+    TempDesktop desktop; // the log goes to the debugger output (standard error)
     testing::internal::CaptureStderr();
     try
     {

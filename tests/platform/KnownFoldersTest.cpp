@@ -20,7 +20,8 @@ class KnownFoldersTest : public testing::Test
     {
         fs::create_directories(home / ".config");
         setenv("HOME", home.c_str(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"})
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR",
+                                 "XDG_DOWNLOAD_DIR", "XDG_PUBLICSHARE_DIR"})
             unsetenv(name);
     }
     void TearDown() override { fs::remove_all(home); }
@@ -32,14 +33,19 @@ TEST_F(KnownFoldersTest, FallsBackToHomeSubfolders)
     EXPECT_EQ(knownFolder(KnownFolder::Documents), home / "Documents");
     EXPECT_EQ(knownFolder(KnownFolder::AppData), home / ".local" / "share");
     EXPECT_EQ(knownFolder(KnownFolder::Config), home / ".config");
+    EXPECT_EQ(knownFolder(KnownFolder::Downloads), home / "Downloads");
+    EXPECT_EQ(knownFolder(KnownFolder::PublicDocuments), home / "Public");
 }
 
 TEST_F(KnownFoldersTest, ReadsUserDirsFile)
 {
-    std::ofstream(home / ".config" / "user-dirs.dirs") << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-                                                       << "XDG_DOCUMENTS_DIR=\"/data/docs\"\n";
+    std::ofstream(home / ".config" / "user-dirs.dirs")
+        << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+        << "XDG_DOCUMENTS_DIR=\"/data/docs\"\n"
+        << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads2\"\n";
     EXPECT_EQ(knownFolder(KnownFolder::Desktop), home / "Schreibtisch");
     EXPECT_EQ(knownFolder(KnownFolder::Documents), fs::path("/data/docs"));
+    EXPECT_EQ(knownFolder(KnownFolder::Downloads), home / "Downloads2");
 }
 
 TEST_F(KnownFoldersTest, NoHomeGivesNothing)

@@ -1,0 +1,73 @@
+#pragma once
+// Folder lookup by kind: sub-folders of the product's data folder, the user's known folders and the
+// plug-in file. Every lookup returns a path or nothing and never throws.
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// Folder kinds of SFindDirectory; the numbers are stored by callers and must not change.
+namespace ZQ_FolderKind
+{
+enum : std::int32_t
+{
+    DataFiles = 0,       // <data>/Data
+    Presets = 1,         // <data>/UserPresets (domain 0) or Presets (domain 1) / product name
+    ModuleData = 2,      // <data>/Modules
+    NksPresets = 3,      // <data>/NKS / product name
+    MetaAssignments = 4, // <data>/MetaAssignment
+    TuningFiles = 5,     // <data>/Tunefiles
+    ControllerMaps = 6,  // <data>/CCMaps
+    Documents = 7,       // the user's (domain 0) or the public (domain 1) documents
+    SupportFiles = 8,    // <data>/Support
+    Desktop = 11,
+    Documentation = 12, // <data>/Documentation
+    Downloads = 13,
+    PresetDatabase = 14, // <data>/PresetDatabase
+    Wavetables = 15,     // <data>/Wavetables
+    NksPreviews = 16,    // NKS presets / .previews
+    Backups = 19,        // <data>/Backups
+    Receipts = 20,       // <data>/Receipts
+    PluginFile = 21,     // the plug-in file itself
+    Themes = 22,         // support files / Themes
+    Localisation = 23,   // <data>/Locale
+    MidiPrograms = 24,   // <data>/Presets / product name / MIDI Programs
+};
+} // namespace ZQ_FolderKind
+
+// Modes of SFindDirectory; any other value acts as Create.
+namespace ZQ_FolderMode
+{
+enum : std::int32_t
+{
+    Create = 0,       // create the folder when it is missing
+    WhenExisting = 1, // only a folder that exists
+    PathOnly = 2,     // the path whether or not it exists; nothing is created
+};
+} // namespace ZQ_FolderMode
+
+// The three names of the audio manager's process description that folder lookups use (UTF-8).
+struct ZQ_ProductNames
+{
+    std::string_view makerWord;
+    std::string_view folderName;
+    std::string_view productName;
+};
+
+// The folder of that kind. Domain 0 is the user's own folder, 1 the shared one (kinds 1 and 7 only).
+// The maker word is passed on but no kind uses it.
+std::optional<boost::filesystem::path> SFindDirectory(std::int32_t kind, std::int32_t domain,
+                                                      std::string_view makerWord, std::string_view folderName,
+                                                      std::string_view productName, std::int32_t mode);
+
+// The folder of one module's data files under "Modules" (created when missing); "Tuning" has its own.
+std::optional<boost::filesystem::path> SFindModuleDirectory(std::int32_t domain, std::string_view makerWord,
+                                                            std::string_view folderName,
+                                                            std::string_view productName,
+                                                            std::string_view moduleName);
+
+// SFindDirectory with the product's names; with names the folder is always created when missing (the mode
+// is not used), without them only the kinds that need no data folder give a result.
+std::optional<boost::filesystem::path> findPluginDirectory(std::int32_t kind, std::int32_t domain,
+                                                           const ZQ_ProductNames* names, std::int32_t mode);

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <dlfcn.h>
+#include <filesystem>
+#include <unistd.h>
+
+class ExportsTest : public testing::Test
+{
+  protected:
+    void* library = nullptr;
+    void SetUp() override
+    {
+        library = dlopen(ZQ_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+    }
+    void TearDown() override
+    {
+        if (library != nullptr) dlclose(library);
+    }
+    template <typename Function> Function* entry(const char* name)
+    {
+        return reinterpret_cast<Function*>(dlsym(library, name));
+    }
+};
+
+TEST_F(ExportsTest, FileHelpersAreExportedByName)
+{
+    auto function1 = entry<void()>("Function1");
+    auto function2 = entry<void(const wchar_t*)>("Function2");
+    auto checkWritePermissions = entry<std::int32_t(const wchar_t*)>("checkWritePermissions");
+    auto resolveShortcut = entry<const char*(const wchar_t*)>("resolveShortcut");
+    ASSERT_NE(function1, nullptr);
+    ASSERT_NE(function2, nullptr);
+    ASSERT_NE(checkWritePermissions, nullptr);
+    ASSERT_NE(resolveShortcut, nullptr);
+
+    testing::internal::CaptureStderr();
+    function1();
+    function2(L"caf\u00e9");
+    function2(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("HELLO WORLD!"), std::string::npos);
+    EXPECT_NE(log.find("Log: caf\xC3\xA9"), std::string::npos);
+    EXPECT_NE(log.find("parameter error"), std::string::npos);
+
+    const auto tmp = std::filesystem::temp_directory_path();
+    EXPECT_EQ(checkWritePermissions((tmp / "not-there" / "x").wstring().c_str()), 1);
+    EXPECT_EQ(checkWritePermissions(nullptr), 0);
+
+    const auto link = tmp / ("zq-exports-link-" + std::to_string(::getpid()));
+    std::filesystem::create_symlink("/some/target", link);
+    EXPECT_STREQ(resolveShortcut(link.wstring().c_str()), "/some/target");
+    std::filesystem::remove(link);
+    EXPECT_STREQ(resolveShortcut(L"/definitely/no/shortcut"), "");
+    EXPECT_STREQ(resolveShortcut(nullptr), "");
+}
