@@ -323,3 +323,19 @@ TEST(CircuitTest, MissingModulationValueIsReportedAndReadAsZero)
               std::string::npos);
     EXPECT_EQ(host.context.modulationValues[5], 0.0f);
 }
+
+TEST(CircuitTest, RenderingAllocatesNothing)
+{
+    ModuleTestHost host;
+    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
+    probe->addUser(true);
+    host.addModule(probe);
+    host.engage();
+    int before = ZQ_MemoryRecord::processRecord().allocationsMade();
+    host.setParameterValue(switchIndex(host), 0.0f, false);
+    renderWithInput(host, 20);
+    host.setParameterValue(switchIndex(host), 1.0f, false);
+    host.midiHead.midiEvent(ZQ_MIDI_PITCH_BEND, 0, 0, 0.5f, 0);
+    host.render(400);
+    EXPECT_EQ(ZQ_MemoryRecord::processRecord().allocationsMade(), before);
+}
