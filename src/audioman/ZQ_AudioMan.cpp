@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -521,23 +522,30 @@ void ZQ_AudioMan::checkSubtree(ZQ_AudioObject* module)
 
 void ZQ_AudioMan::checkModule(ZQ_AudioObject* module)
 {
+    // Copies: a module may format every generated record into one scratch record.
     int32_t count = module->getNumParameters(false);
+    std::vector<ZQ_ParameterInfo> records;
+    records.reserve(size_t(count > 0 ? count : 0));
     for (int32_t i = 0; i < count; ++i)
     {
-        const ZQ_ParameterInfo* a = module->getParameterInfo(i);
-        if (!a) continue;
+        const ZQ_ParameterInfo* info = module->getParameterInfo(i);
+        records.push_back(info ? *info : ZQ_ParameterInfo{});
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const ZQ_ParameterInfo& a = records[i];
+        if (!a.name[0] && !a.key[0]) continue;
         bool nameTaken = false, keyTaken = false;
-        for (int32_t j = 0; j < i; ++j)
+        for (size_t j = 0; j < i; ++j)
         {
-            const ZQ_ParameterInfo* b = module->getParameterInfo(j);
-            if (!b) continue;
-            nameTaken = nameTaken || std::strncmp(a->name, b->name, sizeof a->name) == 0;
-            keyTaken = keyTaken || std::strncmp(a->key, b->key, sizeof a->key) == 0;
+            nameTaken = nameTaken || std::strncmp(a.name, records[j].name, sizeof a.name) == 0;
+            keyTaken = keyTaken || std::strncmp(a.key, records[j].key, sizeof a.key) == 0;
         }
         if (nameTaken)
-            ZQ_STD::logPrintf("ERROR! parameter name %s in module %s is not unique ", a->name, module->getName());
+            ZQ_STD::logPrintf("ERROR! parameter name %s in module %s is not unique ", a.name,
+                              module->getName());
         if (keyTaken)
-            ZQ_STD::logPrintf("ERROR! parameter short name %s in module %s is not unique", a->key,
+            ZQ_STD::logPrintf("ERROR! parameter short name %s in module %s is not unique", a.key,
                               module->getName());
     }
     if (module->hasFlag(ZQ_TYPE_Circuit)) return;
@@ -558,14 +566,16 @@ void ZQ_AudioMan::checkModule(ZQ_AudioObject* module)
     const char* blockEnd = block + owner->getParamBlockSize() - 4;
     for (int32_t i = 0; i < count; ++i)
     {
-        const ZQ_ParameterInfo* info = module->getParameterInfo(i);
-        if (!info || info->type != ZQ_PARAM_FLOAT || !(info->flags & ZQ_PF_CONTROLLER_TARGET)) continue;
+        const ZQ_ParameterInfo& info = records[size_t(i)];
+        if (info.type != ZQ_PARAM_FLOAT || !(info.flags & ZQ_PF_CONTROLLER_TARGET)) continue;
         const char* value = static_cast<const char*>(module->getParameterPointer(i));
         if (!value) continue;
         if (value < block)
-            ZQ_STD::logPrintf("ALERT! Parameter %s:%s points below Param Struct", module->getName(), info->key);
+            ZQ_STD::logPrintf("ALERT! Parameter %s:%s points below Param Struct", module->getName(),
+                              info.key);
         else if (value > blockEnd)
-            ZQ_STD::logPrintf("ALERT! Parameter %s:%s points beyond Param Struct", module->getName(), info->key);
+            ZQ_STD::logPrintf("ALERT! Parameter %s:%s points beyond Param Struct", module->getName(),
+                              info.key);
     }
 }
 
@@ -691,8 +701,8 @@ float ZQ_AudioMan::getParameterValue(int32_t index, bool published)
 {
     if (internalIndexOf(index, published) < 0)
     {
-        ZQ_STD::logPrintf("ALERT! ZQ_AudioMan::getParameterValue - Something is requesting unknown ParamInfo %d",
-                          index);
+        ZQ_STD::logPrintf(
+            "ALERT! ZQ_AudioMan::getParameterValue - Something is requesting unknown ParamInfo %d", index);
         return 0.0f;
     }
     return paraMan->getParameterValue(index, published);
@@ -703,8 +713,8 @@ void ZQ_AudioMan::setParameterValue(int32_t index, float value, bool published)
     int32_t internal = internalIndexOf(index, published);
     if (internal < 0)
     {
-        ZQ_STD::logPrintf("ALERT! ZQ_AudioMan::setParameterValue - Something is requesting unknown ParamInfo %d",
-                          index);
+        ZQ_STD::logPrintf(
+            "ALERT! ZQ_AudioMan::setParameterValue - Something is requesting unknown ParamInfo %d", index);
         return;
     }
     const ZQ_ParameterInfo* info = paraMan->getInfo(internal);
@@ -769,7 +779,8 @@ void* ZQ_AudioMan::getParameterValueComplex(int32_t index)
     if (internalIndexOf(index, false) < 0)
     {
         ZQ_STD::logPrintf(
-            "ALERT! ZQ_AudioMan::getParameterValueComplex - Something is requesting unknown ParamInfo %d", index);
+            "ALERT! ZQ_AudioMan::getParameterValueComplex - Something is requesting unknown ParamInfo %d",
+            index);
         return nullptr;
     }
     const ZQ_ParameterInfo* info = paraMan->getInfo(index);
@@ -786,7 +797,8 @@ void ZQ_AudioMan::setParameterValueComplex(int32_t index, const void* data, int3
     if (internalIndexOf(index, false) < 0)
     {
         ZQ_STD::logPrintf(
-            "ALERT! ZQ_AudioMan::setParameterValueComplex - Something is requesting unknown ParamInfo %d", index);
+            "ALERT! ZQ_AudioMan::setParameterValueComplex - Something is requesting unknown ParamInfo %d",
+            index);
         return;
     }
     paraInterface->setParameterValueComplex(index, data, uint32_t(size < 0 ? 0 : size));
@@ -876,7 +888,8 @@ ZQ_AudioObject* ZQ_AudioMan::findModule(const char* name)
     for (int32_t i = 0; i < numModuleInfos; ++i)
     {
         const ZQ_ModuleInfo& info = moduleInfos[i];
-        if (std::strncmp(info.displayName, name, sizeof info.displayName) != 0 && !moduleInfoMatches(info, name))
+        if (std::strncmp(info.displayName, name, sizeof info.displayName) != 0 &&
+            !moduleInfoMatches(info, name))
             continue;
         return root->findModuleByID(info.moduleID);
     }
@@ -1038,13 +1051,15 @@ void ZQ_AudioMan::makeAutomatable(const char* module, const char* key, uint32_t 
     info->sortKey = revision;
     if (revision != 0) return;
     if (old != 0)
-        ZQ_STD::logPrintf("DANGER: makeAutomatable implicitly sets the revision of parameter %s of module %s to 0 "
-                          "but it was %d before!!!. See FRAME-2049 for details.",
-                          key, module, int32_t(old));
+        ZQ_STD::logPrintf(
+            "DANGER: makeAutomatable implicitly sets the revision of parameter %s of module %s to 0 "
+            "but it was %d before!!!. See FRAME-2049 for details.",
+            key, module, int32_t(old));
     else
-        ZQ_STD::logPrintf("WARNING: makeAutomatable implicitly sets the revision of parameter %s of module %s to 0 "
-                          "but it was 0 anyways. See FRAME-2049 for details.",
-                          key, module);
+        ZQ_STD::logPrintf(
+            "WARNING: makeAutomatable implicitly sets the revision of parameter %s of module %s to 0 "
+            "but it was 0 anyways. See FRAME-2049 for details.",
+            key, module);
 }
 
 void ZQ_AudioMan::setDefaultModulation(const char* module, const char* key, const char* source)

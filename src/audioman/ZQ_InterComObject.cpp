@@ -11,10 +11,10 @@
 namespace
 {
 // Bit n of a masked broadcast belongs to type name n.
-const char* const typeNames[16] = {
-    "AudioMan",    "AudioObject", "AudioCircuit", "AudioMetaProcess", "AudioModulator", "AudioMixer",
-    "AudioEffect", "AudioProxy",  "ViewMan",      "ViewObject",       "ViewControl",    "ViewGraphic",
-    "ViewColour",  "ViewSurface", "ViewFilter",   "ViewSceneObject"};
+const char* const typeNames[16] = {"AudioMan",       "AudioObject", "AudioCircuit", "AudioMetaProcess",
+                                   "AudioModulator", "AudioMixer",  "AudioEffect",  "AudioProxy",
+                                   "ViewMan",        "ViewObject",  "ViewControl",  "ViewGraphic",
+                                   "ViewColour",     "ViewSurface", "ViewFilter",   "ViewSceneObject"};
 
 int32_t typeBit(const char* name)
 {
@@ -32,7 +32,8 @@ void append(char* field, size_t capacity, size_t& length, char c)
 }
 } // namespace
 
-ZQ_InterComObject::ZQ_InterComObject(ZQ_AudioMan* audioMan) : ZQ_AudioObject(audioMan, "iCom"), manager(audioMan)
+ZQ_InterComObject::ZQ_InterComObject(ZQ_AudioMan* audioMan)
+    : ZQ_AudioObject(audioMan, "iCom"), manager(audioMan)
 {
     messageMask |= 0x108;
     numParameters = ZQ_InterComParameters::count;
@@ -88,7 +89,12 @@ void ZQ_InterComObject::queueMessage(const char* addressee, const char* subject,
 void ZQ_InterComObject::parse(const char* message, Parsed& out)
 {
     std::memset(&out, 0, sizeof out);
-    enum Part { Text, Addressee, Subject } part = Text;
+    enum Part
+    {
+        Text,
+        Addressee,
+        Subject
+    } part = Text;
     size_t lengths[maxAddressees] = {};
     size_t subjectLength = 0, textLength = 0;
     int32_t current = -1; // addressee being filled; -1 once past the eighth
@@ -149,7 +155,8 @@ void ZQ_InterComObject::deliver(const Parsed& message)
         else if (std::strcmp(name, "Preferences") == 0)
             manager->preferencesReceiveCom(message.subject, message.text, this);
         else
-            ZQ_STD::logPrintf("ZQ_InterComObject::setParameterComplex addressee not found for name: \"%s\"", name);
+            ZQ_STD::logPrintf("ZQ_InterComObject::setParameterComplex addressee not found for name: \"%s\"",
+                              name);
     }
     currentSubject = nullptr;
     currentText = nullptr;

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 const double ZQ_RenderContext::syncRates[numSyncRates] = {
-    16.0,       8.0,        4.0,        2.0,        1.0,        0.5,        0.25,        16.0 / 3.0,
-    8.0 / 3.0,  4.0 / 3.0,  2.0 / 3.0,  1.0 / 3.0,  6.0,        3.0,        1.5,         0.75,
-    0.375,      1.0 / 8.0,  1.0 / 12.0, 1.0 / 16.0, 1.0 / 20.0, 1.0 / 24.0, 1.0 / 28.0,  1.0 / 32.0};
+    16.0,      8.0,       4.0,        2.0,        1.0,        0.5,        0.25,       16.0 / 3.0,
+    8.0 / 3.0, 4.0 / 3.0, 2.0 / 3.0,  1.0 / 3.0,  6.0,        3.0,        1.5,        0.75,
+    0.375,     1.0 / 8.0, 1.0 / 12.0, 1.0 / 16.0, 1.0 / 20.0, 1.0 / 24.0, 1.0 / 28.0, 1.0 / 32.0};
 
 namespace
 {
@@ -35,8 +35,8 @@ void ZQ_RenderContext::setCurrentQuarter(double inQuarter, double upBeatQuarter,
     UpBeatQuarter = upBeatQuarter;
     if (playing && HostPlaying == 0)
     {
-        std::printf("HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n", inQuarter,
-                    lastQuarter, currentQuarter);
+        std::printf("HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n",
+                    inQuarter, lastQuarter, currentQuarter);
         positionJumped = true;
     }
     if (int32_t(playing) != HostPlaying)
@@ -88,8 +88,9 @@ void ZQ_RenderContext::advance(uint32_t samples)
     double U = floorToMicro(UpBeatQuarter);
     double V = floorToMicro(previousUpBeatQuarter);
     bool barStartChanged =
-        U != V && ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
-                   (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
+        U != V &&
+        ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
+         (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
     if (HostPlaying && currentQuarter + adv >= nextBar)
     {
         if (!positionJumped) barPassed = true;
