@@ -1,0 +1,38 @@
+#pragma once
+// Stereo oversampling by 2, 4, 8, 16 or 32 with cascaded polyphase IIR half-band stages (two chains of
+// first-order allpass sections per stage). The high-rate signal is one interleaved buffer (L, R, L, R,
+// ...). Each section of both paths and both channels runs in one four-float vector. No fixed latency
+// is reported; nothing is allocated.
+#include "foundation/ZQ_Simd.h"
+
+class ZQ_Polyphase
+{
+  public:
+    static constexpr int maxStages = 5;
+    static constexpr int maxSections = 6;
+
+    // Every stage uses the steep primary coefficient set; off, factors up to 8 use lighter sets.
+    bool fullQuality = false;
+
+    // Writes factor * n stereo frames into out. Other factors than 1, 2, 4, 8, 16 and 32 are logged and
+    // interleave as factor 1.
+    void upsample_Interleave(float* out, const float* left, const float* right, int n, int factor);
+    // Writes n frames from factor * n interleaved frames; in is scratch and must be 16-byte aligned
+    // (a misaligned buffer is logged and the call does nothing).
+    void downsample_DeInterleave(float* left, float* right, float* in, int n, int factor);
+    // Clears the memories of all stages in both directions.
+    void reset();
+
+    // For each section, lanes path 0 left, path 0 right, path 1 left, path 1 right.
+    struct StageMemory
+    {
+        ZQ_Vec4 previousInput[maxSections];
+        ZQ_Vec4 previousOutput[maxSections];
+        // Downsampling only: path 1's output of the previous pair (lanes 2 and 3).
+        ZQ_Vec4 delayedPath1;
+    };
+
+  private:
+    StageMemory up[maxStages] = {};
+    StageMemory down[maxStages] = {};
+};

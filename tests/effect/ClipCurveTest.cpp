@@ -1,0 +1,195 @@
+#include "effect/ADAA1.h"
+#include "effect/ADAA2.h"
+#include "effect/CheatClip.h"
+#include "effect/HardClip.h"
+#include "effect/SoftClip.h"
+#include "effect/StandardNL.h"
+#include "effect/ZQ_Dilogarithm.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+struct Curve
+{
+    const char* name;
+    double (*shape)(double);
+    double (*integral1)(double);
+    double (*integral2)(double);
+};
+
+const Curve curves[] = {
+    {"hard", HardCurve::shape, HardCurve::integral1, HardCurve::integral2},
+    {"soft", SoftCurve::shape, SoftCurve::integral1, SoftCurve::integral2},
+    {"cheat", CheatCurve::shape, CheatCurve::integral1, CheatCurve::integral2},
+};
+
+struct Variant
+{
+    const char* name;
+    std::function<std::unique_ptr<BaseNL>()> make;
+};
+
+template <template <class> class Clip> std::vector<Variant> variantsOf()
+{
+    return {{"plain", [] { return std::make_unique<Clip<StandardNL>>(); }},
+            {"ADAA1", [] { return std::make_unique<Clip<ADAA1>>(); }},
+            {"ADAA2", [] { return std::make_unique<Clip<ADAA2>>(); }}};
+}
+
+std::vector<float> run(BaseNL& nl, const std::vector<float>& input)
+{
+    std::vector<float> out;
+    for (float x : input)
+        out.push_back(nl.processSample(x));
+    return out;
+}
+} // namespace
+
+// Each antiderivative must differentiate to the one below it, on both sides of every knee: a wrong
+// constant or sign in a table entry shows up here.
+TEST(ClipCurveTest, AntiderivativesDifferentiateToTheCurveBelow)
+{
+    constexpr double h = 1e-5;
+    for (const Curve& curve : curves)
+    {
+        for (double x = -6.03; x <= 6.03; x += 0.0371)
+        {
+            const double d1 = (curve.integral1(x + h) - curve.integral1(x - h)) / (2 * h);
+            const double d2 = (curve.integral2(x + h) - curve.integral2(x - h)) / (2 * h);
+            EXPECT_NEAR(d1, curve.shape(x), 2e-6) << curve.name << " F1' at " << x;
+            EXPECT_NEAR(d2, curve.integral1(x), 2e-6) << curve.name << " F2' at " << x;
+        }
+    }
+}
+
+TEST(ClipCurveTest, AntiderivativesAreContinuousAtTheKnees)
+{
+    constexpr double e = 1e-9;
+    for (const Curve& curve : curves)
+        for (double knee : {-3.0, -1.0, 1.0, 3.0})
+        {
+            EXPECT_NEAR(curve.integral1(knee - e), curve.integral1(knee + e), 1e-8) << curve.name << knee;
+            EXPECT_NEAR(curve.integral2(knee - e), curve.integral2(knee + e), 1e-8) << curve.name << knee;
+        }
+}
+
+TEST(ClipCurveTest, SoftAntiderivativesStayFiniteForHugeInputs)
+{
+    EXPECT_NEAR(SoftCurve::integral2(0.0), 0.0, 1e-7);
+    for (double x : {-1e4, -800.0, -30.0, 30.0, 800.0, 1e4})
+    {
+        EXPECT_NEAR(SoftCurve::integral1(x), std::abs(x) - std::numbers::ln2, 1e-9) << x;
+        // For large |x| F2 approaches sign(x) (x^2/2 + pi^2/24) - x ln 2.
+        const double expected =
+            std::copysign(x * x * 0.5 + std::numbers::pi * std::numbers::pi / 24, x) - x * std::numbers::ln2;
+        EXPECT_NEAR(SoftCurve::integral2(x), expected, 1e-7 + 1e-15 * std::abs(expected)) << x;
+    }
+    SoftClip<ADAA1> soft;
+    for (float x : {1000.0f, 1001.0f, -1000.0f, -1000.0f})
+        EXPECT_TRUE(std::isfinite(soft.processSample(x))) << x;
+}
+
+TEST(ClipCurveTest, DilogarithmMatchesKnownValues)
+{
+    constexpr double pi2 = std::numbers::pi * std::numbers::pi;
+    const double ln2 = std::numbers::ln2;
+    const std::pair<double, double> cases[] = {
+        {0.0, 0.0},
+        {1.0, pi2 / 6},
+        {-1.0, -pi2 / 12},
+        {0.5, pi2 / 12 - ln2 * ln2 / 2},
+        {-0.5, -0.4484142069236462},
+        {-2.0, -1.4367463668836809},
+        {-0.75, -0.6427612688399789},
+        {0.9, 1.2997147230049588},
+        {0.25, 0.2676526390827326},
+        {-10.0, -4.198277886858104},
+    };
+    for (auto [x, expected] : cases)
+        EXPECT_NEAR(dilogarithm(x), expected, 1e-14 * (1 + std::abs(expected))) << x;
+    EXPECT_TRUE(std::isnan(dilogarithm(1.5)));
+}
+
+TEST(ClipCurveTest, HardAdaa1OfZeroThenTwoIsTheAverageOfTheSegment)
+{
+    HardClip<ADAA1> hard;
+    EXPECT_EQ(hard.processSample(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(hard.processSample(2.0f), 0.75f);
+}
+
+// Once the input holds still the divided differences fall back to the midpoint rule, so every variant
+// ends at f(v).
+TEST(ClipCurveTest, ConstantInputSettlesToTheCurveValue)
+{
+    struct Case
+    {
+        const char* curve;
+        std::vector<Variant> variants;
+        float input;
+        float expected;
+    };
+    const Case cases[] = {
+        {"hard", variantsOf<HardClip>(), 2.0f, 1.0f},
+        {"hard", variantsOf<HardClip>(), -5.0f, -1.0f},
+        {"hard", variantsOf<HardClip>(), 0.5f, 0.5f},
+        {"cheat", variantsOf<CheatClip>(), 2.0f, 1.75f},
+        {"cheat", variantsOf<CheatClip>(), -4.0f, -2.0f},
+        {"soft", variantsOf<SoftClip>(), 1.0f, std::tanh(1.0f)},
+        {"soft", variantsOf<SoftClip>(), -3.0f, std::tanh(-3.0f)},
+    };
+    for (const Case& c : cases)
+        for (const Variant& v : c.variants)
+        {
+            auto nl = v.make();
+            const auto out = run(*nl, std::vector<float>(8, c.input));
+            EXPECT_NEAR(out.back(), c.expected, 1e-6) << c.curve << " " << v.name << " " << c.input;
+        }
+}
+
+// Where the curve is the identity the anti-aliased variants reduce to short averages of the input:
+// ADAA1 to (x + x1)/2, ADAA2 to (x + x1 + x2)/3, the plain curve to x.
+TEST(ClipCurveTest, LinearRegionPassesAsShortAverages)
+{
+    std::vector<float> input;
+    for (int i = 0; i < 64; ++i)
+        input.push_back(0.95f * std::sin(0.37f * i) * std::cos(0.05f * i));
+    auto expected = [&](int order, size_t i)
+    {
+        double sum = 0.0;
+        for (int k = 0; k <= order; ++k)
+            sum += i >= static_cast<size_t>(k) ? input[i - k] : 0.0;
+        return sum / (order + 1);
+    };
+    for (const auto& variants : {variantsOf<HardClip>(), variantsOf<CheatClip>()})
+        for (int order = 0; order < 3; ++order)
+        {
+            auto nl = variants[order].make();
+            const auto out = run(*nl, input);
+            // Past the first samples, computed against the zero history; ADAA2's second difference
+            // loses a few digits in the division by small spans.
+            for (size_t i = 2; i < input.size(); ++i)
+                EXPECT_NEAR(out[i], expected(order, i), order == 2 ? 2e-5 : 1e-6)
+                    << variants[order].name << " sample " << i;
+        }
+}
+
+TEST(ClipCurveTest, ResetReturnsToTheFreshState)
+{
+    const std::vector<float> input = {0.3f, 2.5f, -1.7f, 0.9f, 4.0f, -0.2f};
+    for (const auto& variants : {variantsOf<HardClip>(), variantsOf<SoftClip>(), variantsOf<CheatClip>()})
+        for (const Variant& v : variants)
+        {
+            auto fresh = v.make();
+            auto used = v.make();
+            run(*used, {3.0f, -2.0f, 7.0f});
+            used->reset();
+            EXPECT_EQ(run(*used, input), run(*fresh, input)) << v.name;
+        }
+}

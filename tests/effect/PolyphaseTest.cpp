@@ -1,0 +1,186 @@
+#include "effect/ZQ_Polyphase.h"
+
+#include "../foundation/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+// Interleaved scratch of up to 64 frames at 32x, kept 16-byte aligned as every owner keeps it.
+struct alignas(16) Interleaved
+{
+    float samples[64 * 32 * 2];
+};
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+// Runs the signal through up- and downsampling in blocks of the given size.
+Stereo roundTrip(ZQ_Polyphase& poly, const Stereo& in, int factor, int block = 16)
+{
+    auto buffer = std::make_unique<Interleaved>();
+    Stereo out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+    for (size_t start = 0; start < in.left.size(); start += block)
+    {
+        const int n = static_cast<int>(std::min<size_t>(block, in.left.size() - start));
+        poly.upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n, factor);
+        poly.downsample_DeInterleave(&out.left[start], &out.right[start], buffer->samples, n, factor);
+    }
+    return out;
+}
+
+Stereo impulse(int frames)
+{
+    Stereo s{std::vector<float>(frames), std::vector<float>(frames)};
+    s.left[0] = 1.0f;
+    return s;
+}
+
+ZQ_Polyphase fullQuality()
+{
+    ZQ_Polyphase poly;
+    poly.fullQuality = true;
+    return poly;
+}
+} // namespace
+
+TEST(PolyphaseTest, ImpulseRoundTripHasUnityGainAndPeaksAfterTheGroupDelay)
+{
+    struct Case
+    {
+        int factor;
+        size_t peakFrame;
+        float peak;
+    };
+    for (auto [factor, peakFrame, peak] : {Case{2, 6, 0.54f}, Case{4, 9, 0.55f}})
+    {
+        ZQ_Polyphase poly = fullQuality();
+        const Stereo out = roundTrip(poly, impulse(256), factor);
+        EXPECT_NEAR(std::accumulate(out.left.begin(), out.left.end(), 0.0), 1.0, 1e-4) << factor;
+        const auto top = std::max_element(out.left.begin(), out.left.end());
+        EXPECT_EQ(static_cast<size_t>(top - out.left.begin()), peakFrame) << factor;
+        EXPECT_NEAR(*top, peak, 0.01f) << factor;
+        EXPECT_TRUE(std::all_of(out.right.begin(), out.right.end(), [](float v) { return v == 0.0f; }));
+    }
+}
+
+TEST(PolyphaseTest, EveryFactorAndQualityKeepsDcGain)
+{
+    for (bool full : {false, true})
+        for (int factor : {2, 4, 8, 16, 32})
+        {
+            ZQ_Polyphase poly;
+            poly.fullQuality = full;
+            Stereo in{std::vector<float>(512, 0.5f), std::vector<float>(512, -0.25f)};
+            const Stereo out = roundTrip(poly, in, factor, 64);
+            EXPECT_NEAR(out.left.back(), 0.5f, 1e-4f) << factor << " full " << full;
+            EXPECT_NEAR(out.right.back(), -0.25f, 1e-4f) << factor << " full " << full;
+        }
+}
+
+TEST(PolyphaseTest, UpsampledConstantSettlesOnEveryFrame)
+{
+    ZQ_Polyphase poly = fullQuality();
+    auto buffer = std::make_unique<Interleaved>();
+    const std::vector<float> ones(64, 1.0f);
+    // The slowest section rings with its pole at -0.96, so settling takes a few hundred frames.
+    for (int block = 0; block < 16; ++block)
+        poly.upsample_Interleave(buffer->samples, ones.data(), ones.data(), 64, 2);
+    for (int i = 0; i < 128 * 2; ++i)
+        EXPECT_NEAR(buffer->samples[i], 1.0f, 1e-5f) << i;
+}
+
+// The state carries across calls, so the block size (including counts that are not multiples of four)
+// does not change the result.
+TEST(PolyphaseTest, BlockSizeDoesNotChangeTheResult)
+{
+    Stereo in{std::vector<float>(192), std::vector<float>(192)};
+    for (size_t i = 0; i < in.left.size(); ++i)
+    {
+        in.left[i] = std::sin(0.3f * i);
+        in.right[i] = std::cos(1.1f * i) * 0.5f;
+    }
+    for (int factor : {2, 4, 8})
+    {
+        ZQ_Polyphase a = fullQuality(), b = fullQuality();
+        const Stereo whole = roundTrip(a, in, factor, 64);
+        const Stereo pieces = roundTrip(b, in, factor, 3);
+        EXPECT_EQ(whole.left, pieces.left) << factor;
+        EXPECT_EQ(whole.right, pieces.right) << factor;
+    }
+}
+
+TEST(PolyphaseTest, FactorOneInterleavesAndReturnsTheInput)
+{
+    ZQ_Polyphase poly;
+    auto buffer = std::make_unique<Interleaved>();
+    const float left[] = {1, 2, 3}, right[] = {-1, -2, -3};
+    poly.upsample_Interleave(buffer->samples, left, right, 3, 1);
+    EXPECT_EQ(std::vector<float>(buffer->samples, buffer->samples + 6),
+              (std::vector<float>{1, -1, 2, -2, 3, -3}));
+    float outLeft[3], outRight[3];
+    poly.downsample_DeInterleave(outLeft, outRight, buffer->samples, 3, 1);
+    EXPECT_EQ(std::vector<float>(outLeft, outLeft + 3), std::vector<float>(left, left + 3));
+    EXPECT_EQ(std::vector<float>(outRight, outRight + 3), std::vector<float>(right, right + 3));
+}
+
+TEST(PolyphaseTest, UnsupportedFactorIsLoggedAndActsAsFactorOne)
+{
+    ZQ_Polyphase poly;
+    auto buffer = std::make_unique<Interleaved>();
+    const float left[] = {1, 2}, right[] = {3, 4};
+    float outLeft[2], outRight[2];
+    startLogCapture();
+    poly.upsample_Interleave(buffer->samples, left, right, 2, 3);
+    poly.downsample_DeInterleave(outLeft, outRight, buffer->samples, 2, 3);
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("The given oversampling factor 3 has not been implemented for upsample_Interleave()"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("The given oversampling factor 3 has not been implemented for downsample_DeInterleave()"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(std::vector<float>(buffer->samples, buffer->samples + 4), (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(std::vector<float>(outLeft, outLeft + 2), (std::vector<float>{1, 2}));
+    EXPECT_EQ(std::vector<float>(outRight, outRight + 2), (std::vector<float>{3, 4}));
+}
+
+TEST(PolyphaseTest, MisalignedBufferIsLoggedAndLeavesTheOutputAlone)
+{
+    ZQ_Polyphase poly = fullQuality();
+    auto buffer = std::make_unique<Interleaved>();
+    std::fill(std::begin(buffer->samples), std::end(buffer->samples), 1.0f);
+    float outLeft[4] = {7, 7, 7, 7}, outRight[4] = {7, 7, 7, 7};
+    startLogCapture();
+    poly.downsample_DeInterleave(outLeft, outRight, buffer->samples + 1, 4, 2);
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("Assert failed at"), std::string::npos) << log;
+    EXPECT_NE(log.find("bad memory alignment"), std::string::npos) << log;
+    EXPECT_EQ(std::vector<float>(outLeft, outLeft + 4), std::vector<float>(4, 7.0f));
+    EXPECT_EQ(std::vector<float>(outRight, outRight + 4), std::vector<float>(4, 7.0f));
+}
+
+TEST(PolyphaseTest, ResetClearsTheRingingOfBothDirections)
+{
+    for (int factor : {2, 4, 32})
+    {
+        ZQ_Polyphase poly = fullQuality();
+        Stereo loud{std::vector<float>(64, 0.8f), std::vector<float>(64, -0.8f)};
+        roundTrip(poly, loud, factor, 64);
+        poly.reset();
+        const Stereo out =
+            roundTrip(poly, Stereo{std::vector<float>(64), std::vector<float>(64)}, factor, 64);
+        for (const auto* channel : {&out.left, &out.right})
+            EXPECT_TRUE(std::all_of(channel->begin(), channel->end(), [](float v) { return v == 0.0f; }))
+                << factor;
+    }
+}
