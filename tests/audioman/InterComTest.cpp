@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -138,4 +139,32 @@ TEST(InterComTest, LongQueuedMessagesStayInTheirSlot)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].size(), 511u);
     EXPECT_EQ(messages[1], "\\@ViewMan\\#NEXT\\+x");
+}
+
+TEST(InterComTest, EngineThreadsQueueWhileTheEditorPolls)
+{
+    TestProduct product;
+    product.start();
+    ZQ_InterComObject* interCom = product.getInterCom();
+    size_t received = 0;
+    std::thread audio(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+                interCom->queueMessage("ViewMan", "A", "x");
+        });
+    std::thread main(
+        [&]
+        {
+            for (int i = 0; i < 200; ++i)
+                interCom->queueMessage("ViewMan", "M", "y");
+        });
+    for (int i = 0; i < 50; ++i)
+        received += poll(interCom).size();
+    audio.join();
+    main.join();
+    received += poll(interCom).size();
+    EXPECT_GT(received, 0u);
+    EXPECT_LE(received, 400u);
+    EXPECT_EQ(interCom->getWaitingCount(), 0);
 }
