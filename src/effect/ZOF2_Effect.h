@@ -1,7 +1,8 @@
 #pragma once
 // zof2_effect: the delay effect's DSP kernels: anti-aliased clipping curves, polyphase oversampling,
 // window functions and fast level conversion, state-variable filter coefficients, the power-of-two
-// sample delay and the granulator.
+// sample delay and the granulator; the modulators: the MIDI and tuning module, LFOs and multi-stage
+// envelopes with their segment curves.
 #include "effect/ADAA1.h"
 #include "effect/ADAA2.h"
 #include "effect/BaseNL.h"
@@ -10,10 +11,16 @@
 #include "effect/HardClip.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
+#include "effect/ZOF_Midi.h"
 #include "effect/ZQ_Dilogarithm.h"
 #include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
+#include "effect/ZQ_MultiStage.h"
+#include "effect/ZQ_MultiStageEnvelope.h"
+#include "effect/ZQ_MultiStageMethod.h"
+#include "effect/ZQ_PendraLFO.h"
 #include "effect/ZQ_Polyphase.h"
 #include "effect/ZQ_SampleDelay.h"
+#include "effect/ZQ_SegmentCubic.h"
 #include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"
