@@ -62,13 +62,13 @@ const ZQ_ParameterInfo* parameterRecord(int32_t index)
 // What one call derives from the parameters.
 struct CallSettings
 {
-    float ratioTerm;      // o: 0 for 1:1, 1 for limiting
-    float inputGain;      // gi
-    float outputGain;     // go, with the automatic make-up
-    float satStart;       // m
-    float satWidth;       // j
-    float attack;         // envelope coefficient while rising
-    float release;        // and while falling
+    float ratioTerm;  // o: 0 for 1:1, 1 for limiting
+    float inputGain;  // gi
+    float outputGain; // go, with the automatic make-up
+    float satStart;   // m
+    float satWidth;   // j
+    float attack;     // envelope coefficient while rising
+    float release;    // and while falling
     float windowCoefficient;
 };
 
@@ -280,7 +280,8 @@ float ZOFc::pitchToFrequencyFast(float note)
 double ZOFc::fastSinCos(double x, double* cosine)
 {
     const double y = x * x;
-    *cosine = ((((-2.605e-7 * y + 2.47609e-5) * y - 0.0013888397) * y + 0.0416666418) * y - 0.4999999963) * y + 1.0;
+    *cosine =
+        ((((-2.605e-7 * y + 2.47609e-5) * y - 0.0013888397) * y + 0.0416666418) * y - 0.4999999963) * y + 1.0;
     return ((((2.7557318844628753e-6 * y - 0.00019841270113829523) * y + 0.008333333767950535) * y -
              0.1666666716337204) *
                 y +
@@ -360,12 +361,14 @@ void ZOFc::compress(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_R
     static_cast<ZOFc*>(entry->module)->setOutMeter(std::min(-gainChange, 36.0f));
 }
 
-void ZOFc::compressPeakFeedback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+void ZOFc::compressPeakFeedback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                                ZQ_RenderContext* context)
 {
     compress<false, false>(start, count, entry, context);
 }
 
-void ZOFc::compressRmsFeedback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+void ZOFc::compressRmsFeedback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                               ZQ_RenderContext* context)
 {
     compress<true, false>(start, count, entry, context);
 }

@@ -186,17 +186,20 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     switch (algorithm)
     {
     case hard:
-        if (shapeFrames(samples, frames, [&](int c, float x) { return data.hard[c].processSample(x); }) > 0.997f)
+        if (shapeFrames(samples, frames, [&](int c, float x) { return data.hard[c].processSample(x); }) >
+            0.997f)
             meter = 1.0f;
         break;
     case medium:
     {
-        const float peak = shapeFrames(samples, frames, [&](int c, float x) { return mediumStep(data.medium[c], x); });
+        const float peak =
+            shapeFrames(samples, frames, [&](int c, float x) { return mediumStep(data.medium[c], x); });
         if (peak >= 0.5f) meter = std::max(meter, std::min(2.0f * (peak - 0.5f), 1.0f));
         break;
     }
     case soft:
-        meter = std::max(meter, shapeFrames(samples, frames, [&](int c, float x) { return softStep(data.soft[c], x); }));
+        meter = std::max(
+            meter, shapeFrames(samples, frames, [&](int c, float x) { return softStep(data.soft[c], x); }));
         break;
     default:
         ZQ_STD::logPrintf("ZQ_Clipper: Wrong Algorithm Type!");

@@ -111,7 +111,8 @@ template <class Base, class Impl, class Params, class Data> class ZQ_AudioObject
         }
     }
 
-    static void processEntry(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+    static void processEntry(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                             ZQ_RenderContext* context)
     {
         static_cast<Impl*>(entry->module)
             ->render(start, count, *static_cast<Params*>(entry->parameters),

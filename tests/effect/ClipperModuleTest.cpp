@@ -53,7 +53,8 @@ struct ClipperRig
             }
             host.renderChunk(4);
             out.insert(out.end(), host.context.channel(0), host.context.channel(0) + 64);
-            if (rightOut) rightOut->insert(rightOut->end(), host.context.channel(1), host.context.channel(1) + 64);
+            if (rightOut)
+                rightOut->insert(rightOut->end(), host.context.channel(1), host.context.channel(1) + 64);
         }
         return out;
     }
@@ -61,7 +62,8 @@ struct ClipperRig
 
 Signal sine(float amplitude, double frequency = 1000.0, double sampleRate = 48000.0)
 {
-    return [=](int n) { return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency * n / sampleRate)); };
+    return [=](int n)
+    { return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency * n / sampleRate)); };
 }
 
 Signal constant(float value)
@@ -173,7 +175,8 @@ TEST(ClipperModuleTest, CeilingsOfSixAndTwelveDbLetLouderSignalsPass)
         rig.set("Algo", ZQ_ClipperImpl::hard);
         rig.set("Thresh", float(c.threshold));
         const std::vector<float> out = rig.run(sine(c.amplitude), 4800);
-        EXPECT_NEAR(peakAfter(out, 480), c.expectedPeak, 0.06f * c.expectedPeak) << c.threshold << " " << c.amplitude;
+        EXPECT_NEAR(peakAfter(out, 480), c.expectedPeak, 0.06f * c.expectedPeak)
+            << c.threshold << " " << c.amplitude;
         EXPECT_EQ(rig.clip->meter > 0.0f, c.clips) << c.threshold << " " << c.amplitude;
     }
 }

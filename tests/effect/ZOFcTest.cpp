@@ -49,7 +49,8 @@ struct CompressorRig
             for (int i = 0; i < 64; ++i)
             {
                 if (outputChannel != 0)
-                    host.context.channel(outputChannel)[i] = host.context.channel(outputChannel + 1)[i] = fill;
+                    host.context.channel(outputChannel)[i] = host.context.channel(outputChannel + 1)[i] =
+                        fill;
                 host.context.channel(0)[i] = left(start + i);
                 host.context.channel(1)[i] = right(start + i);
             }
@@ -64,7 +65,8 @@ struct CompressorRig
 
 Signal sine(float amplitude, double frequency = 440.0)
 {
-    return [=](int n) { return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency * n / 48000.0)); };
+    return [=](int n)
+    { return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency * n / 48000.0)); };
 }
 
 Signal constant(float value)
@@ -86,8 +88,8 @@ TEST(ZOFcTest, DeclaresFifteenParametersAndTheTypeNames)
     EXPECT_EQ(c.getDataSize(), 144);
     EXPECT_EQ(c.getParamBlockSize(), 60);
     EXPECT_EQ(c.getFlags() & 0x1000010, 0x1000010);
-    const char* keys[] = {"Type", "Rat", "Thres", "Att", "Rel", "Input", "Output", "InM",
-                          "OutM", "Sat", "LCut", "Wind", "SCRng", "Knee", "AMU"};
+    const char* keys[] = {"Type", "Rat", "Thres", "Att",  "Rel",   "Input", "Output", "InM",
+                          "OutM", "Sat", "LCut",  "Wind", "SCRng", "Knee",  "AMU"};
     for (int i = 0; i < 15; ++i)
     {
         ASSERT_NE(c.getParameterInfo(i), nullptr);
@@ -140,11 +142,8 @@ TEST(ZOFcTest, GainComputerFollowsThresholdKneeAndRatio)
         float level;     // dB of the input
         float reduction; // expected OutMeter
     } cases[] = {
-        {-30.0f, 0.0f},
-        {-21.5f, 0.0f},
-        {-20.0f, 0.25f}, // middle of the knee: 0.25 / k (d - (t - k))^2
-        {-10.0f, 10.0f},
-        {0.0f, 20.0f},
+        {-30.0f, 0.0f},  {-21.5f, 0.0f}, {-20.0f, 0.25f}, // middle of the knee: 0.25 / k (d - (t - k))^2
+        {-10.0f, 10.0f}, {0.0f, 20.0f},
     };
     for (const Case& c : cases)
     {
