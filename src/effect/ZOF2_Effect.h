@@ -1,7 +1,8 @@
 #pragma once
-// zof2_effect: the delay effect's DSP kernels: anti-aliased clipping curves, polyphase oversampling,
-// window functions and fast level conversion, state-variable filter coefficients, the power-of-two
-// sample delay and the granulator; the output clipper module and the compressor module ZOFc.
+// zof2_effect: the delay effect's modules and DSP kernels: the delay engine and its lines with their
+// state records and four-lane arithmetic, anti-aliased clipping curves, polyphase oversampling, window
+// functions and fast level conversion, state-variable filter coefficients, the power-of-two sample
+// delay and the granulator; the output clipper module and the compressor module ZOFc.
 #include "effect/ADAA1.h"
 #include "effect/ADAA2.h"
 #include "effect/BaseNL.h"
@@ -10,7 +11,12 @@
 #include "effect/HardClip.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
+#include "effect/ZOF_Vec4.h"
 #include "effect/ZOFc.h"
+#include "effect/ZOFchannel.h"
+#include "effect/ZOFchannelState.h"
+#include "effect/ZOFmain.h"
+#include "effect/ZOFmainState.h"
 #include "effect/ZQ_Clipper.h"
 #include "effect/ZQ_ClipperImpl.h"
 #include "effect/ZQ_ClipperMath.h"

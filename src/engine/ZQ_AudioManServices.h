@@ -1,10 +1,31 @@
 #pragma once
 // What a module needs of the audio manager that owns it. The audio manager implements this;
-// tests drive modules with a small fake.
+// tests drive modules with a small fake. The parameter manager's calls have neutral defaults so that
+// module fakes need not provide them.
 #include "engine/ZQ_IParameterProvider.h"
 
 class ZQ_CircuitObject;
 struct ZQ_RenderContext;
+
+// Values the audio manager keeps that the parameter manager publishes as meters.
+enum class ZQ_ManagerValue : int32_t
+{
+    MidiActivity,
+    ActiveLayoutCode,
+    InputLevelDb,
+    InputPeakDb,
+    OutputLevelDb,
+    OutputPeakDb,
+};
+
+// Commands of the MIDI learn parameter ("MidiC"); 2 is unused.
+enum class ZQ_MidiLearnCommand : int32_t
+{
+    RemoveAssign = 0,
+    StartLearn = 1,
+    AddLearnParameter = 3,
+    ClearAssigns = 4,
+};
 
 class ZQ_AudioManServices : public ZQ_IParameterProvider
 {
@@ -18,4 +39,43 @@ class ZQ_AudioManServices : public ZQ_IParameterProvider
     virtual float nextRandom() = 0;
     // A circuit parameter changed; what a product does with it is its own affair.
     virtual void circuitParameterChanged(ZQ_CircuitObject* circuit, int32_t index, int32_t value) = 0;
+
+    // For the parameter manager.
+    virtual const char* getPluginAPI() { return ""; }
+    virtual const char* getHostName() { return ""; }
+    virtual const char* getProductName() { return ""; }
+    virtual int32_t getChannelsPerBus() { return 2; }
+    virtual bool declaresModSources() { return true; }
+    // Cleared only under the host "Bitwig Studio".
+    virtual bool getChannelLayoutFlag() { return true; }
+    // Modulation sources counted at engage, "none" included.
+    virtual int32_t getNumModSources() { return 1; }
+    // Product hook between copying the parameter records and publishing them.
+    virtual void setupParameterAttributes() {}
+    // The number of an audio preference; false when there is none.
+    virtual bool findPreferenceNumber(const char* key, float& value)
+    {
+        (void)key;
+        (void)value;
+        return false;
+    }
+    virtual void requestModulationUpdate() {}
+    virtual void midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument)
+    {
+        (void)command;
+        (void)argument;
+    }
+    // Address of a meter value, or null.
+    virtual float* getManagerValue(ZQ_ManagerValue which)
+    {
+        (void)which;
+        return nullptr;
+    }
+    // RMS level of a channel in the last block; -1 for a channel without a buffer.
+    virtual float getChannelRms(bool output, int32_t channel)
+    {
+        (void)output;
+        (void)channel;
+        return -1.0f;
+    }
 };

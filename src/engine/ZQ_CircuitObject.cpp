@@ -492,7 +492,9 @@ void ZQ_CircuitObject::runModules(ZQ_ModuleRunEntry*, int32_t key)
         header->runList[listed] = uint8_t(index);
         header->runFlags[listed] = entry->module->isInUse() && !isCircuit ? 1 : 0;
         ++listed;
-        if (isCircuit) static_cast<ZQ_CircuitObject*>(entry->module)->runModules(entry, key);
+        // A container that runs its children itself (the delay engine) has no run list of its own.
+        if (auto* circuit = isCircuit ? dynamic_cast<ZQ_CircuitObject*>(entry->module) : nullptr)
+            circuit->runModules(entry, key);
     }
     header->runList[listed] = runListEnd;
 }

@@ -1,0 +1,110 @@
+#pragma once
+// Four-lane float arithmetic of the delay engine: the four lines are laid out as lanes, so set-up and
+// the block process treat them with one operation each.
+#include <cstdint>
+#include <emmintrin.h>
+
+struct ZOF_Vec4
+{
+    __m128 v;
+
+    static ZOF_Vec4 broadcast(float x) { return {_mm_set1_ps(x)}; }
+    static ZOF_Vec4 load(const float* lanes) { return {_mm_loadu_ps(lanes)}; }
+    void store(float* lanes) const { _mm_storeu_ps(lanes, v); }
+    float lane(int i) const
+    {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, v);
+        return lanes[i & 3];
+    }
+
+    friend ZOF_Vec4 operator+(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_add_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator-(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator*(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator&(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_and_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator|(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_or_ps(a.v, b.v)}; }
+};
+
+namespace ZOF_Vec4Ops
+{
+// All bits set in a lane where the comparison holds.
+inline ZOF_Vec4 equalMask(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_cmpeq_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 lessOrEqualMask(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_cmple_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 bitwiseNot(ZOF_Vec4 a)
+{
+    return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))};
+}
+
+// Lanes read as 32-bit integers.
+inline ZOF_Vec4 addInt(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v)))};
+}
+inline ZOF_Vec4 subtractInt(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_castsi128_ps(_mm_sub_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v)))};
+}
+inline ZOF_Vec4 shiftLeft23(ZOF_Vec4 a)
+{
+    return {_mm_castsi128_ps(_mm_slli_epi32(_mm_castps_si128(a.v), 23))};
+}
+inline ZOF_Vec4 intToFloat(ZOF_Vec4 a)
+{
+    return {_mm_cvtepi32_ps(_mm_castps_si128(a.v))};
+}
+
+// The hardware estimate refined by one Newton step: r - (x r - 1) r.
+inline ZOF_Vec4 reciprocal(ZOF_Vec4 x)
+{
+    const ZOF_Vec4 r{_mm_rcp_ps(x.v)};
+    return r - (x * r - ZOF_Vec4::broadcast(1.0f)) * r;
+}
+inline ZOF_Vec4 squareRoot(ZOF_Vec4 x)
+{
+    return {_mm_sqrt_ps(x.v)};
+}
+
+inline ZOF_Vec4 broadcastLane0(ZOF_Vec4 a)
+{
+    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(0, 0, 0, 0))};
+}
+inline ZOF_Vec4 broadcastLane2(ZOF_Vec4 a)
+{
+    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(2, 2, 2, 2))};
+}
+inline ZOF_Vec4 broadcastLane3(ZOF_Vec4 a)
+{
+    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(3, 3, 3, 3))};
+}
+
+// Rows become columns.
+inline void transpose(ZOF_Vec4& a, ZOF_Vec4& b, ZOF_Vec4& c, ZOF_Vec4& d)
+{
+    _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
+}
+
+// exp(x) = 2^(x / ln 2): the rounding bias 1.5 * 2^23 splits t into n and f in [-0.5, 0.5]; a cubic
+// covers 2^f and n goes into the exponent bits.
+inline ZOF_Vec4 fastExp(ZOF_Vec4 x)
+{
+    const ZOF_Vec4 bias = ZOF_Vec4::broadcast(12582912.0f);
+    const ZOF_Vec4 t = x * ZOF_Vec4::broadcast(1.442695041f);
+    const ZOF_Vec4 biased = t + bias;
+    const ZOF_Vec4 n = subtractInt(biased, bias);
+    const ZOF_Vec4 f = t - (biased - bias);
+    const ZOF_Vec4 p = ZOF_Vec4::broadcast(1.0f) +
+                       f * (ZOF_Vec4::broadcast(0.69606566f) +
+                            f * (ZOF_Vec4::broadcast(0.22449434f) + f * ZOF_Vec4::broadcast(0.07944024f)));
+    return addInt(p, shiftLeft23(n));
+}
+} // namespace ZOF_Vec4Ops
+
+// out = a * gA + b * gB over 16 samples; the pair by index: 0 (1, 0), 1 (0, 1), 2 (0.707, 0.707),
+// 3 (0, 0). Used to derive a line's input from the stereo bus.
+void mixPair16(float* out, const float* a, const float* b, int32_t index);

@@ -1,0 +1,260 @@
+#include "effect/ZOFchannel.h"
+
+#include "effect/ZOFchannelState.h"
+#include "effect/ZOFmain.h"
+#include "engine/ZQ_AudioManServices.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_ValueNames.h"
+#include "foundation/ZQ_MemoryRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace
+{
+enum class Names
+{
+    none,
+    input,
+    flow,
+    timeBase,
+    sync,
+    filter,
+};
+
+const ZQ_ValueName inputNames[] = {"Left", "Right", "Monosum", "None"};
+const ZQ_ValueName flowNames[] = {"Delay Input", "Delay FB", "Delay Output", "Input Left",
+                                  "Input Right", "Dry Left", "Dry Right"};
+const ZQ_ValueName timeBaseNames[] = {"Sync Fine",  "Sync Coarse", "MilliSec F",
+                                      "MilliSec C", "Note Fine",   "Note Coarse"};
+const ZQ_ValueName filterNames[] = {"Bypass",     "Lowpass", "Bandpass", "Highpass",
+                                    "Bandreject", "Allpass", "LP 6dB",   "HP 6dB"};
+// "1/64" to "1/1 trip": the framework's sync list up to its whole bars.
+constexpr int32_t syncNameCount = 17;
+
+template <size_t N> int32_t list(const ZQ_ValueName (&names)[N], const ZQ_ValueName** out)
+{
+    *out = names;
+    return int32_t(N);
+}
+
+int32_t namesOf(Names names, const ZQ_ValueName** out)
+{
+    switch (names)
+    {
+    case Names::input:
+        return list(inputNames, out);
+    case Names::flow:
+        return list(flowNames, out);
+    case Names::timeBase:
+        return list(timeBaseNames, out);
+    case Names::filter:
+        return list(filterNames, out);
+    case Names::sync:
+        *out = ZQ_ValueNames::syncNotesByKind().names;
+        return syncNameCount;
+    case Names::none:
+        break;
+    }
+    *out = nullptr;
+    return 0;
+}
+
+constexpr int32_t I = ZQ_PARAM_INTEGER;
+constexpr int32_t F = ZQ_PARAM_FLOAT;
+constexpr int32_t M = ZQ_PARAM_METER;
+
+struct Row
+{
+    const char* key;
+    const char* name;
+    int32_t type;
+    float minimum;
+    float maximum;
+    float defaultValue;
+    uint32_t flags;
+    Names names;
+};
+
+// Parameter i lives in block slot i; the meter "RMS" lives in the line state.
+constexpr Row rows[ZOFchannel::parameterCount] = {
+    {"Inp", "Input", I, 0, 3, 2, 0x0, Names::input},
+    {"Flow", "Flow", I, 0, 6, 1, 0x0, Names::flow},
+    {"Tbse", "TimeBase", I, 0, 5, 0, 0x0, Names::timeBase},
+    {"Sync1", "Sync", I, 0, 16, 4, 0x0, Names::sync},
+    {"Rto", "Ratio", F, 0, 200, 100, 0xf, Names::none},
+    {"RTSrc", "RatioSrc", I, 0, 0, 0, 0x10, Names::none},
+    {"RTMod", "RatioDpt", F, -100, 100, 0, 0xf, Names::none},
+    {"MS", "MilliSec", F, 1, 2000, 500, 0xf, Names::none},
+    {"MSSrc", "MilliSrc", I, 0, 0, 0, 0x10, Names::none},
+    {"MSMod", "MilliDpt", F, -500, 500, 0, 0xf, Names::none},
+    {"KeySrc", "key source", I, 0, 0, 0, 0x20110, Names::none},
+    {"Tune", "Tune", F, -48, 48, 0, 0xf, Names::none},
+    {"TMSrc", "TuneSrc", I, 0, 0, 0, 0x14, Names::none},
+    {"TMDpt", "TuneDpt", F, -48, 48, 0, 0xf, Names::none},
+    {"FB1", "Feedback1", F, -100, 100, 0, 0xf, Names::none},
+    {"FB2", "Feedback2", F, -100, 100, 0, 0xf, Names::none},
+    {"FB3", "Feedback3", F, -100, 100, 0, 0xf, Names::none},
+    {"FB4", "Feedback4", F, -100, 100, 0, 0xf, Names::none},
+    {"Pan", "Pan", F, -100, 100, 0, 0xf, Names::none},
+    {"PanSc", "PanSrc", I, 0, 0, 0, 0x10, Names::none},
+    {"PanDt", "PanDpt", F, -100, 100, 0, 0xf, Names::none},
+    {"Out", "Output", F, 0, 100, 100, 0xf, Names::none},
+    {"OutSc", "OutSrc", I, 0, 0, 0, 0x10, Names::none},
+    {"OutDt", "OutDpt", F, -100, 100, 0, 0xf, Names::none},
+    {"FTyp", "Filter", I, 0, 7, 1, 0x24, Names::filter},
+    {"Cut", "Cutoff", F, 0, 150, 150, 0xf, Names::none},
+    {"Res", "Resonance", F, 0, 100, 0, 0xf, Names::none},
+    {"FS1", "FiltSrc", I, 0, 0, 0, 0x10, Names::none},
+    {"FM1", "FiltDpt", F, -150, 150, 0, 0xf, Names::none},
+    {"KeyFol", "KeyFollow", F, 0, 100, 0, 0xf, Names::none},
+    {"RMS", "RMSMeter", M, -80, 0, -80, 0x0, Names::none},
+};
+
+using RecordTable = std::array<ZQ_ParameterInfo, ZOFchannel::parameterCount>;
+
+const RecordTable& records()
+{
+    static const RecordTable table = []
+    {
+        RecordTable built{};
+        for (int32_t i = 0; i < ZOFchannel::parameterCount; ++i)
+        {
+            const Row& row = rows[i];
+            makeParameterInfo(&built[size_t(i)], row.key, row.name, row.type, row.minimum, row.maximum,
+                              row.defaultValue)
+                ->flags = row.flags;
+        }
+        for (const ZQ_ParameterInfo& info : built)
+            assertModSourceIsInteger(&info);
+        return built;
+    }();
+    return table;
+}
+} // namespace
+
+ZOFchannel::ZOFchannel(ZQ_AudioManServices* audioMan, const char* name, int32_t lineIndex, ZOFmain* engine)
+    : ZQ_AudioObject(audioMan, name), lineIndex(lineIndex), engine(engine)
+{
+    numParameters = parameterCount;
+    numChannels = 1;
+    messageMask |= ZQ_TYPE_Replicable;
+}
+
+ZOFchannel::~ZOFchannel()
+{
+    for (int32_t c = 0; c < stateChannels; ++c)
+        if (ZOFchannelState* state = getLineState(c)) freeRing(state);
+}
+
+int32_t ZOFchannel::getDataSize()
+{
+    return int32_t(sizeof(ZOFchannelState));
+}
+
+int32_t ZOFchannel::getParamBlockSize()
+{
+    return paramSlots * 4;
+}
+
+const ZQ_ParameterInfo* ZOFchannel::getParameterInfo(int32_t localIndex)
+{
+    if (localIndex < 0 || localIndex >= parameterCount) return nullptr;
+    return &records()[size_t(localIndex)];
+}
+
+int32_t ZOFchannel::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
+{
+    if (localIndex < 0 || localIndex >= parameterCount)
+    {
+        *list = nullptr;
+        return 0;
+    }
+    return namesOf(rows[localIndex].names, list);
+}
+
+void* ZOFchannel::getParameterPointer(int32_t localIndex)
+{
+    if (localIndex == rmsIndex)
+    {
+        ZOFchannelState* state = getLineState(0);
+        return state ? &state->rmsMeter : nullptr;
+    }
+    if (!paramBlock || localIndex < 0 || localIndex >= paramSlots) return nullptr;
+    return paramBlock + 4 * localIndex;
+}
+
+ZQ_ProcessFunction ZOFchannel::getProcessFunction(ZQ_RenderContext*)
+{
+    return nullptr;
+}
+
+ZOFchannelState* ZOFchannel::getLineState(int32_t copy)
+{
+    if (!stateBlock || copy < 0 || copy >= stateChannels) return nullptr;
+    return static_cast<ZOFchannelState*>(getChannelData(copy));
+}
+
+void ZOFchannel::initialize(ZQ_RenderContext*)
+{
+    for (int32_t c = 0; c < stateChannels; ++c)
+    {
+        ZOFchannelState* state = getLineState(c);
+        state->prepared = 0;
+        state->line.ring = nullptr;
+        state->ringOwner = nullptr;
+    }
+}
+
+int32_t ZOFchannel::ringLengthFor(double sampleRate)
+{
+    int32_t length = baseRingLength;
+    for (double rate = sampleRate; rate > 65000.0; rate *= 0.5)
+        length *= 2;
+    return length;
+}
+
+void ZOFchannel::prepare()
+{
+    ZOFchannelState* first = getLineState(0);
+    ZQ_RenderContext* context = audioMan ? audioMan->getRenderContext() : nullptr;
+    if (!first || !context) return;
+    if (engine) engine->attachLine(lineIndex, paramBlock, first);
+
+    const int32_t length = ringLengthFor(context->sampleRateD);
+    for (int32_t c = 0; c < stateChannels; ++c)
+    {
+        ZOFchannelState* state = getLineState(c);
+        // A long enough ring stays; it keeps its audio when this copy has not run since its last prepare.
+        if (state->ringOwner && state->line.mask >= length - 1)
+        {
+            if (!state->prepared) std::fill_n(state->line.ring, length, 0.0f);
+        }
+        else
+            allocateRing(state, length);
+        state->prepared = 1;
+    }
+}
+
+void ZOFchannel::allocateRing(ZOFchannelState* state, int32_t length)
+{
+    freeRing(state);
+    auto* ring = static_cast<float*>(ZQ_ALLOC(sizeof(float) * size_t(length)));
+    std::fill_n(ring, length, 0.0f);
+    std::memset(&state->line, 0, sizeof state->line);
+    std::memset(&state->headB, 0, sizeof state->headB);
+    state->line.ring = ring;
+    state->ringOwner = ring;
+    state->line.mask = length - 1;
+    state->line.maxDelay = float(length - 3);
+    state->line.minDelay = minimumDelay;
+}
+
+void ZOFchannel::freeRing(ZOFchannelState* state)
+{
+    if (state->ringOwner) ZQ_FREE(state->ringOwner);
+    state->ringOwner = nullptr;
+    state->line.ring = nullptr;
+}

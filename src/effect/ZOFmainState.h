@@ -1,0 +1,37 @@
+#pragma once
+// The state record of one delay engine copy, laid out in the engine's state memory: references to the
+// lines, the granulators and diffusor stages of both effect slots (heap objects owned through this
+// record) and the four-lane line output meter.
+#include <cstdint>
+
+class ZQ_Granulator;
+class ZQ_SampleDelay;
+struct ZOFchannelState;
+
+// The memory of one effect slot (lines 1+2 or 3+4): a granulator per channel, and four diffusor stages
+// per granulator, lent its ring.
+struct ZOFslotMemory
+{
+    static constexpr int stages = 4;
+
+    ZQ_Granulator* granulator[2];
+    ZQ_SampleDelay* stageDelay[stages][2];
+};
+
+struct ZOFlineOutputMeter
+{
+    alignas(16) float level[4];
+    alignas(16) float attack[4];
+    alignas(16) float release[4];
+};
+
+struct ZOFmainState
+{
+    static constexpr int lines = 4;
+    static constexpr int slots = 2;
+
+    int64_t resetRequest; // the next run resets effect, input-stage and reader states
+    ZOFchannelState* lineState[lines];
+    ZOFslotMemory slot[slots]; // pair "12", then pair "34"
+    ZOFlineOutputMeter lineOutputMeter;
+};
