@@ -1,0 +1,43 @@
+#pragma once
+// The product's audio manager, the one object every plug-in adapter creates per instance. One class
+// serves two identifiers: 'ZOF2', the four-line delay with its modulators and the output clipper, and
+// 'ZOFc', the stereo compressor alone (which has no plug-in definition).
+#include "audioman/ZQ_AudioMan.h"
+
+#include <cstdint>
+
+class ZOF2_AudioMan : public ZQ_AudioMan
+{
+  public:
+    static constexpr int32_t audioChannels = 10;
+    static constexpr int32_t versionMajor = 2, versionMinor = 5, versionPatch = 0;
+    static constexpr int32_t versionCode = versionMajor << 16 | versionMinor << 8 | versionPatch;
+    static constexpr int32_t matrixSlots = 4;
+    // What the audio preferences give while the preference set has no such item.
+    static constexpr int32_t defaultClipperAlgorithm = 1; // "Hard"
+    static constexpr int32_t defaultClipperThreshold = 0; // "0 dB"
+
+    // The neutral state of loadInitState and the initial sound of setInitialState.
+    static const char* const initStateText;
+    static const char* const initialStateText;
+
+    explicit ZOF2_AudioMan(int32_t pluginID);
+    ~ZOF2_AudioMan() override;
+
+    void loadInitState(const char* author) override;
+    void createModules() override;
+    void setupParameterAttributes() override;
+    void setInitialState() override;
+
+    // The integer value of an audio preference, or fallback while the preference set has none.
+    int32_t audioPreference(const char* preference, int32_t fallback);
+
+  private:
+    void createDelayTree();
+    void setClipperParameter(const ZQ_ParameterInfo* info, int32_t value);
+
+    float outputLevel = 0.0f;
+    float outputAttack = 1.0f;
+    float outputRelease = 1.0f;
+    float outputRising = 1.0f;
+};

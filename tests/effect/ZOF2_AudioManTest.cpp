@@ -1,0 +1,276 @@
+#include "../audioman/CapturedLog.h"
+
+#include "audioman/ZQ_InstanceRecs.h"
+#include "audioman/ZQ_PluginDefinition.h"
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_MainLoopCircuit.h"
+#include "engine/ZQ_ModuleInfo.h"
+#include "engine/ZQ_ParameterInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int32_t idZOF2 = ZQ_FourCC("ZOF2");
+const int32_t idZOFc = ZQ_FourCC("ZOFc");
+
+// An instance whose audio preference set answers from a table, and which records the state loads.
+class PreferredProduct : public ZOF2_AudioMan
+{
+  public:
+    using ZOF2_AudioMan::ZOF2_AudioMan;
+
+    bool findPreferenceNumber(const char* key, float& value) override
+    {
+        auto found = preferences.find(key);
+        if (found == preferences.end()) return false;
+        value = found->second;
+        return true;
+    }
+    void setStateInfo(const char* text, int32_t length, int32_t mode) override
+    {
+        loads.emplace_back(text, size_t(length));
+        modes.push_back(mode);
+        ZOF2_AudioMan::setStateInfo(text, length, mode);
+    }
+
+    std::map<std::string, float> preferences;
+    std::vector<std::string> loads;
+    std::vector<int32_t> modes;
+};
+
+std::vector<std::string> moduleIDs(ZQ_AudioMan& product)
+{
+    std::vector<std::string> ids;
+    for (int32_t i = 0; i < product.getNumModules(); ++i)
+        ids.emplace_back(product.getModuleInfo(i)->shortID);
+    return ids;
+}
+
+// The short IDs of a module's children, in order.
+std::vector<std::string> childrenOf(ZQ_AudioObject* module)
+{
+    std::vector<std::string> ids;
+    for (ZQ_AudioObject* child = module->childModule(); child; child = child->nextModule())
+        ids.emplace_back(child->getShortID());
+    return ids;
+}
+
+float valueOf(ZQ_AudioMan& product, const char* module, const char* key)
+{
+    return product.getParameterValue(product.findParameterIndex(module, key), false);
+}
+
+std::vector<std::string> linesOf(const char* text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char* at = text; *at; ++at)
+        if (*at == '\n')
+            lines.push_back(std::exchange(line, {}));
+        else
+            line += *at;
+    return lines;
+}
+} // namespace
+
+TEST(ZOF2_AudioManTest, IdentityOfBothIdentifiers)
+{
+    startLogCapture();
+    ZOF2_AudioMan product(idZOF2);
+    std::string log = capturedLog();
+    EXPECT_EQ(log.find("No plug-in definition"), std::string::npos) << log;
+    const ProcessDescription* d = product.getInstanceInfo();
+    EXPECT_STREQ(d->displayName, "ZOF 2.5.0");
+    EXPECT_EQ(d->versionCode, 0x20500);
+    EXPECT_STREQ(d->productName, "ZOF2");
+    EXPECT_STREQ(d->folderName, "ZOF2");
+    EXPECT_STREQ(d->makerWord, "q-vo");
+    EXPECT_EQ(d->hasModSources, 1);
+    EXPECT_EQ(d->hasControlAB, 1);
+    const ZQ_PluginDefinition* definition = ZQ_PluginDefinition::findByID(idZOF2);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(d->inputBusses, definition->inputBusses);
+    EXPECT_EQ(d->channelsPerBus, definition->channelsPerBus);
+    EXPECT_EQ(d->outputBusses, definition->outputBusses);
+
+    startLogCapture();
+    ZOF2_AudioMan compressor(idZOFc);
+    log = capturedLog();
+    EXPECT_NE(log.find("ALERT! No plug-in definition for Plug-In ID 5A4F4663"), std::string::npos) << log;
+    EXPECT_STREQ(compressor.getInstanceInfo()->displayName, "ZOFc0.1");
+    EXPECT_STREQ(compressor.getInstanceInfo()->productName, "ZOFc");
+    EXPECT_EQ(compressor.getInstanceInfo()->versionCode, 0x20500);
+    EXPECT_EQ(compressor.getPluginID(), idZOFc);
+}
+
+TEST(ZOF2_AudioManTest, InstancesOfOneIdentifierShareTheirRecord)
+{
+    ZOF2_AudioMan first(idZOF2);
+    const int32_t before = first.getInstanceCount();
+    {
+        ZOF2_AudioMan second(idZOF2);
+        EXPECT_EQ(second.getInstanceCount(), before + 1);
+        EXPECT_EQ(second.getInstanceRec(), first.getInstanceRec());
+    }
+    EXPECT_EQ(first.getInstanceCount(), before);
+}
+
+TEST(ZOF2_AudioManTest, SetPluginAPILogsTheInterface)
+{
+    ZOF2_AudioMan product(idZOF2);
+    startLogCapture();
+    product.setPluginAPI("VST3");
+    EXPECT_NE(capturedLog().find("Plugin API: 'VST3'"), std::string::npos);
+    EXPECT_STREQ(product.getPluginAPI(), "VST3");
+}
+
+TEST(ZOF2_AudioManTest, EngageBuildsTheDelayTree)
+{
+    ZOF2_AudioMan product(idZOF2);
+    startLogCapture();
+    product.engage();
+    std::string log = capturedLog();
+    EXPECT_NE(log.find("void ZQ_AudioMan::createModules()"), std::string::npos);
+    EXPECT_NE(log.find("ZOF2_AudioMan::setInitialState()"), std::string::npos);
+    EXPECT_EQ(log.find("is not unique"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assert failed"), std::string::npos) << log;
+
+    ZQ_MainLoopCircuit* root = product.getRootModule();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(childrenOf(root), (std::vector<std::string>{"PCore", "Midi", "CLIP"}));
+    ZQ_AudioObject* midi = product.findModule("Midi");
+    ASSERT_NE(midi, nullptr);
+    EXPECT_EQ(childrenOf(midi),
+              (std::vector<std::string>{"MSEG1", "MSEG2", "LFO1", "LFO2", "LFO3", "LFO4", "ZOF2"}));
+    ZQ_AudioObject* engine = product.findModule("ZOF2");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(childrenOf(engine), (std::vector<std::string>{"ZOFc1", "ZOFc2", "ZOFc3", "ZOFc4"}));
+    EXPECT_STREQ(engine->getName(), "ZOF2: ZOF2");
+    EXPECT_STREQ(product.findModule("ZOFc3")->getName(), "ZOFc3: DelayLine3");
+    EXPECT_STREQ(product.findModule("CLIP")->getName(), "CLIP: Clipper");
+    EXPECT_EQ(midi->getCircuitID(), 1);
+    EXPECT_EQ(product.findModule("LFO2")->getCircuitID(), 1);
+    EXPECT_EQ(engine->getCircuitID(), 2);
+    EXPECT_EQ(product.findModule("ZOFc4")->getCircuitID(), 2);
+    EXPECT_EQ(product.findModule("CLIP")->getCircuitID(), -1);
+    EXPECT_FLOAT_EQ(root->getOutputLevel(), 100.0f);
+
+    const ZQ_ValueName* names = nullptr;
+    EXPECT_EQ(product.getValueStrings(product.findParameterIndex("ZOF2", "Mtrx"), &names, false), 7);
+}
+
+TEST(ZOF2_AudioManTest, CompressorIdentifierBuildsItsOneModule)
+{
+    ZOF2_AudioMan product(idZOFc);
+    product.engage();
+    EXPECT_EQ(childrenOf(product.getRootModule()), (std::vector<std::string>{"PCore", "ZOFc"}));
+    EXPECT_STREQ(product.findModule("ZOFc")->getName(), "ZOFc: ZOFc1");
+    EXPECT_EQ(product.findModule("CLIP"), nullptr);
+}
+
+TEST(ZOF2_AudioManTest, ParameterAttributes)
+{
+    ZOF2_AudioMan product(idZOF2);
+    product.engage();
+    const ZQ_ParameterInfo* peak = product.findParameter("PCore", "outPeak");
+    ASSERT_NE(peak, nullptr);
+    EXPECT_EQ(peak->minValue, -80.0f);
+    EXPECT_EQ(peak->maxValue, 0.0f);
+    EXPECT_EQ(peak->defaultValue, -80.0f);
+    const char* const hidden[][2] = {
+        {"PCore", "SBase"}, {"PCore", "Swing"}, {"MSEG1", "Trig"}, {"MSEG2", "Trig"},
+        {"Midi", "#LFO1"},  {"Midi", "#LFO4"},  {"LFO1", "Slew"},  {"LFO4", "Slew"},
+    };
+    for (const auto& [module, key] : hidden)
+    {
+        const ZQ_ParameterInfo* info = product.findParameter(module, key);
+        ASSERT_NE(info, nullptr) << module << ":" << key;
+        EXPECT_FALSE(ZQ_ParameterInfo::isMidiLearnable(info)) << module << ":" << key;
+    }
+    // One the product leaves alone.
+    EXPECT_TRUE(ZQ_ParameterInfo::isMidiLearnable(product.findParameter("ZOF2", "Wet")));
+}
+
+TEST(ZOF2_AudioManTest, ClipperFollowsTheAudioPreferences)
+{
+    {
+        // Without preference items the preference set's own defaults apply: "Hard", "0 dB".
+        ZOF2_AudioMan product(idZOF2);
+        product.engage();
+        EXPECT_EQ(valueOf(product, "CLIP", "Algo"), 1.0f);
+        EXPECT_EQ(valueOf(product, "CLIP", "Thresh"), 0.0f);
+    }
+    PreferredProduct product(idZOF2);
+    product.preferences = {{"Output Clipper Algorithm", 3.0f}, {"Output Clipper Threshold", 2.0f}};
+    product.engage();
+    EXPECT_EQ(valueOf(product, "CLIP", "Algo"), 3.0f);
+    EXPECT_EQ(valueOf(product, "CLIP", "Thresh"), 2.0f);
+    EXPECT_EQ(product.findParameter("CLIP", "Algo")->defaultValue, 3.0f);
+    EXPECT_EQ(product.findParameter("CLIP", "Thresh")->defaultValue, 2.0f);
+    ASSERT_EQ(product.loads.size(), 1u);
+    EXPECT_EQ(product.loads[0], ZOF2_AudioMan::initialStateText);
+    EXPECT_EQ(product.modes[0], 0);
+}
+
+TEST(ZOF2_AudioManTest, LoadInitStatePutsTheAuthorFirst)
+{
+    PreferredProduct product(idZOF2);
+    product.engage();
+    product.loads.clear();
+    product.modes.clear();
+    product.loadInitState("Jo 'Q'");
+    product.loadInitState(nullptr);
+    ASSERT_EQ(product.loads.size(), 2u);
+    EXPECT_EQ(product.loads[0],
+              std::string("\n/*@meta\nAuthor:\n'Jo 'Q''\n*/\n") + ZOF2_AudioMan::initStateText);
+    EXPECT_EQ(product.loads[1], ZOF2_AudioMan::initStateText);
+    EXPECT_EQ(product.modes, (std::vector<int32_t>{0, 0}));
+}
+
+TEST(ZOF2_AudioManTest, BuiltInStatesNameEveryParameterOfTheTree)
+{
+    ZOF2_AudioMan product(idZOF2);
+    product.engage();
+    // Keys of section ZOF2 that name no parameter of the engine; the state loader deals with them.
+    const std::vector<std::string> orphans = {"GType12", "GType34", "TrGn12", "TrGn34",  "TrnsA1", "TrnsR1",
+                                              "TrnsA2",  "TrnsR2",  "TrnsGp", "TrnsDiv", "TrnsLP"};
+    for (const char* text : {ZOF2_AudioMan::initStateText, ZOF2_AudioMan::initialStateText})
+    {
+        std::vector<std::string> lines = linesOf(text);
+        ASSERT_GE(lines.size(), 24u);
+        EXPECT_EQ(lines[0], "#ZQ=ZOF2");
+        EXPECT_EQ(lines[1], "#Vers=20005");
+        EXPECT_EQ(lines[3], "#nm=15");
+        EXPECT_EQ(lines[4], "#ms=none");
+        EXPECT_EQ(lines[18], "#ms=Lfo4");
+        EXPECT_EQ(lines[19], "#nv=1");
+        EXPECT_EQ(lines[20], "#mv=Gate");
+        std::vector<std::string> sections;
+        std::string module;
+        for (const std::string& line : lines)
+        {
+            if (line.rfind("#cm=", 0) == 0)
+            {
+                module = line.substr(4);
+                sections.push_back(module);
+                continue;
+            }
+            size_t equals = line.find('=');
+            if (module.empty() || line.empty() || line[0] == '/' || line[0] == '$' ||
+                equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals);
+            if (module == "ZOF2" && std::find(orphans.begin(), orphans.end(), key) != orphans.end()) continue;
+            EXPECT_NE(product.findParameter(module.c_str(), key.c_str()), nullptr) << module << ":" << key;
+        }
+        EXPECT_EQ(sections,
+                  (std::vector<std::string>{"main", "PCore", "Midi", "MSEG1", "MSEG2", "LFO1", "LFO2", "LFO3",
+                                            "LFO4", "ZOF2", "ZOFc1", "ZOFc2", "ZOFc3", "ZOFc4"}));
+    }
+}
