@@ -1,9 +1,11 @@
 #include "ZOFEngineTree.h"
+#include "effect/ZOFmainParameters.h"
 #include "effect/ZQ_FastMath.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -395,4 +397,36 @@ TEST_F(ZOFsignalPathTest, InputFlowFiltersTheDrySignalAndDryFlowTheWholeOutput)
 TEST(ZOFfastDb, SixDecibelsIsAboutTwo)
 {
     EXPECT_NEAR(fastDbToGain(6.0f), 1.99f, 0.01f);
+}
+
+TEST_F(ZOFsignalPathTest, TheProcessReadsEachParameterFromItsSlot)
+{
+    ZOFmain* engine = rig->engine;
+    auto* block = reinterpret_cast<ZOFmainParameters*>(static_cast<char*>(engine->getParameterPointer(0)) -
+                                                       offsetof(ZOFmainParameters, dry));
+    struct Case
+    {
+        int32_t index;
+        const void* field;
+    };
+    const Case cases[] = {
+        {1, &block->panic},
+        {3, &block->matrix},
+        {4, &block->wet},
+        {5, &block->effectSlot[0].effect},
+        {19, &block->effectSlot[0].highPass},
+        {20, &block->effectSlot[0].lowPass},
+        {21, &block->effectSlot[1].effect},
+        {36, &block->effectSlot[1].lowPass},
+        {37, &block->feedbackMode},
+        {46, &block->compressor[0].gainReduction},
+        {57, &block->compressor[1].output},
+        {61, &block->effectSlot[0].grainTimeBase},
+        {71, &block->effectSlot[1].diffusion},
+        {73, &block->inputStage[0].filter},
+        {79, &block->inputStage[1].transient},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine->getParameterPointer(c.index), c.field) << c.index;
+    EXPECT_EQ(static_cast<void*>(block->lineParameters[2]), engine->getLineParameters(2));
 }
