@@ -1,5 +1,6 @@
 #pragma once
-// zof2_effect: the delay effect's modules and DSP kernels: the delay engine and its lines with their
+// zof2_effect: the product audio manager ZOF2_AudioMan with its module tree and built-in states; the
+// delay effect's modules and DSP kernels: the delay engine and its lines with their
 // state records and four-lane arithmetic; the modulators: the MIDI and tuning module, LFOs and
 // multi-stage envelopes with their segment curves; anti-aliased clipping curves, polyphase oversampling,
 // window functions and fast level conversion, state-variable filter coefficients, the power-of-two
@@ -12,6 +13,7 @@
 #include "effect/HardClip.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
+#include "effect/ZOF2_AudioMan.h"
 #include "effect/ZOF_Midi.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFc.h"
