@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "TestProduct.h"
 
 #include "audioman/ZQ_InstanceRecs.h"

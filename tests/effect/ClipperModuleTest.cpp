@@ -1,7 +1,7 @@
 #include "effect/ZQ_ClipperImpl.h"
 
 #include "../engine/ModuleTestHost.h"
-#include "../foundation/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
