@@ -2,6 +2,7 @@
 // One delay engine with its four lines under its own stand-in audio manager, driven chunk by chunk with
 // a signal on the module's bus.
 #include "ZOFEngineTree.h"
+#include "effect/ZOFmainParameters.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -77,6 +78,7 @@ class DelayRig
 
     Stereo renderImpulse(size_t samples) { return render({1.0f}, {}, samples); }
 
+    ZOFmainParameters& parameters() { return *static_cast<ZOFmainParameters*>(engine->getParamBlock()); }
     ZOFchannelState* line(int index) { return engine->getLine(index)->getLineState(0); }
     ZOFmainState* state() { return engine->getEngineState(0); }
 
