@@ -84,16 +84,12 @@ void showReduction(ZOFcompressorParameters& p, float gainDb)
 }
 } // namespace
 
+// Without branches: the knee's square grows over its 12 dB, then the slope takes over linearly; at the
+// threshold both give -6 slope.
 float compressorKnee(float level, float threshold, float slope)
 {
-    const float kneeStart = threshold - 12.0f;
-    if (level <= kneeStart) return 0.0f;
-    if (level <= threshold)
-    {
-        const float over = level - kneeStart;
-        return -over * over * slope / 24.0f;
-    }
-    return (threshold - 6.0f - level) * slope;
+    const float over = std::clamp(level - (threshold - 12.0f), 0.0f, 12.0f);
+    return -(over * over * (1.0f / 24.0f) + std::max(level - threshold, 0.0f)) * slope;
 }
 
 void compressorCopyDetector(const float* left, const float* right, ZOFcompressorState& state)

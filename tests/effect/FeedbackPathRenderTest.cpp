@@ -162,3 +162,21 @@ TEST_F(FeedbackPathRenderTest, CompressorOnTheMixRunsAfterTheLinesAndPanicRestar
     rig.render({}, {}, 64);
     EXPECT_EQ(rig.state()->compressor[1].level[0], 0.0f); // silence after the restart
 }
+
+TEST_F(FeedbackPathRenderTest, TheResetRunFreezesPhaserAndOscillatorUntilTheNextRun)
+{
+    audible(0, 4.0f);
+    rig.set("ZOF2", "Mfx2", 3.0f);
+    rig.set("ZOF2", "FS1", 100.0f);
+    rig.engine->prepare(); // a reset on the next run
+    rig.render({}, {}, 64);
+    const ZOFeffectSlotState& sideBandSlot = rig.state()->effectSlot[0];
+    const ZOFeffectSlotState& phaserSlot = rig.state()->effectSlot[1];
+    EXPECT_EQ(sideBandSlot.sideBand.increment, 0.0f);
+    EXPECT_EQ(sideBandSlot.sideBand.phase, 0.0f);
+    EXPECT_EQ(phaserSlot.phaser.coefficient, 0.0f);
+    EXPECT_EQ(phaserSlot.phaser.coefficientIncrement, 0.0f);
+    rig.render({}, {}, 64);
+    EXPECT_FLOAT_EQ(sideBandSlot.sideBand.increment, std::numbers::pi_v<float> / 2.0f + 1000.0f / 48000.0f);
+    EXPECT_NE(phaserSlot.phaser.coefficient, 0.0f);
+}
