@@ -110,6 +110,7 @@ ZQ_ParaMan::~ZQ_ParaMan()
 {
     for (char*& buffer : stateBuffers)
         freeIfAny(buffer);
+    freeIfAny(textBuffer);
     freeIfAny(params_Info);
     freeIfAny(ModulationSourceNames);
     freeIfAny(reducedSourceNames);
@@ -613,24 +614,6 @@ void ZQ_ParaMan::convertLegacyText(char* text, int32_t capacity, int32_t codePag
         converted = ZQ_STD::toUtf8(text, --length, codePage);
     std::memcpy(text, converted.c_str(), converted.size() + 1);
 }
-
-// The state text and compact state are written and read by the state subsystem; until it is linked
-// in, an instance reports an empty state and ignores the ones it is given.
-const char* ZQ_ParaMan::getStateInfo(int32_t* outLength, const char*)
-{
-    if (outLength) *outLength = 1;
-    return "";
-}
-
-void ZQ_ParaMan::setStateInfo(const char*, int32_t, int32_t) {}
-
-const char* ZQ_ParaMan::getBinaryState(int32_t* outLength)
-{
-    if (outLength) *outLength = 0;
-    return "";
-}
-
-void ZQ_ParaMan::setBinaryState(const char*) {}
 
 ZQ_ProcessFunction ZQ_ParaMan::getProcessFunction(ZQ_RenderContext*)
 {
