@@ -306,9 +306,9 @@ void ZQ_StateReader::readLines(int32_t from)
     ZQ_StateLexer lexer(text.c_str() + from, textLength - from);
     for (;;)
     {
+        lineNumber = lexer.line();
         ZQ_StateLexer::Token token = lexer.next();
         pm.scriptReadPosition = lexer.position();
-        lineNumber = lexer.line();
         if (token == ZQ_StateLexer::Token::End) break;
         if (token == ZQ_StateLexer::Token::Script)
         {
