@@ -34,7 +34,18 @@ struct ZQ_RenderContext
     static constexpr int modValuesPerRow = 16; // one modulation value per 4 samples of a chunk
     static constexpr int maxModulationRows = 128;
 
+    static constexpr int numSyncRates = 24;
+    // Cycles per quarter note, indexed by SwingBase.
+    static const double syncRates[numSyncRates];
+
     void setSampleRate(double rate);
+    // Once per block before rendering: the host position, the start of its bar, the transport state.
+    void setCurrentQuarter(double inQuarter, double upBeatQuarter, bool playing);
+    void setLoop(double start, double end, bool active);
+    // Before each chunk of `samples`: bar tracking, swing and the chunk's musical advance.
+    void advance(uint32_t samples);
+    // After each chunk: moves the position on to the chunk's end.
+    void endChunk();
 
     // Audio format
     float sampleRate;
@@ -118,4 +129,8 @@ struct ZQ_RenderContext
     float* channel(int c) const { return channelBuffers + c * chunkSamples; }
     float* auxiliary(int c) const { return auxiliaryBuffers + c * chunkSamples; }
     float* modulationRow(int row) const { return modulationSourceBuffers + row * modValuesPerRow; }
+    // The row that carries a modulation source, or -1 when the source or its row does not exist.
+    int32_t rowOfSource(int32_t source) const;
+    // Value `index` (0..15) of a source's row in this chunk; 0 for no source.
+    float sourceValue(int32_t source, int32_t index) const;
 };

@@ -139,6 +139,12 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     const ZQ_ParameterInfo* getInfo(int32_t globalIndex) const;
     int32_t getNumParams() const { return numParams; }
     int32_t getNumPublished() const { return numPublished; }
+    // The modulation-source records by source number, null before the table build.
+    const ZQ_ModSourceInfo* getModSourceNames(int32_t* count) const
+    {
+        *count = numModSourcesTotal;
+        return ModulationSourceNames;
+    }
     ZQ_ParameterTable* getTable() const { return table; }
     void rememberKey(int32_t key);
     void setDefaultPresetName();

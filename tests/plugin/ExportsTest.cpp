@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 class ExportsTest : public testing::Test
@@ -54,4 +55,20 @@ TEST_F(ExportsTest, FileHelpersAreExportedByName)
     std::filesystem::remove(link);
     EXPECT_STREQ(resolveShortcut(L"/definitely/no/shortcut"), "");
     EXPECT_STREQ(resolveShortcut(nullptr), "");
+}
+
+TEST_F(ExportsTest, PlugNameNamesEachDefinitionAndNothingBeyond)
+{
+    auto getPlugName = entry<const char*(std::int32_t)>("getPlugName");
+    ASSERT_NE(getPlugName, nullptr);
+    testing::internal::CaptureStderr();
+    const char* first = getPlugName(0);
+    const char* beyond = getPlugName(1);
+    const char* negative = getPlugName(-1);
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "ZOF2");
+    EXPECT_EQ(beyond, nullptr);
+    EXPECT_EQ(negative, nullptr);
+    EXPECT_NE(log.find("getPlugName 0"), std::string::npos);
 }

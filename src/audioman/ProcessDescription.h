@@ -1,0 +1,26 @@
+#pragma once
+// The product and bus description of one instance, kept by the audio manager and copied by the
+// editor as a whole.
+#include <cstdint>
+
+struct ProcessDescription
+{
+    static constexpr int textSize = 32;
+
+    char displayName[textSize];
+    char makerWord[textSize];
+    char folderName[textSize];
+    // While it reads "ZQ_Plugin", preferences, MIDI assignments and the bank cache stay untouched.
+    char productName[textSize];
+    int32_t inputBusses;
+    int32_t outputBusses;
+    int32_t channelsPerBus;
+    int32_t latencySamples;
+    int32_t hasEditor;
+    uint8_t isInstrument;
+    uint8_t hasModSources;
+    // major << 16 | minor << 8 | patch
+    int32_t versionCode;
+    // With it set, the audio preferences hold "Control A Default" and "Control B Default".
+    uint8_t hasControlAB;
+};

@@ -1,0 +1,251 @@
+#pragma once
+// The root object of one plug-in instance on the engine side. A format adapter creates the product's
+// subclass, names the host and interface, registers its host callback and engages it once; engage
+// builds the parameter manager "PCore", InterCom, the product's modules and the one engine block,
+// and starts the 50 ms idle timer that reports latency changes to the host.
+#include "audioman/ProcessDescription.h"
+#include "engine/ZQ_AudioManServices.h"
+#include "engine/ZQ_FFT.h"
+#include "engine/ZQ_GateEventChain.h"
+#include "engine/ZQ_InstanceRandom.h"
+#include "engine/ZQ_MidiEventChain.h"
+#include "engine/ZQ_ValueNames.h"
+#include "foundation/ZQ_Object.h"
+
+#include <cstdint>
+#include <mutex>
+
+class ZQ_AudioObject;
+class ZQ_InterComObject;
+class ZQ_MainLoopCircuit;
+class ZQ_ObjectHost;
+class ZQ_ParaMan;
+class ZQ_ParameterInterface;
+class ZQ_StopWatch;
+struct ZQ_InstanceRec;
+struct ZQ_ModuleInfo;
+struct ZQ_ParameterInfo;
+struct ZQ_RenderContext;
+
+class ZQ_AudioMan : public ZQ_Object,
+                    public ZQ_MidiEventChain,
+                    public ZQ_GateEventChain,
+                    public ZQ_AudioManServices,
+                    public ZQ_FFT
+{
+  public:
+    // (code, value, context) -> result
+    using HostCallback = int32_t (*)(int32_t code, int32_t value, void* context);
+
+    enum EngageState : int32_t
+    {
+        Constructed = 0,
+        Engaging = 1,
+        Engaged = 2
+    };
+
+    // Bits of the notification mode: when the idle tick reports a latency change.
+    enum NotifyMode : int32_t
+    {
+        NotifyEveryTick = 1,
+        NotifyEverySecond = 2,
+        NotifyOnEvent1 = 8,
+        NotifyOnEvent2 = 16,
+    };
+
+    static constexpr int textSize = 128;
+    static constexpr int numOverrides = 32;
+    static constexpr uint32_t idleIntervalMs = 50;
+    static constexpr int32_t ticksPerSecond = 20;
+    static constexpr int64_t watchdogNanoseconds = 2000000000;
+
+    // Without a host, the manager creates "AudioHost" (capacity 256) and owns it.
+    ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels);
+    ~ZQ_AudioMan() override;
+    ZQ_AudioMan(const ZQ_AudioMan&) = delete;
+    ZQ_AudioMan& operator=(const ZQ_AudioMan&) = delete;
+
+    // ZQ_Object
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    const char* getName() const override { return "AudioMan"; }
+
+    // Lifecycle and identity
+    virtual void beforeDelete();
+    virtual void setHostCallback(HostCallback callback, void* context);
+    virtual void loadInitState(const char* author);
+    virtual void createModules();
+    virtual void setupParameterAttributes() override;
+    virtual void afterModulesPrepared();
+    virtual void setInitialState();
+    virtual void setOverride(int32_t number, int32_t value);
+    virtual int32_t getOverride(int32_t number);
+    virtual ZQ_InstanceRec* getInstanceRec();
+    virtual void loadPreferences();
+    virtual int32_t addModule(ZQ_AudioObject* module);
+    virtual void engage();
+    ZQ_RenderContext* getRenderContext() override { return renderContext; }
+    virtual const ProcessDescription* getInstanceInfo() const { return &description; }
+    virtual void setLatency(int32_t samples);
+    virtual int32_t getInstanceCount();
+    virtual int32_t setPluginID(int32_t id);
+    virtual int32_t getPluginID() const { return pluginID; }
+    virtual void setHostName(const char* name);
+    const char* getHostName() override { return hostName; }
+    virtual void setPluginAPI(const char* name);
+    const char* getPluginAPI() override { return pluginAPI; }
+    virtual void setStandAloneSource(void* source) { standAloneSource = source; }
+    virtual void setMetaTargetLayout(int32_t rows, int32_t targetsPerRow);
+    virtual void setRenderMode(int32_t mode);
+    virtual int32_t getRenderMode() const { return renderMode; }
+
+    // Parameter access for adapters, editor and product set-up
+    virtual void setParameterValueScaled(int32_t index, float normalized, bool published);
+    virtual const char* getParameterValueText(int32_t index, bool published);
+    virtual void* getParameterValueComplex(int32_t index);
+    virtual void setParameterValueComplex(int32_t index, const void* data, int32_t size);
+    virtual int32_t getValueStrings(int32_t index, const ZQ_ValueName** list, bool published);
+    virtual float getValueForValueString(int32_t index, const char* text, bool published);
+    virtual int32_t getPublishedIndex(int32_t internalIndex);
+    virtual int32_t getInternalIndex(int32_t publishedIndex);
+    virtual const char* getStateInfo(int32_t* outLength, const char* header);
+    virtual void setStateInfo(const char* text, int32_t length, int32_t mode);
+    virtual void messageToInterCom(const char* addressee, const char* subject, const char* text);
+    virtual const ZQ_ParameterInfo* findParameterInfoByName(const char* key);
+    virtual const ZQ_ParameterInfo* findParameter(const char* module, const char* key);
+    virtual const ZQ_ParameterInfo* findParameter(int32_t moduleID, const char* key);
+    virtual int32_t findParameterIndex(const char* module, const char* key);
+    virtual int32_t findModuleIndex(const char* module);
+    virtual void setParaMan(ZQ_ParameterInterface* parameterInterface);
+    virtual ZQ_ParaMan* getParaMan() const { return paraMan; }
+    virtual int32_t findModSource(const char* name);
+    int32_t getNumModSources() override { return numModSources; }
+    virtual const char* getModuleNameByID(int32_t moduleID);
+    virtual ZQ_AudioObject* findModule(const char* name);
+    virtual ZQ_AudioObject* findModuleByInfoIndex(int32_t index);
+    virtual void onIdle(float seconds);
+    virtual void notifyLatencyChange();
+
+    // Set-up calls of the product; each logs a parameter it cannot find and changes nothing then.
+    virtual void makeParameterPresetOnly(const char* module, const char* key);
+    virtual void hideParameter(const char* module, const char* key);
+    virtual void hideParameterFromMIDILearn(const char* module, const char* key);
+    virtual void makeParameterInternal(const char* module, const char* key, bool keepModulationTarget);
+    virtual void hideModule(const char* module);
+    virtual void setParameterOrder(const char* module, const char* key, uint32_t value);
+    virtual void setParameterRange(const char* module, const char* key, float minimum, float maximum,
+                                   float defaultValue);
+    virtual void makeAutomatable(const char* module, const char* key, uint32_t revision);
+    virtual void setDefaultModulation(const char* module, const char* key, const char* source);
+    virtual void increaseMaxValue(const char* module, const char* key, int32_t amount);
+    virtual void setParameterDefault(const char* module, const char* key, float value);
+    virtual void setParameterDefault(ZQ_AudioObject* module, const char* key, float value);
+    virtual void setParameterMaxValue(const char* module, const char* key, float value);
+
+    // ZQ_IParameterProvider
+    const ZQ_ParameterInfo* getParamInfo(int32_t index, bool published) override;
+    int32_t getNumParameters(bool published) override;
+    int32_t getNumAllParameters() override;
+    int32_t getNumModules() override { return numModuleInfos; }
+    const ZQ_ModuleInfo* findModuleInfo(const char* name) override;
+    const ZQ_ModuleInfo* getModuleInfo(int32_t index) override;
+    bool hasBypassParameter() override { return false; }
+    float getParameterValue(int32_t index, bool published) override;
+    void setParameterValue(int32_t index, float value, bool published) override;
+
+    // ZQ_AudioManServices
+    // Passes only once engage has finished, so nothing reaches the host while the tree is built.
+    void callHostCallback(int32_t code, int32_t value) override;
+    int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) override;
+    float nextRandom() override { return random.next(); }
+    void circuitParameterChanged(ZQ_CircuitObject* circuit, int32_t index, int32_t value) override;
+    const char* getProductName() override { return description.productName; }
+    int32_t getChannelsPerBus() override { return description.channelsPerBus; }
+    bool declaresModSources() override { return description.hasModSources != 0; }
+    bool getChannelLayoutFlag() override { return channelLayoutFlag != 0; }
+
+    // Hands an InterCom message addressed to "Preferences" to the instance's audio preference set.
+    virtual void preferencesReceiveCom(const char* subject, const char* text, ZQ_InterComObject* sender);
+
+    // Latency events that the idle tick turns into notifications: 1 by reset, 2 by the VST 3 adapter.
+    void raiseLatencyEvent(int event);
+    // One idle tick, as the timer delivers it every 50 ms.
+    void idleTick();
+    int32_t getEngageState() const { return engageState; }
+    int32_t getNotificationMode() const { return notificationMode; }
+    ZQ_MainLoopCircuit* getRootModule() const { return root; }
+    ZQ_InterComObject* getInterCom() const { return interCom; }
+    ZQ_StopWatch* getStopWatch() const { return stopWatch; }
+    uintptr_t getTimerID() const { return timerID; }
+    int32_t getLastTouchedParameter() const { return lastTouchedParameter; }
+
+    // Sum of four lanes as (0 + 2) + (1 + 3), the order the level measurement relies on.
+    static float sumLanes4(const float lanes[4]);
+
+  protected:
+    // InterCom messages addressed to "AudioMan" (tree message 8).
+    virtual void receiveCom(const char* subject, const char* text);
+
+    ProcessDescription description{};
+    int32_t numMatrixSlots = 0;
+
+  private:
+    void stopTimer();
+    void numberModules();
+    void allocateEngineBlock();
+    void describeModules();
+    void attachPreferences();
+    void checkModuleTree();
+    void checkModule(ZQ_AudioObject* module);
+    void checkSubtree(ZQ_AudioObject* module);
+    void printPublishedParameters();
+    int64_t timeStamp() const;
+    ZQ_ParameterInfo* findParameterToEdit(const char* module, const char* key);
+    int32_t internalIndexOf(int32_t index, bool published);
+    static void timerProc(uintptr_t id);
+
+    bool ownsHost = false;
+    ZQ_MainLoopCircuit* root = nullptr;
+    ZQ_ParaMan* paraMan = nullptr;
+    ZQ_ParameterInterface* paraInterface = nullptr;
+    ZQ_InterComObject* interCom = nullptr;
+    ZQ_StopWatch* stopWatch = nullptr;
+    void* standAloneSource = nullptr;
+    ZQ_RenderContext* renderContext = nullptr;
+    char* engineBlock = nullptr;
+    ZQ_AudioObject** moduleTable = nullptr;
+    ZQ_ModuleInfo* moduleInfos = nullptr;
+    int32_t numModuleInfos = 0;
+    int32_t engageState = Constructed;
+    HostCallback hostCallback = nullptr;
+    void* hostCallbackContext = nullptr;
+
+    uintptr_t timerID = 0;
+    int32_t tickCountdown = ticksPerSecond;
+    uint8_t latencyEvents[2] = {};
+    uint8_t latencyChanged = 0;
+    int32_t notificationMode = NotifyEveryTick;
+    int32_t lastTreeLatency = 0;
+    int64_t lastTimeStamp = 0;
+
+    int32_t lastTouchedParameter = -1;
+    int32_t answeringModules = 0; // counted by replies 25
+    int32_t numModules = 0;
+    int32_t numModRows = 0;
+    int32_t numModSources = 0;
+    int32_t numCircuits = 0;
+    int32_t numAudioChannels;
+    int32_t metaRows = 0;
+    int32_t metaTargetsPerRow = 0;
+    int32_t baseLatency = 0;
+    int32_t renderMode = -1;
+    int32_t overrides[numOverrides] = {};
+    float* latencyBuffers = nullptr;
+
+    int32_t pluginID = -1;
+    char hostName[textSize] = "unknown";
+    char pluginAPI[textSize] = "unknown";
+    uint8_t channelLayoutFlag = 1;
+    uint8_t beingDeleted = 0;
+    std::mutex timerLock;
+    ZQ_InstanceRandom random;
+};

@@ -1,0 +1,58 @@
+#include "audioman/ZQ_InstanceRecs.h"
+
+#include "foundation/ZQ_Log.h"
+
+namespace
+{
+ZQ_InstanceRec records[ZQ_InstanceRecs::numRecords];
+} // namespace
+
+void ZQ_InstanceRec::releaseContents()
+{
+    delete programs;
+    programs = nullptr;
+    bankFolders.clear();
+}
+
+namespace ZQ_InstanceRecs
+{
+ZQ_InstanceRec& record(int index)
+{
+    return records[index];
+}
+
+ZQ_InstanceRec* find(int32_t pluginID)
+{
+    if (pluginID == 0) return nullptr;
+    for (ZQ_InstanceRec& rec : records)
+        if (rec.pluginID == pluginID) return &rec;
+    return nullptr;
+}
+
+ZQ_InstanceRec* registerInstance(int32_t pluginID)
+{
+    if (pluginID == 0) return nullptr;
+    if (ZQ_InstanceRec* rec = find(pluginID))
+    {
+        ++rec->instanceCount;
+        return rec;
+    }
+    for (ZQ_InstanceRec& rec : records)
+    {
+        if (rec.pluginID != 0) continue;
+        rec.pluginID = pluginID;
+        rec.instanceCount = 1;
+        return &rec;
+    }
+    return nullptr;
+}
+
+void unregisterInstance(int32_t pluginID)
+{
+    ZQ_InstanceRec* rec = find(pluginID);
+    if (!rec || rec->instanceCount <= 0) return;
+    if (--rec->instanceCount > 0) return;
+    ZQ_STD::logPrintf("ZQ_InstanceRecs[ i ].preferences == NULL: %d", rec->preferences == nullptr ? 1 : 0);
+    rec->releaseContents();
+}
+} // namespace ZQ_InstanceRecs

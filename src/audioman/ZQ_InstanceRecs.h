@@ -1,0 +1,38 @@
+#pragma once
+// The process-wide table of 32 records, one per plug-in identifier in use, shared by every instance
+// of that identifier: instance count, published-parameter table, MIDI programs, audio preferences.
+// Touched only from the host's main thread.
+#include "audioman/ZQ_MidiProgram.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+class CustomParamTable;
+class ZQ_PreferencesAudio;
+
+struct ZQ_InstanceRec
+{
+    int32_t pluginID = 0; // 0: free
+    int32_t instanceCount = 0;
+    CustomParamTable* customParams = nullptr;
+    std::vector<std::filesystem::path> bankFolders;
+    std::vector<ZQ_MidiProgram>* programs = nullptr;
+    ZQ_PreferencesAudio* preferences = nullptr;
+
+    // Frees what the instances of the identifier built; the record stays claimed.
+    void releaseContents();
+};
+
+namespace ZQ_InstanceRecs
+{
+constexpr int numRecords = 32;
+
+// Counts one more instance of `pluginID`, claiming a free record on first use; null when all 32
+// records belong to other identifiers.
+ZQ_InstanceRec* registerInstance(int32_t pluginID);
+// Counts one instance less; the last one releases the record's contents.
+void unregisterInstance(int32_t pluginID);
+ZQ_InstanceRec* find(int32_t pluginID);
+ZQ_InstanceRec& record(int index);
+} // namespace ZQ_InstanceRecs

@@ -1,0 +1,85 @@
+#include "platform/ZQ_Timer.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+struct Timer
+{
+    uint32_t interval;
+    uint32_t pending; // milliseconds since the last firing
+    ZQ_Timer::Proc proc;
+};
+
+// Procedures run outside the lock, so they may start and stop timers.
+std::mutex& lock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<uintptr_t, Timer>& timers()
+{
+    static std::map<uintptr_t, Timer> map;
+    return map;
+}
+
+uintptr_t nextID = 1;
+
+ZQ_Timer::Proc procOf(uintptr_t id)
+{
+    std::lock_guard guard(lock());
+    auto found = timers().find(id);
+    return found == timers().end() ? nullptr : found->second.proc;
+}
+} // namespace
+
+namespace ZQ_Timer
+{
+uintptr_t start(uint32_t intervalMs, Proc proc)
+{
+    std::lock_guard guard(lock());
+    uintptr_t id = nextID++;
+    timers()[id] = Timer{intervalMs ? intervalMs : 1, 0, proc};
+    return id;
+}
+
+bool stop(uintptr_t id)
+{
+    std::lock_guard guard(lock());
+    return timers().erase(id) != 0;
+}
+
+bool isRunning(uintptr_t id)
+{
+    std::lock_guard guard(lock());
+    return timers().count(id) != 0;
+}
+
+void advance(uint32_t elapsedMs)
+{
+    std::vector<uintptr_t> due;
+    {
+        std::lock_guard guard(lock());
+        for (auto& [id, timer] : timers())
+        {
+            uint64_t total = uint64_t(timer.pending) + elapsedMs;
+            for (uint64_t n = total / timer.interval; n > 0; --n)
+                due.push_back(id);
+            timer.pending = uint32_t(total % timer.interval);
+        }
+    }
+    for (uintptr_t id : due)
+        if (Proc proc = procOf(id)) proc(id);
+}
+
+bool tick(uintptr_t id)
+{
+    Proc proc = procOf(id);
+    if (!proc) return false;
+    proc(id);
+    return true;
+}
+} // namespace ZQ_Timer

@@ -1,0 +1,124 @@
+#include "engine/ZQ_RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<ZQ_RenderContext> makeContext(double rate = 48000.0, double tempo = 120.0)
+{
+    auto context = std::make_unique<ZQ_RenderContext>();
+    context->setSampleRate(rate);
+    context->tempo = tempo;
+    context->QuartersPerBar = 4.0f;
+    context->SwingBase = 4;
+    context->SwingTrigger = 1;
+    return context;
+}
+
+void renderChunk(ZQ_RenderContext& context, uint32_t samples)
+{
+    context.advance(samples);
+    context.endChunk();
+}
+} // namespace
+
+TEST(RenderContextTest, SampleRateFillsEveryFormat)
+{
+    ZQ_RenderContext context{};
+    context.setSampleRate(48000.0);
+    EXPECT_EQ(context.sampleRateInt, 48000);
+    EXPECT_EQ(context.sampleRateInverse, float(1.0 / 48000.0));
+    EXPECT_EQ(context.sampleRateInverseD, 1.0 / 48000.0);
+    context.setSampleRate(44100.7);
+    EXPECT_EQ(context.sampleRateInt, 44100);
+}
+
+TEST(RenderContextTest, StoppedTransportKeepsRunningAtTheTempo)
+{
+    auto context = makeContext();
+    // 24000 samples at 48 kHz and 120 BPM are one quarter note.
+    for (int block = 0; block < 6; ++block)
+    {
+        context->setCurrentQuarter(0.0, 0.0, false);
+        for (int chunk = 0; chunk < 375; ++chunk)
+            renderChunk(*context, 64);
+    }
+    EXPECT_NEAR(context->currentQuarter, 6.0, 1e-9);
+    context->setCurrentQuarter(0.0, 0.0, false);
+    EXPECT_EQ(context->UpBeatQuarter, 4.0);
+}
+
+TEST(RenderContextTest, TransportStartPrintsOnceAndSuppressesTheBarMark)
+{
+    auto context = makeContext();
+    context->currentQuarter = 3.99;
+    testing::internal::CaptureStdout();
+    context->setCurrentQuarter(3.99, 0.0, true);
+    context->advance(64 * 16);
+    bool firstChunkMarked = context->barPassed;
+    context->endChunk();
+    context->setCurrentQuarter(3.99, 0.0, true);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("HostPlaying changed: inQuarter: 3.990000"), 0u);
+    EXPECT_EQ(out.find("HostPlaying changed", 1), std::string::npos);
+    EXPECT_FALSE(firstChunkMarked);
+    EXPECT_EQ(context->lastBarQuarter, 4.0);
+}
+
+TEST(RenderContextTest, CrossingTheBarEndMarksItOnce)
+{
+    auto context = makeContext();
+    context->HostPlaying = 1;
+    context->setCurrentQuarter(3.98, 0.0, true);
+    context->advance(1024); // 0.0427 quarters: crosses 4.0
+    EXPECT_TRUE(context->barPassed);
+    EXPECT_EQ(context->lastBarQuarter, 4.0);
+    context->endChunk();
+    context->advance(64);
+    EXPECT_FALSE(context->barPassed);
+}
+
+TEST(RenderContextTest, WithoutSwingTheAdvanceIsExact)
+{
+    auto context = makeContext(44100.0, 133.0);
+    context->advance(64);
+    EXPECT_EQ(context->chunkQuarters, 64.0 * (1.0 / 44100.0) * 133.0 / 60.0);
+    EXPECT_EQ(context->SwingLight, 1.0f);
+    EXPECT_EQ(context->swingTempo, 133.0);
+    EXPECT_EQ(context->nextQuarter, context->chunkQuarters);
+    context->endChunk();
+    EXPECT_EQ(context->unitsRendered, 4);
+    EXPECT_EQ(context->currentQuarter, context->nextQuarter);
+}
+
+TEST(RenderContextTest, FullSwingSquaresThePhase)
+{
+    auto context = makeContext();
+    context->Swing = 100.0f;
+    // SwingBase 4: one cycle per quarter x 0.5, so a cycle lasts two quarters.
+    bool sawLight = false;
+    for (int chunk = 0; chunk < 1000; ++chunk)
+    {
+        context->advance(64);
+        EXPECT_NEAR(context->swungPhase, context->swingPhase * context->swingPhase, 1e-12);
+        EXPECT_EQ(context->SwingLight, context->swungPhase > 0.5 ? 1.0f : 0.0f);
+        EXPECT_GE(context->swingTempo, 1.0);
+        sawLight = sawLight || context->SwingLight == 1.0f;
+        context->endChunk();
+    }
+    EXPECT_TRUE(sawLight);
+}
+
+TEST(RenderContextTest, FarBarStartIsBoundedByTheStepLimit)
+{
+    auto context = makeContext();
+    testing::internal::CaptureStdout();
+    context->setCurrentQuarter(0.0, 1e9, true);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("setCurrentQuarter - this must be endless"), std::string::npos);
+    EXPECT_NE(out.find("QuartersPerBar 4.000000"), std::string::npos);
+}
