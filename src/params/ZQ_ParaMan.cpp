@@ -7,7 +7,9 @@
 #include "foundation/ZQ_MemoryRecord.h"
 #include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_Unicode.h"
+#include "params/ZQ_MachineScriptRunner.h"
 #include "params/ZQ_ScriptKeywords.h"
+#include "params/ZQ_StateScriptRunner.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -95,6 +97,7 @@ ZQ_ParaMan::ZQ_ParaMan(ZQ_AudioManServices* audioMan, int32_t metaRows, int32_t 
     numParameters = metaRows * (3 * targetsPerRow + 1) + 5 * matrixSlots + 2 + numFixed;
     messageMask |= 8;
     keywords = new ZQ_ScriptKeywords(this);
+    scriptRunnerFactory = makeMachineScriptRunner;
     for (int32_t i = 0; i < numMetaTexts; ++i)
         metaTexts[i] = allocateText(metaCapacities[i]);
     copyCut(archName, sizeof archName, "Win x64");

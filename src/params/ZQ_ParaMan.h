@@ -200,6 +200,7 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     friend class ZQ_StateWriter;
     friend class ZQ_StateReader;
     friend class ZQ_BinaryState;
+    friend class ZQ_ParaManScriptHost;
 
     // Local index ranges of the PCore families.
     int32_t firstTargetSlot() const { return numMetaRows; }

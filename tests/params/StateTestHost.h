@@ -31,11 +31,11 @@ class ChunkModule : public ZQ_AudioObject
     explicit ChunkModule(ZQ_AudioManServices* audioMan) : ZQ_AudioObject(audioMan, "Chunk: Chunk Module")
     {
         numParameters = Count;
-        add(Blob, "Blob", "Blob", ZQ_PARAM_BINARY, 10, 0);
-        add(Bytes, "Bytes", "Bytes", ZQ_PARAM_BINARY, 8, ZQ_PF_BYTE_DATA);
-        add(Shape, "Shape", "Shape", ZQ_PARAM_INTEGER, 3, ZQ_PF_NAMED_VALUES);
-        add(Target, "Tgt", "Target", ZQ_PARAM_REFERENCE, 0, 0);
-        add(Kept, "Kept", "Kept", ZQ_PARAM_FLOAT, 10, ZQ_PF_INSTANCE_SETTING);
+        define(Blob, "Blob", "Blob", ZQ_PARAM_BINARY, 10, 0);
+        define(Bytes, "Bytes", "Bytes", ZQ_PARAM_BINARY, 8, ZQ_PF_BYTE_DATA);
+        define(Shape, "Shape", "Shape", ZQ_PARAM_INTEGER, 3, ZQ_PF_NAMED_VALUES);
+        define(Target, "Tgt", "Target", ZQ_PARAM_REFERENCE, 0, 0);
+        define(Kept, "Kept", "Kept", ZQ_PARAM_FLOAT, 10, ZQ_PF_INSTANCE_SETTING);
         records[Target].minValue = -1;
         records[Target].defaultValue = -1;
     }
@@ -76,7 +76,7 @@ class ChunkModule : public ZQ_AudioObject
     Block* block() const { return reinterpret_cast<Block*>(paramBlock); }
 
   private:
-    void add(int32_t index, const char* key, const char* name, int32_t type, float max, uint32_t flags)
+    void define(int32_t index, const char* key, const char* name, int32_t type, float max, uint32_t flags)
     {
         makeParameterInfo(&records[index], key, name, type, 0, max, 0)->flags = flags;
     }

@@ -1,9 +1,9 @@
-#include "CapturedLog.h"
 #include "StateTestHost.h"
 #include "foundation/ZQ_TextCodec.h"
 #include "params/ZQ_BinaryChunks.h"
 #include "params/ZQ_StateLexer.h"
 #include "params/ZQ_StateScriptRunner.h"
+#include "support/CapturedLog.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -342,6 +342,7 @@ TEST_F(State, MetaTextsTravelAndOldTextsAreConverted)
 TEST_F(State, ScriptSectionsGoToTheRunnerOrAreSkipped)
 {
     const std::string text = "#cm=Test\n<? x = 1;\n y = 2; ?>Mode=5\n";
+    pm.setScriptRunnerFactory(nullptr);
     host.load(text, 0);
     EXPECT_EQ(host.value("Test", "Mode"), 5);
     std::vector<std::string> sections;
@@ -351,6 +352,13 @@ TEST_F(State, ScriptSectionsGoToTheRunnerOrAreSkipped)
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0], " x = 1;\n y = 2; ?>");
     EXPECT_EQ(host.value("Test", "Mode"), 5);
+}
+
+TEST_F(State, TheScriptMachineRunsSectionsAgainstTheParameters)
+{
+    host.load("#cm=Test\nMode=1\n<? Test_Module.Mode = 4; ?>\nAmt=3.00\n", 0);
+    EXPECT_EQ(host.value("Test", "Mode"), 4);
+    EXPECT_FLOAT_EQ(host.value("Test", "Amt"), 3);
 }
 
 TEST_F(State, ModulePresetsTrimNamesAndRestoreTheSelection)
