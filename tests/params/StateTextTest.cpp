@@ -170,6 +170,15 @@ TEST_F(State, WritesTheHeaderSectionsAndBinarySection)
     EXPECT_EQ(text.find("outPeak"), std::string::npos); // meters are never written
 }
 
+TEST_F(State, ASaveWritesTheVersionOfTheLastStateReadBehindTheCallersHeader)
+{
+    host.load("#ZQ=ZOF2\n#Vers=20005\n#cm=Test\nMode=1\n", 0);
+    EXPECT_EQ(host.context.versionWord, 0x20005u);
+    int32_t length = 0;
+    std::string text = pm.getStateInfo(&length, "#pgm=Init");
+    EXPECT_EQ(text.rfind("#pgm=Init\n#ZQ=ZOF2\n#Vers=20005\n", 0), 0u);
+}
+
 TEST_F(State, ATextWrittenAndReadBackRestoresEveryValue)
 {
     host.set("Test", "Gain", 0.25f);
