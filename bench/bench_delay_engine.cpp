@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <xmmintrin.h>
 
 namespace
@@ -95,6 +96,41 @@ void modulate(EngineRig& rig, int block)
     }
 }
 
+// Both effect slots on the same type (argument: "Mfx1" 1..7) with settings that keep each one working
+// (moving phaser, shifting side band, four diffusor stages, transposed grains), and both compressors.
+void bothSlotsBusy(EngineRig& rig, float effect)
+{
+    rig.set("ZOF2", "Mfx1", effect);
+    rig.set("ZOF2", "Mfx2", effect);
+    for (int slot = 1; slot <= 2; ++slot)
+    {
+        // Slot keys end in 1 or 2, grain and diffusor keys in 12 or 34.
+        const auto key = [slot](const char* stem) { return std::string(stem) + (slot == 1 ? "1" : "2"); };
+        const auto pairKey = [slot](const char* stem)
+        { return std::string(stem) + (slot == 1 ? "12" : "34"); };
+        rig.set("ZOF2", key("SC").c_str(), 70.0f);
+        rig.set("ZOF2", key("FS").c_str(), 40.0f);
+        rig.set("ZOF2", key("PSF").c_str(), 70.0f);
+        rig.set("ZOF2", key("HiD").c_str(), 30.0f);
+        rig.set("ZOF2", key("LoD").c_str(), 70.0f);
+        rig.set("ZOF2", pairKey("GTrsp").c_str(), 7.0f);
+        rig.set("ZOF2", pairKey("DFStg").c_str(), 4.0f);
+        rig.set("ZOF2", key("DyMo").c_str(), float(slot)); // PeakComp, Maximize
+        rig.set("ZOF2", key("DyCT").c_str(), slot == 1 ? 1.0f : 3.0f);
+        rig.set("ZOF2", key("DyPS").c_str(), slot == 1 ? 0.0f : 3.0f);
+    }
+}
+
+// The phaser's corner and the filter's cutoffs glide in every run.
+void modulateSlots(EngineRig& rig, int block)
+{
+    const float phase = 6.2831853f * float(block) / 60.0f;
+    rig.set("ZOF2", "PS1", 50.0f + 40.0f * std::sin(phase));
+    rig.set("ZOF2", "PS2", 50.0f + 40.0f * std::cos(phase));
+    rig.set("ZOF2", "LoD1", 60.0f + 30.0f * std::sin(phase));
+    rig.set("ZOF2", "LoD2", 60.0f + 30.0f * std::cos(phase));
+}
+
 void reportRealTimeFactor(benchmark::State& state)
 {
     state.counters["realtime_factor"] =
@@ -124,7 +160,25 @@ void BM_DelayEngineAllLinesModulatedWithFeedback(benchmark::State& state)
         }
     reportRealTimeFactor(state);
 }
+
+void BM_DelayEngineBothSlotsOfAllLinesBusy(benchmark::State& state)
+{
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+    EngineRig rig;
+    allLinesWithFeedback(rig);
+    bothSlotsBusy(rig, float(state.range(0)));
+    for (auto _ : state)
+        for (int block = 0; block < blocks; ++block)
+        {
+            modulate(rig, block);
+            modulateSlots(rig, block);
+            rig.renderBlock(block);
+        }
+    reportRealTimeFactor(state);
+}
 } // namespace
 
 BENCHMARK(BM_DelayEngineDefaultParameters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelayEngineAllLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond);
+// 1 SoftClip, 2 Decimate, 3 Phaser, 4 SideBand, 5 Filter, 6 Granular, 7 Diffusor.
+BENCHMARK(BM_DelayEngineBothSlotsOfAllLinesBusy)->DenseRange(1, 7)->Unit(benchmark::kMillisecond);

@@ -49,23 +49,6 @@ float qOf(QLaw law, float resonance)
     return 0.5f;
 }
 
-// Mixes part of the input back into the first-order low-pass, whose trapezoidal form has a zero at
-// half the sample rate, so that high cutoffs keep their top end.
-void lp6Correction(ZQ_SvfCoefficients& c, float note)
-{
-    const float u = std::min(note, 148.0f);
-    const float w = u * 0.01f;
-    const float u2 = u * u * 1e-4f;
-    const float u4 = u2 * u2 * 0.9999999f; // u^4 * 9.999999e-9
-    const float v = (u4 * w * 0.4197977f - 2.3296735f - u4 * 0.95580935f - u2 * w * 0.2751965f +
-                     u2 * 0.60216457f + w * 2.3700984f) /
-                    ((w - 1.6305598f) * (w + 0.64293534f) * (u2 - w * 2.8224928f + 1.9932678f));
-    const float m2 = c.m2;
-    c.m0 = (1.0f - v) * m2;
-    c.m1 = v * c.m1;
-    c.m2 = v * m2;
-}
-
 void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFchannelState& line,
                    const ZQ_RenderContext& context, float inverseSamples)
 {
@@ -113,6 +96,21 @@ constexpr ZOFlineFilterRoutine routines[] = {lineFilterBypass,   lineFilterLowpa
                                              lineFilterHighpass, lineFilterBandreject, lineFilterAllpass,
                                              lineFilterLP6,      lineFilterHP6};
 } // namespace
+
+void lp6Correction(ZQ_SvfCoefficients& c, float note)
+{
+    const float u = std::min(note, 148.0f);
+    const float w = u * 0.01f;
+    const float u2 = u * u * 1e-4f;
+    const float u4 = u2 * u2 * 0.9999999f; // u^4 * 9.999999e-9
+    const float v = (u4 * w * 0.4197977f - 2.3296735f - u4 * 0.95580935f - u2 * w * 0.2751965f +
+                     u2 * 0.60216457f + w * 2.3700984f) /
+                    ((w - 1.6305598f) * (w + 0.64293534f) * (u2 - w * 2.8224928f + 1.9932678f));
+    const float m2 = c.m2;
+    c.m0 = (1.0f - v) * m2;
+    c.m1 = v * c.m1;
+    c.m2 = v * m2;
+}
 
 void lineFilterBypass(const ZOFchannelParameters& p, ZOFchannelState& l, const ZQ_RenderContext& c, float n)
 {

@@ -24,6 +24,10 @@ void lineFilterAllpass(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_R
 void lineFilterLP6(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float);
 void lineFilterHP6(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float);
 
+// Above note 50, mixes part of the input back into a first-order low-pass (type 9) just computed into c,
+// whose trapezoidal form has a zero at half the sample rate, so high cutoffs keep their top end.
+void lp6Correction(ZQ_SvfCoefficients& c, float note);
+
 // By "FTyp"; a value outside 0..7 bypasses.
 ZOFlineFilterRoutine lineFilterRoutine(int32_t filterType);
 

@@ -15,7 +15,6 @@
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_ModuleRunEntry.h"
 #include "engine/ZQ_RenderContext.h"
-#include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
 
 #include <algorithm>
@@ -26,7 +25,6 @@ namespace
 {
 constexpr int32_t unit = 16;
 constexpr int32_t lineCount = ZOFmainState::lines;
-constexpr int32_t effectCount = 8;
 
 bool linesReady(const ZOFmainState& state, const ZOFmainParameters& parameters)
 {
@@ -47,6 +45,8 @@ void handlePanic(ZOFmainState& state, const ZOFmainParameters& parameters)
         state.resetRequest = 1;
         for (ZOFchannelState* line : state.lineState)
             line->prepared = 1;
+        for (ZOFcompressorState& compressor : state.compressor)
+            compressor.reset = 1;
     }
     state.previousPanic = pressed ? 1 : 0;
 }
@@ -69,6 +69,8 @@ void resetSlotMemory(ZOFmainState& state)
 void resetEngine(ZOFmainState& state)
 {
     resetSlotMemory(state);
+    for (ZOFeffectSlotState& slot : state.effectSlot)
+        resetEffectSlot(slot);
     for (ZOFinputStageState& stage : state.inputStage)
         resetInputStage(stage);
     for (ZOFchannelState* line : state.lineState)
@@ -118,6 +120,13 @@ void publishLineMeters(ZOFmainState& state)
     }
 }
 
+void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], ZOFcompressorPoint point,
+                    ZOFmainParameters& parameters, ZOFmainState& state, float sampleRate)
+{
+    for (int32_t c = 0; c < ZOFmainState::slots; ++c)
+        routing[c].run(point, parameters.compressor[c], state.compressor[c], sampleRate);
+}
+
 void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow, float* left,
                       float* right, int32_t samples)
 {
@@ -165,12 +174,16 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         filterBusForFlow(line, p.flow, flowInputLeft, flowInputRight, left, right, samples);
     }
 
+    alignas(16) float lineOut[lineCount][unit];
+    const ZOFcompressorTaps taps{{left, right}, {lineOut[0], lineOut[1]}, {lineOut[2], lineOut[3]}};
+    ZOFcompressorRouting compressor[ZOFmainState::slots];
     const bool reset = state.resetRequest != 0;
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
     {
         setUpInputStage(state.inputStage[pair], parameters.inputStage[pair], *context, samples, reset);
-        const int32_t effect = parameters.effectSlot[pair].effect;
-        if (effect < 0 || effect >= effectCount) ZQ_STD::logPrintf("WARNING: FxParams type not implemented!");
+        compressor[pair].setUp(parameters.compressor[pair], taps);
+        setUpEffectSlot(state.effectSlot[pair], parameters.effectSlot[pair], state.slot[pair], *context,
+                        samples, reset);
     }
     if (reset)
     {
@@ -180,8 +193,12 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
 
     const ZOFmatrixRoutine matrix = matrixRoutine(parameters.matrix);
     ZOFinputStageRoutine inputStage[ZOFmainState::slots];
+    ZOFeffectRoutine effect[ZOFmainState::slots];
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+    {
         inputStage[pair] = inputStageRoutine(parameters.inputStage[pair].filter);
+        effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
+    }
     ZOFlineWriteRoutine write[lineCount];
     ZOFlineOutputRoutine output[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
@@ -193,14 +210,14 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
                            samples);
     const float dry = parameters.dry * 0.01f;
 
-    alignas(16) float lineOut[lineCount][unit];
     alignas(16) float feedback[lineCount][unit];
     alignas(16) float pairInput[2][unit];
     for (int32_t u = 0; u < count; ++u)
     {
         for (int32_t k = 0; k < lineCount; ++k)
             readLineUnit(*lines[k], lineOut[k], inverseSamples);
-        // The effect slots of the feedback paths pass their lines unchanged for now.
+        for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+            effect[pair](lineOut[2 * pair], parameters.effectSlot[pair], state.effectSlot[pair]);
         matrix(lineOut[0], feedback[0], state.feedbackGains, parameters);
         for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
         {
@@ -211,8 +228,9 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
             write[odd](*lines[odd], pairInput[0], feedback[odd], state.dcCoefficient);
             write[even](*lines[even], pairInput[1], feedback[even], state.dcCoefficient);
         }
-        for (ZOFcompressorParameters& compressor : parameters.compressor)
-            compressor.gainReduction = 0.0f;
+        for (ZOFcompressorParameters& p : parameters.compressor)
+            p.gainReduction = 0.0f;
+        runCompressors(compressor, ZOFcompressorPoint::early, parameters, state, context->sampleRate);
         for (int32_t i = 0; i < unit; ++i)
         {
             left[i] *= dry;
@@ -221,6 +239,9 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         updateLineOutputMeter(state, lineOut);
         for (int32_t k = 0; k < lineCount; ++k)
             output[k](*lines[k], lineOut[k], left, right);
+        runCompressors(compressor, ZOFcompressorPoint::late, parameters, state, context->sampleRate);
+        for (ZOFcompressorRouting& routing : compressor)
+            routing.advance();
         left += unit;
         right += unit;
     }

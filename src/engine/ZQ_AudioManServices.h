@@ -4,7 +4,10 @@
 // module fakes need not provide them.
 #include "engine/ZQ_IParameterProvider.h"
 
+#include <string>
+
 class ZQ_CircuitObject;
+class ZQ_PresetAdapter;
 struct ZQ_RenderContext;
 
 // Values the audio manager keeps that the parameter manager publishes as meters.
@@ -70,6 +73,33 @@ class ZQ_AudioManServices : public ZQ_IParameterProvider
     {
         (void)which;
         return nullptr;
+    }
+    // Developer settings, numbered; state-text directives set some of them.
+    virtual void setOverride(int32_t number, int32_t value)
+    {
+        (void)number;
+        (void)value;
+    }
+    virtual int32_t getOverride(int32_t number)
+    {
+        (void)number;
+        return 0;
+    }
+    // The product's version code, as written into state dumps.
+    virtual int32_t getProductVersionCode() { return 0; }
+    // The importer of another product's state texts, or null.
+    virtual ZQ_PresetAdapter* findPresetAdapter(const char* productName)
+    {
+        (void)productName;
+        return nullptr;
+    }
+    // The feature words that describe the current sound, for automatic preset tags.
+    virtual std::string composeFeatureText() { return {}; }
+    // A folder of the product's data folder by kind (UTF-8), empty when there is none.
+    virtual std::string findDataFolder(int32_t kind)
+    {
+        (void)kind;
+        return {};
     }
     // RMS level of a channel in the last block; -1 for a channel without a buffer.
     virtual float getChannelRms(bool output, int32_t channel)

@@ -47,6 +47,10 @@ enum ZQ_TreeMessage : int32_t
     ZQ_MSG_NUMBER_CIRCUITS = 26,
     ZQ_MSG_CIRCUIT_TABLE = 27,
     ZQ_MSG_DIAGNOSTICS = 32,
+    ZQ_MSG_STATE_WRITE = 88,   // 0 before a state text is written, 1 when it is complete
+    ZQ_MSG_STATE_READ = 89,    // 0 before a state is applied, then the revision read
+    ZQ_MSG_MODULE_PRESET = 91, // load the state text in data into module number param
+    ZQ_MSG_STATE_VERSION = 98, // the version of the state last read
 };
 
 // A block of memory several modules can hold; freed when the last holder lets go.

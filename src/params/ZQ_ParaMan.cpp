@@ -7,7 +7,9 @@
 #include "foundation/ZQ_MemoryRecord.h"
 #include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_Unicode.h"
+#include "params/ZQ_MachineScriptRunner.h"
 #include "params/ZQ_ScriptKeywords.h"
+#include "params/ZQ_StateScriptRunner.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -95,6 +97,7 @@ ZQ_ParaMan::ZQ_ParaMan(ZQ_AudioManServices* audioMan, int32_t metaRows, int32_t 
     numParameters = metaRows * (3 * targetsPerRow + 1) + 5 * matrixSlots + 2 + numFixed;
     messageMask |= 8;
     keywords = new ZQ_ScriptKeywords(this);
+    scriptRunnerFactory = makeMachineScriptRunner;
     for (int32_t i = 0; i < numMetaTexts; ++i)
         metaTexts[i] = allocateText(metaCapacities[i]);
     copyCut(archName, sizeof archName, "Win x64");
@@ -110,6 +113,7 @@ ZQ_ParaMan::~ZQ_ParaMan()
 {
     for (char*& buffer : stateBuffers)
         freeIfAny(buffer);
+    freeIfAny(textBuffer);
     freeIfAny(params_Info);
     freeIfAny(ModulationSourceNames);
     freeIfAny(reducedSourceNames);
@@ -613,24 +617,6 @@ void ZQ_ParaMan::convertLegacyText(char* text, int32_t capacity, int32_t codePag
         converted = ZQ_STD::toUtf8(text, --length, codePage);
     std::memcpy(text, converted.c_str(), converted.size() + 1);
 }
-
-// The state text and compact state are written and read by the state subsystem; until it is linked
-// in, an instance reports an empty state and ignores the ones it is given.
-const char* ZQ_ParaMan::getStateInfo(int32_t* outLength, const char*)
-{
-    if (outLength) *outLength = 1;
-    return "";
-}
-
-void ZQ_ParaMan::setStateInfo(const char*, int32_t, int32_t) {}
-
-const char* ZQ_ParaMan::getBinaryState(int32_t* outLength)
-{
-    if (outLength) *outLength = 0;
-    return "";
-}
-
-void ZQ_ParaMan::setBinaryState(const char*) {}
 
 ZQ_ProcessFunction ZQ_ParaMan::getProcessFunction(ZQ_RenderContext*)
 {

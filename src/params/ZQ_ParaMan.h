@@ -7,9 +7,12 @@
 #include "params/ZQ_ParameterInterface.h"
 #include "params/ZQ_ParameterTable.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class ZQ_ScriptKeywords;
+class ZQ_StateScriptRunner;
 struct ZQ_ModSourceInfo;
 struct ZQ_RenderContext;
 
@@ -86,10 +89,16 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
         MetaBK,
     };
 
+    // Receives the state text piece by piece (manager, piece, user).
+    using ReportProc = void (*)(ZQ_ParaMan* manager, const char* piece, void* user);
+    using ScriptRunnerFactory = std::function<std::unique_ptr<ZQ_StateScriptRunner>(ZQ_ParaMan&)>;
+
     ZQ_ParaMan(ZQ_AudioManServices* audioMan, int32_t metaRows, int32_t targetsPerRow, int32_t matrixSlots);
     ~ZQ_ParaMan() override;
 
     // Module operations
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    void receiveCom(const char* command, const char* argument) override;
     int32_t getDataSize() override;
     int32_t getParamBlockSize() override;
     const ZQ_ParameterInfo* getParameterInfo(int32_t localIndex) override;
@@ -106,6 +115,16 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     void setStateInfo(const char* text, int32_t length, int32_t mode) override;
     const char* getBinaryState(int32_t* outLength) override;
     void setBinaryState(const char* data) override;
+
+    // State text
+    void createSetting(ReportProc report, void* user);
+    // Appends a chunk for every parameter the last createSetting marked; returns the bytes written.
+    int32_t packBinaryChunks(char* buffer);
+    void setStateVersion(int32_t version, bool quiet);
+    int32_t getStateVersion() const { return stateVersion; }
+    // Runs the script sections of state texts; without one they are skipped.
+    void setScriptRunnerFactory(ScriptRunnerFactory factory) { scriptRunnerFactory = std::move(factory); }
+    const char* getMetaText(int32_t which) const { return metaTexts[which]; }
 
     // Table
     void buildParameterTable(ZQ_RenderContext* context);
@@ -178,6 +197,11 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     char MidiP[128] = {};
 
   private:
+    friend class ZQ_StateWriter;
+    friend class ZQ_StateReader;
+    friend class ZQ_BinaryState;
+    friend class ZQ_ParaManScriptHost;
+
     // Local index ranges of the PCore families.
     int32_t firstTargetSlot() const { return numMetaRows; }
     int32_t firstUsageMeter() const { return numMetaRows * (1 + 3 * numMetaTargets); }
@@ -216,6 +240,12 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     bool isActiveOrModulator(int32_t moduleID);
     void setUsageBit(int32_t source, bool on);
 
+    // The module object of a module number: this manager for its own, else from the module table.
+    ZQ_AudioObject* moduleObject(int32_t id);
+    // The bytes of a binary parameter: its value pointer, else its module's parameter data.
+    void* complexValue(int32_t globalIndex);
+    int32_t numSourceNames() const;
+
     static void smootherCallback(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
                                  ZQ_RenderContext* context);
 
@@ -243,7 +273,12 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
     int32_t firstFlaggedSource = -1;
     int32_t firstOfClass[16] = {};
     std::vector<int32_t> flag2Sources;
-    char* stateBuffers[numStateBuffers] = {};
+    char* stateBuffers[numStateBuffers] = {}; // per reading level; level 0 is also the writer's blob
+    char* textBuffer = nullptr;               // the state text or the compact state last built
+    int32_t textCapacity = 0;                 // the size estimate of the last text; bounds the compact state
+    int64_t textBytes = 0;                    // bytes allocated
+    int32_t stateVersion = 0;
+    ScriptRunnerFactory scriptRunnerFactory;
     int32_t stateCapacities[numStateBuffers] = {};
     int32_t modSourceUseCount[numModSourceCounts] = {};
     ZQ_ScriptKeywords* keywords = nullptr;
