@@ -1,4 +1,4 @@
-#include "../audioman/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_PluginDefinition.h"
@@ -7,9 +7,12 @@
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,6 +258,7 @@ TEST(ZOF2_AudioManTest, BuiltInStatesNameEveryParameterOfTheTree)
         std::string module;
         for (const std::string& line : lines)
         {
+            if (line.rfind("$$$$", 0) == 0) break; // the binary section
             if (line.rfind("#cm=", 0) == 0)
             {
                 module = line.substr(4);
@@ -262,9 +266,7 @@ TEST(ZOF2_AudioManTest, BuiltInStatesNameEveryParameterOfTheTree)
                 continue;
             }
             size_t equals = line.find('=');
-            if (module.empty() || line.empty() || line[0] == '/' || line[0] == '$' ||
-                equals == std::string::npos)
-                continue;
+            if (module.empty() || line.empty() || line[0] == '/' || equals == std::string::npos) continue;
             const std::string key = line.substr(0, equals);
             if (module == "ZOF2" && std::find(orphans.begin(), orphans.end(), key) != orphans.end()) continue;
             EXPECT_NE(product.findParameter(module.c_str(), key.c_str()), nullptr) << module << ":" << key;
@@ -273,4 +275,43 @@ TEST(ZOF2_AudioManTest, BuiltInStatesNameEveryParameterOfTheTree)
                   (std::vector<std::string>{"main", "PCore", "Midi", "MSEG1", "MSEG2", "LFO1", "LFO2", "LFO3",
                                             "LFO4", "ZOF2", "ZOFc1", "ZOFc2", "ZOFc3", "ZOFc4"}));
     }
+}
+
+TEST(ZOF2_AudioManTest, BuiltInStatesDecodeAndLoadCleanly)
+{
+    for (const char* text : {ZOF2_AudioMan::initStateText, ZOF2_AudioMan::initialStateText})
+    {
+        const char* section = std::strstr(text, "\n$$$$");
+        ASSERT_NE(section, nullptr);
+        const int32_t blobSize = std::atoi(section + 5);
+        EXPECT_EQ(blobSize, 3376);
+        const char* codec = std::strchr(section + 1, '\n') + 1;
+        std::vector<char> blob(static_cast<size_t>(blobSize));
+        EXPECT_TRUE(ZQ_STD::expandFromText(blob.data(), codec, blobSize));
+    }
+
+    ZOF2_AudioMan product(idZOF2);
+    startLogCapture();
+    product.engage();
+    std::string log = capturedLog();
+    EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
+    EXPECT_EQ(log.find("checksum"), std::string::npos) << log;
+    EXPECT_EQ(log.find("binary chunk"), std::string::npos) << log;
+    // The initial sound, not the parameters' defaults.
+    EXPECT_EQ(valueOf(product, "ZOF2", "Wet"), 30.0f);
+    EXPECT_EQ(valueOf(product, "ZOF2", "Mtrx"), 1.0f);
+    EXPECT_EQ(valueOf(product, "ZOFc1", "Pan"), -95.0f);
+    EXPECT_EQ(valueOf(product, "ZOFc4", "Sync1"), 10.0f);
+    EXPECT_EQ(valueOf(product, "LFO2", "Sync"), 6.0f);
+    EXPECT_EQ(valueOf(product, "PCore", "MMS1"), 1.0f);
+
+    startLogCapture();
+    product.loadInitState("Someone");
+    log = capturedLog();
+    EXPECT_EQ(log.find("Can't find"), std::string::npos) << log;
+    EXPECT_EQ(valueOf(product, "ZOF2", "Wet"), 20.0f);
+    EXPECT_EQ(valueOf(product, "ZOF2", "Mtrx"), 0.0f);
+    EXPECT_EQ(valueOf(product, "ZOFc1", "Pan"), 0.0f);
+    EXPECT_EQ(valueOf(product, "ZOFc1", "Out"), 50.0f);
+    EXPECT_EQ(valueOf(product, "PCore", "MMS1"), 0.0f);
 }
