@@ -27,7 +27,7 @@ class FakeParameterProvider : public ZQ_IParameterProvider
         makeParameterInfo(&info, key, name, ZQ_PARAM_FLOAT, 0, 1, 0);
         info.ParamID = int32_t(parameters.size());
         info.moduleID = moduleID;
-        info.flags = automatable ? ZQ_PF_AUTOMATABLE : 0;
+        info.flags = automatable ? uint32_t(ZQ_PF_AUTOMATABLE) : 0u;
         info.publishedIndex = -1;
         if (automatable)
         {

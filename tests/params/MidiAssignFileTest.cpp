@@ -121,7 +121,10 @@ TEST_F(MidiAssignFileTest, LineParserCases)
     {
         MidiAssignItem item{};
         EXPECT_EQ(parseMidiAssignLine(c.line, &item, &provider), c.parses) << c.line;
-        if (c.parses) EXPECT_EQ(item.parameter, c.parameter) << c.line;
+        if (c.parses)
+        {
+            EXPECT_EQ(item.parameter, c.parameter) << c.line;
+        }
     }
 }
 
