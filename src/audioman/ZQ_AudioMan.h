@@ -166,6 +166,76 @@ class ZQ_AudioMan : public ZQ_Object,
     // Hands an InterCom message addressed to "Preferences" to the instance's audio preference set.
     virtual void preferencesReceiveCom(const char* subject, const char* text, ZQ_InterComObject* sender);
 
+    // Audio preferences, MIDI assignments and the state hand-over (main thread unless noted).
+    // An importer of foreign presets, found by its product name.
+    class PresetAdapter
+    {
+      public:
+        virtual ~PresetAdapter() = default;
+        virtual const char* getProductName() const = 0;
+    };
+    static constexpr int32_t numPresetAdapters = 16;
+    enum PresetFadeStages : int32_t
+    {
+        presetFade_Loading = 0,
+        presetFade_Start = 1,
+        presetFade_Reset = 2,
+        presetFade_Settle = 3,
+        presetFade_FadeIn = 4,
+    };
+    virtual void setPreference(const char* key, const char* value);
+    virtual class AudioPrefEnum* findPreference(const char* key);
+    bool findPreferenceNumber(const char* key, float& value) override;
+    virtual void preferenceChanged(class AudioPrefEnum* item);
+    virtual void saveMidiAssigns();
+    // From any thread, the audio thread included: the idle timer saves the assignments.
+    void requestMidiAssignSave();
+    virtual int32_t prepareStateInfo(const char* header);
+    virtual const char* fetchStateInfo(int32_t* outLength);
+    virtual void importStateInfo();
+    virtual void getPresetName(char* buffer, int32_t size);
+    virtual void setPresetName(const char* text);
+    virtual void getPresetFolder(char* buffer, int32_t size);
+    virtual int32_t addPresetAdapter(PresetAdapter* adapter);
+    virtual PresetAdapter* findPresetAdapter(const char* productName);
+    virtual void handleDiagnosticsMessage(void* data);
+    class CustomParamTable* getCustomParamTable() const { return customParamTable; }
+    int32_t getStateInfoCachePhase() const { return stateInfoCache.phase; }
+
+    // Shared with the render entry, which runs the fade and raises its flag while it renders; both
+    // sides use them through loadWord and storeWord, without a lock.
+    float presetFadeGain = 1.0f;
+    int32_t PresetFadeStage = presetFade_Loading;
+    uint8_t renderInProgress = 0;
+    uint8_t stateLoadInProgress = 0;
+
+  private:
+    struct StateInfoCache
+    {
+        char* text = nullptr; // tracked
+        int32_t length = 0;
+        uint8_t phase = 0; // 0 idle, 1 prepared
+        ~StateInfoCache();
+    };
+    struct PresetAdapterSlots
+    {
+        PresetAdapter* slots[numPresetAdapters] = {};
+        ~PresetAdapterSlots();
+    };
+    struct ZQ_ProductNames productNames() const;
+    class ZQ_PreferencesAudio* getPreferenceSet();
+    void loadCustomParamTable();
+    void loadMidiAssigns();
+    void loadDefaultPreset();
+    void runDeferredPreferenceWork();
+    void handleInterComSubject(const char* subject, const char* text);
+
+    StateInfoCache stateInfoCache;
+    PresetAdapterSlots presetAdapters;
+    class CustomParamTable* customParamTable = nullptr;
+    uint8_t midiAssignSaveRequested = 0;
+
+  public:
     // Latency events that the idle tick turns into notifications: 1 by reset, 2 by the VST 3 adapter.
     void raiseLatencyEvent(int event);
     // One idle tick, as the timer delivers it every 50 ms.

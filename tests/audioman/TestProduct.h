@@ -113,6 +113,7 @@ class TestProduct : public ZQ_AudioMan
     {
         received.push_back(std::string("AudioMan:") + subject + ":" + text);
         if (module && module->journal) module->journal->push_back("manager");
+        ZQ_AudioMan::receiveCom(subject, text);
     }
 
     // Registers the recording callback, names the host and engages, as an adapter does.
