@@ -167,13 +167,6 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void preferencesReceiveCom(const char* subject, const char* text, ZQ_InterComObject* sender);
 
     // Audio preferences, MIDI assignments and the state hand-over (main thread unless noted).
-    // An importer of foreign presets, found by its product name.
-    class PresetAdapter
-    {
-      public:
-        virtual ~PresetAdapter() = default;
-        virtual const char* getProductName() const = 0;
-    };
     static constexpr int32_t numPresetAdapters = 16;
     enum PresetFadeStages : int32_t
     {
@@ -196,8 +189,8 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void getPresetName(char* buffer, int32_t size);
     virtual void setPresetName(const char* text);
     virtual void getPresetFolder(char* buffer, int32_t size);
-    virtual int32_t addPresetAdapter(PresetAdapter* adapter);
-    virtual PresetAdapter* findPresetAdapter(const char* productName);
+    virtual int32_t addPresetAdapter(ZQ_PresetAdapter* adapter);
+    ZQ_PresetAdapter* findPresetAdapter(const char* productName) override;
     virtual void handleDiagnosticsMessage(void* data);
     class CustomParamTable* getCustomParamTable() const { return customParamTable; }
     int32_t getStateInfoCachePhase() const { return stateInfoCache.phase; }
@@ -219,7 +212,7 @@ class ZQ_AudioMan : public ZQ_Object,
     };
     struct PresetAdapterSlots
     {
-        PresetAdapter* slots[numPresetAdapters] = {};
+        ZQ_PresetAdapter* slots[numPresetAdapters] = {};
         ~PresetAdapterSlots();
     };
     struct ZQ_ProductNames productNames() const;

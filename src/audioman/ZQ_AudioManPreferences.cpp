@@ -3,6 +3,8 @@
 // hand-over to adapters and editor.
 #include "audioman/ZQ_AudioMan.h"
 
+#include "params/ZQ_PresetAdapter.h"
+
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_InterComObject.h"
 #include "audioman/ZQ_PluginDefinition.h"
@@ -59,7 +61,7 @@ ZQ_AudioMan::StateInfoCache::~StateInfoCache()
 
 ZQ_AudioMan::PresetAdapterSlots::~PresetAdapterSlots()
 {
-    for (PresetAdapter* adapter : slots)
+    for (ZQ_PresetAdapter* adapter : slots)
         delete adapter;
 }
 
@@ -434,7 +436,7 @@ void ZQ_AudioMan::getPresetFolder(char* buffer, int32_t size)
     copyBounded(buffer, size_t(size), paraMan->PFold);
 }
 
-int32_t ZQ_AudioMan::addPresetAdapter(PresetAdapter* adapter)
+int32_t ZQ_AudioMan::addPresetAdapter(ZQ_PresetAdapter* adapter)
 {
     for (int32_t i = 0; i < numPresetAdapters; ++i)
     {
@@ -445,10 +447,10 @@ int32_t ZQ_AudioMan::addPresetAdapter(PresetAdapter* adapter)
     return -1;
 }
 
-ZQ_AudioMan::PresetAdapter* ZQ_AudioMan::findPresetAdapter(const char* productName)
+ZQ_PresetAdapter* ZQ_AudioMan::findPresetAdapter(const char* productName)
 {
     if (!productName) return nullptr;
-    for (PresetAdapter* adapter : presetAdapters.slots)
+    for (ZQ_PresetAdapter* adapter : presetAdapters.slots)
     {
         if (!adapter) break;
         if (std::strcmp(adapter->getProductName(), productName) == 0) return adapter;

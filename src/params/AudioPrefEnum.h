@@ -2,10 +2,11 @@
 // The choices of the audio preferences. Each preference is a kind (its key and the engine setting it
 // drives); every choice of a kind is one AudioPrefEnum that knows its siblings, so the current value
 // of a preference is simply a pointer to one choice. Choices live until library unload.
-#include "params/SmartEnum.h"
+#include "foundation/SmartEnum.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@ class AudioPrefEnum : public SmartEnum
   public:
     AudioPrefEnum(const char* name, int32_t value) : SmartEnum(name), value(value) {}
 
-    AudioPrefEnum* find(const char* wanted) override
+    AudioPrefEnum* find(std::string_view wanted) override
     {
         return static_cast<AudioPrefEnum*>(SmartEnum::find(wanted));
     }
@@ -37,6 +38,8 @@ class AudioPrefChoice final : public AudioPrefEnum
         : AudioPrefEnum(name, value), kind(kind)
     {
     }
+
+  protected:
     void registerValues() override;
     const char* getKey() const override;
     int32_t getOverrideIndex() const override;

@@ -1,5 +1,5 @@
 #include "../foundation/TestFolder.h"
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "TestProduct.h"
 
 #include "audioman/ZQ_InterComObject.h"

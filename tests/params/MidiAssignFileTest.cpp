@@ -1,5 +1,5 @@
 #include "../foundation/TestFolder.h"
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "FakeParameterProvider.h"
 
 #include "params/MidiAssignMap.h"
