@@ -20,6 +20,6 @@
 #include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
 #include "effect/ZQ_Polyphase.h"
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"

@@ -147,7 +147,7 @@ TEST(AudioManTest, LatencyChangeReachesTheHostOnTheNextTick)
     ZQ_Timer::advance(49);
     EXPECT_TRUE(product.callbacks.empty());
     ZQ_Timer::advance(1);
-    EXPECT_EQ(product.callbacks, (Calls{{3, 100}}));
+    EXPECT_EQ(product.callbacks, (Calls{{3, 116}})) << "the base latency is on from the start";
     ZQ_Timer::tick(product.getTimerID());
     EXPECT_EQ(product.callbacks.size(), 1u) << "reported once";
     product.setLatency(100);
@@ -165,13 +165,15 @@ TEST(AudioManTest, CubaseHearsOfLatencyOnlyOnTheLatencyEvents)
     EXPECT_TRUE(product.callbacks.empty());
     product.raiseLatencyEvent(2);
     ZQ_Timer::tick(product.getTimerID());
-    EXPECT_EQ(product.callbacks, (Calls{{3, 40}}));
+    EXPECT_EQ(product.callbacks, (Calls{{3, 56}}));
 }
 
 TEST(AudioManTest, BaseLatencyOverrideAddsSixteenSamples)
 {
     TestProduct product;
     product.start();
+    EXPECT_EQ(product.getOverride(1), 1) << "the preference's initial choice";
+    product.setOverride(1, 0);
     product.setLatency(0);
     ZQ_Timer::tick(product.getTimerID());
     product.setOverride(1, 1);
