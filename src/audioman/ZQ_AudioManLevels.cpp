@@ -279,8 +279,12 @@ void ZQ_AudioMan::presetFadeStep()
         }
     };
 
-    if (presetFadeGain == 0.0f && !holdCaptured) std::copy_n(lastOutputSample, channels, holdValue);
-    holdCaptured = true;
+    // The hold is taken once per mute; at rest it stays free for the next one.
+    if (presetFadeGain == 0.0f)
+    {
+        if (!holdCaptured) std::copy_n(lastOutputSample, channels, holdValue);
+        holdCaptured = true;
+    }
     if (presetFadeGain == 1.0f)
     {
         if (presetFadeStage != presetFade_FadeIn)

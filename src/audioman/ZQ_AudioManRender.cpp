@@ -260,6 +260,7 @@ void ZQ_AudioMan::renderStereoWithLatency()
     int32_t& p = pendingOutput;
     int32_t& q = pendingInput;
     if (p + q != holdLimit) q = holdLimit - p;
+    int32_t held = p; // samples waiting in the output holds
     int32_t need = n - p;
     if (need <= 0) p -= n;
     c.blockUnits = need > 0 ? need / ZQ_RenderContext::unitSamples : 0;
@@ -267,7 +268,6 @@ void ZQ_AudioMan::renderStereoWithLatency()
     refreshRunList(entry, need);
 
     int32_t inputLeft = n, outputLeft = n, rendered = 0;
-    int32_t held = p; // samples waiting in the output holds
     while (need > 0)
     {
         int32_t chunk = chunkSamples;
@@ -485,6 +485,7 @@ void ZQ_AudioMan::renderWithLatency()
     int32_t& q = pendingInput;
     if (p + q != holdLimit) q = holdLimit - p;
     pendingSideChain = q;
+    int32_t held = p; // samples waiting in the output holds
     int32_t need = n - p;
     if (need <= 0) p -= n;
     c.blockUnits = need > 0 ? need / ZQ_RenderContext::unitSamples : 0;
@@ -497,7 +498,6 @@ void ZQ_AudioMan::renderWithLatency()
     { return inputMap[j] >= 0 && j < numAudioChannels ? c.sideChainInputs[inputMap[j]] : nullptr; };
 
     int32_t inputLeft = n, outputLeft = n, rendered = 0;
-    int32_t held = p;
     while (need > 0)
     {
         int32_t chunk = chunkSamples;
