@@ -24,6 +24,7 @@ class PassThroughModule : public ZQ_AudioObject
         numParameters = int32_t(this->records.size());
         numChannels = 2;
         numModSources = sources;
+        messageMask |= ZQ_TYPE_MidiReceiver;
     }
 
     int32_t getDataSize() override { return 16; }
