@@ -1,8 +1,9 @@
 #pragma once
 // zof2_effect: the delay effect's modules and DSP kernels: the delay engine and its lines with their
-// state records and four-lane arithmetic, anti-aliased clipping curves, polyphase oversampling, window
-// functions and fast level conversion, state-variable filter coefficients, the power-of-two sample
-// delay and the granulator.
+// state records and four-lane arithmetic; the modulators: the MIDI and tuning module, LFOs and
+// multi-stage envelopes with their segment curves; anti-aliased clipping curves, polyphase oversampling,
+// window functions and fast level conversion, state-variable filter coefficients, the power-of-two
+// sample delay and the granulator; the output clipper "CLIP" and the stereo compressor ZOFc.
 #include "effect/ADAA1.h"
 #include "effect/ADAA2.h"
 #include "effect/BaseNL.h"
@@ -11,15 +12,26 @@
 #include "effect/HardClip.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
+#include "effect/ZOF_Midi.h"
 #include "effect/ZOF_Vec4.h"
+#include "effect/ZOFc.h"
 #include "effect/ZOFchannel.h"
 #include "effect/ZOFchannelState.h"
 #include "effect/ZOFmain.h"
 #include "effect/ZOFmainState.h"
+#include "effect/ZQ_Clipper.h"
+#include "effect/ZQ_ClipperImpl.h"
+#include "effect/ZQ_ClipperMath.h"
 #include "effect/ZQ_Dilogarithm.h"
 #include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
+#include "effect/ZQ_MultiStage.h"
+#include "effect/ZQ_MultiStageEnvelope.h"
+#include "effect/ZQ_MultiStageMethod.h"
+#include "effect/ZQ_PendraLFO.h"
 #include "effect/ZQ_Polyphase.h"
-#include "engine/ZQ_SampleDelay.h"
+#include "effect/ZQ_SegmentCubic.h"
+#include "effect/ZQ_StereoBiquad.h"
 #include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"
+#include "engine/ZQ_SampleDelay.h"

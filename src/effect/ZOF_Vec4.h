@@ -65,9 +65,21 @@ inline ZOF_Vec4 reciprocal(ZOF_Vec4 x)
     const ZOF_Vec4 r{_mm_rcp_ps(x.v)};
     return r - (x * r - ZOF_Vec4::broadcast(1.0f)) * r;
 }
+// The same for one value.
+inline float reciprocal(float x)
+{
+    const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+    return r * (2.0f - x * r);
+}
 inline ZOF_Vec4 squareRoot(ZOF_Vec4 x)
 {
     return {_mm_sqrt_ps(x.v)};
+}
+
+// Lanes picked by index: result lane i is a's lane Li.
+template <int L0, int L1, int L2, int L3> inline ZOF_Vec4 shuffle(ZOF_Vec4 a)
+{
+    return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(L3, L2, L1, L0))};
 }
 
 inline ZOF_Vec4 broadcastLane0(ZOF_Vec4 a)

@@ -1,9 +1,13 @@
 #pragma once
 // The state record of one delay line copy, laid out in the engine's state memory. The ring itself is
 // a tracked allocation of the line; the record holds the pointers to it.
+#include "effect/SvfCoefficientRamp.h"
 #include "effect/ZQ_SvfCoefficients.h"
 
 #include <cstdint>
+
+struct ReadHead;
+struct ZQ_RenderContext;
 
 // The line's ring with its persistent read head A, DC blocker and write gain.
 struct LineDelay
@@ -23,6 +27,19 @@ struct LineDelay
     int32_t readPositionA;
     int32_t mask; // ring length - 1 (a power of two)
     float* ring;
+
+    // Points head B at the delay of `seconds` (clamped to what the ring holds). An unchanged time copies
+    // head A; a new one starts B warmed up on the ring; a restart also restarts the ring positions.
+    void retarget(ReadHead& headB, float seconds, const ZQ_RenderContext& context, bool restart);
+    // The period of a note (69 is 110 Hz), then the write gain of the run.
+    void retargetToNote(ReadHead& headB, float note, const ZQ_RenderContext& context, bool restart);
+    // The write gain of the run: 1 / follower once the follower exceeds 1, which holds runaway levels.
+    void setRunWriteGain(ReadHead& headB) const;
+    // End of run: head A takes head B, the RMS follower moves, non-finite and denormal values go.
+    void commit(ReadHead& headB, float inverseSamples);
+
+  private:
+    void flushState();
 };
 
 // The head a run fades to; between runs head A carries the line.
@@ -47,6 +64,9 @@ struct ZOFchannelState
     ZQ_SvfCoefficients filter;
     float* ringOwner; // the pointer the ring is freed through
     ZQ_SvfCoefficients* filterRef;
+    SvfCoefficientRamp filterRamp;
+    float sampleRateInverse;
+    float semitoneRateOffset; // 12 log2(88200 / sr)
     float gainLeft;
     float gainRight;
     float gainLeftIncrement;

@@ -403,6 +403,3 @@ void ZOFmain::setMeterCoefficients(ZOFmainState* state, float sampleRate)
     (one - fastExp(ZOF_Vec4::broadcast(ln001 / (sampleRate * 0.0001f)))).store(state->lineOutputMeter.attack);
     (one - fastExp(ZOF_Vec4::broadcast(ln001 / (sampleRate * 0.03f)))).store(state->lineOutputMeter.release);
 }
-
-// The engine processes its bus in place; until its stages run, the bus passes unchanged.
-void ZOFmain::processBlock(int32_t, int32_t, ZQ_ModuleRunEntry*, ZQ_RenderContext*) {}

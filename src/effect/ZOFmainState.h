@@ -1,7 +1,12 @@
 #pragma once
 // The state record of one delay engine copy, laid out in the engine's state memory: references to the
 // lines, the granulators and diffusor stages of both effect slots (heap objects owned through this
-// record) and the four-lane line output meter.
+// record), the four-lane line output meter and the states of the effect slots and compressors.
+#include "effect/ZOFEffectSlot.h"
+#include "effect/ZOFFeedbackMatrix.h"
+#include "effect/ZOFInputStage.h"
+#include "effect/ZOFLineCompressor.h"
+
 #include <cstdint>
 
 class ZQ_Granulator;
@@ -34,4 +39,10 @@ struct ZOFmainState
     ZOFchannelState* lineState[lines];
     ZOFslotMemory slot[slots]; // pair "12", then pair "34"
     ZOFlineOutputMeter lineOutputMeter;
+    int32_t previousPanic; // Panic acts on its rising edge
+    float dcCoefficient;   // 1 - 126 / sr
+    ZOFfeedbackGains feedbackGains;
+    ZOFinputStageState inputStage[slots];
+    ZOFeffectSlotState effectSlot[slots];
+    ZOFcompressorState compressor[slots];
 };

@@ -1,6 +1,7 @@
 #include "engine/ZQ_CircuitObject.h"
 
 #include "engine/ZQ_AudioManServices.h"
+#include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
@@ -642,68 +643,12 @@ void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry
     if (end <= 0.0f || end >= 1.0f) entry->fadePending = 0;
 }
 
-namespace
-{
-// The row that carries a modulation source, or -1 when the source or its row does not exist.
-int32_t rowOfSource(const ZQ_RenderContext* context, int32_t source)
-{
-    if (source < 0) return -1;
-    int32_t row = source;
-    if (context->modSourceFirstRow)
-    {
-        if (source >= context->numModulationSources) return -1;
-        row = context->modSourceFirstRow[source];
-    }
-    return row >= 0 && row < context->numModulationRows ? row : -1;
-}
-
-bool hasModulationLists(const ZQ_RenderContext* context, int32_t circuitNumber)
-{
-    return context && context->modulationEntries && context->modulationSourceBuffers &&
-           context->applyCounts && circuitNumber >= 0 && circuitNumber < context->numModulatedModules;
-}
-} // namespace
-
 void ZQ_CircuitObject::applyModulation(ZQ_RenderContext* renderContext, int32_t start, int32_t count)
 {
-    if (!hasModulationLists(renderContext, circuitNumber)) return;
-    int32_t v = 4 * (start + count) - 1;
-    int32_t entries = renderContext->numModulationEntries;
-    const int32_t* list = renderContext->applyLists + circuitNumber * entries;
-    int32_t listed = std::min(renderContext->applyCounts[circuitNumber], entries);
-    for (int32_t i = 0; i < listed; ++i)
-    {
-        if (list[i] < 0 || list[i] >= entries) continue;
-        ZQ_ModulationEntry& entry = renderContext->modulationEntries[list[i]];
-        int32_t sourceRow = rowOfSource(renderContext, entry.source);
-        if (!entry.target || sourceRow < 0) continue;
-        int32_t viaRow = entry.viaSource > 0 ? rowOfSource(renderContext, entry.viaSource) : -1;
-        float via = viaRow >= 0 ? entry.viaAmount * 0.01f : 0.0f;
-        float viaValue = viaRow >= 0 ? renderContext->modulationRow(viaRow)[v] : 0.0f;
-        entry.savedValue = *entry.target;
-        float value = entry.scale * entry.depth * (1.0f - via + via * viaValue) *
-                          renderContext->modulationRow(sourceRow)[v] +
-                      entry.savedValue;
-        value = std::clamp(value, entry.minimum, entry.maximum);
-        *entry.target = value;
-        entry.writtenValue = value;
-        entry.applied = 1;
-    }
+    applyModulationRoutes(renderContext, circuitNumber, start, count);
 }
 
 void ZQ_CircuitObject::removeModulation(ZQ_RenderContext* renderContext)
 {
-    if (!hasModulationLists(renderContext, circuitNumber) || !renderContext->restoreCounts) return;
-    int32_t entries = renderContext->numModulationEntries;
-    const int32_t* list = renderContext->restoreLists + circuitNumber * entries;
-    int32_t listed = std::min(renderContext->restoreCounts[circuitNumber], entries);
-    for (int32_t i = listed - 1; i >= 0; --i)
-    {
-        if (list[i] < 0 || list[i] >= entries) continue;
-        ZQ_ModulationEntry& entry = renderContext->modulationEntries[list[i]];
-        // A target the module changed during its run keeps the module's value.
-        if (entry.applied && entry.target && *entry.target == entry.writtenValue)
-            *entry.target = entry.savedValue;
-        entry.applied = 0;
-    }
+    restoreModulationRoutes(renderContext, circuitNumber);
 }

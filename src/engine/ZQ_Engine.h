@@ -1,8 +1,10 @@
 #pragma once
-// zq_engine: parameter records, modules and circuits, the main-loop circuit, MIDI events and chains,
-// note scheduler, render context, stopwatch, FFT configurations, value-name lists and sample hygiene.
+// zq_engine: parameter records, modules and circuits, the template module base, the main-loop circuit, MIDI
+// events and chains, note scheduler, render context, stopwatch, FFT configurations, value-name lists and
+// sample hygiene.
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_AudioObjectTmpl.h"
 #include "engine/ZQ_CircuitObject.h"
 #include "engine/ZQ_FFT.h"
 #include "engine/ZQ_GateEventChain.h"

@@ -129,4 +129,8 @@ struct ZQ_RenderContext
     float* channel(int c) const { return channelBuffers + c * chunkSamples; }
     float* auxiliary(int c) const { return auxiliaryBuffers + c * chunkSamples; }
     float* modulationRow(int row) const { return modulationSourceBuffers + row * modValuesPerRow; }
+    // The row that carries a modulation source, or -1 when the source or its row does not exist.
+    int32_t rowOfSource(int32_t source) const;
+    // Value `index` (0..15) of a source's row in this chunk; 0 for no source.
+    float sourceValue(int32_t source, int32_t index) const;
 };

@@ -1,5 +1,5 @@
-#include "CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_InterComObject.h"

@@ -1,6 +1,6 @@
-#include "CapturedLog.h"
 #include "RenderHost.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_MidiEventFifo.h"
 

@@ -1,7 +1,7 @@
-#include "CapturedLog.h"
 #include "HeapCounter.h"
 #include "RenderHost.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InterComObject.h"
 #include "engine/ZQ_RenderContext.h"

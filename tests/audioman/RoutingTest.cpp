@@ -1,6 +1,6 @@
-#include "CapturedLog.h"
 #include "RenderHost.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_RenderContext.h"

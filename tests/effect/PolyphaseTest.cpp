@@ -1,6 +1,6 @@
 #include "effect/ZQ_Polyphase.h"
 
-#include "../foundation/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

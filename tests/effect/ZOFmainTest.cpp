@@ -207,7 +207,7 @@ TEST_F(ZOFmainTest, LinesAnnounceTheirParametersAndStatesToTheEngine)
     EXPECT_EQ(engine->getLineParameters(4), nullptr);
 }
 
-TEST_F(ZOFmainTest, TheBusPassesUnchanged)
+TEST_F(ZOFmainTest, TheFirstChunkIsTheDrySignalAndAllocatesNothing)
 {
     engage();
     std::vector<float> expected(128);
@@ -222,5 +222,5 @@ TEST_F(ZOFmainTest, TheBusPassesUnchanged)
     EXPECT_EQ(ZQ_MemoryRecord::processRecord().allocationsMade(), before) << "render allocates nothing";
     for (int c = 0; c < 2; ++c)
         for (int s = 0; s < 64; ++s)
-            ASSERT_EQ(host.context.channel(c)[s], expected[size_t(c * 64 + s)]) << c << ":" << s;
+            ASSERT_FLOAT_EQ(host.context.channel(c)[s], 0.8f * expected[size_t(c * 64 + s)]) << c << ":" << s;
 }

@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "ModuleTestHost.h"
 #include "engine/ZQ_CircuitObject.h"
 #include "engine/ZQ_MidiEvent.h"

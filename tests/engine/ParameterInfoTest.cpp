@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "engine/ZQ_InterComParameters.h"
 #include "engine/ZQ_ParameterInfo.h"
 

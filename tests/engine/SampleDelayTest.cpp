@@ -1,6 +1,6 @@
 #include "engine/ZQ_SampleDelay.h"
 
-#include "../foundation/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
 #include <gtest/gtest.h>

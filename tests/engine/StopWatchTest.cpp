@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "engine/ZQ_FFT.h"
 #include "engine/ZQ_StopWatch.h"
 #include "engine/ZQ_VectorRoutines.h"

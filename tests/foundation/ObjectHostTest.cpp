@@ -1,4 +1,4 @@
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 

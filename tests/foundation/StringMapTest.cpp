@@ -1,6 +1,6 @@
 #include "foundation/ZQ_StringMap.h"
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

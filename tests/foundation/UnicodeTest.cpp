@@ -1,7 +1,7 @@
 #include "foundation/ZQ_NaturalCompare.h"
 #include "foundation/ZQ_Unicode.h"
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "gui/graphics/ZQ_ViewCompressedImageData.h"
 #include "gui/graphics/ZQ_ViewPixelRun.h"
 
-#include "../../foundation/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 

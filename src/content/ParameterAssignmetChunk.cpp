@@ -1,0 +1,5 @@
+#include "content/ParameterAssignmetChunk.h"
+
+#include "content/ParameterAssignmetChunkProperty.h"
+
+ParameterAssignmetChunk::ParameterAssignmetChunk() : MsgPackChunk(ParameterAssignmetChunkProperty::table()) {}

@@ -1,0 +1,10 @@
+#include "content/PluginInfoChunk.h"
+
+#include "content/PluginInfoChunkProperty.h"
+
+PluginInfoChunk::PluginInfoChunk() : MsgPackChunk(PluginInfoChunkProperty::table()) {}
+
+bool PluginInfoChunk::validate()
+{
+    return findPair(&PluginInfoChunkProperty::VSTmagic) != nullptr;
+}

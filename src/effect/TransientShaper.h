@@ -1,0 +1,59 @@
+#pragma once
+// Balances attacks against sustain: a fast and a slow level follower of the detector, the dB distance
+// between them (above a threshold) smoothed into an attack measure, and a gain from it and the balance.
+// Positive balance lowers all but the attacks, negative balance lowers the attacks.
+#include <cstdint>
+
+// A one-pole follower in trapezoidal form with separate rising and falling coefficients.
+struct tptFollower
+{
+    float level;
+    float rising;
+    float falling;
+    float risingReciprocal; // 1 / max(sr * 0.001 * t, 1.7) of the rise time
+    float fallingReciprocal;
+    float state;
+
+    float follow(float x)
+    {
+        const float g = x > level ? rising : falling;
+        level = (g * x + state) / (g + 1.0f);
+        state = 2.0f * level - state;
+        return level;
+    }
+};
+
+struct TransientShaper
+{
+    enum Time
+    {
+        fastRise,
+        slowRise,
+        smoothingRise,
+        fastFall,
+        slowFall,
+        smoothingFall,
+        timeCount
+    };
+
+    tptFollower fast;
+    tptFollower slow;
+    tptFollower smoothing;
+    float threshold; // dB of fast over slow level before an attack counts
+    float range;     // dB
+    float inverseRange;
+    float times[timeCount]; // ms
+    uint8_t mode;           // 1: positive balance also lowers the sustain by range * balance
+
+    // Default times (0, 60, 30, 120) and (0.1, 8) at 44.1 kHz, threshold 12, range 24, levels at rest.
+    void init();
+    // Rise and fall of the fast and the slow follower, in ms.
+    void setEnvelopeTimes(float fastRising, float fastFalling, float slowRising, float slowFalling,
+                          double sampleRate);
+    void setSmoothingTimes(float rising, float falling, double sampleRate);
+    // Set-up again for a new sample rate with the stored times.
+    void applyStoredTimes(double sampleRate);
+    void restLevels();
+
+    float process(float detector, float x, float balance);
+};

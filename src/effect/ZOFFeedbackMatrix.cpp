@@ -1,0 +1,146 @@
+#include "effect/ZOFFeedbackMatrix.h"
+
+#include "effect/ZOF_Vec4.h"
+#include "effect/ZOFchannelParameters.h"
+#include "effect/ZOFmainParameters.h"
+
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+using namespace ZOF_Vec4Ops;
+using V = ZOF_Vec4;
+
+constexpr int unit = 16;
+
+// Lane k of a routing's input and output is line k; `route` maps the gains and one sample of the four
+// lines to the four feedback samples.
+template <typename Route>
+void runMatrix(const float* lines, float* feedback, ZOFfeedbackGains& gains, Route route)
+{
+    V gain = V::load(gains.gain);
+    const V increment = V::load(gains.increment);
+    for (int i = 0; i < unit; i += 4)
+    {
+        // Four samples of each line, turned into four samples of all lines.
+        V s0 = V::load(lines + i), s1 = V::load(lines + unit + i), s2 = V::load(lines + 2 * unit + i),
+          s3 = V::load(lines + 3 * unit + i);
+        transpose(s0, s1, s2, s3);
+        V* samples[4] = {&s0, &s1, &s2, &s3};
+        for (V* s : samples)
+        {
+            gain = gain + increment;
+            *s = route(gain, *s);
+        }
+        transpose(s0, s1, s2, s3);
+        s0.store(feedback + i);
+        s1.store(feedback + unit + i);
+        s2.store(feedback + 2 * unit + i);
+        s3.store(feedback + 3 * unit + i);
+    }
+    gain.store(gains.gain);
+}
+} // namespace
+
+void matrixFourMono(const float* lines, float* feedback, ZOFfeedbackGains& gains, const ZOFmainParameters&)
+{
+    runMatrix(lines, feedback, gains, [](V g, V l) { return g * l; });
+}
+
+// The gain belongs to the source line.
+void matrixDualPingpong(const float* lines, float* feedback, ZOFfeedbackGains& gains,
+                        const ZOFmainParameters&)
+{
+    runMatrix(lines, feedback, gains, [](V g, V l) { return shuffle<1, 0, 3, 2>(g * l); });
+}
+
+void matrixQuadPingpong(const float* lines, float* feedback, ZOFfeedbackGains& gains,
+                        const ZOFmainParameters&)
+{
+    runMatrix(lines, feedback, gains, [](V g, V l) { return shuffle<2, 0, 3, 1>(g * l); });
+}
+
+// Orthogonal rows of length sqrt(2), no normalisation: the write gain holds the level. The gain belongs
+// to the destination line.
+void matrixQuadPermute(const float* lines, float* feedback, ZOFfeedbackGains& gains, const ZOFmainParameters&)
+{
+    const V outerSign{_mm_setr_ps(1.0f, -1.0f, 1.0f, 1.0f)};
+    const V innerSign{_mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f)};
+    runMatrix(lines, feedback, gains,
+              [&](V g, V l)
+              { return g * outerSign * (shuffle<1, 0, 0, 1>(l) + innerSign * shuffle<2, 3, 3, 2>(l)); });
+}
+
+// The Householder reflection L - (sum / 2): orthogonal, gain 1.
+void matrixQuadNetwork(const float* lines, float* feedback, ZOFfeedbackGains& gains, const ZOFmainParameters&)
+{
+    runMatrix(lines, feedback, gains,
+              [](V g, V l)
+              {
+                  const V pairs = l + shuffle<1, 0, 3, 2>(l);
+                  const V sum = pairs + shuffle<2, 3, 0, 1>(pairs);
+                  return g * (l - V::broadcast(0.5f) * sum);
+              });
+}
+
+// Lines 1 and 2 feed lines 3 and 4 at full level and have no feedback of their own.
+void matrix12Into34(const float* lines, float* feedback, ZOFfeedbackGains& gains, const ZOFmainParameters&)
+{
+    const V upperPair{_mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1))};
+    runMatrix(lines, feedback, gains, [&](V g, V l) { return upperPair & (g * l + shuffle<0, 1, 0, 1>(l)); });
+}
+
+// Row j holds 0.01 * "FB1".."FB4" of line j: how much of each line (by its own gain) enters line j.
+void matrixUser(const float* lines, float* feedback, ZOFfeedbackGains& gains,
+                const ZOFmainParameters& parameters)
+{
+    V column[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        alignas(16) float c[4];
+        for (int j = 0; j < 4; ++j)
+            c[j] = parameters.lineParameters[j]->feedback[k] * 0.01f;
+        column[k] = V::load(c);
+    }
+    runMatrix(lines, feedback, gains,
+              [&](V g, V l)
+              {
+                  const V p = g * l;
+                  return column[0] * broadcastLane0(p) + column[1] * shuffle<1, 1, 1, 1>(p) +
+                         column[2] * broadcastLane2(p) + column[3] * broadcastLane3(p);
+              });
+}
+
+namespace
+{
+constexpr ZOFmatrixRoutine routines[] = {matrixFourMono,    matrixDualPingpong, matrixQuadPingpong,
+                                         matrixQuadPermute, matrixQuadNetwork,  matrix12Into34,
+                                         matrixUser};
+
+// Proportional: the same loss per second of delay, (m/100)^3 per second; below 10 per cent the law
+// goes over to 0.001^t scaled by m/10, meeting the first at m = 10.
+float proportionalTarget(float masterFeedback, float seconds)
+{
+    const float m = masterFeedback * 0.01f;
+    if (m >= 0.1f) return std::pow(m * m * m, seconds);
+    return std::pow(0.001f, seconds) * (masterFeedback * 0.1f);
+}
+} // namespace
+
+ZOFmatrixRoutine matrixRoutine(int32_t matrix)
+{
+    return matrix >= 0 && matrix < int32_t(std::size(routines)) ? routines[matrix] : matrixFourMono;
+}
+
+void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,
+                            int32_t samples)
+{
+    const float inverse = samples > 0 ? 1.0f / float(samples) : 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float target =
+            mode == 1 ? masterFeedback * 0.01f : proportionalTarget(masterFeedback, seconds[k]);
+        gains.increment[k] = (target - gains.gain[k]) * inverse;
+    }
+}

@@ -1,0 +1,116 @@
+#include "effect/ZOFInputStage.h"
+
+#include "effect/ZOFLineFilter.h"
+#include "effect/ZOFmainParameters.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr int32_t unit = 16;
+
+enum class Filter
+{
+    bypass,
+    lowpass,
+    highpass,
+};
+
+// First-order low-pass 1/(s + 1) (low + band) or high-pass s/(s + 1) (x - k band - low + band) of the
+// record, k = 2.
+template <Filter kind> float filterSample(ZQ_SvfCoefficients& c, float x, float bandWeight)
+{
+    const float d = x - c.s2;
+    const float band = c.a1 * c.s1 + c.a2 * d;
+    const float low = c.s2 + c.a2 * c.s1 + c.a3 * d;
+    c.s1 = 2.0f * band - c.s1;
+    c.s2 = 2.0f * low - c.s2;
+    if constexpr (kind == Filter::lowpass)
+        return low + band * bandWeight;
+    else
+        return x - c.k * band - low + band * bandWeight;
+}
+
+template <Filter kind> void runInputStage(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+{
+    float* lines[2] = {a, b};
+    for (int32_t i = 0; i < unit * units; ++i)
+    {
+        if constexpr (kind != Filter::bypass)
+            for (int32_t j = 0; j < 2; ++j)
+            {
+                if (stage.ramp[j].active) stage.ramp[j].stepExact();
+                lines[j][i] = filterSample<kind>(stage.filter[j], lines[j][i], stage.bandWeight);
+            }
+        const float balance = stage.balance.step();
+        const float gain = stage.gain.step();
+        for (int32_t j = 0; j < 2; ++j)
+            lines[j][i] = stage.shaper[j].process(lines[j][i], lines[j][i], balance) * gain;
+    }
+}
+
+constexpr ZOFinputStageRoutine routines[] = {inputStageBypass, inputStageLowpass, inputStageHighpass};
+} // namespace
+
+void inputStageBypass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+{
+    runInputStage<Filter::bypass>(a, b, stage, units);
+}
+void inputStageLowpass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+{
+    runInputStage<Filter::lowpass>(a, b, stage, units);
+}
+void inputStageHighpass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+{
+    runInputStage<Filter::highpass>(a, b, stage, units);
+}
+
+ZOFinputStageRoutine inputStageRoutine(int32_t filter)
+{
+    return filter >= 0 && filter < int32_t(std::size(routines)) ? routines[filter] : inputStageBypass;
+}
+
+void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& parameters,
+                     const ZQ_RenderContext& context, int32_t samples, bool reset)
+{
+    if (reset)
+    {
+        stage.sampleRateInverse = context.sampleRateInverse;
+        stage.semitoneRateOffset = semitoneRateOffset(context.sampleRateD);
+        for (int32_t j = 0; j < 2; ++j)
+        {
+            stage.filter[j].s1 = 0.0f;
+            stage.filter[j].s2 = 0.0f;
+            TransientShaper& shaper = stage.shaper[j];
+            shaper.init();
+            shaper.mode = 1;
+            shaper.applyStoredTimes(context.sampleRateD);
+        }
+    }
+    stage.bandWeight = 1.0f;
+    const float g = noteToWarpedTan(parameters.cutoff + stage.semitoneRateOffset);
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        ZQ_SvfCoefficients& c = stage.filter[j];
+        c.g = g;
+        c.k = 2.0f;
+        c.a1 = 1.0f / ((g + 2.0f) * g + 1.0f);
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        stage.ramp[j].record = &c;
+        stage.ramp[j].start(reset ? 0 : samples);
+    }
+    stage.balance.setTarget(parameters.transient * 0.01f, samples, reset);
+    stage.gain.setTarget(parameters.gain * 0.01f, samples, reset);
+}
+
+void resetInputStage(ZOFinputStageState& stage)
+{
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        stage.shaper[j].restLevels();
+        stage.filter[j].s1 = 0.0f;
+        stage.filter[j].s2 = 0.0f;
+    }
+}

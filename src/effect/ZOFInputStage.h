@@ -1,0 +1,53 @@
+#pragma once
+// The input stage of a line pair (lines 1+2 or 3+4): a first-order low- or high-pass ("InFt12",
+// "InFC12"), the transient shaper ("InTr12") and the input gain ("InGn12"). Both lines of a pair share
+// the settings; each has its own filter and shaper memories.
+#include "effect/SvfCoefficientRamp.h"
+#include "effect/TransientShaper.h"
+#include "effect/ZOF_RunRamp.h"
+#include "effect/ZQ_SvfCoefficients.h"
+
+#include <cstdint>
+
+struct ZOFinputStageParameters;
+struct ZQ_RenderContext;
+
+struct ZOFinputStageState
+{
+    TransientShaper shaper[2]; // odd line, even line
+    ZQ_SvfCoefficients filter[2];
+    SvfCoefficientRamp ramp[2];
+    float sampleRateInverse;
+    float semitoneRateOffset;
+    float bandWeight;
+    ZOF_RunRamp balance;
+    ZOF_RunRamp gain;
+};
+
+// Rewrites the 16 samples of A (odd line) and B (even line) in place; units is always 1.
+using ZOFinputStageRoutine = void (*)(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+
+void inputStageBypass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+void inputStageLowpass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+void inputStageHighpass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+
+// By "InFt12"; a value outside 0..2 bypasses the filter.
+ZOFinputStageRoutine inputStageRoutine(int32_t filter);
+
+// Once per run: on a reset run the shapers and filters start afresh for the sample rate; then the
+// filter coefficients glide to the cutoff over the run, and balance and gain get their targets.
+void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& parameters,
+                     const ZQ_RenderContext& context, int32_t samples, bool reset);
+// The reset of the engine: shaper levels at rest, filter integrators cleared.
+void resetInputStage(ZOFinputStageState& stage);
+
+// tan(pi f / 88200) of the note c (69 is 440 Hz) as a rational fit; with the rate offset added to c it
+// gives tan(pi f / sr). Good to well under 1 % up to note 120; a pole near 152.6.
+inline float noteToWarpedTan(float c)
+{
+    const float x = c * 0.01f;
+    const float x2 = x * x;
+    return (0.04281190807f * x2 + 0.009531444869415904f * x + 0.02873237161780127f) *
+           (x2 + 0.8280682254f * x + 0.2399075636f) /
+           ((x2 - 2.694492594f * x + 2.276450852f) * (x - 6.812407585f) * (x - 1.52631795f));
+}

@@ -1,0 +1,229 @@
+#include "effect/ZOFLineCompressor.h"
+
+#include "effect/ZOFmainParameters.h"
+#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_Numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int unit = 16;
+constexpr float maximumReduction = 36.0f;
+
+enum Tap
+{
+    tapDry,
+    tapLines12,
+    tapLines34,
+    tapMix
+};
+
+enum Mode
+{
+    modeBypass,
+    modePeak,
+    modeMaximize
+};
+
+struct CommonValues
+{
+    float threshold;
+    float slope;
+    float attack;
+    float release;
+};
+
+// Time "DyAt1" / "DyRe1" t: 99 per cent of a step in (2^t - 0.999) ms.
+float followerCoefficient(float time, float sampleRate)
+{
+    const float samples = (std::exp2(time) - 0.999f) * 0.001f * sampleRate;
+    return std::max(std::exp(std::log(0.01f) / samples), 0.0f);
+}
+
+CommonValues commonValues(const ZOFcompressorParameters& p, ZOFcompressorState& state, float sampleRate)
+{
+    if (state.reset)
+    {
+        state.level[0] = state.level[1] = 0.0f;
+        state.energy[0] = state.energy[1] = 0.0f;
+        state.reset = 0;
+    }
+    return {p.threshold, 1.0f - std::exp2(-p.compression), followerCoefficient(p.attack, sampleRate),
+            followerCoefficient(p.release, sampleRate)};
+}
+
+inline float decibels(float v)
+{
+    return v >= 1e-5f ? fastLog2(v) * 6.0377364f : -120.0f;
+}
+
+// The output gain acts at half strength in dB (10^(0.025 dB)); the threshold term makes up for the
+// reduction at the knee's centre.
+float makeupGain(float output, const CommonValues& c, bool withThreshold)
+{
+    const float decibels = withThreshold ? output - (c.threshold - 6.0f) * c.slope : output;
+    return std::pow(10.0f, 0.025f * decibels);
+}
+
+inline float follow(float level, float input, const CommonValues& c)
+{
+    return input + (level - input) * (level < input ? c.attack : c.release);
+}
+
+inline float gainDecibels(float level, const CommonValues& c)
+{
+    return compressorKnee(decibels(level), c.threshold, c.slope);
+}
+
+void showReduction(ZOFcompressorParameters& p, float gainDb)
+{
+    p.gainReduction = std::min(-gainDb, maximumReduction);
+}
+} // namespace
+
+// Without branches: the knee's square grows over its 12 dB, then the slope takes over linearly; at the
+// threshold both give -6 slope.
+float compressorKnee(float level, float threshold, float slope)
+{
+    const float over = std::clamp(level - (threshold - 12.0f), 0.0f, 12.0f);
+    return -(over * over * (1.0f / 24.0f) + std::max(level - threshold, 0.0f)) * slope;
+}
+
+void compressorCopyDetector(const float* left, const float* right, ZOFcompressorState& state)
+{
+    std::memcpy(state.detector[0], left, sizeof state.detector[0]);
+    std::memcpy(state.detector[1], right, sizeof state.detector[1]);
+}
+
+void peakCompressor(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                    float sampleRate)
+{
+    const CommonValues c = commonValues(p, state, sampleRate);
+    const float makeup = makeupGain(p.output, c, p.peakSource == p.target);
+    const float* detectorLeft = state.detector[0];
+    const float* detectorRight = state.detector[1];
+    if (p.link)
+    {
+        float level = state.level[0], gainDb = 0.0f;
+        for (int i = 0; i < unit; ++i)
+        {
+            level = follow(level, std::max(std::fabs(detectorLeft[i]), std::fabs(detectorRight[i])), c);
+            gainDb = gainDecibels(level, c);
+            const float gain = fastDbToGain(gainDb) * makeup;
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+        state.level[0] = level;
+        showReduction(p, gainDb);
+        return;
+    }
+    float levelLeft = state.level[0], levelRight = state.level[1], gainLeft = 0.0f, gainRight = 0.0f;
+    for (int i = 0; i < unit; ++i)
+    {
+        levelLeft = follow(levelLeft, std::fabs(detectorLeft[i]), c);
+        levelRight = follow(levelRight, std::fabs(detectorRight[i]), c);
+        gainLeft = gainDecibels(levelLeft, c);
+        gainRight = gainDecibels(levelRight, c);
+        left[i] *= fastDbToGain(gainLeft) * makeup;
+        right[i] *= fastDbToGain(gainRight) * makeup;
+    }
+    state.level[0] = levelLeft;
+    state.level[1] = levelRight;
+    showReduction(p, std::max(gainLeft, gainRight));
+}
+
+// Listens to its own compressed output of the previous sample: a feedback compressor whose detector
+// is a 7 ms mean square.
+void maximizer(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+               float sampleRate)
+{
+    const CommonValues c = commonValues(p, state, sampleRate);
+    const float makeup = makeupGain(p.output, c, true);
+    const float smoothing = std::exp(-142.85713f / sampleRate);
+    if (p.link)
+    {
+        float level = state.level[0], energy = state.energy[0], gainDb = 0.0f;
+        for (int i = 0; i < unit; ++i)
+        {
+            gainDb = gainDecibels(level, c);
+            const float gain = fastDbToGain(gainDb);
+            const float yL = left[i] * gain, yR = right[i] * gain;
+            left[i] = yL * makeup;
+            right[i] = yR * makeup;
+            const float power = yL * yL + yR * yR;
+            energy = power + (energy - power) * smoothing;
+            level = follow(level, std::sqrt(energy) * 0.7f, c);
+        }
+        state.level[0] = level;
+        state.energy[0] = energy;
+        showReduction(p, gainDb);
+        return;
+    }
+    float reductionDb[2] = {};
+    float* channel[2] = {left, right};
+    for (int k = 0; k < 2; ++k)
+    {
+        float level = state.level[k], energy = state.energy[k], gainDb = 0.0f;
+        float* samples = channel[k];
+        for (int i = 0; i < unit; ++i)
+        {
+            gainDb = gainDecibels(level, c);
+            const float y = samples[i] * fastDbToGain(gainDb);
+            samples[i] = y * makeup;
+            energy = y * y + (energy - y * y) * smoothing;
+            level = follow(level, std::sqrt(energy) * 1.33f, c);
+        }
+        state.level[k] = level;
+        state.energy[k] = energy;
+        reductionDb[k] = gainDb;
+    }
+    showReduction(p, std::max(reductionDb[0], reductionDb[1]));
+}
+
+void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, const ZOFcompressorTaps& taps)
+{
+    const auto tapBuffers = [&taps](int32_t tap, float** out) -> int32_t
+    {
+        const int32_t t = std::clamp(tap, int32_t(tapDry), int32_t(tapMix));
+        float* const* buffers = t == tapLines12 ? taps.lines12 : t == tapLines34 ? taps.lines34 : taps.bus;
+        out[0] = buffers[0];
+        out[1] = buffers[1];
+        return t == tapDry || t == tapMix ? unit : 0;
+    };
+    const auto pointOf = [](int32_t tap)
+    { return tap == tapMix ? ZOFcompressorPoint::late : ZOFcompressorPoint::early; };
+
+    sourceAdvance = tapBuffers(p.peakSource, source);
+    targetAdvance = tapBuffers(p.target, target);
+    compressorPoint = pointOf(p.target);
+    detectorPoint = ZOFcompressorPoint::none;
+    routine = nullptr;
+    if (p.mode == modePeak)
+    {
+        routine = &peakCompressor;
+        detectorPoint = pointOf(p.peakSource);
+    }
+    else if (p.mode == modeMaximize)
+        routine = &maximizer;
+    else
+        compressorPoint = ZOFcompressorPoint::none;
+}
+
+void ZOFcompressorRouting::run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters,
+                               ZOFcompressorState& state, float sampleRate) const
+{
+    if (detectorPoint == point) compressorCopyDetector(source[0], source[1], state);
+    if (compressorPoint == point) routine(target[0], target[1], parameters, state, sampleRate);
+}
+
+void ZOFcompressorRouting::advance()
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        source[k] += sourceAdvance;
+        target[k] += targetAdvance;
+    }
+}

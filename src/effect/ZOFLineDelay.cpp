@@ -1,0 +1,106 @@
+#include "effect/ZOF_FloatFlush.h"
+#include "effect/ZOFchannelState.h"
+#include "effect/ZQ_FastMath.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// NaN goes to the minimum, infinity to the maximum.
+float clampDelay(float samples, float minimum, float maximum)
+{
+    samples = samples >= minimum ? samples : minimum;
+    return samples <= maximum ? samples : maximum;
+}
+
+void allpassStep(float x, float coefficient, float& previousInput, float& previousOutput)
+{
+    const float y = (x - previousOutput) * coefficient + previousInput;
+    previousInput = x;
+    previousOutput = y;
+}
+} // namespace
+
+void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext& context, bool restart)
+{
+    if (seconds == requestedSeconds && !restart)
+    {
+        headB.previousInput = previousInputA;
+        headB.previousOutput = previousOutputA;
+        headB.readPosition = readPositionA;
+        headB.coefficient = coefficientA;
+    }
+    else
+    {
+        requestedSeconds = seconds;
+        const float delay = clampDelay(seconds * context.sampleRate, minDelay, maxDelay);
+        // The integer part is read n samples back, the rest (0.3 to 1.3 samples) by the allpass.
+        targetDelay = delay - 0.3f;
+        const int32_t n = int32_t(targetDelay);
+        const float fraction = targetDelay - float(n - 1) - 0.7f;
+        headB.requestedDelay = delay;
+        headB.readPosition = (writePosition - n) & mask;
+        headB.previousInput = 0.0f;
+        headB.previousOutput = 0.0f;
+        headB.coefficient = (1.0f - fraction) / (1.0f + fraction);
+        if (!restart)
+        {
+            // Settle the new head on the eight samples before its first read.
+            const int32_t p = headB.readPosition;
+            headB.previousInput = ring[(p - 9) & mask];
+            headB.previousOutput = ring[(p - 10) & mask];
+            for (int32_t j = 8; j >= 1; --j)
+                allpassStep(ring[(p - j) & mask], headB.coefficient, headB.previousInput,
+                            headB.previousOutput);
+        }
+        else
+        {
+            writePosition = n;
+            headB.readPosition = 0;
+            readPositionA = 0;
+            coefficientA = headB.coefficient;
+            previousInputA = 0.0f;
+            previousOutputA = 0.0f;
+            dcPreviousInput = 0.0f;
+            dcPreviousOutput = 0.0f;
+            rmsFollower = 1.0f;
+            writeGainA = 1.0f;
+            std::fill_n(ring, std::min(3 * n / 2, mask - 1), 0.0f);
+        }
+    }
+    headB.crossfade = 0.0f;
+    headB.sumOfSquares = 0.0f;
+}
+
+void LineDelay::retargetToNote(ReadHead& headB, float note, const ZQ_RenderContext& context, bool restart)
+{
+    retarget(headB, 1.0f / (110.0f * fastExp2((note - 69.0f) * (1.0f / 12.0f))), context, restart);
+    setRunWriteGain(headB);
+}
+
+void LineDelay::setRunWriteGain(ReadHead& headB) const
+{
+    headB.writeGain = rmsFollower > 1.0f ? 1.0f / rmsFollower : 1.0f;
+}
+
+void LineDelay::flushState()
+{
+    for (float* value : {&previousInputA, &previousOutputA, &coefficientA, &dcPreviousInput,
+                         &dcPreviousOutput, &writeGainA, &rmsFollower, &targetDelay, &requestedSeconds})
+        *value = flushNonNormal(*value);
+}
+
+void LineDelay::commit(ReadHead& headB, float inverseSamples)
+{
+    flushState();
+    writeGainA = headB.writeGain;
+    readPositionA = headB.readPosition;
+    previousInputA = headB.previousInput;
+    previousOutputA = headB.previousOutput;
+    coefficientA = headB.coefficient;
+    headB.rms = std::sqrt(std::max(headB.sumOfSquares * inverseSamples, 0.0f));
+    rmsFollower = (rmsFollower + 0.01f * (headB.rms - rmsFollower)) * 0.999f;
+    flushState();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the block process does with one delay line: the run's delay time by its time base, the unit
+// reads through the two crossfaded heads, the unit writes by flow (filter position, DC blocker, write
+// gain) and the panned output mix.
+#include <cstdint>
+
+struct ZOFchannelParameters;
+struct ZOFchannelState;
+struct ZQ_RenderContext;
+
+// Retargets head B, sets the run's write gain and starts the output gain glides.
+using ZOFtimeBaseRoutine = void (*)(const ZOFchannelParameters& parameters, ZOFchannelState& line,
+                                    const ZQ_RenderContext& context, float inverseSamples, float wet);
+// 16 samples of line input and feedback into the ring.
+using ZOFlineWriteRoutine = void (*)(ZOFchannelState& line, const float* input, const float* feedback,
+                                     float dcCoefficient);
+// 16 line samples added into the stereo output.
+using ZOFlineOutputRoutine = void (*)(ZOFchannelState& line, const float* samples, float* left, float* right);
+
+void timeBaseSyncFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
+void timeBaseSyncCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
+void timeBaseMilliSecFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float,
+                          float);
+void timeBaseMilliSecCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float,
+                            float);
+void timeBaseNoteFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
+void timeBaseNoteCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
+
+void writeLineFilteredInput(ZOFchannelState& line, const float* input, const float* feedback,
+                            float dcCoefficient);
+void writeLineFilteredSum(ZOFchannelState& line, const float* input, const float* feedback,
+                          float dcCoefficient);
+void writeLinePlain(ZOFchannelState& line, const float* input, const float* feedback, float dcCoefficient);
+
+void mixLineOutput(ZOFchannelState& line, const float* samples, float* left, float* right);
+void mixLineOutputFiltered(ZOFchannelState& line, const float* samples, float* left, float* right);
+
+// By "Tbse" and "Flow"; values outside their ranges take the nearest entry.
+ZOFtimeBaseRoutine timeBaseRoutine(int32_t timeBase);
+ZOFlineWriteRoutine lineWriteRoutine(int32_t flow);
+ZOFlineOutputRoutine lineOutputRoutine(int32_t flow);
+
+// 16 samples from heads A and B, crossfading towards B by 1/N per sample.
+void readLineUnit(ZOFchannelState& line, float* out, float inverseSamples);

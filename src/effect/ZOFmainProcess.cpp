@@ -1,0 +1,258 @@
+// The delay engine's block process: every stage of the four lines, in a fixed order, once per run of
+// at most four 16-sample units, on the module's stereo bus in place.
+#include "effect/ZOFFeedbackMatrix.h"
+#include "effect/ZOFInputStage.h"
+#include "effect/ZOFLineFilter.h"
+#include "effect/ZOFLineProcessor.h"
+#include "effect/ZOF_Vec4.h"
+#include "effect/ZOFchannelParameters.h"
+#include "effect/ZOFchannelState.h"
+#include "effect/ZOFmain.h"
+#include "effect/ZOFmainParameters.h"
+#include "effect/ZOFmainState.h"
+#include "effect/ZQ_Granulator.h"
+#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_ModulationRoutes.h"
+#include "engine/ZQ_ModuleRunEntry.h"
+#include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_Numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int32_t unit = 16;
+constexpr int32_t lineCount = ZOFmainState::lines;
+
+bool linesReady(const ZOFmainState& state, const ZOFmainParameters& parameters)
+{
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const ZOFchannelState* line = state.lineState[k];
+        if (!line || !line->line.ring || !line->filterRef || !parameters.lineParameters[k]) return false;
+    }
+    return true;
+}
+
+// Rising edge of "Pnc": the whole engine and every line start again.
+void handlePanic(ZOFmainState& state, const ZOFmainParameters& parameters)
+{
+    const bool pressed = parameters.panic != 0;
+    if (pressed && state.previousPanic == 0)
+    {
+        state.resetRequest = 1;
+        for (ZOFchannelState* line : state.lineState)
+            line->prepared = 1;
+        for (ZOFcompressorState& compressor : state.compressor)
+            compressor.reset = 1;
+    }
+    state.previousPanic = pressed ? 1 : 0;
+}
+
+void resetSlotMemory(ZOFmainState& state)
+{
+    for (ZOFslotMemory& slot : state.slot)
+        for (ZQ_Granulator* granulator : slot.granulator)
+            if (granulator) granulator->clear();
+    for (ZOFslotMemory& slot : state.slot)
+        for (ZQ_Granulator* granulator : slot.granulator)
+            if (granulator) granulator->resetPhase();
+    for (ZOFslotMemory& slot : state.slot)
+        for (auto& stage : slot.stageDelay)
+            for (ZQ_SampleDelay* delay : stage)
+                if (delay) delay->clear();
+}
+
+// Memories only: nothing is allocated, the line rings restart through their own flags.
+void resetEngine(ZOFmainState& state)
+{
+    resetSlotMemory(state);
+    for (ZOFeffectSlotState& slot : state.effectSlot)
+        resetEffectSlot(slot);
+    for (ZOFinputStageState& stage : state.inputStage)
+        resetInputStage(stage);
+    for (ZOFchannelState* line : state.lineState)
+    {
+        line->filterRef->s1 = 0.0f;
+        line->filterRef->s2 = 0.0f;
+        line->gainLeft = 0.0f;
+        line->gainRight = 0.0f;
+        line->line.dcPreviousInput = 0.0f;
+        line->line.dcPreviousOutput = 0.0f;
+        line->line.previousInputA = 0.0f;
+        line->line.previousOutputA = 0.0f;
+        line->headB.previousInput = 0.0f;
+        line->headB.previousOutput = 0.0f;
+    }
+}
+
+// Per line, the peak of the unit weighted by the line's current output gains, followed with the
+// meter's attack or release.
+void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
+{
+    alignas(16) float level[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        float peak = 0.0f;
+        for (int32_t i = 0; i < unit; ++i)
+            peak = std::max(peak, std::fabs(lines[k][i]));
+        const ZOFchannelState& line = *state.lineState[k];
+        level[k] = std::fabs(peak * (line.gainLeft + line.gainRight) * 0.5f);
+    }
+    using namespace ZOF_Vec4Ops;
+    ZOFlineOutputMeter& meter = state.lineOutputMeter;
+    const ZOF_Vec4 current = ZOF_Vec4::load(meter.level);
+    const ZOF_Vec4 target = ZOF_Vec4::load(level);
+    const ZOF_Vec4 rising = lessOrEqualMask(current, target);
+    const ZOF_Vec4 coefficient =
+        (rising & ZOF_Vec4::load(meter.attack)) | (bitwiseNot(rising) & ZOF_Vec4::load(meter.release));
+    (current + (target - current) * coefficient).store(meter.level);
+}
+
+void publishLineMeters(ZOFmainState& state)
+{
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const float level = state.lineOutputMeter.level[k];
+        state.lineState[k]->rmsMeter = level >= 1e-5f ? fastLog2(level) * 6.0377364f : -120.0f;
+    }
+}
+
+void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], ZOFcompressorPoint point,
+                    ZOFmainParameters& parameters, ZOFmainState& state, float sampleRate)
+{
+    for (int32_t c = 0; c < ZOFmainState::slots; ++c)
+        routing[c].run(point, parameters.compressor[c], state.compressor[c], sampleRate);
+}
+
+void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow, float* left,
+                      float* right, int32_t samples)
+{
+    if (flow == leftFlow) filterLineBuffer(line, left, samples);
+    if (flow == rightFlow) filterLineBuffer(line, right, samples);
+}
+} // namespace
+
+void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+{
+    auto& state = *static_cast<ZOFmainState*>(entry->channelState);
+    auto& parameters = *static_cast<ZOFmainParameters*>(entry->parameters);
+    if (count <= 0 || !linesReady(state, parameters)) return;
+    const int32_t samples = unit * count;
+    const float inverseSamples = 1.0f / float(samples);
+
+    float* left = context->channel(entry->outputChannel) + unit * start;
+    float* right = context->channel(entry->outputChannel + 1) + unit * start;
+    if (entry->inputChannel != entry->outputChannel)
+    {
+        std::memcpy(left, context->channel(entry->inputChannel) + unit * start,
+                    sizeof(float) * size_t(samples));
+        std::memcpy(right, context->channel(entry->inputChannel + 1) + unit * start,
+                    sizeof(float) * size_t(samples));
+    }
+
+    state.dcCoefficient = 1.0f - 126.0f * context->sampleRateInverse;
+    applyModulationRoutes(context, parameters.modulationRoute, start, count);
+    handlePanic(state, parameters);
+
+    ZOFchannelState* lines[lineCount];
+    ZOFchannelParameters* lineParameters[lineCount];
+    float seconds[lineCount];
+    const float wet = parameters.wet * 0.01f;
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        lines[k] = state.lineState[k];
+        lineParameters[k] = parameters.lineParameters[k];
+        ZOFchannelState& line = *lines[k];
+        const ZOFchannelParameters& p = *lineParameters[k];
+        timeBaseRoutine(p.timeBase)(p, line, *context, inverseSamples, wet);
+        seconds[k] = line.line.requestedSeconds;
+        lineFilterRoutine(p.filterType)(p, line, *context, inverseSamples);
+        line.prepared = 0;
+        filterBusForFlow(line, p.flow, flowInputLeft, flowInputRight, left, right, samples);
+    }
+
+    alignas(16) float lineOut[lineCount][unit];
+    const ZOFcompressorTaps taps{{left, right}, {lineOut[0], lineOut[1]}, {lineOut[2], lineOut[3]}};
+    ZOFcompressorRouting compressor[ZOFmainState::slots];
+    const bool reset = state.resetRequest != 0;
+    for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+    {
+        setUpInputStage(state.inputStage[pair], parameters.inputStage[pair], *context, samples, reset);
+        compressor[pair].setUp(parameters.compressor[pair], taps);
+        setUpEffectSlot(state.effectSlot[pair], parameters.effectSlot[pair], state.slot[pair], *context,
+                        samples, reset);
+    }
+    if (reset)
+    {
+        state.resetRequest = 0;
+        resetEngine(state);
+    }
+
+    const ZOFmatrixRoutine matrix = matrixRoutine(parameters.matrix);
+    ZOFinputStageRoutine inputStage[ZOFmainState::slots];
+    ZOFeffectRoutine effect[ZOFmainState::slots];
+    for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+    {
+        inputStage[pair] = inputStageRoutine(parameters.inputStage[pair].filter);
+        effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
+    }
+    ZOFlineWriteRoutine write[lineCount];
+    ZOFlineOutputRoutine output[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        write[k] = lineWriteRoutine(lineParameters[k]->flow);
+        output[k] = lineOutputRoutine(lineParameters[k]->flow);
+    }
+    setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
+                           samples);
+    const float dry = parameters.dry * 0.01f;
+
+    alignas(16) float feedback[lineCount][unit];
+    alignas(16) float pairInput[2][unit];
+    for (int32_t u = 0; u < count; ++u)
+    {
+        for (int32_t k = 0; k < lineCount; ++k)
+            readLineUnit(*lines[k], lineOut[k], inverseSamples);
+        for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+            effect[pair](lineOut[2 * pair], parameters.effectSlot[pair], state.effectSlot[pair]);
+        matrix(lineOut[0], feedback[0], state.feedbackGains, parameters);
+        for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
+        {
+            const int32_t odd = 2 * pair, even = odd + 1;
+            mixPair16(pairInput[0], left, right, lineParameters[odd]->input);
+            mixPair16(pairInput[1], left, right, lineParameters[even]->input);
+            inputStage[pair](pairInput[0], pairInput[1], state.inputStage[pair], 1);
+            write[odd](*lines[odd], pairInput[0], feedback[odd], state.dcCoefficient);
+            write[even](*lines[even], pairInput[1], feedback[even], state.dcCoefficient);
+        }
+        for (ZOFcompressorParameters& p : parameters.compressor)
+            p.gainReduction = 0.0f;
+        runCompressors(compressor, ZOFcompressorPoint::early, parameters, state, context->sampleRate);
+        for (int32_t i = 0; i < unit; ++i)
+        {
+            left[i] *= dry;
+            right[i] *= dry;
+        }
+        updateLineOutputMeter(state, lineOut);
+        for (int32_t k = 0; k < lineCount; ++k)
+            output[k](*lines[k], lineOut[k], left, right);
+        runCompressors(compressor, ZOFcompressorPoint::late, parameters, state, context->sampleRate);
+        for (ZOFcompressorRouting& routing : compressor)
+            routing.advance();
+        left += unit;
+        right += unit;
+    }
+
+    left -= samples;
+    right -= samples;
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        lines[k]->line.commit(lines[k]->headB, inverseSamples);
+        filterBusForFlow(*lines[k], lineParameters[k]->flow, flowDryLeft, flowDryRight, left, right, samples);
+    }
+    restoreModulationRoutes(context, parameters.modulationRoute);
+    publishLineMeters(state);
+}

@@ -1,0 +1,214 @@
+#include "effect/ZQ_ClipperImpl.h"
+
+#include "effect/CheatClip.h"
+#include "effect/ZQ_ClipperMath.h"
+#include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_Log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+constexpr ZQ_ValueName algorithmNames[] = {"Bypass", "Hard", "Medium", "Soft"};
+constexpr ZQ_ValueName thresholdNames[] = {"0 dB", "6 dB", "12 dB"};
+constexpr ZQ_ValueName thresholdConstantNames[] = {"k_0dB", "k_6dB", "k_12dB"};
+
+template <size_t N> int32_t listNames(const ZQ_ValueName (&names)[N], const ZQ_ValueName** list)
+{
+    *list = names;
+    return int32_t(N);
+}
+
+int32_t algorithmValueNames(const ZQ_ValueName** list)
+{
+    return listNames(algorithmNames, list);
+}
+
+int32_t thresholdConstantValueNames(const ZQ_ValueName** list)
+{
+    return listNames(thresholdConstantNames, list);
+}
+
+// The first-order step with the difference formed and tested in single precision, the antiderivative
+// and the quotient in double precision from the float inputs, and a single-precision midpoint fallback.
+template <class Integral1, class Shape>
+float firstOrderStep(ClipperFirstOrderHistory& history, float x, Integral1 integral1Of, Shape shapeOf)
+{
+    const double integral1 = integral1Of(double(x));
+    const float step = x - history.x1;
+    const float y = std::abs(step) >= 1e-5f
+                        ? float((integral1 - history.integral1AtX1) / (double(x) - double(history.x1)))
+                        : shapeOf((x + history.x1) * 0.5f);
+    history.x1 = x;
+    history.integral1AtX1 = integral1;
+    return y;
+}
+
+float mediumStep(ClipperFirstOrderHistory& history, float x)
+{
+    return 0.5f * firstOrderStep(history, 2.0f * x, CheatCurve::integral1,
+                                 [](float m) { return float(CheatCurve::shape(double(m))); });
+}
+
+float softStep(ClipperFirstOrderHistory& history, float x)
+{
+    return firstOrderStep(history, std::clamp(x, -8.0f, 8.0f), softIntegral1Approx, tanhApprox);
+}
+
+// Runs one curve per channel over the interleaved frames in time order; returns the largest output
+// magnitude.
+template <class Step> float shapeFrames(float* samples, int32_t frames, Step step)
+{
+    float peak = 0.0f;
+    for (int32_t i = 0; i < 2 * frames; i += 2)
+    {
+        samples[i] = step(0, samples[i]);
+        samples[i + 1] = step(1, samples[i + 1]);
+        peak = std::max({peak, std::abs(samples[i]), std::abs(samples[i + 1])});
+    }
+    return peak;
+}
+
+void scale(float* out, const float* in, int32_t n, float gain)
+{
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = in[i] * gain;
+}
+} // namespace
+
+ZQ_ClipperImpl::ZQ_ClipperImpl(ZQ_AudioManServices* audioMan, const char* name, ZQ_AudioObject* levelOwner)
+    : ZQ_AudioObjectTmpl(audioMan, name, levelOwner)
+{
+    numChannels = 2;
+    messageMask |= ZQ_TYPE_Replicable;
+}
+
+std::span<const ZQ_ClipperImpl::Record> ZQ_ClipperImpl::parameterTable()
+{
+    static const std::array<Record, 3> table = []
+    {
+        std::array<Record, 3> t{};
+        makeParameterInfo(&t[0].info, "Algo", "Algorithm", ZQ_PARAM_INTEGER, 0, 3, 2)->flags =
+            ZQ_PF_INSTANCE_SETTING;
+        t[0].location = ZQ_ValueLocation::parameterBlock;
+        t[0].offset = offsetof(ClipperParams, algorithm);
+        t[0].valueNames = algorithmValueNames;
+
+        makeParameterInfo(&t[1].info, "Thresh", "Threshold", ZQ_PARAM_INTEGER, 0, 2, 1)->flags =
+            ZQ_PF_INSTANCE_SETTING;
+        t[1].location = ZQ_ValueLocation::parameterBlock;
+        t[1].offset = offsetof(ClipperParams, threshold);
+        t[1].valueNames = thresholdConstantValueNames;
+
+        makeParameterInfo(&t[2].info, "OutClip", "Output Clip Meter", ZQ_PARAM_METER, 0, 1, 0);
+        t[2].location = ZQ_ValueLocation::module;
+        t[2].moduleField = &ZQ_Clipper::meter;
+
+        for (const Record& record : t)
+            assertModSourceIsInteger(&record.info);
+        return t;
+    }();
+    return table;
+}
+
+int32_t ZQ_ClipperImpl::oversamplingFactor(float sampleRate)
+{
+    return sampleRate < 64000.0f ? 4 : 2;
+}
+
+int32_t ZQ_ClipperImpl::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
+{
+    // The editor shows the ceilings in dB, not the names of the record's constants.
+    if (localIndex == 1) return listNames(thresholdNames, list);
+    return ZQ_AudioObjectTmpl::getValueStrings(localIndex, list);
+}
+
+void ZQ_ClipperImpl::prepare()
+{
+    meter = 0.0f;
+    const ZQ_ParameterInfo* levelInfo = levelOwner ? levelOwner->getParameterInfo(0) : nullptr;
+    const bool hasLevel = levelInfo && std::strcmp(levelInfo->key, "CcOp") == 0;
+    for (int32_t copy = 0; copy < numChannelCopies(); ++copy)
+    {
+        ClipperData& data = *channelData(copy);
+        for (int c = 0; c < 2; ++c)
+        {
+            data.hard[c].reset();
+            data.medium[c] = {};
+            data.soft[c] = {};
+        }
+        data.oversampler.reset();
+        data.oversampler.fullQuality = true;
+        std::fill(std::begin(data.oversampled), std::end(data.oversampled), 0.0f);
+        if (hasLevel) data.levelPointer = static_cast<float*>(levelOwner->getParameterPointer(0));
+    }
+}
+
+void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params, ClipperData& data,
+                            ZQ_RenderContext* context)
+{
+    const int32_t n = ZQ_RenderContext::unitSamples * count;
+    const int32_t offset = ZQ_RenderContext::unitSamples * start;
+    const float* inLeft = context->channel(inputChannel) + offset;
+    const float* inRight = context->channel(inputChannel + 1) + offset;
+    float* left = context->channel(outputChannel) + offset;
+    float* right = context->channel(outputChannel + 1) + offset;
+
+    meter *= 0.995f;
+    float gain = data.levelPointer ? *data.levelPointer * 0.01f : 1.0f;
+    const int32_t algorithm = params.algorithm;
+    if (algorithm == bypass)
+    {
+        scale(left, inLeft, n, gain);
+        scale(right, inRight, n, gain);
+        meter = 0.0f;
+        return;
+    }
+
+    // Scaling down before and up after the curve moves the ceiling to 2 or 4 times full scale.
+    float post = 1.0f;
+    if (params.threshold == k_6dB)
+        post = 2.0f;
+    else if (params.threshold == k_12dB)
+        post = 4.0f;
+    gain /= post;
+    scale(left, inLeft, n, gain);
+    scale(right, inRight, n, gain);
+
+    const int32_t factor = oversamplingFactor(context->sampleRate);
+    const int32_t frames = n * factor;
+    data.oversampler.upsample_Interleave(data.oversampled, left, right, n, factor);
+    float* samples = data.oversampled;
+    switch (algorithm)
+    {
+    case hard:
+        if (shapeFrames(samples, frames, [&](int c, float x) { return data.hard[c].processSample(x); }) >
+            0.997f)
+            meter = 1.0f;
+        break;
+    case medium:
+    {
+        const float peak =
+            shapeFrames(samples, frames, [&](int c, float x) { return mediumStep(data.medium[c], x); });
+        if (peak >= 0.5f) meter = std::max(meter, std::min(2.0f * (peak - 0.5f), 1.0f));
+        break;
+    }
+    case soft:
+        meter = std::max(
+            meter, shapeFrames(samples, frames, [&](int c, float x) { return softStep(data.soft[c], x); }));
+        break;
+    default:
+        ZQ_STD::logPrintf("ZQ_Clipper: Wrong Algorithm Type!");
+        break;
+    }
+    data.oversampler.downsample_DeInterleave(left, right, samples, n, factor);
+    if (post > 1.0f)
+    {
+        scale(left, left, n, post);
+        scale(right, right, n, post);
+    }
+}

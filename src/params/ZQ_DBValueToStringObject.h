@@ -1,0 +1,12 @@
+#pragma once
+// Levels in "dB", fewer decimals the larger the magnitude.
+#include "params/ZQ_ValueToStringObject.h"
+
+class ZQ_DBValueToStringObject : public ZQ_ValueToStringObject
+{
+  public:
+    using ZQ_ValueToStringObject::ZQ_ValueToStringObject;
+
+    void valueToString(ZQ_ValueToStringContext* viewMan, const ZQ_ParameterInfo* info, const float* value,
+                       char* text, std::size_t size) override;
+};

@@ -1,0 +1,196 @@
+#include "effect/ZOFLineCompressor.h"
+#include "effect/ZOFmainParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float rate = 48000.0f;
+
+ZOFcompressorParameters peakOnLines12(float threshold, float compression)
+{
+    ZOFcompressorParameters p{};
+    p.mode = 1;
+    p.peakSource = 0; // Dry
+    p.target = 1;     // 1+2
+    p.link = 1;
+    p.threshold = threshold;
+    p.compression = compression;
+    p.attack = 0.0f;
+    p.release = 0.0f;
+    return p;
+}
+
+// Feeds a steady level to the detector and a unit signal to the target; returns the target's gain.
+float steadyGain(ZOFcompressorParameters& p, float level, int units = 200)
+{
+    ZOFcompressorState state{};
+    float gain = 0.0f;
+    for (int u = 0; u < units; ++u)
+    {
+        float detector[16], left[16], right[16];
+        std::fill_n(detector, 16, level);
+        std::fill_n(left, 16, 1.0f);
+        std::fill_n(right, 16, 1.0f);
+        compressorCopyDetector(detector, detector, state);
+        peakCompressor(left, right, p, state, rate);
+        gain = left[15];
+        EXPECT_EQ(left[15], right[15]);
+    }
+    return gain;
+}
+
+float dbOf(float gain)
+{
+    return 20.0f * std::log10(gain);
+}
+} // namespace
+
+TEST(LineCompressorTest, KneeLaw)
+{
+    const float slope = 0.5f;
+    EXPECT_EQ(compressorKnee(-24.0f, -12.0f, slope), 0.0f);
+    EXPECT_FLOAT_EQ(compressorKnee(-12.0f, -12.0f, slope), -6.0f * slope);
+    EXPECT_FLOAT_EQ(compressorKnee(-18.0f, -12.0f, slope), -36.0f * slope / 24.0f);
+    EXPECT_FLOAT_EQ(compressorKnee(-2.0f, -12.0f, slope), -16.0f * slope);
+}
+
+TEST(LineCompressorTest, SteadyLevelsReduceByTheKneeAndTheMeterShowsIt)
+{
+    const struct
+    {
+        float over; // level relative to the threshold, dB
+        float compression;
+        float expectedDb; // as a multiple of the slope
+    } cases[] = {{-12.0f, 5.0f, 0.0f},
+                 {0.0f, 5.0f, -6.0f},
+                 {10.0f, 5.0f, -16.0f},
+                 {0.0f, 10.0f, -6.0f},
+                 {10.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        ZOFcompressorParameters p = peakOnLines12(-20.0f, c.compression);
+        const float slope = 1.0f - std::exp2(-c.compression);
+        const float level = std::pow(10.0f, (-20.0f + c.over) / 20.0f);
+        const float gain = steadyGain(p, level);
+        EXPECT_NEAR(dbOf(gain), c.expectedDb * slope, 0.15f) << c.over << " " << c.compression;
+        EXPECT_NEAR(p.gainReduction, -c.expectedDb * slope, 0.15f) << c.over;
+    }
+}
+
+TEST(LineCompressorTest, MakeupAndOutputGainUseTheQuarterDecibelLaw)
+{
+    ZOFcompressorParameters p = peakOnLines12(-20.0f, 5.0f);
+    p.output = 24.0f;
+    EXPECT_NEAR(steadyGain(p, 1e-4f), std::pow(10.0f, 0.6f), 1e-3f); // +24 dB acts as +12 dB
+    // Detector and target on the same tap: (6 - T) slope dB of makeup, at half strength.
+    p.output = 0.0f;
+    p.peakSource = p.target;
+    const float slope = 1.0f - 1.0f / 32.0f;
+    EXPECT_NEAR(steadyGain(p, 1e-4f), std::pow(10.0f, 0.025f * 26.0f * slope), 1e-3f);
+}
+
+TEST(LineCompressorTest, ReductionIsCappedAndUnlinkedShowsTheSmallerChannel)
+{
+    ZOFcompressorParameters p = peakOnLines12(-96.0f, 10.0f);
+    steadyGain(p, 1.0f);
+    EXPECT_FLOAT_EQ(p.gainReduction, 36.0f);
+
+    p = peakOnLines12(-20.0f, 10.0f);
+    p.link = 0;
+    ZOFcompressorState state{};
+    for (int u = 0; u < 200; ++u)
+    {
+        float quiet[16], loud[16], left[16], right[16];
+        std::fill_n(quiet, 16, 1e-3f);
+        std::fill_n(loud, 16, 1.0f);
+        std::fill_n(left, 16, 1.0f);
+        std::fill_n(right, 16, 1.0f);
+        compressorCopyDetector(loud, quiet, state);
+        peakCompressor(left, right, p, state, rate);
+        if (u == 199)
+        {
+            EXPECT_LT(left[15], 0.5f);
+            EXPECT_FLOAT_EQ(right[15], 1.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(p.gainReduction, 0.0f);
+}
+
+TEST(LineCompressorTest, ResetRestartsTheLevelsSoTheFirstSamplesPass)
+{
+    ZOFcompressorParameters p = peakOnLines12(-20.0f, 10.0f);
+    p.attack = 10.0f; // about a second
+    ZOFcompressorState state{};
+    state.level[0] = 1.0f;
+    state.reset = 1;
+    float detector[16], left[16], right[16];
+    std::fill_n(detector, 16, 1.0f);
+    std::fill_n(left, 16, 1.0f);
+    std::fill_n(right, 16, 1.0f);
+    compressorCopyDetector(detector, detector, state);
+    peakCompressor(left, right, p, state, rate);
+    EXPECT_EQ(state.reset, 0);
+    EXPECT_FLOAT_EQ(left[0], 1.0f);
+    EXPECT_LT(state.level[0], 0.01f);
+}
+
+TEST(LineCompressorTest, MaximizerHoldsALoudSignalNearTheThreshold)
+{
+    for (int link = 0; link < 2; ++link)
+    {
+        ZOFcompressorParameters p = peakOnLines12(-20.0f, 10.0f);
+        p.mode = 2;
+        p.link = link;
+        p.output = -2.0f * (6.0f - -20.0f); // cancel the makeup: 10^(0.025 (out - (T - 6)))
+        ZOFcompressorState state{};
+        float left[16], right[16];
+        for (int u = 0; u < 3000; ++u)
+        {
+            std::fill_n(left, 16, 0.5f);
+            std::fill_n(right, 16, 0.5f);
+            maximizer(left, right, p, state, rate);
+        }
+        EXPECT_LT(dbOf(left[15]), -12.0f) << link;
+        EXPECT_GT(p.gainReduction, 6.0f) << link;
+        EXPECT_FLOAT_EQ(left[15], right[15]);
+    }
+}
+
+TEST(LineCompressorTest, RoutingPicksPointsAndBuffersByTap)
+{
+    float bus[2][64], l12[2][16], l34[2][16];
+    const ZOFcompressorTaps taps{{bus[0], bus[1]}, {l12[0], l12[1]}, {l34[0], l34[1]}};
+    const struct
+    {
+        int32_t mode, source, target;
+        ZOFcompressorPoint detector, compressor;
+        float* sourceLeft;
+        float* targetLeft;
+        int32_t sourceAdvance, targetAdvance;
+    } cases[] = {
+        {1, 0, 1, ZOFcompressorPoint::early, ZOFcompressorPoint::early, bus[0], l12[0], 16, 0},
+        {1, 3, 2, ZOFcompressorPoint::late, ZOFcompressorPoint::early, bus[0], l34[0], 16, 0},
+        {1, 1, 3, ZOFcompressorPoint::early, ZOFcompressorPoint::late, l12[0], bus[0], 0, 16},
+        {2, 1, 3, ZOFcompressorPoint::none, ZOFcompressorPoint::late, l12[0], bus[0], 0, 16},
+        {0, 1, 3, ZOFcompressorPoint::none, ZOFcompressorPoint::none, l12[0], bus[0], 0, 16},
+    };
+    for (const auto& c : cases)
+    {
+        ZOFcompressorParameters p{};
+        p.mode = c.mode;
+        p.peakSource = c.source;
+        p.target = c.target;
+        ZOFcompressorRouting routing{};
+        routing.setUp(p, taps);
+        EXPECT_EQ(routing.detectorPoint, c.detector) << c.mode << c.source << c.target;
+        EXPECT_EQ(routing.compressorPoint, c.compressor) << c.mode << c.source << c.target;
+        EXPECT_EQ(routing.source[0], c.sourceLeft);
+        EXPECT_EQ(routing.target[0], c.targetLeft);
+        routing.advance();
+        EXPECT_EQ(routing.source[0], c.sourceLeft + c.sourceAdvance);
+        EXPECT_EQ(routing.target[0], c.targetLeft + c.targetAdvance);
+    }
+}

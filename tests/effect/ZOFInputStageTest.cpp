@@ -1,0 +1,130 @@
+#include "effect/ZOFInputStage.h"
+#include "effect/TransientShaper.h"
+#include "effect/ZOFLineFilter.h"
+#include "effect/ZOFmainParameters.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+TransientShaper shaperAt(double sampleRate)
+{
+    TransientShaper shaper{};
+    shaper.init();
+    shaper.mode = 1;
+    shaper.applyStoredTimes(sampleRate);
+    return shaper;
+}
+
+float db(float gain)
+{
+    return 20.0f * std::log10(gain);
+}
+} // namespace
+
+TEST(ZOFTransientShaper, BalanceZeroIsTransparent)
+{
+    TransientShaper shaper = shaperAt(48000.0);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = i % 700 == 0 ? 1.0f : 0.01f * std::sin(float(i));
+        ASSERT_EQ(shaper.process(x, x, 0.0f), x) << i;
+    }
+}
+
+TEST(ZOFTransientShaper, PositiveBalanceLowersTheSustainAndLetsTheAttackThrough)
+{
+    TransientShaper shaper = shaperAt(48000.0);
+    // A steady tone: once the slow follower has settled, 24 dB lower.
+    float out = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        out = shaper.process(0.1f, 0.1f, 1.0f);
+    EXPECT_NEAR(db(out / 0.1f), -24.0f, 0.2f);
+    // A sharp step far above the slow level comes through within a few dB of unity (at best
+    // tanh(2): -0.9 dB) while the smoothing and slow followers catch up.
+    float peak = 0.0f;
+    for (int i = 0; i < 480; ++i)
+        peak = std::max(peak, shaper.process(10.0f, 10.0f, 1.0f) / 10.0f);
+    EXPECT_GT(db(peak), -3.0f);
+    EXPECT_LT(db(peak), -0.8f);
+}
+
+TEST(ZOFTransientShaper, NegativeBalanceLowersTheAttack)
+{
+    TransientShaper shaper = shaperAt(48000.0);
+    // The onset of the tone is itself an attack; its sustain passes unchanged.
+    float out = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        out = shaper.process(0.1f, 0.1f, -1.0f);
+    EXPECT_NEAR(out, 0.1f, 1e-4f);
+    float lowest = 10.0f;
+    for (int i = 0; i < 480; ++i)
+        lowest = std::min(lowest, shaper.process(10.0f, 10.0f, -1.0f) / 10.0f);
+    EXPECT_LT(db(lowest), -20.0f);
+}
+
+TEST(ZOFInputStage, WarpedTangentFollowsTheNoteUpToItsPole)
+{
+    for (float note = 0.0f; note <= 120.0f; note += 10.0f)
+    {
+        const double expected =
+            std::tan(3.141592653589793 * 440.0 * std::pow(2.0, (note - 69.0) / 12.0) / 88200.0);
+        EXPECT_NEAR(noteToWarpedTan(note) / expected, 1.0, 0.01) << note;
+    }
+    EXPECT_GT(noteToWarpedTan(152.0f), 20.0f) << "next to the pole";
+}
+
+TEST(ZOFInputStage, FiltersGainAndTheirGlides)
+{
+    ZQ_RenderContext context{};
+    context.setSampleRate(44100.0);
+    ZOFinputStageParameters parameters{100.0f, 1, 60.0f, 0.0f};
+    ZOFinputStageState stage{};
+    setUpInputStage(stage, parameters, context, 16, true);
+    EXPECT_NEAR(stage.semitoneRateOffset, 12.0f, 1e-3f);
+    EXPECT_EQ(stage.shaper[0].mode, 1);
+
+    // Low-pass at note 60 (about 523 Hz at 44.1 kHz): DC passes, a 10 kHz tone is cut.
+    std::vector<float> a(16), b(16);
+    float dcOut = 0.0f, highPeak = 0.0f;
+    for (int u = 0; u < 400; ++u)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            a[size_t(i)] = 1.0f;
+            b[size_t(i)] = std::sin(6.2831853f * 10000.0f * float(16 * u + i) / 44100.0f);
+        }
+        setUpInputStage(stage, parameters, context, 16, false);
+        inputStageRoutine(parameters.filter)(a.data(), b.data(), stage, 1);
+        dcOut = a[15];
+        if (u > 100)
+            for (float x : b)
+                highPeak = std::max(highPeak, std::fabs(x));
+    }
+    EXPECT_NEAR(dcOut, 1.0f, 1e-3f);
+    EXPECT_LT(highPeak, 0.08f);
+
+    // High-pass: DC goes, the input gain glides to 50 per cent over the run.
+    parameters.filter = 2;
+    parameters.gain = 50.0f;
+    setUpInputStage(stage, parameters, context, 16, false);
+    for (float& x : a)
+        x = 1.0f;
+    for (float& x : b)
+        x = 0.0f;
+    inputStageHighpass(a.data(), b.data(), stage, 1);
+    EXPECT_FLOAT_EQ(stage.gain.current, 0.5f);
+    EXPECT_LT(std::fabs(a[15]), 0.05f);
+
+    // Bypass leaves the samples, scaled by the gain.
+    parameters.filter = 0;
+    setUpInputStage(stage, parameters, context, 16, false);
+    for (float& x : a)
+        x = 0.25f;
+    inputStageBypass(a.data(), b.data(), stage, 1);
+    EXPECT_FLOAT_EQ(a[15], 0.125f);
+}
