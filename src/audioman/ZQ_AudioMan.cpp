@@ -7,6 +7,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_StopWatch.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
@@ -98,6 +99,8 @@ ZQ_AudioMan::ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels) : numAudio
     description.channelsPerBus = 2;
     description.latencySamples = 16;
     description.hasEditor = 1;
+    // The base-latency buffer starts on, as the preference "BaseLatencyBuffer16" does.
+    overrides[1] = 1;
 
     std::memset(workBuffers[0], 0, workBufferBytes);
     workBuffers[0][0] = 1.0f;
@@ -106,6 +109,11 @@ ZQ_AudioMan::ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels) : numAudio
 ZQ_AudioMan::~ZQ_AudioMan()
 {
     stopTimer();
+    for (ZQ_SampleDelay*& delay : bypassDelays)
+    {
+        delete delay;
+        delay = nullptr;
+    }
     delete stopWatch;
     delete root;
     if (moduleInfos) ZQ_FREE(moduleInfos);
@@ -543,6 +551,8 @@ void ZQ_AudioMan::notifyLatencyChange()
 
 void ZQ_AudioMan::idleTick()
 {
+    if (latencyEmergencyPending.exchange(false))
+        messageToInterCom("ViewMan", "COM_LATENCY_EMERGENCY", "reset");
     if (notificationMode & NotifyEveryTick) notifyLatencyChange();
     if (--tickCountdown <= 0)
     {

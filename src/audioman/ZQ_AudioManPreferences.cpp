@@ -339,7 +339,7 @@ void ZQ_AudioMan::setInitialState()
 
 const char* ZQ_AudioMan::getStateInfo(int32_t* outLength, const char* header)
 {
-    if (loadWord(renderInProgress)) ZQ_STD::logPrintf("ALERT getStateInfo INTERRUPTS RENDER");
+    if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT getStateInfo INTERRUPTS RENDER");
     if (!paraInterface)
     {
         if (outLength) *outLength = 0;
@@ -383,17 +383,17 @@ void ZQ_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
 {
     if (!paraInterface || !text || length < 0) return;
     storeWord(presetFadeGain, 0.0f);
-    storeWord(PresetFadeStage, int32_t(presetFade_Loading));
-    if (loadWord(stateLoadInProgress)) ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
-    storeWord(stateLoadInProgress, uint8_t(1));
-    if (loadWord(renderInProgress)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
+    storeWord(presetFadeStage, int32_t(presetFade_Loading));
+    if (loadWord(loadingState)) ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
+    storeWord(loadingState, true);
+    if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
     // The writer's buffer may be the one the reader fills, so the reader gets its own copy.
     char* copy = static_cast<char*>(ZQ_ALLOC(size_t(length) + 1));
     std::memcpy(copy, text, size_t(length));
     copy[length] = 0;
     paraInterface->setStateInfo(copy, length, mode);
-    storeWord(stateLoadInProgress, uint8_t(0));
-    storeWord(PresetFadeStage, int32_t(presetFade_Start));
+    storeWord(loadingState, false);
+    storeWord(presetFadeStage, int32_t(presetFade_Start));
     ZQ_FREE(copy);
 }
 

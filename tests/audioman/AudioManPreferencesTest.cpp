@@ -174,9 +174,9 @@ TEST_F(AudioManPreferencesTest, DefaultPresetIsLoadedAtEngage)
     product.start();
     ASSERT_FALSE(product.loads.empty());
     EXPECT_EQ(product.loads.back(), std::make_pair(std::string("#ZQ=ZOF2\n"), 0));
-    EXPECT_EQ(loadWord(product.PresetFadeStage), int32_t(ZQ_AudioMan::presetFade_Start))
+    EXPECT_EQ(product.getPresetFadeStage(), int32_t(ZQ_AudioMan::presetFade_Start))
         << "a state load starts the preset-change fade";
-    EXPECT_EQ(loadWord(product.presetFadeGain), 0.0f);
+    EXPECT_EQ(product.getPresetFadeGain(), 0.0f);
 }
 
 TEST_F(AudioManPreferencesTest, PrepareAndFetchHandOverTheCachedText)

@@ -1,5 +1,5 @@
-#include "support/CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_InterComObject.h"
@@ -172,6 +172,7 @@ TEST(AudioManTest, BaseLatencyOverrideAddsSixteenSamples)
 {
     TestProduct product;
     product.start();
+    EXPECT_EQ(product.getOverride(1), 1) << "the preference\'s initial choice";
     product.setPreference("BaseLatencyBuffer16", "NO");
     product.setLatency(0);
     ZQ_Timer::tick(product.getTimerID());
