@@ -34,4 +34,3 @@
 #include "effect/ZQ_StereoBiquad.h"
 #include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"
-#include "engine/ZQ_SampleDelay.h"
