@@ -7,6 +7,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_StopWatch.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
@@ -98,6 +99,8 @@ ZQ_AudioMan::ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels) : numAudio
     description.channelsPerBus = 2;
     description.latencySamples = 16;
     description.hasEditor = 1;
+    // The base-latency buffer starts on, as the preference "BaseLatencyBuffer16" does.
+    overrides[1] = 1;
 
     std::memset(workBuffers[0], 0, workBufferBytes);
     workBuffers[0][0] = 1.0f;
@@ -106,6 +109,11 @@ ZQ_AudioMan::ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels) : numAudio
 ZQ_AudioMan::~ZQ_AudioMan()
 {
     stopTimer();
+    for (ZQ_SampleDelay*& delay : bypassDelays)
+    {
+        delete delay;
+        delay = nullptr;
+    }
     delete stopWatch;
     delete root;
     if (moduleInfos) ZQ_FREE(moduleInfos);
@@ -261,73 +269,6 @@ float ZQ_AudioMan::sumLanes4(const float lanes[4])
 }
 
 void ZQ_AudioMan::circuitParameterChanged(ZQ_CircuitObject*, int32_t, int32_t) {}
-
-// ---------------------------------------------------------------------------------------------
-// Messages, preferences and state: the least forms engage relies on
-
-void ZQ_AudioMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
-{
-    if (message == messageModuleCount)
-        ++answeringModules;
-    else if (message == ZQ_MSG_INTERCOM)
-    {
-        if (auto* sent = dynamic_cast<ZQ_InterComSender*>(sender))
-            receiveCom(sent->getMessageSubject(), sent->getMessageText());
-    }
-    else
-        ZQ_Object::receiveMessage(sender, message, param, data);
-}
-
-void ZQ_AudioMan::receiveCom(const char*, const char*) {}
-
-void ZQ_AudioMan::preferencesReceiveCom(const char*, const char*, ZQ_InterComObject*) {}
-
-void ZQ_AudioMan::messageToInterCom(const char* addressee, const char* subject, const char* text)
-{
-    if (!interCom)
-    {
-        ZQ_STD::logPrintf("ZQ_AudioMan::messageToInterCom can't send InterCom is NULL");
-        return;
-    }
-    interCom->queueMessage(addressee, subject, text);
-}
-
-void ZQ_AudioMan::loadInitState(const char*) {}
-
-void ZQ_AudioMan::loadPreferences()
-{
-    if (std::strcmp(description.productName, "ZQ_Plugin") == 0) return;
-    ZQ_STD::logPrintf("loadPreferences() - %s", description.productName);
-    setInitialState();
-}
-
-void ZQ_AudioMan::setInitialState()
-{
-    int32_t length = 0;
-    const char* state = getStateInfo(&length, nullptr);
-    if (state && length > 0) setStateInfo(state, length, 1);
-}
-
-const char* ZQ_AudioMan::getStateInfo(int32_t* outLength, const char* header)
-{
-    if (!paraInterface)
-    {
-        if (outLength) *outLength = 0;
-        return nullptr;
-    }
-    return paraInterface->getStateInfo(outLength, header);
-}
-
-void ZQ_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
-{
-    if (!paraInterface || !text || length < 0) return;
-    // The writer's buffer may be the one the reader fills, so the reader gets its own copy.
-    char* copy = static_cast<char*>(ZQ_ALLOC(size_t(length) + 1));
-    std::memcpy(copy, text, size_t(length));
-    copy[length] = 0;
-    paraInterface->setStateInfo(copy, length, mode);
-    ZQ_FREE(copy);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Engage
@@ -496,14 +437,6 @@ void ZQ_AudioMan::describeModules()
     broadcast(ZQ_TYPE_AudioObject, ZQ_MSG_CIRCUIT_TABLE, 0, c.modulatedModules);
 }
 
-// Finding or creating the product's audio preference set and reading its file come with the
-// preferences; until then the instance runs on the built-in defaults.
-void ZQ_AudioMan::attachPreferences()
-{
-    ZQ_InstanceRec* rec = getInstanceRec();
-    if (rec && !rec->preferences) ZQ_STD::logPrintf("AudioMan::engage: No preferences yet?!?");
-}
-
 void ZQ_AudioMan::checkModuleTree()
 {
     if (!root) return;
@@ -618,6 +551,8 @@ void ZQ_AudioMan::notifyLatencyChange()
 
 void ZQ_AudioMan::idleTick()
 {
+    if (latencyEmergencyPending.exchange(false))
+        messageToInterCom("ViewMan", "COM_LATENCY_EMERGENCY", "reset");
     if (notificationMode & NotifyEveryTick) notifyLatencyChange();
     if (--tickCountdown <= 0)
     {
@@ -639,6 +574,7 @@ void ZQ_AudioMan::idleTick()
         watchdogArmed = false;
     }
 
+    runDeferredPreferenceWork();
     int64_t now = timeStamp();
     onIdle(float(double(now - lastTimeStamp) * 0.000000001));
     lastTimeStamp = now;

@@ -4,6 +4,8 @@
 // builds the parameter manager "PCore", InterCom, the product's modules and the one engine block,
 // and starts the 50 ms idle timer that reports latency changes to the host.
 #include "audioman/ProcessDescription.h"
+#include "audioman/ZQ_MidiEventFifo.h"
+#include "audioman/ZQ_MultiChannelRenderer.h"
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_FFT.h"
 #include "engine/ZQ_GateEventChain.h"
@@ -12,6 +14,7 @@
 #include "engine/ZQ_ValueNames.h"
 #include "foundation/ZQ_Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -21,9 +24,11 @@ class ZQ_MainLoopCircuit;
 class ZQ_ObjectHost;
 class ZQ_ParaMan;
 class ZQ_ParameterInterface;
+class ZQ_SampleDelay;
 class ZQ_StopWatch;
 struct ZQ_InstanceRec;
 struct ZQ_ModuleInfo;
+struct ZQ_ModuleRunEntry;
 struct ZQ_ParameterInfo;
 struct ZQ_RenderContext;
 
@@ -58,6 +63,19 @@ class ZQ_AudioMan : public ZQ_Object,
     static constexpr uint32_t idleIntervalMs = 50;
     static constexpr int32_t ticksPerSecond = 20;
     static constexpr int64_t watchdogNanoseconds = 2000000000;
+    static constexpr int maxChannels = 16;
+    static constexpr int32_t baseLatencySamples = 16;
+    static constexpr int32_t bypassDelayLength = 4096;
+
+    // Stages of the preset-change fade.
+    enum PresetFadeStage : int32_t
+    {
+        presetFade_Loading = 0,
+        presetFade_Start = 1,
+        presetFade_Reset = 2,
+        presetFade_Settle = 3,
+        presetFade_FadeIn = 4,
+    };
 
     // Without a host, the manager creates "AudioHost" (capacity 256) and owns it.
     ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels);
@@ -148,7 +166,7 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t getNumModules() override { return numModuleInfos; }
     const ZQ_ModuleInfo* findModuleInfo(const char* name) override;
     const ZQ_ModuleInfo* getModuleInfo(int32_t index) override;
-    bool hasBypassParameter() override { return false; }
+    bool hasBypassParameter() override { return bypassParameter != nullptr; }
     float getParameterValue(int32_t index, bool published) override;
     void setParameterValue(int32_t index, float value, bool published) override;
 
@@ -163,9 +181,113 @@ class ZQ_AudioMan : public ZQ_Object,
     bool declaresModSources() override { return description.hasModSources != 0; }
     bool getChannelLayoutFlag() override { return channelLayoutFlag != 0; }
 
+    // Render entry: once per host block, after the adapter has filled the render context.
+    virtual void process();
+    virtual void renderBlock();
+    virtual void renderChunked();
+    virtual void renderWithLatency();
+    void setupChannelRouting();
+    // The last audio step of every render call: mute, reset and fade-in after a state change.
+    void presetFadeStep();
+    // Starts a fade as a program change does: muted now, the reset follows after this block.
+    void startPresetFade();
+    virtual void measureLevels(int32_t kind, int32_t channels, int32_t numSamples);
+    virtual void updateModulationTargets();
+    void requestModulationUpdate() override { modulationUpdateRequested = true; }
+    // The AAX adapter's delayed pass-through while the host bypasses the instance.
+    void createBypassDelays();
+    void renderDelayedBypass();
+    void feedBypassDelays();
+    // Empties the latency holds and prepares the tree; at most once between two rendered blocks.
+    virtual void reset();
+    bool isCrossfading() const { return resettingForFade; }
+    ZQ_MultiChannelRenderer* getRenderer() { return &renderer; }
+    void setHostBypass(bool on) { hostBypass = on; }
+    bool isRendering() const { return rendering; }
+    void setLoadingState(bool on) { loadingState = on; }
+    // Applies an audio preference through the instance's preference set (the render entry switches
+    // "BaseLatencyBuffer16" from the audio thread).
+    virtual void setPreference(const char* key, const char* value);
+    float* getManagerValue(ZQ_ManagerValue which) override;
+    float getChannelRms(bool output, int32_t channel) override;
+
+    // MIDI input and the event queue
+    // Bytes of one channel-voice message; returns its length, 0 when not handled.
+    virtual int32_t processMidiBytes(const uint8_t* bytes, int32_t time);
+    void handleMidiEvent(int32_t type, int32_t channel, float number, float value, int32_t time) override;
+    // Controller changes go to MIDI learn and the controller assignments.
+    virtual void handleMidiController(int32_t channel, int32_t controller, int32_t value, int32_t time);
+    // True when the program was applied; the programs of the product decide.
+    virtual bool setMidiProgram(int32_t program, int32_t mode);
+    void removeDuplicateNotes();
+    void dispatchMidiEvents(uint32_t start, uint32_t end);
+    void requeueMidiEvents(uint32_t consumed);
+    ZQ_MidiEventFifo& getMidiQueue() { return midiQueue; }
+
+    // Render state, as tests and the state loader read it.
+    int32_t getPendingOutput() const { return pendingOutput; }
+    int32_t getPendingInput() const { return pendingInput; }
+    float getPresetFadeGain() const { return presetFadeGain; }
+    int32_t getPresetFadeStage() const { return presetFadeStage; }
+    float getMidiActivity() const { return midiActivity; }
+    float getOutputLevelDb() const { return outputLevelDb; }
+    float getOutputPeakDb() const { return outputPeakDb; }
+    float getInputLevelDb() const { return inputLevelDb; }
+    float getInputPeakDb() const { return inputPeakDb; }
+    const int32_t* getInputMap() const { return inputMap; }
+    const int32_t* getOutputMap() const { return outputMap; }
+    float getActiveLayoutCode() const { return activeLayoutCode; }
+
     // Hands an InterCom message addressed to "Preferences" to the instance's audio preference set.
     virtual void preferencesReceiveCom(const char* subject, const char* text, ZQ_InterComObject* sender);
 
+    // Audio preferences, MIDI assignments and the state hand-over (main thread unless noted).
+    static constexpr int32_t numPresetAdapters = 16;
+    virtual class AudioPrefEnum* findPreference(const char* key);
+    bool findPreferenceNumber(const char* key, float& value) override;
+    virtual void preferenceChanged(class AudioPrefEnum* item);
+    virtual void saveMidiAssigns();
+    // From any thread, the audio thread included: the idle timer saves the assignments.
+    void requestMidiAssignSave();
+    virtual int32_t prepareStateInfo(const char* header);
+    virtual const char* fetchStateInfo(int32_t* outLength);
+    virtual void importStateInfo();
+    virtual void getPresetName(char* buffer, int32_t size);
+    virtual void setPresetName(const char* text);
+    virtual void getPresetFolder(char* buffer, int32_t size);
+    virtual int32_t addPresetAdapter(ZQ_PresetAdapter* adapter);
+    ZQ_PresetAdapter* findPresetAdapter(const char* productName) override;
+    virtual void handleDiagnosticsMessage(void* data);
+    class CustomParamTable* getCustomParamTable() const { return customParamTable; }
+    int32_t getStateInfoCachePhase() const { return stateInfoCache.phase; }
+
+  private:
+    struct StateInfoCache
+    {
+        char* text = nullptr; // tracked
+        int32_t length = 0;
+        uint8_t phase = 0; // 0 idle, 1 prepared
+        ~StateInfoCache();
+    };
+    struct PresetAdapterSlots
+    {
+        ZQ_PresetAdapter* slots[numPresetAdapters] = {};
+        ~PresetAdapterSlots();
+    };
+    struct ZQ_ProductNames productNames() const;
+    class ZQ_PreferencesAudio* getPreferenceSet();
+    void loadCustomParamTable();
+    void loadMidiAssigns();
+    void loadDefaultPreset();
+    void runDeferredPreferenceWork();
+    void handleInterComSubject(const char* subject, const char* text);
+
+    StateInfoCache stateInfoCache;
+    PresetAdapterSlots presetAdapters;
+    class CustomParamTable* customParamTable = nullptr;
+    uint8_t midiAssignSaveRequested = 0;
+
+  public:
     // Latency events that the idle tick turns into notifications: 1 by reset, 2 by the VST 3 adapter.
     void raiseLatencyEvent(int event);
     // One idle tick, as the timer delivers it every 50 ms.
@@ -188,6 +310,20 @@ class ZQ_AudioMan : public ZQ_Object,
     ProcessDescription description{};
     int32_t numMatrixSlots = 0;
 
+    // Levels of the last block, per channel; -1 RMS and 0 peak mark a channel without a buffer.
+    float inputRms[maxChannels] = {};
+    float inputPeak[maxChannels] = {};
+    float outputRms[maxChannels] = {};
+    float outputPeak[maxChannels] = {};
+    float inputLevelDb = -120.0f;
+    float inputPeakDb = -120.0f;
+    float outputLevelDb = -120.0f;
+    float outputPeakDb = -120.0f;
+    float outputPeakLinear = 0.0f;
+    float outputPeakHold = 0.0f;
+    double peakHoldTime = 0.0;
+    int32_t* bypassParameter = nullptr;
+
   private:
     void stopTimer();
     void numberModules();
@@ -199,6 +335,20 @@ class ZQ_AudioMan : public ZQ_Object,
     void checkSubtree(ZQ_AudioObject* module);
     void printPublishedParameters();
     int64_t timeStamp() const;
+    void fillRootRunEntry(ZQ_ModuleRunEntry& entry);
+    void renderStereoWithLatency();
+    void switchBaseLatencyOn(int32_t numSamples);
+    void passInputThrough();
+    void silenceUnfedOutputs();
+    void runRoot(ZQ_ModuleRunEntry& entry, int32_t chunk);
+    int32_t unitsForChunk(int32_t chunk) const;
+    void startStopWatch(int32_t numSamples);
+    void finishBlock(int32_t rendered, int32_t numSamples);
+    void refreshRunList(ZQ_ModuleRunEntry& entry, int32_t samples);
+    float* outputHold(int32_t channel) const;
+    float* inputHold(int32_t channel) const;
+    float* sideChainHold(int32_t channel) const;
+    bool findModulatedCircuit(int32_t moduleID, int32_t& circuit) const;
     ZQ_ParameterInfo* findParameterToEdit(const char* module, const char* key);
     int32_t internalIndexOf(int32_t index, bool published);
     static void timerProc(uintptr_t id);
@@ -240,6 +390,37 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t renderMode = -1;
     int32_t overrides[numOverrides] = {};
     float* latencyBuffers = nullptr;
+
+    ZQ_MidiEventFifo midiQueue;
+    ZQ_MultiChannelRenderer renderer;
+    float midiActivity = 0.0f;
+    bool rendering = false;
+    bool loadingState = false;
+    bool firstBlock = true;
+    bool hostBypass = false;
+    bool modulationUpdateRequested = false;
+    int32_t pendingOutput = 0;
+    int32_t pendingInput = baseLatencySamples;
+    int32_t pendingSideChain = baseLatencySamples;
+    float outputGain = 0.0f;
+    int32_t resetCount = 0;
+    int32_t runListCountdown = 0;
+    // Sent from the idle tick, so that the render thread never takes the InterCom lock.
+    std::atomic<bool> latencyEmergencyPending{false};
+
+    int32_t inputMap[maxChannels] = {};
+    int32_t outputMap[maxChannels] = {};
+    float channelPositionTable[maxChannels] = {};
+    float activeLayoutCode = 0.0f;
+
+    float presetFadeGain = 1.0f;
+    int32_t presetFadeStage = presetFade_Loading;
+    bool holdCaptured = false;
+    float holdValue[maxChannels] = {};
+    float lastOutputSample[maxChannels] = {};
+    bool resettingForFade = false;
+
+    ZQ_SampleDelay* bypassDelays[maxChannels] = {};
 
     int32_t pluginID = -1;
     char hostName[textSize] = "unknown";

@@ -1,10 +1,23 @@
 #include "audioman/ZQ_InstanceRecs.h"
 
 #include "foundation/ZQ_Log.h"
+#include "params/CustomParamTable.h"
+#include "params/ZQ_PreferencesAudio.h"
+
+#include <cstring>
 
 namespace
 {
 ZQ_InstanceRec records[ZQ_InstanceRecs::numRecords];
+ZQ_PreferencesAudio* preferenceSets[ZQ_InstanceRecs::numPreferenceSets] = {};
+
+void destroyPreferences(ZQ_PreferencesAudio* preferences)
+{
+    for (ZQ_PreferencesAudio*& slot : preferenceSets)
+        if (slot == preferences) slot = nullptr;
+    delete preferences;
+    ZQ_STD::logPrintf("ZQ_PreferencesAudio::destroy instance destroyed");
+}
 } // namespace
 
 void ZQ_InstanceRec::releaseContents()
@@ -12,6 +25,10 @@ void ZQ_InstanceRec::releaseContents()
     delete programs;
     programs = nullptr;
     bankFolders.clear();
+    delete customParams;
+    customParams = nullptr;
+    if (preferences) destroyPreferences(preferences);
+    preferences = nullptr;
 }
 
 namespace ZQ_InstanceRecs
@@ -19,6 +36,21 @@ namespace ZQ_InstanceRecs
 ZQ_InstanceRec& record(int index)
 {
     return records[index];
+}
+
+ZQ_PreferencesAudio* findOrCreatePreferences(const ProcessDescription& info, bool pluginDefined)
+{
+    for (ZQ_PreferencesAudio* set : preferenceSets)
+        if (set && std::strncmp(set->productName, info.productName, sizeof set->productName - 1) == 0)
+            return set;
+    for (ZQ_PreferencesAudio*& slot : preferenceSets)
+    {
+        if (slot) continue;
+        slot = new ZQ_PreferencesAudio({info.makerWord, info.folderName, info.productName},
+                                       info.hasControlAB != 0, pluginDefined);
+        return slot;
+    }
+    return nullptr;
 }
 
 ZQ_InstanceRec* find(int32_t pluginID)

@@ -2,6 +2,7 @@
 // The process-wide table of 32 records, one per plug-in identifier in use, shared by every instance
 // of that identifier: instance count, published-parameter table, MIDI programs, audio preferences.
 // Touched only from the host's main thread.
+#include "audioman/ProcessDescription.h"
 #include "audioman/ZQ_MidiProgram.h"
 
 #include <cstdint>
@@ -35,4 +36,8 @@ ZQ_InstanceRec* registerInstance(int32_t pluginID);
 void unregisterInstance(int32_t pluginID);
 ZQ_InstanceRec* find(int32_t pluginID);
 ZQ_InstanceRec& record(int index);
+
+constexpr int numPreferenceSets = 32;
+// The one audio preference set of a product name, created when missing; null when all 32 are taken.
+ZQ_PreferencesAudio* findOrCreatePreferences(const ProcessDescription& info, bool pluginDefined);
 } // namespace ZQ_InstanceRecs

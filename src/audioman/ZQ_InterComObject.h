@@ -4,6 +4,7 @@
 // editor polls through "MSGqd" (waiting count) and "iMSGt" (next message). One process-wide mutex
 // guards every instance's ring and the editor's poll.
 #include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_InterComQueue.h"
 #include "engine/ZQ_InterComSender.h"
 #include "engine/ZQ_ParameterInfo.h"
 
@@ -11,7 +12,7 @@
 
 class ZQ_AudioMan;
 
-class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender
+class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender, public ZQ_InterComQueue
 {
   public:
     static constexpr int32_t slotSize = 512;
@@ -37,7 +38,7 @@ class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender
     const char* getMessageSubject() const override { return currentSubject; }
     const char* getMessageText() const override { return currentText; }
     // Formats "\@addressee\#subject\+text" into the next slot; never allocates.
-    virtual void queueMessage(const char* addressee, const char* subject, const char* text);
+    void queueMessage(const char* addressee, const char* subject, const char* text) override;
 
     int32_t getWaitingCount() const { return int32_t(waitingCount); }
 

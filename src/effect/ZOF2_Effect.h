@@ -32,7 +32,6 @@
 #include "effect/ZQ_MultiStageMethod.h"
 #include "effect/ZQ_PendraLFO.h"
 #include "effect/ZQ_Polyphase.h"
-#include "effect/ZQ_SampleDelay.h"
 #include "effect/ZQ_SegmentCubic.h"
 #include "effect/ZQ_StereoBiquad.h"
 #include "effect/ZQ_SvfCoefficients.h"

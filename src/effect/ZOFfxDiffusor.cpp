@@ -1,6 +1,6 @@
 #include "effect/ZOFfxDiffusor.h"
 
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "effect/ZOFchannelState.h"
 #include "effect/ZOFmainState.h"
 #include "effect/ZQ_Granulator.h"
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"

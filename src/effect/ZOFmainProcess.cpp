@@ -11,7 +11,7 @@
 #include "effect/ZOFmainParameters.h"
 #include "effect/ZOFmainState.h"
 #include "effect/ZQ_Granulator.h"
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_ModuleRunEntry.h"
 #include "engine/ZQ_RenderContext.h"

@@ -5,6 +5,8 @@ class ZQ_PresetAdapter
 {
   public:
     virtual ~ZQ_PresetAdapter() = default;
+    // The product whose texts it imports.
+    virtual const char* getProductName() const = 0;
     virtual bool acceptsModule(const char* moduleName) = 0;
     // The key to look up in place of the text's key.
     virtual const char* translateKey(const char* key) = 0;

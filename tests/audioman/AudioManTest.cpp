@@ -1,5 +1,5 @@
-#include "support/CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_InterComObject.h"
@@ -63,7 +63,7 @@ TEST(AudioManTest, EngageBuildsCoreInterComAndTheProductTree)
     EXPECT_EQ(context->tempo, 120.0);
     EXPECT_EQ(context->QuartersPerBar, 4.0f);
     EXPECT_EQ(context->versionWord, 0x20500u);
-    EXPECT_EQ(context->midiControlSmoothing, 2);
+    EXPECT_EQ(context->midiControlSmoothing, 1) << "the audio preference \"SmoothMidiCtrls\" starts LIGHT";
     EXPECT_EQ(context->numAudioChannels, 10);
     EXPECT_GE(context->numModulationRows, 1);
     EXPECT_GE(context->numModulationSources, 1);
@@ -147,7 +147,7 @@ TEST(AudioManTest, LatencyChangeReachesTheHostOnTheNextTick)
     ZQ_Timer::advance(49);
     EXPECT_TRUE(product.callbacks.empty());
     ZQ_Timer::advance(1);
-    EXPECT_EQ(product.callbacks, (Calls{{3, 100}}));
+    EXPECT_EQ(product.callbacks, (Calls{{3, 116}})) << "the base latency buffer adds 16";
     ZQ_Timer::tick(product.getTimerID());
     EXPECT_EQ(product.callbacks.size(), 1u) << "reported once";
     product.setLatency(100);
@@ -165,13 +165,15 @@ TEST(AudioManTest, CubaseHearsOfLatencyOnlyOnTheLatencyEvents)
     EXPECT_TRUE(product.callbacks.empty());
     product.raiseLatencyEvent(2);
     ZQ_Timer::tick(product.getTimerID());
-    EXPECT_EQ(product.callbacks, (Calls{{3, 40}}));
+    EXPECT_EQ(product.callbacks, (Calls{{3, 56}}));
 }
 
 TEST(AudioManTest, BaseLatencyOverrideAddsSixteenSamples)
 {
     TestProduct product;
     product.start();
+    EXPECT_EQ(product.getOverride(1), 1) << "the preference\'s initial choice";
+    product.setPreference("BaseLatencyBuffer16", "NO");
     product.setLatency(0);
     ZQ_Timer::tick(product.getTimerID());
     product.setOverride(1, 1);

@@ -1,5 +1,5 @@
-#include "support/CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InterComObject.h"
 #include "engine/ZQ_ParameterInfo.h"

@@ -1,5 +1,5 @@
-#include "support/CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
 
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"

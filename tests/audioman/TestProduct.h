@@ -24,6 +24,7 @@ class PassThroughModule : public ZQ_AudioObject
         numParameters = int32_t(this->records.size());
         numChannels = 2;
         numModSources = sources;
+        messageMask |= ZQ_TYPE_MidiReceiver;
     }
 
     int32_t getDataSize() override { return 16; }
@@ -57,9 +58,24 @@ class PassThroughModule : public ZQ_AudioObject
                         sizeof(float) * 16 * size_t(count));
     }
 
+    void handleMidiEvent(int32_t type, int32_t channel, float number, float value, int32_t time) override
+    {
+        if (midiEvents.size() < midiEvents.capacity())
+            midiEvents.push_back({type, channel, number, value, time});
+    }
+
+    struct Midi
+    {
+        int32_t type, channel;
+        float number, value;
+        int32_t time;
+    };
+
     std::vector<ZQ_ParameterInfo> records;
     std::vector<std::string> received;
     std::vector<std::string>* journal = nullptr;
+    // Recorded up to the capacity a test reserves, so that recording never allocates while rendering.
+    std::vector<Midi> midiEvents;
 };
 
 inline ZQ_ParameterInfo parameterRecord(const char* key, const char* name, int32_t type, float minimum,
@@ -113,6 +129,7 @@ class TestProduct : public ZQ_AudioMan
     {
         received.push_back(std::string("AudioMan:") + subject + ":" + text);
         if (module && module->journal) module->journal->push_back("manager");
+        ZQ_AudioMan::receiveCom(subject, text);
     }
 
     // Registers the recording callback, names the host and engages, as an adapter does.

@@ -3,7 +3,7 @@
 #include "effect/ZOFEffectSlot.h"
 #include "effect/ZOFmainParameters.h"
 #include "effect/ZOFmainState.h"
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_RenderContext.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ZOFEngineTree.h"
 #include "effect/ZQ_Granulator.h"
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
 #include <cmath>

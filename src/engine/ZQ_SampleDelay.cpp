@@ -1,4 +1,4 @@
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 
 #include "foundation/ZQ_Assert.h"
 #include "foundation/ZQ_Log.h"

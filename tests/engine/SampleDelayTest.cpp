@@ -1,4 +1,4 @@
-#include "effect/ZQ_SampleDelay.h"
+#include "engine/ZQ_SampleDelay.h"
 
 #include "support/CapturedLog.h"
 #include "foundation/ZQ_MemoryRecord.h"

@@ -24,6 +24,14 @@ class ZQ_SampleDelay
         return out;
     }
 
+    // The write comes before the read: with delay d this returns the input of exactly d calls earlier
+    // (d = 0 passes the input through).
+    float writeThenRead(float x)
+    {
+        push(x);
+        return buffer[(writePos + mask - delay) & mask];
+    }
+
     void push(float x)
     {
         buffer[writePos] = x;

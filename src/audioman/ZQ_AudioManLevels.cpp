@@ -1,0 +1,337 @@
+// Around the render paths: level meters, modulation target lists, the delayed bypass and reset.
+#include "audioman/ZQ_AudioMan.h"
+
+#include "engine/ZQ_MainLoopCircuit.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
+#include "params/ZQ_ParaMan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+float toDecibels(float level)
+{
+    return level < 0.00001f ? -120.0f : fastLog2(level) * 6.0377364f;
+}
+} // namespace
+
+void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSamples)
+{
+    if (!renderContext || numSamples <= 0) return;
+    ZQ_RenderContext& c = *renderContext;
+    const bool input = kind == 0;
+    float* peak = input ? inputPeak : outputPeak;
+    float* rms = input ? inputRms : outputRms;
+    float* const* buffers = input ? c.inputs : c.outputs;
+    if (input && description.inputBusses == 0)
+    {
+        std::fill_n(inputPeak, maxChannels, -1.0f);
+        std::fill_n(inputRms, maxChannels, 0.0f);
+        inputLevelDb = inputPeakDb = -100.0f;
+        return;
+    }
+
+    const float w = 0.03f / float(numSamples);
+    const int32_t quads = numSamples & ~3;
+    channels = std::clamp(channels, 0, int32_t(maxChannels));
+    float largestPeak = 0.0f, largestRms = 0.0f;
+    for (int32_t ch = 0; ch < channels; ++ch)
+    {
+        const float* x = buffers[ch];
+        if (!x)
+        {
+            peak[ch] = 0.0f;
+            rms[ch] = -1.0f;
+            continue;
+        }
+        float p[4], e[4] = {};
+        std::fill_n(p, 4, peak[ch] * 0.999f);
+        for (int32_t i = 0; i < quads; i += 4)
+            for (int32_t lane = 0; lane < 4; ++lane)
+            {
+                const float v = x[i + lane];
+                e[lane] += v * v;
+                p[lane] = std::max(p[lane] * 0.997f, std::fabs(v));
+            }
+        peak[ch] = sumLanes4(p) * 0.25f;
+        // A channel that had no buffer last block starts its smoothing from silence.
+        rms[ch] = std::sqrt(sumLanes4(e) * w) + std::max(rms[ch], 0.0f) * 0.93f;
+        largestPeak = std::max(largestPeak, peak[ch]);
+        largestRms = std::max(largestRms, rms[ch]);
+    }
+    for (int32_t ch = channels; ch < maxChannels; ++ch)
+    {
+        peak[ch] = 0.0f;
+        rms[ch] = -1.0f;
+    }
+    if (input)
+    {
+        inputLevelDb = toDecibels(largestRms);
+        inputPeakDb = toDecibels(largestPeak);
+        return;
+    }
+    outputLevelDb = toDecibels(largestRms);
+    outputPeakDb = toDecibels(largestPeak);
+    outputPeakLinear = largestPeak;
+    if (c.sampleRateD > 0.0) peakHoldTime += double(numSamples) / c.sampleRateD;
+    if (peakHoldTime > 4.0 && outputPeakHold > 0.00001f) outputPeakHold *= 0.9f;
+    if (largestPeak > outputPeakHold)
+    {
+        outputPeakHold = largestPeak;
+        peakHoldTime = 0.0;
+    }
+}
+
+float* ZQ_AudioMan::getManagerValue(ZQ_ManagerValue which)
+{
+    switch (which)
+    {
+    case ZQ_ManagerValue::MidiActivity:
+        return &midiActivity;
+    case ZQ_ManagerValue::ActiveLayoutCode:
+        return &activeLayoutCode;
+    case ZQ_ManagerValue::InputLevelDb:
+        return &inputLevelDb;
+    case ZQ_ManagerValue::InputPeakDb:
+        return &inputPeakDb;
+    case ZQ_ManagerValue::OutputLevelDb:
+        return &outputLevelDb;
+    case ZQ_ManagerValue::OutputPeakDb:
+        return &outputPeakDb;
+    }
+    return nullptr;
+}
+
+float ZQ_AudioMan::getChannelRms(bool output, int32_t channel)
+{
+    if (channel < 0 || channel >= maxChannels) return -1.0f;
+    return output ? outputRms[channel] : inputRms[channel];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modulation targets
+
+// The circuit number of a module ID among the circuits, searching up the tree from the module.
+bool ZQ_AudioMan::findModulatedCircuit(int32_t moduleID, int32_t& circuit) const
+{
+    const ZQ_RenderContext& c = *renderContext;
+    auto lookUp = [&](int32_t id)
+    {
+        for (int32_t k = 0; k < c.numModulatedModules; ++k)
+            if (c.modulatedModules[k] == id) return k;
+        return -1;
+    };
+    circuit = lookUp(moduleID);
+    if (circuit >= 0) return true;
+    if (moduleID < 0 || moduleID >= numModules || !moduleTable[moduleID]) return false;
+    for (ZQ_AudioObject* m = moduleTable[moduleID]->parentModule(); m; m = m->parentModule())
+    {
+        circuit = lookUp(m->getModuleID());
+        if (circuit >= 0) return true;
+    }
+    return false;
+}
+
+void ZQ_AudioMan::updateModulationTargets()
+{
+    modulationUpdateRequested = false;
+    if (!renderContext || !paraMan) return;
+    ZQ_RenderContext& c = *renderContext;
+    const int32_t circuits = c.numModulatedModules;
+    const int32_t entries = c.numModulationEntries;
+    std::fill_n(c.applyCounts, circuits, 0);
+    std::fill_n(c.restoreCounts, circuits, 0);
+    for (int32_t i = 0; i < entries; ++i)
+    {
+        ZQ_ModulationEntry& entry = c.modulationEntries[i];
+        const int32_t t = entry.targetIndex;
+        if (t < 0) continue;
+        void* value = paraMan->getGlobalValuePointer(t);
+        const ZQ_ParameterInfo* info = getParamInfo(t, false);
+        if (!info || info->type != ZQ_PARAM_FLOAT) continue;
+        const int32_t m = info->moduleID;
+        int32_t restorer = -1;
+        if (!findModulatedCircuit(m, restorer)) continue;
+        int32_t applier = -1;
+        for (int32_t k = 0; k < circuits; ++k)
+            if (c.modulatedModules[k] <= m) applier = k;
+        if (applier < 0) continue;
+        c.applyLists[applier * entries + c.applyCounts[applier]++] = i;
+        c.restoreLists[restorer * entries + c.restoreCounts[restorer]++] = i;
+        entry.target = static_cast<float*>(value);
+        entry.minimum = info->minValue;
+        entry.maximum = info->maxValue;
+        entry.scale = (info->maxValue - info->minValue) * 0.01f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed bypass
+
+void ZQ_AudioMan::createBypassDelays()
+{
+    for (ZQ_SampleDelay*& delay : bypassDelays)
+        if (!delay) delay = new ZQ_SampleDelay(bypassDelayLength);
+}
+
+void ZQ_AudioMan::renderDelayedBypass()
+{
+    if (!renderContext) return;
+    ZQ_RenderContext& c = *renderContext;
+    const int32_t n = int32_t(c.numSamples);
+    // The pass-through lags by exactly the latency the host compensates.
+    const int32_t latency = description.latencySamples;
+    int32_t handled = 0;
+    for (; handled < description.channelsPerBus && handled < maxChannels; ++handled)
+    {
+        const float* in = c.inputs[handled];
+        float* out = c.outputs[handled];
+        ZQ_SampleDelay* ring = bypassDelays[handled];
+        if (!in || !out || !ring) break;
+        ring->setDelay(latency);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = ring->writeThenRead(in[i]);
+    }
+    for (int32_t ch = 0; ch < maxChannels; ++ch)
+    {
+        const bool done = ch < handled;
+        inputRms[ch] = outputRms[ch] = done ? 0.0f : -1.0f;
+        inputPeak[ch] = outputPeak[ch] = 0.0f;
+    }
+}
+
+void ZQ_AudioMan::feedBypassDelays()
+{
+    if (!renderContext) return;
+    ZQ_RenderContext& c = *renderContext;
+    const int32_t n = int32_t(c.numSamples);
+    for (int32_t ch = 0; ch < description.channelsPerBus && ch < maxChannels; ++ch)
+    {
+        const float* in = c.inputs[ch];
+        ZQ_SampleDelay* ring = bypassDelays[ch];
+        if (!in || !ring) continue;
+        for (int32_t i = 0; i < n; ++i)
+            ring->push(in[i]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reset
+
+void ZQ_AudioMan::reset()
+{
+    raiseLatencyEvent(1);
+    ZQ_STD::logPrintf("ZQ_AudioMan::reset()");
+    if (!renderContext || !root) return; // nothing to reset before engage
+    if (resetCount != 0)
+    {
+        ++resetCount;
+        return;
+    }
+    resetCount = 1;
+    const int32_t channels = description.channelsPerBus;
+    // Every hold: output, input and side chain of each channel.
+    std::memset(latencyBuffers, 0, sizeof(float) * 3 * ZQ_RenderContext::chunkSamples * size_t(channels));
+    std::memset(renderContext->auxiliaryBuffers, 0, sizeof(float) * 2 * ZQ_RenderContext::chunkSamples);
+    pendingOutput = 0;
+    pendingInput = baseLatencySamples;
+    pendingSideChain = baseLatencySamples;
+    for (int32_t bus = 0; bus < maxChannels; ++bus)
+        renderer.setBusChannels(bus, channels == 1 ? 1 : (bus == 0 ? 2 : 0));
+    renderer.reset();
+    root->prepareTree();
+    outputGain = root->getOutputLevel() * 0.01f;
+    if (getNotificationMode() == 4) notifyLatencyChange();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset-change fade
+
+void ZQ_AudioMan::startPresetFade()
+{
+    presetFadeGain = 0.0f;
+    presetFadeStage = presetFade_Start;
+}
+
+void ZQ_AudioMan::presetFadeStep()
+{
+    if (!renderContext) return;
+    ZQ_RenderContext& c = *renderContext;
+    const int32_t n = int32_t(c.numSamples);
+    if (n <= 0) return;
+    const int32_t channels = std::min(description.channelsPerBus, int32_t(maxChannels));
+    // Channels up to the first missing pointer, each host buffer once (a mono host may hand one
+    // buffer as both channels).
+    auto eachOutput = [&](auto&& action)
+    {
+        for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
+        {
+            bool seen = false;
+            for (int32_t k = 0; k < ch && !seen; ++k)
+                seen = c.outputs[k] == c.outputs[ch];
+            if (!seen) action(ch, c.outputs[ch]);
+        }
+    };
+
+    // The hold is taken once per mute; at rest it stays free for the next one.
+    if (presetFadeGain == 0.0f)
+    {
+        if (!holdCaptured) std::copy_n(lastOutputSample, channels, holdValue);
+        holdCaptured = true;
+    }
+    if (presetFadeGain == 1.0f)
+    {
+        if (presetFadeStage != presetFade_FadeIn)
+        {
+            ZQ_STD::logPrintf("PresetFadeStage != presetFade_FadeIn: %d", presetFadeStage);
+            presetFadeStage = presetFade_FadeIn;
+            holdCaptured = false;
+            std::fill_n(holdValue, maxChannels, 0.0f);
+            std::fill_n(lastOutputSample, maxChannels, 0.0f);
+        }
+    }
+    else
+    {
+        float step = 0.0f;
+        if (presetFadeStage == presetFade_FadeIn)
+        {
+            holdCaptured = false;
+            step = std::min((1.0f - presetFadeGain) / float(n), 0.0005f);
+        }
+        float reached = presetFadeGain;
+        eachOutput(
+            [&](int32_t ch, float* out)
+            {
+                float g = presetFadeGain;
+                float hold = holdValue[ch];
+                for (int32_t i = 0; i < n; ++i)
+                {
+                    g += step;
+                    hold *= 0.99f;
+                    out[i] = g * out[i] + hold;
+                }
+                holdValue[ch] = hold;
+                reached = g;
+            });
+        presetFadeGain = reached > 0.99999f ? 1.0f : reached;
+        if (presetFadeStage >= presetFade_Start && presetFadeStage <= presetFade_Settle)
+        {
+            ++presetFadeStage;
+            if (presetFadeStage == presetFade_Reset)
+            {
+                resettingForFade = true;
+                reset();
+                resettingForFade = false;
+            }
+        }
+    }
+    for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
+        lastOutputSample[ch] = c.outputs[ch][n - 1];
+    firstBlock = false;
+}

@@ -1,0 +1,231 @@
+#include "../foundation/TestFolder.h"
+#include "support/CapturedLog.h"
+#include "TestProduct.h"
+
+#include "audioman/ZQ_InterComObject.h"
+#include "params/AudioPrefEnum.h"
+#include "params/ZQ_ParaMan.h"
+#include "params/ZQ_ParameterTable.h"
+#include "platform/ZQ_Timer.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Records the state loads that reach the audio manager.
+class RecordingProduct : public TestProduct
+{
+  public:
+    void setStateInfo(const char* text, int32_t length, int32_t mode) override
+    {
+        loads.emplace_back(std::string(text, size_t(length)), mode);
+        TestProduct::setStateInfo(text, length, mode);
+    }
+    std::vector<std::pair<std::string, int32_t>> loads;
+};
+
+class AudioManPreferencesTest : public TestFolder
+{
+  protected:
+    void SetUp() override
+    {
+        TestFolder::SetUp();
+        data = makeDataFolder(lib);
+    }
+
+    static void send(ZQ_AudioMan& product, const std::string& message)
+    {
+        int32_t index = 0;
+        product.getInterCom()->setParameterComplex(&index, message.c_str(), int32_t(message.size()) + 1);
+    }
+
+    static std::vector<std::string> poll(ZQ_AudioMan& product)
+    {
+        ZQ_InterComObject* interCom = product.getInterCom();
+        std::lock_guard guard(ZQ_InterComObject::processLock());
+        std::vector<std::string> messages;
+        int32_t waiting = int32_t(*static_cast<float*>(interCom->getParameterPointer(2)));
+        for (int32_t i = 0; i < waiting; ++i)
+            if (auto* text = static_cast<const char*>(interCom->getParameterData(1)))
+                messages.emplace_back(text);
+        return messages;
+    }
+
+    std::string readFile(const boost::filesystem::path& path)
+    {
+        boost::filesystem::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    boost::filesystem::path data;
+};
+} // namespace
+
+TEST_F(AudioManPreferencesTest, PreferencesFileLineDecidesTheAudioPreference)
+{
+    touch(data / "Support" / "com.q-vo.ZOF2.Preferences.txt",
+          "V_PROPERTY name='Preference' id='0' value='AudioPrefs:Output Clipper Algorithm:Soft'\n");
+    TestProduct product;
+    product.start();
+    AudioPrefEnum* algorithm = product.findPreference("Output Clipper Algorithm");
+    ASSERT_NE(algorithm, nullptr);
+    EXPECT_EQ(algorithm->value, 3);
+    float number = 0.0f;
+    EXPECT_TRUE(product.findPreferenceNumber("SmoothMidiCtrls", number));
+    EXPECT_EQ(number, 1.0f);
+    EXPECT_FALSE(product.findPreferenceNumber("Control A Default", number))
+        << "the test product has no Control A/B";
+    EXPECT_EQ(product.findPreference("Number Of Threads"), nullptr);
+}
+
+TEST_F(AudioManPreferencesTest, InterComSetsAndReportsAudioPreferences)
+{
+    TestProduct product;
+    product.start();
+    send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16:NO");
+    product.setLatency(0);
+    int32_t without = product.getInstanceInfo()->latencySamples;
+    send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16:YES");
+    EXPECT_EQ(product.getOverride(1), 1);
+    EXPECT_EQ(product.getInstanceInfo()->latencySamples, without + 16);
+
+    startLogCapture();
+    send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16 NO");
+    send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16:MAYBE");
+    send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+NoSuchKey:YES");
+    std::string log = capturedLog();
+    EXPECT_NE(log.find("no delimiter ':' found"), std::string::npos);
+    EXPECT_NE(log.find("didn't find matching preference value for \"MAYBE\""), std::string::npos);
+    EXPECT_NE(log.find("didn't find matching preference for \"NoSuchKey\""), std::string::npos);
+    EXPECT_EQ(product.getOverride(1), 1);
+
+    send(product, "\\@AudioMan\\#COM_REQUEST_AUDIO_PREF\\+SmoothMidiCtrls");
+    EXPECT_EQ(poll(product),
+              std::vector<std::string>{"\\@ViewMan\\#COM_AUDIO_PREF_STATE_REPORT\\+SmoothMidiCtrls:LIGHT"});
+}
+
+TEST_F(AudioManPreferencesTest, AddedMidiAssignIsWrittenAndAnnounced)
+{
+    TestProduct product;
+    product.start();
+    product.callbacks.clear();
+    send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+1:74=Pass:Gain, normal, 0, Encoder127, No");
+    std::string file = readFile(data / "Support" / "com.q-vo.ZOF2.midiassign.txt");
+    EXPECT_NE(file.find("1:74=Pass:Gain, normal, 0, Encoder127, No //PassThrough:Gain\n"), std::string::npos)
+        << file;
+    std::vector<std::string> messages = poll(product);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].rfind("\\@Preferences\\#MIDI_ASSIGN_MAP_CHANGED\\+", 0), 0u);
+    EXPECT_EQ(messages[1].rfind("\\@MidiLearnPane\\#MIDI_ASSIGN_MAP_CHANGED\\+", 0), 0u);
+    EXPECT_EQ(messages[2].rfind("\\@MidiAssignMenu\\#MIDI_ASSIGN_MAP_CHANGED\\+", 0), 0u);
+    EXPECT_EQ(product.callbacks, (std::vector<std::pair<int32_t, int32_t>>{{8, 0}}));
+
+    startLogCapture();
+    TestProduct second;
+    second.start();
+    std::string log = capturedLog();
+    EXPECT_EQ(log.find("READING midiAssignFile"), std::string::npos) << "a second instance shares the map";
+}
+
+TEST_F(AudioManPreferencesTest, SavedMidiAssignsAreReadAtTheNextStart)
+{
+    {
+        TestProduct product;
+        product.start();
+        send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+2:11=Pass:Mode, integer, 0, Encoder127, No");
+    }
+    startLogCapture();
+    TestProduct product;
+    product.start();
+    std::string log = capturedLog();
+    EXPECT_NE(log.find("READING midiAssignFile"), std::string::npos);
+    product.requestMidiAssignSave();
+    int32_t before = int32_t(poll(product).size());
+    ZQ_Timer::tick(product.getTimerID());
+    EXPECT_EQ(int32_t(poll(product).size()), before + 3) << "the idle timer saves and announces";
+}
+
+TEST_F(AudioManPreferencesTest, PublishedParametersFileMovesAParameterToItsHostSlot)
+{
+    touch(data / "Support" / "com.q-vo.ZOF2.publicparams.txt", "0:Pass:Mode\"Mode X\"\n");
+    TestProduct product;
+    product.start();
+    int32_t mode = product.findParameterIndex("Pass", "Mode");
+    ASSERT_GE(mode, 0);
+    EXPECT_EQ(product.getInternalIndex(0), mode);
+    EXPECT_EQ(product.getPublishedIndex(mode), 0);
+    EXPECT_STREQ(product.getParamInfo(0, true)->name, "Mode X");
+    EXPECT_NE(product.getCustomParamTable(), nullptr);
+}
+
+TEST_F(AudioManPreferencesTest, DefaultPresetIsLoadedAtEngage)
+{
+    touch(data / "Presets" / "ZOF2" / "default.qmp", "#ZQ=ZOF2\n");
+    RecordingProduct product;
+    product.start();
+    ASSERT_FALSE(product.loads.empty());
+    EXPECT_EQ(product.loads.back(), std::make_pair(std::string("#ZQ=ZOF2\n"), 0));
+    EXPECT_EQ(product.getPresetFadeStage(), int32_t(ZQ_AudioMan::presetFade_Start))
+        << "a state load starts the preset-change fade";
+    EXPECT_EQ(product.getPresetFadeGain(), 0.0f);
+}
+
+TEST_F(AudioManPreferencesTest, PrepareAndFetchHandOverTheCachedText)
+{
+    TestProduct product;
+    product.start();
+    int32_t length = 0;
+    const char* direct = product.getStateInfo(&length, nullptr);
+    int32_t prepared = product.prepareStateInfo(nullptr);
+    EXPECT_EQ(prepared, length);
+    EXPECT_EQ(product.getStateInfoCachePhase(), 1);
+    int32_t fetched = -1;
+    const char* text = product.fetchStateInfo(&fetched);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text, direct) << "the cache is the manager's own copy";
+    EXPECT_EQ(fetched, prepared);
+    EXPECT_EQ(std::memcmp(text, direct, size_t(length)), 0);
+    EXPECT_EQ(product.getStateInfoCachePhase(), 0);
+
+    startLogCapture();
+    EXPECT_EQ(product.fetchStateInfo(&fetched), text) << "an older cache is handed out again";
+    std::string log = capturedLog();
+    EXPECT_NE(log.find("stateInfoCachePhase not 1 during fetch"), std::string::npos);
+}
+
+TEST_F(AudioManPreferencesTest, PresetNamesDropKnownExtensions)
+{
+    TestProduct product;
+    product.start();
+    const std::pair<const char*, const char*> cases[] = {
+        {".qmp", "initialize"}, {"..a", "initialize"},  {"a.qmp", "a"},
+        {"Lead.nksf", "Lead"},  {"Pad.txt", "Pad.txt"}, {"", "initialize"},
+    };
+    for (const auto& [file, expected] : cases)
+    {
+        std::strcpy(product.getParaMan()->PFile, file);
+        char name[64];
+        product.getPresetName(name, sizeof name);
+        EXPECT_STREQ(name, expected) << file;
+    }
+    std::strcpy(product.getParaMan()->PFile, "Longer Name");
+    char cut[5];
+    product.getPresetName(cut, sizeof cut);
+    EXPECT_STREQ(cut, "Long");
+
+    product.setPresetName("Bright Lead.vstpreset");
+    EXPECT_STREQ(product.getParaMan()->PFile, "Bright Lead");
+    std::strcpy(product.getParaMan()->PFold, "Factory/Leads");
+    char folder[8];
+    product.getPresetFolder(folder, sizeof folder);
+    EXPECT_STREQ(folder, "Factory");
+}

@@ -1,0 +1,311 @@
+#include "HeapCounter.h"
+#include "RenderHost.h"
+#include "TestProduct.h"
+#include "support/CapturedLog.h"
+
+#include "audioman/ZQ_InterComObject.h"
+#include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
+#include "foundation/ZQ_MemoryRecord.h"
+#include "platform/ZQ_FloatControl.h"
+#include "platform/ZQ_Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+// A distinct value per host sample and channel.
+float ramp(int ch, int t)
+{
+    return float(t + 1) * 0.001f + float(ch) * 0.5f;
+}
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Every rendered sample is the input `delay` samples earlier (0 before the first).
+void expectDelayed(const RenderHost& host, int delay)
+{
+    for (size_t ch = 0; ch < host.rendered.size(); ++ch)
+        for (int t = 0; t < int(host.rendered[ch].size()); ++t)
+        {
+            float expected = t >= delay ? ramp(int(ch), t - delay) : 0.0f;
+            ASSERT_EQ(host.rendered[ch][size_t(t)], expected) << "channel " << ch << " time " << t;
+        }
+}
+
+struct Engaged
+{
+    Engaged() { product.start(); }
+    TestProduct product;
+};
+} // namespace
+
+TEST(RenderTest, BlocksOf64AreDelayedByExactlySixteenSamples)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    for (int b = 0; b < 6; ++b)
+    {
+        host.block(64, ramp);
+        EXPECT_EQ(e.product.getPendingOutput(), 0);
+        EXPECT_EQ(e.product.getPendingInput(), 16);
+    }
+    expectDelayed(host, 16);
+}
+
+TEST(RenderTest, IrregularBlocksKeepTheHoldsBalancedAndTheDelayExact)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    host.block(100, ramp);
+    EXPECT_EQ(e.product.getPendingOutput(), 12);
+    EXPECT_EQ(e.product.getPendingInput(), 4);
+    host.block(8, ramp);
+    EXPECT_EQ(e.product.getPendingOutput(), 4);
+    EXPECT_EQ(e.product.getPendingInput(), 12);
+    for (int n : {1, 4096, 17, 63, 64, 65, 15, 16, 333})
+    {
+        host.block(n, ramp);
+        EXPECT_EQ(e.product.getPendingOutput() + e.product.getPendingInput(), 16) << n;
+    }
+    expectDelayed(host, 16);
+}
+
+TEST(RenderTest, ZeroSampleBlockChangesNothing)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    host.block(100, ramp);
+    float levelBefore = e.product.getOutputLevelDb();
+    host.block(0, ramp);
+    EXPECT_EQ(e.product.getPendingOutput(), 12);
+    EXPECT_FALSE(std::isnan(e.product.getOutputLevelDb()));
+    EXPECT_EQ(e.product.getOutputLevelDb(), levelBefore);
+    host.block(28, ramp);
+    expectDelayed(host, 16);
+}
+
+TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    e.product.setPreference("BaseLatencyBuffer16", "NO");
+    EXPECT_EQ(e.product.getOverride(1), 0);
+    host.block(64, ramp);
+    expectDelayed(host, 0);
+
+    startLogCapture();
+    host.block(100, ramp);
+    std::string log = capturedLog();
+    EXPECT_EQ(countOf(log, "resetting base latency pref because num samples = 100"), 1u) << log;
+    EXPECT_EQ(e.product.getOverride(1), 1);
+    EXPECT_EQ(e.product.getPendingOutput(), 12);
+    EXPECT_EQ(e.product.getPendingInput(), 4);
+
+    // The editor hears of it from the idle tick, off the audio thread.
+    ZQ_InterComObject* interCom = e.product.getInterCom();
+    int32_t waiting = interCom->getWaitingCount();
+    ZQ_Timer::tick(e.product.getTimerID());
+    ASSERT_EQ(interCom->getWaitingCount(), waiting + 1);
+    std::string message;
+    for (int32_t i = 0; i <= waiting; ++i)
+        message = static_cast<const char*>(interCom->getParameterData(1));
+    EXPECT_NE(message.find("ViewMan"), std::string::npos) << message;
+    EXPECT_NE(message.find("COM_LATENCY_EMERGENCY"), std::string::npos) << message;
+    EXPECT_NE(message.find("reset"), std::string::npos) << message;
+    ZQ_Timer::tick(e.product.getTimerID());
+    EXPECT_EQ(interCom->getWaitingCount(), 0) << "sent once";
+
+    startLogCapture();
+    host.block(100, ramp);
+    EXPECT_EQ(countOf(capturedLog(), "resetting base latency"), 0u);
+}
+
+TEST(RenderTest, NonFiniteAndDenormalInputNeverReachesTheHost)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto poisoned = [&](int ch, int t)
+    {
+        switch (t % 4)
+        {
+        case 0:
+            return nan;
+        case 1:
+            return ch ? -inf : inf;
+        case 2:
+            return 1e-42f;
+        default:
+            return 0.25f;
+        }
+    };
+    for (int b = 0; b < 3; ++b)
+        host.block(64, poisoned);
+    for (const auto& channel : host.rendered)
+        for (size_t t = 16; t < channel.size(); ++t)
+            ASSERT_EQ(channel[t], (t - 16) % 4 == 3 ? 0.25f : 0.0f) << t;
+
+    // The same holds for the latency-free path.
+    e.product.setPreference("BaseLatencyBuffer16", "NO");
+    host.block(64, poisoned);
+    for (const auto& channel : host.out)
+        for (float x : channel)
+            EXPECT_TRUE(x == 0.0f || x == 0.25f) << x;
+}
+
+TEST(RenderTest, FloatControlIsOnInsideAndRestoredAfterEveryRender)
+{
+    struct Probe : PassThroughModule
+    {
+        using PassThroughModule::PassThroughModule;
+        void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                     ZQ_RenderContext* context) override
+        {
+            seen = ZQ_DenormalGuard::currentState();
+            PassThroughModule::process(start, count, entry, context);
+        }
+        uint32_t seen = 0;
+    };
+    struct ProbeProduct : TestProduct
+    {
+        void createModules() override
+        {
+            module = probe = new Probe(this, records);
+            addModule(probe);
+        }
+        Probe* probe = nullptr;
+    } product;
+    product.start();
+    RenderHost host(product);
+    uint32_t before = ZQ_DenormalGuard::currentState();
+    host.block(64, ramp);
+    EXPECT_EQ(product.probe->seen & 0x8040u, 0x8040u);
+    EXPECT_EQ(ZQ_DenormalGuard::currentState(), before);
+    product.setPreference("BaseLatencyBuffer16", "NO");
+    host.block(64, ramp);
+    EXPECT_EQ(ZQ_DenormalGuard::currentState(), before);
+}
+
+TEST(RenderTest, PresetFadeMutesResetsOnceAndFadesInSlowly)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    auto constant = [](int, int) { return 0.5f; };
+    for (int b = 0; b < 4; ++b)
+        host.block(64, constant);
+    ASSERT_EQ(host.out[0].back(), 0.5f);
+    EXPECT_EQ(e.product.getPresetFadeStage(), ZQ_AudioMan::presetFade_FadeIn);
+
+    e.product.startPresetFade();
+    startLogCapture();
+    // Three muted blocks: only the hold of the last played sample, decaying by 0.99 a sample.
+    float hold = 0.5f;
+    for (int b = 0; b < 3; ++b)
+    {
+        host.block(64, constant);
+        for (float x : host.out[0])
+        {
+            hold *= 0.99f;
+            ASSERT_FLOAT_EQ(x, hold);
+        }
+        EXPECT_EQ(e.product.getPresetFadeStage(), 2 + b);
+        EXPECT_EQ(e.product.getPresetFadeGain(), 0.0f);
+    }
+    EXPECT_EQ(countOf(capturedLog(), "ZQ_AudioMan::reset()"), 1u);
+
+    // Then a linear fade-in of at least 2000 samples.
+    int samples = 0;
+    float previous = 0.0f;
+    while (e.product.getPresetFadeGain() < 1.0f && samples < 10000)
+    {
+        host.block(64, constant);
+        samples += 64;
+        EXPECT_GE(e.product.getPresetFadeGain(), previous);
+        previous = e.product.getPresetFadeGain();
+    }
+    EXPECT_GE(samples, 2000);
+    EXPECT_LE(samples, 2048 + 64);
+    host.block(64, constant);
+    for (float x : host.out[0])
+        EXPECT_EQ(x, 0.5f);
+}
+
+TEST(RenderTest, LongBlocksFadeInOverOneBlockAndAStuckStageReturnsToRest)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    auto constant = [](int, int) { return 1.0f; };
+    host.block(64, constant);
+    e.product.startPresetFade();
+    for (int b = 0; b < 3; ++b)
+        host.block(8192, constant);
+    host.block(8192, constant);
+    // Step (1 - 0) / 8192, not 0.0005: the block ends exactly at full gain.
+    EXPECT_EQ(e.product.getPresetFadeGain(), 1.0f);
+    EXPECT_NEAR(host.out[0][4095], 4096.0f / 8192.0f, 1e-3);
+}
+
+TEST(RenderTest, SilenceGivesTheMeterFloorAndASquareWaveSettles)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    host.block(64, [](int, int) { return 0.0f; });
+    EXPECT_EQ(e.product.getInputLevelDb(), -120.0f);
+    EXPECT_EQ(e.product.getInputPeakDb(), -120.0f);
+    EXPECT_EQ(e.product.getOutputLevelDb(), -120.0f);
+    EXPECT_EQ(e.product.getOutputPeakDb(), -120.0f);
+    EXPECT_EQ(e.product.getChannelRms(true, 0), 0.0f);
+    EXPECT_EQ(e.product.getChannelRms(true, 2), -1.0f) << "no buffer";
+
+    for (int b = 0; b < 200; ++b)
+        host.block(64, [](int, int t) { return t % 2 ? 1.0f : -1.0f; });
+    EXPECT_NEAR(e.product.getChannelRms(false, 0), std::sqrt(0.03f) / 0.07f, 1e-3);
+    EXPECT_NEAR(e.product.getInputPeakDb(), 0.0f, 0.1);
+}
+
+TEST(RenderTest, RenderingAllocatesNothing)
+{
+    Engaged e;
+    e.product.module->midiEvents.reserve(64);
+    RenderHost host(e.product);
+    host.block(64, ramp);
+    host.in.assign(2, std::vector<float>(4096, 0.25f));
+    host.out.assign(2, std::vector<float>(4096, 0.0f));
+    host.rendered.clear();
+    host.rendered.shrink_to_fit();
+    const int before = ZQ_MemoryRecord::processRecord().allocationsMade();
+    for (int n : {16, 64, 100, 512, 4096, 7, 1})
+    {
+        e.product.handleMidiEvent(0, 0, 60.0f, 100.0f, 3);
+        e.product.handleMidiEvent(0, 0, 60.0f, 0.0f, n + 10); // waits for the next block
+        e.product.getRenderContext()->numSamples = uint32_t(n);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            e.product.getRenderContext()->inputs[ch] = host.in[size_t(ch)].data();
+            e.product.getRenderContext()->outputs[ch] = host.out[size_t(ch)].data();
+        }
+        const long heapBefore = heapAllocations();
+        e.product.process();
+        EXPECT_EQ(heapAllocations(), heapBefore) << n;
+    }
+    e.product.startPresetFade();
+    for (int b = 0; b < 6; ++b)
+    {
+        const long heapBefore = heapAllocations();
+        e.product.process();
+        EXPECT_EQ(heapAllocations(), heapBefore);
+    }
+    EXPECT_EQ(ZQ_MemoryRecord::processRecord().allocationsMade(), before);
+}
