@@ -16,10 +16,15 @@ dev: deps
 	cmake --build --preset dev -j $(JOBS)
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 
+# Renders a bar of drums through the default sound; the engine's debug log goes to build/demo/zof2-host.log.
 demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	@echo "make demo: the library is built in build/release; there is no demo yet (the command-line host does not exist)."
+	mkdir -p build/demo
+	build/release/tools/demo/zof2-demo-pattern build/demo/input.wav
+	build/release/tools/host/zof2-host render --in build/demo/input.wav --out build/demo/output.wav \
+		2> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
+	@echo "make demo: wrote build/demo/input.wav and build/demo/output.wav"
 
 bench: deps
 	cmake --preset release -DZQ_BUILD_BENCH=ON

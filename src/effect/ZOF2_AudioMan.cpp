@@ -9,9 +9,12 @@
 #include "effect/ZQ_PendraLFO.h"
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Assert.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -97,39 +100,55 @@ void ZOF2_AudioMan::setupParameterAttributes()
         hideParameterFromMIDILearn(module, key);
 }
 
-int32_t ZOF2_AudioMan::audioPreference(const char* preference, int32_t fallback)
-{
-    float value = 0.0f;
-    return findPreferenceNumber(preference, value) ? int32_t(value) : fallback;
-}
-
 void ZOF2_AudioMan::setInitialState()
 {
     ZQ_STD::logPrintf("ZOF2_AudioMan::setInitialState()");
     // The built-in sound and the clipper belong to the delay tree; 'ZOFc' keeps its defaults.
     if (getPluginID() != idZOF2) return;
+    float prefAlgo = 0.0f, prefThresh = 0.0f;
     const ZQ_ParameterInfo* clipAlgoParamInfo = findParameter("CLIP", "Algo");
+    const bool hasAlgo = findPreferenceNumber("Output Clipper Algorithm", prefAlgo);
+    ZQ_ASSERT(clipAlgoParamInfo != nullptr && hasAlgo, "clipAlgoParamInfo != nullptr && prefAlgo != nullptr");
+    setParameterDefault("CLIP", "Algo", prefAlgo);
     const ZQ_ParameterInfo* clipThresholdParamInfo = findParameter("CLIP", "Thresh");
-    ZQ_ASSERT(clipAlgoParamInfo != nullptr, "clipAlgoParamInfo != nullptr && prefAlgo != nullptr");
-    ZQ_ASSERT(clipThresholdParamInfo != nullptr,
+    const bool hasThresh = findPreferenceNumber("Output Clipper Threshold", prefThresh);
+    ZQ_ASSERT(clipThresholdParamInfo != nullptr && hasThresh,
               "clipThresholdParamInfo != nullptr && prefThresh != nullptr");
-    const int32_t algorithm = audioPreference("Output Clipper Algorithm", defaultClipperAlgorithm);
-    const int32_t threshold = audioPreference("Output Clipper Threshold", defaultClipperThreshold);
-    setParameterDefault("CLIP", "Algo", float(algorithm));
-    setParameterDefault("CLIP", "Thresh", float(threshold));
+    setParameterDefault("CLIP", "Thresh", prefThresh);
 
     static const int32_t initialStateLength = int32_t(std::strlen(initialStateText));
     setStateInfo(initialStateText, initialStateLength, 0);
 
     // The loaded sound must not override the user's clipper preferences.
-    setClipperParameter(clipAlgoParamInfo, algorithm);
-    setClipperParameter(clipThresholdParamInfo, threshold);
+    setClipperParameter(clipAlgoParamInfo, prefAlgo);
+    setClipperParameter(clipThresholdParamInfo, prefThresh);
 }
 
-void ZOF2_AudioMan::setClipperParameter(const ZQ_ParameterInfo* info, int32_t value)
+void ZOF2_AudioMan::setClipperParameter(const ZQ_ParameterInfo* info, float value)
 {
-    if (ZQ_AudioObject* clipper = findModule("CLIP"))
-        clipper->setParameter(info->localIndex, float(value), true);
+    if (ZQ_AudioObject* clipper = findModule("CLIP")) clipper->setParameter(info->localIndex, value, true);
+}
+
+void ZOF2_AudioMan::reset()
+{
+    ZQ_AudioMan::reset();
+    // One follower step per 16 samples: 99 % of a rise in 1.6 ms, a fall to 1 % in 0.48 s, at any rate.
+    const float sampleRate = getRenderContext()->sampleRate;
+    outputAttack = 1.0f - std::exp(std::log(0.01f) * 10000.0f / sampleRate);
+    outputRelease = 1.0f - std::exp(std::log(0.01f) * 33.333336f / sampleRate);
+}
+
+void ZOF2_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSamples)
+{
+    ZQ_AudioMan::measureLevels(kind, channels, numSamples);
+    if (kind != 1) return;
+    const float peak = std::fabs(outputPeakLinear);
+    for (int32_t step = 0; step < numSamples / 16; ++step)
+    {
+        outputRising = peak >= outputLevel ? 1.0f : 0.0f;
+        outputLevel += (peak - outputLevel) * (peak > outputLevel ? outputAttack : outputRelease);
+    }
+    outputPeakDb = outputLevel < 1e-5f ? -120.0f : fastLog2(outputLevel) * 6.0377364f;
 }
 
 void ZOF2_AudioMan::loadInitState(const char* author)

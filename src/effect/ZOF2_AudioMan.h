@@ -13,9 +13,6 @@ class ZOF2_AudioMan : public ZQ_AudioMan
     static constexpr int32_t versionMajor = 2, versionMinor = 5, versionPatch = 0;
     static constexpr int32_t versionCode = versionMajor << 16 | versionMinor << 8 | versionPatch;
     static constexpr int32_t matrixSlots = 4;
-    // What the audio preferences give while the preference set has no such item.
-    static constexpr int32_t defaultClipperAlgorithm = 1; // "Hard"
-    static constexpr int32_t defaultClipperThreshold = 0; // "0 dB"
 
     // The neutral state of loadInitState and the initial sound of setInitialState.
     static const char* const initStateText;
@@ -28,13 +25,18 @@ class ZOF2_AudioMan : public ZQ_AudioMan
     void createModules() override;
     void setupParameterAttributes() override;
     void setInitialState() override;
+    // The base reset, then the output follower's coefficients for the sample rate.
+    void reset() override;
+    // The base measurement; for the output (kind 1) the meter then shows the follower's level.
+    void measureLevels(int32_t kind, int32_t channels, int32_t numSamples) override;
 
-    // The integer value of an audio preference, or fallback while the preference set has none.
-    int32_t audioPreference(const char* preference, int32_t fallback);
+    // The output follower: its linear level and whether its last step rose or held.
+    float getOutputLevel() const { return outputLevel; }
+    bool isOutputRising() const { return outputRising != 0.0f; }
 
   private:
     void createDelayTree();
-    void setClipperParameter(const ZQ_ParameterInfo* info, int32_t value);
+    void setClipperParameter(const ZQ_ParameterInfo* info, float value);
 
     float outputLevel = 0.0f;
     float outputAttack = 1.0f;

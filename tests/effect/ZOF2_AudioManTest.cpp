@@ -7,10 +7,13 @@
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -31,7 +34,7 @@ class PreferredProduct : public ZOF2_AudioMan
     bool findPreferenceNumber(const char* key, float& value) override
     {
         auto found = preferences.find(key);
-        if (found == preferences.end()) return false;
+        if (found == preferences.end()) return ZOF2_AudioMan::findPreferenceNumber(key, value);
         value = found->second;
         return true;
     }
@@ -203,11 +206,14 @@ TEST(ZOF2_AudioManTest, ParameterAttributes)
 TEST(ZOF2_AudioManTest, ClipperFollowsTheAudioPreferences)
 {
     {
-        // Without preference items the preference set's own defaults apply: "Hard", "0 dB".
+        // The instance's own preference set, whatever this machine's preferences file says.
         ZOF2_AudioMan product(idZOF2);
         product.engage();
-        EXPECT_EQ(valueOf(product, "CLIP", "Algo"), 1.0f);
-        EXPECT_EQ(valueOf(product, "CLIP", "Thresh"), 0.0f);
+        float algorithm = -1.0f, threshold = -1.0f;
+        ASSERT_TRUE(product.findPreferenceNumber("Output Clipper Algorithm", algorithm));
+        ASSERT_TRUE(product.findPreferenceNumber("Output Clipper Threshold", threshold));
+        EXPECT_EQ(valueOf(product, "CLIP", "Algo"), algorithm);
+        EXPECT_EQ(valueOf(product, "CLIP", "Thresh"), threshold);
     }
     PreferredProduct product(idZOF2);
     product.preferences = {{"Output Clipper Algorithm", 3.0f}, {"Output Clipper Threshold", 2.0f}};
@@ -314,4 +320,56 @@ TEST(ZOF2_AudioManTest, BuiltInStatesDecodeAndLoadCleanly)
     EXPECT_EQ(valueOf(product, "ZOFc1", "Pan"), 0.0f);
     EXPECT_EQ(valueOf(product, "ZOFc1", "Out"), 50.0f);
     EXPECT_EQ(valueOf(product, "PCore", "MMS1"), 0.0f);
+}
+
+namespace
+{
+// Renders `blocks` blocks of 512 samples of a constant on both inputs.
+void renderConstant(ZOF2_AudioMan& product, float value, int blocks)
+{
+    std::vector<float> in(512, value), left(512), right(512);
+    ZQ_RenderContext* context = product.getRenderContext();
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::fill(in.begin(), in.end(), value);
+        context->numSamples = 512;
+        context->inputs[0] = context->inputs[1] = in.data();
+        context->outputs[0] = left.data();
+        context->outputs[1] = right.data();
+        product.process();
+    }
+    context->inputs[0] = context->inputs[1] = context->outputs[0] = context->outputs[1] = nullptr;
+}
+} // namespace
+
+TEST(ZOF2_AudioManTest, OutputMeterFollowsThePeakQuicklyUpAndSlowlyDown)
+{
+    for (double rate : {48000.0, 96000.0})
+    {
+        ZOF2_AudioMan product(idZOF2);
+        product.engage();
+        product.getRenderContext()->setSampleRate(rate);
+        product.reset();
+        product.setParameterValue(product.findParameterIndex("ZOF2", "Wet"), 0.0f, false);
+        renderConstant(product, 0.0f, 40); // past the fade that follows the initial state
+        EXPECT_EQ(product.getOutputPeakDb(), -120.0f) << rate;
+        EXPECT_EQ(product.getOutputLevel(), 0.0f);
+
+        // 99 % of a rise within 1.6 ms: one block is plenty at either rate.
+        renderConstant(product, 1.0f, 1);
+        EXPECT_TRUE(product.isOutputRising());
+        EXPECT_GT(product.getOutputPeakDb(), -0.5f) << rate;
+        EXPECT_LT(product.getOutputPeakDb(), 0.5f) << rate;
+
+        // Down to 1 % in 0.48 s: a tenth in 0.24 s, timed once the output's own tail has died away.
+        renderConstant(product, 0.0f, 10);
+        EXPECT_FALSE(product.isOutputRising());
+        const float early = product.getOutputLevel();
+        const int blocks = int(0.24 * rate / 512.0 + 0.5);
+        renderConstant(product, 0.0f, blocks);
+        const double seconds = blocks * 512.0 / rate;
+        EXPECT_NEAR(product.getOutputLevel() / early, std::pow(0.01, seconds / 0.48), 0.005) << rate;
+        // The meter shows the follower, not the silent block's own peak.
+        EXPECT_NEAR(product.getOutputPeakDb(), 20.0f * std::log10(product.getOutputLevel()), 0.3f) << rate;
+    }
 }

@@ -1,0 +1,294 @@
+#include "HostAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/process.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace bp = boost::process;
+namespace fs = std::filesystem;
+
+struct HostRun
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+
+    // The host's own messages: the lines of standard error that start with its name (the engine's
+    // debug log surrounds them).
+    std::vector<std::string> hostLines() const
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t at; (at = err.find('\n', start)) != std::string::npos; start = at + 1)
+            if (err.compare(start, 11, "zof2-host: ") == 0) lines.push_back(err.substr(start, at - start));
+        return lines;
+    }
+};
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HostEndToEnd : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("zof2-host-test-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string path(const char* name) const { return (folder / name).string(); }
+
+    // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
+    HostRun runHost(const std::vector<std::string>& arguments) const
+    {
+        const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+        fs::remove(out);
+        fs::remove(err);
+        int code = bp::system(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
+                              bp::std_err > err.string(), bp::std_in < bp::null);
+        return {code, readText(out), readText(err)};
+    }
+
+    fs::path folder;
+};
+} // namespace
+
+TEST_F(HostEndToEnd, RendersAnImpulseIntoAStereoFloatFile)
+{
+    const std::string out = path("impulse.wav");
+    HostRun run = runHost({"render", "--impulse", "--seconds", "0.5", "--out", out, "--block", "480"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("latency: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("input: peak 1.000000"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("output: peak "), std::string::npos) << run.out;
+
+    HostAudio audio = readWav(out);
+    EXPECT_EQ(audio.rate, 48000);
+    ASSERT_EQ(audio.frames(), 24000u);
+    for (size_t i = 0; i < audio.frames(); ++i)
+        ASSERT_TRUE(std::isfinite(audio.left[i]) && std::isfinite(audio.right[i])) << i;
+    EXPECT_GT(measure(audio).peak, 0.0f);
+}
+
+namespace
+{
+// Line 1 alone, input Left, filter bypassed, Pan 0, no feedback or modulation, Dry 0, Wet 100,
+// milliseconds; the clipper bypassed so that the echo keeps its exact gain.
+std::vector<std::string> oneLineAudible(const std::string& milliseconds, const std::string& feedback)
+{
+    std::vector<std::string> settings = {
+        "ZOF2:Dry=0",
+        "ZOF2:Wet=100",
+        "ZOF2:FBM=" + feedback,
+        "ZOF2:FBMd=Proportional",
+        "ZOF2:Mtrx=Four Mono",
+        "ZOF2:Mfx1=Off",
+        "ZOF2:Mfx2=Off",
+        "ZOF2:DyMo1=0",
+        "ZOF2:DyMo2=0",
+        "PCore:MMS1=0",
+        "CLIP:Algo=Bypass",
+        "ZOFc1:Inp=Left",
+        "ZOFc1:FTyp=Bypass",
+        "ZOFc1:Pan=0",
+        "ZOFc1:Out=100",
+        "ZOFc1:Tbse=MilliSec F",
+        "ZOFc1:MS=" + milliseconds,
+        "ZOFc1:Rto=100",
+        "ZOFc1:RTSrc=0",
+        "ZOFc1:MSSrc=0",
+        "ZOFc1:TMSrc=0",
+        "ZOFc1:PanSc=0",
+        "ZOFc1:OutSc=0",
+        "ZOFc1:FS1=0",
+        "ZOFc1:Tune=0",
+        "ZOFc2:Out=0",
+        "ZOFc3:Out=0",
+        "ZOFc4:Out=0",
+    };
+    for (int line = 1; line <= 4; ++line)
+        for (int target = 1; target <= 4; ++target)
+            settings.push_back("ZOFc" + std::to_string(line) + ":FB" + std::to_string(target) + "=0");
+    std::vector<std::string> arguments;
+    for (const std::string& setting : settings)
+    {
+        arguments.push_back("--set");
+        arguments.push_back(setting);
+    }
+    return arguments;
+}
+
+int reportedLatency(const std::string& out)
+{
+    size_t at = out.find("latency: ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
+}
+
+size_t peakAt(const std::vector<float>& channel)
+{
+    size_t best = 0;
+    for (size_t i = 1; i < channel.size(); ++i)
+        if (std::fabs(channel[i]) > std::fabs(channel[best])) best = i;
+    return best;
+}
+} // namespace
+
+TEST_F(HostEndToEnd, ImpulseThroughOneLineReappearsAfterItsDelay)
+{
+    const std::string out = path("echo.wav");
+    std::vector<std::string> arguments = {"render", "--impulse", "--seconds", "0.25", "--out", out};
+    for (const std::string& a : oneLineAudible("100", "0"))
+        arguments.push_back(a);
+    HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const int latency = reportedLatency(run.out);
+    ASSERT_GE(latency, 0) << run.out;
+
+    HostAudio audio = readWav(out);
+    ASSERT_EQ(audio.frames(), 12000u);
+    const size_t echo = 4800 + size_t(latency);
+    EXPECT_EQ(peakAt(audio.left), echo);
+    EXPECT_NEAR(audio.left[echo], std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(audio.right[echo], std::sqrt(0.5f), 1e-3f);
+    // Dry 0: nothing before the echo.
+    for (size_t i = 0; i + 1 < echo; ++i)
+        ASSERT_LT(std::fabs(audio.left[i]), 1e-4f) << i;
+}
+
+TEST_F(HostEndToEnd, ProportionalFeedbackFiftyGivesAnEighthPerOneSecondEcho)
+{
+    const std::string out = path("feedback.wav");
+    std::vector<std::string> arguments = {"render", "--impulse", "--seconds", "3.1", "--out", out};
+    for (const std::string& a : oneLineAudible("1000", "50"))
+        arguments.push_back(a);
+    HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const size_t latency = size_t(reportedLatency(run.out));
+
+    HostAudio audio = readWav(out);
+    const float first = audio.left[48000 + latency];
+    ASSERT_NEAR(first, std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(audio.left[96000 + latency] / first, 0.125f, 2e-3f);
+    EXPECT_NEAR(audio.left[144000 + latency] / first, 0.125f * 0.125f, 1e-3f);
+}
+
+TEST_F(HostEndToEnd, RendersAFileAtItsRateAndAnIrregularBlock)
+{
+    const std::string in = path("sine.wav"), out = path("out.wav");
+    writeWav(in, makeSine(44100, 4410, 440.0));
+    HostRun run = runHost({"render", "--in", in, "--rate", "44100", "--block", "100", "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    HostAudio audio = readWav(out);
+    EXPECT_EQ(audio.rate, 44100);
+    EXPECT_EQ(audio.frames(), 4410u);
+}
+
+TEST_F(HostEndToEnd, InfoListsIdentityLatencyAndParameters)
+{
+    HostRun run = runHost({"info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("plug-in: ZOF 2.5.0 (ZOF2, id 'ZOF2', version 0x20500"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("latency: "), std::string::npos);
+    EXPECT_NE(run.out.find("\tZOF2:Mtrx\tMatrix\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tCLIP:Algo\t"), std::string::npos);
+    EXPECT_NE(run.out.find("\tZOFc4:Out\t"), std::string::npos);
+}
+
+TEST_F(HostEndToEnd, SettingsTakeNumbersAndValueNames)
+{
+    HostRun run = runHost({"info", "--set", "ZOFc1:Inp=Right", "--set", "ZOF2:Wet=42"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\tZOFc1:Inp\tInput\t1\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\tZOF2:Wet\tWet\t42\t"), std::string::npos) << run.out;
+}
+
+TEST_F(HostEndToEnd, StatesSavedByOneRunLoadInTheNext)
+{
+    const std::string state = path("state.qmp");
+    HostRun saved =
+        runHost({"info", "--set", "ZOF2:Wet=42", "--set", "ZOFc2:Inp=Right", "--save-state", state});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    for (const char* option : {"--load-state", "--preset"})
+    {
+        HostRun loaded = runHost({"info", option, state});
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+        EXPECT_NE(loaded.out.find("\tZOF2:Wet\tWet\t42\t"), std::string::npos) << option;
+        EXPECT_NE(loaded.out.find("\tZOFc2:Inp\tInput\t1\t"), std::string::npos) << option;
+    }
+}
+
+TEST_F(HostEndToEnd, NotesAndTransportReachTheRender)
+{
+    const std::string out = path("notes.wav");
+    HostRun run = runHost({"render", "--noise", "--seconds", "0.5", "--out", out, "--play", "--tempo", "96",
+                           "--midi", "0.1:on:1:60:100", "--midi", "0.3:off:1:60:0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readWav(out).frames(), 24000u);
+}
+
+TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
+{
+    const std::string out = path("never.wav");
+    const std::string notAudio = path("text.wav");
+    std::ofstream(notAudio) << "not a wave file";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "missing command"},
+        {{"play"}, "unknown command 'play'"},
+        {{"render", "--out", out}, "render needs an input"},
+        {{"render", "--impulse"}, "render needs --out"},
+        {{"render", "--impulse", "--noise", "--out", out}, "choose one input"},
+        {{"render", "--in", path("missing.wav"), "--out", out}, "cannot read"},
+        {{"render", "--in", notAudio, "--out", out}, "cannot read"},
+        {{"render", "--impulse", "--out", out, "--block"}, "option --block needs a value"},
+        {{"render", "--impulse", "--out", out, "--block", "0"}, "bad block size '0'"},
+        {{"render", "--impulse", "--out", out, "--rate", "48k"}, "bad sample rate '48k'"},
+        {{"render", "--sine", "-3", "--out", out}, "bad sine frequency"},
+        {{"render", "--impulse", "--out", out, "--seconds", "nan"}, "bad duration"},
+        {{"render", "--impulse", "--out", out, "--bogus"}, "unknown option '--bogus'"},
+        {{"render", "--impulse", "--out", out, "--format", "vst9"}, "unknown format 'vst9'"},
+        {{"render", "--impulse", "--out", out, "--set", "ZOF2Wet=3"}, "malformed --set"},
+        {{"render", "--impulse", "--out", out, "--midi", "0:on:1:60"}, "malformed --midi"},
+        {{"render", "--impulse", "--out", out, "--midi", "0:on:17:60:100"}, "bad MIDI channel '17'"},
+        {{"render", "--impulse", "--out", out, "--set", "ZOF2:Nope=1"}, "unknown parameter ZOF2:Nope"},
+        {{"render", "--impulse", "--out", out, "--set", "Nope:Wet=1"}, "unknown parameter Nope:Wet"},
+        {{"render", "--impulse", "--out", out, "--set", "ZOF2:Wet=loud"}, "bad value 'loud' for ZOF2:Wet"},
+        {{"render", "--impulse", "--out", out, "--set", "ZOF2:Wet=101"}, "out of range for ZOF2:Wet"},
+        {{"render", "--impulse", "--out", out, "--set", "ZOFc1:Inp=Middle"}, "bad value 'Middle'"},
+        {{"render", "--impulse", "--out", out, "--preset", path("none.qmp")}, "cannot read"},
+        {{"render", "--impulse", "--out", (folder / "no" / "such" / "x.wav").string()}, "cannot write"},
+    };
+    for (const Case& c : cases)
+    {
+        HostRun run = runHost(c.arguments);
+        std::string shown;
+        for (const std::string& a : c.arguments)
+            shown += a + " ";
+        EXPECT_EQ(run.exitCode, 1) << shown;
+        const std::vector<std::string> lines = run.hostLines();
+        ASSERT_EQ(lines.size(), 1u) << shown << "\n" << run.err;
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << shown << "\n" << run.err;
+    }
+    EXPECT_FALSE(fs::exists(out));
+}

@@ -1,0 +1,179 @@
+#include "HostOptions.h"
+
+#include "HostError.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+double parseNumber(const std::string& text, const std::string& what)
+{
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || !std::isfinite(value))
+        throw HostError("bad " + what + " '" + text + "'");
+    return value;
+}
+
+int parseInteger(const std::string& text, const std::string& what, int minimum, int maximum)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || value < minimum || value > maximum)
+        throw HostError("bad " + what + " '" + text + "' (" + std::to_string(minimum) + " to " +
+                        std::to_string(maximum) + ")");
+    return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// MODULE:KEY=VALUE
+ParameterSetting parseSetting(const std::string& text)
+{
+    size_t colon = text.find(':');
+    size_t equals = text.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || colon == 0 || equals < colon + 2 ||
+        equals + 1 == text.size())
+        throw HostError("malformed --set '" + text + "' (expected MODULE:KEY=VALUE)");
+    return {text.substr(0, colon), text.substr(colon + 1, equals - colon - 1), text.substr(equals + 1)};
+}
+
+// TIME:on|off:CHANNEL:NOTE:VELOCITY, TIME in seconds
+MidiNote parseNote(const std::string& text)
+{
+    std::vector<std::string> parts = split(text, ':');
+    if (parts.size() != 5 || (parts[1] != "on" && parts[1] != "off"))
+        throw HostError("malformed --midi '" + text + "' (expected TIME:on|off:CHANNEL:NOTE:VELOCITY)");
+    MidiNote note{};
+    note.seconds = parseNumber(parts[0], "MIDI time");
+    if (note.seconds < 0.0) throw HostError("bad MIDI time '" + parts[0] + "'");
+    note.on = parts[1] == "on";
+    note.channel = parseInteger(parts[2], "MIDI channel", 1, 16);
+    note.note = parseInteger(parts[3], "MIDI note", 0, 127);
+    note.velocity = parseInteger(parts[4], "MIDI velocity", 0, 127);
+    return note;
+}
+
+class ArgumentReader
+{
+  public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments(arguments) {}
+
+    bool done() const { return at >= arguments.size(); }
+    const std::string& next() { return arguments[at++]; }
+    const std::string& valueOf(const std::string& option)
+    {
+        if (done()) throw HostError("option " + option + " needs a value");
+        return next();
+    }
+
+  private:
+    const std::vector<std::string>& arguments;
+    size_t at = 0;
+};
+
+void setSignal(HostOptions& options, bool& chosen, SignalKind kind, const std::string& option)
+{
+    if (chosen) throw HostError("choose one input: --in, --impulse, --sine or --noise (" + option + ")");
+    chosen = true;
+    options.signal = kind;
+}
+} // namespace
+
+HostOptions parseHostOptions(const std::vector<std::string>& arguments)
+{
+    ArgumentReader reader(arguments);
+    HostOptions options;
+    if (reader.done()) throw HostError("missing command (info or render); try --help");
+    options.command = reader.next();
+    if (options.command != "info" && options.command != "render")
+        throw HostError("unknown command '" + options.command + "' (info or render)");
+
+    bool signalChosen = false;
+    while (!reader.done())
+    {
+        const std::string option = reader.next();
+        if (option == "--format")
+            options.format = reader.valueOf(option);
+        else if (option == "--rate")
+            options.rate = parseInteger(reader.valueOf(option), "sample rate", 8000, 384000);
+        else if (option == "--set")
+            options.settings.push_back(parseSetting(reader.valueOf(option)));
+        else if (option == "--preset")
+            options.presetPath = reader.valueOf(option);
+        else if (option == "--load-state")
+            options.loadStatePath = reader.valueOf(option);
+        else if (option == "--save-state")
+            options.saveStatePath = reader.valueOf(option);
+        else if (options.command == "info")
+            throw HostError("unknown option '" + option + "' for info");
+        else if (option == "--in")
+        {
+            setSignal(options, signalChosen, SignalKind::File, option);
+            options.inputPath = reader.valueOf(option);
+        }
+        else if (option == "--impulse")
+            setSignal(options, signalChosen, SignalKind::Impulse, option);
+        else if (option == "--sine")
+        {
+            setSignal(options, signalChosen, SignalKind::Sine, option);
+            options.sineHz = parseNumber(reader.valueOf(option), "sine frequency");
+            if (options.sineHz <= 0.0) throw HostError("bad sine frequency (must be above 0)");
+        }
+        else if (option == "--noise")
+            setSignal(options, signalChosen, SignalKind::Noise, option);
+        else if (option == "--seconds")
+        {
+            options.seconds = parseNumber(reader.valueOf(option), "duration");
+            if (*options.seconds <= 0.0 || *options.seconds > 3600.0)
+                throw HostError("bad duration (above 0, at most 3600 seconds)");
+        }
+        else if (option == "--out")
+            options.outputPath = reader.valueOf(option);
+        else if (option == "--block")
+            options.block = parseInteger(reader.valueOf(option), "block size", 1, 8192);
+        else if (option == "--tempo")
+        {
+            options.tempo = parseNumber(reader.valueOf(option), "tempo");
+            if (options.tempo < 10.0 || options.tempo > 999.0) throw HostError("bad tempo (10 to 999 BPM)");
+        }
+        else if (option == "--play")
+            options.play = true;
+        else if (option == "--midi")
+            options.notes.push_back(parseNote(reader.valueOf(option)));
+        else
+            throw HostError("unknown option '" + option + "'");
+    }
+    if (options.format != "engine")
+        throw HostError("unknown format '" + options.format + "' (available: engine)");
+    if (options.command == "render")
+    {
+        if (!signalChosen)
+            throw HostError("render needs an input: --in FILE, --impulse, --sine HZ or --noise");
+        if (options.outputPath.empty()) throw HostError("render needs --out FILE");
+    }
+    return options;
+}
+
+const char* hostUsage()
+{
+    return "usage: zof2-host info [--format engine] [--rate HZ] [--set MODULE:KEY=VALUE ...]\n"
+           "                      [--preset FILE.qmp] [--load-state FILE] [--save-state FILE]\n"
+           "       zof2-host render (--in IN.wav | --impulse | --sine HZ | --noise) [--seconds S]\n"
+           "                      --out OUT.wav [--format engine] [--rate 48000] [--block 512]\n"
+           "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
+           "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
+           "                      [--load-state FILE] [--save-state FILE]\n"
+           "MIDI times are in seconds from the start; channels 1 to 16.\n";
+}
