@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,14 +50,6 @@ class PreferredProduct : public ZOF2_AudioMan
     std::vector<std::string> loads;
     std::vector<int32_t> modes;
 };
-
-std::vector<std::string> moduleIDs(ZQ_AudioMan& product)
-{
-    std::vector<std::string> ids;
-    for (int32_t i = 0; i < product.getNumModules(); ++i)
-        ids.emplace_back(product.getModuleInfo(i)->shortID);
-    return ids;
-}
 
 // The short IDs of a module's children, in order.
 std::vector<std::string> childrenOf(ZQ_AudioObject* module)

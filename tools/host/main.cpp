@@ -33,7 +33,12 @@ HostAudio makeInput(const HostOptions& options)
     if (input.rate != options.rate)
         throw HostError("'" + options.inputPath + "' is at " + std::to_string(input.rate) +
                         " Hz; pass --rate " + std::to_string(input.rate));
-    if (options.seconds) input.left.resize(frames), input.right.resize(frames);
+    // A longer duration than the file's lets the echoes ring out.
+    if (options.seconds)
+    {
+        input.left.resize(frames);
+        input.right.resize(frames);
+    }
     return input;
 }
 
