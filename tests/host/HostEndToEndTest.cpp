@@ -4,9 +4,11 @@
 
 #include <boost/process.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -291,4 +293,151 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << shown << "\n" << run.err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+namespace
+{
+// A steady tone's frequency from its upward zero crossings from `from` on.
+double zeroCrossingFrequency(const std::vector<float>& x, size_t from, double rate)
+{
+    int crossings = 0;
+    double first = -1.0, last = -1.0;
+    for (size_t i = from + 1; i < x.size(); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double at = double(i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
+            if (first < 0.0) first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+}
+
+double rmsFrom(const std::vector<float>& x, size_t from)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < x.size(); ++i)
+        sum += double(x[i]) * x[i];
+    return std::sqrt(sum / double(x.size() - from));
+}
+
+float peakFrom(const std::vector<float>& x, size_t from)
+{
+    float p = 0.0f;
+    for (size_t i = from; i < x.size(); ++i)
+        p = std::max(p, std::fabs(x[i]));
+    return p;
+}
+
+// What line 1 passes on for a sine of `amplitude` on the left input: Pan 0 puts sqrt(0.5) of it
+// on each side.
+double centredRms(double amplitude)
+{
+    return amplitude * std::sqrt(0.5) / std::sqrt(2.0);
+}
+
+struct EffectCase
+{
+    const char* name;
+    std::vector<std::string> settings; // after those of one audible line
+    double sineHz;                     // 0: an impulse
+    double amplitude;
+    // Checks the left output from `settled` (past the 100 ms line and the effect's own delay) on.
+    std::function<void(const std::vector<float>& left, size_t settled)> check;
+};
+} // namespace
+
+// Each line effect and a compressor in a full render: one 100 ms line, its slot's effect on, and a
+// property of what comes out.
+TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
+{
+    const double rate = 48000.0;
+    const float centre = std::sqrt(0.5f);
+    const std::vector<EffectCase> cases = {
+        {"SoftClip caps a loud tone",
+         {"ZOF2:Mfx1=SoftClip", "ZOF2:SC1=100"},
+         500.0,
+         4.0,
+         [&](const std::vector<float>& left, size_t from)
+         { EXPECT_LT(peakFrom(left, from), 0.75f * centre); }},
+        {"Decimate silences a tone below half a step",
+         {"ZOF2:Mfx1=Decimate", "ZOF2:DC1=100"},
+         500.0,
+         0.1,
+         [](const std::vector<float>& left, size_t from) { EXPECT_EQ(peakFrom(left, from), 0.0f); }},
+        {"Phaser without feedback keeps pitch and level",
+         {"ZOF2:Mfx1=Phaser", "ZOF2:PSF1=0"},
+         700.0,
+         0.5,
+         [&](const std::vector<float>& left, size_t from)
+         {
+             EXPECT_NEAR(zeroCrossingFrequency(left, from, rate), 700.0, 1.0);
+             EXPECT_NEAR(rmsFrom(left, from), centredRms(0.5), 5e-3);
+         }},
+        {"SideBand shifts a tone by 159 Hz",
+         {"ZOF2:Mfx1=SideBand", "ZOF2:FS1=100"},
+         1000.0,
+         0.5,
+         [&](const std::vector<float>& left, size_t from)
+         { EXPECT_NEAR(zeroCrossingFrequency(left, from, rate), 1159.15, 1.5); }},
+        {"Filter's high-pass removes a low tone",
+         {"ZOF2:Mfx1=Filter", "ZOF2:HiD1=100", "ZOF2:LoD1=100"},
+         200.0,
+         0.5,
+         [](const std::vector<float>& left, size_t from)
+         { EXPECT_LT(rmsFrom(left, from), 0.12 * centredRms(0.5)); }},
+        {"Granular transposes an octave up",
+         {"ZOF2:Mfx1=Granular", "ZOF2:GTrsp12=12", "ZOF2:GTime12=Second", "ZOF2:GSize12=50"},
+         400.0,
+         0.5,
+         [&](const std::vector<float>& left, size_t from)
+         { EXPECT_NEAR(zeroCrossingFrequency(left, from, rate), 800.0, 25.0); }},
+        {"Diffusor spreads an impulse into a dense tail",
+         {"ZOF2:Mfx1=Diffusor", "ZOF2:DFStg12=4", "ZOF2:DFSiz12=10"},
+         0.0,
+         1.0,
+         [&](const std::vector<float>& left, size_t)
+         {
+             const auto loud =
+                 std::count_if(left.begin(), left.end(), [](float v) { return std::fabs(v) > 1e-4f; });
+             EXPECT_GT(loud, 500);
+             EXPECT_LT(peakFrom(left, 0), 0.5f * centre);
+         }},
+        // Lines 1+2 heard and compressed: 24 dB over a -30 dB threshold at full compression, the knee's
+        // 6 dB more, and the output's -24 dB at half strength against the 36 dB made up.
+        {"Compressor on lines 1+2 reduces a loud tone",
+         {"ZOF2:DyMo1=PeakComp", "ZOF2:DyPS1=1+2", "ZOF2:DyCT1=1+2", "ZOF2:DyLk1=1", "ZOF2:DyTh1=-30",
+          "ZOF2:DyCp1=10", "ZOF2:DyAt1=0", "ZOF2:DyRe1=10", "ZOF2:DyOu1=-24"},
+         1000.0,
+         0.5,
+         [&](const std::vector<float>& left, size_t from)
+         { EXPECT_NEAR(20.0 * std::log10(peakFrom(left, from) / (0.5 * centre)), -24.0, 1.0); }},
+    };
+    for (const EffectCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string in = path("in.wav"), out = path("out.wav");
+        std::vector<std::string> arguments = {"render", "--seconds", "0.5", "--out", out};
+        if (c.sineHz > 0.0)
+        {
+            HostAudio sine = makeSine(int(rate), 24000, c.sineHz); // half scale
+            for (float& v : sine.left)
+                v *= float(2.0 * c.amplitude);
+            writeWav(in, sine);
+            arguments.insert(arguments.end(), {"--in", in});
+        }
+        else
+            arguments.push_back("--impulse");
+        for (const std::string& a : oneLineAudible("100", "0"))
+            arguments.push_back(a);
+        for (const std::string& setting : c.settings)
+            arguments.insert(arguments.end(), {"--set", setting});
+        HostRun run = runHost(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const int latency = reportedLatency(run.out);
+        ASSERT_GE(latency, 0) << run.out;
+        const HostAudio audio = readWav(out);
+        ASSERT_EQ(audio.frames(), 24000u);
+        c.check(audio.left, 9600 + size_t(latency));
+    }
 }
