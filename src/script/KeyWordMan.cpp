@@ -22,7 +22,8 @@ const ZQ_MachineFunction* KeyWordMan::findFunction(const char* name)
         if (std::strncmp(symbol->name, name, 63) != 0) continue;
         ZQ_STD::logPrintf("found Symbol '%s'\n", symbol->name);
         std::memset(&functionResult, 0, sizeof functionResult);
-        std::strncpy(functionResult.name, symbol->name, sizeof functionResult.name - 1);
+        // The result was zeroed above, so a cut name stays terminated.
+        std::memcpy(functionResult.name, symbol->name, strnlen(symbol->name, sizeof functionResult.name - 1));
         std::memcpy(functionResult.signature, symbol->signature, sizeof functionResult.signature);
         functionResult.signatureLength = symbol->signatureLength;
         functionResult.handler = ZQ_MachineHandlers::callScriptFunction;
