@@ -1,5 +1,6 @@
 #include "effect/ZQ_MultiStage.h"
 
+#include "effect/ZQ_MultiStageMethod.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
@@ -311,6 +312,11 @@ int32_t ZQ_MultiStage::setSegment(int32_t segment, float level, float time, floa
     for (int32_t i = segment; i < ZQ_MultiStageEnvelope::numPoints; ++i)
         envelope.points[i].x += shift;
     return 1;
+}
+
+ZQ_AudioObjectMethod* ZQ_MultiStage::getObjectMethod(const char* name, int32_t parts)
+{
+    return parts == 1 ? ZQ_MultiStageMethod::create(name, this) : nullptr;
 }
 
 int32_t ZQ_MultiStage::setMarks(int32_t loopStartOneBased, int32_t loopLength, int32_t lastPoint)

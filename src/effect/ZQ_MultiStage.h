@@ -87,6 +87,8 @@ class ZQ_MultiStage : public ZQ_AudioObject
     // Sets the loop start (1-based, 0 keeps it), loop length (-1 keeps the end) and last point (0 or
     // less keeps it). 0 and no change when out of range.
     virtual int32_t setMarks(int32_t loopStartOneBased, int32_t loopLength, int32_t lastPoint);
+    // "setSegment" and "setMarks" for scripts.
+    ZQ_AudioObjectMethod* getObjectMethod(const char* name, int32_t parts) override;
 
     const ZQ_MultiStageEnvelope& getEnvelope() const { return envelope; }
     float getPhaseMeter() const { return phaseMeter; }

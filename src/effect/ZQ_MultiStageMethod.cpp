@@ -1,45 +1,46 @@
 #include "effect/ZQ_MultiStageMethod.h"
 
 #include "effect/ZQ_MultiStage.h"
+#include "script/ZQ_ScriptModule.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-ZQ_MultiStageMethod* ZQ_MultiStageMethod::create(const char* name)
+ZQ_MultiStageMethod* ZQ_MultiStageMethod::create(const char* name, ZQ_MultiStage* owner)
 {
-    if (!name) return nullptr;
+    if (!name || !owner) return nullptr;
     if (std::strcmp(name, "setSegment") == 0)
     {
         std::printf("okay, let's do MultiStageSetSegment()\n");
-        return new ZQ_MultiStageMethod(kSetSegment);
+        return new ZQ_MultiStageMethod(kSetSegment, owner);
     }
     if (std::strcmp(name, "setMarks") == 0)
     {
         std::printf("okay, let's do MultiStageSetMarks()\n");
-        return new ZQ_MultiStageMethod(kSetMarks);
+        return new ZQ_MultiStageMethod(kSetMarks, owner);
     }
     return nullptr;
 }
 
-ZQ_MultiStageMethod::ZQ_MultiStageMethod(Kind kind) : kind(kind) {}
-
-const char* ZQ_MultiStageMethod::getSignature() const
+ZQ_MultiStageMethod::ZQ_MultiStageMethod(Kind kind, ZQ_MultiStage* owner)
+    : ZQ_AudioObjectMethod(kind == kSetSegment ? "IIFFFI" : "IIII"), kind(kind), owner(owner)
 {
-    return kind == kSetSegment ? "IIFFFI" : "IIII";
 }
 
-bool ZQ_MultiStageMethod::bind(ZQ_MultiStage* module)
+ZQ_MultiStage* ZQ_MultiStageMethod::chosenEnvelope() const
 {
-    if (!module || boundCount >= maxModules) return false;
-    modules[boundCount++] = module;
-    return true;
+    const ZQ_ScriptModule* target = chooseTarget();
+    if (!target) return nullptr;
+    ZQ_AudioObject* root = owner;
+    while (root->parentModule())
+        root = root->parentModule();
+    return dynamic_cast<ZQ_MultiStage*>(root->findModuleByID(target->getModuleID()));
 }
 
-int32_t ZQ_MultiStageMethod::callInt(int32_t moduleIndex)
+int ZQ_MultiStageMethod::callInt(ZQ_MachineCompiler&)
 {
-    if (boundCount == 0) return 1;
-    ZQ_MultiStage* module = modules[std::clamp(moduleIndex, 1, boundCount) - 1];
+    ZQ_MultiStage* module = chosenEnvelope();
+    if (!module) return 1;
     if (kind == kSetSegment)
         module->setSegment(arguments[0].i, arguments[1].f, arguments[2].f, arguments[3].f, arguments[4].i);
     else
@@ -47,7 +48,7 @@ int32_t ZQ_MultiStageMethod::callInt(int32_t moduleIndex)
     return 1;
 }
 
-float ZQ_MultiStageMethod::callFloat()
+float ZQ_MultiStageMethod::callFloat(ZQ_MachineCompiler&)
 {
     std::printf(kind == kSetSegment ? "MultiStageSetSegment::callFloat\n"
                                     : "MultiStageSetMarks::callFloat\n");

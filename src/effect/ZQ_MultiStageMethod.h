@@ -1,12 +1,14 @@
 #pragma once
 // The script-callable methods of the envelopes, "setSegment" (signature "IIFFFI") and "setMarks"
-// ("IIII"): bound to up to eight envelope modules, the call picks one by its 1-based module index
-// and passes the argument slots in signature order.
+// ("IIII"). The keyword manager gives the method its target modules; the call picks one by index
+// slot 0 (MSEG1, MSEG2, ...) and passes the argument slots in signature order.
+#include "script/ZQ_AudioObjectMethod.h"
+
 #include <cstdint>
 
 class ZQ_MultiStage;
 
-class ZQ_MultiStageMethod
+class ZQ_MultiStageMethod : public ZQ_AudioObjectMethod
 {
   public:
     enum Kind
@@ -14,36 +16,22 @@ class ZQ_MultiStageMethod
         kSetSegment,
         kSetMarks
     };
-    static constexpr int32_t maxModules = 8;
-    static constexpr int32_t maxArguments = 5;
 
-    union Argument
-    {
-        int32_t i;
-        float f;
-    };
+    // The method of that name made by `owner`, or null for any other name.
+    static ZQ_MultiStageMethod* create(const char* name, ZQ_MultiStage* owner);
 
-    // The method of that name (first name component), or null for any other name.
-    static ZQ_MultiStageMethod* create(const char* name);
-
-    explicit ZQ_MultiStageMethod(Kind kind);
+    ZQ_MultiStageMethod(Kind kind, ZQ_MultiStage* owner);
 
     Kind getKind() const { return kind; }
-    // Result type first, then one letter per argument: "I" integer, "F" float.
-    const char* getSignature() const;
-    // False when all places are taken.
-    bool bind(ZQ_MultiStage* module);
-    int32_t getBoundCount() const { return boundCount; }
 
-    // Calls the method on the module the index picks (0 or less: the first, past the count: the last);
-    // answers 1 whatever the module answered.
-    int32_t callInt(int32_t moduleIndex);
-    float callFloat();
-
-    Argument arguments[maxArguments] = {};
+    // Calls the method on the chosen envelope; answers 1 whatever the module answered.
+    int callInt(ZQ_MachineCompiler& machine) override;
+    float callFloat(ZQ_MachineCompiler& machine) override;
 
   private:
+    // The envelope behind the chosen target, found in the owner's tree by module ID.
+    ZQ_MultiStage* chosenEnvelope() const;
+
     Kind kind;
-    int32_t boundCount = 0;
-    ZQ_MultiStage* modules[maxModules] = {};
+    ZQ_MultiStage* owner;
 };

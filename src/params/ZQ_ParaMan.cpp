@@ -239,7 +239,8 @@ void ZQ_ParaMan::collectModSources(ZQ_RenderContext* rc)
         const ZQ_ModSourceInfo& info = ModulationSourceNames[i];
         modSourceFirstRow[i] = row;
         modSourceRowCount[i] = info.enabled;
-        row += info.enabled;
+        // Row 0 is the audio manager's zero row, read by "none": the modules' rows start at 1.
+        row += i == 0 ? 1 : info.enabled;
         if (info.kind & 1)
         {
             if (i < 23)

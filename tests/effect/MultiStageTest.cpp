@@ -1,5 +1,5 @@
 #include "ModulatorRig.h"
-#include "effect/ZQ_MultiStageMethod.h"
+#include "script/ZQ_AudioObjectMethod.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,41 +216,17 @@ TEST(MultiStageWithMidi, MonoRestartsOnEveryNoteAndReleasesAfterTheLastKey)
     }
 }
 
-TEST(MultiStageMethod, SignaturesAndModuleChoice)
+TEST(MultiStageMethod, Signatures)
 {
     ModulatorRig rig;
-    std::unique_ptr<ZQ_MultiStageMethod> segment(ZQ_MultiStageMethod::create("setSegment"));
-    std::unique_ptr<ZQ_MultiStageMethod> marks(ZQ_MultiStageMethod::create("setMarks"));
+    std::unique_ptr<ZQ_AudioObjectMethod> segment(rig.mseg1->getObjectMethod("setSegment", 1));
+    std::unique_ptr<ZQ_AudioObjectMethod> marks(rig.mseg1->getObjectMethod("setMarks", 1));
     ASSERT_TRUE(segment && marks);
-    EXPECT_EQ(ZQ_MultiStageMethod::create("setPoint"), nullptr);
-    EXPECT_STREQ(segment->getSignature(), "IIFFFI");
-    EXPECT_STREQ(marks->getSignature(), "IIII");
-
-    segment->bind(rig.mseg1);
-    segment->bind(rig.mseg2);
-    segment->arguments[0].i = 2;
-    segment->arguments[1].f = 0.5f;
-    segment->arguments[2].f = 10;
-    segment->arguments[3].f = 0.2f;
-    segment->arguments[4].i = 0;
-    EXPECT_EQ(segment->callInt(2), 1);
-    EXPECT_EQ(rig.mseg2->getEnvelope().points[2].x, 12);
-    EXPECT_EQ(rig.mseg1->getEnvelope().points[2].x, 7);
-    segment->arguments[1].f = 0.25f;
-    EXPECT_EQ(segment->callInt(9), 1); // past the count: the last
-    EXPECT_EQ(rig.mseg2->getEnvelope().points[1].level, 0.25f);
-    EXPECT_EQ(rig.mseg1->getEnvelope().points[1].level, 1.0f);
-    segment->arguments[0].i = 99; // refused by the module, answered 1 all the same
-    EXPECT_EQ(segment->callInt(0), 1);
-    EXPECT_EQ(segment->callFloat(), 0.0f);
-
-    marks->bind(rig.mseg1);
-    marks->arguments[0].i = 2;
-    marks->arguments[1].i = 1;
-    marks->arguments[2].i = 3;
-    marks->callInt(0);
-    EXPECT_EQ(rig.mseg1->getEnvelope().loopStart, 1);
-    for (int i = 0; i < 8; ++i)
-        marks->bind(rig.mseg2);
-    EXPECT_EQ(marks->getBoundCount(), ZQ_MultiStageMethod::maxModules);
+    EXPECT_STREQ(segment->signature, "IIFFFI");
+    EXPECT_EQ(segment->signatureLength, 6);
+    EXPECT_EQ(segment->intType, 1);
+    EXPECT_STREQ(marks->signature, "IIII");
+    EXPECT_EQ(rig.mseg1->getObjectMethod("setPoint", 1), nullptr);
+    EXPECT_EQ(rig.mseg1->getObjectMethod("setSegment", 2), nullptr);
+    EXPECT_EQ(rig.lfo1->getObjectMethod("setSegment", 1), nullptr);
 }

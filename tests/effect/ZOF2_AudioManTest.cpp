@@ -3,6 +3,7 @@
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
+#include "effect/ZQ_MultiStage.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ModuleInfo.h"
@@ -218,6 +219,58 @@ TEST(ZOF2_AudioManTest, ClipperFollowsTheAudioPreferences)
     ASSERT_EQ(product.loads.size(), 1u);
     EXPECT_EQ(product.loads[0], ZOF2_AudioMan::initialStateText);
     EXPECT_EQ(product.modes[0], 0);
+}
+
+// A script section's envelope method call changes the chosen envelope as the direct call does.
+TEST(ZOF2_AudioManTest, StateScriptsCallTheEnvelopeMethods)
+{
+    using Direct = void (*)(ZQ_MultiStage*);
+    struct Case
+    {
+        const char* script;
+        const char* changed; // null: neither envelope changes
+        Direct direct;
+    } cases[] = {
+        {"MSEG1.setSegment(2, 0.5, 10, 0.2, 0);", "MSEG1",
+         [](ZQ_MultiStage* m) { m->setSegment(2, 0.5f, 10, 0.2f, 0); }},
+        {"MSEG2.setSegment(1, 2, 0.5, 0.25, 1);", "MSEG2",
+         [](ZQ_MultiStage* m) { m->setSegment(1, 2, 0.5f, 0.25f, 1); }},
+        {"MSEG[2].setSegment(3, 0.1, 4, 0, 0);", "MSEG2",
+         [](ZQ_MultiStage* m) { m->setSegment(3, 0.1f, 4, 0, 0); }},
+        {"MSEG[9].setSegment(3, 0.1, 4, 0, 0);", "MSEG2", // past the count: the last
+         [](ZQ_MultiStage* m) { m->setSegment(3, 0.1f, 4, 0, 0); }},
+        {"MSEG1.setMarks(2, 1, 3);", "MSEG1", [](ZQ_MultiStage* m) { m->setMarks(2, 1, 3); }},
+        {"MSEG1.setSegment(1, 2, 0.5, 0.25, 1.0, 0);", nullptr, nullptr}, // six arguments: refused
+        {"MSEG1.setSegment(40, 0.5, 1, 0, 0);", nullptr, nullptr},        // refused by the module
+    };
+    for (const Case& c : cases)
+    {
+        ZOF2_AudioMan scripted(idZOF2), direct(idZOF2);
+        scripted.engage();
+        direct.engage();
+        const std::string text = std::string("<? ") + c.script + " ?>\n";
+        scripted.setStateInfo(text.c_str(), int32_t(text.size()), 0);
+        if (c.direct) c.direct(static_cast<ZQ_MultiStage*>(direct.findModule(c.changed)));
+        for (const char* id : {"MSEG1", "MSEG2"})
+        {
+            auto* got = static_cast<ZQ_MultiStage*>(scripted.findModule(id));
+            auto* want = static_cast<ZQ_MultiStage*>(direct.findModule(id));
+            EXPECT_EQ(std::memcmp(&got->getEnvelope(), &want->getEnvelope(), sizeof(ZQ_MultiStageEnvelope)),
+                      0)
+                << c.script << " " << id;
+        }
+        if (c.changed)
+        {
+            ZOF2_AudioMan untouched(idZOF2);
+            untouched.engage();
+            EXPECT_NE(
+                std::memcmp(&static_cast<ZQ_MultiStage*>(untouched.findModule(c.changed))->getEnvelope(),
+                            &static_cast<ZQ_MultiStage*>(scripted.findModule(c.changed))->getEnvelope(),
+                            sizeof(ZQ_MultiStageEnvelope)),
+                0)
+                << c.script;
+        }
+    }
 }
 
 TEST(ZOF2_AudioManTest, LoadInitStatePutsTheAuthorFirst)

@@ -441,3 +441,83 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
         c.check(audio.left, 9600 + size_t(latency));
     }
 }
+
+namespace
+{
+float rmsBetween(const std::vector<float>& channel, double from, double to)
+{
+    const size_t begin = size_t(from * 48000.0), end = size_t(to * 48000.0);
+    double sum = 0.0;
+    for (size_t i = begin; i < end; ++i)
+        sum += double(channel[i]) * channel[i];
+    return float(std::sqrt(sum / double(end - begin)));
+}
+} // namespace
+
+// Line 1's output follows the MIDI gate: a held note opens it, the note's end closes it again.
+TEST_F(HostEndToEnd, MidiGateOpensALineOutput)
+{
+    const std::string out = path("gate.wav");
+    std::vector<std::string> arguments = {"render",        "--sine", "440",    "--seconds",       "0.9",
+                                          "--out",         out,      "--midi", "0.1:on:1:60:100", "--midi",
+                                          "0.6:off:1:60:0"};
+    for (const std::string& a : oneLineAudible("1", "0"))
+        arguments.push_back(a);
+    for (const char* setting : {"ZOFc1:Out=0", "ZOFc1:OutSc=Gate", "ZOFc1:OutDt=100"})
+        arguments.insert(arguments.end(), {"--set", setting});
+    HostRun run = runHost(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    HostAudio audio = readWav(out);
+    ASSERT_EQ(audio.frames(), 43200u);
+    const float before = rmsBetween(audio.left, 0.0, 0.09);
+    const float held = rmsBetween(audio.left, 0.2, 0.55);
+    const float after = rmsBetween(audio.left, 0.75, 0.9);
+    EXPECT_GT(held, 0.1f);
+    EXPECT_LT(before, held * 0.01f) << before << " " << held;
+    EXPECT_LT(after, held * 0.01f) << after << " " << held;
+}
+
+// LFO1 on line 1's delay time moves each echo of an impulse train by a different amount; without
+// the modulation every echo sits at the same distance.
+TEST_F(HostEndToEnd, LfoOnTheDelayTimeMovesTheEchoes)
+{
+    const std::string in = path("train.wav");
+    constexpr size_t spacing = 14400, impulses = 8; // 0.3 s against the LFO's 0.5 s cycle
+    HostAudio train;
+    train.resize(spacing * impulses);
+    for (size_t k = 0; k < impulses; ++k)
+        train.left[k * spacing] = 1.0f;
+    writeWav(in, train);
+
+    auto echoOffsets = [&](const char* depth)
+    {
+        const std::string out = path("moved.wav");
+        std::vector<std::string> arguments = {"render", "--in", in, "--out", out};
+        for (const std::string& a : oneLineAudible("100", "0"))
+            arguments.push_back(a);
+        const std::string depthSetting = std::string("ZOFc1:MSMod=") + depth;
+        for (const std::string& setting : {std::string("ZOFc1:MSSrc=Lfo1"), depthSetting})
+            arguments.insert(arguments.end(), {"--set", setting});
+        HostRun run = runHost(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        HostAudio audio = readWav(out);
+        std::vector<size_t> offsets;
+        for (size_t k = 0; k < impulses; ++k)
+        {
+            const auto begin = audio.left.begin() + std::ptrdiff_t(k * spacing);
+            std::vector<float> window(begin, begin + std::ptrdiff_t(spacing));
+            offsets.push_back(peakAt(window));
+        }
+        return offsets;
+    };
+
+    const std::vector<size_t> still = echoOffsets("0");
+    for (size_t offset : still)
+        EXPECT_EQ(offset, still[0]);
+    const std::vector<size_t> moved = echoOffsets("500"); // 5 ms in the fine time base
+    const auto [least, most] = std::minmax_element(moved.begin(), moved.end());
+    EXPECT_GT(*most - *least, 240u) << "echoes should spread by more than 5 ms";
+    EXPECT_LE(*most, still[0] + 240 + 48) << "at most 5 ms later";
+    EXPECT_GE(*least + 240 + 48, still[0]) << "at most 5 ms earlier";
+}
