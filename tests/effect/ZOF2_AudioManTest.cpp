@@ -221,6 +221,25 @@ TEST(ZOF2_AudioManTest, ClipperFollowsTheAudioPreferences)
     EXPECT_EQ(product.modes[0], 0);
 }
 
+// Each modulation source is read from the row its module writes; "none" reads the zero row.
+TEST(ZOF2_AudioManTest, SourcesReadTheRowsTheirModulesWrite)
+{
+    ZOF2_AudioMan product(idZOF2);
+    product.engage();
+    const ZQ_RenderContext* context = product.getRenderContext();
+    EXPECT_EQ(context->rowOfSource(0), 0);
+    int32_t checked = 0;
+    for (const char* id : {"main", "Midi", "MSEG1", "MSEG2", "LFO1", "LFO4"})
+    {
+        ZQ_AudioObject* module = product.findModule(id);
+        ASSERT_NE(module, nullptr) << id;
+        for (int32_t i = 0; i < module->getNumModSources() && i < module->getNumModRows(); ++i, ++checked)
+            EXPECT_EQ(context->rowOfSource(module->getFirstModSource() + i), module->getFirstModRow() + i)
+                << id << " " << i;
+    }
+    EXPECT_GE(checked, 9);
+}
+
 // A script section's envelope method call changes the chosen envelope as the direct call does.
 TEST(ZOF2_AudioManTest, StateScriptsCallTheEnvelopeMethods)
 {
