@@ -93,7 +93,7 @@ bool makeFolder(const fs::path& folder)
     return true;
 }
 
-// Reserves a name by creating its info file exclusively, as the trash specification asks.
+// Reserves a name by creating its info file exclusively, as the freedesktop trash layout asks.
 int reserveName(const fs::path& trash, const std::string& name, fs::path& infoFile, std::string& chosen)
 {
     for (int n = 1; n < 100000; ++n)
