@@ -3,7 +3,7 @@
 #include "effect/ZQ_ClipperImpl.h"
 
 #include "../engine/ModuleTestHost.h"
-#include "AliasSpectrum.h"
+#include "AliasMeasure.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "effect/HardClip.h"
 #include "effect/ZQ_Polyphase.h"
 
-#include "AliasSpectrum.h"
+#include "AliasMeasure.h"
 
 #include <gtest/gtest.h>
 
