@@ -13,6 +13,7 @@
 #include "engine/ZQ_MidiEventChain.h"
 #include "engine/ZQ_ValueNames.h"
 #include "foundation/ZQ_Object.h"
+#include "params/MidiAssignMap.h"
 
 #include <atomic>
 #include <cstdint>
@@ -217,6 +218,35 @@ class ZQ_AudioMan : public ZQ_Object,
     void handleMidiEvent(int32_t type, int32_t channel, float number, float value, int32_t time) override;
     // Controller changes go to MIDI learn and the controller assignments.
     virtual void handleMidiController(int32_t channel, int32_t controller, int32_t value, int32_t time);
+    // MIDI pages and the learn targets the editor arms; the next controller disarms them.
+    int32_t getMidiPage() const { return midiPage; }
+    void setMidiPage(int32_t page);
+    const MidiAssignPage* getMidiPageInfo(int32_t page);
+    int32_t getMidiBank() const { return midiBank; }
+    void startMidiLearn(int32_t parameter);
+    void stopMidiLearn() { startMidiLearn(-1); }
+    void addMidiLearnParameter(int32_t parameter);
+    void removeMidiAssign(int32_t parameter);
+    void clearMidiAssigns();
+
+  private:
+    static constexpr int32_t maxLearnTargets = 8;
+    MidiAssignMap* findMidiAssignMap();
+    float pcoreValue(const char* key, bool& found);
+    void learnController(MidiAssignMap& map, int32_t target, int32_t channel, int32_t controller);
+    void detectFourteenBit(MidiAssignMap& map, int32_t channel, int32_t controller);
+    void applyAssign(MidiAssignItem& item, int32_t controller, int32_t value);
+    void turnPage(int32_t mode);
+    void notifyParameterChange(int32_t parameter);
+    int32_t learnTargets[maxLearnTargets] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t numLearnTargets = 0;
+    int32_t midiPage = -1;
+    int32_t midiBank = 0;
+    float lastLearnTime = -1.0f;
+    MidiAssignItem lastLearnItem{};
+    int32_t lastLearnType = 0;
+
+  public:
     // True when the program was applied; the programs of the product decide.
     virtual bool setMidiProgram(int32_t program, int32_t mode);
     void removeDuplicateNotes();

@@ -88,8 +88,6 @@ void ZQ_AudioMan::handleMidiEvent(int32_t type, int32_t channel, float number, f
         paraInterface->setParameterValue(channel, number, renderContext->sampleRate, false);
 }
 
-void ZQ_AudioMan::handleMidiController(int32_t, int32_t, int32_t, int32_t) {}
-
 bool ZQ_AudioMan::setMidiProgram(int32_t, int32_t)
 {
     return false;

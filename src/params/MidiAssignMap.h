@@ -16,6 +16,7 @@ struct MidiAssignItem
     uint8_t controllerType;
     uint8_t fromText; // 1: read from an assignment line, 0: made by MIDI learn
     uint8_t onPageOnly;
+    int32_t accumulator; // relative encoders: steps not yet applied; never stored in the file
 };
 
 struct MidiAssignPage

@@ -41,6 +41,8 @@ class ZQ_PreferencesAudio : public ZQ_Object
     void sendUpdateMessage(ZQ_Object* interCom);
     // The map, created on first use.
     MidiAssignMap* getMidiAssignMap();
+    // The map when one exists; never creates it, so the audio thread may ask.
+    MidiAssignMap* findMidiAssignMap() const { return midiAssignMap; }
     ZQ_ProductNames names() const { return {makerWord, folderName, productName}; }
 
     int32_t getNumItems() const { return numItems; }
