@@ -1,4 +1,5 @@
 #include "../foundation/TestFolder.h"
+#include "HeapCounter.h"
 #include "RenderHost.h"
 #include "TestProduct.h"
 #include "support/CapturedLog.h"
@@ -235,4 +236,18 @@ TEST_F(MidiLearnTest, LearnOnAPageIsBoundToIt)
     learn(mode, 0, 41);
     product.clearMidiAssigns();
     EXPECT_EQ(map->count, 0);
+}
+
+TEST_F(MidiLearnTest, LearnAndApplyAllocateNothing)
+{
+    addPage(1, 0, 2);
+    addItem({0, 21, -1, 13, 0, 2, 1, 0, 0});
+    product.callbacks.reserve(16);
+    const long before = heapAllocations();
+    learn(gain, 0, 74);
+    product.handleMidiController(0, 106, 10, 0);
+    product.handleMidiController(0, 74, 100, 0);
+    product.handleMidiController(0, 21, 127, 0);
+    EXPECT_EQ(heapAllocations(), before);
+    EXPECT_EQ(map->items[1].controllerType, 3);
 }
