@@ -20,17 +20,19 @@ constexpr float inverse127 = 1.0f / 127.0f;
 constexpr float fourteenBitScale = 16128.0f;
 constexpr float fourteenBitWindow = 0.01f;
 
+// Numbered as the assign file's mode words ("none" 0 .. "pageDown" 14), so that a "pageLeft" line
+// turns the page left; "page", "pageUpDown" and "pageLeftRight" move nothing.
 enum AssignMode : int32_t
 {
     modeNone = 0,
     modeLastTouchedStep = 6,
     modeLastTouchedFine = 7,
     modeFirstInert = 8,
-    modeLastInert = 11,
-    modePageLeft = 12,
-    modePageRight = 13,
-    modePageUp = 14,
-    modePageDown = 15,
+    modeLastInert = 10,
+    modePageLeft = 11,
+    modePageRight = 12,
+    modePageUp = 13,
+    modePageDown = 14,
 };
 
 enum ControllerType : int32_t
@@ -341,7 +343,7 @@ void ZQ_AudioMan::applyAssign(MidiAssignItem& item, int32_t controller, int32_t 
         const ZQ_ParameterInfo* touched = getParamInfo(parameter, false);
         mode = mode == modeLastTouchedFine && touched && touched->kind() != ZQ_PARAM_INTEGER ? 3 : 2;
     }
-    else
+    else if (parameter >= 0)
         lastTouchedParameter = parameter;
 
     if (mode >= modePageLeft && mode <= modePageDown)
@@ -349,7 +351,7 @@ void ZQ_AudioMan::applyAssign(MidiAssignItem& item, int32_t controller, int32_t 
         if (value > 0) turnPage(mode);
         return;
     }
-    if (mode == modeNone || (mode >= modeFirstInert && mode <= modeLastInert)) return;
+    if (mode == modeNone || mode >= modeFirstInert) return;
 
     const ZQ_ParameterInfo* info = getParamInfo(parameter, false);
     if (!info) return;

@@ -195,8 +195,8 @@ TEST_F(MidiLearnTest, PagesGateItemsAndPageModesTurnThem)
     addPage(1, 3, 2);
     addPage(2, 1, 0);
     addItem({0, 20, gain, 1, 2, 2, 1, 1, 0}); // only while page 2 is current
-    addItem({0, 21, -1, 13, 0, 2, 1, 0, 0});  // page right
-    addItem({0, 22, -1, 12, 0, 2, 1, 0, 0});  // page left
+    addItem({0, 21, -1, 12, 0, 2, 1, 0, 0});  // page right
+    addItem({0, 22, -1, 11, 0, 2, 1, 0, 0});  // page left
     product.setParameterValue(gain, 0.0f, false);
     product.setMidiPage(1);
     product.handleMidiController(0, 20, 127, 0);
@@ -241,7 +241,7 @@ TEST_F(MidiLearnTest, LearnOnAPageIsBoundToIt)
 TEST_F(MidiLearnTest, LearnAndApplyAllocateNothing)
 {
     addPage(1, 0, 2);
-    addItem({0, 21, -1, 13, 0, 2, 1, 0, 0});
+    addItem({0, 21, -1, 12, 0, 2, 1, 0, 0});
     product.callbacks.reserve(16);
     const long before = heapAllocations();
     learn(gain, 0, 74);
