@@ -1,5 +1,7 @@
 #pragma once
 // Signals for the feedback-path effects: a pair of lines fed unit by unit, and measures of the result.
+#include "support/SignalMeasures.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -34,35 +36,7 @@ template <class Process> void runPair(std::vector<float>& left, std::vector<floa
     }
 }
 
-// Frequency of a steady tone from its upward zero crossings between `from` and the end.
-inline double zeroCrossingFrequency(const std::vector<float>& x, size_t from, double sampleRate)
-{
-    int crossings = 0;
-    double first = -1.0, last = -1.0;
-    for (size_t i = from + 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double at = double(i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
-            if (first < 0.0) first = at;
-            last = at;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * sampleRate / (last - first) : 0.0;
-}
-
-inline double rms(const std::vector<float>& x, size_t from)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < x.size(); ++i)
-        sum += double(x[i]) * x[i];
-    return std::sqrt(sum / double(x.size() - from));
-}
-
-inline float peak(const std::vector<float>& x, size_t from)
-{
-    float p = 0.0f;
-    for (size_t i = from; i < x.size(); ++i)
-        p = std::max(p, std::fabs(x[i]));
-    return p;
-}
+using SignalMeasures::peak;
+using SignalMeasures::rms;
+using SignalMeasures::zeroCrossingFrequency;
 } // namespace EffectSignal

@@ -1,4 +1,5 @@
 #include "HostAudio.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -297,37 +298,7 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
 
 namespace
 {
-// A steady tone's frequency from its upward zero crossings from `from` on.
-double zeroCrossingFrequency(const std::vector<float>& x, size_t from, double rate)
-{
-    int crossings = 0;
-    double first = -1.0, last = -1.0;
-    for (size_t i = from + 1; i < x.size(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double at = double(i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
-            if (first < 0.0) first = at;
-            last = at;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
-}
-
-double rmsFrom(const std::vector<float>& x, size_t from)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < x.size(); ++i)
-        sum += double(x[i]) * x[i];
-    return std::sqrt(sum / double(x.size() - from));
-}
-
-float peakFrom(const std::vector<float>& x, size_t from)
-{
-    float p = 0.0f;
-    for (size_t i = from; i < x.size(); ++i)
-        p = std::max(p, std::fabs(x[i]));
-    return p;
-}
+using SignalMeasures::zeroCrossingFrequency;
 
 // What line 1 passes on for a sine of `amplitude` on the left input: Pan 0 puts sqrt(0.5) of it
 // on each side.
@@ -359,12 +330,12 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
          500.0,
          4.0,
          [&](const std::vector<float>& left, size_t from)
-         { EXPECT_LT(peakFrom(left, from), 0.75f * centre); }},
+         { EXPECT_LT(SignalMeasures::peak(left, from), 0.75f * centre); }},
         {"Decimate silences a tone below half a step",
          {"ZOF2:Mfx1=Decimate", "ZOF2:DC1=100"},
          500.0,
          0.1,
-         [](const std::vector<float>& left, size_t from) { EXPECT_EQ(peakFrom(left, from), 0.0f); }},
+         [](const std::vector<float>& left, size_t from) { EXPECT_EQ(SignalMeasures::peak(left, from), 0.0f); }},
         {"Phaser without feedback keeps pitch and level",
          {"ZOF2:Mfx1=Phaser", "ZOF2:PSF1=0"},
          700.0,
@@ -372,7 +343,7 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
          [&](const std::vector<float>& left, size_t from)
          {
              EXPECT_NEAR(zeroCrossingFrequency(left, from, rate), 700.0, 1.0);
-             EXPECT_NEAR(rmsFrom(left, from), centredRms(0.5), 5e-3);
+             EXPECT_NEAR(SignalMeasures::rms(left, from), centredRms(0.5), 5e-3);
          }},
         {"SideBand shifts a tone by 159 Hz",
          {"ZOF2:Mfx1=SideBand", "ZOF2:FS1=100"},
@@ -385,7 +356,7 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
          200.0,
          0.5,
          [](const std::vector<float>& left, size_t from)
-         { EXPECT_LT(rmsFrom(left, from), 0.12 * centredRms(0.5)); }},
+         { EXPECT_LT(SignalMeasures::rms(left, from), 0.12 * centredRms(0.5)); }},
         {"Granular transposes an octave up",
          {"ZOF2:Mfx1=Granular", "ZOF2:GTrsp12=12", "ZOF2:GTime12=Second", "ZOF2:GSize12=50"},
          400.0,
@@ -401,7 +372,7 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
              const auto loud =
                  std::count_if(left.begin(), left.end(), [](float v) { return std::fabs(v) > 1e-4f; });
              EXPECT_GT(loud, 500);
-             EXPECT_LT(peakFrom(left, 0), 0.5f * centre);
+             EXPECT_LT(SignalMeasures::peak(left, 0), 0.5f * centre);
          }},
         // Lines 1+2 heard and compressed: 24 dB over a -30 dB threshold at full compression, the knee's
         // 6 dB more, and the output's -24 dB at half strength against the 36 dB made up.
@@ -411,7 +382,7 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
          1000.0,
          0.5,
          [&](const std::vector<float>& left, size_t from)
-         { EXPECT_NEAR(20.0 * std::log10(peakFrom(left, from) / (0.5 * centre)), -24.0, 1.0); }},
+         { EXPECT_NEAR(20.0 * std::log10(SignalMeasures::peak(left, from) / (0.5 * centre)), -24.0, 1.0); }},
     };
     for (const EffectCase& c : cases)
     {
