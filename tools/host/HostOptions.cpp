@@ -106,6 +106,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         const std::string option = reader.next();
         if (option == "--format")
             options.format = reader.valueOf(option);
+        else if (option == "--plugin")
+            options.pluginPath = reader.valueOf(option);
         else if (option == "--rate")
             options.rate = parseInteger(reader.valueOf(option), "sample rate", 8000, 384000);
         else if (option == "--set")

@@ -32,6 +32,7 @@ struct HostOptions
 {
     std::string command; // "info" or "render"
     std::string format = "engine";
+    std::string pluginPath; // --plugin: the bundle or library to load; empty for the built one
     SignalKind signal = SignalKind::File;
     std::string inputPath;
     double sineHz = 0.0;

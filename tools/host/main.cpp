@@ -1,13 +1,12 @@
 // zof2-host: renders audio through the plug-in and lists its parameters, for people and for tests.
 // Every failure is one line on standard error and exit status 1.
-#include "EngineHost.h"
-#include "HostAudio.h"
 #include "HostError.h"
-#include "HostOptions.h"
+#include "PluginHost.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,23 +51,23 @@ int run(const HostOptions& options)
 {
     HostAudio input;
     if (options.command == "render") input = makeInput(options); // bad input fails before the engine starts
-    EngineHost host(options.rate);
-    if (!options.presetPath.empty()) host.loadStateFile(options.presetPath, 0);
-    if (!options.loadStatePath.empty()) host.loadStateFile(options.loadStatePath, 1);
+    std::unique_ptr<PluginHost> host = openPluginHost(options);
+    if (!options.presetPath.empty()) host->loadStateFile(options.presetPath, 0);
+    if (!options.loadStatePath.empty()) host->loadStateFile(options.loadStatePath, 1);
     for (const ParameterSetting& setting : options.settings)
-        host.apply(setting);
+        host->apply(setting);
 
     if (options.command == "info")
-        host.printInfo();
+        host->printInfo();
     else
     {
-        HostAudio output = host.render(input, options);
+        HostAudio output = host->render(input, options);
         writeWav(options.outputPath, output);
-        std::printf("latency: %d samples\n", host.latency());
+        std::printf("latency: %d samples\n", host->latency());
         printLevels("input", input);
         printLevels("output", output);
     }
-    if (!options.saveStatePath.empty()) host.saveStateFile(options.saveStatePath);
+    if (!options.saveStatePath.empty()) host->saveStateFile(options.saveStatePath);
     return 0;
 }
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What zof2-host asks of a loaded plug-in, whatever interface it goes through. Each format has one
+// implementation; `openPluginHost` picks it by --format.
+#include "HostAudio.h"
+#include "HostOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class PluginHost
+{
+  public:
+    virtual ~PluginHost() = default;
+
+    // Each throws HostError for an unreadable file, an unknown parameter or a bad value.
+    // `mode` 0 loads a preset, 1 a saved state.
+    virtual void loadStateFile(const std::string& path, int32_t mode) = 0;
+    virtual void saveStateFile(const std::string& path) = 0;
+    virtual void apply(const ParameterSetting& setting) = 0;
+
+    // Renders the input through the plug-in in blocks of `options.block` samples.
+    virtual HostAudio render(const HostAudio& input, const HostOptions& options) = 0;
+
+    // Identity, latency and every parameter, one line each.
+    virtual void printInfo() const = 0;
+    virtual int32_t latency() const = 0;
+};
+
+// Throws HostError when the plug-in cannot be loaded through the chosen interface.
+std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options);
