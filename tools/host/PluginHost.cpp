@@ -2,9 +2,12 @@
 
 #include "EngineHost.h"
 #include "HostError.h"
+#include "Vst3Host.h"
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)
 {
     if (options.format == "engine") return std::make_unique<EngineHost>(options.rate);
+    if (options.format == "vst3")
+        return std::make_unique<Vst3Host>(options.pluginPath, options.rate, options.block);
     throw HostError("unknown format '" + options.format + "'");
 }
