@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test demo bench dev clean
+.PHONY: deps test demo bench dev clean install
 
 JOBS ?= $(shell nproc)
 
@@ -30,6 +30,15 @@ bench: deps
 	cmake --preset release -DZQ_BUILD_BENCH=ON
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The plug-in bundles of the release build, with the data folder beside each.
+VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
+install: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	mkdir -p "$(VST3_DIR)"
+	rm -rf "$(VST3_DIR)/ZOF2.vst3"
+	cp -R build/release/plugins/ZOF2.vst3 build/release/plugins/ZOF2.data "$(VST3_DIR)/"
 
 clean:
 	rm -rf build
