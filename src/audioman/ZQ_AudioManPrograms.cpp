@@ -166,6 +166,10 @@ bool ZQ_AudioMan::loadPreset(const boost::filesystem::path& path)
 // The state text of the file from `headerSize` on; the header is skipped unread.
 void ZQ_AudioMan::loadStateFile(const boost::filesystem::path& path, size_t headerSize)
 {
+    boost::system::error_code error;
+    // An empty file cannot be mapped, yet it is not unreadable.
+    if (boost::filesystem::file_size(path, error) == 0 && !error)
+        throw std::runtime_error("file holds no state");
     ZQ_FileView::FileMap view(path);
     if (!view.data()) throw std::runtime_error("file could not be read");
     if (view.size() < headerSize) throw std::runtime_error("file is shorter than its header");
