@@ -186,7 +186,7 @@ vst3::ParamValue ZQ_VST3_Processor::getParamNormalized(vst3::ParamID id)
 void ZQ_VST3_Processor::selectProgram(int32_t program)
 {
     currentProgram = program;
-    audioMan->setMidiProgram(program, 0);
+    audioMan->setMidiProgram(program, nullptr);
 }
 
 void ZQ_VST3_Processor::applyMidiMapping(vst3::ParamID id, double x, int32_t sampleOffset)
@@ -345,6 +345,17 @@ vst3::tresult ZQ_VST3_Processor::getProgramName(vst3::ProgramListID, vst3::int32
                                                 vst3::String128 name)
 {
     if (hostIsCubase) return vst3::kNotImplemented;
+    // The program of the current bank from the instance record's list, else a made-up name.
+    const ZQ_InstanceRec* record = audioMan ? audioMan->getInstanceRec() : nullptr;
+    if (record && record->programs)
+        for (const ZQ_MidiProgram& entry : *record->programs)
+            if (entry.bank == audioMan->getMidiBank() && entry.program == program)
+            {
+                char text[ZQ_MidiProgram::nameSize + 1] = {};
+                std::memcpy(text, entry.name, sizeof entry.name);
+                ZQ_VST3_Text::widen(name, 128, text);
+                return vst3::kResultOk;
+            }
     char text[64];
     std::snprintf(text, sizeof text, "Program %d", program);
     ZQ_VST3_Text::widen(name, 128, text);

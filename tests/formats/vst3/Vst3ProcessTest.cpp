@@ -1,6 +1,8 @@
 // The adapter linked in, so that the engine side of each host call can be read: the MIDI events it
 // queues, the render context it fills, the resets and reports of a block.
 #include "Vst3HostObjects.h"
+#include "audioman/ZQ_InstanceRecs.h"
+#include "audioman/ZQ_MidiProgram.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
@@ -216,4 +218,26 @@ TEST_F(Vst3Process, ParameterReportsBeyondTheQueueAreDroppedAndAnEmptyOutputSend
     EXPECT_EQ(outputChanges.queues[0].points.size(), size_t(ZQ_VST3_Processor::reportCapacity));
     processBlock(512);
     EXPECT_TRUE(outputChanges.queues.empty());
+}
+
+TEST_F(Vst3Process, ProgramNamesComeFromTheMidiProgramsOfTheCurrentBank)
+{
+    ZQ_InstanceRec* record = audioMan->getInstanceRec();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->programs, nullptr);
+    const size_t before = record->programs->size();
+    record->programs->emplace_back("0:3 Wide Echo.qmp", "0:3 Wide Echo", 0, 3, nullptr);
+    record->programs->emplace_back("1:5 Other.qmp", "1:5 Other", 1, 5, nullptr);
+    struct Row
+    {
+        int32_t program;
+        const char* name;
+    };
+    for (const Row& row : {Row{3, "0:3 Wide Echo"}, Row{5, "Program 5"}, Row{0, "Program 0"}})
+    {
+        vst3::String128 name = {};
+        ASSERT_EQ(plugin->getProgramName(0, row.program, name), vst3::kResultOk);
+        EXPECT_EQ(vst3host::narrow(name), row.name);
+    }
+    record->programs->erase(record->programs->begin() + std::ptrdiff_t(before), record->programs->end());
 }
