@@ -63,6 +63,7 @@ vst3::tresult ZQ_VST3_Processor::getParameterInfo(vst3::int32 index, vst3::Param
 {
     const int32_t n = numPublished();
     if (index < 0) return vst3::kInvalidArgument;
+    info = {}; // no units, the root unit and no steps unless a branch says otherwise
     if (!hostIsCubase && index == n + numMidiMappings)
     {
         info.id = programID;
