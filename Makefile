@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test demo bench dev clean
+.PHONY: deps test demo bench dev clean install
 
 JOBS ?= $(shell nproc)
 
@@ -16,15 +16,26 @@ dev: deps
 	cmake --build --preset dev -j $(JOBS)
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 
-# Renders a bar of drums through the default sound; the engine's debug log goes to build/demo/zof2-host.log.
+# Renders a bar of drums through the default sound, loaded as a CLAP plug-in (FORMAT=engine links the
+# engine directly); the engine's debug log goes to build/demo/zof2-host.log.
+FORMAT ?= clap
 demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	mkdir -p build/demo
 	build/release/tools/demo/zof2-demo-pattern build/demo/input.wav
-	build/release/tools/host/zof2-host render --in build/demo/input.wav --out build/demo/output.wav \
+	build/release/tools/host/zof2-host render --format $(FORMAT) --in build/demo/input.wav --out build/demo/output.wav \
 		2> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
 	@echo "make demo: wrote build/demo/input.wav and build/demo/output.wav"
+
+# Copies the plug-ins of the release build into the user's plug-in folders, or under $(PREFIX)/lib.
+CLAP_DIR = $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
+install: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	mkdir -p "$(CLAP_DIR)"
+	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
+	cp -R build/release/plugins/ZOF2.data "$(CLAP_DIR)/"
 
 bench: deps
 	cmake --preset release -DZQ_BUILD_BENCH=ON

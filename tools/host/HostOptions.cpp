@@ -157,8 +157,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         else
             throw HostError("unknown option '" + option + "'");
     }
-    if (options.format != "engine")
-        throw HostError("unknown format '" + options.format + "' (available: engine)");
+    if (options.format != "engine" && options.format != "clap")
+        throw HostError("unknown format '" + options.format + "' (available: engine, clap)");
     if (options.command == "render")
     {
         if (!signalChosen)
@@ -170,12 +170,14 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
 
 const char* hostUsage()
 {
-    return "usage: zof2-host info [--format engine] [--rate HZ] [--set MODULE:KEY=VALUE ...]\n"
+    return "usage: zof2-host info [--format engine|clap] [--rate HZ] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--preset FILE.qmp] [--load-state FILE] [--save-state FILE]\n"
            "       zof2-host render (--in IN.wav | --impulse | --sine HZ | --noise) [--seconds S]\n"
-           "                      --out OUT.wav [--format engine] [--rate 48000] [--block 512]\n"
+           "                      --out OUT.wav [--format engine|clap] [--rate 48000] [--block 512]\n"
            "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
-           "MIDI times are in seconds from the start; channels 1 to 16.\n";
+           "MIDI times are in seconds from the start; channels 1 to 16.\n"
+           "--format clap loads --plugin PATH (default: the built ZOF2.clap); its --set names a parameter\n"
+           "by the module and name that its info lists.\n";
 }
