@@ -1,9 +1,8 @@
 #include "HostAudio.h"
+#include "HostRunner.h"
 #include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/process.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -13,64 +12,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-namespace
-{
-namespace bp = boost::process;
-namespace fs = std::filesystem;
-
-struct HostRun
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-
-    // The host's own messages: the lines of standard error that start with its name (the engine's
-    // debug log surrounds them).
-    std::vector<std::string> hostLines() const
-    {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t at; (at = err.find('\n', start)) != std::string::npos; start = at + 1)
-            if (err.compare(start, 11, "zof2-host: ") == 0) lines.push_back(err.substr(start, at - start));
-        return lines;
-    }
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class HostEndToEnd : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() /
-                 ("zof2-host-test-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    std::string path(const char* name) const { return (folder / name).string(); }
-
-    // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
-    HostRun runHost(const std::vector<std::string>& arguments) const
-    {
-        const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-        fs::remove(out);
-        fs::remove(err);
-        int code = bp::system(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
-                              bp::std_err > err.string(), bp::std_in < bp::null);
-        return {code, readText(out), readText(err)};
-    }
-
-    fs::path folder;
-};
-} // namespace
 
 TEST_F(HostEndToEnd, RendersAnImpulseIntoAStereoFloatFile)
 {
@@ -335,7 +276,8 @@ TEST_F(HostEndToEnd, EachEffectShowsInTheRenderedOutput)
          {"ZOF2:Mfx1=Decimate", "ZOF2:DC1=100"},
          500.0,
          0.1,
-         [](const std::vector<float>& left, size_t from) { EXPECT_EQ(SignalMeasures::peak(left, from), 0.0f); }},
+         [](const std::vector<float>& left, size_t from)
+         { EXPECT_EQ(SignalMeasures::peak(left, from), 0.0f); }},
         {"Phaser without feedback keeps pitch and level",
          {"ZOF2:Mfx1=Phaser", "ZOF2:PSF1=0"},
          700.0,

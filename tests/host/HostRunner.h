@@ -1,0 +1,66 @@
+#pragma once
+// Runs zof2-host as a user does, in a fresh folder per test, with its outputs captured in files.
+#include <gtest/gtest.h>
+
+#include <boost/process.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace bp = boost::process;
+namespace fs = std::filesystem;
+
+struct HostRun
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+
+    // The host's own messages: the lines of standard error that start with its name (the engine's
+    // debug log surrounds them).
+    std::vector<std::string> hostLines() const
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t at; (at = err.find('\n', start)) != std::string::npos; start = at + 1)
+            if (err.compare(start, 11, "zof2-host: ") == 0) lines.push_back(err.substr(start, at - start));
+        return lines;
+    }
+};
+
+inline std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HostEndToEnd : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("zof2-host-test-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string path(const char* name) const { return (folder / name).string(); }
+
+    // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
+    HostRun runHost(const std::vector<std::string>& arguments) const
+    {
+        const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+        fs::remove(out);
+        fs::remove(err);
+        int code = bp::system(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
+                              bp::std_err > err.string(), bp::std_in < bp::null);
+        return {code, readText(out), readText(err)};
+    }
+
+    fs::path folder;
+};
