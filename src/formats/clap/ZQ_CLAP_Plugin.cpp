@@ -52,8 +52,7 @@ bool equalsIgnoringCase(const char* a, const char* b)
 ZQ_CLAP_Plugin::ZQ_CLAP_Plugin(const clap_host* host, int32_t definitionIndex,
                                const clap_plugin_descriptor* descriptor)
     : ZQ_ClapPluginBase(descriptor, host),
-      audioMan(std::make_unique<ZOF2_AudioMan>(ZQ_PluginDefinition::table()[definitionIndex].identifier)),
-      definitionIndex(definitionIndex)
+      audioMan(std::make_unique<ZOF2_AudioMan>(ZQ_PluginDefinition::table()[definitionIndex].identifier))
 {
     audioMan->setPluginAPI("CLAP");
     audioMan->setHostName(host->name ? host->name : "");

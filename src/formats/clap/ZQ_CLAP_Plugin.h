@@ -101,7 +101,6 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool hostParamsComplete() const;
 
     std::unique_ptr<ZOF2_AudioMan> audioMan;
-    int32_t definitionIndex;
     ZQ_CLAP_ParameterRing guiParameterRing;
     struct ListenerChange
     {

@@ -347,3 +347,14 @@ TEST(ClapPlugin, ReportsCallsOnTheWrongThreadAndOutOfOrder)
     EXPECT_FALSE(i.plugin->activate(i.plugin, 48000.0, 1, 512));
     EXPECT_TRUE(i.host.logged("already active"));
 }
+
+TEST(ClapPlugin, AHostMayDestroyAPluginItNeverInitialised)
+{
+    ClapTestHost host;
+    const clap_plugin_factory& factory = ClapTestHost::factory();
+    const clap_plugin* plugin = factory.create_plugin(&factory, &host.record, "com.q-vo.ZOF2");
+    ASSERT_NE(plugin, nullptr);
+    // Refused; the report goes to standard error, since host extensions are looked up at init.
+    EXPECT_FALSE(plugin->activate(plugin, 48000.0, 1, 512));
+    plugin->destroy(plugin);
+}
