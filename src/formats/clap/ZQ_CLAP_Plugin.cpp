@@ -287,13 +287,13 @@ bool ZQ_CLAP_Plugin::stateLoad(const clap_istream* stream)
         audioMan->setInSong(project);
 
         std::string text;
-        char piece[stateReadPiece];
+        char chunk[stateReadChunk];
         for (;;)
         {
-            const int64_t n = stream->read(stream, piece, sizeof piece);
-            if (n < 0 || n > int64_t(sizeof piece)) return false;
+            const int64_t n = stream->read(stream, chunk, sizeof chunk);
+            if (n < 0 || n > int64_t(sizeof chunk)) return false;
             if (n == 0) break;
-            text.append(piece, size_t(n));
+            text.append(chunk, size_t(n));
             if (text.size() > size_t(INT32_MAX - 1)) return false;
         }
         audioMan->setStateInfo(text.data(), int32_t(text.size()), project ? 1 : 0);

@@ -19,7 +19,7 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
   public:
     static constexpr uint32_t timerPeriodMs = 33;
     static constexpr int64_t projectLoadWindowMs = 2000;
-    static constexpr uint32_t stateReadPiece = 4096;
+    static constexpr uint32_t stateReadChunk = 4096;
     static constexpr uint32_t maxListenerChanges = 256;
     static constexpr double tempoWithoutTransport = 110.0;
 
