@@ -15,9 +15,12 @@
 #include "foundation/ZQ_Object.h"
 #include "params/MidiAssignMap.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class ZQ_AudioObject;
 class ZQ_InterComObject;
@@ -28,6 +31,7 @@ class ZQ_ParameterInterface;
 class ZQ_SampleDelay;
 class ZQ_StopWatch;
 struct ZQ_InstanceRec;
+struct ZQ_MidiProgram;
 struct ZQ_ModuleInfo;
 struct ZQ_ModuleRunEntry;
 struct ZQ_ParameterInfo;
@@ -196,6 +200,8 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void measureLevels(int32_t kind, int32_t channels, int32_t numSamples);
     virtual void updateModulationTargets();
     void requestModulationUpdate() override { modulationUpdateRequested = true; }
+    // The editor's "MidiC" commands.
+    void midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument) override;
     // The AAX adapter's delayed pass-through while the host bypasses the instance.
     void createBypassDelays();
     void renderDelayedBypass();
@@ -259,8 +265,19 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t lastLearnType = 0;
 
   public:
-    // True when the program was applied; the programs of the product decide.
-    virtual bool setMidiProgram(int32_t program, int32_t mode);
+    // The extensions that preset names lose, for ZQ_STD::stripExtension.
+    static constexpr const char* knownPresetExtensions = "qmp,aupreset,vstpreset,fxp,fxb,nksf,nksfx";
+    // MIDI programs of the "MIDI Programs" folder, one list per plug-in identifier (main thread).
+    virtual void createMidiPrograms();
+    // Appends the programs of one folder's listing as bank `bank`; returns how many preset files it
+    // loaded (each takes a program number, listed or not).
+    int32_t createMidiBank(const std::vector<boost::filesystem::path>& paths, int32_t bank,
+                           std::vector<ZQ_MidiProgram>& list);
+    // Applies program `program` of the current MIDI bank and copies its name into `outText` (room for
+    // ZQ_MidiProgram::nameSize bytes) when given; false when there is no such program. Audio thread.
+    virtual bool setMidiProgram(int32_t program, char* outText);
+    // Loads a ".qmp", ".fxp", ".nksf" or ".nksfx" preset file; false when nothing could be loaded.
+    virtual bool loadPreset(const boost::filesystem::path& path);
     void removeDuplicateNotes();
     void dispatchMidiEvents(uint32_t start, uint32_t end);
     void requeueMidiEvents(uint32_t consumed);
@@ -321,6 +338,10 @@ class ZQ_AudioMan : public ZQ_Object,
     void loadCustomParamTable();
     void loadMidiAssigns();
     void loadDefaultPreset();
+    void writeMidiBankCache();
+    void setPresetFolderTexts(const boost::filesystem::path& folder);
+    void loadStateFile(const boost::filesystem::path& path, size_t headerSize);
+    void loadNksFile(const boost::filesystem::path& path);
     void runDeferredPreferenceWork();
     void handleInterComSubject(const char* subject, const char* text);
 

@@ -61,7 +61,7 @@ int32_t ZQ_AudioMan::processMidiBytes(const uint8_t* bytes, int32_t time)
         handleMidiController(channel, data(1), data(2), time);
         return 3;
     case 0xc0:
-        if (setMidiProgram(data(1), 0)) callHostCallback(2, 0);
+        if (setMidiProgram(data(1), nullptr)) callHostCallback(2, 0);
         return 2;
     case 0xd0:
         handleMidiEvent(ZQ_MIDI_AFTERTOUCH, channel, -1.0f, float(data(1)) * inverse127, time);
@@ -86,11 +86,6 @@ void ZQ_AudioMan::handleMidiEvent(int32_t type, int32_t channel, float number, f
     }
     if (type == 7 && paraInterface && renderContext)
         paraInterface->setParameterValue(channel, number, renderContext->sampleRate, false);
-}
-
-bool ZQ_AudioMan::setMidiProgram(int32_t, int32_t)
-{
-    return false;
 }
 
 void ZQ_AudioMan::removeDuplicateNotes()

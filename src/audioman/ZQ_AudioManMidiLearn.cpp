@@ -198,6 +198,25 @@ void ZQ_AudioMan::clearMidiAssigns()
     saveMidiAssigns();
 }
 
+void ZQ_AudioMan::midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument)
+{
+    switch (command)
+    {
+    case ZQ_MidiLearnCommand::RemoveAssign:
+        removeMidiAssign(argument);
+        break;
+    case ZQ_MidiLearnCommand::StartLearn:
+        startMidiLearn(argument);
+        break;
+    case ZQ_MidiLearnCommand::AddLearnParameter:
+        addMidiLearnParameter(argument);
+        break;
+    case ZQ_MidiLearnCommand::ClearAssigns:
+        clearMidiAssigns();
+        break;
+    }
+}
+
 void ZQ_AudioMan::handleMidiController(int32_t channel, int32_t controller, int32_t value, int32_t time)
 {
     const float normalized = float(value) * inverse127;

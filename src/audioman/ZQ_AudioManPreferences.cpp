@@ -10,7 +10,6 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_DataFolderRelocation.h"
-#include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
@@ -39,7 +38,6 @@ constexpr int32_t messagePresetChangedViaGui = 90;
 constexpr int32_t messageMidiAssignChanged = 191;
 constexpr int32_t messageInitState = 197;
 constexpr int32_t maskAudioObjects = 2;
-constexpr const char* presetExtensions = "qmp,aupreset,vstpreset,fxp,fxb,nksf,nksfx";
 
 bool isUnnamedProduct(const ProcessDescription& description)
 {
@@ -246,6 +244,7 @@ void ZQ_AudioMan::loadPreferences()
     ZQ_InstanceRec* rec = getInstanceRec();
     if (getInstanceCount() == 1)
     {
+        createMidiPrograms();
         loadCustomParamTable();
         loadMidiAssigns();
     }
@@ -295,21 +294,22 @@ void ZQ_AudioMan::loadDefaultPreset()
     boost::filesystem::path path = *folder / "default.qmp";
     boost::system::error_code error;
     if (!boost::filesystem::is_regular_file(path, error)) return;
-    ZQ_FileView::FileMap view(path);
-    if (!view.data() || view.size() == 0) return;
     paraMan->setAllowDirectives(true);
-    setStateInfo(reinterpret_cast<const char*>(view.data()), int32_t(view.size()), 0);
+    loadPreset(path);
     paraMan->setAllowDirectives(false);
 }
 
 void ZQ_AudioMan::saveMidiAssigns()
 {
     if (isUnnamedProduct(description)) return;
-    ZQ_PreferencesAudio* set = getPreferenceSet();
-    if (!set) return;
-    auto path = getMidiAssignFilePath(description.makerWord, description.folderName, description.productName);
-    if (path) writeMidiAssignFile(*path, set->getMidiAssignMap(), this);
-    set->sendUpdateMessage(interCom);
+    if (ZQ_PreferencesAudio* set = getPreferenceSet())
+    {
+        auto path =
+            getMidiAssignFilePath(description.makerWord, description.folderName, description.productName);
+        if (path) writeMidiAssignFile(*path, set->getMidiAssignMap(), this);
+        set->sendUpdateMessage(interCom);
+    }
+    writeMidiBankCache();
 }
 
 void ZQ_AudioMan::requestMidiAssignSave()
@@ -411,7 +411,7 @@ void ZQ_AudioMan::getPresetName(char* buffer, int32_t size)
     if (size > 256) size = 256;
     char name[sizeof paraMan->PFile + 1];
     copyBounded(name, sizeof name, paraMan->PFile);
-    ZQ_STD::stripExtension(name, presetExtensions);
+    ZQ_STD::stripExtension(name, knownPresetExtensions);
     name[std::min<size_t>(std::strlen(name), size_t(size - 1))] = 0;
     size_t length = std::strlen(name);
     bool unnamed = length == 0 || (name[0] == '.' && (length < 3 || name[1] == '.'));
@@ -423,7 +423,7 @@ void ZQ_AudioMan::setPresetName(const char* text)
     if (!paraMan) return;
     char name[255];
     copyBounded(name, sizeof name, text);
-    ZQ_STD::stripExtension(name, presetExtensions);
+    ZQ_STD::stripExtension(name, knownPresetExtensions);
     int32_t index = findParameterIndex("PCore", "PFile");
     const ZQ_ParameterInfo* info = index >= 0 ? paraMan->getInfo(index) : nullptr;
     if (!info) return;

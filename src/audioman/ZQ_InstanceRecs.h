@@ -5,8 +5,9 @@
 #include "audioman/ProcessDescription.h"
 #include "audioman/ZQ_MidiProgram.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 class CustomParamTable;
@@ -17,7 +18,8 @@ struct ZQ_InstanceRec
     int32_t pluginID = 0; // 0: free
     int32_t instanceCount = 0;
     CustomParamTable* customParams = nullptr;
-    std::vector<std::filesystem::path> bankFolders;
+    // The entries of the "MIDI Programs" folder, in listing order.
+    std::vector<boost::filesystem::path> bankFolders;
     std::vector<ZQ_MidiProgram>* programs = nullptr;
     ZQ_PreferencesAudio* preferences = nullptr;
 

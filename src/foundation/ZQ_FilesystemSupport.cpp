@@ -29,9 +29,10 @@ void copyEntry(const fs::path& source, const fs::path& target)
         std::filesystem::copy_file(toStdPath(source), toStdPath(target), std::filesystem::copy_options::none);
 }
 
+// Hidden entries: the entry's own name, since a full path hardly ever begins with a dot.
 bool startsWithDot(const fs::path& path)
 {
-    const auto& text = path.native();
+    const auto text = path.filename().native();
     return !text.empty() && text.front() == '.';
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "audioman/ZQ_InterComObject.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_MemoryRecord.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "platform/ZQ_Timer.h"
 
@@ -216,7 +217,8 @@ TEST(AudioManTest, InstancesOfOneIdentifierShareARecord)
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec, second->getInstanceRec());
     EXPECT_EQ(first->getInstanceCount(), 2);
-    rec->programs = new std::vector<ZQ_MidiProgram>{{"one", "state"}};
+    rec->programs = new std::vector<ZQ_MidiProgram>();
+    rec->programs->emplace_back("one.qmp", "0:0 one", 0, 0, static_cast<char*>(ZQ_ALLOC(8)));
     second.reset();
     EXPECT_EQ(first->getInstanceCount(), 1);
     EXPECT_NE(rec->programs, nullptr);

@@ -7,6 +7,7 @@
 #include "audioman/ZQ_InstanceRecs.h"
 #include "params/MidiAssignMap.h"
 #include "params/ZQ_PreferencesAudio.h"
+#include "platform/ZQ_Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,39 @@ TEST_F(MidiLearnTest, LearnAndApplyAllocateNothing)
     product.handleMidiController(0, 21, 127, 0);
     EXPECT_EQ(heapAllocations(), before);
     EXPECT_EQ(map->items[1].controllerType, 3);
+}
+
+TEST_F(MidiLearnTest, EditorCommandsLearnRemoveAndClearAndTheIdleTimerSaves)
+{
+    const int32_t midiC = product.findParameterIndex("PCore", "MidiC");
+    ASSERT_GE(midiC, 0);
+    const auto command = [&](int32_t argument, int32_t code)
+    {
+        const int32_t words[2] = {argument, code};
+        product.setParameterValueComplex(midiC, words, int32_t(sizeof words));
+    };
+    const boost::filesystem::path file = lib / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+
+    command(gain, 1);
+    product.handleMidiController(0, 20, 0, 0);
+    ASSERT_EQ(map->count, 1);
+    EXPECT_EQ(map->items[0].parameter, gain);
+    EXPECT_FALSE(boost::filesystem::exists(file)) << "the audio thread writes no file";
+    ZQ_Timer::tick(product.getTimerID());
+    EXPECT_TRUE(boost::filesystem::exists(file));
+
+    command(gain, 1);
+    command(-1, 1);
+    product.handleMidiController(0, 21, 0, 0);
+    EXPECT_EQ(map->count, 1) << "learn with -1 stops it";
+
+    command(gain, 1);
+    command(mode, 3);
+    product.handleMidiController(0, 22, 0, 0);
+    ASSERT_EQ(map->count, 3);
+    command(gain, 0);
+    ASSERT_EQ(map->count, 1);
+    EXPECT_EQ(map->items[0].parameter, mode);
+    command(0, 4);
+    EXPECT_EQ(map->count, 0);
 }

@@ -157,6 +157,7 @@ TEST_F(FilesystemSupportTest, ListAndCountEntries)
     touch(tmp / "d" / "a.txt");
     fs::create_directories(tmp / "d" / "c");
     fs::create_symlink("a.txt", tmp / "d" / "link");
+    touch(tmp / "d" / ".hidden");
     const std::vector<fs::path> expected{tmp / "d" / "a.txt", tmp / "d" / "b.txt", tmp / "d" / "c",
                                          tmp / "d" / "link"};
     EXPECT_EQ(listDirectory(tmp / "d"), expected);

@@ -128,7 +128,7 @@ void ZQ_CLAP_Plugin::handleMidi(const clap_event_midi& event)
     if (status >= 0xB0 && status <= 0xBF)
         audioMan->handleMidiController(status & 0x0f, event.data[1] & 0x7f, event.data[2] & 0x7f, time);
     else if (status >= 0xC0 && status <= 0xCF)
-        audioMan->setMidiProgram(event.data[1] & 0x7f, 0);
+        audioMan->setMidiProgram(event.data[1] & 0x7f, nullptr);
     // Notes arrive here from hosts that prefer the MIDI dialect; pitch bend always does.
     else if ((status >= 0x80 && status <= 0x9F) || (status >= 0xE0 && status <= 0xEF))
         audioMan->processMidiBytes(event.data, time);
