@@ -16,13 +16,15 @@ dev: deps
 	cmake --build --preset dev -j $(JOBS)
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 
-# Renders a bar of drums through the default sound; the engine's debug log goes to build/demo/zof2-host.log.
+# Renders a bar of drums through the default sound, loaded as a CLAP plug-in (FORMAT=engine links the
+# engine directly); the engine's debug log goes to build/demo/zof2-host.log.
+FORMAT ?= clap
 demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	mkdir -p build/demo
 	build/release/tools/demo/zof2-demo-pattern build/demo/input.wav
-	build/release/tools/host/zof2-host render --in build/demo/input.wav --out build/demo/output.wav \
+	build/release/tools/host/zof2-host render --format $(FORMAT) --in build/demo/input.wav --out build/demo/output.wav \
 		2> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
 	@echo "make demo: wrote build/demo/input.wav and build/demo/output.wav"
 
@@ -31,13 +33,17 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The plug-in bundles of the release build, with the data folder beside each.
+# Copies the release build's bundles, each with the data folder beside it, into the user's plug-in
+# folders, or under $(PREFIX)/lib.
+CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 install: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	mkdir -p "$(VST3_DIR)"
+	mkdir -p "$(CLAP_DIR)" "$(VST3_DIR)"
 	rm -rf "$(VST3_DIR)/ZOF2.vst3"
+	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
+	cp -R build/release/plugins/ZOF2.data "$(CLAP_DIR)/"
 	cp -R build/release/plugins/ZOF2.vst3 build/release/plugins/ZOF2.data "$(VST3_DIR)/"
 
 clean:

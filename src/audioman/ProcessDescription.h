@@ -23,4 +23,6 @@ struct ProcessDescription
     int32_t versionCode;
     // With it set, the audio preferences hold "Control A Default" and "Control B Default".
     uint8_t hasControlAB;
+    // Set by an adapter when a state load belongs to opening a host project.
+    uint8_t inSong;
 };

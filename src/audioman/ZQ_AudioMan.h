@@ -108,6 +108,7 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void engage();
     ZQ_RenderContext* getRenderContext() override { return renderContext; }
     virtual const ProcessDescription* getInstanceInfo() const { return &description; }
+    void setInSong(bool on) { description.inSong = on ? 1 : 0; }
     virtual void setLatency(int32_t samples);
     virtual int32_t getInstanceCount();
     virtual int32_t setPluginID(int32_t id);
@@ -217,6 +218,17 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void setPreference(const char* key, const char* value);
     float* getManagerValue(ZQ_ManagerValue which) override;
     float getChannelRms(bool output, int32_t channel) override;
+
+    // Thread-pool hooks: an adapter whose host offers a pool installs its request function (task count,
+    // context) -> accepted, and runs each task from the pool's threads through executeTask. No module
+    // of this product splits its work yet, so nothing requests tasks and a task does nothing.
+    using TaskRequest = bool (*)(int32_t taskCount, void* context);
+    void setTaskRequest(TaskRequest request, void* context)
+    {
+        taskRequest = request;
+        taskRequestContext = context;
+    }
+    virtual void executeTask(int32_t) {}
 
     // MIDI input and the event queue
     // Bytes of one channel-voice message; returns its length, 0 when not handled.
@@ -419,6 +431,8 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t engageState = Constructed;
     HostCallback hostCallback = nullptr;
     void* hostCallbackContext = nullptr;
+    TaskRequest taskRequest = nullptr;
+    void* taskRequestContext = nullptr;
 
     uintptr_t timerID = 0;
     int32_t tickCountdown = ticksPerSecond;

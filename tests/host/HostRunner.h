@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace host_test
-{
 namespace bp = boost::process;
 namespace fs = std::filesystem;
 
@@ -66,7 +64,3 @@ class HostEndToEnd : public ::testing::Test
 
     fs::path folder;
 };
-} // namespace host_test
-
-using host_test::HostEndToEnd;
-using host_test::HostRun;

@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include "ClapHost.h"
 #include "EngineHost.h"
 #include "HostError.h"
 #include "Vst3Host.h"
@@ -7,6 +8,7 @@
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)
 {
     if (options.format == "engine") return std::make_unique<EngineHost>(options.rate);
+    if (options.format == "clap") return std::make_unique<ClapHost>(options);
     if (options.format == "vst3")
         return std::make_unique<Vst3Host>(options.pluginPath, options.rate, options.block);
     throw HostError("unknown format '" + options.format + "'");

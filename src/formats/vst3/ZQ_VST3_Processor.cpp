@@ -1,5 +1,6 @@
 #include "formats/vst3/ZQ_VST3_Processor.h"
 
+#include "audioman/ZQ_HostName.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_MidiEvent.h"
@@ -29,16 +30,6 @@ std::string lowercase(std::string text)
     for (char& c : text)
         c = char(std::tolower(uint8_t(c)));
     return text;
-}
-
-// "Cakewalk" exactly, the letters compared without case.
-bool isHostCakewalk(const char* name)
-{
-    const char* expected = "cakewalk";
-    if (!name || std::strlen(name) != std::strlen(expected)) return false;
-    for (size_t i = 0; expected[i]; ++i)
-        if (std::tolower(uint8_t(name[i])) != expected[i]) return false;
-    return true;
 }
 
 // The executable's file name without a lower-case ".exe", at most 255 characters.

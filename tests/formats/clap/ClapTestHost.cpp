@@ -1,0 +1,121 @@
+#include "ClapTestHost.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+ClapTestHost& of(const clap_host* host)
+{
+    return *static_cast<ClapTestHost*>(host->host_data);
+}
+} // namespace
+
+ClapTestHost::ClapTestHost() : ClapTestHost(Options{}) {}
+
+ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
+{
+    log.log = [](const clap_host* h, clap_log_severity s, const char* text) {
+        of(h).lines.push_back({s, text});
+    };
+    threadCheck.is_main_thread = [](const clap_host* h) { return !of(h).onAudioThread; };
+    threadCheck.is_audio_thread = [](const clap_host* h) { return of(h).onAudioThread; };
+    params.rescan = [](const clap_host* h, clap_param_rescan_flags) { ++of(h).rescans; };
+    params.clear = [](const clap_host*, clap_id, clap_param_clear_flags) {};
+    params.request_flush = [](const clap_host* h) { ++of(h).flushRequests; };
+    state.mark_dirty = [](const clap_host* h) { ++of(h).dirtyMarks; };
+    latency.changed = [](const clap_host*) {};
+    timers.register_timer = [](const clap_host* h, uint32_t period, clap_id* id)
+    {
+        of(h).registeredTimers.push_back(period);
+        *id = 7;
+        return true;
+    };
+    if (options.timerSupport == 2)
+        timers.unregister_timer = [](const clap_host* h, clap_id id)
+        {
+            of(h).unregisteredTimers.push_back(id);
+            return true;
+        };
+    const auto getExtension = [](const clap_host* h, const char* id) -> const void*
+    {
+        ClapTestHost& self = of(h);
+        const Options& o = self.options;
+        if (o.log && std::strcmp(id, CLAP_EXT_LOG) == 0) return &self.log;
+        if (o.threadCheck && std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &self.threadCheck;
+        if (o.params && std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &self.params;
+        if (o.state && std::strcmp(id, CLAP_EXT_STATE) == 0) return &self.state;
+        if (o.latency && std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &self.latency;
+        if (o.timerSupport > 0 && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &self.timers;
+        return nullptr;
+    };
+    const auto nothing = [](const clap_host*) {};
+    record = {options.version, this, "test host", "tests", "", "1", getExtension, nothing, nothing, nothing};
+}
+
+const clap_plugin_entry& ClapTestHost::entry()
+{
+    static const clap_plugin_entry* loaded = []
+    {
+        void* library = dlopen(ZOF2_CLAP_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+        if (!library) throw std::runtime_error(dlerror());
+        auto* e = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
+        if (!e || !e->init(ZOF2_CLAP_BUNDLE)) throw std::runtime_error("no usable clap_entry");
+        return e;
+    }();
+    return *loaded;
+}
+
+const clap_plugin_factory& ClapTestHost::factory()
+{
+    return *static_cast<const clap_plugin_factory*>(entry().get_factory(CLAP_PLUGIN_FACTORY_ID));
+}
+
+const clap_plugin* ClapTestHost::create(const char* id)
+{
+    const clap_plugin* plugin = factory().create_plugin(&factory(), &record, id);
+    if (plugin && !plugin->init(plugin))
+    {
+        plugin->destroy(plugin);
+        return nullptr;
+    }
+    return plugin;
+}
+
+bool ClapTestHost::logged(const std::string& text) const
+{
+    for (const LogLine& line : lines)
+        if (line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void ClapEventList::addValue(clap_id id, double value)
+{
+    clap_event_param_value event{};
+    event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    event.param_id = id;
+    event.note_id = -1;
+    event.port_index = event.channel = event.key = -1;
+    event.value = value;
+    add(event);
+}
+
+uint32_t ClapEventList::size(const clap_input_events* list)
+{
+    return uint32_t(static_cast<ClapEventList*>(list->ctx)->events.size());
+}
+
+const clap_event_header* ClapEventList::get(const clap_input_events* list, uint32_t index)
+{
+    return reinterpret_cast<const clap_event_header*>(
+        static_cast<ClapEventList*>(list->ctx)->events.at(index).data());
+}
+
+bool ClapOutput::tryPush(const clap_output_events* list, const clap_event_header* event)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(event);
+    static_cast<ClapOutput*>(list->ctx)->events.emplace_back(bytes, bytes + event->size);
+    return true;
+}

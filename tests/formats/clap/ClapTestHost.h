@@ -1,0 +1,95 @@
+#pragma once
+// A scriptable CLAP host for tests: loads the built bundle once per process, offers the host
+// extensions a test switches on, records log lines and calls, and says which thread a call is on.
+#include "formats/clap/abi/ClapExtensions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ClapTestHost
+{
+    struct Options
+    {
+        clap_version_t version = {1, 2, 0};
+        bool log = true;
+        bool threadCheck = true;
+        bool params = true;
+        bool state = true;
+        bool latency = true;
+        // 0 none, 1 register only, 2 both
+        int timerSupport = 2;
+    };
+
+    struct LogLine
+    {
+        clap_log_severity severity;
+        std::string text;
+    };
+
+    ClapTestHost();
+    explicit ClapTestHost(Options options);
+
+    // The bundle's entry, initialised once for the test program.
+    static const clap_plugin_entry& entry();
+    static const clap_plugin_factory& factory();
+
+    // A plug-in of the first descriptor, created and initialised; null when refused.
+    const clap_plugin* create(const char* id = "com.q-vo.ZOF2");
+    template <typename T> const T* extension(const clap_plugin* plugin, const char* id) const
+    {
+        return static_cast<const T*>(plugin->get_extension(plugin, id));
+    }
+    bool logged(const std::string& text) const;
+
+    Options options;
+    clap_host record{};
+    bool onAudioThread = false;
+    std::vector<LogLine> lines;
+    int flushRequests = 0;
+    int rescans = 0;
+    int dirtyMarks = 0;
+    std::vector<uint32_t> registeredTimers;
+    std::vector<clap_id> unregisteredTimers;
+
+  private:
+    clap_host_log log{};
+    clap_host_thread_check threadCheck{};
+    clap_host_params params{};
+    clap_host_state state{};
+    clap_host_latency latency{};
+    clap_host_timer_support timers{};
+};
+
+// Events for one process or flush call.
+struct ClapEventList
+{
+    std::vector<std::vector<uint8_t>> events;
+    clap_input_events in{this, size, get};
+
+    template <typename Event> void add(const Event& event)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
+        events.emplace_back(bytes, bytes + sizeof event);
+    }
+    void addValue(clap_id id, double value);
+
+  private:
+    static uint32_t size(const clap_input_events* list);
+    static const clap_event_header* get(const clap_input_events* list, uint32_t index);
+};
+
+// What the plug-in pushed to the host.
+struct ClapOutput
+{
+    std::vector<std::vector<uint8_t>> events;
+    clap_output_events out{this, tryPush};
+
+    const clap_event_header& header(size_t i) const
+    {
+        return *reinterpret_cast<const clap_event_header*>(events[i].data());
+    }
+
+  private:
+    static bool tryPush(const clap_output_events* list, const clap_event_header* event);
+};
