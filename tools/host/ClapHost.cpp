@@ -1,5 +1,6 @@
 #include "ClapHost.h"
 
+#include "ClapEventLists.h"
 #include "HostError.h"
 
 #include "formats/clap/abi/ClapExtensions.h"
@@ -31,51 +32,6 @@ std::string sectionOf(const char* module)
     return colon ? std::string(module, colon) : std::string(module);
 }
 
-// An event list the plug-in reads: events kept in one byte buffer, each at its own offset.
-struct InputEvents
-{
-    std::vector<std::vector<uint8_t>> events;
-    clap_input_events list{this, size, get};
-
-    template <typename Event> void add(const Event& event)
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
-        events.emplace_back(bytes, bytes + sizeof event);
-    }
-    static uint32_t size(const clap_input_events* list)
-    {
-        return uint32_t(static_cast<InputEvents*>(list->ctx)->events.size());
-    }
-    static const clap_event_header* get(const clap_input_events* list, uint32_t index)
-    {
-        auto& events = static_cast<InputEvents*>(list->ctx)->events;
-        return index < events.size() ? reinterpret_cast<const clap_event_header*>(events[index].data())
-                                     : nullptr;
-    }
-};
-
-// The plug-in's output events; the host only counts them.
-struct OutputEvents
-{
-    uint32_t pushed = 0;
-    clap_output_events list{this, tryPush};
-    static bool tryPush(const clap_output_events* list, const clap_event_header*)
-    {
-        ++static_cast<OutputEvents*>(list->ctx)->pushed;
-        return true;
-    }
-};
-
-clap_event_param_value valueEvent(clap_id id, double value, uint32_t time)
-{
-    clap_event_param_value event{};
-    event.header = {sizeof event, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-    event.param_id = id;
-    event.note_id = -1;
-    event.port_index = event.channel = event.key = -1;
-    event.value = value;
-    return event;
-}
 } // namespace
 
 // Everything the host side of one loaded plug-in needs, including the host record the plug-in calls.
@@ -89,7 +45,7 @@ struct ClapHost::Session
     // The host is single-threaded; the plug-in's audio calls count as the audio thread.
     bool inAudioCall = false;
     int rate = 48000;
-    std::vector<clap_event_param_value> pendingChanges;
+    ClapInputEvents pendingChanges;
 
     const clap_plugin_params* params = nullptr;
     const clap_plugin_state* state = nullptr;
@@ -190,15 +146,12 @@ struct ClapHost::Session
     // Hands pending parameter changes to the plug-in between blocks.
     void flushPending()
     {
-        if (pendingChanges.empty()) return;
-        InputEvents in;
-        for (const auto& change : pendingChanges)
-            in.add(change);
-        OutputEvents out;
+        if (pendingChanges.events.empty()) return;
+        ClapOutputEvents out;
         inAudioCall = active;
-        params->flush(plugin, &in.list, &out.list);
+        params->flush(plugin, &pendingChanges.list, &out.list);
         inAudioCall = false;
-        pendingChanges.clear();
+        pendingChanges.events.clear();
     }
 };
 
@@ -276,7 +229,7 @@ void ClapHost::apply(const ParameterSetting& setting)
             std::snprintf(range, sizeof range, " (%g to %g)", info.min_value, info.max_value);
             throw HostError("value '" + setting.value + "' out of range for " + name + range);
         }
-        session->pendingChanges.push_back(valueEvent(info.id, value, 0));
+        session->pendingChanges.addValue(info.id, value);
         session->flushPending();
         return;
     }
@@ -310,7 +263,7 @@ HostAudio ClapHost::render(const HostAudio& input, const HostOptions& options)
     for (size_t start = 0; start < input.frames(); start += size_t(options.block))
     {
         const size_t count = std::min(size_t(options.block), input.frames() - start);
-        InputEvents in;
+        ClapInputEvents in;
         for (; nextNote != notes.end() && nextNote->frame < int64_t(start + count); ++nextNote)
         {
             const MidiNote& note = *nextNote->note;
@@ -341,7 +294,7 @@ HostAudio ClapHost::render(const HostAudio& input, const HostOptions& options)
         float* outputs[2] = {output.left.data() + start, output.right.data() + start};
         const clap_audio_buffer inPort{inputs, nullptr, 2, 0, 0};
         clap_audio_buffer outPort{outputs, nullptr, 2, 0, 0};
-        OutputEvents out;
+        ClapOutputEvents out;
         const clap_process block{int64_t(start), uint32_t(count), &transport, &inPort, &outPort, 1, 1,
                                  &in.list,       &out.list};
         if (s.plugin->process(s.plugin, &block) == CLAP_PROCESS_ERROR)

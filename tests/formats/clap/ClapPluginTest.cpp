@@ -63,7 +63,8 @@ struct Instance
         return params->value_to_text(plugin, id, v, buffer, sizeof buffer) ? buffer : "<false>";
     }
     // One block on the "audio thread"; frames 0 passes no audio buffers at all.
-    clap_process_status run(uint32_t frames, ClapEventList* events = nullptr, ClapOutput* out = nullptr)
+    clap_process_status run(uint32_t frames, ClapInputEvents* events = nullptr,
+                            ClapOutputEvents* out = nullptr)
     {
         std::vector<float> left(frames, 0.25f), right(frames, 0.25f), outLeft(frames), outRight(frames);
         float* inputs[2] = {left.data(), right.data()};
@@ -77,8 +78,8 @@ struct Instance
                                  frames ? &outPort : nullptr,
                                  frames ? 1u : 0u,
                                  frames ? 1u : 0u,
-                                 events ? &events->in : nullptr,
-                                 out ? &out->out : nullptr};
+                                 events ? &events->list : nullptr,
+                                 out ? &out->list : nullptr};
         host.onAudioThread = true;
         if (!processing) processing = plugin->start_processing(plugin);
         const clap_process_status status = plugin->process(plugin, &block);
@@ -248,7 +249,7 @@ TEST(ClapPlugin, StateSaveWritesTheTextAndLoadRestoresEveryValue)
     EXPECT_TRUE(header == 0 || saved.rfind("/*@meta", 0) == 0) << saved.substr(0, 80);
     const std::vector<double> before = i.values();
 
-    ClapEventList changes;
+    ClapInputEvents changes;
     changes.addValue(i.find("ZOF2", "Wet"), 77.0);
     changes.addValue(i.find("ZOFc1", "Filter"), 3.0);
     changes.addValue(i.find("ZOFc1", "MilliSec"), 250.0);
@@ -264,7 +265,7 @@ TEST(ClapPlugin, AnUnknownParameterEventIsReportedAndChangesNothing)
     Instance i;
     ASSERT_TRUE(i.plugin);
     const std::vector<double> before = i.values();
-    ClapEventList events;
+    ClapInputEvents events;
     events.addValue(i.params->count(i.plugin) + 5, 1.0);
     events.addValue(0xFFFFFFF0u, 1.0);
     ASSERT_EQ(i.run(64, &events), CLAP_PROCESS_CONTINUE);
@@ -281,7 +282,7 @@ TEST(ClapPlugin, AnEmptyBlockAppliesItsEventsWithoutBuffers)
     Instance i;
     ASSERT_TRUE(i.plugin);
     const clap_id wet = i.find("ZOF2", "Wet");
-    ClapEventList events;
+    ClapInputEvents events;
     events.addValue(wet, 55.0);
     ASSERT_EQ(i.run(0, &events), CLAP_PROCESS_CONTINUE);
     EXPECT_EQ(i.value(wet), 55.0);
@@ -293,10 +294,10 @@ TEST(ClapPlugin, FlushOnTheAudioThreadWithoutAnOutputList)
     Instance i;
     ASSERT_TRUE(i.plugin);
     const clap_id wet = i.find("ZOF2", "Wet");
-    ClapEventList events;
+    ClapInputEvents events;
     events.addValue(wet, 42.0);
     i.host.onAudioThread = true;
-    i.params->flush(i.plugin, &events.in, nullptr);
+    i.params->flush(i.plugin, &events.list, nullptr);
     i.host.onAudioThread = false;
     EXPECT_EQ(i.value(wet), 42.0);
     EXPECT_FALSE(i.host.logged("wrong thread"));

@@ -90,32 +90,3 @@ bool ClapTestHost::logged(const std::string& text) const
         if (line.text.find(text) != std::string::npos) return true;
     return false;
 }
-
-void ClapEventList::addValue(clap_id id, double value)
-{
-    clap_event_param_value event{};
-    event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-    event.param_id = id;
-    event.note_id = -1;
-    event.port_index = event.channel = event.key = -1;
-    event.value = value;
-    add(event);
-}
-
-uint32_t ClapEventList::size(const clap_input_events* list)
-{
-    return uint32_t(static_cast<ClapEventList*>(list->ctx)->events.size());
-}
-
-const clap_event_header* ClapEventList::get(const clap_input_events* list, uint32_t index)
-{
-    return reinterpret_cast<const clap_event_header*>(
-        static_cast<ClapEventList*>(list->ctx)->events.at(index).data());
-}
-
-bool ClapOutput::tryPush(const clap_output_events* list, const clap_event_header* event)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(event);
-    static_cast<ClapOutput*>(list->ctx)->events.emplace_back(bytes, bytes + event->size);
-    return true;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // A scriptable CLAP host for tests: loads the built bundle once per process, offers the host
 // extensions a test switches on, records log lines and calls, and says which thread a call is on.
+#include "ClapEventLists.h"
 #include "formats/clap/abi/ClapExtensions.h"
 
 #include <cstdint>
@@ -59,37 +60,4 @@ struct ClapTestHost
     clap_host_state state{};
     clap_host_latency latency{};
     clap_host_timer_support timers{};
-};
-
-// Events for one process or flush call.
-struct ClapEventList
-{
-    std::vector<std::vector<uint8_t>> events;
-    clap_input_events in{this, size, get};
-
-    template <typename Event> void add(const Event& event)
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
-        events.emplace_back(bytes, bytes + sizeof event);
-    }
-    void addValue(clap_id id, double value);
-
-  private:
-    static uint32_t size(const clap_input_events* list);
-    static const clap_event_header* get(const clap_input_events* list, uint32_t index);
-};
-
-// What the plug-in pushed to the host.
-struct ClapOutput
-{
-    std::vector<std::vector<uint8_t>> events;
-    clap_output_events out{this, tryPush};
-
-    const clap_event_header& header(size_t i) const
-    {
-        return *reinterpret_cast<const clap_event_header*>(events[i].data());
-    }
-
-  private:
-    static bool tryPush(const clap_output_events* list, const clap_event_header* event);
 };

@@ -65,9 +65,9 @@ TEST(ClapEditorRing, AFullRingAsksTheHostToFlushInsteadOfWaiting)
     EXPECT_EQ(host.flushRequests, 1);
 
     // The next flush reports every entry, gestures included, and applies the values.
-    ClapOutput out;
+    ClapOutputEvents out;
     host.onAudioThread = true;
-    params->flush(record, nullptr, &out.out);
+    params->flush(record, nullptr, &out.list);
     host.onAudioThread = false;
     ASSERT_EQ(out.events.size(), 31u);
     EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
