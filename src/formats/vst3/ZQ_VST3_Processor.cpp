@@ -559,7 +559,11 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
     if (result != vst3::kResultOk) return result;
 
     bool inSong = isSongLoad();
-    if (inSong) ZQ_STD::logPrintf("IN SONG!");
+    if (inSong)
+    {
+        audioMan->setInSong(true);
+        ZQ_STD::logPrintf("IN SONG!");
+    }
     if (text.compare(0, 5, "#pgm=") == 0)
     {
         const size_t end = std::min({text.find('\n'), text.size(), size_t(5 + 28)});
@@ -569,6 +573,7 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
         ZQ_STD::logPrintf("hasProgramName false");
     audioMan->setStateInfo(text.data(), length, inSong ? 1 : 0);
     readStreamAttributes(stream, inSong);
+    if (inSong) audioMan->setInSong(true);
     ZQ_STD::logPrintf("done with setState on processor");
     return vst3::kResultOk;
 }

@@ -241,3 +241,13 @@ TEST_F(Vst3Process, ProgramNamesComeFromTheMidiProgramsOfTheCurrentBank)
     }
     record->programs->erase(record->programs->begin() + std::ptrdiff_t(before), record->programs->end());
 }
+
+TEST_F(Vst3Process, AStateSetRightAfterInitializeIsASongLoad)
+{
+    vst3host::MemoryStream saved;
+    ASSERT_EQ(plugin->getState(&saved), vst3::kResultOk);
+    ASSERT_EQ(audioMan->getInstanceInfo()->inSong, 0);
+    vst3host::MemoryStream session(saved.data());
+    ASSERT_EQ(plugin->setState(&session), vst3::kResultOk);
+    EXPECT_EQ(audioMan->getInstanceInfo()->inSong, 1);
+}
