@@ -72,3 +72,16 @@ TEST_F(ExportsTest, PlugNameNamesEachDefinitionAndNothingBeyond)
     EXPECT_EQ(negative, nullptr);
     EXPECT_NE(log.find("getPlugName 0"), std::string::npos);
 }
+
+// Only the entries are dynamic symbols: code of the libraries linked into the plug-in (here a Boost
+// function the headers mark visible) must not be bound to, or interposed by, the host's copies.
+TEST_F(ExportsTest, LinkedLibraryCodeIsNotExported)
+{
+    EXPECT_NE(dlsym(library, "clap_entry"), nullptr);
+    EXPECT_NE(dlsym(library, "GetPluginFactory"), nullptr);
+    // The handle also reaches the plug-in's own dependencies, so look where a found symbol lives.
+    void* found = dlsym(library, "_ZNK5boost6system12system_error4whatEv");
+    Dl_info where{};
+    if (found && dladdr(found, &where))
+        EXPECT_NE(std::filesystem::path(where.dli_fname), std::filesystem::path(ZQ_PLUGIN_FILE));
+}
