@@ -1,5 +1,6 @@
 #include "effect/ZOFc.h"
 
+#include "effect/ZOFParameterRows.h"
 #include "effect/ZQ_FastMath.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
@@ -16,47 +17,37 @@ std::atomic<int32_t> liveModules{0};
 
 constexpr ZQ_ValueName typeNames[] = {"Peak FB", "RMS FB", "Peak FW", "RMS FW"};
 
-const ZQ_ParameterInfo* parameterRecord(int32_t index)
+struct Row
 {
-    static const std::array<ZQ_ParameterInfo, ZOFc::numOwnParameters> table = []
-    {
-        std::array<ZQ_ParameterInfo, ZOFc::numOwnParameters> t{};
-        struct Row
-        {
-            const char* key;
-            const char* name;
-            int32_t type;
-            float minimum, maximum, defaultValue;
-            uint32_t flags;
-        };
-        constexpr Row rows[ZOFc::numOwnParameters] = {
-            {"Type", "Type", ZQ_PARAM_INTEGER, 0, 3, 0, 0x20},
-            {"Rat", "Compression", ZQ_PARAM_FLOAT, 0, 10, 2, 0xf},
-            {"Thres", "Threshold", ZQ_PARAM_FLOAT, -96, 0, -20, 0xf},
-            {"Att", "Attack", ZQ_PARAM_FLOAT, 0, 250, 30, 0xf},
-            {"Rel", "Release", ZQ_PARAM_FLOAT, 0, 250, 100, 0xf},
-            {"Input", "Input", ZQ_PARAM_FLOAT, -24, 24, 0, 0xf},
-            {"Output", "Output", ZQ_PARAM_FLOAT, -48, 48, 0, 0xf},
-            {"InM", "InMeter", ZQ_PARAM_METER, -96, 12, 0, 0},
-            {"OutM", "OutMeter", ZQ_PARAM_METER, 0, 36, 0, 0},
-            {"Sat", "Sat", ZQ_PARAM_FLOAT, 0, 100, 0, 0xf},
-            {"LCut", "LowCut", ZQ_PARAM_FLOAT, 0, 100, 0, 0xf},
-            {"Wind", "Window", ZQ_PARAM_FLOAT, 1, 10, 1, 0xf},
-            {"SCRng", "SatRange", ZQ_PARAM_FLOAT, 1, 96, 1, 0xf},
-            {"Knee", "Knee", ZQ_PARAM_FLOAT, 1, 36, 1, 0xf},
-            {"AMU", "AutoMakeUp", ZQ_PARAM_INTEGER, 0, 1, 1, 0},
-        };
-        for (int32_t i = 0; i < ZOFc::numOwnParameters; ++i)
-        {
-            const Row& row = rows[i];
-            makeParameterInfo(&t[size_t(i)], row.key, row.name, row.type, row.minimum, row.maximum,
-                              row.defaultValue)
-                ->flags = row.flags;
-            assertModSourceIsInteger(&t[size_t(i)]);
-        }
-        return t;
-    }();
-    return index >= 0 && index < ZOFc::numOwnParameters ? &table[size_t(index)] : nullptr;
+    const char* key;
+    const char* name;
+    int32_t type;
+    float minimum, maximum, defaultValue;
+    uint32_t flags;
+};
+
+constexpr Row rows[ZOFc::numOwnParameters] = {
+    {"Type", "Type", ZQ_PARAM_INTEGER, 0, 3, 0, 0x20},
+    {"Rat", "Compression", ZQ_PARAM_FLOAT, 0, 10, 2, 0xf},
+    {"Thres", "Threshold", ZQ_PARAM_FLOAT, -96, 0, -20, 0xf},
+    {"Att", "Attack", ZQ_PARAM_FLOAT, 0, 250, 30, 0xf},
+    {"Rel", "Release", ZQ_PARAM_FLOAT, 0, 250, 100, 0xf},
+    {"Input", "Input", ZQ_PARAM_FLOAT, -24, 24, 0, 0xf},
+    {"Output", "Output", ZQ_PARAM_FLOAT, -48, 48, 0, 0xf},
+    {"InM", "InMeter", ZQ_PARAM_METER, -96, 12, 0, 0},
+    {"OutM", "OutMeter", ZQ_PARAM_METER, 0, 36, 0, 0},
+    {"Sat", "Sat", ZQ_PARAM_FLOAT, 0, 100, 0, 0xf},
+    {"LCut", "LowCut", ZQ_PARAM_FLOAT, 0, 100, 0, 0xf},
+    {"Wind", "Window", ZQ_PARAM_FLOAT, 1, 10, 1, 0xf},
+    {"SCRng", "SatRange", ZQ_PARAM_FLOAT, 1, 96, 1, 0xf},
+    {"Knee", "Knee", ZQ_PARAM_FLOAT, 1, 36, 1, 0xf},
+    {"AMU", "AutoMakeUp", ZQ_PARAM_INTEGER, 0, 1, 1, 0},
+};
+
+const ZQ_ParameterInfo* ownParameterRecord(int32_t index)
+{
+    static const auto table = buildParameterRecords(rows);
+    return parameterRecord(table, index);
 }
 
 // What one call derives from the parameters.
@@ -208,7 +199,7 @@ int32_t ZOFc::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZOFc::getParameterInfo(int32_t localIndex)
 {
-    return parameterRecord(localIndex);
+    return ownParameterRecord(localIndex);
 }
 
 int32_t ZOFc::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)

@@ -1,5 +1,6 @@
 #include "effect/ZOFchannel.h"
 
+#include "effect/ZOFParameterRows.h"
 #include "effect/ZOFchannelState.h"
 #include "effect/ZOFmain.h"
 #include "engine/ZQ_AudioManServices.h"
@@ -34,24 +35,18 @@ const ZQ_ValueName filterNames[] = {"Bypass",     "Lowpass", "Bandpass", "Highpa
 // "1/64" to "1/1 trip": the framework's sync list up to its whole bars.
 constexpr int32_t syncNameCount = 17;
 
-template <size_t N> int32_t list(const ZQ_ValueName (&names)[N], const ZQ_ValueName** out)
-{
-    *out = names;
-    return int32_t(N);
-}
-
 int32_t namesOf(Names names, const ZQ_ValueName** out)
 {
     switch (names)
     {
     case Names::input:
-        return list(inputNames, out);
+        return listValueNames(inputNames, out);
     case Names::flow:
-        return list(flowNames, out);
+        return listValueNames(flowNames, out);
     case Names::timeBase:
-        return list(timeBaseNames, out);
+        return listValueNames(timeBaseNames, out);
     case Names::filter:
-        return list(filterNames, out);
+        return listValueNames(filterNames, out);
     case Names::sync:
         *out = ZQ_ValueNames::syncNotesByKind().names;
         return syncNameCount;
@@ -113,24 +108,9 @@ constexpr Row rows[ZOFchannel::parameterCount] = {
     {"RMS", "RMSMeter", M, -80, 0, -80, 0x0, Names::none},
 };
 
-using RecordTable = std::array<ZQ_ParameterInfo, ZOFchannel::parameterCount>;
-
-const RecordTable& records()
+const std::array<ZQ_ParameterInfo, ZOFchannel::parameterCount>& records()
 {
-    static const RecordTable table = []
-    {
-        RecordTable built{};
-        for (int32_t i = 0; i < ZOFchannel::parameterCount; ++i)
-        {
-            const Row& row = rows[i];
-            makeParameterInfo(&built[size_t(i)], row.key, row.name, row.type, row.minimum, row.maximum,
-                              row.defaultValue)
-                ->flags = row.flags;
-        }
-        for (const ZQ_ParameterInfo& info : built)
-            assertModSourceIsInteger(&info);
-        return built;
-    }();
+    static const auto table = buildParameterRecords(rows);
     return table;
 }
 } // namespace
@@ -161,18 +141,12 @@ int32_t ZOFchannel::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZOFchannel::getParameterInfo(int32_t localIndex)
 {
-    if (localIndex < 0 || localIndex >= parameterCount) return nullptr;
-    return &records()[size_t(localIndex)];
+    return parameterRecord(records(), localIndex);
 }
 
 int32_t ZOFchannel::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
-    if (localIndex < 0 || localIndex >= parameterCount)
-    {
-        *list = nullptr;
-        return 0;
-    }
-    return namesOf(rows[localIndex].names, list);
+    return rowValueNames(rows, localIndex, list, namesOf);
 }
 
 void* ZOFchannel::getParameterPointer(int32_t localIndex)

@@ -1,14 +1,15 @@
 #include "effect/ZOFmain.h"
 
+#include "effect/ZOFParameterRows.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannel.h"
 #include "effect/ZOFchannelState.h"
 #include "effect/ZOFmainState.h"
 #include "effect/ZQ_Granulator.h"
-#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
 
 #include <algorithm>
 #include <array>
@@ -42,32 +43,26 @@ const ZQ_ValueName grainDirectionNames[] = {"Forward", "Reverse"};
 const ZQ_ValueName grainTimeBaseNames[] = {"Sync", "Second"};
 const ZQ_ValueName inputFilterNames[] = {"Bypass", "Lowpass", "Highpass"};
 
-template <size_t N> int32_t list(const ZQ_ValueName (&names)[N], const ZQ_ValueName** out)
-{
-    *out = names;
-    return int32_t(N);
-}
-
 int32_t namesOf(Names names, const ZQ_ValueName** out)
 {
     switch (names)
     {
     case Names::matrix:
-        return list(matrixNames, out);
+        return listValueNames(matrixNames, out);
     case Names::effect:
-        return list(effectNames, out);
+        return listValueNames(effectNames, out);
     case Names::feedbackMode:
-        return list(feedbackModeNames, out);
+        return listValueNames(feedbackModeNames, out);
     case Names::compressorMode:
-        return list(compressorModeNames, out);
+        return listValueNames(compressorModeNames, out);
     case Names::compressorTap:
-        return list(compressorTapNames, out);
+        return listValueNames(compressorTapNames, out);
     case Names::grainDirection:
-        return list(grainDirectionNames, out);
+        return listValueNames(grainDirectionNames, out);
     case Names::grainTimeBase:
-        return list(grainTimeBaseNames, out);
+        return listValueNames(grainTimeBaseNames, out);
     case Names::inputFilter:
-        return list(inputFilterNames, out);
+        return listValueNames(inputFilterNames, out);
     case Names::none:
         break;
     }
@@ -195,25 +190,18 @@ uint32_t sortKeyOf(int32_t index)
 
 using RecordTable = std::array<ZQ_ParameterInfo, ZOFmain::parameterCount>;
 
+// Beyond the rows: the editor's sort keys and the keys that older states use.
+void addSortKeysAndAliases(RecordTable& built)
+{
+    for (size_t i = 0; i < built.size(); ++i)
+        built[i].sortKey = sortKeyOf(int32_t(i));
+    for (const Alias& alias : aliases)
+        addParameterAlias(&built[size_t(alias.index)], alias.key);
+}
+
 const RecordTable& records()
 {
-    static const RecordTable table = []
-    {
-        RecordTable built{};
-        for (int32_t i = 0; i < ZOFmain::parameterCount; ++i)
-        {
-            const Row& row = rows[i];
-            ZQ_ParameterInfo* info = makeParameterInfo(&built[size_t(i)], row.key, row.name, row.type,
-                                                       row.minimum, row.maximum, row.defaultValue);
-            info->flags = row.flags;
-            info->sortKey = sortKeyOf(i);
-        }
-        for (const Alias& alias : aliases)
-            addParameterAlias(&built[size_t(alias.index)], alias.key);
-        for (const ZQ_ParameterInfo& info : built)
-            assertModSourceIsInteger(&info);
-        return built;
-    }();
+    static const RecordTable table = buildParameterRecords(rows, addSortKeysAndAliases);
     return table;
 }
 
@@ -259,18 +247,12 @@ int32_t ZOFmain::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZOFmain::getParameterInfo(int32_t localIndex)
 {
-    if (localIndex < 0 || localIndex >= parameterCount) return nullptr;
-    return &records()[size_t(localIndex)];
+    return parameterRecord(records(), localIndex);
 }
 
 int32_t ZOFmain::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
-    if (localIndex < 0 || localIndex >= parameterCount)
-    {
-        *list = nullptr;
-        return 0;
-    }
-    return namesOf(rows[localIndex].names, list);
+    return rowValueNames(rows, localIndex, list, namesOf);
 }
 
 void* ZOFmain::getParameterPointer(int32_t localIndex)
