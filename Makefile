@@ -33,18 +33,17 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Copies the release build's bundles, each with the data folder beside it, into the user's plug-in
-# folders, or under $(PREFIX)/lib.
+# Copies the release build's bundles into the user's plug-in folders, or under $(PREFIX)/lib, each with
+# a data folder beside it. An existing data folder is kept as it is: it holds the user's settings.
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 install: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	mkdir -p "$(CLAP_DIR)" "$(VST3_DIR)"
+	mkdir -p "$(CLAP_DIR)/ZOF2.data/Data" "$(VST3_DIR)/ZOF2.data/Data"
 	rm -rf "$(VST3_DIR)/ZOF2.vst3"
 	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
-	cp -R build/release/plugins/ZOF2.data "$(CLAP_DIR)/"
-	cp -R build/release/plugins/ZOF2.vst3 build/release/plugins/ZOF2.data "$(VST3_DIR)/"
+	cp -R build/release/plugins/ZOF2.vst3 "$(VST3_DIR)/"
 
 clean:
 	rm -rf build
