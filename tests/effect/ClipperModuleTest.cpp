@@ -2,6 +2,7 @@
 
 #include "../engine/ModuleTestHost.h"
 #include "support/CapturedLog.h"
+#include "support/ParameterRecordCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -103,14 +104,8 @@ TEST(ClipperModuleTest, DeclaresItsParametersValueNamesAndMeter)
     for (int i = 0; i < 3; ++i)
     {
         const ZQ_ParameterInfo* info = clip.getParameterInfo(i);
-        ASSERT_NE(info, nullptr);
-        EXPECT_STREQ(info->key, cases[i].key);
-        EXPECT_STREQ(info->name, cases[i].name);
-        EXPECT_EQ(info->type, cases[i].type);
-        EXPECT_EQ(info->minValue, cases[i].minimum);
-        EXPECT_EQ(info->maxValue, cases[i].maximum);
-        EXPECT_EQ(info->defaultValue, cases[i].defaultValue);
-        EXPECT_EQ(info->flags, cases[i].flags);
+        expectRecord(info, {cases[i].key, cases[i].name, cases[i].type, cases[i].minimum, cases[i].maximum,
+                            cases[i].defaultValue, cases[i].flags});
         EXPECT_STREQ(info->unit, "");
     }
     EXPECT_EQ(clip.getParameterInfo(3), nullptr);

@@ -1,5 +1,6 @@
 #include "ZOFEngineTree.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "support/ParameterRecordCheck.h"
 
 #include <cstring>
 #include <string>
@@ -89,14 +90,7 @@ TEST_F(ZOFmainTest, RecordsFollowTheTable)
     {
         SCOPED_TRACE(c.key);
         const ZQ_ParameterInfo* info = engine->getParameterInfo(c.index);
-        ASSERT_NE(info, nullptr);
-        EXPECT_STREQ(info->key, c.key);
-        EXPECT_STREQ(info->name, c.name);
-        EXPECT_EQ(info->type, c.type);
-        EXPECT_EQ(info->minValue, c.minimum);
-        EXPECT_EQ(info->maxValue, c.maximum);
-        EXPECT_EQ(info->defaultValue, c.defaultValue);
-        EXPECT_EQ(info->flags, c.flags);
+        expectRecord(info, {c.key, c.name, c.type, c.minimum, c.maximum, c.defaultValue, c.flags});
         EXPECT_EQ(info->sortKey, c.sortKey);
         EXPECT_STREQ(info->unit, "");
         EXPECT_EQ(slotOf(engine, c.index), c.slot);
