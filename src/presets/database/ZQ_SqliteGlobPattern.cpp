@@ -1,0 +1,22 @@
+#include "presets/database/ZQ_SqliteGlobPattern.h"
+
+namespace ZQ_Sqlite
+{
+std::string escapeGlobPattern(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text)
+    {
+        if (c == '\'')
+            escaped += "''";
+        else if (c == '[')
+            escaped += "[[]";
+        else if (c == ']')
+            escaped += "[]]";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+} // namespace ZQ_Sqlite

@@ -1,0 +1,10 @@
+#pragma once
+// Text that matches itself inside a GLOB pattern.
+#include <string>
+
+namespace ZQ_Sqlite
+{
+// Doubles single quotes (the result goes between single quotes), then writes "[" as "[[]" and "]" as
+// "[]]"; "*" and "?" are copied as they are.
+std::string escapeGlobPattern(const std::string& text);
+} // namespace ZQ_Sqlite
