@@ -4,6 +4,7 @@
 #include "effect/ZOF_Midi.h"
 #include "effect/ZOFc.h"
 #include "effect/ZOFmain.h"
+#include "effect/ZOFmainState.h"
 #include "effect/ZQ_ClipperImpl.h"
 #include "effect/ZQ_MultiStage.h"
 #include "effect/ZQ_PendraLFO.h"
@@ -14,6 +15,8 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +33,17 @@ void copyText(char (&target)[ProcessDescription::textSize], const char* text)
     std::snprintf(target, sizeof target, "%s", text);
 }
 } // namespace
+
+const char* ZOF2_AudioMan::versionText()
+{
+    static const std::string text = []
+    {
+        char made[32];
+        std::snprintf(made, sizeof made, "%d.%d.%d", versionMajor, versionMinor, versionPatch);
+        return std::string(made);
+    }();
+    return text.c_str();
+}
 
 ZOF2_AudioMan::ZOF2_AudioMan(int32_t pluginID) : ZQ_AudioMan(nullptr, audioChannels)
 {
@@ -78,6 +92,7 @@ void ZOF2_AudioMan::createDelayTree()
         midi->add(new ZQ_PendraLFO(this, name));
 
     auto* engine = new ZOFmain(this, "ZOF2: ZOF2");
+    delayEngine = engine;
     midi->add(engine);
     engine->setCircuitID(2, false, false);
     engine->createLines();
@@ -157,4 +172,27 @@ void ZOF2_AudioMan::loadInitState(const char* author)
     if (author) text.append("\n/*@meta\nAuthor:\n'").append(author).append("'\n*/\n");
     text.append(initStateText);
     setStateInfo(text.data(), int32_t(text.size()), 0);
+}
+
+uint32_t ZOF2_AudioMan::estimatedTail()
+{
+    const ZOFmainState* state = delayEngine ? delayEngine->getEngineState(0) : nullptr;
+    if (!state) return 0;
+    const double samples = double(state->tailSeconds) * getRenderContext()->sampleRateD;
+    return samples < double(INT32_MAX) ? uint32_t(std::ceil(samples)) : infiniteTail;
+}
+
+bool ZOF2_AudioMan::updateReportedTail()
+{
+    const uint32_t estimate = estimatedTail();
+    const uint32_t reported = getReportedTail();
+    const bool infinite = estimate == infiniteTail;
+    if (infinite == (reported == infiniteTail) &&
+        (infinite || (estimate <= reported && estimate >= reported / 2)))
+        return false;
+    reportedTail.store(
+        infinite ? infiniteTail
+                 : uint32_t(std::min<uint64_t>(estimate + uint64_t(estimate) / 4, uint64_t(INT32_MAX) - 1)),
+        std::memory_order_relaxed);
+    return true;
 }

@@ -4,7 +4,10 @@
 // 'ZOFc', the stereo compressor alone (which has no plug-in definition).
 #include "audioman/ZQ_AudioMan.h"
 
+#include <atomic>
 #include <cstdint>
+
+class ZOFmain;
 
 class ZOF2_AudioMan : public ZQ_AudioMan
 {
@@ -13,6 +16,9 @@ class ZOF2_AudioMan : public ZQ_AudioMan
     static constexpr int32_t versionMajor = 2, versionMinor = 5, versionPatch = 0;
     static constexpr int32_t versionCode = versionMajor << 16 | versionMinor << 8 | versionPatch;
     static constexpr int32_t matrixSlots = 4;
+
+    // "2.5.0": the product version as every plug-in format reports it.
+    static const char* versionText();
 
     // The neutral state of loadInitState and the initial sound of setInitialState.
     static const char* const initStateText;
@@ -34,12 +40,24 @@ class ZOF2_AudioMan : public ZQ_AudioMan
     float getOutputLevel() const { return outputLevel; }
     bool isOutputRising() const { return outputRising != 0.0f; }
 
+    // The tail the adapters report, in samples; infiniteTail while the echoes sustain themselves.
+    // It is the engine's estimate of its last run with a quarter more room, and it moves only when
+    // the estimate leaves that room or falls below half of it, so that modulated delay times do not
+    // make hosts ask again on every block.
+    static constexpr uint32_t infiniteTail = UINT32_MAX;
+    uint32_t getReportedTail() const { return reportedTail.load(std::memory_order_relaxed); }
+    // Audio thread, after a block: true when the reported tail moved.
+    bool updateReportedTail();
+
   private:
     void createDelayTree();
+    uint32_t estimatedTail();
     void setClipperParameter(const ZQ_ParameterInfo* info, float value);
 
     float outputLevel = 0.0f;
     float outputAttack = 1.0f;
     float outputRelease = 1.0f;
     float outputRising = 1.0f;
+    ZOFmain* delayEngine = nullptr;
+    std::atomic<uint32_t> reportedTail{0};
 };

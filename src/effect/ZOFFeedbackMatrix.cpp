@@ -4,8 +4,10 @@
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFmainParameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -143,4 +145,49 @@ void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32
             mode == 1 ? masterFeedback * 0.01f : proportionalTarget(masterFeedback, seconds[k]);
         gains.increment[k] = (target - gains.gain[k]) * inverse;
     }
+}
+
+namespace
+{
+constexpr float tailMargin = 0.25f;
+constexpr float silence = 0.001f;
+
+// The most one pass through the routing can raise a level, per unit of line gain: the spectral norm of
+// the fixed routings, the largest row sum of the user matrix.
+float routingBound(const ZOFmainParameters& parameters)
+{
+    if (parameters.matrix == 3) return std::sqrt(2.0f);
+    if (parameters.matrix != 6) return 1.0f;
+    float bound = 0.0f;
+    for (int j = 0; j < 4; ++j)
+    {
+        float row = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            row += std::fabs(parameters.lineParameters[j]->feedback[k]) * 0.01f;
+        bound = std::max(bound, row);
+    }
+    return bound;
+}
+} // namespace
+
+float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds)
+{
+    const float bound = routingBound(parameters);
+    float longest = 0.0f;
+    // The slowest decay of any line, in natural-log units per second (negative while it decays).
+    float slowest = -std::numeric_limits<float>::infinity();
+    for (int k = 0; k < 4; ++k)
+    {
+        if (!(seconds[k] > 0.0f)) continue;
+        longest = std::max(longest, seconds[k]);
+        const float gain = parameters.feedbackMode == 1
+                               ? parameters.masterFeedback * 0.01f
+                               : proportionalTarget(parameters.masterFeedback, seconds[k]);
+        const float pass = std::fabs(gain) * bound;
+        if (!(pass < 1.0f)) return std::numeric_limits<float>::infinity();
+        if (pass > 0.0f) slowest = std::max(slowest, std::log(pass) / seconds[k]);
+    }
+    const float decay = std::isfinite(slowest) ? std::log(silence) / slowest : 0.0f;
+    // The first pass, and the one through lines 1 and 2 into 3 and 4, before the decay.
+    return decay + 2.0f * longest + tailMargin;
 }

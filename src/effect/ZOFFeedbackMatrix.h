@@ -31,3 +31,8 @@ ZOFmatrixRoutine matrixRoutine(int32_t matrix);
 // line asked for; the gains glide over the run's samples.
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,
                             int32_t samples);
+
+// Seconds until echoes of the lines with these delays have died away (fallen by 60 dB), from the
+// feedback law and an upper bound of how much one pass through the matrix can raise a level; infinity
+// while the loop can sustain itself. Filters and effect slots count only as a fixed margin.
+float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds);

@@ -11,10 +11,10 @@
 #include "effect/ZOFmainParameters.h"
 #include "effect/ZOFmainState.h"
 #include "effect/ZQ_Granulator.h"
-#include "engine/ZQ_SampleDelay.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_ModuleRunEntry.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SampleDelay.h"
 #include "foundation/ZQ_Numeric.h"
 
 #include <algorithm>
@@ -208,6 +208,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     }
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples);
+    state.tailSeconds = feedbackTailSeconds(parameters, seconds);
     const float dry = parameters.dry * 0.01f;
 
     alignas(16) float feedback[lineCount][unit];

@@ -52,7 +52,9 @@ constexpr FixedDescription fixedDescriptions[ZQ_ParaMan::numFixed] = {
     {"MidiC", "MIDI Learn Cmd", 4, 0, 8, 1, 0x1001180},
     {"PagesOn", "Display PAGES", 0, 0, 1, 0, 0x1008000},
     {"CoreN", "CoreN", 4, 0, 64, 0, 0x8008000},
-    {"Slice", "Slice", 4, 0, 4, 0, 0x8008000},
+    // The render counter ticks while audio runs: volatile, so that it is neither saved (equal settings
+    // give equal state bytes) nor set back by a loaded state.
+    {"Slice", "Slice", 4, 0, 4, 0, 0x8008000 | ZQ_PF_VOLATILE},
     {"UI_op", "GUI opens", 0, 0, 100, 0, 0x1009000},
     {"inVU", "input VU", 3, -100, 6, 0, 0},
     {"inPeak", "input Peak", 3, -100, 6, 0, 0},

@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextCodec.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "params/ZQ_BinaryChunks.h"
@@ -57,6 +58,27 @@ void copyLimited(char* target, const char* source, size_t maxCharacters)
     size_t length = strnlen(source, maxCharacters);
     std::memcpy(target, source, length);
     target[length] = 0;
+}
+
+bool readsBackAs(const char* text, float value)
+{
+    float read = 0.0f;
+    return ZQ_STD::SScanf(text, "%f", &read) == 1 && read == value;
+}
+
+// A continuous value as the reader takes it back: "%.2f" when that gives the same float, otherwise
+// the fewest significant digits (at most 9) that do. The reader knows no exponents, so the text is
+// always fixed-point.
+void writeContinuous(char* text, size_t size, float value)
+{
+    ZQ_STD::snprintf(text, size, "%.2f", double(value));
+    if (readsBackAs(text, value) || !std::isfinite(value) || value == 0.0f) return;
+    const int32_t leading = int32_t(std::floor(std::log10(std::fabs(double(value)))));
+    for (int32_t digits = 1; digits <= 9; ++digits)
+    {
+        std::snprintf(text, size, "%.*f", std::max(0, digits - 1 - leading), double(value));
+        if (readsBackAs(text, value)) return;
+    }
 }
 
 int32_t roundAwayFromZero(float value)
@@ -262,9 +284,13 @@ void ZQ_StateWriter::writeValueLine(int32_t index, const ZQ_ParameterInfo& info)
         break;
     case ZQ_PARAM_FLOAT:
     case ZQ_PARAM_META:
-        ZQ_STD::snprintf(line, sizeof line, extended ? "%s=%.2f\t\t\t// %s\n" : "%s=%.2f\n", info.key,
-                         double(value), info.name);
+    {
+        char number[80];
+        writeContinuous(number, sizeof number, value);
+        ZQ_STD::snprintf(line, sizeof line, extended ? "%s=%s\t\t\t// %s\n" : "%s=%s\n", info.key, number,
+                         info.name);
         break;
+    }
     case ZQ_PARAM_BINARY:
         ZQ_STD::snprintf(line, sizeof line, extended ? "%s=%d\t\t\t\t// binary data for %s\n" : "%s=%d\n",
                          info.key, chunkNumber++, info.name);

@@ -1,6 +1,7 @@
 #include "formats/clap/ZQ_CLAP_Entry.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
+#include "effect/ZOF2_AudioMan.h"
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ namespace
 constexpr char productURL[] = "https://www.q-vo.com/zof2";
 constexpr char manualURL[] = "https://www.q-vo.com/zof2/manual";
 constexpr char supportURL[] = "https://www.q-vo.com/support";
-constexpr char versionText[] = "1.2.3";
 constexpr char slogan[] = "Four delay lines, one feedback matrix, endless echoes";
 // The descriptor's keywords "delay;echo;stereo;modulation;feedback", as far as they are CLAP features.
 constexpr const char* effectFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DELAY,
@@ -59,7 +59,7 @@ void buildDescriptors(std::vector<Descriptor>& list)
                     productURL,
                     manualURL,
                     supportURL,
-                    versionText,
+                    ZOF2_AudioMan::versionText(),
                     slogan,
                     definition.kind != 0 ? effectFeatures : instrumentFeatures};
     }

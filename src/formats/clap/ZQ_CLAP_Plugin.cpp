@@ -4,13 +4,14 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ParameterSteps.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Log.h"
 #include "params/ZQ_ParaMan.h"
+#include "params/ZQ_StateCheck.h"
 #include "platform/ZQ_Timer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,14 +39,6 @@ void runMainThreadTimers()
 void copyText(char* target, size_t size, const char* text)
 {
     std::snprintf(target, size, "%s", text ? text : "");
-}
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
 }
 } // namespace
 
@@ -132,6 +125,12 @@ void ZQ_CLAP_Plugin::onMainThread()
 uint32_t ZQ_CLAP_Plugin::latencyGet()
 {
     return uint32_t(std::max(audioMan->getInstanceInfo()->latencySamples, 0));
+}
+
+uint32_t ZQ_CLAP_Plugin::tailGet()
+{
+    const uint32_t tail = audioMan->getReportedTail();
+    return tail == ZOF2_AudioMan::infiniteTail ? uint32_t(INT32_MAX) : tail;
 }
 
 bool ZQ_CLAP_Plugin::renderSetMode(clap_plugin_render_mode mode)
@@ -284,7 +283,6 @@ bool ZQ_CLAP_Plugin::stateLoad(const clap_istream* stream)
     {
         const int64_t elapsed = tickCountMs() - initTickCount;
         const bool project = isHostCakewalk(host->name) || elapsed < projectLoadWindowMs;
-        audioMan->setInSong(project);
 
         std::string text;
         char chunk[stateReadChunk];
@@ -296,6 +294,13 @@ bool ZQ_CLAP_Plugin::stateLoad(const clap_istream* stream)
             text.append(chunk, size_t(n));
             if (text.size() > size_t(INT32_MAX - 1)) return false;
         }
+        // Checked whole first: a refused state leaves every parameter as it was.
+        if (const char* why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan))
+        {
+            ZQ_STD::logPrintf("Refused the plug-in state: %s", why);
+            return false;
+        }
+        audioMan->setInSong(project);
         audioMan->setStateInfo(text.data(), int32_t(text.size()), project ? 1 : 0);
         return true;
     }
@@ -386,10 +391,8 @@ bool ZQ_CLAP_Plugin::paramsInfo(uint32_t index, clap_param_info* info)
         info->flags |= CLAP_PARAM_IS_READONLY;
     else if (p->flags & ZQ_PF_AUTOMATABLE)
         info->flags |= CLAP_PARAM_IS_AUTOMATABLE;
-    if (equalsIgnoringCase(p->name, "Bypass") || equalsIgnoringCase(p->key, "Bypass"))
-        info->flags |= CLAP_PARAM_IS_BYPASS | CLAP_PARAM_IS_STEPPED;
-    else if (p->kind() == ZQ_PARAM_INTEGER || p->kind() == ZQ_PARAM_REFERENCE)
-        info->flags |= CLAP_PARAM_IS_STEPPED;
+    if (ZQ_ParameterSteps::isBypass(*p)) info->flags |= CLAP_PARAM_IS_BYPASS;
+    if (ZQ_ParameterSteps::stepCount(*p) > 0) info->flags |= CLAP_PARAM_IS_STEPPED;
     return true;
 }
 

@@ -44,6 +44,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
 
     bool implementsLatency() const override { return true; }
     uint32_t latencyGet() override;
+    bool implementsTail() const override { return true; }
+    uint32_t tailGet() override;
     bool implementsRender() const override { return true; }
     bool renderSetMode(clap_plugin_render_mode mode) override;
     bool implementsThreadPool() const override { return true; }

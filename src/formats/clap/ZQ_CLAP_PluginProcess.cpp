@@ -51,9 +51,12 @@ clap_process_status ZQ_CLAP_Plugin::process(const clap_process* block)
         connectAudio(*block);
         audioMan->process();
         reportListenerChanges(block->out_events);
+        if (audioMan->updateReportedTail() && hostTail && hostTail->changed) hostTail->changed(host);
     }
     processOutEvents = nullptr;
-    return CLAP_PROCESS_CONTINUE;
+    // Echoes that sustain themselves keep the plug-in running; others end with the tail.
+    return audioMan->getReportedTail() == ZOF2_AudioMan::infiniteTail ? CLAP_PROCESS_CONTINUE
+                                                                      : CLAP_PROCESS_TAIL;
 }
 
 void ZQ_CLAP_Plugin::connectAudio(const clap_process& block)

@@ -4,9 +4,7 @@
 #include "formats/vst3/ZQ_VST3_Processor_ZOF2.h"
 #include "formats/vst3/ZQ_VST3_Text.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace
 {
@@ -26,18 +24,6 @@ const vst3::PFactoryInfo& factoryInfo()
     return info;
 }
 
-const char* versionText()
-{
-    static const std::string text = []
-    {
-        char made[64];
-        std::snprintf(made, sizeof made, "%d.%d.%d", ZOF2_AudioMan::versionMajor, ZOF2_AudioMan::versionMinor,
-                      ZOF2_AudioMan::versionPatch);
-        return std::string(made);
-    }();
-    return text.c_str();
-}
-
 const vst3::PClassInfo2& classInfo()
 {
     static const vst3::PClassInfo2 info = []
@@ -48,9 +34,9 @@ const vst3::PClassInfo2& classInfo()
         ZQ_VST3_Text::copyField(made.category, sizeof made.category, "Audio Module Class");
         ZQ_VST3_Text::copyField(made.name, sizeof made.name, "ZOF2");
         made.classFlags = vst3::kSimpleModeSupported;
-        ZQ_VST3_Text::copyField(made.subCategories, sizeof made.subCategories, "Fx|q-vo");
-        ZQ_VST3_Text::copyField(made.vendor, sizeof made.vendor, "");
-        ZQ_VST3_Text::copyField(made.version, sizeof made.version, versionText());
+        ZQ_VST3_Text::copyField(made.subCategories, sizeof made.subCategories, "Fx|Delay");
+        ZQ_VST3_Text::copyField(made.vendor, sizeof made.vendor, "q-vo");
+        ZQ_VST3_Text::copyField(made.version, sizeof made.version, ZOF2_AudioMan::versionText());
         ZQ_VST3_Text::copyField(made.sdkVersion, sizeof made.sdkVersion, "VST 3.7.0");
         return made;
     }();

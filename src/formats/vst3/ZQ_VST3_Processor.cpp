@@ -11,6 +11,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "params/ZQ_ParaMan.h"
+#include "params/ZQ_StateCheck.h"
 #include "platform/ZQ_ProcessFile.h"
 
 #include <algorithm>
@@ -324,7 +325,9 @@ vst3::tresult ZQ_VST3_Processor::process(vst3::ProcessData& data)
 
 vst3::uint32 ZQ_VST3_Processor::getTailSamples()
 {
-    return 0;
+    if (!audioMan) return vst3::kNoTail;
+    const uint32_t tail = audioMan->getReportedTail();
+    return tail == ZOF2_AudioMan::infiniteTail ? vst3::kInfiniteTail : tail;
 }
 
 vst3::uint32 ZQ_VST3_Processor::getProcessContextRequirements()
@@ -348,6 +351,8 @@ vst3::tresult ZQ_VST3_Processor::VST3Process(vst3::ProcessData& data)
         if (!setChannels(data)) return vst3::kResultOk;
         audioMan->process();
         sendParameterReports(data.outputParameterChanges);
+        // The host asks for the tail again after a latency restart.
+        if (audioMan->updateReportedTail()) pendingRestartFlags.fetch_or(vst3::kLatencyChanged);
     }
     // Kept until a handler is set.
     if (componentHandler && pendingRestartFlags.load() != 0) restart(pendingRestartFlags.exchange(0));
@@ -532,9 +537,8 @@ bool ZQ_VST3_Processor::isSongLoad() const
            std::chrono::steady_clock::now() - *initialisationTime < std::chrono::seconds(1);
 }
 
-vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
+vst3::tresult ZQ_VST3_Processor::readState(vst3::IBStream* stream, std::string& text)
 {
-    ZQ_STD::logPrintf("setState called on processor");
     if (!stream) return vst3::kInvalidArgument;
     if (!audioMan) return vst3::kResultFalse;
     int32_t length = 0;
@@ -546,7 +550,6 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
         ZQ_STD::logPrintf("Incorrect plugin state, byteSize: %d", length);
         return vst3::kInvalidArgument;
     }
-    std::string text;
     try
     {
         result = readText(stream, length, text);
@@ -557,6 +560,20 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
         return vst3::kInternalError;
     }
     if (result != vst3::kResultOk) return result;
+    // Checked whole first: a refused state leaves every parameter as it was.
+    if (const char* why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan))
+    {
+        ZQ_STD::logPrintf("Refused the plug-in state: %s", why);
+        return vst3::kResultFalse;
+    }
+    return vst3::kResultOk;
+}
+
+vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
+{
+    ZQ_STD::logPrintf("setState called on processor");
+    std::string text;
+    if (const vst3::tresult result = readState(stream, text); result != vst3::kResultOk) return result;
 
     bool inSong = isSongLoad();
     if (inSong)
@@ -571,7 +588,7 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
     }
     else
         ZQ_STD::logPrintf("hasProgramName false");
-    audioMan->setStateInfo(text.data(), length, inSong ? 1 : 0);
+    audioMan->setStateInfo(text.data(), int32_t(text.size()), inSong ? 1 : 0);
     readStreamAttributes(stream, inSong);
     if (inSong) audioMan->setInSong(true);
     ZQ_STD::logPrintf("done with setState on processor");
@@ -622,9 +639,12 @@ void ZQ_VST3_Processor::readStreamAttributes(vst3::IBStream* stream, bool& inSon
     attributes->release();
 }
 
-vst3::tresult ZQ_VST3_Processor::setComponentState(vst3::IBStream*)
+// The component is this object and has the state already; the controller only answers whether the
+// component took it.
+vst3::tresult ZQ_VST3_Processor::setComponentState(vst3::IBStream* stream)
 {
-    return vst3::kResultOk;
+    std::string text;
+    return readState(stream, text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class ZOF2_AudioMan;
 struct ZQ_ParameterInfo;
@@ -154,6 +155,8 @@ class ZQ_VST3_Processor : public vst3::IComponent,
     void restart(int32_t flags);
     bool isSongLoad() const;
     void readStreamAttributes(vst3::IBStream* stream, bool& inSong);
+    // The state text of a stream, read and checked whole; kResultOk only for a text fit to load.
+    vst3::tresult readState(vst3::IBStream* stream, std::string& text);
 
     // Parameters
     int32_t numPublished();

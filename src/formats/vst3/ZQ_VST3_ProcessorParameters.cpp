@@ -6,6 +6,7 @@
 #include "engine/ZQ_MidiEvent.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ParameterSteps.h"
 #include "formats/vst3/QvoParameter.h"
 #include "formats/vst3/ZQ_VST3_Processor.h"
 #include "formats/vst3/ZQ_VST3_Text.h"
@@ -19,13 +20,6 @@
 
 namespace
 {
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b))) return false;
-    return *a == *b;
-}
-
 int32_t sevenBit(double normalized)
 {
     return int32_t(roundHalfUp(float(normalized * 127.0)));
@@ -72,7 +66,8 @@ vst3::tresult ZQ_VST3_Processor::getParameterInfo(vst3::int32 index, vst3::Param
         info.stepCount = numPrograms - 1;
         info.defaultNormalizedValue = 0.0;
         info.unitId = vst3::kRootUnitId;
-        info.flags = vst3::ParameterInfo::kIsProgramChange;
+        // The program list names every step.
+        info.flags = vst3::ParameterInfo::kIsProgramChange | vst3::ParameterInfo::kIsList;
         return vst3::kResultOk;
     }
     if (index >= n)
@@ -86,7 +81,8 @@ vst3::tresult ZQ_VST3_Processor::getParameterInfo(vst3::int32 index, vst3::Param
         ZQ_VST3_Text::widen(info.shortTitle, 128, title);
         info.stepCount = 127;
         info.defaultNormalizedValue = 0.0;
-        info.flags = 0;
+        // The host's MIDI input arrives through these; no one automates or edits them.
+        info.flags = vst3::ParameterInfo::kIsHidden;
         return vst3::kResultOk;
     }
     const ZQ_ParameterInfo* record = audioMan->getParamInfo(index, true);
@@ -95,11 +91,12 @@ vst3::tresult ZQ_VST3_Processor::getParameterInfo(vst3::int32 index, vst3::Param
     ZQ_VST3_Text::widen(info.shortTitle, 128, record->key);
     info.id = vst3::ParamID(index);
     info.flags = QvoParameter::isAutomatable(*record) ? vst3::ParameterInfo::kCanAutomate : 0;
-    if (equalsIgnoringCase(record->name, "Bypass") || equalsIgnoringCase(record->key, "Bypass"))
-    {
-        info.flags |= vst3::ParameterInfo::kIsBypass;
-        info.stepCount = 1;
-    }
+    if (ZQ_ParameterSteps::isBypass(*record)) info.flags |= vst3::ParameterInfo::kIsBypass;
+    // Stepped as in every other format, so a host writes only the values the engine keeps.
+    info.stepCount = ZQ_ParameterSteps::stepCount(*record);
+    const ZQ_ValueName* names = nullptr;
+    if (info.stepCount > 0 && audioMan->getValueStrings(index, &names, true) > 0 && names)
+        info.flags |= vst3::ParameterInfo::kIsList;
     info.defaultNormalizedValue = normalizeParamValue(record, record->defaultValue);
     info.unitId = record->moduleID + 1;
     return vst3::kResultOk;
@@ -291,9 +288,14 @@ vst3::tresult ZQ_VST3_Processor::setComponentHandler(vst3::IComponentHandler* ha
     return vst3::kResultOk;
 }
 
-vst3::tresult ZQ_VST3_Processor::getMidiControllerAssignment(vst3::int32, vst3::int16 channel,
+// Only the one event bus and the controllers that have a mapping parameter: any other number would
+// name the parameter of another controller or channel.
+vst3::tresult ZQ_VST3_Processor::getMidiControllerAssignment(vst3::int32 busIndex, vst3::int16 channel,
                                                              vst3::CtrlNumber controller, vst3::ParamID& id)
 {
+    if (busIndex != 0 || channel < 0 || channel >= midiChannels || controller < 0 ||
+        controller >= midiControllers)
+        return vst3::kResultFalse;
     id = midiMappingBase + vst3::ParamID(midiChannels * controller + channel);
     return vst3::kResultTrue;
 }

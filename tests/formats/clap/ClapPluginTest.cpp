@@ -1,4 +1,4 @@
-#include "ClapTestHost.h"
+#include "ClapTestInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -11,120 +11,7 @@
 namespace
 {
 using Options = ClapTestHost::Options;
-
-// One created, initialised and active plug-in with its extensions, destroyed at the end.
-struct Instance
-{
-    explicit Instance(Options options = {}) : host(options)
-    {
-        plugin = host.create();
-        if (!plugin) return;
-        params = host.extension<clap_plugin_params>(plugin, CLAP_EXT_PARAMS);
-        state = host.extension<clap_plugin_state>(plugin, CLAP_EXT_STATE);
-        active = plugin->activate(plugin, 48000.0, 1, 512);
-    }
-    ~Instance()
-    {
-        if (!plugin) return;
-        if (active) plugin->deactivate(plugin);
-        plugin->destroy(plugin);
-    }
-
-    // The published id of the parameter whose module section and name are given; CLAP_INVALID_ID if none.
-    clap_id find(const char* section, const char* name) const
-    {
-        for (uint32_t i = 0, n = params->count(plugin); i < n; ++i)
-        {
-            clap_param_info info{};
-            params->get_info(plugin, i, &info);
-            const size_t length = std::strlen(section);
-            if (std::strncmp(info.module, section, length) == 0 && info.module[length] == ':' &&
-                std::strcmp(info.name, name) == 0)
-                return info.id;
-        }
-        return CLAP_INVALID_ID;
-    }
-    double value(clap_id id) const
-    {
-        double v = -1.0;
-        EXPECT_TRUE(params->get_value(plugin, id, &v));
-        return v;
-    }
-    std::vector<double> values() const
-    {
-        std::vector<double> all;
-        for (uint32_t i = 0, n = params->count(plugin); i < n; ++i)
-            all.push_back(value(i));
-        return all;
-    }
-    std::string text(clap_id id, double v) const
-    {
-        char buffer[64] = {};
-        return params->value_to_text(plugin, id, v, buffer, sizeof buffer) ? buffer : "<false>";
-    }
-    // One block on the "audio thread"; frames 0 passes no audio buffers at all.
-    clap_process_status run(uint32_t frames, ClapInputEvents* events = nullptr,
-                            ClapOutputEvents* out = nullptr)
-    {
-        std::vector<float> left(frames, 0.25f), right(frames, 0.25f), outLeft(frames), outRight(frames);
-        float* inputs[2] = {left.data(), right.data()};
-        float* outputs[2] = {outLeft.data(), outRight.data()};
-        const clap_audio_buffer inPort{inputs, nullptr, 2, 0, 0};
-        clap_audio_buffer outPort{outputs, nullptr, 2, 0, 0};
-        const clap_process block{-1,
-                                 frames,
-                                 nullptr,
-                                 frames ? &inPort : nullptr,
-                                 frames ? &outPort : nullptr,
-                                 frames ? 1u : 0u,
-                                 frames ? 1u : 0u,
-                                 events ? &events->list : nullptr,
-                                 out ? &out->list : nullptr};
-        host.onAudioThread = true;
-        if (!processing) processing = plugin->start_processing(plugin);
-        const clap_process_status status = plugin->process(plugin, &block);
-        host.onAudioThread = false;
-        return status;
-    }
-    std::string save() const
-    {
-        std::string text;
-        const clap_ostream stream{&text,
-                                  [](const clap_ostream* s, const void* b, uint64_t n) -> int64_t
-                                  {
-                                      static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(b),
-                                                                                n);
-                                      return int64_t(n);
-                                  }};
-        EXPECT_TRUE(state->save(plugin, &stream));
-        return text;
-    }
-    bool load(const std::string& text) const
-    {
-        struct Reader
-        {
-            const std::string& text;
-            size_t at;
-        } reader{text, 0};
-        const clap_istream stream{&reader,
-                                  [](const clap_istream* s, void* b, uint64_t n) -> int64_t
-                                  {
-                                      auto* r = static_cast<Reader*>(s->ctx);
-                                      const size_t count = std::min<size_t>(n, r->text.size() - r->at);
-                                      std::memcpy(b, r->text.data() + r->at, count);
-                                      r->at += count;
-                                      return int64_t(count);
-                                  }};
-        return state->load(plugin, &stream);
-    }
-
-    ClapTestHost host;
-    const clap_plugin* plugin = nullptr;
-    const clap_plugin_params* params = nullptr;
-    const clap_plugin_state* state = nullptr;
-    bool active = false;
-    bool processing = false;
-};
+using Instance = ClapTestInstance;
 } // namespace
 
 TEST(ClapEntry, TheFactoryOffersOneDelayEffect)
@@ -139,6 +26,7 @@ TEST(ClapEntry, TheFactoryOffersOneDelayEffect)
     EXPECT_STREQ(d->id, "com.q-vo.ZOF2");
     EXPECT_STREQ(d->name, "ZOF2");
     EXPECT_STREQ(d->vendor, "q-vo");
+    EXPECT_STREQ(d->version, "2.5.0") << "the version every format reports";
     std::vector<std::string> features;
     for (const char* const* f = d->features; *f; ++f)
         features.push_back(*f);
@@ -174,8 +62,8 @@ TEST(ClapPlugin, OffersItsExtensionsAndNoEditor)
 {
     Instance i;
     ASSERT_TRUE(i.plugin && i.active);
-    for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_THREAD_POOL, CLAP_EXT_STATE,
-                           CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS,
+    for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_RENDER, CLAP_EXT_THREAD_POOL,
+                           CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS,
                            CLAP_EXT_REMOTE_CONTROLS, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT})
         EXPECT_NE(i.plugin->get_extension(i.plugin, id), nullptr) << id;
     EXPECT_EQ(i.plugin->get_extension(i.plugin, "clap.gui"), nullptr);
@@ -253,7 +141,7 @@ TEST(ClapPlugin, StateSaveWritesTheTextAndLoadRestoresEveryValue)
     changes.addValue(i.find("ZOF2", "Wet"), 77.0);
     changes.addValue(i.find("ZOFc1", "Filter"), 3.0);
     changes.addValue(i.find("ZOFc1", "MilliSec"), 250.0);
-    ASSERT_EQ(i.run(512, &changes), CLAP_PROCESS_CONTINUE);
+    ASSERT_NE(i.run(512, &changes), CLAP_PROCESS_ERROR);
     EXPECT_NE(i.values(), before);
 
     ASSERT_TRUE(i.load(saved));
@@ -268,7 +156,7 @@ TEST(ClapPlugin, AnUnknownParameterEventIsReportedAndChangesNothing)
     ClapInputEvents events;
     events.addValue(i.params->count(i.plugin) + 5, 1.0);
     events.addValue(0xFFFFFFF0u, 1.0);
-    ASSERT_EQ(i.run(64, &events), CLAP_PROCESS_CONTINUE);
+    ASSERT_NE(i.run(64, &events), CLAP_PROCESS_ERROR);
     int reports = 0;
     for (const auto& line : i.host.lines)
         if (line.text == "host automating unknown parameter" && line.severity == CLAP_LOG_HOST_MISBEHAVING)
@@ -284,9 +172,9 @@ TEST(ClapPlugin, AnEmptyBlockAppliesItsEventsWithoutBuffers)
     const clap_id wet = i.find("ZOF2", "Wet");
     ClapInputEvents events;
     events.addValue(wet, 55.0);
-    ASSERT_EQ(i.run(0, &events), CLAP_PROCESS_CONTINUE);
+    ASSERT_NE(i.run(0, &events), CLAP_PROCESS_ERROR);
     EXPECT_EQ(i.value(wet), 55.0);
-    EXPECT_EQ(i.run(512), CLAP_PROCESS_CONTINUE);
+    EXPECT_NE(i.run(512), CLAP_PROCESS_ERROR);
 }
 
 TEST(ClapPlugin, FlushOnTheAudioThreadWithoutAnOutputList)

@@ -27,6 +27,7 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
     params.request_flush = [](const clap_host* h) { ++of(h).flushRequests; };
     state.mark_dirty = [](const clap_host* h) { ++of(h).dirtyMarks; };
     latency.changed = [](const clap_host*) {};
+    tail.changed = [](const clap_host* h) { ++of(h).tailChanges; };
     timers.register_timer = [](const clap_host* h, uint32_t period, clap_id* id)
     {
         of(h).registeredTimers.push_back(period);
@@ -48,6 +49,7 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
         if (o.params && std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &self.params;
         if (o.state && std::strcmp(id, CLAP_EXT_STATE) == 0) return &self.state;
         if (o.latency && std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &self.latency;
+        if (o.tail && std::strcmp(id, CLAP_EXT_TAIL) == 0) return &self.tail;
         if (o.timerSupport > 0 && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &self.timers;
         return nullptr;
     };

@@ -18,6 +18,7 @@ struct ClapTestHost
         bool params = true;
         bool state = true;
         bool latency = true;
+        bool tail = true;
         // 0 none, 1 register only, 2 both
         int timerSupport = 2;
     };
@@ -50,6 +51,7 @@ struct ClapTestHost
     int flushRequests = 0;
     int rescans = 0;
     int dirtyMarks = 0;
+    int tailChanges = 0;
     std::vector<uint32_t> registeredTimers;
     std::vector<clap_id> unregisteredTimers;
 
@@ -59,5 +61,6 @@ struct ClapTestHost
     clap_host_params params{};
     clap_host_state state{};
     clap_host_latency latency{};
+    clap_host_tail tail{};
     clap_host_timer_support timers{};
 };

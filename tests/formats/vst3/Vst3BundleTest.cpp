@@ -60,8 +60,8 @@ TEST_F(Vst3Bundle, TheFactoryDescribesOneEffectClass)
     ASSERT_EQ(factory2->getClassInfo2(0, &info2), vst3::kResultOk);
     EXPECT_EQ(field(info2.category, sizeof info2.category), "Audio Module Class");
     EXPECT_EQ(field(info2.name, sizeof info2.name), "ZOF2");
-    EXPECT_EQ(field(info2.subCategories, sizeof info2.subCategories), "Fx|q-vo");
-    EXPECT_EQ(field(info2.vendor, sizeof info2.vendor), "");
+    EXPECT_EQ(field(info2.subCategories, sizeof info2.subCategories), "Fx|Delay");
+    EXPECT_EQ(field(info2.vendor, sizeof info2.vendor), "q-vo");
     EXPECT_EQ(field(info2.version, sizeof info2.version), "2.5.0");
     EXPECT_EQ(field(info2.sdkVersion, sizeof info2.sdkVersion), "VST 3.7.0");
     EXPECT_EQ(info2.cardinality, vst3::kManyInstances);
@@ -78,6 +78,8 @@ TEST_F(Vst3Bundle, TheFactoryDescribesOneEffectClass)
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), vst3::kResultOk);
     EXPECT_EQ(vst3host::narrow(wide.name), "ZOF2");
     EXPECT_EQ(vst3host::narrow(wide.version), "2.5.0");
+    EXPECT_EQ(vst3host::narrow(wide.vendor), "q-vo");
+    EXPECT_EQ(field(wide.subCategories, sizeof wide.subCategories), "Fx|Delay");
     EXPECT_EQ(std::memcmp(wide.cid, info2.cid, 16), 0);
     factory3->release();
     factory2->release();
@@ -311,10 +313,11 @@ TEST_F(Vst3Bundle, ParameterListEndsWithTheMidiMappingsAndTheProgram)
         int32_t flags;
     };
     for (const Row& row :
-         {Row{n, 200000, "CC 0, CH 1", "CC 0, CH 1", 127, 0},
-          Row{n + 17, 200017, "CC 1, CH 2", "CC 1, CH 2", 127, 0},
-          Row{n + 2079, 200000 + 2079, "CC 129, CH 16", "CC 129, CH 16", 127, 0},
-          Row{n + 2080, 400001, "Program", "PRG", 127, vst3::ParameterInfo::kIsProgramChange}})
+         {Row{n, 200000, "CC 0, CH 1", "CC 0, CH 1", 127, vst3::ParameterInfo::kIsHidden},
+          Row{n + 17, 200017, "CC 1, CH 2", "CC 1, CH 2", 127, vst3::ParameterInfo::kIsHidden},
+          Row{n + 2079, 200000 + 2079, "CC 129, CH 16", "CC 129, CH 16", 127, vst3::ParameterInfo::kIsHidden},
+          Row{n + 2080, 400001, "Program", "PRG", 127,
+              vst3::ParameterInfo::kIsProgramChange | vst3::ParameterInfo::kIsList}})
     {
         vst3::ParameterInfo info{};
         ASSERT_EQ(controller->getParameterInfo(row.index, info), vst3::kResultOk) << row.title;
@@ -335,6 +338,40 @@ TEST_F(Vst3Bundle, ParameterListEndsWithTheMidiMappingsAndTheProgram)
     vst3::ParamID id = 0;
     EXPECT_EQ(mapping->getMidiControllerAssignment(0, 15, 7, id), vst3::kResultTrue);
     EXPECT_EQ(id, 200000u + 16 * 7 + 15);
+    mapping->release();
+}
+
+TEST_F(Vst3Bundle, MidiMappingAnswersOnlyTheFirstEventBusChannelsAndMappedControllers)
+{
+    auto plugin = instance();
+    vst3::IMidiMapping* mapping = nullptr;
+    ASSERT_EQ(
+        plugin->component->queryInterface(vst3::IMidiMapping::iid.data(), reinterpret_cast<void**>(&mapping)),
+        vst3::kResultOk);
+    struct Row
+    {
+        vst3::int32 bus;
+        vst3::int16 channel;
+        vst3::CtrlNumber controller;
+        vst3::tresult expected;
+    };
+    for (const Row& row :
+         {Row{0, 0, 0, vst3::kResultTrue}, Row{0, 15, 127, vst3::kResultTrue},
+          Row{0, 3, vst3::kAfterTouch, vst3::kResultTrue}, Row{0, 15, vst3::kPitchBend, vst3::kResultTrue},
+          Row{0, 0, 130, vst3::kResultFalse}, Row{0, 0, 255, vst3::kResultFalse},
+          Row{0, 0, -1, vst3::kResultFalse}, Row{0, 16, 7, vst3::kResultFalse},
+          Row{0, -1, 7, vst3::kResultFalse}, Row{1, 0, 7, vst3::kResultFalse},
+          Row{-1, 0, 7, vst3::kResultFalse}})
+    {
+        vst3::ParamID id = 12345;
+        EXPECT_EQ(mapping->getMidiControllerAssignment(row.bus, row.channel, row.controller, id),
+                  row.expected)
+            << "bus " << row.bus << " channel " << row.channel << " controller " << row.controller;
+        if (row.expected == vst3::kResultTrue)
+        {
+            EXPECT_EQ(id, 200000u + 16 * vst3::ParamID(row.controller) + vst3::ParamID(row.channel));
+        }
+    }
     mapping->release();
 }
 

@@ -14,6 +14,13 @@ extern "C"
         uint32_t (*get)(const clap_plugin* plugin);
     };
 
+    // Any tail of INT32_MAX samples or more is infinite.
+    inline constexpr const char CLAP_EXT_TAIL[] = "clap.tail";
+    struct clap_plugin_tail
+    {
+        uint32_t (*get)(const clap_plugin* plugin);
+    };
+
     inline constexpr const char CLAP_EXT_RENDER[] = "clap.render";
     using clap_plugin_render_mode = int32_t;
     enum : clap_plugin_render_mode
@@ -186,6 +193,11 @@ extern "C"
     struct clap_host_latency
     {
         void (*changed)(const clap_host* host);
+    };
+
+    struct clap_host_tail
+    {
+        void (*changed)(const clap_host* host); // audio thread
     };
 
     struct clap_host_timer_support

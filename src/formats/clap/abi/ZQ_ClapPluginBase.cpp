@@ -19,6 +19,7 @@ struct ZQ_ClapPluginBase::Tables
         s.checkThread(Thread::Main, "clap_plugin.init");
         s.hostThreadPool = s.hostExtension<clap_host_thread_pool>(CLAP_EXT_THREAD_POOL);
         s.hostLatency = s.hostExtension<clap_host_latency>(CLAP_EXT_LATENCY);
+        s.hostTail = s.hostExtension<clap_host_tail>(CLAP_EXT_TAIL);
         s.hostTimerSupport = s.hostExtension<clap_host_timer_support>(CLAP_EXT_TIMER_SUPPORT);
         s.hostParams = s.hostExtension<clap_host_params>(CLAP_EXT_PARAMS);
         s.hostState = s.hostExtension<clap_host_state>(CLAP_EXT_STATE);
@@ -128,6 +129,8 @@ struct ZQ_ClapPluginBase::Tables
         s.checkThread(Thread::Main, "clap_plugin_latency.get");
         return s.latencyGet();
     }
+    // Asked on the main thread and the audio thread alike.
+    static uint32_t tailGet(const clap_plugin* p) { return self(p).tailGet(); }
     static bool renderHardRealtime(const clap_plugin* p)
     {
         return self(p).renderHasHardRealtimeRequirement();
@@ -248,6 +251,7 @@ struct ZQ_ClapPluginBase::Tables
     }
 
     static constexpr clap_plugin_latency latency = {latencyGet};
+    static constexpr clap_plugin_tail tail = {tailGet};
     static constexpr clap_plugin_render render = {renderHardRealtime, renderSet};
     static constexpr clap_plugin_thread_pool threadPool = {threadPoolExec};
     static constexpr clap_plugin_state state = {stateSave, stateLoad};
@@ -297,6 +301,7 @@ const void* ZQ_ClapPluginBase::extension(const char* id) const
     };
     static constexpr Offer offers[] = {
         {CLAP_EXT_LATENCY, &ZQ_ClapPluginBase::implementsLatency, &Tables::latency},
+        {CLAP_EXT_TAIL, &ZQ_ClapPluginBase::implementsTail, &Tables::tail},
         {CLAP_EXT_RENDER, &ZQ_ClapPluginBase::implementsRender, &Tables::render},
         {CLAP_EXT_THREAD_POOL, &ZQ_ClapPluginBase::implementsThreadPool, &Tables::threadPool},
         {CLAP_EXT_STATE, &ZQ_ClapPluginBase::implementsState, &Tables::state},

@@ -32,6 +32,9 @@ class ZQ_ClapPluginBase
     virtual bool implementsLatency() const { return false; }
     virtual uint32_t latencyGet() { return 0; }
 
+    virtual bool implementsTail() const { return false; }
+    virtual uint32_t tailGet() { return 0; }
+
     virtual bool implementsRender() const { return false; }
     virtual bool renderHasHardRealtimeRequirement() { return false; }
     virtual bool renderSetMode(clap_plugin_render_mode) { return false; }
@@ -82,6 +85,7 @@ class ZQ_ClapPluginBase
     const clap_host_thread_check* hostThreadCheck = nullptr;
     const clap_host_thread_pool* hostThreadPool = nullptr;
     const clap_host_latency* hostLatency = nullptr;
+    const clap_host_tail* hostTail = nullptr;
     const clap_host_timer_support* hostTimerSupport = nullptr;
     const clap_host_params* hostParams = nullptr;
     const clap_host_state* hostState = nullptr;

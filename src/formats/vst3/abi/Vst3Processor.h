@@ -74,6 +74,10 @@ enum SymbolicSampleSizes : int32
     kSample64 = 1,
 };
 
+// Results of getTailSamples besides a number of samples.
+constexpr uint32 kNoTail = 0;
+constexpr uint32 kInfiniteTail = 0xFFFFFFFFu;
+
 struct ProcessSetup
 {
     int32 processMode;
