@@ -54,6 +54,17 @@ void TransientShaper::restLevels()
     fast.level = slow.level = smoothing.level = 1e-10f;
 }
 
+void TransientShaper::restIfNonFinite()
+{
+    for (tptFollower* follower : {&fast, &slow, &smoothing})
+        if (!std::isfinite(follower->level) || !std::isfinite(follower->state))
+        {
+            fast.state = slow.state = smoothing.state = 0.0f;
+            restLevels();
+            return;
+        }
+}
+
 void TransientShaper::setEnvelopeTimes(float fastRising, float fastFalling, float slowRising,
                                        float slowFalling, double sampleRate)
 {

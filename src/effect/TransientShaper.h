@@ -54,6 +54,8 @@ struct TransientShaper
     // Set-up again for a new sample rate with the stored times.
     void applyStoredTimes(double sampleRate);
     void restLevels();
+    // Followers that a non-finite input has left non-finite start again at rest.
+    void restIfNonFinite();
 
     float process(float detector, float x, float balance);
 };

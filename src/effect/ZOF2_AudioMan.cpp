@@ -100,7 +100,10 @@ void ZOF2_AudioMan::createDelayTree()
 
     // The tree frees its modules with delete, so the clipper comes from a non-throwing new.
     if (auto* clipper = new (std::nothrow) ZQ_ClipperImpl(this, "CLIP: Clipper", getRootModule()))
+    {
+        clipper->panicOwner = engine;
         addModule(clipper);
+    }
 }
 
 void ZOF2_AudioMan::setupParameterAttributes()
@@ -147,6 +150,9 @@ void ZOF2_AudioMan::setClipperParameter(const ZQ_ParameterInfo* info, float valu
 void ZOF2_AudioMan::reset()
 {
     ZQ_AudioMan::reset();
+    // The clipper's latency follows its oversampling, which follows the rate: the host must know it
+    // before the next block, not only after the next idle tick.
+    if (ZQ_MainLoopCircuit* root = getRootModule()) setLatency(root->getLatency());
     // One follower step per 16 samples: 99 % of a rise in 1.6 ms, a fall to 1 % in 0.48 s, at any rate.
     const float sampleRate = getRenderContext()->sampleRate;
     outputAttack = 1.0f - std::exp(std::log(0.01f) * 10000.0f / sampleRate);

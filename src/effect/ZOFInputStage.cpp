@@ -4,6 +4,7 @@
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -50,6 +51,17 @@ template <Filter kind> void runInputStage(float* a, float* b, ZOFinputStageState
     }
 }
 
+// A non-finite input sample would keep a filter or a follower non-finite, and its line silent, for good.
+void restNonFiniteMemories(ZOFinputStageState& stage)
+{
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        ZQ_SvfCoefficients& filter = stage.filter[j];
+        if (!std::isfinite(filter.s1) || !std::isfinite(filter.s2)) filter.s1 = filter.s2 = 0.0f;
+        stage.shaper[j].restIfNonFinite();
+    }
+}
+
 constexpr ZOFinputStageRoutine routines[] = {inputStageBypass, inputStageLowpass, inputStageHighpass};
 } // namespace
 
@@ -88,6 +100,7 @@ void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& p
             shaper.applyStoredTimes(context.sampleRateD);
         }
     }
+    restNonFiniteMemories(stage);
     stage.bandWeight = 1.0f;
     const float g = noteToWarpedTan(parameters.cutoff + stage.semitoneRateOffset);
     for (int32_t j = 0; j < 2; ++j)

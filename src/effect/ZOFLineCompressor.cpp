@@ -45,7 +45,9 @@ float followerCoefficient(float time, float sampleRate)
 
 CommonValues commonValues(const ZOFcompressorParameters& p, ZOFcompressorState& state, float sampleRate)
 {
-    if (state.reset)
+    // A non-finite input would leave the levels non-finite, and the compressor idle, for good.
+    const bool finite = std::isfinite(state.level[0] + state.level[1] + state.energy[0] + state.energy[1]);
+    if (state.reset || !finite)
     {
         state.level[0] = state.level[1] = 0.0f;
         state.energy[0] = state.energy[1] = 0.0f;

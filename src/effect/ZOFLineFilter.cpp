@@ -76,7 +76,8 @@ void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFc
     const bool restart = line.prepared != 0;
     line.filterRamp.record = &record;
     line.filterRamp.start(restart ? 0 : int32_t(1.0f / inverseSamples));
-    if (restart)
+    // A non-finite sample would keep the integrators non-finite for good.
+    if (restart || !std::isfinite(record.s1) || !std::isfinite(record.s2))
     {
         record.s1 = 0.0f;
         record.s2 = 0.0f;

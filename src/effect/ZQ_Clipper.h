@@ -11,8 +11,9 @@ struct ZQ_Clipper : public ZQ_AudioObject
     {
     }
 
-    float meter = 0.0f;         // clip meter, 0 to 1
-    int32_t inputChannel = 0;   // first channel of the input pair
-    int32_t outputChannel = 0;  // first channel of the output pair
-    ZQ_AudioObject* levelOwner; // the main-loop circuit; its parameter 0 is the output level
+    float meter = 0.0f;                   // clip meter, 0 to 1
+    int32_t inputChannel = 0;             // first channel of the input pair
+    int32_t outputChannel = 0;            // first channel of the output pair
+    ZQ_AudioObject* levelOwner;           // the main-loop circuit; its parameter 0 is the output level
+    ZQ_AudioObject* panicOwner = nullptr; // the module whose "Pnc" switch also clears the memories
 };

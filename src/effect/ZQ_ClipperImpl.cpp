@@ -2,6 +2,8 @@
 
 #include "effect/CheatClip.h"
 #include "effect/ZQ_ClipperMath.h"
+#include "engine/ZQ_AudioManServices.h"
+#include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Log.h"
 
@@ -78,6 +80,71 @@ void scale(float* out, const float* in, int32_t n, float gain)
     for (int32_t i = 0; i < n; ++i)
         out[i] = in[i] * gain;
 }
+
+using Recent = float[ClipperData::maxLatency];
+
+// Keeps the last frames of gain x in, oldest first.
+void remember(Recent& recent, const float* in, int32_t n, float gain)
+{
+    constexpr int32_t held = ClipperData::maxLatency;
+    const int32_t kept = std::max(held - n, 0);
+    std::copy(recent + held - kept, recent + held, recent);
+    scale(recent + kept, in + n - (held - kept), held - kept, gain);
+}
+
+// out = gain x in, `delay` frames late; works in place.
+void delayInto(float* out, const float* in, int32_t n, float gain, Recent& recent, int32_t delay)
+{
+    constexpr int32_t held = ClipperData::maxLatency;
+    float line[held + ClipperData::maxFrames];
+    std::copy_n(recent, held, line);
+    scale(line + held, in, n, gain);
+    std::copy_n(line + held - delay, n, out);
+    std::copy_n(line + n, held, recent);
+}
+
+// High-rate frames held back to make the curves' delay whole. The round trip through the oversampler
+// takes 8.25 frames at 4x and 5.5 at 2x, the second-order curve one high-rate sample more and the
+// first-order curves half of one: 8.5 (8.375) and 6 (5.75). Two high-rate frames at 4x make that 9
+// (8.875); at 2x there is nothing to add.
+int32_t alignmentFrames(int32_t factor)
+{
+    return factor == 4 ? 2 : 0;
+}
+
+void clearMemories(ClipperData& data)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        data.hard[c].reset();
+        data.medium[c] = {};
+        data.soft[c] = {};
+    }
+    data.oversampler.reset();
+    std::fill(std::begin(data.oversampled), std::end(data.oversampled), 0.0f);
+    for (Recent& recent : data.recent)
+        std::fill(std::begin(recent), std::end(recent), 0.0f);
+}
+
+bool panicPressed(ClipperData& data)
+{
+    const int32_t pressed = data.panicPointer && *data.panicPointer != 0 ? 1 : 0;
+    const bool rising = pressed && !data.previousPanic;
+    data.previousPanic = pressed;
+    return rising;
+}
+
+// The value of the integer parameter `key` of `module`, or none.
+const int32_t* integerParameter(ZQ_AudioObject* module, const char* key)
+{
+    if (!module) return nullptr;
+    for (int32_t i = 0; const ZQ_ParameterInfo* info = module->getParameterInfo(i); ++i)
+        if (std::strcmp(info->key, key) == 0)
+            return info->type == ZQ_PARAM_INTEGER
+                       ? static_cast<const int32_t*>(module->getParameterPointer(i))
+                       : nullptr;
+    return nullptr;
+}
 } // namespace
 
 ZQ_ClipperImpl::ZQ_ClipperImpl(ZQ_AudioManServices* audioMan, const char* name, ZQ_AudioObject* levelOwner)
@@ -120,6 +187,11 @@ int32_t ZQ_ClipperImpl::oversamplingFactor(float sampleRate)
     return sampleRate < 64000.0f ? 4 : 2;
 }
 
+int32_t ZQ_ClipperImpl::latencyFrames(int32_t factor)
+{
+    return factor == 4 ? 9 : 6;
+}
+
 int32_t ZQ_ClipperImpl::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
     // The editor shows the ceilings in dB, not the names of the record's constants.
@@ -130,21 +202,20 @@ int32_t ZQ_ClipperImpl::getValueStrings(int32_t localIndex, const ZQ_ValueName**
 void ZQ_ClipperImpl::prepare()
 {
     meter = 0.0f;
+    // The host hears of it through the tree's latency.
+    if (const ZQ_RenderContext* context = audioMan ? audioMan->getRenderContext() : nullptr)
+        latency = latencyFrames(oversamplingFactor(context->sampleRate));
     const ZQ_ParameterInfo* levelInfo = levelOwner ? levelOwner->getParameterInfo(0) : nullptr;
     const bool hasLevel = levelInfo && std::strcmp(levelInfo->key, "CcOp") == 0;
+    const int32_t* panic = integerParameter(panicOwner, "Pnc");
     for (int32_t copy = 0; copy < numChannelCopies(); ++copy)
     {
         ClipperData& data = *channelData(copy);
-        for (int c = 0; c < 2; ++c)
-        {
-            data.hard[c].reset();
-            data.medium[c] = {};
-            data.soft[c] = {};
-        }
-        data.oversampler.reset();
+        clearMemories(data);
         data.oversampler.fullQuality = true;
-        std::fill(std::begin(data.oversampled), std::end(data.oversampled), 0.0f);
         if (hasLevel) data.levelPointer = static_cast<float*>(levelOwner->getParameterPointer(0));
+        data.panicPointer = panic;
+        data.previousPanic = panic ? *panic : 0;
     }
 }
 
@@ -158,16 +229,21 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     float* left = context->channel(outputChannel) + offset;
     float* right = context->channel(outputChannel + 1) + offset;
 
+    if (panicPressed(data)) clearMemories(data);
     meter *= 0.995f;
     float gain = data.levelPointer ? *data.levelPointer * 0.01f : 1.0f;
     const int32_t algorithm = params.algorithm;
+    const int32_t factor = oversamplingFactor(context->sampleRate);
     if (algorithm == bypass)
     {
-        scale(left, inLeft, n, gain);
-        scale(right, inRight, n, gain);
+        const int32_t delay = latencyFrames(factor);
+        delayInto(left, inLeft, n, gain, data.recent[0], delay);
+        delayInto(right, inRight, n, gain, data.recent[1], delay);
         meter = 0.0f;
         return;
     }
+    remember(data.recent[0], inLeft, n, gain);
+    remember(data.recent[1], inRight, n, gain);
 
     // Scaling down before and up after the curve moves the ceiling to 2 or 4 times full scale.
     float post = 1.0f;
@@ -179,10 +255,12 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     scale(left, inLeft, n, gain);
     scale(right, inRight, n, gain);
 
-    const int32_t factor = oversamplingFactor(context->sampleRate);
     const int32_t frames = n * factor;
-    data.oversampler.upsample_Interleave(data.oversampled, left, right, n, factor);
-    float* samples = data.oversampled;
+    const int32_t heldBack = 2 * alignmentFrames(factor);
+    // The curves take the held-back frames first; the last ones of this call wait for the next.
+    float* samples = data.oversampled + ClipperData::alignmentFloats - heldBack;
+    data.oversampler.upsample_Interleave(data.oversampled + ClipperData::alignmentFloats, left, right, n,
+                                         factor);
     switch (algorithm)
     {
     case hard:
@@ -206,9 +284,13 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         break;
     }
     data.oversampler.downsample_DeInterleave(left, right, samples, n, factor);
+    std::copy_n(samples + 2 * frames, heldBack, samples);
     if (post > 1.0f)
     {
         scale(left, left, n, post);
         scale(right, right, n, post);
     }
+    // One non-finite input sample would otherwise keep the recursive oversampler, and so the output,
+    // broken for good.
+    if (!data.oversampler.hasFiniteState(factor)) clearMemories(data);
 }

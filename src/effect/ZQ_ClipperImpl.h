@@ -2,6 +2,7 @@
 // The output clipper "CLIP: Clipper", last module of the main loop: applies the main output level,
 // limits the stereo output at 1, 2 or 4 times full scale with one of three anti-aliased curves run on
 // a 4x (below 64 kHz) or 2x oversampled signal, and drives a clip meter. Works in place on its pair.
+// Bypass and the curves delay the signal by the same whole frames, which it reports as its latency.
 #include "effect/ADAA2.h"
 #include "effect/HardClip.h"
 #include "effect/ZQ_Clipper.h"
@@ -28,13 +29,20 @@ struct ClipperData
 {
     static constexpr int maxFrames = 64;
     static constexpr int maxFactor = 4;
+    static constexpr int maxLatency = 9;      // frames
+    static constexpr int alignmentFloats = 4; // up to two interleaved high-rate frames
 
     HardClip<ADAA2> hard[2];
     ClipperFirstOrderHistory medium[2];
     ClipperFirstOrderHistory soft[2];
     ZQ_Polyphase oversampler;
-    alignas(16) float oversampled[maxFrames * maxFactor * 2]; // interleaved L, R at the high rate
-    float* levelPointer;                                      // the output level in percent, or none
+    // Interleaved L, R at the high rate; in front, the high-rate frames that the last call held back to
+    // make the delay whole.
+    alignas(16) float oversampled[alignmentFloats + maxFrames * maxFactor * 2];
+    float recent[2][maxLatency]; // the last frames of level x input, oldest first, for Bypass
+    float* levelPointer;         // the output level in percent, or none
+    const int32_t* panicPointer; // the Panic switch, or none
+    int32_t previousPanic;       // Panic acts on its rising edge
 };
 
 class ZQ_ClipperImpl final : public ZQ_AudioObjectTmpl<ZQ_Clipper, ZQ_ClipperImpl, ClipperParams, ClipperData>
@@ -59,6 +67,8 @@ class ZQ_ClipperImpl final : public ZQ_AudioObjectTmpl<ZQ_Clipper, ZQ_ClipperImp
     static std::span<const Record> parameterTable();
     // 4 below 64 kHz, else 2.
     static int32_t oversamplingFactor(float sampleRate);
+    // Whole frames of delay, the same for Bypass and every curve: 9 at 4x, 6 at 2x.
+    static int32_t latencyFrames(int32_t factor);
 
     int32_t getValueStrings(int32_t localIndex, const ZQ_ValueName** list) override;
     void prepare() override;

@@ -230,6 +230,28 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
     runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor);
 }
 
+bool ZQ_Polyphase::hasFiniteState(int factor) const
+{
+    // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells for all lanes of all sections.
+    const ZQ_Vec4 zero = simdSplat(0.0f);
+    ZQ_Vec4 sum = zero;
+    const auto add = [&](const StageMemory& memory)
+    {
+        for (int s = 0; s < maxSections; ++s)
+            sum = simdAdd(sum, simdAdd(simdMul(memory.previousInput[s], zero),
+                                       simdMul(memory.previousOutput[s], zero)));
+        sum = simdAdd(sum, simdMul(memory.delayedPath1, zero));
+    };
+    for (int s = 0; s < stagesForFactor(factor); ++s)
+    {
+        add(up[s]);
+        add(down[s]);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, sum);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3] == 0.0f;
+}
+
 void ZQ_Polyphase::reset()
 {
     for (int s = 0; s < maxStages; ++s)

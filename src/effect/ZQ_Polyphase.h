@@ -22,6 +22,9 @@ class ZQ_Polyphase
     void downsample_DeInterleave(float* left, float* right, float* in, int n, int factor);
     // Clears the memories of all stages in both directions.
     void reset();
+    // False once a non-finite sample has reached the memories of the stages that `factor` uses: being
+    // recursive, they would never recover by themselves.
+    bool hasFiniteState(int factor) const;
 
     // For each section, lanes path 0 left, path 0 right, path 1 left, path 1 right.
     struct StageMemory

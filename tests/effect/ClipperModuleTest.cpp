@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ struct ClipperRig
         }
         return out;
     }
+
+    // What the clipper adds to the latency the host hears of.
+    int latency() { return host.root->getLatency(); }
 };
 
 Signal sine(float amplitude, double frequency = 1000.0, double sampleRate = 48000.0)
@@ -218,10 +222,11 @@ TEST(ClipperModuleTest, BypassAppliesTheOutputLevelAndHoldsTheMeterAtZero)
     rig.set("main", "CcOp", 50.0f);
     std::vector<float> right;
     const std::vector<float> left = rig.run(sine(3.0f), 256, &right, sine(-1.0f));
-    for (int n = 0; n < 256; ++n)
+    const int latency = rig.latency();
+    for (int n = latency; n < 256; ++n)
     {
-        ASSERT_FLOAT_EQ(left[n], 0.5f * sine(3.0f)(n)) << n;
-        ASSERT_FLOAT_EQ(right[n], 0.5f * sine(-1.0f)(n)) << n;
+        ASSERT_FLOAT_EQ(left[n], 0.5f * sine(3.0f)(n - latency)) << n;
+        ASSERT_FLOAT_EQ(right[n], 0.5f * sine(-1.0f)(n - latency)) << n;
     }
     EXPECT_EQ(rig.clip->meter, 0.0f);
 }
@@ -232,8 +237,84 @@ TEST(ClipperModuleTest, WithoutAnOutputLevelTheGainIsOne)
     rig.set("Algo", ZQ_ClipperImpl::bypass);
     rig.set("main", "CcOp", 50.0f);
     const std::vector<float> out = rig.run(sine(0.8f), 128);
-    for (int n = 0; n < 128; ++n)
-        ASSERT_FLOAT_EQ(out[n], sine(0.8f)(n)) << n;
+    for (int n = rig.latency(); n < 128; ++n)
+        ASSERT_FLOAT_EQ(out[n], sine(0.8f)(n - rig.latency())) << n;
+}
+
+TEST(ClipperModuleTest, BypassAndEveryCurveLineUpAtTheReportedLatency)
+{
+    // The curves' delay is the oversampler's round trip and the curve's own fraction of a high-rate
+    // sample; Bypass delays by the whole frames the clipper reports.
+    struct Rate
+    {
+        double sampleRate;
+        int latency;
+    } rates[] = {{44100.0, 9}, {48000.0, 9}, {96000.0, 6}};
+    // The first-order curves lag by a fraction of a high-rate sample less than Hard; small impulses also
+    // show the soft curve's approximation error.
+    struct Curve
+    {
+        int32_t algorithm;
+        double delayTolerance;
+    } curves[] = {{ZQ_ClipperImpl::hard, 0.05}, {ZQ_ClipperImpl::medium, 0.3}, {ZQ_ClipperImpl::soft, 0.4}};
+    const auto impulse = [](int n) { return n == 0 ? 0.1f : 0.0f; };
+    for (const Rate& r : rates)
+    {
+        ClipperRig bypassed(r.sampleRate);
+        EXPECT_EQ(bypassed.latency(), r.latency) << r.sampleRate;
+        bypassed.set("Algo", ZQ_ClipperImpl::bypass);
+        const std::vector<float> through = bypassed.run(impulse, 128);
+        for (int n = 0; n < 128; ++n)
+            ASSERT_EQ(through[n], n == r.latency ? 0.1f : 0.0f) << r.sampleRate << " " << n;
+        const std::vector<float> bypassTone = bypassed.run(sine(0.1f, 1000.0, r.sampleRate), 4096);
+
+        for (const auto& [curve, delayTolerance] : curves)
+        {
+            ClipperRig rig(r.sampleRate);
+            rig.set("Algo", float(curve));
+            rig.set("Thresh", ZQ_ClipperImpl::k_0dB);
+            const std::vector<float> response = rig.run(impulse, 4096);
+            double sum = 0.0, moment = 0.0;
+            for (size_t n = 0; n < response.size(); ++n)
+            {
+                sum += response[n];
+                moment += double(n) * response[n];
+            }
+            EXPECT_NEAR(moment / sum, r.latency, delayTolerance) << r.sampleRate << " " << curve;
+
+            const std::vector<float> tone = rig.run(sine(0.1f, 1000.0, r.sampleRate), 4096);
+            float worst = 0.0f;
+            for (size_t n = 1024; n < tone.size(); ++n)
+                worst = std::max(worst, std::abs(tone[n] - bypassTone[n]));
+            EXPECT_LT(worst, 0.004f) << r.sampleRate << " " << curve;
+        }
+    }
+}
+
+TEST(ClipperModuleTest, EveryCurveClipsAsBeforeSoonAfterANonFiniteSample)
+{
+    const int32_t curves[] = {ZQ_ClipperImpl::hard, ZQ_ClipperImpl::medium, ZQ_ClipperImpl::soft};
+    for (int32_t curve : curves)
+    {
+        ClipperRig reference;
+        reference.set("Algo", float(curve));
+        reference.set("Thresh", ZQ_ClipperImpl::k_0dB);
+        const std::vector<float> clean = reference.run(sine(2.0f), 4800);
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        {
+            ClipperRig rig;
+            rig.set("Algo", float(curve));
+            rig.set("Thresh", ZQ_ClipperImpl::k_0dB);
+            std::vector<float> right;
+            const Signal spoilt = [bad](int n) { return n == 1000 ? bad : sine(2.0f)(n); };
+            const std::vector<float> left = rig.run(spoilt, 4800, &right);
+            int wrong = 0;
+            for (size_t n = 2048; n < clean.size(); ++n)
+                if (!(std::abs(left[n] - clean[n]) < 1e-4f && std::abs(right[n] - clean[n]) < 1e-4f)) ++wrong;
+            EXPECT_EQ(wrong, 0) << curve << " after " << bad;
+            EXPECT_TRUE(std::isfinite(rig.clip->meter));
+        }
+    }
 }
 
 TEST(ClipperModuleTest, OversamplesFourTimesBelow64kHzAndTwiceFromThereOn)
@@ -244,12 +325,13 @@ TEST(ClipperModuleTest, OversamplesFourTimesBelow64kHzAndTwiceFromThereOn)
     EXPECT_EQ(ZQ_ClipperImpl::oversamplingFactor(96000.0f), 2);
 
     // The factor shows in the delay of an impulse below the ceiling: the round trip's group delay
-    // (5.5 frames at 2x, 8.25 at 4x) plus the second-order curve's one high-rate sample.
+    // (5.5 frames at 2x, 8.25 at 4x) plus the second-order curve's one high-rate sample, and at 4x two
+    // more high-rate samples that make the delay whole.
     struct Case
     {
         double sampleRate;
         double delay;
-    } cases[] = {{48000.0, 8.25 + 0.25}, {96000.0, 5.5 + 0.5}};
+    } cases[] = {{48000.0, 8.25 + 0.25 + 0.5}, {96000.0, 5.5 + 0.5}};
     for (const Case& c : cases)
     {
         ClipperRig rig(c.sampleRate);

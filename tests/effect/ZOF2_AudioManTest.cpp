@@ -438,3 +438,127 @@ TEST(ZOF2_AudioManTest, OutputMeterFollowsThePeakQuicklyUpAndSlowlyDown)
         EXPECT_NEAR(product.getOutputPeakDb(), 20.0f * std::log10(product.getOutputLevel()), 0.3f) << rate;
     }
 }
+
+namespace
+{
+// Renders one block of `input` on both channels; returns the left output.
+std::vector<float> renderBlock(ZOF2_AudioMan& product, const std::vector<float>& input)
+{
+    std::vector<float> in = input, left(input.size()), right(input.size());
+    ZQ_RenderContext* context = product.getRenderContext();
+    context->numSamples = uint32_t(input.size());
+    context->inputs[0] = context->inputs[1] = in.data();
+    context->outputs[0] = left.data();
+    context->outputs[1] = right.data();
+    product.process();
+    context->inputs[0] = context->inputs[1] = context->outputs[0] = context->outputs[1] = nullptr;
+    return left;
+}
+
+void setValue(ZOF2_AudioMan& product, const char* module, const char* key, float value)
+{
+    product.setParameterValue(product.findParameterIndex(module, key), value, false);
+}
+
+// The dry signal alone, at full level.
+void dryOnly(ZOF2_AudioMan& product)
+{
+    setValue(product, "ZOF2", "Wet", 0.0f);
+    setValue(product, "ZOF2", "Dry", 100.0f);
+    setValue(product, "main", "CcOp", 100.0f);
+    renderConstant(product, 0.0f, 40); // past the fade that follows the initial state
+}
+
+struct LatencyReports
+{
+    std::vector<int32_t> values;
+
+    static int32_t record(int32_t code, int32_t value, void* context)
+    {
+        if (code == 3) static_cast<LatencyReports*>(context)->values.push_back(value);
+        return 0;
+    }
+};
+} // namespace
+
+TEST(ZOF2_AudioManTest, ReportedLatencyIsTheMeasuredDelayOfEveryClipperSetting)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        ZOF2_AudioMan product(idZOF2);
+        product.engage();
+        product.getRenderContext()->setSampleRate(rate);
+        product.reset();
+        dryOnly(product);
+        const int32_t latency = product.getInstanceInfo()->latencySamples;
+        std::vector<float> impulse(512, 0.0f);
+        impulse[0] = 0.0625f;
+        for (float algorithm : {0.0f, 1.0f, 2.0f, 3.0f})
+        {
+            setValue(product, "CLIP", "Algo", algorithm);
+            renderConstant(product, 0.0f, 2);
+            const std::vector<float> out = renderBlock(product, impulse);
+            double sum = 0.0, moment = 0.0;
+            for (size_t n = 0; n < out.size(); ++n)
+            {
+                sum += out[n];
+                moment += double(n) * out[n];
+            }
+            ASSERT_NEAR(sum, 0.0625, 1e-4) << rate << " " << algorithm;
+            EXPECT_NEAR(moment / sum, latency, algorithm == 0.0f || algorithm == 1.0f ? 0.05 : 0.3)
+                << rate << " " << algorithm;
+            if (algorithm == 0.0f)
+            {
+                EXPECT_EQ(out[size_t(latency)], 0.0625f) << rate;
+            }
+        }
+    }
+}
+
+TEST(ZOF2_AudioManTest, AChangeOfOversamplingReachesTheHostAsALatencyChange)
+{
+    ZOF2_AudioMan product(idZOF2);
+    LatencyReports reports;
+    product.setHostCallback(&LatencyReports::record, &reports);
+    product.engage();
+    // A reset takes effect once between two rendered blocks.
+    const auto resetAt = [&product](double rate)
+    {
+        product.getRenderContext()->setSampleRate(rate);
+        product.reset();
+        renderConstant(product, 0.0f, 1);
+        product.idleTick();
+        return product.getInstanceInfo()->latencySamples;
+    };
+    const int32_t at48 = resetAt(48000.0);
+    const int32_t at96 = resetAt(96000.0);
+    EXPECT_EQ(at48 - at96, 3) << "9 clipper frames at 4x, 6 at 2x";
+    ASSERT_FALSE(reports.values.empty());
+    EXPECT_EQ(reports.values.back(), at96);
+
+    // Another reset at the same rate changes nothing the host would hear of.
+    const size_t heard = reports.values.size();
+    EXPECT_EQ(resetAt(96000.0), at96);
+    EXPECT_EQ(reports.values.size(), heard);
+}
+
+TEST(ZOF2_AudioManTest, PanicAlsoClearsTheClippersMemories)
+{
+    ZOF2_AudioMan product(idZOF2);
+    product.engage();
+    product.getRenderContext()->setSampleRate(48000.0);
+    product.reset();
+    dryOnly(product);
+    setValue(product, "CLIP", "Algo", 1.0f);
+    // Loud, then quiet for longer than the input hold, so that only the clipper still rings.
+    std::vector<float> loud(512, 0.0f);
+    for (size_t n = 0; n < 480; ++n)
+        loud[n] = 3.0f * float(std::sin(0.3 * double(n)));
+    renderBlock(product, loud);
+
+    setValue(product, "ZOF2", "Pnc", 1.0f);
+    const std::vector<float> out = renderBlock(product, std::vector<float>(512, 0.0f));
+    // At most the 16 samples of the output hold were rendered before the Panic.
+    for (size_t n = 16; n < out.size(); ++n)
+        ASSERT_EQ(out[n], 0.0f) << n;
+}
