@@ -95,7 +95,7 @@ TEST_F(ClapHostEndToEnd, ReportsTheEnginesLatencyAndSavesItsStateText)
         const size_t at = out.find("latency: ");
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     };
-    EXPECT_EQ(latencyLine(clap.out), "latency: 16 samples");
+    EXPECT_EQ(latencyLine(clap.out), "latency: 25 samples"); // base 16, output clipper 9 at 48 kHz
     EXPECT_EQ(latencyLine(clap.out), latencyLine(engine.out));
     EXPECT_EQ(readText(clapState), readText(engineState));
     EXPECT_NE(clap.out.find("93\tZOFc1:Filter\t1\tLowpass"), std::string::npos) << clap.out.substr(0, 400);

@@ -69,7 +69,7 @@ TEST(ClapPlugin, OffersItsExtensionsAndNoEditor)
     EXPECT_EQ(i.plugin->get_extension(i.plugin, "clap.gui"), nullptr);
 
     const auto* latency = i.host.extension<clap_plugin_latency>(i.plugin, CLAP_EXT_LATENCY);
-    EXPECT_EQ(latency->get(i.plugin), 16u);
+    EXPECT_EQ(latency->get(i.plugin), 25u) << "the base 16 and the output clipper's 9 at 48 kHz";
 
     const auto* notes = i.host.extension<clap_plugin_note_ports>(i.plugin, CLAP_EXT_NOTE_PORTS);
     ASSERT_EQ(notes->count(i.plugin, true), 1u);
