@@ -6,7 +6,9 @@
 
 #include <RIFF.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace
 {
@@ -18,6 +20,55 @@ constexpr uint32_t fourCC(const char (&id)[5])
 
 constexpr const char* chunkIDs[] = {"NISI", "NICA", "PLID", "PCHK"};
 constexpr uint32_t versionBytes = 4;
+constexpr int maxListDepth = 8;
+
+uint32_t loadLE32(const unsigned char* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// Checks that every chunk of the list from start to end lies inside it, lists nested within.
+void checkList(std::ifstream& in, uint64_t start, uint64_t end, int depth)
+{
+    if (depth > maxListDepth) throw FormatException("Broken NKS file (lists nested too deeply)");
+    for (uint64_t at = start; end - at >= 8;)
+    {
+        unsigned char header[8];
+        in.seekg(std::streamoff(at));
+        if (!in.read(reinterpret_cast<char*>(header), 8))
+            throw FormatException("Broken NKS file (unreadable)");
+        const uint64_t size = loadLE32(header + 4);
+        std::string id(reinterpret_cast<const char*>(header), 4);
+        std::replace_if(
+            id.begin(), id.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+        if (size > end - at - 8) throw FormatException("Broken NKS file (" + id + " chunk beyond its end)");
+        if (id == "LIST")
+        {
+            if (size < 4) throw FormatException("Broken NKS file (LIST chunk without a type)");
+            checkList(in, at + 12, at + 8 + size, depth + 1);
+        }
+        at = std::min(end, at + 8 + size + (size & 1)); // the last chunk's pad byte may be missing
+    }
+}
+
+// libgig trusts the sizes a RIFF file states: a size beyond the file's end makes it walk on past the
+// end without stopping. So the layout is checked before libgig sees the file; a file that cannot be
+// opened is left to libgig's own error.
+void checkRiffLayout(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    const uint64_t fileSize = uint64_t(in.tellg());
+    unsigned char header[12];
+    in.seekg(0);
+    // Only the little-endian form: libgig would read "RIFX" and "RF64" files as well.
+    if (fileSize < 12 || !in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) != 0)
+        throw FormatException("Not a RIFF file");
+    const uint64_t size = loadLE32(header + 4);
+    if (size < 4 || size > fileSize - 8)
+        throw FormatException("Broken NKS file (RIFF size beyond the file's end)");
+    checkList(in, 12, 8 + size, 1);
+}
 
 struct ChunkBody
 {
@@ -38,8 +89,7 @@ ChunkBody loadChunk(RIFF::File* file, const char* id)
     if (size > UINT32_MAX) throw FormatException("Broken NKS file (" + name + " chunk too large)");
     const auto* body = static_cast<const unsigned char*>(chunk->LoadChunkData());
     if (!body) throw FormatException("Broken NKS file (" + name + " chunk unreadable)");
-    const uint32_t version =
-        uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
+    const uint32_t version = loadLE32(body);
     return {version, reinterpret_cast<const char*>(body) + versionBytes,
             static_cast<uint32_t>(size) - versionBytes};
 }
@@ -69,6 +119,7 @@ void NKS_File::load(const std::string& path, int32_t pluginID, NKS_Data& data)
 {
     try
     {
+        checkRiffLayout(path);
         RIFF::File file(path);
         data.pluginInfo.setIntValue(&PluginInfoChunkProperty::VSTmagic, pluginID);
         NKS_File nks(&file, data);

@@ -68,6 +68,13 @@ bool takesArgument(char letter)
 
 FormatConversion readConversion(const char* afterPercent, bool scannerWidth)
 {
+    if (afterPercent[0] == ' ' &&
+        (afterPercent[1] == 'd' || afterPercent[1] == 'f' || afterPercent[1] == '.'))
+    {
+        FormatConversion conversion = readConversion(afterPercent + 1, scannerWidth);
+        conversion.blank = conversion.letter != 0;
+        return conversion;
+    }
     if (*afterPercent == '.') return readPrecision(afterPercent + 1);
     FormatConversion conversion;
     const char* p = afterPercent;

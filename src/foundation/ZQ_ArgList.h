@@ -14,11 +14,14 @@ struct FormatConversion
     char letter = 0;
     std::int32_t decimals = 2; // for 'f'
     std::int32_t width = -1;   // scanner only: "%31s" stores at most 31 characters
+    bool blank = false;        // "% d", "% f", "% .Nf": a blank before a non-negative value, as in C
     const char* next = nullptr;
 };
 
 // Reads the conversion after a "%". A malformed precision ("%.2d", "%.-1f", "%.f") prints
 // "format mismatch error\n" on standard output. With scannerWidth, digits before the letter are a width.
+// A blank counts as a flag only before the signed conversions; before anything else the "%" starts
+// no conversion, so texts such as "100% sure" stay text.
 FormatConversion readConversion(const char* afterPercent, bool scannerWidth = false);
 
 // True for the letters that take an argument.

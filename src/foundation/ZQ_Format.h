@@ -1,6 +1,6 @@
 #pragma once
-// The framework's own formatter: conversions %% %c %d %u %x %X %m %M %f "%.Nf" %s %S, no widths or
-// flags. Every write is bounded by the target's size:
+// The framework's own formatter: conversions %% %c %d %u %x %X %m %M %f "%.Nf" %s %S, no widths; the
+// one flag is C's blank before %d, %f and "%.Nf". Every write is bounded by the target's size:
 // - a real array target (char buf[N]) is deduced and bounded by N;
 // - snprintf / snprintv take the size explicitly;
 // - a bare pointer target is bounded by kUnsizedTargetLimit, which callers' buffers must hold.

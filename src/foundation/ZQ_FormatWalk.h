@@ -8,6 +8,7 @@
 #include "foundation/ZQ_ArgList.h"
 #include "foundation/ZQ_Format.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -29,8 +30,12 @@ template <class Output> void putConversion(const FormatConversion& conversion, A
         out.conversion("%", 1);
         return;
     case 'f':
-        out.number(list.getNextDouble(), conversion.decimals);
+    {
+        const double value = list.getNextDouble();
+        if (conversion.blank && !std::signbit(value)) out.conversion(" ", 1);
+        out.number(value, conversion.decimals);
         return;
+    }
     case 's':
     {
         const char* text = static_cast<const char*>(list.getNextPtr());
@@ -49,8 +54,11 @@ template <class Output> void putConversion(const FormatConversion& conversion, A
         return;
     default:
     {
-        char digits[16];
-        out.conversion(digits, formatInteger(conversion.letter, list.getNextInt(), digits));
+        char digits[17];
+        const std::int32_t value = list.getNextInt();
+        const std::int32_t blank = conversion.blank && value >= 0 ? 1 : 0;
+        digits[0] = ' ';
+        out.conversion(digits, blank + formatInteger(conversion.letter, value, digits + blank));
         return;
     }
     }

@@ -248,27 +248,31 @@ bool isBlankOrControl(unsigned char c)
     return c <= 0x20;
 }
 
-// Finds "?" and "=" and compares the checksum behind the "=".
-bool checkBlock(const char* text, Block& block)
+// Finds "?" and "=" and compares the checksum behind the "=", all within the first `limit` characters.
+bool checkBlock(const char* text, size_t limit, Block& block)
 {
-    const char* open = std::strchr(text, '?');
-    if (!open) return false;
     auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    int32_t position = static_cast<int32_t>(open - text) + 1;
+    size_t open = 0;
+    while (open < limit && bytes[open] != 0 && bytes[open] != '?')
+        ++open;
+    if (open >= limit || bytes[open] != '?' || open >= size_t(INT32_MAX)) return false;
+    limit = std::min(limit, size_t(INT32_MAX));
+    auto within = [&](size_t at) { return at < limit && bytes[at] != 0; };
+    size_t position = open + 1;
     uint32_t sum = '?';
-    for (; bytes[position] != 0 && bytes[position] != '='; ++position)
+    for (; within(position) && bytes[position] != '='; ++position)
         if (!isBlankOrControl(bytes[position])) sum += bytes[position];
-    if (bytes[position] == 0) return false;
-    block = {bytes, static_cast<int32_t>(open - text) + 1, position};
+    if (!within(position)) return false;
+    block = {bytes, static_cast<int32_t>(open) + 1, static_cast<int32_t>(position)};
 
     char digits[12];
     int32_t digitCount = std::snprintf(digits, sizeof digits, "%u", sum);
     ++position;
     for (int32_t i = 0; i < digitCount; ++i, ++position)
     {
-        while (bytes[position] != 0 && isBlankOrControl(bytes[position]))
+        while (within(position) && isBlankOrControl(bytes[position]))
             ++position;
-        if (bytes[position] == 0) return false;
+        if (!within(position)) return false;
         if (bytes[position] != static_cast<unsigned char>(digits[i]))
         {
             std::printf("Checksum mismatch: %d\n", static_cast<int32_t>(sum));
@@ -452,10 +456,10 @@ int32_t compressToText(char* target, const void* data, int32_t length)
     return writer.length();
 }
 
-bool expandFromText(void* target, const char* text, int32_t maxBytes)
+bool expandFromText(void* target, const char* text, int32_t maxBytes, size_t textLength)
 {
     Block block{};
-    if (!checkBlock(text, block)) return false;
+    if (!checkBlock(text, textLength, block)) return false;
     References references;
     if (!readReferenceSection(block, references)) return false;
     return readTokens(block, references, static_cast<uint8_t*>(target), maxBytes);

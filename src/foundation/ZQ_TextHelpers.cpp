@@ -179,8 +179,10 @@ std::string escapeString(const std::string& text)
 
 std::string unescapeString(const char* text, size_t length)
 {
-    std::string result(length, '\0');
-    result.resize(unescapeInto(text, length, result.data(), UnknownEscape::KeepBackslash));
+    // No escape writes more than it reads, so the text itself bounds the result, not the caller's bound.
+    const size_t available = strnlen(text, length);
+    std::string result(available, '\0');
+    result.resize(unescapeInto(text, available, result.data(), UnknownEscape::KeepBackslash));
     return result;
 }
 

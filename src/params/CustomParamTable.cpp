@@ -132,7 +132,8 @@ void CustomParamTable::applyText(const char* text, ZQ_IParameterProvider* provid
 void CustomParamTable::applyLine(int32_t n, const char* token, const char* displayName,
                                  ZQ_IParameterProvider* provider)
 {
-    if (n != previousIndex + 1)
+    // Indexes come from a text file: the step is checked in 64 bits, so INT32_MAX cannot overflow it.
+    if (int64_t(n) != int64_t(previousIndex) + 1)
         ZQ_STD::logPrintf("WARNING(CustomParamTable::createCrossReference): Out Of order: Param %d after %d",
                           n, previousIndex);
     previousIndex = n;

@@ -532,19 +532,24 @@ int32_t ZQ_ParaMan::resolveIndexKeyword(const char* name)
     if (std::strcmp(name, "Selected") == 0) return SelMod > 0 ? SelMod : currentModule;
     int32_t modules = audioMan ? audioMan->getNumModules() : 0;
     if (lastFoundModule < 0 || lastFoundModule >= modules) lastFoundModule = 0;
-    auto displayName = [this](int32_t i)
+    // Display names first; then the modules' keys, which scripts and state texts also use ("LFO1" for
+    // the module shown as "Lfo1"). Each exactly, then loosely.
+    for (bool byKey : {false, true})
     {
-        const ZQ_ModuleInfo* info = audioMan->getModuleInfo(i);
-        return info ? info->displayName : "";
-    };
-    for (int32_t pass = 0; pass < 2; ++pass)
-    {
-        int32_t from = pass == 0 ? lastFoundModule : 0, to = pass == 0 ? modules : lastFoundModule;
-        for (int32_t i = from; i < to; ++i)
-            if (std::strcmp(displayName(i), name) == 0) return lastFoundModule = i;
+        auto nameOf = [this, byKey](int32_t i)
+        {
+            const ZQ_ModuleInfo* info = audioMan->getModuleInfo(i);
+            return !info ? "" : byKey ? info->shortID : info->displayName;
+        };
+        for (int32_t pass = 0; pass < 2; ++pass)
+        {
+            int32_t from = pass == 0 ? lastFoundModule : 0, to = pass == 0 ? modules : lastFoundModule;
+            for (int32_t i = from; i < to; ++i)
+                if (std::strcmp(nameOf(i), name) == 0) return lastFoundModule = i;
+        }
+        for (int32_t i = 0; i < modules; ++i)
+            if (looseNameMatch(nameOf(i), name)) return lastFoundModule = i;
     }
-    for (int32_t i = 0; i < modules; ++i)
-        if (looseNameMatch(displayName(i), name)) return lastFoundModule = i;
     return -1;
 }
 

@@ -261,36 +261,54 @@ void ZQ_StateReader::findBinarySection(int32_t from)
 {
     const char* rest = text.c_str() + from;
     int32_t restLength = int32_t(strnlen(rest, size_t(textLength - from)));
+    struct Section
+    {
+        int32_t at;   // of the "$$$$"
+        int32_t end;  // the next "$$$$" or the end of the text: no block reaches past it
+        int32_t size; // declared
+    };
+    std::vector<Section> sections;
     for (int32_t p = 0; restLength > 50 && p < restLength - 50; ++p)
     {
         if (std::strncmp(rest + p, "$$$$", 4) != 0) continue;
+        if (!sections.empty() && sections.back().end == restLength) sections.back().end = p;
         int32_t size = 0;
         if (!ZQ_StateLexer::readInteger(rest + p + 4, &size) || size == 0)
             ZQ_STD::logPrintf("couldn't determine max size of compressed binary chunk.../n");
         else if (size > maxDecodedBlob || size < 0)
             ZQ_STD::logPrintf("Horribly big number for binary chunk: %d/n", size);
         else
-        {
-            char*& buffer = pm.stateBuffers[level];
-            int32_t& capacity = pm.stateCapacities[level];
-            if (!buffer || capacity < size + canaryRoom)
-            {
-                if (buffer) ZQ_FREE(buffer);
-                capacity = std::max(size + canaryRoom, level == 0 ? 16384 : 0);
-                buffer = static_cast<char*>(ZQ_ALLOC(size_t(capacity)));
-            }
-            std::memset(buffer, 0, size_t(size) + 4);
-            std::memcpy(buffer + size + 4, canary, sizeof canary);
-            if (ZQ_STD::expandFromText(buffer, rest + p + 4, size))
-            {
-                blob = buffer;
-                blobLength = size;
-                decodedSize = size;
-            }
-        }
+            sections.push_back({p, restLength, size});
         p += 3;
     }
-    if (blob) return;
+    // The last section that decodes is the blob, so the sections are tried from the last one back. A
+    // block is letters and digits, never "$$$$", so each try stops at the next "$$$$": a text full of
+    // them costs one pass, not one per "$$$$".
+    for (auto section = sections.rbegin(); section != sections.rend(); ++section)
+    {
+        const char* block = rest + section->at + 4;
+        const size_t bound = size_t(section->end - section->at - 4);
+        if (!ZQ_STD::expandFromText(nullptr, block, section->size, bound)) continue;
+        const int32_t size = section->size;
+        char*& buffer = pm.stateBuffers[level];
+        int32_t& capacity = pm.stateCapacities[level];
+        if (!buffer || capacity < size + canaryRoom)
+        {
+            if (buffer) ZQ_FREE(buffer);
+            capacity = std::max(size + canaryRoom, level == 0 ? 16384 : 0);
+            buffer = static_cast<char*>(ZQ_ALLOC(size_t(capacity)));
+        }
+        std::memset(buffer, 0, size_t(size) + 4);
+        std::memcpy(buffer + size + 4, canary, sizeof canary);
+        ZQ_STD::expandFromText(buffer, block, size, bound);
+        blob = buffer;
+        blobLength = size;
+        decodedSize = size;
+        return;
+    }
+    if (!sections.empty() &&
+        !std::memchr(rest + sections.back().at, '=', size_t(restLength - sections.back().at)))
+        reportEarlyEnd("inside its binary section");
     // Texts may carry the blob raw behind their zero, but only within the caller's bytes.
     int32_t rawStart = from + ((restLength + 1 + 3) & ~3);
     if (rawStart < textLength)
@@ -298,6 +316,15 @@ void ZQ_StateReader::findBinarySection(int32_t from)
         blob = text.data() + rawStart;
         blobLength = textLength - rawStart;
     }
+}
+
+// Parameters behind the cut of a truncated text return to their defaults, as in any text that leaves
+// them out; the one line says why.
+void ZQ_StateReader::reportEarlyEnd(const char* where)
+{
+    if (earlyEndReported) return;
+    earlyEndReported = true;
+    ZQ_STD::logPrintf("state text ends early, %s", where);
 }
 
 void ZQ_StateReader::readLines(int32_t from)
@@ -654,6 +681,7 @@ void ZQ_StateReader::readChunk(int32_t index, const ZQ_ParameterInfo& info, cons
         ZQ_STD::logPrintf("CHUNK INDEX UNDEFINED - '%s'", value);
         return;
     }
+    if (!blob) reportEarlyEnd("before the binary section its chunk lines need");
     int32_t size = 0;
     char* data =
         ZQ_BinaryChunks::findBinaryChunk(blob, blobLength, chunk, &size, (info.flags & ZQ_PF_BYTE_DATA) != 0);

@@ -37,6 +37,7 @@ class ZQ_StateReader
     int32_t readMetaBlock();
     void seekAdapter(const char* product, bool askDefaults);
     void findBinarySection(int32_t from);
+    void reportEarlyEnd(const char* where);
     void readLines(int32_t from);
     void runScript(ZQ_StateLexer& lexer);
     // False when reading must stop.
@@ -90,5 +91,6 @@ class ZQ_StateReader
     char* blob = nullptr;
     int32_t blobLength = 0;
     int32_t decodedSize = -1; // the declared size of a decoded blob, -1 when none
+    bool earlyEndReported = false;
     int32_t numParamsAtStart = 0;
 };

@@ -43,6 +43,12 @@ std::string joined(const std::string& a, int k, const std::string& b, int m)
     std::snprintf(text, sizeof text, "%s%d %s%d", a.c_str(), k, b.c_str(), m);
     return text;
 }
+// The machine counts each accessor as kAccessorBytes.
+static_assert(sizeof(ZQ_GlobalProperty) <= ZQ_ScriptLimits::kAccessorBytes);
+static_assert(sizeof(ZQ_ParamProperty) <= ZQ_ScriptLimits::kAccessorBytes);
+static_assert(sizeof(ZQ_AnyParamProperty) <= ZQ_ScriptLimits::kAccessorBytes);
+static_assert(sizeof(ZQ_AnyModuleProperty) <= ZQ_ScriptLimits::kAccessorBytes);
+static_assert(sizeof(ZQ_AudioObjectMethod) <= ZQ_ScriptLimits::kAccessorBytes);
 } // namespace
 
 ParamKeyWords::ParamKeyWords(ZQ_ScriptParamHost& host) : host(host)

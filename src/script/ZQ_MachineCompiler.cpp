@@ -12,7 +12,18 @@
 #include <algorithm>
 #include <cstring>
 
-ZQ_MachineCompiler::ZQ_MachineCompiler(KeyWordMan& keywords) : keywords(keywords) {}
+ZQ_MachineCompiler::ZQ_MachineCompiler(KeyWordMan& keywords)
+    : keywords(keywords), memory(sizeof(ZQ_MachineCompiler)), variables(memory)
+{
+}
+
+void ZQ_MachineCompiler::reserveMemory(std::size_t bytes)
+{
+    if (memory.claim(bytes)) return;
+    ZQ_STD::logPrintf("ERROR: scripts of this load are beyond the memory limit of %d bytes\n",
+                      static_cast<int>(ZQ_ScriptLimits::kMaxScriptBytes));
+    throw ZQ_ScriptError(ZQ_ScriptCode::MemoryFull);
+}
 
 ZQ_MachineCompiler::~ZQ_MachineCompiler()
 {
@@ -278,6 +289,7 @@ void ZQ_MachineCompiler::printVariables()
 {
     variables.printVariables();
     keywords.clear();
+    memory.reset();
     // Nothing compiled so far may run again: its accessors and functions are gone.
     codeSize = 0;
     code[0] = ZQ_MachineInstruction{};

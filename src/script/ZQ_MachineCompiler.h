@@ -35,6 +35,9 @@ class ZQ_MachineCompiler
     void leaveScope();
     int getScopeLevel() const { return variables.getLevel(); }
     KeyWordMan& getKeywords() { return keywords; }
+    // Counts memory the code will keep (an accessor, a symbol) against the load's limit; past it
+    // logs and throws code -78.
+    void reserveMemory(std::size_t bytes);
 
     // ---- code, for the compiler
     int getCodeSize() const { return codeSize; }
@@ -87,6 +90,7 @@ class ZQ_MachineCompiler
     void logListing(int from, int to) const;
 
     KeyWordMan& keywords;
+    ZQ_ScriptMemory memory;
     ZQ_MachineVariables variables;
     int ip = 0;
     int codeSize = 0; // records written, where the next one goes

@@ -27,7 +27,7 @@ void ZQ_MachineVariables::TrackedFree::operator()(void* block) const
     ZQ_MemoryRecord::deallocate(block, "ZQ_PScript", __LINE__);
 }
 
-ZQ_MachineVariables::ZQ_MachineVariables()
+ZQ_MachineVariables::ZQ_MachineVariables(ZQ_ScriptMemory& memory) : memory(memory)
 {
     reset();
 }
@@ -113,19 +113,20 @@ bool ZQ_MachineVariables::allocateArray(ZQ_MachineVariable& variable, std::strin
                           text.c_str());
         return false;
     }
-    // The size is script text: bound each array and all of them together.
+    // The size is script text: bound each array, and all script memory together.
     const std::size_t bytes = static_cast<std::size_t>(length) * 4;
-    if (length > ZQ_ScriptLimits::kMaxArrayLength || arrayBytes + bytes > ZQ_ScriptLimits::kMaxArrayBytes)
+    if (length > ZQ_ScriptLimits::kMaxArrayLength || !memory.claim(bytes))
     {
         ZQ_STD::logPrintf(
             "ERROR: script array %s[ %d ] is beyond the limit of %d elements, %d bytes in all\n",
             text.c_str(), length, ZQ_ScriptLimits::kMaxArrayLength,
-            static_cast<int>(ZQ_ScriptLimits::kMaxArrayBytes));
+            static_cast<int>(ZQ_ScriptLimits::kMaxScriptBytes));
         return false;
     }
     void* block = allocateTracked(bytes);
     if (!block)
     {
+        memory.release(bytes);
         ZQ_STD::logPrintf(isFloat ? "OUT OF MEMORY ERROR: can't create float array %s[ %d ]\n"
                                   : "OUT OF MEMORY ERROR: can't create int array %s[ %d ]\n",
                           text.c_str(), length);
@@ -139,7 +140,6 @@ bool ZQ_MachineVariables::allocateArray(ZQ_MachineVariable& variable, std::strin
     else
         intArrays[next] =
             IntArray{std::unique_ptr<int32_t[], TrackedFree>(static_cast<int32_t*>(block)), length};
-    arrayBytes += bytes;
     ++next;
     return true;
 }
@@ -228,7 +228,6 @@ void ZQ_MachineVariables::printVariables()
     std::memset(floats, 0, sizeof floats);
     std::memset(ints, 0, sizeof ints);
     nextFloat = nextInt = nextFloatArray = nextIntArray = 0;
-    arrayBytes = 0;
     while (scope)
         scope = scope->takeOuter();
     reset();

@@ -5,6 +5,7 @@
 #include "script/ExpScope.h"
 #include "script/ZQ_MachineVariable.h"
 #include "script/ZQ_ScriptLimits.h"
+#include "script/ZQ_ScriptMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,8 @@
 class ZQ_MachineVariables
 {
   public:
-    ZQ_MachineVariables();
+    // Arrays are counted against the load's script memory; records are bounded by the slots.
+    explicit ZQ_MachineVariables(ZQ_ScriptMemory& memory);
     ~ZQ_MachineVariables();
     ZQ_MachineVariables(const ZQ_MachineVariables&) = delete;
     ZQ_MachineVariables& operator=(const ZQ_MachineVariables&) = delete;
@@ -63,7 +65,7 @@ class ZQ_MachineVariables
     void reset();
 
     int nextFloat = 0, nextInt = 0, nextFloatArray = 0, nextIntArray = 0;
-    std::size_t arrayBytes = 0;
+    ZQ_ScriptMemory& memory;
     int level = 0;
     std::unique_ptr<ExpScope> scope;
     std::unique_ptr<ZQ_MachineVariable> chains[ZQ_ScriptLimits::kMaxNameLength]; // by name length - 1

@@ -71,6 +71,7 @@ enum : int
     ReturnWithoutResult = -75,
     CodeFull = -76,
     NestingTooDeep = -77, // not in the original list: statements or lists nested too deeply
+    MemoryFull = -78,     // not in the original list: the load's scripts need more than their memory limit
 };
 } // namespace ZQ_ScriptCode
 

@@ -26,10 +26,11 @@ constexpr int kFamilyMembers = 256; // numbered parameters searched in one famil
 constexpr int kModuleFamily = 8;    // numbered modules searched in one family
 
 // Bounds the language leaves open; past them the section stops with an error line.
-constexpr int kMaxCallDepth = 200;                // nested script function calls
-constexpr int kMaxArrayLength = 1 << 20;          // elements of one array
-constexpr std::size_t kMaxArrayBytes = 16u << 20; // all arrays of one load together
-constexpr int kMaxCompileNesting = 200;           // nested statements, parentheses and lists
+constexpr int kMaxCallDepth = 200;                 // nested script function calls
+constexpr int kMaxArrayLength = 1 << 20;           // elements of one array
+constexpr std::size_t kMaxScriptBytes = 32u << 20; // the machine, arrays, accessors and symbols of one load
+constexpr std::size_t kAccessorBytes = 256; // counted for each accessor: at least the largest one's size
+constexpr int kMaxCompileNesting = 200;     // nested statements, parentheses and lists
 constexpr long kMaxChainRecords =
     1L << 22; // records of one chain, a guard against code that never ends a chain
 } // namespace ZQ_ScriptLimits

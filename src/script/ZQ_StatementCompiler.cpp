@@ -505,6 +505,7 @@ void ZQ_StatementCompiler::compileObjectName(Scope& s, const std::string& first)
         compileMethodCall(name, indexRegisters);
         return;
     }
+    machine.reserveMemory(ZQ_ScriptLimits::kAccessorBytes);
     ZQM_ObjectProperty* property = machine.getKeywords().findProperty(name.c_str());
     if (!property) throw Code(C::UnknownObject);
     for (int i = 0; i < ZQ_ScriptLimits::kObjectParts; ++i)
@@ -519,6 +520,7 @@ void ZQ_StatementCompiler::compileMethodCall(const std::string& name, const uint
 {
     ZQ_STD::logPrintf("find '%s' for function\n", name.c_str());
     consumeParen();
+    machine.reserveMemory(ZQ_ScriptLimits::kAccessorBytes);
     ZQM_ObjectMethod* method = machine.getKeywords().findMethod(name.c_str());
     if (!method) throw Code(C::UnknownObject);
     for (int i = 0; i < ZQ_ScriptLimits::kObjectParts; ++i)
@@ -1049,6 +1051,7 @@ void ZQ_StatementCompiler::defineFunction(Scope& s, const std::string& name)
     functionInSection = true;
     ZQ_STD::logPrintf("entering Function definition for '%s'", name.c_str());
     const int skip = machine.emit(OP_BRANCH);
+    machine.reserveMemory(sizeof(ZQ_Symbol));
     auto symbol = std::make_unique<ZQ_Symbol>(name.c_str(), machine.getCodeSize());
     symbol->addLetter(typeLetter(s.declaredType));
     machine.enterScope();

@@ -100,6 +100,43 @@ TEST(NksFile, BrokenFilesSayWhatBroke)
     }
 }
 
+TEST(NksFile, SizesThatLieAboutTheFileAreRefusedBeforeTheyAreWalked)
+{
+    // The RIFF size of a 5 KB file claims 4 GB.
+    std::string hugeRiff = riff("NIKS", goodChunks()) + std::string(5000, '\0');
+    hugeRiff.replace(4, 4, "\xff\xff\xff\xff");
+    // A chunk that claims more than its form holds, while the form's own size is right.
+    std::string hugeChunk = riff("NIKS", {{"JUNK", std::string(5000, '\0')}});
+    hugeChunk.replace(16, 4, "\xf0\xff\xff\xff");
+    // Lists nested deeper than any NKS file has them.
+    std::string nested = "JUNK";
+    for (int depth = 0; depth < 12; ++depth)
+    {
+        std::string list = "LISTxxxxNEST" + nested;
+        const uint32_t size = uint32_t(list.size() - 8);
+        list.replace(4, 4, std::string{char(size), char(size >> 8), char(size >> 16), char(size >> 24)});
+        nested = list;
+    }
+    std::string deep = riff("NIKS", {{"LIST", nested.substr(8)}});
+    // A list that claims more than its parent holds.
+    std::string wideList = riff("NIKS", {{"LIST", "NEST" + std::string("JUNK\x00\x00\x01\x00", 8)}});
+
+    const std::pair<std::string, std::string> cases[] = {
+        {hugeRiff, "Broken NKS file (RIFF size beyond the file's end)"},
+        {hugeChunk, "Broken NKS file (JUNK chunk beyond its end)"},
+        {deep, "Broken NKS file (lists nested too deeply)"},
+        {wideList, "Broken NKS file (JUNK chunk beyond its end)"},
+        {"RIFX" + riff("NIKS", goodChunks()).substr(4), "Not a RIFF file"},
+    };
+    int n = 0;
+    for (const auto& [bytes, message] : cases)
+    {
+        NKS_Data data;
+        EXPECT_EQ(loadError("lying" + std::to_string(n++), bytes, data), message) << n;
+        EXPECT_EQ(data.getPluginStateSize(), 0u) << n;
+    }
+}
+
 TEST(NksFile, ChunksReadBeforeAFailureStayFilled)
 {
     NKS_Data data;

@@ -292,6 +292,37 @@ TEST(ZOF2_AudioManTest, StateScriptsCallTheEnvelopeMethods)
     }
 }
 
+TEST(ZOF2_AudioManTest, StateScriptsReachModulesByDisplayNameAndByKey)
+{
+    // The product shows "LFO1" as "Lfo1", "Midi" as "MidiManager" and "PCore" as "Core".
+    const struct
+    {
+        const char* script;
+        const char* module;
+        const char* key;
+        float value;
+    } cases[] = {
+        {"Lfo1.Rate = 20;", "LFO1", "Rate", 20},   // display name
+        {"LFO1.Rate = 21;", "LFO1", "Rate", 21},   // key
+        {"LFO[2].Rate = 22;", "LFO2", "Rate", 22}, // family by key
+        {"Lfo[3].Rate = 23;", "LFO3", "Rate", 23}, // family by display name
+        {"LFO_4.Rate = 24;", "LFO4", "Rate", 24},  // key, loosely
+        {"MidiManager.Portamento = 30;", "Midi", "Porta", 30},
+        {"Midi.Portamento = 31;", "Midi", "Porta", 31}, // a key that begins the display name
+    };
+    for (const auto& c : cases)
+    {
+        ZOF2_AudioMan product(idZOF2);
+        product.engage();
+        const std::string text = std::string("<? ") + c.script + " ?>\n";
+        startLogCapture();
+        product.setStateInfo(text.c_str(), int32_t(text.size()), 0);
+        const std::string log = capturedLog();
+        EXPECT_FLOAT_EQ(valueOf(product, c.module, c.key), c.value) << c.script << "\n" << log;
+        EXPECT_EQ(log.find("Code -68"), std::string::npos) << c.script << "\n" << log;
+    }
+}
+
 TEST(ZOF2_AudioManTest, LoadInitStatePutsTheAuthorFirst)
 {
     PreferredProduct product(idZOF2);

@@ -124,6 +124,30 @@ TEST(FormatTest, TextAndSpecialConversions)
     EXPECT_EQ(format("%v|%d", four, 7), "v|7"); // %v is the log's; its argument is still skipped
 }
 
+TEST(FormatTest, BlankFlagBeforeSignedConversionsAsInC)
+{
+    const IntCase ints[] = {
+        {"% d", 5, " 5"},
+        {"% d", 0, " 0"},
+        {"% d", -5, "-5"},
+        {"[ % d ]", 3, "[  3 ]"},
+        {"% d", INT_MIN, "-2147483648"},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(format(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+    const DoubleCase doubles[] = {
+        {"% f", 1.5, " 1.50"},
+        {"% f", -1.5, "-1.50"},
+        {"% .1f", 2.25, " 2.2"},
+        {"% .3f", -2.5, "-2.500"},
+    };
+    for (const DoubleCase& c : doubles)
+        EXPECT_EQ(format(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
+    // Before any other letter the blank is no flag: the "%" takes no argument, as before.
+    EXPECT_EQ(format("100% sure|%d", 7), "100 sure|7");
+    EXPECT_EQ(format("% x|%d", 7), " x|7");
+}
+
 TEST(FormatTest, MalformedPrecisionReportsTwiceAndTakesNoArgument)
 {
     testing::internal::CaptureStdout();

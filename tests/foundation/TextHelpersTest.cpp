@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ TEST(TextHelpersTest, UnknownEscapesAndLimits)
     EXPECT_EQ(ZQ_STD::unescapeString("ab\\", 3), "ab\\");  // a final backslash is kept
     EXPECT_EQ(ZQ_STD::unescapeString("ab\\t", 3), "ab\\"); // the length cuts the escape
     EXPECT_EQ(ZQ_STD::unescapeString("ab\0cd", 5), "ab");  // reading stops at a NUL
+    // A bound far beyond the text costs nothing: the result is sized by the text.
+    EXPECT_EQ(ZQ_STD::unescapeString("a\\tbc", SIZE_MAX), "a\tbc");
+    EXPECT_EQ(ZQ_STD::unescapeString("abc", size_t(1) << 33), "abc");
     buffer = "end\\";
     ZQ_STD::unescapeInPlace(buffer.data());
     EXPECT_STREQ(buffer.c_str(), "end\\");

@@ -1,6 +1,6 @@
 #include "../foundation/TestFolder.h"
-#include "support/CapturedLog.h"
 #include "FakeParameterProvider.h"
+#include "support/CapturedLog.h"
 
 #include "params/CustomParamTable.h"
 #include "params/ZQ_ParaMan.h"
@@ -81,5 +81,20 @@ TEST_F(CustomParamTableTest, BadLinesAreSkippedWithTheirWarnings)
     EXPECT_NE(log.find("double assignemnt to Param 1 - ignored"), std::string::npos);
     EXPECT_NE(log.find("non-automatable parameter ZOF2 Hidden"), std::string::npos);
     EXPECT_EQ(log.find("Nope"), std::string::npos) << "unknown parameters are skipped silently";
+    EXPECT_STREQ(table.item(0).displayName, "Dry Long");
+}
+
+TEST_F(CustomParamTableTest, ExtremeIndexesAreRefusedAndTheLinesAfterThemRead)
+{
+    startLogCapture();
+    std::vector<int32_t> slots = order("2147483647:ZOF2:Dry\"Top\"\n"
+                                       "0:ZOF2:Time\"T\"\n"
+                                       "-2147483648:ZOF2:Wet\"Bottom\"\n"
+                                       "1:ZOF2:Wet\"W\"\n");
+    std::string log = capturedLog();
+    EXPECT_EQ(slots, (std::vector<int32_t>{3, 1, 0, 2}));
+    EXPECT_NE(log.find("Out Of order: Param 2147483647 after -1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Out Of order: Param 0 after 2147483647"), std::string::npos) << log;
+    EXPECT_NE(log.find("Out Of order: Param 1 after -2147483648"), std::string::npos) << log;
     EXPECT_STREQ(table.item(0).displayName, "Dry Long");
 }

@@ -333,6 +333,62 @@ TEST_F(State, BrokenOrMissingBinarySectionsLoseOnlyTheirChunks)
     }
 }
 
+TEST_F(State, ATextFullOfBinaryMarksIsReadInOnePass)
+{
+    setBlob(30);
+    const std::string saved = host.save();
+    const std::string body = saved.substr(0, saved.find('\0'));
+    std::string marks, bigMarks;
+    for (int i = 0; i < 80000; ++i)
+        marks += "$$$$1?";
+    for (int i = 0; i < 40000; ++i)
+        bigMarks += "$$$$999999?";
+    // Marks behind the real section: each fails, the real one is still the blob.
+    setBlob(0);
+    host.load(body + marks, 1);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(host.chunks->block()->blob[i], 30 + i) << i;
+    setBlob(0);
+    host.load(body + bigMarks, 1);
+    EXPECT_EQ(host.chunks->block()->blob[0], 30);
+    // Nothing but marks: no blob, and the reader returns.
+    host.set("Test", "Mode", 1);
+    host.load("#ZQ=ZOF2\n#cm=Test\nMode=3\n" + marks, 1);
+    EXPECT_EQ(host.value("Test", "Mode"), 3);
+}
+
+TEST_F(State, ATruncatedTextSaysItEndsEarlyOnce)
+{
+    const std::string text = host.save();
+    const std::string noSection = text.substr(0, text.find("\n\n// Section"));
+    const std::string insideSection = text.substr(0, text.size() - 40);
+    const struct
+    {
+        std::string text;
+        const char* line; // null: no such line
+    } cases[] = {
+        {text, nullptr},
+        {noSection, "state text ends early, before the binary section its chunk lines need\n"},
+        {insideSection, "state text ends early, inside its binary section\n"},
+        {"#ZQ=ZOF2\n#cm=Test\nMode=3\n", nullptr}, // no chunk lines: nothing promised
+    };
+    for (const auto& c : cases)
+    {
+        startLogCapture();
+        host.load(c.text, 1);
+        const std::string log = capturedLog();
+        size_t count = 0;
+        for (size_t at = log.find("state text ends early"); at != std::string::npos;
+             at = log.find("state text ends early", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.line ? 1u : 0u) << log;
+        if (c.line)
+        {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        }
+    }
+}
+
 TEST_F(State, MetaTextsTravelAndOldTextsAreConverted)
 {
     host.load("/*@Meta\n\nAuthor:\n'Jo \\'Q\\''\n\nFeatures:\n'Warm'\n\n*/\n#cm=Test\nMode=2\n", 0);

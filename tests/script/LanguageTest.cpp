@@ -1,5 +1,7 @@
 #include "ScriptFixture.h"
 
+#include "foundation/ZQ_LogTesting.h"
+
 #include <cmath>
 
 namespace
@@ -223,6 +225,48 @@ TEST_F(LanguageTest, HugeArrayIsRefusedAndTheLoadGoesOn)
     EXPECT_TRUE(contains(log, "Code -15")) << log;
     run(" float w[1000]; w[999] = 2; float x = w[999]; ?>");
     EXPECT_FLOAT_EQ(floatVar("x"), 2.0f);
+}
+
+TEST_F(LanguageTest, NamesAloneCannotGrowTheScriptMemoryWithoutEnd)
+{
+    std::string names; // 10 MB of names and no code
+    for (int i = 0; i < 1000000; ++i)
+        names += "LFO1.Rate ";
+    // The section stops at the limit, before its end; its log lines pass the log's message limit.
+    run(names + "float tail = 1; ?>");
+    ZQ_STD::LogTesting::setMessageCount(0);
+    EXPECT_EQ(machine->findVariable("tail"), nullptr);
+    run(" float after = 3; ?>");
+    EXPECT_FLOAT_EQ(floatVar("after"), 3.0f);
+}
+
+TEST_F(LanguageTest, ArraysAndAccessorsShareOneMemoryLimit)
+{
+    // Each accessor logs a few lines: the log's message counter is reset before each checked run.
+    auto freshLog = [this](const std::string& section)
+    {
+        ZQ_STD::LogTesting::setMessageCount(0);
+        return run(section);
+    };
+    // Seven arrays of 4 MB leave too little room for 40,000 accessors...
+    std::string arrays;
+    for (char name = 'a'; name < 'h'; ++name)
+        arrays += std::string(" float ") + name + "[1048576];";
+    EXPECT_FALSE(contains(freshLog(arrays + " ?>"), "Error in Line"));
+    std::string names;
+    for (int i = 0; i < 40000; ++i)
+        names += "LFO1.Rate ";
+    std::string log = freshLog(names + "?>");
+    EXPECT_TRUE(contains(log, "ERROR: scripts of this load are beyond the memory limit"))
+        << log.substr(log.size() - 300);
+    EXPECT_TRUE(contains(log, "Code -78")) << log.substr(log.size() - 300);
+    // ...and after the final log the whole limit is free again: the names fit, then arrays do not.
+    printVariables();
+    EXPECT_FALSE(contains(freshLog(names + "?>"), "Error in Line"));
+    log = freshLog(arrays + " ?>");
+    ZQ_STD::LogTesting::setMessageCount(0);
+    EXPECT_TRUE(contains(log, "[ 1048576 ] is beyond the limit")) << log;
+    EXPECT_TRUE(contains(log, "Code -15")) << log;
 }
 
 TEST_F(LanguageTest, VariableStoresAreBounded)

@@ -33,6 +33,16 @@ TEST_F(VariablesTest, ClosedScopesKeepTheirRecordsForTheFinalLog)
     EXPECT_TRUE(contains(log, "] = -4.")) << log;
 }
 
+TEST_F(VariablesTest, TheDumpGivesEachElementItsIndexAndValue)
+{
+    run(" int n[2]; n[1] = 7; float v[2]; v[0] = -1.5; int k = -3; ?>");
+    const std::string log = printVariables();
+    // "%s[ % d ] = %d": the blank flag puts a blank before the non-negative index.
+    for (const char* line :
+         {"n[  0 ] = 0\n", "n[  1 ] = 7\n", "v[  0 ] = -1.50\n", "v[  1 ] = 0.00\n", "k = -3\n"})
+        EXPECT_TRUE(contains(log, line)) << line << log;
+}
+
 TEST_F(VariablesTest, PrintVariablesReleasesEverythingAndTheMachineStartsAfresh)
 {
     run(" float f(float x) { return x; } float y = LFO1.Rate; ?>");

@@ -1,0 +1,59 @@
+// The plain-program form of a fuzz target: feeds every file of the folders (and files) it is given to
+// the target once, in name order. `make test` runs each target over its seed corpus so that what
+// fuzzing once found stays fixed; a crash, a sanitizer report or a trap fails the run.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace
+{
+// The fuzzers run with -max_len of this size; a larger seed would never be fuzzed as it is.
+constexpr std::size_t maxInput = 1 << 20;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::filesystem::path> inputs;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::filesystem::path given(argv[i]);
+        if (!std::filesystem::is_directory(given))
+            inputs.push_back(given);
+        else
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(given))
+                if (entry.is_regular_file()) inputs.push_back(entry.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    if (inputs.empty())
+    {
+        std::fprintf(stderr, "no inputs given\n");
+        return 1;
+    }
+    for (const auto& path : inputs)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+        {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            return 1;
+        }
+        if (bytes.size() > maxInput)
+        {
+            std::fprintf(stderr, "%s is larger than the fuzzers' %zu bytes\n", path.c_str(), maxInput);
+            return 1;
+        }
+        std::fprintf(stdout, "%s\n", path.c_str());
+        std::fflush(stdout);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::fprintf(stdout, "%zu inputs\n", inputs.size());
+    return 0;
+}
