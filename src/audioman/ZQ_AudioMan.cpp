@@ -326,6 +326,7 @@ void ZQ_AudioMan::engage()
     std::memset(renderContext->applyCounts, 0, sizeof(int32_t) * size_t(numCircuits));
     std::memset(renderContext->restoreCounts, 0, sizeof(int32_t) * size_t(numCircuits));
 
+    createBypassDelays();
     stopWatch = new ZQ_StopWatch(this);
     {
         std::lock_guard guard(timerLock);

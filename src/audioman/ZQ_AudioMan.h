@@ -202,7 +202,10 @@ class ZQ_AudioMan : public ZQ_Object,
     void requestModulationUpdate() override { modulationUpdateRequested = true; }
     // The editor's "MidiC" commands.
     void midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument) override;
-    // The AAX adapter's delayed pass-through while the host bypasses the instance.
+    // The pass-through while the host bypasses the instance: the input delayed by the reported latency,
+    // as the host compensates it. Engage creates a ring per channel; every rendered block feeds it, so
+    // a switch to bypass continues the stream, and a bypassed block leaves the latency holds as
+    // rendering would have, so the switch back continues it too.
     void createBypassDelays();
     void renderDelayedBypass();
     void feedBypassDelays();
@@ -401,7 +404,6 @@ class ZQ_AudioMan : public ZQ_Object,
     void fillRootRunEntry(ZQ_ModuleRunEntry& entry);
     void renderStereoWithLatency();
     void switchBaseLatencyOn(int32_t numSamples);
-    void passInputThrough();
     void silenceUnfedOutputs();
     void runRoot(ZQ_ModuleRunEntry& entry, int32_t chunk);
     int32_t unitsForChunk(int32_t chunk) const;
@@ -411,6 +413,7 @@ class ZQ_AudioMan : public ZQ_Object,
     float* outputHold(int32_t channel) const;
     float* inputHold(int32_t channel) const;
     float* sideChainHold(int32_t channel) const;
+    void fillHoldsFromBypass();
     bool findModulatedCircuit(int32_t moduleID, int32_t& circuit) const;
     ZQ_ParameterInfo* findParameterToEdit(const char* module, const char* key);
     int32_t internalIndexOf(int32_t index, bool published);

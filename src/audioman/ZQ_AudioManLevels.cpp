@@ -176,8 +176,8 @@ void ZQ_AudioMan::updateModulationTargets()
 
 void ZQ_AudioMan::createBypassDelays()
 {
-    for (ZQ_SampleDelay*& delay : bypassDelays)
-        if (!delay) delay = new ZQ_SampleDelay(bypassDelayLength);
+    for (int32_t ch = 0; ch < description.channelsPerBus && ch < maxChannels; ++ch)
+        if (!bypassDelays[ch]) bypassDelays[ch] = new ZQ_SampleDelay(bypassDelayLength);
 }
 
 void ZQ_AudioMan::renderDelayedBypass()
@@ -193,16 +193,40 @@ void ZQ_AudioMan::renderDelayedBypass()
         const float* in = c.inputs[handled];
         float* out = c.outputs[handled];
         ZQ_SampleDelay* ring = bypassDelays[handled];
-        if (!in || !out || !ring) break;
+        if (!ring) break;
         ring->setDelay(latency);
+        // A missing input goes on as silence, a missing output still keeps its ring in time; each
+        // input sample is read before its output sample is written, so buffers may be shared.
         for (int32_t i = 0; i < n; ++i)
-            out[i] = ring->writeThenRead(in[i]);
+        {
+            const float y = ring->writeThenRead(in ? in[i] : 0.0f);
+            if (out) out[i] = y;
+        }
     }
     for (int32_t ch = 0; ch < maxChannels; ++ch)
     {
         const bool done = ch < handled;
         inputRms[ch] = outputRms[ch] = done ? 0.0f : -1.0f;
         inputPeak[ch] = outputPeak[ch] = 0.0f;
+    }
+    fillHoldsFromBypass();
+}
+
+// After a bypassed block the latency holds keep what rendering would have left there: the last held
+// input samples, and as held output the next samples of the bypassed stream.
+void ZQ_AudioMan::fillHoldsFromBypass()
+{
+    if (!latencyBuffers || description.outputBusses > 1) return;
+    for (int32_t ch = 0; ch < description.channelsPerBus && ch < maxChannels; ++ch)
+    {
+        const ZQ_SampleDelay* ring = bypassDelays[ch];
+        if (!ring) break;
+        const float* buffer = ring->getBuffer();
+        const int32_t mask = ring->getMask(), end = ring->getWritePos() + mask + 1, delay = ring->getDelay();
+        for (int32_t k = 0; k < pendingInput; ++k)
+            inputHold(ch)[k] = buffer[(end - pendingInput + k) & mask];
+        for (int32_t k = 0; k < pendingOutput && k < delay; ++k)
+            outputHold(ch)[k] = buffer[(end + k - delay) & mask];
     }
 }
 
@@ -215,9 +239,9 @@ void ZQ_AudioMan::feedBypassDelays()
     {
         const float* in = c.inputs[ch];
         ZQ_SampleDelay* ring = bypassDelays[ch];
-        if (!in || !ring) continue;
+        if (!ring) continue;
         for (int32_t i = 0; i < n; ++i)
-            ring->push(in[i]);
+            ring->push(in ? in[i] : 0.0f);
     }
 }
 
@@ -242,8 +266,9 @@ void ZQ_AudioMan::reset()
     pendingOutput = 0;
     pendingInput = baseLatencySamples;
     pendingSideChain = baseLatencySamples;
+    // Every output bus the description declares gets its channels.
     for (int32_t bus = 0; bus < maxChannels; ++bus)
-        renderer.setBusChannels(bus, channels == 1 ? 1 : (bus == 0 ? 2 : 0));
+        renderer.setBusChannels(bus, bus < std::max(description.outputBusses, 1) ? channels : 0);
     renderer.reset();
     root->prepareTree();
     outputGain = root->getOutputLevel() * 0.01f;

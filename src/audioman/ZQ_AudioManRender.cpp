@@ -67,6 +67,34 @@ void feedChannel(float* module, float* hold, const float* host, int32_t hostPosi
     copySamples(module + step.held, host + hostPosition, step.fromHost);
     copySamples(hold, host + hostPosition + step.fromHost, step.refill);
 }
+
+// The output gain over the samples of one block that receive it (the rendered ones; held output
+// already carries its gain): sample k of `length` gets start + (k + 1) * step, so the last one
+// carries the target whatever the block size, and none leaves the range between start and target.
+class GainRamp
+{
+  public:
+    GainRamp(float start, float target, int32_t length)
+        : start(start), target(target), step(length > 0 ? (target - start) / float(length) : 0.0f),
+          low(std::min(start, target)), high(std::max(start, target)), length(length)
+    {
+    }
+
+    float at(int32_t k) const
+    {
+        return k + 1 >= length ? target : std::clamp(start + float(k + 1) * step, low, high);
+    }
+
+  private:
+    float start, target, step, low, high;
+    int32_t length;
+};
+
+// The samples a block renders: its need rounded up to whole units.
+int32_t renderedSamples(int32_t need)
+{
+    return need > 0 ? (need + ZQ_RenderContext::unitSamples - 1) & ~(ZQ_RenderContext::unitSamples - 1) : 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -99,10 +127,11 @@ void ZQ_AudioMan::process()
     removeDuplicateNotes();
     if (hostBypass)
     {
-        passInputThrough();
+        renderDelayedBypass();
         rendering = false;
         return;
     }
+    feedBypassDelays();
     resetCount = 0;
     if (modulationUpdateRequested) updateModulationTargets();
     const int32_t n = int32_t(renderContext->numSamples);
@@ -123,23 +152,6 @@ void ZQ_AudioMan::process()
         renderStereoWithLatency();
     presetFadeStep();
     rendering = false;
-}
-
-// While the host bypasses the instance, separate output buffers get the input rather than stale data.
-void ZQ_AudioMan::passInputThrough()
-{
-    ZQ_RenderContext& c = *renderContext;
-    const int32_t n = int32_t(c.numSamples);
-    for (int32_t ch = 0; ch < description.channelsPerBus && ch < maxChannels; ++ch)
-    {
-        float* out = c.outputs[ch];
-        const float* in = c.inputs[ch];
-        if (!out || out == in) continue;
-        if (in)
-            copySamples(out, in, n);
-        else
-            zeroSamples(out, n);
-    }
 }
 
 void ZQ_AudioMan::switchBaseLatencyOn(int32_t numSamples)
@@ -233,10 +245,9 @@ void ZQ_AudioMan::renderStereoWithLatency()
 
     ZQ_ModuleRunEntry entry;
     fillRootRunEntry(entry);
-    float target = root->getOutputLevel() * 0.01f;
-    if (mono) target *= 0.5f;
-    const float step = (target - outputGain) / float(n);
-    float g = outputGain;
+    // The gain is kept at the full level; a mono output is the sum of both channels at half of it.
+    const float target = root->getOutputLevel() * 0.01f;
+    const float monoScale = 0.5f;
 
     int32_t& p = pendingOutput;
     int32_t& q = pendingInput;
@@ -247,6 +258,7 @@ void ZQ_AudioMan::renderStereoWithLatency()
     c.blockUnits = need > 0 ? need / ZQ_RenderContext::unitSamples : 0;
     c.firstChunkOfBlock = true;
     refreshRunList(entry, need);
+    const GainRamp ramp(outputGain, target, renderedSamples(need));
 
     int32_t inputLeft = n, outputLeft = n, rendered = 0;
     while (need > 0)
@@ -299,7 +311,7 @@ void ZQ_AudioMan::renderStereoWithLatency()
             for (int32_t i = 0; i < held; ++i)
             {
                 if (mono)
-                    out[0][outputPosition + i] = outputHold(0)[i] + outputHold(1)[i];
+                    out[0][outputPosition + i] = (outputHold(0)[i] + outputHold(1)[i]) * monoScale;
                 else
                 {
                     out[0][outputPosition + i] = outputHold(0)[i];
@@ -315,26 +327,24 @@ void ZQ_AudioMan::renderStereoWithLatency()
         }
         float* to0 = out[0] ? out[0] + (n - outputLeft) : nullptr;
         float* to1 = out[1] ? out[1] + (n - outputLeft) : nullptr;
-        for (int32_t i = 0; i < fresh; ++i)
+        const int32_t first = rendered - chunk; // ramp position of the chunk's first sample
+        for (int32_t i = 0; to0 && i < fresh; ++i)
         {
-            if (to0)
+            const float g = ramp.at(first + i);
+            if (mono)
+                to0[i] = (left[i] + right[i]) * g * monoScale;
+            else
             {
-                if (mono)
-                    to0[i] = (left[i] + right[i]) * g;
-                else
-                {
-                    to0[i] = left[i] * g;
-                    to1[i] = right[i] * g;
-                }
+                to0[i] = left[i] * g;
+                to1[i] = right[i] * g;
             }
-            g += step;
         }
         outputLeft -= fresh;
         for (int32_t i = 0; i < held; ++i)
         {
+            const float g = ramp.at(first + fresh + i);
             outputHold(0)[i] = left[fresh + i] * g;
             outputHold(1)[i] = right[fresh + i] * g;
-            g += step;
         }
         c.endChunk();
     }
@@ -356,7 +366,7 @@ void ZQ_AudioMan::renderStereoWithLatency()
             for (int32_t i = 0; i < outputLeft; ++i)
             {
                 if (mono)
-                    out[0][outputPosition + i] = outputHold(0)[i] + outputHold(1)[i];
+                    out[0][outputPosition + i] = (outputHold(0)[i] + outputHold(1)[i]) * monoScale;
                 else
                 {
                     out[0][outputPosition + i] = outputHold(0)[i];
@@ -368,7 +378,7 @@ void ZQ_AudioMan::renderStereoWithLatency()
     }
 
     p = holdLimit - q;
-    outputGain = g;
+    if (rendered > 0) outputGain = target;
     finishBlock(rendered, n);
 }
 
@@ -395,7 +405,7 @@ void ZQ_AudioMan::renderChunked()
     ZQ_ModuleRunEntry entry;
     fillRootRunEntry(entry);
     const float target = root->getOutputLevel() * 0.01f;
-    const float step = n > 0 ? (target - outputGain) / float(n) : 0.0f;
+    const GainRamp ramp(outputGain, target, n);
     c.blockUnits = n / ZQ_RenderContext::unitSamples;
     c.firstChunkOfBlock = true;
     refreshRunList(entry, n);
@@ -436,7 +446,7 @@ void ZQ_AudioMan::renderChunked()
             float* out = c.outputs[i];
             if (!out) continue;
             for (int32_t k = 0; k < chunk; ++k)
-                out[start + k] = samples[k] * (outputGain + float(start + k + 1) * step);
+                out[start + k] = samples[k] * ramp.at(start + k);
         }
         c.endChunk();
     }
@@ -459,8 +469,6 @@ void ZQ_AudioMan::renderWithLatency()
     ZQ_ModuleRunEntry entry;
     fillRootRunEntry(entry);
     const float target = root->getOutputLevel() * 0.01f;
-    const float step = (target - outputGain) / float(n);
-    float g = outputGain;
 
     int32_t& p = pendingOutput;
     int32_t& q = pendingInput;
@@ -472,6 +480,7 @@ void ZQ_AudioMan::renderWithLatency()
     c.blockUnits = need > 0 ? need / ZQ_RenderContext::unitSamples : 0;
     c.firstChunkOfBlock = true;
     refreshRunList(entry, need);
+    const GainRamp ramp(outputGain, target, renderedSamples(need));
 
     auto hostInput = [&](int32_t j) -> const float*
     { return inputMap[j] >= 0 ? c.inputs[inputMap[j]] : nullptr; };
@@ -521,7 +530,7 @@ void ZQ_AudioMan::renderWithLatency()
             fresh = outputLeft - held;
             keep = chunk - fresh;
         }
-        float chunkEndGain = g;
+        const int32_t first = rendered - chunk; // ramp position of the chunk's first sample
         for (int32_t i = 0; i < cpb; ++i)
         {
             const int32_t source = outputMap[i];
@@ -530,25 +539,13 @@ void ZQ_AudioMan::renderWithLatency()
             cleanSamples(samples, chunk);
             float* out = c.outputs[i];
             float* hold = outputHold(i);
-            float gi = g;
-            for (int32_t k = 0; k < held; ++k)
-            {
-                if (out) out[outputPosition + k] = hold[k];
-                gi += step;
-            }
-            for (int32_t k = 0; k < fresh; ++k)
-            {
-                gi += step;
-                if (out) out[outputPosition + held + k] = samples[k] * gi;
-            }
+            for (int32_t k = 0; out && k < held; ++k)
+                out[outputPosition + k] = hold[k];
+            for (int32_t k = 0; out && k < fresh; ++k)
+                out[outputPosition + held + k] = samples[k] * ramp.at(first + k);
             for (int32_t k = 0; k < keep; ++k)
-            {
-                hold[k] = samples[fresh + k] * gi;
-                gi += step;
-            }
-            chunkEndGain = gi;
+                hold[k] = samples[fresh + k] * ramp.at(first + fresh + k);
         }
-        g = chunkEndGain;
         outputLeft -= held + fresh;
         held = keep;
         c.endChunk();
@@ -579,7 +576,7 @@ void ZQ_AudioMan::renderWithLatency()
 
     p = holdLimit - q;
     pendingSideChain = q;
-    outputGain = g;
+    if (rendered > 0) outputGain = target;
     silenceUnfedOutputs();
     finishBlock(rendered, n);
 }

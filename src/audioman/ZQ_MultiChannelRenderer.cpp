@@ -92,22 +92,20 @@ int32_t ZQ_MultiChannelRenderer::clearBuffers(ZQ_RenderContext* context)
 {
     std::memset(context->channelBuffers, 0,
                 sizeof(float) * ZQ_RenderContext::chunkSamples * size_t(context->numAudioChannels));
-    int32_t available = inLatencyCounter + numSamplesLeftToProcess;
+    const int32_t available = inLatencyCounter + numSamplesLeftToProcess;
     if (available < holdSamples)
     {
         ZQ_STD::logPrintf("not rendering %d + %d = %d samples", numSamplesLeftToProcess, inLatencyCounter,
                           available);
         return 0;
     }
-    int32_t chunk;
-    if (numSamplesLeftToProcess >= ZQ_RenderContext::chunkSamples - inLatencyCounter)
-        chunk = ZQ_RenderContext::chunkSamples;
-    else
-        chunk = numSamplesLeftToProcess > 16 ? ((numSamplesLeftToProcess - 1) & ~15) : 0;
-    inLatencyCounter = 0;
-    return chunk;
+    return std::min(int32_t(ZQ_RenderContext::chunkSamples),
+                    available & ~(ZQ_RenderContext::unitSamples - 1));
 }
 
+// The output lags the input by exactly the 16 held samples: the block first gives the host what the
+// output holds keep, then renders every whole unit of held and new input, and keeps what the host
+// cannot take yet. The holds never exceed 16 samples, and every host sample is read and written once.
 int32_t ZQ_MultiChannelRenderer::render(ZQ_AudioMan* audioMan, ZQ_RenderContext* context)
 {
     const int32_t n = numSamples(context);
@@ -124,61 +122,60 @@ int32_t ZQ_MultiChannelRenderer::render(ZQ_AudioMan* audioMan, ZQ_RenderContext*
     }
     numSamplesLeftToProcess = n;
     inputPosition = 0;
-    outputPosition = outLatencyCounter;
-    int32_t total = inLatencyCounter + n;
+    outputPosition = 0;
+
+    // Rendering starts only once the host has taken every held output sample.
+    const int32_t held = std::min(n, outLatencyCounter);
+    if (held > 0) copyBuffers(OutLatency, 0, Output, held, context, 0);
+    if (held < outLatencyCounter)
+        for (auto& hold : outputHolds)
+            std::memmove(hold, hold + held, sizeof(float) * size_t(outLatencyCounter - held));
+    outLatencyCounter -= held;
+
     int32_t position = 0;
-    int32_t lastChunk = 0;
-    int32_t ready = 0;
-    while (total >= holdSamples)
+    while (inLatencyCounter + numSamplesLeftToProcess >= holdSamples)
     {
-        int32_t chunk = clearBuffers(context);
+        const int32_t total = inLatencyCounter + numSamplesLeftToProcess;
+        const int32_t chunk = clearBuffers(context);
         if (tracing())
         {
             ZQ_STD::logPrintf("numSamplesLeftToProcess %d", numSamplesLeftToProcess);
             ZQ_STD::logPrintf("chunkSize %d", chunk);
         }
-        if (chunk == 0)
-        {
-            ZQ_STD::logPrintf("ALERT! numSamplesLeftToProcess >= ZQ_SIZE_CHUNK (%d) && chunkSize == 0",
-                              numSamplesLeftToProcess);
-            break;
-        }
+        // The module channels get the held input, then new host input.
+        const int32_t fromHost = chunk - inLatencyCounter;
+        copyBuffers(InLatency, 0, AudioInBuffers, inLatencyCounter, context, 0);
+        copyBuffers(Input, 0, AudioInBuffers, fromHost, context, inLatencyCounter);
+        numSamplesLeftToProcess -= fromHost;
+        inLatencyCounter = 0;
+
         context->advance(uint32_t(chunk));
         audioMan->dispatchMidiEvents(uint32_t(position), uint32_t(position + chunk));
         context->blockUnits = total / ZQ_RenderContext::unitSamples;
         if (processFunction) processFunction(0, chunk / ZQ_RenderContext::unitSamples, &runEntry, context);
         if (tracing()) ZQ_STD::logPrintf("\nrendered\n");
 
-        int32_t fresh = std::min(chunk, n - outputPosition);
+        const int32_t fresh = std::min(chunk, n - outputPosition);
+        const int32_t ready = chunk - fresh;
         if (fresh > 0) copyBuffers(AudioOutBuffers, 0, Output, fresh, context, 0);
-        ready = chunk - std::max(fresh, 0);
-        numSamplesLeftToProcess -= chunk;
-        total -= chunk;
+        if (tracing()) ZQ_STD::logPrintf("numSamplesReadyForOutputLatency %d", ready);
+        if (ready > 0)
+        {
+            copyBuffers(AudioOutBuffers, fresh, OutLatency, ready, context, outLatencyCounter);
+            outLatencyCounter += ready;
+        }
         position += chunk;
-        lastChunk = chunk;
         context->endChunk();
     }
-    if (tracing()) ZQ_STD::logPrintf("numSamplesReadyForOutputLatency %d", ready);
-
-    int32_t waiting = total - inLatencyCounter;
-    if (waiting > 0) copyBuffers(Input, 0, InLatency, waiting, context, inLatencyCounter);
-    inLatencyCounter += waiting;
     if (tracing())
         ZQ_STD::logPrintf("post loop inLatencyCounter %d outLatencyCounter %d", inLatencyCounter,
                           outLatencyCounter);
 
-    outputPosition = 0;
-    int32_t held = std::min(n, outLatencyCounter);
-    if (held > 0) copyBuffers(OutLatency, 0, Output, held, context, 0);
-    if (held < outLatencyCounter)
-        for (auto& hold : outputHolds)
-            std::memmove(hold, hold + held, sizeof(float) * size_t(outLatencyCounter - held));
-    outLatencyCounter -= held;
-    if (ready > 0)
-    {
-        copyBuffers(AudioOutBuffers, lastChunk - ready, OutLatency, ready, context, outLatencyCounter);
-        outLatencyCounter += ready;
-    }
+    // Less than a unit of input is left: it waits in the input holds.
+    if (numSamplesLeftToProcess > 0)
+        copyBuffers(Input, 0, InLatency, numSamplesLeftToProcess, context, inLatencyCounter);
+    inLatencyCounter += numSamplesLeftToProcess;
+    numSamplesLeftToProcess = 0;
     if (tracing())
         ZQ_STD::logPrintf("post everything inLatencyCounter %d outLatencyCounter %d", inLatencyCounter,
                           outLatencyCounter);

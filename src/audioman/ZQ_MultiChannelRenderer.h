@@ -2,7 +2,8 @@
 // Renders products with more than one output bus: the module tree runs in chunks of whole 16-sample
 // units behind a fixed latency of 16 samples, the module outputs go to the host outputs through the
 // channel map, what the host cannot take yet waits in per-channel output holds, and the first bus is
-// scaled by the main circuit's output level. Host input only advances the bookkeeping.
+// scaled by the main circuit's output level. Host input reaches the module channels through the
+// per-channel input holds, so every output is its input 16 samples late through the tree.
 #include "engine/ZQ_ModuleRunEntry.h"
 
 #include <cstdint>

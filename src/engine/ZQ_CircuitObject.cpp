@@ -487,8 +487,9 @@ void ZQ_CircuitObject::runModules(ZQ_ModuleRunEntry*, int32_t key)
     {
         int32_t index = header->indexList[j];
         ZQ_ModuleRunEntry* entry = &header->runEntries[index];
-        bool wanted = (entry->flags & ZQ_ModuleRunEntry::flagActive) || entry->fadePending;
-        if (!wanted || !entry->callback) continue;
+        // A switched-off entry stays listed: switched on again before the next rebuild, it must fade
+        // in at the next chunk. The walk skips it while it is off and not fading.
+        if (!entry->callback) continue;
         bool isCircuit = entry->module->hasFlag(ZQ_TYPE_Circuit);
         header->runList[listed] = uint8_t(index);
         header->runFlags[listed] = entry->module->isInUse() && !isCircuit ? 1 : 0;

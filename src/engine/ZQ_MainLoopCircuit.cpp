@@ -325,6 +325,7 @@ void ZQ_MainLoopCircuit::runListCallback(int32_t start, int32_t count, ZQ_Module
         int32_t index = header->runList[pos];
         if (index >= loop->runCount) continue;
         ZQ_ModuleRunEntry* child = &header->runEntries[index];
+        if (!(child->flags & ZQ_ModuleRunEntry::flagActive) && !child->fadePending) continue;
         child->passThrough = entry->passThrough;
         if (header->runFlags[pos] == 1)
         {

@@ -16,6 +16,16 @@ double floorToMicro(double value)
 {
     return std::floor(value * 1000000.0) / 1000000.0;
 }
+
+// The grid point origin - k * cycle (k a whole number) at or below position, for an origin above it,
+// in one step however far apart they are; a distance too large for a double leaves the position.
+double swingGridPointAtOrBelow(double origin, double position, double cycle)
+{
+    const double distance = origin - position;
+    if (!std::isfinite(distance)) return position;
+    const double past = std::fmod(distance, cycle);
+    return past > 0.0 ? position - (cycle - past) : position;
+}
 } // namespace
 
 void ZQ_RenderContext::setSampleRate(double rate)
@@ -119,10 +129,7 @@ void ZQ_RenderContext::advance(uint32_t samples)
         {
             if (currentQuarter < swingOrigin)
             {
-                double origin = swingOrigin;
-                while (origin > currentQuarter)
-                    origin -= 1.0 / rate;
-                swingOrigin = origin;
+                swingOrigin = swingGridPointAtOrBelow(swingOrigin, currentQuarter, 1.0 / rate);
                 swingPosition = currentQuarter;
             }
             p = currentQuarter - swingOrigin;

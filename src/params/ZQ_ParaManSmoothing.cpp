@@ -197,6 +197,9 @@ void ZQ_ParaMan::setParameterValueComplex(int32_t id, const void* bytes, uint32_
                           int32_t(capacity), module ? module->getName() : "", info->name);
         return;
     }
+    // A binary value of no bytes sets nothing: the count is never taken from the capacity, which the
+    // caller's buffer need not hold. A text of length 0 is read up to its terminator.
+    if (!info->isText() && length == 0) return;
     uint32_t count = length != 0 && length < capacity ? length : capacity;
     if (info->isText() && strnlen(static_cast<const char*>(bytes), count) > count - 1)
     {

@@ -6,6 +6,8 @@
 
 #include "engine/ZQ_RenderContext.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 class RenderHost
@@ -57,3 +59,14 @@ class RenderHost
     std::vector<std::vector<float>> rendered;
     int time = 0;
 };
+
+// Every rendered sample of channel c at time t is signal(c, t - delay), and 0 before the first.
+template <class Signal> void expectDelayed(const RenderHost& host, int delay, Signal signal)
+{
+    for (size_t ch = 0; ch < host.rendered.size(); ++ch)
+        for (int t = 0; t < int(host.rendered[ch].size()); ++t)
+        {
+            const float expected = t >= delay ? signal(int(ch), t - delay) : 0.0f;
+            ASSERT_EQ(host.rendered[ch][size_t(t)], expected) << "channel " << ch << " time " << t;
+        }
+}

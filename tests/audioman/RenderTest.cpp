@@ -4,6 +4,7 @@
 #include "support/CapturedLog.h"
 
 #include "audioman/ZQ_InterComObject.h"
+#include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_SampleDelay.h"
 #include "foundation/ZQ_MemoryRecord.h"
@@ -12,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,17 +34,6 @@ size_t countOf(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
-}
-
-// Every rendered sample is the input `delay` samples earlier (0 before the first).
-void expectDelayed(const RenderHost& host, int delay)
-{
-    for (size_t ch = 0; ch < host.rendered.size(); ++ch)
-        for (int t = 0; t < int(host.rendered[ch].size()); ++t)
-        {
-            float expected = t >= delay ? ramp(int(ch), t - delay) : 0.0f;
-            ASSERT_EQ(host.rendered[ch][size_t(t)], expected) << "channel " << ch << " time " << t;
-        }
 }
 
 struct Engaged
@@ -60,7 +53,7 @@ TEST(RenderTest, BlocksOf64AreDelayedByExactlySixteenSamples)
         EXPECT_EQ(e.product.getPendingOutput(), 0);
         EXPECT_EQ(e.product.getPendingInput(), 16);
     }
-    expectDelayed(host, 16);
+    expectDelayed(host, 16, ramp);
 }
 
 TEST(RenderTest, IrregularBlocksKeepTheHoldsBalancedAndTheDelayExact)
@@ -78,7 +71,7 @@ TEST(RenderTest, IrregularBlocksKeepTheHoldsBalancedAndTheDelayExact)
         host.block(n, ramp);
         EXPECT_EQ(e.product.getPendingOutput() + e.product.getPendingInput(), 16) << n;
     }
-    expectDelayed(host, 16);
+    expectDelayed(host, 16, ramp);
 }
 
 TEST(RenderTest, ZeroSampleBlockChangesNothing)
@@ -92,7 +85,7 @@ TEST(RenderTest, ZeroSampleBlockChangesNothing)
     EXPECT_FALSE(std::isnan(e.product.getOutputLevelDb()));
     EXPECT_EQ(e.product.getOutputLevelDb(), levelBefore);
     host.block(28, ramp);
-    expectDelayed(host, 16);
+    expectDelayed(host, 16, ramp);
 }
 
 TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
@@ -102,7 +95,7 @@ TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
     e.product.setPreference("BaseLatencyBuffer16", "NO");
     EXPECT_EQ(e.product.getOverride(1), 0);
     host.block(64, ramp);
-    expectDelayed(host, 0);
+    expectDelayed(host, 0, ramp);
 
     startLogCapture();
     host.block(100, ramp);
@@ -308,4 +301,48 @@ TEST(RenderTest, RenderingAllocatesNothing)
         EXPECT_EQ(heapAllocations(), heapBefore);
     }
     EXPECT_EQ(ZQ_MemoryRecord::processRecord().allocationsMade(), before);
+}
+
+// Output-level changes on every block size, stereo and mono (one host output: the sum of both module
+// channels at half level). With both inputs at 1.0 every output sample is the gain it received: it
+// never leaves the range of the levels involved and settles on the new level within one block.
+TEST(RenderTest, OutputGainRampsSettleOnTheirTargetForEveryBlockSize)
+{
+    const float levels[] = {100.0f, 30.0f, 80.0f, 0.0f, 100.0f};
+    constexpr int phaseSamples = 2400;
+    for (int outputs : {2, 1})
+        for (int n : {1, 3, 5, 8, 16, 64, 100})
+        {
+            Engaged e;
+            RenderHost host(e.product, 2, outputs);
+            auto* level = static_cast<float*>(e.product.getRootModule()->getParameterPointer(0));
+            std::vector<int> phaseStarts;
+            for (float l : levels)
+            {
+                *level = l;
+                phaseStarts.push_back(host.time);
+                while (host.time - phaseStarts.back() < phaseSamples)
+                    host.block(n, [](int, int) { return 1.0f; });
+            }
+            phaseStarts.push_back(host.time);
+            const std::string label = std::to_string(outputs) + " outputs, blocks of " + std::to_string(n);
+            const std::vector<float>& out = host.rendered[0];
+            for (size_t k = 0; k < std::size(levels); ++k)
+            {
+                const float target = levels[k] * 0.01f;
+                const float before = k > 0 ? levels[k - 1] * 0.01f : target;
+                const float lo = std::min(before, target), hi = std::max(before, target);
+                const int from = k > 0 ? phaseStarts[k] : 16;
+                for (int t = from; t < phaseStarts[k + 1]; ++t)
+                {
+                    const float x = out[size_t(t)];
+                    // Past the held output and the block that ramps, the new level holds exactly.
+                    if (t >= phaseStarts[k] + n + 32)
+                        ASSERT_EQ(x, target) << label << ", level " << levels[k] << ", time " << t;
+                    else
+                        ASSERT_TRUE(x >= lo && x <= hi)
+                            << label << ", level " << levels[k] << ", time " << t << ": " << x;
+                }
+            }
+        }
 }

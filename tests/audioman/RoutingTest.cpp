@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -117,48 +119,69 @@ TEST(RoutingTest, SeveralOutputBusesRenderThroughTheRendererSixteenSamplesLate)
               16);
     std::string log = capturedLog();
     EXPECT_NE(log.find("ZQ_MultiChannelRenderer::render 64"), std::string::npos);
-    // The renderer feeds no host audio into the tree: the pass-through gives silence.
-    for (const auto& channel : host.rendered)
-        for (float x : channel)
-            ASSERT_EQ(x, 0.0f);
+    expectDelayed(host, 16, ramp);
 }
 
-TEST(RoutingTest, HostBypassPassesTheInputAndTheBypassDelayMatchesTheLatency)
+TEST(RoutingTest, TheRendererDelaysEveryBusBySixteenSamplesWhateverTheBlockSizes)
+{
+    // Two buses of two channels; the pass-through module works on the first pair, the second pair
+    // crosses the tree untouched.
+    LayoutProduct product(2, 2);
+    RenderHost host(product, 4, 4);
+    std::vector<int> sizes = {64, 64, 8, 16, 1, 15, 17, 63, 65, 4096};
+    std::mt19937 random(22);
+    std::uniform_int_distribution<int> size(1, 300);
+    for (int b = 0; b < 300; ++b)
+        sizes.push_back(size(random));
+    for (int n : sizes)
+    {
+        host.block(n, ramp);
+        const ZQ_MultiChannelRenderer* renderer = product.getRenderer();
+        ASSERT_EQ(renderer->getInLatencyCounter() + renderer->getOutLatencyCounter(), 16) << n;
+    }
+    expectDelayed(host, 16, ramp);
+}
+
+// The host compensates the latency the instance reports, so the bypassed input must come out just as
+// late as the rendered output: toggling bypass at any block keeps one continuous stream.
+TEST(RoutingTest, HostBypassPassesTheInputDelayedByTheReportedLatency)
 {
     TestProduct product;
     product.start();
+    ASSERT_EQ(product.getInstanceInfo()->latencySamples, 16);
     RenderHost host(product);
-    product.setHostBypass(true);
-    host.block(64, ramp);
-    for (int t = 0; t < 64; ++t)
-        ASSERT_EQ(host.out[1][size_t(t)], ramp(1, t)) << "not the stale output";
-    product.setHostBypass(false);
+    bool bypassed = false;
+    for (int n : {64, 100, 7, 64, 33, 1, 128, 5, 64, 16, 64, 17, 300, 64})
+    {
+        host.block(n, ramp);
+        bypassed = !bypassed;
+        product.setHostBypass(bypassed);
+    }
+    expectDelayed(host, 16, ramp);
+}
 
+TEST(RoutingTest, TheDelayedBypassContinuesTheRenderedStreamAtTheLatency)
+{
+    TestProduct product;
+    product.start();
     product.createBypassDelays();
     const int latency = product.getInstanceInfo()->latencySamples;
     ASSERT_EQ(latency, 16);
-    RenderHost bypass(product);
+    RenderHost host(product);
     for (int b = 0; b < 3; ++b)
-    {
-        bypass.block(64, ramp);
-        // The adapter renders the delayed bypass in place of process.
-        bypass.context->numSamples = 64;
-    }
-    bypass.rendered.clear();
-    bypass.time = 0;
-    product.getRenderContext()->numSamples = 64;
-    for (int b = 0; b < 3; ++b)
+        host.block(64, ramp);
+    // The adapter renders the delayed bypass in place of process.
+    for (int b = 3; b < 6; ++b)
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 64; ++i)
-                bypass.in[size_t(ch)][size_t(i)] = ramp(ch, b * 64 + i);
+                host.in[size_t(ch)][size_t(i)] = ramp(ch, b * 64 + i);
         product.renderDelayedBypass();
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 64; ++i)
             {
                 int t = b * 64 + i;
-                float expected = t >= latency ? ramp(ch, t - latency) : 0.0f;
-                ASSERT_EQ(bypass.out[size_t(ch)][size_t(i)], expected) << t;
+                ASSERT_EQ(host.out[size_t(ch)][size_t(i)], ramp(ch, t - latency)) << t;
             }
     }
     EXPECT_EQ(product.getChannelRms(true, 0), 0.0f);

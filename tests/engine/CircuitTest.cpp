@@ -1,7 +1,7 @@
-#include "support/CapturedLog.h"
 #include "ModuleTestHost.h"
 #include "engine/ZQ_CircuitObject.h"
 #include "engine/ZQ_MidiEvent.h"
+#include "support/CapturedLog.h"
 
 #include <cmath>
 #include <string>
@@ -42,14 +42,14 @@ class Probe : public PassThroughModule
 };
 
 // Renders chunks of 64 samples with both inputs at 1.0 and returns channel 0 of every chunk.
-std::vector<float> renderWithInput(ModuleTestHost& host, int chunks)
+std::vector<float> renderWithInput(ModuleTestHost& host, int chunks, bool refreshRunList = true)
 {
     std::vector<float> out;
     for (int k = 0; k < chunks; ++k)
     {
         for (int c = 0; c < 2; ++c)
             std::fill(host.context.channel(c), host.context.channel(c) + 64, 1.0f);
-        host.renderChunk(4);
+        host.renderChunk(4, refreshRunList);
         out.insert(out.end(), host.context.channel(0), host.context.channel(0) + 64);
     }
     return out;
@@ -122,6 +122,28 @@ TEST(CircuitTest, SwitchingBackDuringAFadeTurnsRoundWithoutAJump)
     float step = 1.0f / 8899.0f;
     EXPECT_NEAR(up[0], down.back(), 2.0f * step);
     EXPECT_LT(up[10], up[0]);
+    EXPECT_EQ(up.back(), 0.0f);
+    EXPECT_TRUE(probe->isActive());
+}
+
+TEST(CircuitTest, AModuleSwitchedOnAfterItsFadeOutFadesInBeforeTheRunListIsRebuilt)
+{
+    ModuleTestHost host;
+    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
+    host.addModule(probe);
+    host.engage();
+    host.setParameterValue(switchIndex(host), 0.0f, false);
+    std::vector<float> down = renderWithInput(host, 150);
+    ASSERT_EQ(down.back(), 1.0f) << "faded out to dry";
+
+    // Switched on between two rebuilds of the main loop's run list.
+    host.setParameterValue(switchIndex(host), 1.0f, false);
+    std::vector<float> up = renderWithInput(host, 150, false);
+    const float step = 1.0f / 8899.0f;
+    EXPECT_NEAR(up[0], 1.0f, 2.0f * step) << "starts from dry";
+    for (size_t i = 1; i < up.size(); ++i)
+        ASSERT_LE(up[i], up[i - 1]) << i;
+    EXPECT_NEAR(up[4450], 1.0f - 4450.0f / 8899.0f, 1e-3f);
     EXPECT_EQ(up.back(), 0.0f);
     EXPECT_TRUE(probe->isActive());
 }

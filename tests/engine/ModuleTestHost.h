@@ -101,10 +101,11 @@ class ModuleTestHost : public ZQ_AudioManServices
         rootEntry.flags = 3;
     }
 
-    // Renders one chunk of `count` 16-sample units (at most 4).
-    void renderChunk(int32_t count)
+    // Renders one chunk of `count` 16-sample units (at most 4). The audio manager rebuilds the run list
+    // only now and then; a test that needs the list of an earlier chunk passes false.
+    void renderChunk(int32_t count, bool refreshRunList = true)
     {
-        root->runModules(&rootEntry, 0);
+        if (refreshRunList) root->runModules(&rootEntry, 0);
         rootEntry.callback(0, count, &rootEntry, &context);
         context.unitsRendered += count;
     }

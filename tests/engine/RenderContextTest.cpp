@@ -122,3 +122,28 @@ TEST(RenderContextTest, FarBarStartIsBoundedByTheStepLimit)
     EXPECT_NE(out.find("setCurrentQuarter - this must be endless"), std::string::npos);
     EXPECT_NE(out.find("QuartersPerBar 4.000000"), std::string::npos);
 }
+
+TEST(RenderContextTest, ASwingOriginAheadOfThePositionStepsBackOntoItsGridAtOnce)
+{
+    // SwingBase 4: a swing cycle lasts two quarters. The origin moves back by whole cycles to the grid
+    // point at or below the position, however far a host position left it.
+    struct Case
+    {
+        double origin;
+        bool exact; // the grid point is known to the last bit
+        double expected;
+    };
+    const Case cases[] = {{5.0, true, -1.0}, {0.75, true, 0.75}, {1e15, true, 0.0}, {1e300, false, 0.0}};
+    for (const Case& c : cases)
+    {
+        auto context = makeContext();
+        context->Swing = 50.0f;
+        context->swingOrigin = c.origin;
+        context->currentQuarter = 0.75;
+        context->advance(64);
+        EXPECT_LE(context->swingOrigin, 0.75) << c.origin;
+        EXPECT_GT(context->swingOrigin, 0.75 - 2.0) << c.origin;
+        if (c.exact) EXPECT_EQ(context->swingOrigin, c.expected) << c.origin;
+        EXPECT_TRUE(std::isfinite(context->chunkQuarters)) << c.origin;
+    }
+}

@@ -1,6 +1,6 @@
-#include "support/CapturedLog.h"
 #include "ParaManTestHost.h"
 #include "params/ZQ_ScriptKeywords.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +271,17 @@ TEST_F(Engaged, PCoreReactionsReachTheAudioManager)
     pm.setParam(pcore("MMT1"), float(test("Mode")), 0.0f, false);
     EXPECT_EQ(host.context.modulationEntries[0].targetIndex, -1);
     EXPECT_EQ(host.tableValue(pcore("MMT1")), -1.0f);
+}
+
+TEST_F(Engaged, AnEmptyBinarySetCopiesAndTellsNothing)
+{
+    ZQ_ParaMan& pm = *host.paraMan;
+    // A learn command stands in the caller's buffer, but the set names no bytes of it.
+    int32_t command[2] = {5, 1};
+    pm.setParameterValueComplex(pcore("MidiC"), command, 0);
+    EXPECT_TRUE(host.learnCommands.empty());
+    pm.setParameterValueComplex(pcore("MidiC"), command, 8);
+    EXPECT_EQ(host.learnCommands.size(), 1u) << "the full command still runs";
 }
 
 TEST_F(Engaged, SourceUsageWordsStayFloatsBetweenOneAndTwo)
