@@ -237,11 +237,8 @@ void ZQ_AudioMan::feedBypassDelays()
     const int32_t n = int32_t(c.numSamples);
     for (int32_t ch = 0; ch < description.channelsPerBus && ch < maxChannels; ++ch)
     {
-        const float* in = c.inputs[ch];
         ZQ_SampleDelay* ring = bypassDelays[ch];
-        if (!ring) continue;
-        for (int32_t i = 0; i < n; ++i)
-            ring->push(in ? in[i] : 0.0f);
+        if (ring) ring->pushBlock(c.inputs[ch], n);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace
 {
@@ -48,4 +49,28 @@ void ZQ_SampleDelay::clear()
 {
     std::fill_n(buffer, length, 0.0f);
     writePos = 0;
+}
+
+void ZQ_SampleDelay::pushBlock(const float* x, int count)
+{
+    // Only the last ring length of samples can stay in the ring.
+    if (count > length)
+    {
+        if (x) x += count - length;
+        writePos = (writePos + count - length) & mask;
+        count = length;
+    }
+    while (count > 0)
+    {
+        const int part = std::min(count, length - writePos);
+        if (x)
+        {
+            std::memcpy(buffer + writePos, x, sizeof(float) * static_cast<std::size_t>(part));
+            x += part;
+        }
+        else
+            std::fill_n(buffer + writePos, part, 0.0f);
+        writePos = (writePos + part) & mask;
+        count -= part;
+    }
 }

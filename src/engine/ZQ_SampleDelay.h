@@ -38,6 +38,9 @@ class ZQ_SampleDelay
         writePos = (writePos + 1) & mask;
     }
 
+    // Pushes count samples at once, or count zeros when x is null.
+    void pushBlock(const float* x, int count);
+
     // Zeroes the ring and restarts the write position.
     void clear();
 

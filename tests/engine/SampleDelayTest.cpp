@@ -1,7 +1,7 @@
 #include "engine/ZQ_SampleDelay.h"
 
-#include "support/CapturedLog.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,32 @@ TEST(SampleDelayTest, PushStoresWithoutReadingAndClearRestarts)
     EXPECT_EQ(delay.getWritePos(), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(delay.getBuffer()[i], 0.0f);
+}
+
+TEST(SampleDelayTest, ABlockPushLeavesTheRingAsSamplePushesDo)
+{
+    // Counts from the start, across the wrap, longer than the ring, and zeros for a missing block.
+    for (int start : {0, 3, 7})
+        for (int count : {0, 1, 5, 8, 13, 21})
+            for (bool zeros : {false, true})
+            {
+                ZQ_SampleDelay block(8), single(8);
+                for (int i = 0; i < start; ++i)
+                {
+                    block.push(-1.0f - float(i));
+                    single.push(-1.0f - float(i));
+                }
+                std::vector<float> x(static_cast<size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    x[size_t(i)] = float(i + 1);
+                block.pushBlock(zeros ? nullptr : x.data(), count);
+                for (int i = 0; i < count; ++i)
+                    single.push(zeros ? 0.0f : x[size_t(i)]);
+                EXPECT_EQ(block.getWritePos(), single.getWritePos()) << start << " " << count;
+                for (int i = 0; i < 8; ++i)
+                    ASSERT_EQ(block.getBuffer()[i], single.getBuffer()[i])
+                        << start << " " << count << " " << i;
+            }
 }
 
 TEST(SampleDelayTest, BorrowedMemoryIsUsedInPlaceAndLeftAlone)
