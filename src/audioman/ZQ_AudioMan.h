@@ -186,6 +186,8 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t getChannelsPerBus() override { return description.channelsPerBus; }
     bool declaresModSources() override { return description.hasModSources != 0; }
     bool getChannelLayoutFlag() override { return channelLayoutFlag != 0; }
+    std::string findDataFolder(int32_t kind) override;
+    int32_t getProductVersionCode() override { return description.versionCode; }
 
     // Render entry: once per host block, after the adapter has filled the render context.
     virtual void process();

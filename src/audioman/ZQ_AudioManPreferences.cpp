@@ -299,13 +299,19 @@ void ZQ_AudioMan::loadDefaultPreset()
     paraMan->setAllowDirectives(false);
 }
 
+std::string ZQ_AudioMan::findDataFolder(int32_t kind)
+{
+    auto folder = findWritableDirectory(kind, 0, productNames());
+    return folder ? folder->string() : std::string();
+}
+
 void ZQ_AudioMan::saveMidiAssigns()
 {
     if (isUnnamedProduct(description)) return;
     if (ZQ_PreferencesAudio* set = getPreferenceSet())
     {
-        auto path =
-            getMidiAssignFilePath(description.makerWord, description.folderName, description.productName);
+        auto path = getMidiAssignFilePath(description.makerWord, description.folderName,
+                                          description.productName, ZQ_FileUse::Write);
         if (path) writeMidiAssignFile(*path, set->getMidiAssignMap(), this);
         set->sendUpdateMessage(interCom);
     }

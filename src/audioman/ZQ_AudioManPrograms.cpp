@@ -7,6 +7,7 @@
 #include "content/NKS_Data.h"
 #include "content/NKS_File.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_FileReplace.h"
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_FindDirectory.h"
@@ -17,8 +18,8 @@
 #include "params/ZQ_ParameterInterface.h"
 #include "params/ZQ_ParameterTable.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -194,21 +195,21 @@ void ZQ_AudioMan::writeMidiBankCache()
     ZQ_ProductNames names = productNames();
     auto folder = findPluginDirectory(ZQ_FolderKind::MidiPrograms, 1, &names, ZQ_FolderMode::Create);
     if (!folder) return;
-    boost::filesystem::ofstream file(*folder / "Midi.Bank.Cache.txt", std::ios::binary | std::ios::trunc);
-    if (!file)
+    std::string content = "// Cache file that speeds up loading of MIDI Banks\n\n\n#Banks: up to date\n";
+    if (ZQ_InstanceRec* rec = getInstanceRec())
     {
+        int32_t line = 0;
+        for (const boost::filesystem::path& entry : rec->bankFolders)
+        {
+            if (!isFolder(entry)) continue;
+            content += fmt::format("Bank {}: {} ({})\n", line++, entry.filename().string(),
+                                   ZQ_FilesystemSupport::countFiles(entry));
+        }
+    }
+    // Written whole or not at all, and only when it changed.
+    const boost::filesystem::path file = *folder / "Midi.Bank.Cache.txt";
+    if (ZQ_STD::replaceFileContent(file, content) != ZQ_STD::ReplaceResult::Written)
         ZQ_STD::logPrintf("Can't open midiBankCacheFile for writing");
-        return;
-    }
-    ZQ_STD::logPrintf("WRITING midiBankCache");
-    file << "// Cache file that speeds up loading of MIDI Banks\n\n\n#Banks: up to date\n";
-    ZQ_InstanceRec* rec = getInstanceRec();
-    if (!rec) return;
-    int32_t line = 0;
-    for (const boost::filesystem::path& entry : rec->bankFolders)
-    {
-        if (!isFolder(entry)) continue;
-        file << "Bank " << line++ << ": " << entry.filename().string() << " ("
-             << ZQ_FilesystemSupport::countFiles(entry) << ")\n";
-    }
+    else
+        ZQ_STD::logPrintf("WRITING midiBankCache");
 }

@@ -25,6 +25,11 @@ void ZQ_InstanceRec::releaseContents()
     delete programs;
     programs = nullptr;
     bankFolders.clear();
+}
+
+void ZQ_InstanceRec::releaseAll()
+{
+    releaseContents();
     delete customParams;
     customParams = nullptr;
     if (preferences) destroyPreferences(preferences);
@@ -86,5 +91,11 @@ void unregisterInstance(int32_t pluginID)
     if (--rec->instanceCount > 0) return;
     ZQ_STD::logPrintf("ZQ_InstanceRecs[ i ].preferences == NULL: %d", rec->preferences == nullptr ? 1 : 0);
     rec->releaseContents();
+}
+
+void releaseUnused()
+{
+    for (ZQ_InstanceRec& rec : records)
+        if (rec.pluginID != 0 && rec.instanceCount == 0) rec.releaseAll();
 }
 } // namespace ZQ_InstanceRecs

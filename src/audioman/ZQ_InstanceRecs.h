@@ -23,8 +23,13 @@ struct ZQ_InstanceRec
     std::vector<ZQ_MidiProgram>* programs = nullptr;
     ZQ_PreferencesAudio* preferences = nullptr;
 
-    // Frees what the instances of the identifier built; the record stays claimed.
+    // Frees the MIDI programs and the bank folder list when the identifier's last instance closes. The
+    // preference set and the published-parameter table stay: they hold what the user changed (MIDI
+    // assignments, audio preferences) that no file may hold yet, and the next instance takes them on.
     void releaseContents();
+    // At library unload: frees everything, the preference set and the published-parameter table too.
+    void releaseAll();
+    ~ZQ_InstanceRec() { releaseAll(); }
 };
 
 namespace ZQ_InstanceRecs
@@ -36,6 +41,9 @@ constexpr int numRecords = 32;
 ZQ_InstanceRec* registerInstance(int32_t pluginID);
 // Counts one instance less; the last one releases the record's contents.
 void unregisterInstance(int32_t pluginID);
+// Releases every record whose identifier has no instance left, as library unload does. For tests that
+// start each case from a freshly loaded library.
+void releaseUnused();
 ZQ_InstanceRec* find(int32_t pluginID);
 ZQ_InstanceRec& record(int index);
 

@@ -95,7 +95,7 @@ class ZQ_AudioManServices : public ZQ_IParameterProvider
     }
     // The feature words that describe the current sound, for automatic preset tags.
     virtual std::string composeFeatureText() { return {}; }
-    // A folder of the product's data folder by kind (UTF-8), empty when there is none.
+    // The folder of that kind (UTF-8) where files may be written, empty when there is none.
     virtual std::string findDataFolder(int32_t kind)
     {
         (void)kind;

@@ -76,20 +76,6 @@ std::optional<fs::path> scanShortcuts(const fs::path& folder, std::string_view n
     return std::nullopt;
 }
 
-bool liesInside(const fs::path& path, const fs::path& folder)
-{
-    boost::system::error_code error;
-    const fs::path inner = fs::weakly_canonical(path, error);
-    if (error) return false;
-    const fs::path outer = fs::canonical(folder, error);
-    if (error) return false;
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
-}
-
-void makeWritableInside(const fs::path& path, const fs::path& dataFolder)
-{
-    if (liesInside(path, dataFolder)) makeWritable(path);
-}
 } // namespace
 
 std::optional<fs::path> findDataFolder(std::string_view name)
@@ -128,7 +114,7 @@ bool isDataFolder(const fs::path& folder, std::string_view name)
            fs::exists(fs::symlink_status(folder / "Data", error));
 }
 
-std::optional<fs::path> finishFoundPath(const fs::path& path, std::int32_t mode, const fs::path& dataFolder)
+std::optional<fs::path> finishFoundPath(const fs::path& path, std::int32_t mode)
 {
     boost::system::error_code error;
     const auto linkStatus = fs::symlink_status(path, error);
@@ -139,16 +125,13 @@ std::optional<fs::path> finishFoundPath(const fs::path& path, std::int32_t mode,
         if (target && resolved && directory) return target;
         return std::nullopt;
     }
-    if (fs::is_directory(linkStatus))
-    {
-        makeWritableInside(path, dataFolder);
-        return path;
-    }
+    // A folder that exists is the user's or the installer's: its permissions are never changed.
+    if (fs::is_directory(linkStatus)) return path;
     if (mode == 1) return std::nullopt;
     if (mode == 2) return path;
     fs::create_directories(path, error);
     if (error) return std::nullopt;
-    makeWritableInside(path, dataFolder);
+    makeWritable(path);
     return path;
 }
 

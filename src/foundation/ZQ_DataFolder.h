@@ -23,10 +23,10 @@ bool isDataFolder(const boost::filesystem::path& folder, std::string_view name);
 
 // The last step of every data sub-folder lookup. Mode 0 creates a missing folder, 1 returns it only when
 // it exists, 2 returns the path either way. A shortcut in place of the folder gives its target when that
-// is a folder. Folders found or created are made writable, but only inside the data folder: nothing a
-// shortcut leads to is changed.
-std::optional<boost::filesystem::path> finishFoundPath(const boost::filesystem::path& path, std::int32_t mode,
-                                                       const boost::filesystem::path& dataFolder);
+// is a folder. Only a folder created here is made writable: the permissions of one that exists are never
+// changed.
+std::optional<boost::filesystem::path> finishFoundPath(const boost::filesystem::path& path,
+                                                       std::int32_t mode);
 
 // The plug-in file (the library, or its bundle) in canonical form, when it exists.
 std::optional<boost::filesystem::path> getPluginFilePath();

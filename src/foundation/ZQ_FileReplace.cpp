@@ -3,10 +3,29 @@
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <iterator>
+#include <string>
+
 namespace ZQ_STD
 {
+namespace
+{
+bool holdsExactly(const boost::filesystem::path& file, std::string_view bytes)
+{
+    boost::system::error_code error;
+    if (!boost::filesystem::is_regular_file(file, error) ||
+        boost::filesystem::file_size(file, error) != bytes.size())
+        return false;
+    boost::filesystem::ifstream in(file, std::ios::binary);
+    const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return !in.bad() && held == bytes;
+}
+} // namespace
+
 ReplaceResult replaceFileContent(const boost::filesystem::path& file, std::string_view bytes)
 {
+    // A file that holds the bytes already is left alone: no write into an install folder at every close.
+    if (holdsExactly(file, bytes)) return ReplaceResult::Written;
     boost::system::error_code error;
     boost::filesystem::path temporary = file;
     temporary += boost::filesystem::unique_path(".%%%%-%%%%-%%%%.tmp", error);

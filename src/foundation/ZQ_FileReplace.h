@@ -1,6 +1,7 @@
 #pragma once
 // Writes a whole file so that a crash or a full disk never leaves it half-written: the bytes go to a
-// temporary file beside it, which then replaces the file in one rename.
+// temporary file beside it, which then replaces the file in one rename. A file that holds the bytes already
+// is not touched.
 #include <boost/filesystem/path.hpp>
 
 #include <string_view>
@@ -9,7 +10,7 @@ namespace ZQ_STD
 {
 enum class ReplaceResult
 {
-    Written,
+    Written,     // the file holds the bytes
     CannotOpen,  // the temporary file could not be created; the file is untouched
     WriteFailed, // writing or renaming failed; the file is untouched
 };

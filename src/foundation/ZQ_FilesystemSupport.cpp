@@ -94,14 +94,15 @@ bool createDirectory(const fs::path& path)
 {
     try
     {
-        if (fs::exists(path) && !fs::is_directory(path)) return false;
-        if (!fs::exists(path)) fs::create_directories(path);
+        if (fs::exists(path)) return fs::is_directory(path);
+        fs::create_directories(path);
     }
     catch (const std::exception& error)
     {
         logMessage("Could not create dir at {} - {}.", path.string(), error.what());
         return false;
     }
+    // Only a folder created here is made writable; an existing one keeps its permissions.
     return makeWritable(path);
 }
 

@@ -19,7 +19,8 @@ bool copyRecursive(const boost::filesystem::path& source, const boost::filesyste
 // Renames; when the rename cannot cross file systems, copies and then removes the source.
 bool move(const boost::filesystem::path& source, const boost::filesystem::path& target);
 
-// Creates the folder with its missing parents (an existing folder is fine) and makes it writable.
+// Creates the folder with its missing parents and makes it writable; an existing folder is fine and keeps
+// its permissions.
 bool createDirectory(const boost::filesystem::path& path);
 
 // Gives the owner write permission unless the owner already has all permissions; a missing path passes.

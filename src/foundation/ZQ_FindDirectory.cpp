@@ -49,23 +49,25 @@ struct Found
 {
     fs::path path;
     fs::path dataFolder; // empty for kinds outside the data folder
+    fs::path relative;   // the kind's place below the data folder, before any shortcut was followed
 };
 
 std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::string_view folderName,
                               std::string_view productName, std::int32_t mode);
 
-std::optional<Found> finished(const fs::path& path, const fs::path& dataFolder, std::int32_t mode)
+std::optional<Found> finished(const fs::path& path, const fs::path& dataFolder, const fs::path& relative,
+                              std::int32_t mode)
 {
-    auto final = ZQ_FilesystemSupport::finishFoundPath(path, mode, dataFolder);
+    auto final = ZQ_FilesystemSupport::finishFoundPath(path, mode);
     if (!final) return std::nullopt;
-    return Found{*final, dataFolder};
+    return Found{*final, dataFolder, relative};
 }
 
 std::optional<Found> knownFolderFound(KnownFolder folder)
 {
     auto path = ZQ_FilesystemSupport::getKnownFolder(folder);
     if (!path) return std::nullopt;
-    return Found{*path, {}};
+    return Found{*path, {}, {}};
 }
 
 // Kinds that extend another kind's folder, finished on both levels.
@@ -74,7 +76,8 @@ std::optional<Found> below(std::int32_t baseKind, std::int32_t domain, std::stri
 {
     auto base = findKind(baseKind, domain, folderName, productName, mode);
     if (!base) return std::nullopt;
-    return finished(base->path / fs::path(std::string(sub)), base->dataFolder, mode);
+    const fs::path element{std::string(sub)};
+    return finished(base->path / element, base->dataFolder, base->relative / element, mode);
 }
 
 std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::string_view folderName,
@@ -92,7 +95,7 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
     case Downloads:
         return knownFolderFound(KnownFolder::Downloads);
     case PluginFile:
-        if (auto file = ZQ_FilesystemSupport::getPluginFilePath()) return Found{*file, {}};
+        if (auto file = ZQ_FilesystemSupport::getPluginFilePath()) return Found{*file, {}, {}};
         return std::nullopt;
     case NksPreviews:
         return below(NksPresets, domain, folderName, productName, mode, subPreviews);
@@ -156,14 +159,81 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
     const std::string name = droppingInvalidUtf8(folderName);
     auto dataFolder = ZQ_FilesystemSupport::findDataFolder(name);
     if (!dataFolder) return std::nullopt;
-    fs::path path = *dataFolder / fs::path(std::string(sub));
+    fs::path relative{std::string(sub)};
     if (kind == Presets)
-        path /= productName.empty() ? fs::path(name) : element(productName);
+        relative /= productName.empty() ? fs::path(name) : element(productName);
     else if (kind == NksPresets && !productName.empty())
-        path /= element(productName);
-    return finished(path, *dataFolder, mode);
+        relative /= element(productName);
+    return finished(*dataFolder / relative, *dataFolder, relative, mode);
+}
+
+// The user's own place for a folder of the data folder: the same relative path below
+// "<configuration folder>/<folder name>.data". None for kinds outside the data folder.
+std::optional<fs::path> userPlace(const Found& found, std::string_view folderName)
+{
+    if (found.dataFolder.empty()) return std::nullopt;
+    auto config = ZQ_Platform::knownFolder(KnownFolder::Config);
+    if (!config) return std::nullopt;
+    return fs::path(config->string()) / (droppingInvalidUtf8(folderName) + ".data") / found.relative;
+}
+
+std::optional<Found> findWithoutCreating(std::int32_t kind, std::int32_t domain, const ZQ_ProductNames& names)
+{
+    return findKind(kind, domain, names.folderName, names.productName, ZQ_FolderMode::PathOnly);
+}
+
+// The kind's folder where files may be written: the data folder's own when it can be written there
+// (created when missing), else the user's place (created). Throws on file-system errors.
+std::optional<fs::path> writableFolder(const Found& found, std::string_view folderName)
+{
+    if (ZQ_FilesystemSupport::checkWritePermissions(found.path))
+        return ZQ_FilesystemSupport::finishFoundPath(found.path, ZQ_FolderMode::Create);
+    auto user = userPlace(found, folderName);
+    if (!user) return std::nullopt;
+    return ZQ_FilesystemSupport::finishFoundPath(*user, ZQ_FolderMode::Create);
+}
+
+void logFailure(std::int32_t kind, std::int32_t domain)
+{
+    ZQ_STD::logPrintf("Error(SFindDirectory): failed for d:%d t:%d", int(domain), int(kind));
 }
 } // namespace
+
+std::optional<fs::path> findWritableDirectory(std::int32_t kind, std::int32_t domain,
+                                              const ZQ_ProductNames& names)
+{
+    try
+    {
+        if (auto found = findWithoutCreating(kind, domain, names))
+            return writableFolder(*found, names.folderName);
+    }
+    catch (...)
+    {
+        logFailure(kind, domain);
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> findUserFile(std::int32_t kind, std::int32_t domain, const ZQ_ProductNames& names,
+                                     std::string_view fileName, ZQ_FileUse use)
+{
+    try
+    {
+        auto found = findWithoutCreating(kind, domain, names);
+        if (!found) return std::nullopt;
+        const fs::path name = element(fileName);
+        boost::system::error_code error;
+        if (auto user = userPlace(*found, names.folderName); user && fs::exists(*user / name, error))
+            return *user / name;
+        if (use == ZQ_FileUse::Read) return found->path / name;
+        if (auto folder = writableFolder(*found, names.folderName)) return *folder / name;
+    }
+    catch (...)
+    {
+        logFailure(kind, domain);
+    }
+    return std::nullopt;
+}
 
 std::optional<fs::path> SFindDirectory(std::int32_t kind, std::int32_t domain, std::string_view /*makerWord*/,
                                        std::string_view folderName, std::string_view productName,
@@ -175,7 +245,7 @@ std::optional<fs::path> SFindDirectory(std::int32_t kind, std::int32_t domain, s
     }
     catch (...)
     {
-        ZQ_STD::logPrintf("Error(SFindDirectory): failed for d:%d t:%d", int(domain), int(kind));
+        logFailure(kind, domain);
     }
     return std::nullopt;
 }

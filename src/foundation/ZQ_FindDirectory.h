@@ -71,3 +71,22 @@ std::optional<boost::filesystem::path> SFindModuleDirectory(std::int32_t domain,
 // is not used), without them only the kinds that need no data folder give a result.
 std::optional<boost::filesystem::path> findPluginDirectory(std::int32_t kind, std::int32_t domain,
                                                            const ZQ_ProductNames* names, std::int32_t mode);
+
+// The folder of that kind where the plug-in may write files: the data folder's own when it can be written
+// (created when missing), else the same place below the user's "$XDG_CONFIG_HOME/<folder name>.data"
+// (created), so that a read-only installation still keeps what the user changes.
+std::optional<boost::filesystem::path> findWritableDirectory(std::int32_t kind, std::int32_t domain,
+                                                             const ZQ_ProductNames& names);
+
+enum class ZQ_FileUse
+{
+    Read,
+    Write,
+};
+
+// A file of that kind's folder that the user changes (settings). The user's own copy, below
+// findWritableDirectory's user folder, comes first whenever it exists, for reading and for writing; else
+// the data folder's file is read, and written when findWritableDirectory picks the data folder.
+std::optional<boost::filesystem::path> findUserFile(std::int32_t kind, std::int32_t domain,
+                                                    const ZQ_ProductNames& names, std::string_view fileName,
+                                                    ZQ_FileUse use);

@@ -182,7 +182,9 @@ void writeLog(const char* format, ArgList& list)
 {
     if (format == nullptr || logState.messages.load(std::memory_order_relaxed) > kMessageLimit) return;
     logState.messages.fetch_add(1, std::memory_order_relaxed);
-    LogLine line(logFile());
+    std::FILE* file = logFile();
+    if (file == nullptr && !ZQ_Platform::debugOutputActive()) return; // nothing would read it
+    LogLine line(file);
     walkFormat(format, list, line);
     line.finish();
 }

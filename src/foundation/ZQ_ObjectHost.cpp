@@ -74,23 +74,36 @@ void ZQ_ObjectHost::unregisterObject(ZQ_Object* object)
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        if (table[i].object == object)
-        {
-            table[i] = table[--count];
-            table[count] = Entry{nullptr, 0};
-            break;
-        }
+        if (table[i].object != object) continue;
+        // While a broadcast walks the table the entry only becomes empty, so that moving the last entry
+        // into the gap cannot make the walk skip an object that is still registered.
+        if (broadcastDepth > 0)
+            table[i] = Entry{nullptr, 0};
+        else
+            removeEntry(i);
+        break;
     }
     object->host = nullptr;
 }
 
+void ZQ_ObjectHost::removeEntry(int32_t index)
+{
+    table[index] = table[--count];
+    table[count] = Entry{nullptr, 0};
+}
+
 void ZQ_ObjectHost::broadcast(ZQ_Object* sender, int32_t mask, int32_t message, int32_t param, void* data)
 {
-    // Receivers may register or unregister while this runs, so table and count are read afresh each time.
+    // Receivers may register or unregister while this runs, so table and count are read afresh each time:
+    // objects registered meanwhile receive the message too, objects unregistered before their turn do not.
+    ++broadcastDepth;
     for (int32_t i = 0; i < count; ++i)
     {
         const Entry entry = table[i];
-        if (entry.object != sender && (mask == 0 || (entry.mask & mask) != 0))
+        if (entry.object && entry.object != sender && (mask == 0 || (entry.mask & mask) != 0))
             entry.object->receiveMessage(sender, message, param, data);
     }
+    if (--broadcastDepth > 0) return;
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (!table[i].object) removeEntry(i);
 }

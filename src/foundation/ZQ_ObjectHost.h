@@ -20,6 +20,7 @@ class ZQ_ObjectHost
     // Clears the object's host pointer whether or not it was registered.
     virtual void unregisterObject(ZQ_Object* object);
     // Every registered object but the sender; a non-zero mask selects objects sharing a bit with it.
+    // Objects that register during the walk receive it as well, objects unregistered before their turn not.
     virtual void broadcast(ZQ_Object* sender, int32_t mask, int32_t message, int32_t param, void* data);
 
     const char* getName() const { return name; }
@@ -35,9 +36,11 @@ class ZQ_ObjectHost
     };
 
     void grow();
+    void removeEntry(int32_t index);
 
     Entry* table = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
+    int32_t broadcastDepth = 0; // nested broadcasts running; entries emptied meanwhile are removed after
     char name[nameSize] = "ObjectHost";
 };

@@ -166,13 +166,12 @@ int32_t writeCount()
 }
 } // namespace ZQ_MidiAssign
 
-std::optional<boost::filesystem::path>
-getMidiAssignFilePath(std::string_view makerWord, std::string_view folderName, std::string_view productName)
+std::optional<boost::filesystem::path> getMidiAssignFilePath(std::string_view makerWord,
+                                                             std::string_view folderName,
+                                                             std::string_view productName, ZQ_FileUse use)
 {
-    auto folder = SFindDirectory(ZQ_FolderKind::SupportFiles, 1, makerWord, folderName, productName,
-                                 ZQ_FolderMode::Create);
-    if (!folder) return std::nullopt;
-    return *folder / fmt::format("com.{}.{}.midiassign.txt", makerWord, productName);
+    return findUserFile(ZQ_FolderKind::SupportFiles, 1, {makerWord, folderName, productName},
+                        fmt::format("com.{}.{}.midiassign.txt", makerWord, productName), use);
 }
 
 bool readMidiAssignFile(const boost::filesystem::path& path, MidiAssignMap* map,

@@ -4,6 +4,7 @@
 // editor share. A process-wide file lock serialises every read and write of the file; it is always
 // taken before a map's own lock.
 #include "engine/ZQ_ValueNames.h"
+#include "foundation/ZQ_FindDirectory.h"
 
 #include <boost/filesystem/path.hpp>
 #include <cstddef>
@@ -35,8 +36,12 @@ const ZQ_ValueName* controllerNumberTexts(); // "1" ... "127", then "00+32" ... 
 int32_t writeCount();
 } // namespace ZQ_MidiAssign
 
-std::optional<boost::filesystem::path>
-getMidiAssignFilePath(std::string_view makerWord, std::string_view folderName, std::string_view productName);
+// "com.<maker>.<product>.midiassign.txt" in the support folder; the user's own copy comes first (see
+// findUserFile), and writes go there when the support folder cannot be written.
+std::optional<boost::filesystem::path> getMidiAssignFilePath(std::string_view makerWord,
+                                                             std::string_view folderName,
+                                                             std::string_view productName,
+                                                             ZQ_FileUse use = ZQ_FileUse::Read);
 // True when the file had content and was parsed.
 bool readMidiAssignFile(const boost::filesystem::path& path, MidiAssignMap* map,
                         ZQ_IParameterProvider* provider);

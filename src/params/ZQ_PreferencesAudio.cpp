@@ -211,7 +211,7 @@ bool ZQ_PreferencesAudio::deleteItem(const char* payload)
 
 void ZQ_PreferencesAudio::writeAssignFile(int32_t messageNumber, ZQ_IParameterProvider* provider)
 {
-    auto path = getMidiAssignFilePath(makerWord, folderName, productName);
+    auto path = getMidiAssignFilePath(makerWord, folderName, productName, ZQ_FileUse::Write);
     if (path)
         writeMidiAssignFile(*path, midiAssignMap, provider);
     else

@@ -109,9 +109,11 @@ void readPreferenceLine(const char* line, ZQ_IPreferencesStorage* store)
         store->setAuthor(value->c_str());
 }
 
-std::optional<boost::filesystem::path> supportFolder(const ZQ_ProductNames& info)
+std::optional<boost::filesystem::path> preferencesFile(const char* fileName, const ZQ_ProductNames& info,
+                                                       ZQ_FileUse use)
 {
-    return findPluginDirectory(ZQ_FolderKind::SupportFiles, 1, &info, ZQ_FolderMode::Create);
+    if (!fileName) return std::nullopt;
+    return findUserFile(ZQ_FolderKind::SupportFiles, 1, info, fileName, use);
 }
 
 std::string formatFileName(const char* pattern, const ZQ_ProductNames& info)
@@ -143,9 +145,9 @@ void loadPreferencesFile(const ZQ_ProductNames& info, ZQ_IPreferencesStorage* st
 
 bool readPreferencesFile(const char* fileName, const ZQ_ProductNames& info, ZQ_IPreferencesStorage* store)
 {
-    auto folder = supportFolder(info);
-    if (!folder || !fileName || !store) return false;
-    boost::filesystem::path path = *folder / boost::filesystem::path(fileName);
+    auto file = store ? preferencesFile(fileName, info, ZQ_FileUse::Read) : std::nullopt;
+    if (!file) return false;
+    const boost::filesystem::path& path = *file;
     boost::system::error_code error;
     boost::filesystem::ifstream in(path, std::ios::binary);
     if (!in.is_open())
@@ -212,8 +214,8 @@ void writePreferencesFile(const char* fileName, const PrefRec* first, const ZQ_P
                           const char* author)
 {
     std::lock_guard guard(fileLock());
-    auto folder = supportFolder(info);
-    if (!folder || !fileName)
+    auto file = preferencesFile(fileName, info, ZQ_FileUse::Write);
+    if (!file)
     {
         ZQ_STD::logPrintf("Can't store UI Preferences");
         return;
@@ -230,7 +232,6 @@ void writePreferencesFile(const char* fileName, const PrefRec* first, const ZQ_P
                         record->section, record->key, record->value);
         content += line;
     }
-    if (ZQ_STD::replaceFileContent(*folder / boost::filesystem::path(fileName), content) !=
-        ZQ_STD::ReplaceResult::Written)
+    if (ZQ_STD::replaceFileContent(*file, content) != ZQ_STD::ReplaceResult::Written)
         ZQ_STD::logPrintf("Can't store UI Preferences");
 }

@@ -8,9 +8,15 @@
 
 namespace ZQ_Platform
 {
+bool debugOutputActive()
+{
+    // Nobody reads it otherwise: a host's terminal is no debugger.
+    return std::getenv("ZOF2_DEBUG_LOG") != nullptr || debuggerAttached();
+}
+
 void debugOutput(const char* text)
 {
-    std::fputs(text, stderr);
+    if (debugOutputActive()) std::fputs(text, stderr);
 }
 
 bool debuggerAttached()

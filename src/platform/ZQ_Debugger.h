@@ -3,8 +3,11 @@
 
 namespace ZQ_Platform
 {
-// Hands a piece of text to the debugger output: standard error on Linux, unbuffered.
+// Hands a piece of text to the debugger output: standard error on Linux, unbuffered, but only while a
+// debugger is attached or the environment sets ZOF2_DEBUG_LOG; otherwise the text goes nowhere.
 void debugOutput(const char* text);
+// True while debugOutput writes anything.
+bool debugOutputActive();
 
 // True while a tracer (debugger) is attached to the process.
 bool debuggerAttached();

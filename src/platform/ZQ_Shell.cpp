@@ -1,14 +1,34 @@
 #include "platform/ZQ_Shell.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace ZQ_Platform
 {
+namespace
+{
+// Starts the program in a session of its own with no blocked signals; 0 or the spawn error.
+int spawnDetached(char* const argv[])
+{
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return -1;
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = 0;
+    const int result = posix_spawnp(&child, argv[0], nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    return result;
+}
+} // namespace
+
 int openFolder(const std::filesystem::path& folder)
 {
     // An absolute path never starts with "-", so xdg-open cannot take it for an option.
@@ -18,16 +38,19 @@ int openFolder(const std::filesystem::path& folder)
     char program[] = "xdg-open";
     std::string argument = target;
     char* argv[] = {program, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return 127;
+
+    // A short-lived middle process starts the opener and ends at once, so the opener is reaped by init
+    // and the caller waits only for the start, however long the file manager takes.
+    const pid_t middle = ::fork();
+    if (middle < 0) return 127;
+    if (middle == 0) ::_exit(spawnDetached(argv) == 0 ? 0 : 127);
     int status = 0;
     pid_t waited;
     do
-        waited = ::waitpid(child, &status, 0);
+        waited = ::waitpid(middle, &status, 0);
     while (waited < 0 && errno == EINTR);
     if (waited < 0)
         return 0; // the host reaps its children itself (SIGCHLD ignored): the start is all we know
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 127;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
 }
 } // namespace ZQ_Platform

@@ -4,7 +4,7 @@
 
 namespace ZQ_Platform
 {
-// Opens the folder with "xdg-open", started with an argument vector (never through a shell), and waits
-// for it to hand the folder over. 0 on success, else xdg-open's exit status, or 127 when it cannot start.
+// Opens the folder with "xdg-open", started with an argument vector (never through a shell) and detached:
+// the call returns once the opener runs, never waiting for it. 0 when it started, 127 when it cannot.
 int openFolder(const std::filesystem::path& folder);
 } // namespace ZQ_Platform

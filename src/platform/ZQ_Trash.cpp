@@ -86,10 +86,11 @@ std::string deletionDate()
 
 bool makeFolder(const fs::path& folder)
 {
+    // The trash layout asks for private folders; one that exists already keeps its permissions.
     std::error_code error;
-    fs::create_directories(folder, error);
+    const bool created = fs::create_directories(folder, error);
     if (error) return false;
-    fs::permissions(folder, fs::perms::owner_all, error);
+    if (created) fs::permissions(folder, fs::perms::owner_all, error);
     return true;
 }
 

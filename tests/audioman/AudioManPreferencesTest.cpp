@@ -1,15 +1,22 @@
 #include "../foundation/TestFolder.h"
-#include "support/CapturedLog.h"
 #include "TestProduct.h"
+#include "support/CapturedLog.h"
+#include "support/ReadOnlyFolder.h"
 
+#include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_InterComObject.h"
 #include "params/AudioPrefEnum.h"
+#include "params/CustomParamTable.h"
+#include "params/MidiAssignMap.h"
 #include "params/ZQ_ParaMan.h"
 #include "params/ZQ_ParameterTable.h"
+#include "params/ZQ_PreferencesAudio.h"
 #include "platform/ZQ_Timer.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <sstream>
@@ -228,4 +235,100 @@ TEST_F(AudioManPreferencesTest, PresetNamesDropKnownExtensions)
     char folder[8];
     product.getPresetFolder(folder, sizeof folder);
     EXPECT_STREQ(folder, "Factory");
+}
+
+TEST_F(AudioManPreferencesTest, PrintBinaryStateDirectiveDumpsTheStateIntoTheSupportFolder)
+{
+    TestProduct product;
+    product.start();
+    product.getParaMan()->setAllowDirectives(true);
+    const std::string directive = "!PRINT_BINARY_STATE=YES\n";
+    product.setStateInfo(directive.c_str(), int32_t(directive.size()), 0);
+    product.getParaMan()->setAllowDirectives(false);
+    int32_t length = 0;
+    product.getStateInfo(&length, nullptr);
+    const std::string dump = readFile(data / "Support" / "ZOF2.20500.state.h");
+    EXPECT_EQ(dump.rfind("int initStateSize = " + std::to_string(length) + ";\n\nchar init_state[] = {\n", 0),
+              0u)
+        << dump.substr(0, 80);
+}
+
+TEST_F(AudioManPreferencesTest, PreferencesSurviveClosingEveryInstance)
+{
+    const CustomParamTable* table = nullptr;
+    {
+        TestProduct product;
+        product.start();
+        send(product, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16:NO");
+        EXPECT_EQ(product.getOverride(1), 0);
+        table = product.getCustomParamTable();
+        ASSERT_NE(table, nullptr);
+    }
+    // No file holds the changed preference; the next instance still has it, and the same table.
+    TestProduct product;
+    product.start();
+    EXPECT_EQ(product.getOverride(1), 0);
+    EXPECT_EQ(product.findPreference("BaseLatencyBuffer16")->getName(), "NO");
+    EXPECT_EQ(product.getCustomParamTable(), table);
+}
+
+namespace
+{
+ino_t inodeOf(const boost::filesystem::path& file)
+{
+    struct stat status
+    {
+    };
+    ::stat(file.c_str(), &status);
+    return status.st_ino;
+}
+} // namespace
+
+TEST_F(AudioManPreferencesTest, SavingUnchangedFilesWritesNothing)
+{
+    boost::filesystem::create_directories(data / "Presets" / "ZOF2" / "MIDI Programs" / "Bank A");
+    TestProduct product;
+    product.start();
+    send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+1:74=Pass:Gain, normal, 0, Encoder127, No");
+    product.saveMidiAssigns();
+    const auto assigns = data / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    const auto cache = data / "Presets" / "ZOF2" / "MIDI Programs" / "Midi.Bank.Cache.txt";
+    EXPECT_NE(readFile(cache).find("Bank 0: Bank A (0)\n"), std::string::npos);
+    const ino_t assignsBefore = inodeOf(assigns), cacheBefore = inodeOf(cache);
+    product.saveMidiAssigns();
+    EXPECT_EQ(inodeOf(assigns), assignsBefore);
+    EXPECT_EQ(inodeOf(cache), cacheBefore);
+}
+
+TEST_F(AudioManPreferencesTest, AReadOnlyInstallKeepsTheUsersChangesInTheUsersFolder)
+{
+    const std::string installed = "1:20=Pass:Gain, normal, 0, Encoder127, No\n";
+    touch(data / "Support" / "com.q-vo.ZOF2.midiassign.txt", installed);
+    boost::filesystem::create_directories(data / "Presets" / "ZOF2" / "MIDI Programs");
+    const auto user = tmp / "home" / ".config" / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    {
+        ReadOnlyFolder locked(lib);
+        if (!locked.ready()) GTEST_SKIP() << locked.reason;
+        startLogCapture();
+        {
+            TestProduct product;
+            product.start();
+            EXPECT_EQ(product.getInstanceRec()->preferences->getMidiAssignMap()->count, 1)
+                << "the installed file is read";
+            send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+1:74=Pass:Mode, integer, 0, Encoder127, No");
+            product.saveMidiAssigns();
+        }
+        const std::string log = capturedLog();
+        EXPECT_EQ(log.find("Failed to fix permissions"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Can't open midiAssignFile"), std::string::npos) << log;
+        EXPECT_NE(readFile(user).find("1:74=Pass:Mode"), std::string::npos);
+        EXPECT_EQ(readFile(data / "Support" / "com.q-vo.ZOF2.midiassign.txt"), installed);
+        EXPECT_EQ(boost::filesystem::status(lib).permissions() & 0777, 0555);
+
+        // A fresh start (the library loaded anew) reads the user's file first.
+        ZQ_InstanceRecs::releaseUnused();
+        TestProduct product;
+        product.start();
+        EXPECT_EQ(product.getInstanceRec()->preferences->getMidiAssignMap()->count, 2);
+    }
 }

@@ -3,6 +3,8 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "platform/ZQ_Registry.h"
 #include "platform/ZQ_Shortcut.h"
+#include "support/CapturedLog.h"
+#include "support/ReadOnlyFolder.h"
 
 namespace fs = boost::filesystem;
 using ZQ_Platform::RegistryRoot;
@@ -223,7 +225,7 @@ TEST_F(DataFolderTest, ModuleDirectories)
     EXPECT_FALSE(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "LFO"));
 }
 
-TEST_F(DataFolderTest, OnlyFoldersInsideTheDataFolderAreMadeWritable)
+TEST_F(DataFolderTest, FoundFoldersKeepTheirPermissionsAndCreatedOnesAreWritable)
 {
     const fs::path data = makeDataFolder(lib);
     fs::create_directories(data / "Support");
@@ -233,11 +235,45 @@ TEST_F(DataFolderTest, OnlyFoldersInsideTheDataFolderAreMadeWritable)
     fs::permissions(outside, fs::owner_read | fs::owner_exe);
     shortcut(outside, data / "Receipts");
 
+    startLogCapture();
     EXPECT_EQ(find(ZQ_FolderKind::SupportFiles), data / "Support");
-    EXPECT_TRUE(fs::status(data / "Support").permissions() & fs::owner_write);
-
     EXPECT_EQ(find(ZQ_FolderKind::Receipts), outside);
+    EXPECT_EQ(find(ZQ_FolderKind::Backups), data / "Backups");
+    EXPECT_EQ(capturedLog().find("Failed to fix permissions"), std::string::npos);
+    EXPECT_EQ(fs::status(data / "Support").permissions() & fs::owner_all, fs::owner_read | fs::owner_exe);
     EXPECT_EQ(fs::status(outside).permissions() & fs::owner_all, fs::owner_read | fs::owner_exe);
+    EXPECT_EQ(fs::status(data / "Backups").permissions() & fs::owner_all, fs::owner_all);
+}
+
+TEST_F(DataFolderTest, AReadOnlyInstallWritesTheUserFilesIntoTheUsersFolder)
+{
+    const fs::path data = makeDataFolder(lib);
+    touch(data / "Support" / "settings.txt", "installed");
+    const fs::path user = tmp / "home" / ".config" / "ZOF2.data" / "Support";
+    const ZQ_ProductNames names{"q-vo", "ZOF2", "ZOF2"};
+    using ZQ_FolderKind::SupportFiles;
+    {
+        // Writable: the data folder's own file, and nothing in the user's folder.
+        EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Write),
+                  data / "Support" / "settings.txt");
+        EXPECT_EQ(findWritableDirectory(SupportFiles, 0, names), data / "Support");
+        EXPECT_FALSE(fs::exists(user));
+    }
+    ReadOnlyFolder locked(data / "Support");
+    if (!locked.ready()) GTEST_SKIP() << locked.reason;
+    startLogCapture();
+    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Read),
+              data / "Support" / "settings.txt");
+    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Write), user / "settings.txt");
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_EQ(findWritableDirectory(SupportFiles, 0, names), user);
+    EXPECT_EQ(findWritableDirectory(ZQ_FolderKind::Themes, 0, names), user / "Themes");
+
+    // Once the user has a copy, it is read and written, before the installed one.
+    touch(user / "settings.txt", "changed");
+    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Read), user / "settings.txt");
+    EXPECT_EQ(capturedLog().find("Failed to fix permissions"), std::string::npos);
+    EXPECT_EQ(fs::status(data / "Support").permissions() & 0777, 0555) << "the install keeps its permissions";
 }
 
 TEST_F(DataFolderTest, AShortcutInPlaceOfASubFolderMustLeadToAFolder)

@@ -150,6 +150,27 @@ TEST(LogTest, WithoutFileOrMarkerLinesGoToTheDebuggerOutput)
     EXPECT_TRUE(std::filesystem::is_empty(desktop.folder())); // no file created anywhere
 }
 
+TEST(LogTest, WithoutADebuggerOnlyTheLogFileGetsTheLines)
+{
+    const std::string kept = std::getenv("ZOF2_DEBUG_LOG") ? std::getenv("ZOF2_DEBUG_LOG") : "";
+    unsetenv("ZOF2_DEBUG_LOG");
+    for (bool withFile : {false, true})
+    {
+        SCOPED_TRACE(withFile ? "log file on the desktop" : "no log file");
+        TempDesktop desktop;
+        if (withFile) TempDesktop::writeFile(desktop.folder() / "ZOF2.data.log", "");
+        testing::internal::CaptureStderr();
+        ZQ_STD::logPrintf("WRITING midiAssignFile");
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(output.find("WRITING"), std::string::npos) << output;
+        if (withFile)
+        {
+            EXPECT_EQ(TempDesktop::readFile(desktop.folder() / "ZOF2.data.log"), "WRITING midiAssignFile\n");
+        }
+    }
+    setenv("ZOF2_DEBUG_LOG", kept.c_str(), 1);
+}
+
 TEST(LogTest, UnwritableLogFileLeavesTheDebuggerOutput)
 {
     TempDesktop desktop;

@@ -1,11 +1,12 @@
-#include "support/CapturedLog.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -257,4 +258,17 @@ TEST(ProcessMemoryRecordTest, MacrosTagBlocksWithTheCallingFile)
     EXPECT_EQ(std::string(headerOf(block).tag).rfind("MemoryRecordTest.cpp-", 0), 0u);
     EXPECT_EQ(process.allocationsMade(), before + 1);
     ZQ_FREE(block);
+}
+
+TEST(MemoryRecordUnloadTest, TheProcessRecordReportsWhenTheLibraryUnloads)
+{
+    // Static destruction at the end of the process (or at unload of the library) prints the report.
+    setenv("ZOF2_DEBUG_LOG", "1", 1);
+    EXPECT_EXIT(
+        {
+            void* block = ZQ_ALLOC(24);
+            ZQ_FREE(block);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "ZQ_MemoryRecord closing down with [0-9]+ allocations vs [0-9]+ freed");
 }

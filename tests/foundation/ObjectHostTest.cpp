@@ -1,9 +1,11 @@
-#include "support/CapturedLog.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,4 +236,88 @@ TEST(ObjectHostTest, DestroyedHostLeavesSurvivorsWithoutHost)
     EXPECT_EQ(first.received[0].sender, nullptr);
     EXPECT_EQ(first.received[0].message, ZQ_Object::messageHostGone);
     EXPECT_EQ(first.received[0].data, address);
+}
+
+TEST(ObjectHostTest, RegisteringAndUnregisteringDuringABroadcast)
+{
+    // Four objects A B C D; while B receives, it changes the registrations as the case says. Every object
+    // registered throughout receives the broadcast exactly once; one unregistered before its turn never.
+    enum Action
+    {
+        UnregisterSelf,
+        UnregisterEarlier, // A, already served
+        UnregisterLater,   // C, not served yet
+        RegisterNew,       // E joins and, as the count is read again, is served too
+        UnregisterAllButSelf,
+    };
+    struct Case
+    {
+        const char* name;
+        Action action;
+        std::string served;     // who received the broadcast, sorted
+        std::string registered; // who is registered afterwards, sorted
+    } cases[] = {
+        {"unregister itself", UnregisterSelf, "ABCD", "ACD"},
+        {"unregister an earlier one", UnregisterEarlier, "ABCD", "BCD"},
+        {"unregister a later one", UnregisterLater, "ABD", "ABD"},
+        {"register a new one", RegisterNew, "ABCDE", "ABCDE"},
+        {"unregister all others", UnregisterAllButSelf, "AB", "B"},
+    };
+    struct Member : ZQ_Object
+    {
+        Member(char name, std::string& served) : name(name), served(served) {}
+        void receiveMessage(ZQ_Object*, int32_t message, int32_t, void*) override
+        {
+            if (message != 1) return;
+            served += name;
+            if (onReceive) onReceive();
+        }
+        char name;
+        std::string& served;
+        std::function<void()> onReceive;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZQ_ObjectHost host(16);
+        std::string served;
+        Member a('A', served), b('B', served), cc('C', served), d('D', served), e('E', served);
+        Member* members[] = {&a, &b, &cc, &d};
+        for (Member* member : members)
+            member->setHost(&host);
+        b.onReceive = [&]
+        {
+            switch (c.action)
+            {
+            case UnregisterSelf:
+                b.setHost(nullptr);
+                break;
+            case UnregisterEarlier:
+                a.setHost(nullptr);
+                break;
+            case UnregisterLater:
+                cc.setHost(nullptr);
+                break;
+            case RegisterNew:
+                e.setHost(&host);
+                break;
+            case UnregisterAllButSelf:
+                for (Member* other : {&a, &cc, &d})
+                    other->setHost(nullptr);
+                break;
+            }
+            b.onReceive = nullptr;
+        };
+        host.broadcast(nullptr, 0, 1, 0, nullptr);
+        std::sort(served.begin(), served.end());
+        EXPECT_EQ(served, c.served);
+
+        served.clear();
+        host.broadcast(nullptr, 0, 1, 0, nullptr);
+        std::sort(served.begin(), served.end());
+        EXPECT_EQ(served, c.registered);
+        EXPECT_EQ(host.getCount(), int32_t(c.registered.size()));
+        for (Member* member : {&a, &b, &cc, &d, &e})
+            member->setHost(nullptr);
+    }
 }

@@ -1,5 +1,6 @@
 #include "TestFolder.h"
 #include "foundation/ZQ_Shortcuts.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <unistd.h>
 
@@ -55,10 +56,12 @@ TEST_F(ShortcutsTest, CheckWritePermissionsTestsTheNearestExistingFolder)
 {
     EXPECT_TRUE(checkWritePermissions(tmp / "not" / "yet" / "there.txt"));
     EXPECT_FALSE(checkWritePermissions("relative-missing/a/b"));
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     fs::create_directories(tmp / "locked");
-    fs::permissions(tmp / "locked", fs::owner_read | fs::owner_exe);
+    ReadOnlyFolder locked(tmp / "locked", 0500);
+    if (!locked.ready()) GTEST_SKIP() << locked.reason;
     EXPECT_FALSE(checkWritePermissions(tmp / "locked" / "a" / "b"));
+    EXPECT_FALSE(checkWritePermissions(tmp / "locked"));
+    EXPECT_TRUE(checkWritePermissions(tmp / "beside"));
 }
 
 TEST_F(ShortcutsTest, ResolveShortcutTextGivesTheStoredTarget)

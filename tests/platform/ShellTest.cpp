@@ -1,22 +1,34 @@
 #include "PlatformTestFolder.h"
 #include "platform/ZQ_Shell.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class ShellTest : public PlatformTestFolder
 {
   protected:
     std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
 
-    // A stand-in xdg-open that records its arguments one per line.
+    // A stand-in xdg-open that records its arguments one per line, then says so through a named pipe:
+    // opening the pipe blocks it until the test reads, so it is still running when openFolder returns
+    // unless openFolder waited for it, which would never end.
     void fakeOpener(int exitCode)
     {
         std::filesystem::create_directories(tmp / "bin");
+        ASSERT_EQ(::mkfifo((tmp / "done").c_str(), 0600), 0);
         const auto script = tmp / "bin" / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                              << (tmp / "args").string() << "\"\nexit " << exitCode << "\n";
+                              << (tmp / "args").string() << "\"\necho > \"" << (tmp / "done").string()
+                              << "\"\nexit " << exitCode << "\n";
         ::chmod(script.c_str(), 0755);
         setenv("PATH", (tmp / "bin").c_str(), 1);
+    }
+    // The arguments the opener was started with, once it has written them.
+    std::string openerArguments()
+    {
+        std::ifstream(tmp / "done").get();
+        return read(tmp / "args");
     }
     void TearDown() override
     {
@@ -31,7 +43,7 @@ TEST_F(ShellTest, PassesTheFolderAsOneArgumentWithoutAShell)
     const auto folder = tmp / "a b; touch $(echo pwned) `x`";
     std::filesystem::create_directories(folder);
     EXPECT_EQ(ZQ_Platform::openFolder(folder), 0);
-    EXPECT_EQ(read(tmp / "args"), folder.string() + "\n");
+    EXPECT_EQ(openerArguments(), folder.string() + "\n");
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
@@ -39,13 +51,14 @@ TEST_F(ShellTest, RelativeFoldersBecomeAbsoluteSoTheyAreNoOptions)
 {
     fakeOpener(0);
     EXPECT_EQ(ZQ_Platform::openFolder("--help"), 0);
-    EXPECT_EQ(read(tmp / "args"), (std::filesystem::current_path() / "--help").string() + "\n");
+    EXPECT_EQ(openerArguments(), (std::filesystem::current_path() / "--help").string() + "\n");
 }
 
-TEST_F(ShellTest, ReportsFailure)
+TEST_F(ShellTest, ReturnsOnceTheOpenerRunsAndReportsOnlyWhetherItStarted)
 {
     fakeOpener(4);
-    EXPECT_EQ(ZQ_Platform::openFolder(tmp), 4);
+    EXPECT_EQ(ZQ_Platform::openFolder(tmp), 0) << "the opener's own exit status is never waited for";
+    EXPECT_EQ(openerArguments(), tmp.string() + "\n");
     setenv("PATH", (tmp / "nothing").c_str(), 1);
     EXPECT_EQ(ZQ_Platform::openFolder(tmp), 127);
 }
