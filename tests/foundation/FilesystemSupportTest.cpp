@@ -177,13 +177,16 @@ TEST_F(FilesystemSupportTest, LogWithPath)
 TEST_F(FilesystemSupportTest, RevealOpensTheFolderThatHoldsTheItem)
 {
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    touch(tmp / "bin" / "xdg-open",
-          "#!/bin/sh\nprintf '%s' \"$1\" > \"" + (tmp / "opened").string() + "\"\n");
+    // The opener runs detached; it says through the named pipe when it has written what it was given.
+    ASSERT_EQ(::mkfifo((tmp / "done").c_str(), 0600), 0);
+    touch(tmp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + (tmp / "opened").string() +
+                                        "\"\necho > \"" + (tmp / "done").string() + "\"\n");
     fs::permissions(tmp / "bin" / "xdg-open", fs::owner_all);
     setenv("PATH", (tmp / "bin").c_str(), 1);
     touch(tmp / "presets" / "My Preset.qmp");
 
     EXPECT_TRUE(revealInExplorer(tmp / "presets" / "My Preset.qmp"));
+    std::ifstream((tmp / "done").string()).get();
     EXPECT_EQ(read(tmp / "opened"), (tmp / "presets").string());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(revealInExplorer(tmp / "missing"));
