@@ -24,7 +24,7 @@ demo: deps
 	cmake --build --preset release -j $(JOBS)
 	mkdir -p build/demo
 	build/release/tools/demo/zof2-demo-pattern build/demo/input.wav
-	build/release/tools/host/zof2-host render --format $(FORMAT) --in build/demo/input.wav --out build/demo/output.wav \
+	ZOF2_DEBUG_LOG=1 build/release/tools/host/zof2-host render --format $(FORMAT) --in build/demo/input.wav --out build/demo/output.wav \
 		2> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
 	@echo "make demo: wrote build/demo/input.wav and build/demo/output.wav"
 
