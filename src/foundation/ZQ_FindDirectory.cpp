@@ -225,7 +225,13 @@ std::optional<fs::path> findUserFile(std::int32_t kind, std::int32_t domain, con
         boost::system::error_code error;
         if (auto user = userPlace(*found, names.folderName); user && fs::exists(*user / name, error))
             return *user / name;
-        if (use == ZQ_FileUse::Read) return found->path / name;
+        if (use == ZQ_FileUse::Read)
+        {
+            // The folder is created where it can be, as the kind's lookup always does.
+            if (ZQ_FilesystemSupport::checkWritePermissions(found->path))
+                ZQ_FilesystemSupport::finishFoundPath(found->path, ZQ_FolderMode::Create);
+            return found->path / name;
+        }
         if (auto folder = writableFolder(*found, names.folderName)) return *folder / name;
     }
     catch (...)

@@ -1,6 +1,9 @@
 #include "platform/ZQ_Debugger.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +11,30 @@
 
 namespace ZQ_Platform
 {
+namespace
+{
+// Reading the process status for every log line would cost a file open each; a debugger that attaches
+// is noticed within a second.
+bool debuggerAttachedLately()
+{
+    static std::atomic<std::int64_t> nextCheck{0};
+    static std::atomic<bool> attached{false};
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (now >= nextCheck.load(std::memory_order_relaxed))
+    {
+        attached.store(debuggerAttached(), std::memory_order_relaxed);
+        nextCheck.store(now + 1000, std::memory_order_relaxed);
+    }
+    return attached.load(std::memory_order_relaxed);
+}
+} // namespace
+
 bool debugOutputActive()
 {
     // Nobody reads it otherwise: a host's terminal is no debugger.
-    return std::getenv("ZOF2_DEBUG_LOG") != nullptr || debuggerAttached();
+    return std::getenv("ZOF2_DEBUG_LOG") != nullptr || debuggerAttachedLately();
 }
 
 void debugOutput(const char* text)

@@ -1,8 +1,12 @@
 // A host loads a bundle from its plug-in folder; the instance must find the data folder built beside
 // it, or preferences, MIDI assignments and MIDI programs are silently off.
 #include "HostRunner.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideIt)
 {
@@ -14,4 +18,75 @@ TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideIt)
         EXPECT_NE(run.err.find("plugins/ZOF2.data/Support"), std::string::npos) << format;
         EXPECT_EQ(run.err.find("Could not get App Support Dir"), std::string::npos) << format;
     }
+}
+
+namespace
+{
+// Every entry below the folder with its size, time and mode: what a run must leave as it was.
+std::string snapshot(const fs::path& folder)
+{
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        const auto status = fs::symlink_status(entry.path());
+        text += fs::relative(entry.path(), folder).string() + " " +
+                std::to_string(int(status.permissions())) + " " +
+                std::to_string(entry.last_write_time().time_since_epoch().count());
+        if (entry.is_regular_file()) text += " " + std::to_string(entry.file_size());
+        text += "\n";
+    }
+    return text;
+}
+
+void setVariable(const char* name, const char* value)
+{
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+} // namespace
+
+TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
+{
+    const fs::path install = folder / "install", home = folder / "home";
+    fs::create_directories(install / "ZOF2.data" / "Data");
+    fs::create_directories(install / "ZOF2.data" / "Support");
+    std::ofstream(install / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt")
+        << "1:20=none, normal, 0, Encoder127, No //no parameter\n";
+    fs::copy_file(ZOF2_CLAP_BUNDLE, install / "ZOF2.clap");
+    fs::copy(ZOF2_VST3_BUNDLE, install / "ZOF2.vst3", fs::copy_options::recursive);
+    const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
+                                 std::getenv("ZOF2_DEBUG_LOG") ? std::getenv("ZOF2_DEBUG_LOG") : ""};
+    setVariable("HOME", home.c_str());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR"})
+        unsetenv(name);
+    const std::string before = snapshot(install);
+    {
+        ReadOnlyFolder locked(install);
+        if (!locked.ready()) GTEST_SKIP() << locked.reason;
+        const std::string lockedBefore = snapshot(install);
+        for (const char* format : {"clap", "vst3"})
+        {
+            SCOPED_TRACE(format);
+            const std::string plugin = (install / (std::string("ZOF2.") + format)).string();
+            unsetenv("ZOF2_DEBUG_LOG");
+            HostRun quiet = runHost({"info", "--format", format, "--plugin", plugin});
+            ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+            EXPECT_EQ(quiet.err.find("loadPreferences()"), std::string::npos) << quiet.err;
+
+            setenv("ZOF2_DEBUG_LOG", "1", 1);
+            HostRun logged = runHost({"info", "--format", format, "--plugin", plugin});
+            ASSERT_EQ(logged.exitCode, 0) << logged.err;
+            EXPECT_NE(logged.err.find("loadPreferences()"), std::string::npos)
+                << "the log is there when asked";
+            EXPECT_NE(logged.err.find("install/ZOF2.data/Support"), std::string::npos)
+                << "the install is used";
+            EXPECT_EQ(logged.err.find("Failed to fix permissions"), std::string::npos) << logged.err;
+        }
+        EXPECT_EQ(snapshot(install), lockedBefore);
+    }
+    setVariable("HOME", saved[0].empty() ? nullptr : saved[0].c_str());
+    setVariable("ZOF2_DEBUG_LOG", saved[1].empty() ? nullptr : saved[1].c_str());
+    EXPECT_EQ(snapshot(install), before);
 }
