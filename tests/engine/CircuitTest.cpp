@@ -59,6 +59,15 @@ int32_t switchIndex(ModuleTestHost& host)
 {
     return host.findParameterIndex("main", "#LFO1");
 }
+
+// The main loop's one switchable module, engaged and running.
+Probe* addEngagedSwitchableProbe(ModuleTestHost& host)
+{
+    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
+    host.addModule(probe);
+    host.engage();
+    return probe;
+}
 } // namespace
 
 TEST(CircuitTest, SwitchableModuleGetsAnOnOffParameter)
@@ -82,9 +91,7 @@ TEST(CircuitTest, SwitchableModuleGetsAnOnOffParameter)
 TEST(CircuitTest, SwitchingOffFadesToDryOverTheFadeTimeAndStopsRunning)
 {
     ModuleTestHost host;
-    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
-    host.addModule(probe);
-    host.engage();
+    Probe* probe = addEngagedSwitchableProbe(host);
     renderWithInput(host, 1);
     EXPECT_FLOAT_EQ(host.context.channel(0)[10], 0.0f); // processed: gain 0
 
@@ -110,9 +117,7 @@ TEST(CircuitTest, SwitchingOffFadesToDryOverTheFadeTimeAndStopsRunning)
 TEST(CircuitTest, SwitchingBackDuringAFadeTurnsRoundWithoutAJump)
 {
     ModuleTestHost host;
-    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
-    host.addModule(probe);
-    host.engage();
+    Probe* probe = addEngagedSwitchableProbe(host);
     host.setParameterValue(switchIndex(host), 0.0f, false);
     std::vector<float> down = renderWithInput(host, 20);
     int32_t prepares = probe->prepares;
@@ -129,9 +134,7 @@ TEST(CircuitTest, SwitchingBackDuringAFadeTurnsRoundWithoutAJump)
 TEST(CircuitTest, AModuleSwitchedOnAfterItsFadeOutFadesInBeforeTheRunListIsRebuilt)
 {
     ModuleTestHost host;
-    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
-    host.addModule(probe);
-    host.engage();
+    Probe* probe = addEngagedSwitchableProbe(host);
     host.setParameterValue(switchIndex(host), 0.0f, false);
     std::vector<float> down = renderWithInput(host, 150);
     ASSERT_EQ(down.back(), 1.0f) << "faded out to dry";
@@ -151,9 +154,7 @@ TEST(CircuitTest, AModuleSwitchedOnAfterItsFadeOutFadesInBeforeTheRunListIsRebui
 TEST(CircuitTest, ZeroFadeTimeSwitchesAtOnce)
 {
     ModuleTestHost host;
-    auto* probe = new Probe(&host, "LFO1: Lfo1", ZQ_TYPE_Switchable);
-    host.addModule(probe);
-    host.engage();
+    addEngagedSwitchableProbe(host);
     host.root->getRunEntry(0)->fadeTime = 0.0f;
     host.setParameterValue(switchIndex(host), 0.0f, false);
     std::vector<float> out = renderWithInput(host, 2);
