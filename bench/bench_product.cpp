@@ -1,14 +1,16 @@
-// Real-time factor of the whole product as a host drives it: 10 s of 48 kHz stereo in blocks of 512,
-// through the initial sound and through a sound with all four lines audible, each line's time modulated
-// by its own LFO and fed back into the next.
+// Real-time factor of the whole product as a host drives it: the audio manager's process call on 10 s
+// of 48 kHz stereo, block by block, through the initial sound, a sound with every line, effect slot,
+// compressor and input stage at work, and a single plain line; on silence, a sine pair and white noise.
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
+#include "support/ProductSounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -19,44 +21,39 @@ namespace
 constexpr int sampleRate = 48000;
 constexpr double seconds = 10.0;
 constexpr size_t frames = size_t(seconds * sampleRate);
-constexpr size_t block = 512;
-constexpr float lfo1Source = 11.0f; // the modulation sources: none, 8 MIDI and key sources, 2 MSEGs, LFO1..4
+using ProductSounds::Setting;
 
-struct Setting
+enum class Input
 {
-    std::string module, key;
-    float value;
+    silence,
+    sines,
+    noise,
 };
 
-std::vector<Setting> busySound()
+void fillInput(std::vector<float> (&in)[2], Input input)
 {
-    std::vector<Setting> settings = {
-        {"ZOF2", "Dry", 100.0f}, {"ZOF2", "Wet", 100.0f}, {"ZOF2", "FBM", 60.0f}};
-    for (int line = 0; line < 4; ++line)
+    uint32_t seed = 0x2545f491u;
+    for (int ch = 0; ch < 2; ++ch)
     {
-        const std::string module = "ZOFc" + std::to_string(line + 1);
-        settings.push_back({module, "Out", 100.0f});
-        settings.push_back({module, "MSSrc", lfo1Source + float(line)});
-        settings.push_back({module, "MSMod", 20.0f});
-        settings.push_back({module, "FB" + std::to_string((line + 1) % 4 + 1), 40.0f});
+        in[ch].resize(frames);
+        for (size_t i = 0; i < frames; ++i)
+        {
+            float v = 0.0f;
+            if (input == Input::sines)
+                v = 0.25f *
+                    float(std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * ch) * double(i) / sampleRate));
+            else if (input == Input::noise)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                v = 0.5f * (float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f);
+            }
+            in[ch][i] = v;
+        }
     }
-    return settings;
 }
 
-// Applies every setting through the parameter API; false if one is unknown or does not take its value.
-bool apply(ZOF2_AudioMan& audioMan, const std::vector<Setting>& settings)
-{
-    for (const Setting& s : settings)
-    {
-        const int32_t index = audioMan.findParameterIndex(s.module.c_str(), s.key.c_str());
-        if (index < 0) return false;
-        audioMan.setParameterValue(index, s.value, false);
-        if (audioMan.getParameterValue(index, false) != s.value) return false;
-    }
-    return true;
-}
-
-void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& settings)
+void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& settings, Input input,
+                      size_t block)
 {
     auto audioMan = std::make_unique<ZOF2_AudioMan>(ZQ_FourCC("ZOF2"));
     audioMan->setHostName("bench");
@@ -65,7 +62,7 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
     ZQ_RenderContext* context = audioMan->getRenderContext();
     context->setSampleRate(sampleRate);
     audioMan->reset();
-    if (!apply(*audioMan, settings))
+    if (!ProductSounds::apply(*audioMan, settings))
     {
         state.SkipWithError("a setting did not take");
         audioMan->beforeDelete();
@@ -73,15 +70,9 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
     }
 
     std::vector<float> in[2], out[2];
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        in[ch].resize(frames);
-        out[ch].assign(frames, 0.0f);
-        for (size_t i = 0; i < frames; ++i)
-            in[ch][i] =
-                0.25f *
-                float(std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * ch) * double(i) / sampleRate));
-    }
+    fillInput(in, input);
+    for (std::vector<float>& channel : out)
+        channel.assign(frames, 0.0f);
     for (auto _ : state)
     {
         for (size_t start = 0; start < frames; start += block)
@@ -96,12 +87,15 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
         }
         benchmark::DoNotOptimize(out[0].back());
     }
-    // A silent render would time a sound that does nothing.
-    if (std::none_of(out[0].begin(), out[0].end(), [](float v) { return v != 0.0f; }))
+    // A silent render of a fed sound would time a sound that does nothing.
+    if (input != Input::silence &&
+        std::none_of(out[0].begin(), out[0].end(), [](float v) { return v != 0.0f; }))
         state.SkipWithError("the render stayed silent");
     // Seconds of audio per second of rendering.
     state.counters["realtime_factor"] =
         benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["clipper"] =
+        audioMan->getParameterValue(audioMan->findParameterIndex("CLIP", "Algo"), false);
     for (float** pointers : {context->inputs, context->outputs})
         std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
     audioMan->beforeDelete();
@@ -110,12 +104,43 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
 
 static void BM_ProductInitialSound(benchmark::State& state)
 {
-    renderTenSeconds(state, {});
+    renderTenSeconds(state, {}, Input::sines, 512);
 }
 BENCHMARK(BM_ProductInitialSound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_ProductFourLinesModulatedWithFeedback(benchmark::State& state)
 {
-    renderTenSeconds(state, busySound());
+    renderTenSeconds(state, ProductSounds::fourLinesModulatedWithFeedback(), Input::sines, 512);
 }
 BENCHMARK(BM_ProductFourLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ProductDefaultSoundOnSilence(benchmark::State& state)
+{
+    renderTenSeconds(state, {}, Input::silence, 512);
+}
+BENCHMARK(BM_ProductDefaultSoundOnSilence)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The argument is the host's block size.
+static void BM_ProductDefaultSoundOnNoise(benchmark::State& state)
+{
+    renderTenSeconds(state, {}, Input::noise, size_t(state.range(0)));
+}
+BENCHMARK(BM_ProductDefaultSoundOnNoise)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+static void BM_ProductEverythingBusyOnNoise(benchmark::State& state)
+{
+    renderTenSeconds(state, ProductSounds::busySound(), Input::noise, 512);
+}
+BENCHMARK(BM_ProductEverythingBusyOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ProductOnePlainLineOnNoise(benchmark::State& state)
+{
+    renderTenSeconds(state, ProductSounds::plainLine(), Input::noise, 512);
+}
+BENCHMARK(BM_ProductOnePlainLineOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,328 @@
+// Renders of the whole product compared with renders recorded earlier (tests/data/golden): a change
+// that only makes the render cheaper must leave them as they were. Each fixture holds a hash of every
+// output bit, every 211th frame and the RMS of every 1024 frames. A render marked sample-identical must
+// hash the same; the others (reordered or vectorised arithmetic) must stay within 1e-6 of full scale.
+// ZOF2_RECORD_GOLDEN=1 writes the fixtures anew from the build under test.
+#include "support/ProductSounds.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using ProductSounds::Setting;
+
+namespace
+{
+constexpr int32_t block = 512;
+constexpr int32_t sampleStride = 211;
+constexpr int32_t rmsWindow = 1024;
+constexpr double tolerance = 1e-6;
+
+struct Note
+{
+    double at; // seconds
+    uint8_t status, key, velocity;
+};
+
+struct GoldenCase
+{
+    std::string name;
+    double sampleRate = 48000.0;
+    std::vector<Setting> settings;
+    // Applied halfway: a module switched on (or off) must sound as if it had run all along.
+    std::vector<Setting> later;
+    double tempo = 0.0; // a playing host transport at this tempo; 0 for none
+    std::vector<Note> notes;
+    bool sampleIdentical = true;
+};
+
+struct Render
+{
+    uint64_t hash = 14695981039346656037ull;
+    std::vector<float> samples; // left and right of every sampleStride-th frame
+    std::vector<double> rms;    // left and right of every rmsWindow frames
+};
+
+int32_t framesFor(double sampleRate)
+{
+    return int32_t(std::lround(1.5 * sampleRate / block)) * block;
+}
+
+// Plucks of noise and a sine pair, different on each side, with gaps the echoes fill.
+float inputSample(int32_t channel, int32_t frame, double sampleRate)
+{
+    const double t = frame / sampleRate;
+    const double period = 0.375;
+    const double sinceNote = std::fmod(t, period);
+    uint32_t v = uint32_t(frame * 2 + channel) * 2654435761u;
+    v ^= v >> 15;
+    v *= 2246822519u;
+    v ^= v >> 13;
+    const double noise = double(v >> 8) * (2.0 / 16777216.0) - 1.0;
+    const double tone = std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * channel) * t);
+    const double envelope = t < 1.0 ? std::exp(-12.0 * sinceNote) : 0.0;
+    return float(envelope * (0.45 * noise + 0.4 * tone));
+}
+
+Render render(const GoldenCase& c)
+{
+    ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
+    product.setHostName("golden");
+    product.setPluginAPI("engine");
+    product.engage();
+    ZQ_RenderContext* context = product.getRenderContext();
+    context->setSampleRate(c.sampleRate);
+    product.reset();
+    // The preference that picks the clipper of a fresh instance is the user's; the renders are not.
+    std::vector<Setting> settings = {{"CLIP", "Algo", 1.0f}};
+    settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+    EXPECT_TRUE(ProductSounds::apply(product, settings)) << c.name;
+
+    const int32_t frames = framesFor(c.sampleRate);
+    std::vector<float> in[2], out[2];
+    for (int32_t ch = 0; ch < 2; ++ch)
+    {
+        in[ch].resize(size_t(frames));
+        out[ch].resize(size_t(frames));
+        for (int32_t i = 0; i < frames; ++i)
+            in[ch][size_t(i)] = inputSample(ch, i, c.sampleRate);
+    }
+    size_t nextNote = 0;
+    for (int32_t start = 0; start < frames; start += block)
+    {
+        if (start == frames / 2 / block * block)
+        {
+            EXPECT_TRUE(ProductSounds::apply(product, c.later)) << c.name;
+        }
+        for (; nextNote < c.notes.size() && c.notes[nextNote].at * c.sampleRate < start + block; ++nextNote)
+        {
+            const Note& n = c.notes[nextNote];
+            const uint8_t bytes[] = {n.status, n.key, n.velocity};
+            product.processMidiBytes(bytes, std::max(0, int32_t(n.at * c.sampleRate) - start));
+        }
+        if (c.tempo > 0.0)
+        {
+            context->tempo = c.tempo;
+            const double quarter = start / c.sampleRate * c.tempo / 60.0;
+            context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
+        }
+        context->numSamples = uint32_t(block);
+        for (int32_t ch = 0; ch < 2; ++ch)
+        {
+            context->inputs[ch] = in[ch].data() + start;
+            context->outputs[ch] = out[ch].data() + start;
+        }
+        product.process();
+    }
+    for (int32_t ch = 0; ch < 2; ++ch)
+        context->inputs[ch] = context->outputs[ch] = nullptr;
+    product.beforeDelete();
+
+    Render r;
+    for (int32_t i = 0; i < frames; ++i)
+        for (int32_t ch = 0; ch < 2; ++ch)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &out[ch][size_t(i)], sizeof bits);
+            for (int byte = 0; byte < 4; ++byte)
+                r.hash = (r.hash ^ ((bits >> (8 * byte)) & 0xffu)) * 1099511628211ull;
+            if (i % sampleStride == 0) r.samples.push_back(out[ch][size_t(i)]);
+        }
+    for (int32_t from = 0; from + rmsWindow <= frames; from += rmsWindow)
+        for (int32_t ch = 0; ch < 2; ++ch)
+        {
+            double sum = 0.0;
+            for (int32_t i = from; i < from + rmsWindow; ++i)
+                sum += double(out[ch][size_t(i)]) * out[ch][size_t(i)];
+            r.rms.push_back(std::sqrt(sum / rmsWindow));
+        }
+    return r;
+}
+
+std::string fixturePath(const GoldenCase& c)
+{
+    return std::string(ZQ_TEST_DATA_DIR) + "/golden/" + c.name + ".txt";
+}
+
+void write(const GoldenCase& c, const Render& r)
+{
+    std::ofstream file(fixturePath(c));
+    char line[64];
+    std::snprintf(line, sizeof line, "hash %016" PRIx64 "\n", r.hash);
+    file << line << "samples " << r.samples.size() << "\n";
+    for (float v : r.samples)
+    {
+        std::snprintf(line, sizeof line, "%.9g\n", double(v));
+        file << line;
+    }
+    file << "rms " << r.rms.size() << "\n";
+    for (double v : r.rms)
+    {
+        std::snprintf(line, sizeof line, "%.17g\n", v);
+        file << line;
+    }
+}
+
+bool read(const GoldenCase& c, Render& r)
+{
+    std::ifstream file(fixturePath(c));
+    std::string word, hash;
+    size_t count = 0;
+    if (!(file >> word >> hash) || word != "hash") return false;
+    r.hash = std::strtoull(hash.c_str(), nullptr, 16);
+    if (!(file >> word >> count) || word != "samples") return false;
+    r.samples.resize(count);
+    for (float& v : r.samples)
+        if (!(file >> v)) return false;
+    if (!(file >> word >> count) || word != "rms") return false;
+    r.rms.resize(count);
+    for (double& v : r.rms)
+        if (!(file >> v)) return false;
+    return true;
+}
+
+template <typename T>
+void expectWithin(const std::vector<T>& got, const std::vector<T>& want, const char* what,
+                  const std::string& name)
+{
+    ASSERT_EQ(got.size(), want.size()) << name << " " << what;
+    int reported = 0;
+    for (size_t i = 0; i < got.size() && reported < 5; ++i)
+        if (!(std::abs(double(got[i]) - double(want[i])) <= tolerance))
+        {
+            ADD_FAILURE() << name << " " << what << " " << i << ": " << got[i] << " instead of " << want[i];
+            ++reported;
+        }
+}
+
+std::vector<Setting> operator+(std::vector<Setting> a, const std::vector<Setting>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+GoldenCase& add(std::vector<GoldenCase>& cases, std::string name, std::vector<Setting> settings = {})
+{
+    GoldenCase& c = cases.emplace_back();
+    c.name = std::move(name);
+    c.settings = std::move(settings);
+    return c;
+}
+
+std::vector<GoldenCase> goldenCases()
+{
+    using ProductSounds::line;
+    std::vector<GoldenCase> cases;
+    add(cases, "default");
+    add(cases, "busy", ProductSounds::busySound());
+    add(cases, "plain-line", ProductSounds::plainLine());
+    // Lines, filters, the shaper and the compressors that idle for a while and then take part.
+    add(cases, "switched-on-late", ProductSounds::plainLine()).later = {
+        {"ZOFc2", "Inp", 0.0f},     {"ZOFc2", "Out", 80.0f}, {"ZOFc3", "Out", 60.0f},
+        {"ZOFc3", "Inp", 1.0f},     {"ZOFc1", "FTyp", 3.0f}, {"ZOF2", "InTr12", 60.0f},
+        {"ZOF2", "InTr34", -40.0f}, {"ZOF2", "DyMo1", 1.0f}, {"ZOF2", "DyMo2", 2.0f},
+        {"CLIP", "Algo", 2.0f}};
+    add(cases, "switched-off-late", ProductSounds::busySound()).later = {
+        {"ZOFc2", "Inp", 3.0f},   {"ZOFc3", "Out", 0.0f},  {"ZOFc4", "FTyp", 0.0f},
+        {"ZOF2", "InTr12", 0.0f}, {"ZOF2", "DyMo1", 0.0f}, {"CLIP", "Algo", 0.0f}};
+    // Each effect type in both slots.
+    for (int effect = 1; effect <= 7; ++effect)
+        add(cases, "effects-" + std::to_string(effect),
+            ProductSounds::fourLinesModulatedWithFeedback() +
+                std::vector<Setting>{{"ZOF2", "Mfx1", float(effect)},
+                                     {"ZOF2", "Mfx2", float(effect % 7 + 1)}});
+    // Each compressor mode on each pair, on each tap.
+    for (int mode = 0; mode <= 2; ++mode)
+        add(cases, "compressors-" + std::to_string(mode),
+            ProductSounds::fourLinesModulatedWithFeedback() +
+                std::vector<Setting>{{"ZOF2", "DyMo1", float(mode)},
+                                     {"ZOF2", "DyMo2", float((mode + 1) % 3)},
+                                     {"ZOF2", "DyPS1", float(mode)},
+                                     {"ZOF2", "DyCT2", float(mode + 1)},
+                                     {"ZOF2", "DyTh1", -30.0f},
+                                     {"ZOF2", "DyTh2", -24.0f}});
+    // Each clipper algorithm at each ceiling, driven hard by the output level.
+    for (double rate : {44100.0, 48000.0, 96000.0})
+        for (int algorithm = 0; algorithm <= 3; ++algorithm)
+            add(cases, "clipper-" + std::to_string(algorithm) + "-" + std::to_string(int(rate)),
+                ProductSounds::fourLinesModulatedWithFeedback() +
+                    std::vector<Setting>{{"CLIP", "Algo", float(algorithm)},
+                                         {"CLIP", "Thresh", float(algorithm % 3)},
+                                         {"main", "CcOp", 200.0f}})
+                .sampleRate = rate;
+    // Delay time, tune, filter, pan and output modulated by the LFOs and the envelopes.
+    std::vector<Setting> modulated = ProductSounds::busySound();
+    for (int i = 0; i < 4; ++i)
+        modulated = modulated +
+                    std::vector<Setting>{
+                        {line(i), "TMSrc", ProductSounds::lfo1Source + float(i)}, {line(i), "TMDpt", 3.0f},
+                        {line(i), "PanSc", ProductSounds::mseg1Source},           {line(i), "PanDt", 80.0f},
+                        {line(i), "OutSc", ProductSounds::mseg1Source + 1.0f},    {line(i), "OutDt", -60.0f}};
+    add(cases, "modulation", modulated);
+    // The same driven by notes: the envelopes follow the gate, the lines the MIDI sources and the keys.
+    for (int i = 0; i < 4; ++i)
+        modulated = modulated + std::vector<Setting>{{line(i), "MSSrc", float(1 + i)},
+                                                     {line(i), "MSMod", 50.0f},
+                                                     {line(i), "KeyFol", 50.0f}};
+    std::vector<Note>& notes = add(cases, "midi-notes", modulated).notes;
+    for (int n = 0; n < 6; ++n)
+    {
+        notes.push_back({0.05 + 0.23 * n, 0x90, uint8_t(48 + 7 * n), uint8_t(40 + 15 * n)});
+        notes.push_back({0.05 + 0.23 * n + 0.17, 0x80, uint8_t(48 + 7 * n), 0});
+    }
+    notes.push_back({0.4, 0xb0, 1, 90}); // modulation wheel
+    notes.push_back({0.6, 0xd0, 70, 0}); // channel pressure
+    std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.at < b.at; });
+    // Lines, LFOs and grains on the host's tempo, coarse and fine.
+    std::vector<Setting> synced = ProductSounds::busySound() + std::vector<Setting>{{"ZOF2", "Mfx1", 6.0f}};
+    for (int i = 0; i < 4; ++i)
+        synced = synced + std::vector<Setting>{{line(i), "Tbse", float(i % 2)},
+                                               {line(i), "Sync1", float(2 + 3 * i)},
+                                               {line(i), "Rto", 75.0f + 10.0f * float(i)}};
+    add(cases, "tempo-sync", synced).tempo = 97.0;
+    return cases;
+}
+} // namespace
+
+TEST(ProductGoldenRenderTest, RendersAsRecorded)
+{
+    const bool record = std::getenv("ZOF2_RECORD_GOLDEN") != nullptr;
+    std::map<uint64_t, std::string> seen;
+    for (const GoldenCase& c : goldenCases())
+    {
+        const Render got = render(c);
+        // A case that sounds as another does covers nothing of its own.
+        const auto [other, fresh] = seen.emplace(got.hash, c.name);
+        EXPECT_TRUE(fresh) << c.name << " renders as " << other->second << " does";
+        if (record)
+        {
+            write(c, got);
+            continue;
+        }
+        Render want;
+        ASSERT_TRUE(read(c, want)) << "no fixture " << fixturePath(c);
+        if (c.sampleIdentical)
+        {
+            EXPECT_EQ(got.hash, want.hash) << c.name << " is no longer sample-identical";
+        }
+        if (got.hash == want.hash) continue;
+        expectWithin(got.samples, want.samples, "sample", c.name);
+        expectWithin(got.rms, want.rms, "rms", c.name);
+    }
+}
