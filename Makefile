@@ -6,10 +6,15 @@ JOBS ?= $(shell nproc)
 deps:
 	scripts/install-deps
 
+# The ci programs under AddressSanitizer and UndefinedBehaviorSanitizer, then the programs of
+# cross-thread code under ThreadSanitizer.
 test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
 	ctest --test-dir build/ci --output-on-failure -j $(JOBS)
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
 
 dev: deps
 	cmake --preset dev

@@ -11,6 +11,10 @@ function(zq_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
+# Sanitizer options of every test run; a ThreadSanitizer report fails the test.
+set(ZQ_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+
 # zq_add_test(<target> <libs>...)
 # One GoogleTest program per library: every .cpp of the calling tests/ folder.
 function(zq_add_test target)
@@ -20,6 +24,5 @@ function(zq_add_test target)
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()

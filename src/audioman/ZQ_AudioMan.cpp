@@ -13,6 +13,7 @@
 #include "foundation/ZQ_MemoryRecord.h"
 #include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_ObjectHost.h"
+#include "foundation/ZQ_SharedWords.h"
 #include "params/ZQ_ParaMan.h"
 #include "params/ZQ_StandAloneParams.h"
 #include "platform/ZQ_Timer.h"
@@ -109,6 +110,7 @@ ZQ_AudioMan::ZQ_AudioMan(ZQ_ObjectHost* objectHost, int32_t channels) : numAudio
 ZQ_AudioMan::~ZQ_AudioMan()
 {
     stopTimer();
+    logRing.drain();
     for (ZQ_SampleDelay*& delay : bypassDelays)
     {
         delete delay;
@@ -129,6 +131,7 @@ void ZQ_AudioMan::beforeDelete()
 {
     beingDeleted = 1;
     stopTimer();
+    logRing.drain();
 }
 
 void ZQ_AudioMan::stopTimer()
@@ -406,6 +409,7 @@ void ZQ_AudioMan::allocateEngineBlock()
     char* paramCursor = base + paramAt;
     char* stateCursor = base + stateAt;
     root->assignMemory(stateCursor, paramCursor, renderContext);
+    ZQ_STD::declareSharedWords(base + paramAt, Q, "module parameter blocks");
 }
 
 void ZQ_AudioMan::describeModules()
@@ -552,8 +556,7 @@ void ZQ_AudioMan::notifyLatencyChange()
 
 void ZQ_AudioMan::idleTick()
 {
-    if (latencyEmergencyPending.exchange(false))
-        messageToInterCom("ViewMan", "COM_LATENCY_EMERGENCY", "reset");
+    logRing.drain();
     if (notificationMode & NotifyEveryTick) notifyLatencyChange();
     if (--tickCountdown <= 0)
     {
@@ -563,8 +566,7 @@ void ZQ_AudioMan::idleTick()
     const int32_t eventBits[2] = {NotifyOnEvent1, NotifyOnEvent2};
     for (int e = 0; e < 2; ++e)
     {
-        if (!latencyEvents[e]) continue;
-        latencyEvents[e] = 0;
+        if (!latencyEvents[e].exchange(0)) continue;
         if (notificationMode & eventBits[e]) notifyLatencyChange();
     }
 
@@ -661,7 +663,7 @@ void ZQ_AudioMan::setParameterValue(int32_t index, float value, bool published)
         return;
     }
     if (info->type == ZQ_PARAM_INTEGER || info->type == ZQ_PARAM_REFERENCE) value = roundHalfUp(value);
-    lastTouchedParameter = internal;
+    lastTouchedParameter.store(internal, std::memory_order_relaxed);
     float current = getParameterValue(internal, false);
     if (current == value || std::isnan(current) || std::isnan(value)) return;
     paraInterface->setParameterValue(internal, value, renderContext->sampleRate, false);

@@ -12,6 +12,7 @@
 #include "engine/ZQ_InstanceRandom.h"
 #include "engine/ZQ_MidiEventChain.h"
 #include "engine/ZQ_ValueNames.h"
+#include "foundation/ZQ_LogRing.h"
 #include "foundation/ZQ_Object.h"
 #include "params/MidiAssignMap.h"
 
@@ -217,6 +218,9 @@ class ZQ_AudioMan : public ZQ_Object,
     ZQ_MultiChannelRenderer* getRenderer() { return &renderer; }
     void setHostBypass(bool on) { hostBypass = on; }
     bool isRendering() const { return rendering; }
+    // What the audio thread logs waits here for the idle tick; an adapter's process call holds a
+    // ZQ_STD::LogRing::Scope on it around its whole block, as process itself does.
+    ZQ_STD::LogRing& getLogRing() { return logRing; }
     void setLoadingState(bool on) { loadingState = on; }
     // Applies an audio preference through the instance's preference set (the render entry switches
     // "BaseLatencyBuffer16" from the audio thread).
@@ -261,8 +265,10 @@ class ZQ_AudioMan : public ZQ_Object,
     void applyAssign(MidiAssignItem& item, int32_t controller, int32_t value);
     void turnPage(int32_t mode);
     void notifyParameterChange(int32_t parameter);
-    int32_t learnTargets[maxLearnTargets] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int32_t numLearnTargets = 0;
+    // Armed by the editor, taken by the audio thread: each target is stored before the count
+    // that covers it, and the audio thread takes the count before the targets.
+    std::atomic<int32_t> learnTargets[maxLearnTargets] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::atomic<int32_t> numLearnTargets = 0;
     int32_t midiPage = -1;
     int32_t midiBank = 0;
     float lastLearnTime = -1.0f;
@@ -366,7 +372,7 @@ class ZQ_AudioMan : public ZQ_Object,
     ZQ_InterComObject* getInterCom() const { return interCom; }
     ZQ_StopWatch* getStopWatch() const { return stopWatch; }
     uintptr_t getTimerID() const { return timerID; }
-    int32_t getLastTouchedParameter() const { return lastTouchedParameter; }
+    int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
 
     // Sum of four lanes as (0 + 2) + (1 + 3), the order the level measurement relies on.
     static float sumLanes4(const float lanes[4]);
@@ -441,13 +447,14 @@ class ZQ_AudioMan : public ZQ_Object,
 
     uintptr_t timerID = 0;
     int32_t tickCountdown = ticksPerSecond;
-    uint8_t latencyEvents[2] = {};
+    std::atomic<uint8_t> latencyEvents[2] = {0, 0}; // raised on any thread
     uint8_t latencyChanged = 0;
     int32_t notificationMode = NotifyEveryTick;
     int32_t lastTreeLatency = 0;
     int64_t lastTimeStamp = 0;
 
-    int32_t lastTouchedParameter = -1;
+    // Set by the host, the editor and MIDI learn.
+    std::atomic<int32_t> lastTouchedParameter = -1;
     int32_t answeringModules = 0; // counted by replies 25
     int32_t numModules = 0;
     int32_t numModRows = 0;
@@ -468,15 +475,18 @@ class ZQ_AudioMan : public ZQ_Object,
     bool loadingState = false;
     bool firstBlock = true;
     bool hostBypass = false;
-    bool modulationUpdateRequested = false;
+    std::atomic<bool> modulationUpdateRequested = false; // requested from any thread
     int32_t pendingOutput = 0;
     int32_t pendingInput = baseLatencySamples;
     int32_t pendingSideChain = baseLatencySamples;
     float outputGain = 0.0f;
     int32_t resetCount = 0;
     int32_t runListCountdown = 0;
-    // Sent from the idle tick, so that the render thread never takes the InterCom lock.
+    // Queued by the render call when the InterCom lock is free; a busy lock leaves it to the next block.
     std::atomic<bool> latencyEmergencyPending{false};
+    void sendLatencyEmergency();
+    // What the render call logs, written out by the idle tick.
+    ZQ_STD::LogRing logRing;
 
     int32_t inputMap[maxChannels] = {};
     int32_t outputMap[maxChannels] = {};

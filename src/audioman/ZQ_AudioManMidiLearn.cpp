@@ -170,16 +170,21 @@ void ZQ_AudioMan::startMidiLearn(int32_t parameter)
 {
     // Created here, on the editor's thread, so that the learn on the audio thread never allocates.
     if (ZQ_PreferencesAudio* set = getPreferenceSet()) set->getMidiAssignMap();
-    std::fill(std::begin(learnTargets), std::end(learnTargets), -1);
-    learnTargets[0] = parameter;
-    numLearnTargets = parameter == -1 ? 0 : 1;
+    numLearnTargets.store(0, std::memory_order_relaxed);
+    for (std::atomic<int32_t>& target : learnTargets)
+        target.store(-1, std::memory_order_relaxed);
+    if (parameter == -1) return;
+    learnTargets[0].store(parameter, std::memory_order_relaxed);
+    numLearnTargets.store(1, std::memory_order_release);
 }
 
 void ZQ_AudioMan::addMidiLearnParameter(int32_t parameter)
 {
-    if (parameter < 0 || numLearnTargets >= maxLearnTargets) return;
+    const int32_t count = numLearnTargets.load(std::memory_order_relaxed);
+    if (parameter < 0 || count >= maxLearnTargets) return;
     if (ZQ_PreferencesAudio* set = getPreferenceSet()) set->getMidiAssignMap();
-    learnTargets[numLearnTargets++] = parameter;
+    learnTargets[count].store(parameter, std::memory_order_relaxed);
+    numLearnTargets.store(count + 1, std::memory_order_release);
 }
 
 void ZQ_AudioMan::removeMidiAssign(int32_t parameter)
@@ -243,13 +248,12 @@ void ZQ_AudioMan::handleMidiController(int32_t channel, int32_t controller, int3
 
     MidiAssignMap* map = findMidiAssignMap();
     if (!map) return;
-    for (int32_t i = 0; i < numLearnTargets; ++i)
+    const int32_t armed = numLearnTargets.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 0; i < armed; ++i)
     {
-        if (learnTargets[i] < 0) continue;
-        learnController(*map, learnTargets[i], channel, controller);
-        learnTargets[i] = -1;
+        const int32_t target = learnTargets[i].exchange(-1, std::memory_order_relaxed);
+        if (target >= 0) learnController(*map, target, channel, controller);
     }
-    numLearnTargets = 0;
     detectFourteenBit(*map, channel, controller);
     for (int32_t i = 0; i < map->count; ++i)
     {
@@ -357,13 +361,13 @@ void ZQ_AudioMan::applyAssign(MidiAssignItem& item, int32_t controller, int32_t 
         mode = 3;
     else if (mode == modeLastTouchedStep || mode == modeLastTouchedFine)
     {
-        parameter = lastTouchedParameter;
+        parameter = lastTouchedParameter.load(std::memory_order_relaxed);
         if (parameter <= 0) return;
         const ZQ_ParameterInfo* touched = getParamInfo(parameter, false);
         mode = mode == modeLastTouchedFine && touched && touched->kind() != ZQ_PARAM_INTEGER ? 3 : 2;
     }
     else if (parameter >= 0)
-        lastTouchedParameter = parameter;
+        lastTouchedParameter.store(parameter, std::memory_order_relaxed);
 
     if (mode >= modePageLeft && mode <= modePageDown)
     {

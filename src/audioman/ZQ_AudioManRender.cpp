@@ -3,6 +3,7 @@
 // multichannel renderer for products with several output buses.
 #include "audioman/ZQ_AudioMan.h"
 
+#include "audioman/ZQ_InterComObject.h"
 #include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ModuleRunEntry.h"
 #include "engine/ZQ_RenderContext.h"
@@ -102,6 +103,8 @@ int32_t renderedSamples(int32_t need)
 
 void ZQ_AudioMan::process()
 {
+    // What the render call logs waits in the ring for the idle tick: no file or lock on this thread.
+    ZQ_STD::LogRing::Scope logScope(logRing);
     if (!renderContext || !root) return;
     // A block of no samples leaves everything as it is; its MIDI waits for the next block.
     if (renderContext->numSamples == 0) return;
@@ -109,9 +112,11 @@ void ZQ_AudioMan::process()
     // Every variant below runs inside this guard; it restores the caller's state on every return.
     ZQ_DenormalGuard denormals;
     if (loadingState) ZQ_STD::logPrintf("ALERT RENDER INTERRUPTS PRESET");
+    if (latencyEmergencyPending.load(std::memory_order_relaxed)) sendLatencyEmergency();
+    // An offline render's first block runs no idle tick here: the tick calls the host and writes
+    // files, which the main thread's timer does.
     if (firstBlock)
     {
-        if (getRenderMode() == 1) idleTick();
         presetFadeGain = 1.0f;
         presetFadeStage = presetFade_FadeIn;
     }
@@ -159,6 +164,14 @@ void ZQ_AudioMan::switchBaseLatencyOn(int32_t numSamples)
     setPreference("BaseLatencyBuffer16", "YES");
     ZQ_STD::logPrintf("resetting base latency pref because num samples = %d", numSamples);
     latencyEmergencyPending = true;
+    sendLatencyEmergency();
+}
+
+void ZQ_AudioMan::sendLatencyEmergency()
+{
+    if (!latencyEmergencyPending.exchange(false)) return;
+    if (interCom && !interCom->tryQueueMessage("ViewMan", "COM_LATENCY_EMERGENCY", "reset"))
+        latencyEmergencyPending = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -77,6 +77,19 @@ void* ZQ_InterComObject::getParameterData(int32_t localIndex)
 void ZQ_InterComObject::queueMessage(const char* addressee, const char* subject, const char* text)
 {
     std::lock_guard guard(processLock());
+    queueLocked(addressee, subject, text);
+}
+
+bool ZQ_InterComObject::tryQueueMessage(const char* addressee, const char* subject, const char* text)
+{
+    std::unique_lock guard(processLock(), std::try_to_lock);
+    if (!guard.owns_lock()) return false;
+    queueLocked(addressee, subject, text);
+    return true;
+}
+
+void ZQ_InterComObject::queueLocked(const char* addressee, const char* subject, const char* text)
+{
     writeIndex = (writeIndex + 1) % slotCount;
     ZQ_STD::snprintf(ring + size_t(writeIndex) * slotSize, size_t(slotSize), "\\@%s\\#%s\\+%s",
                      addressee ? addressee : "", subject ? subject : "", text ? text : "");

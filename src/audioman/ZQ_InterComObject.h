@@ -39,6 +39,9 @@ class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender, publi
     const char* getMessageText() const override { return currentText; }
     // Formats "\@addressee\#subject\+text" into the next slot; never allocates.
     void queueMessage(const char* addressee, const char* subject, const char* text) override;
+    // As queueMessage, from the render call: never waits for the lock; false when it was busy and
+    // nothing was queued.
+    bool tryQueueMessage(const char* addressee, const char* subject, const char* text);
 
     int32_t getWaitingCount() const { return int32_t(waitingCount); }
 
@@ -54,6 +57,7 @@ class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender, publi
 
   private:
     void deliver(const Parsed& message);
+    void queueLocked(const char* addressee, const char* subject, const char* text);
 
     ZQ_AudioMan* manager;
     ZQ_ParameterInfo records[3];

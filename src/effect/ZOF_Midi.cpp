@@ -109,9 +109,9 @@ void ZOF_Midi::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param,
     ZQ_CircuitObject::receiveMessage(sender, message, param, data);
     if (message != messageStateLoad) return;
     if (param == 0)
-        allNotesOff();
+        requestWork(pendingAllNotesOff);
     else if (param > 0)
-        playInternalNote();
+        requestWork(pendingInternalNote);
 }
 
 void ZOF_Midi::add(ZQ_Tree* node)
@@ -207,17 +207,27 @@ void ZOF_Midi::parameterChanged(int32_t* localIndex, float* value, float* aux)
     Parameters* p = getOwnParameters();
     if (!p) return;
     if (own == kMode || own == kPitchBendUp)
+        requestWork(pendingModeChange);
+    else if (own == kInternalVelocity)
+        requestWork(pendingInternalNote);
+}
+
+void ZOF_Midi::runPendingWork()
+{
+    const uint32_t work = pendingWork.exchange(0, std::memory_order_acquire);
+    if (work == 0) return;
+    if (work & pendingModeChange)
     {
-        if (p->mode == 0 || p->mode == 1)
+        const Parameters* p = getOwnParameters();
+        if (p && (p->mode == 0 || p->mode == 1))
         {
             scheduler->numVoices = 1;
             scheduler->keepStolenNotes = 1;
-            scheduler->reset();
         }
         scheduler->reset();
     }
-    else if (own == kInternalVelocity)
-        playInternalNote();
+    if (work & pendingAllNotesOff) allNotesOff();
+    if (work & pendingInternalNote) playInternalNote();
 }
 
 void ZOF_Midi::playInternalNote()
@@ -267,6 +277,7 @@ void ZOF_Midi::getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo* info)
 
 void ZOF_Midi::handleMidiEvent(int32_t type, int32_t, float number, float value, int32_t time)
 {
+    runPendingWork();
     ModuleState* s = getModuleState();
     if (!s || !std::isfinite(number) || !std::isfinite(value)) return;
     switch (type)
@@ -420,6 +431,7 @@ void ZOF_Midi::processMidiManager(int32_t start, int32_t count, ZQ_ModuleRunEntr
     ModuleState* s = module->getModuleState();
     Parameters* p = module->getOwnParameters();
     if (!s || !p || count <= 0) return;
+    module->runPendingWork();
 
     int32_t unit = count;
     for (const note_scheduler::Node* e = p->scheduler->getEvent(count * 16); e->note >= 0;

@@ -5,6 +5,7 @@
 // runs the envelopes, LFOs and the delay engine, split at the 16-sample unit where a note changes.
 #include "engine/ZQ_CircuitObject.h"
 
+#include <atomic>
 #include <memory>
 
 class ZQ_MtsEsp;
@@ -106,6 +107,16 @@ class ZOF_Midi : public ZQ_CircuitObject
                                    ZQ_RenderContext* context);
 
   private:
+    // Work that the parameter and state paths ask of the note scheduler, done by the audio thread
+    // before it next uses the scheduler: a setter on another thread never touches it.
+    enum PendingWork : uint32_t
+    {
+        pendingModeChange = 1,
+        pendingAllNotesOff = 2,
+        pendingInternalNote = 4,
+    };
+    void requestWork(PendingWork work) { pendingWork.fetch_or(work, std::memory_order_release); }
+    void runPendingWork();
     void playInternalNote();
     // The pitch in semitones that a received note sounds at.
     float notePitch(int32_t note) const;
@@ -115,6 +126,7 @@ class ZOF_Midi : public ZQ_CircuitObject
 
     std::unique_ptr<note_scheduler> scheduler;
     std::unique_ptr<ZQ_MtsEsp> mtsClient;
+    std::atomic<uint32_t> pendingWork{0};
     int32_t heldGates = 0;
     uint32_t openGates = 0; // bit per gate copy
     int32_t pitchBendRow = -1;

@@ -9,6 +9,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -626,8 +627,13 @@ bool ZQ_AudioObject::isUsedBy(const ZQ_RenderContext* context)
 {
     if (hasFlag(ZQ_TYPE_AlwaysActive) || !hasFlag(ZQ_TYPE_Modulator)) return true;
     if (!context) return false;
-    return ((ModUsageBits[0] & context->modSourceUsage[0]) |
-            (ModUsageBits[1] & context->modSourceUsage[1])) != 0;
+    // The usage words change on the parameter thread while modules render.
+    const auto usage = [context](int word)
+    {
+        return std::atomic_ref(const_cast<uint32_t&>(context->modSourceUsage[word]))
+            .load(std::memory_order_relaxed);
+    };
+    return ((ModUsageBits[0] & usage(0)) | (ModUsageBits[1] & usage(1))) != 0;
 }
 
 bool ZQ_AudioObject::isChildActive(int32_t)

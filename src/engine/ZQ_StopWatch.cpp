@@ -53,8 +53,8 @@ void ZQ_StopWatch::measure(ZQ_StopWatch* watch, int32_t mode, int32_t samples, d
             ZQ_STD::logPrintf("StopWatch %s started while running", watch->getName());
         else
         {
-            watch->running = true;
-            watch->startTime = watch->now();
+            watch->startTime.store(watch->now(), std::memory_order_relaxed);
+            watch->running.store(true, std::memory_order_release);
         }
         return;
     }
@@ -69,8 +69,8 @@ void ZQ_StopWatch::measure(ZQ_StopWatch* watch, int32_t mode, int32_t samples, d
 
 void ZQ_StopWatch::stop(int32_t sampleCount, double sampleRate)
 {
-    stopTime = now();
-    running = false;
+    stopTime.store(now(), std::memory_order_relaxed);
+    running.store(false, std::memory_order_release);
     if (sampleCount <= 0) return;
     for (int32_t step = 0; step < (sampleCount + samplesPerSlot - 1) / samplesPerSlot; ++step)
     {
@@ -80,7 +80,7 @@ void ZQ_StopWatch::stop(int32_t sampleCount, double sampleRate)
         durations[ringIndex] = 0;
         samples[ringIndex] = 0;
     }
-    int64_t duration = stopTime - startTime;
+    int64_t duration = stopTime.load(std::memory_order_relaxed) - startTime.load(std::memory_order_relaxed);
     timeSum += duration;
     durations[ringIndex] = duration;
     samples[ringIndex] = sampleCount;
@@ -93,5 +93,7 @@ void ZQ_StopWatch::stop(int32_t sampleCount, double sampleRate)
 int64_t ZQ_StopWatch::getElapsedTime(ZQ_StopWatch* watch)
 {
     watch = watch->root();
-    return (watch->running ? watch->now() : watch->stopTime) - watch->startTime;
+    const bool measuring = watch->running.load(std::memory_order_acquire);
+    return (measuring ? watch->now() : watch->stopTime.load(std::memory_order_relaxed)) -
+           watch->startTime.load(std::memory_order_relaxed);
 }

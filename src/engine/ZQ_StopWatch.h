@@ -3,6 +3,8 @@
 // over a window of 200 slots of 64 samples each.
 #include "engine/ZQ_AudioObject.h"
 
+#include <atomic>
+
 class ZQ_StopWatch : public ZQ_AudioObject
 {
   public:
@@ -26,7 +28,7 @@ class ZQ_StopWatch : public ZQ_AudioObject
 
     void setMode(int32_t newMode) { mode = newMode; }
     void setParentWatch(ZQ_StopWatch* watch) { parentWatch = watch; }
-    bool isRunning() const { return running; }
+    bool isRunning() const { return running.load(std::memory_order_acquire); }
     double getLoad() const { return load; }
     double getMaxLoad() const { return maxLoad; }
 
@@ -41,9 +43,10 @@ class ZQ_StopWatch : public ZQ_AudioObject
 
     int32_t mode = 0;
     ZQ_StopWatch* parentWatch = nullptr;
-    bool running;
-    int64_t startTime;
-    int64_t stopTime = 0;
+    // Written by the render thread, read by the idle tick's watchdog.
+    std::atomic<bool> running;
+    std::atomic<int64_t> startTime;
+    std::atomic<int64_t> stopTime = 0;
     int32_t ringIndex = 0;
     int64_t timeSum = 0;
     int64_t durations[ringSize] = {};

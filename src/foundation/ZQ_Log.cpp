@@ -2,14 +2,17 @@
 
 #include "foundation/ZQ_ArgList.h"
 #include "foundation/ZQ_FormatWalk.h"
+#include "foundation/ZQ_LogRing.h"
 #include "foundation/ZQ_LogTesting.h"
 #include "platform/ZQ_Debugger.h"
 #include "platform/ZQ_KnownFolders.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 #include <mutex>
 #include <string>
@@ -85,8 +88,47 @@ float toSingle(double value)
     return static_cast<float>(value);
 }
 
+// The conversions that differ from the formatter's, on top of an Output's text and conversion.
+template <class Output> class LogConversions
+{
+  public:
+    void number(double value, std::int32_t decimals)
+    {
+        switch (test_Float(toSingle(value), kValueCheck))
+        {
+        case 1:
+            out().conversion("inf", 3);
+            return;
+        case 2:
+            out().conversion("NaN", 3);
+            return;
+        default:
+            char digits[kLongestNumberText];
+            out().conversion(digits, printfdouble(digits, value, decimals));
+        }
+    }
+
+    void vector(const void* values)
+    {
+        if (values == nullptr)
+        {
+            out().text("NULL", 4);
+            return;
+        }
+        const float* four = static_cast<const float*>(values);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i > 0) out().conversion(" ", 1);
+            number(four[i], 2);
+        }
+    }
+
+  private:
+    Output& out() { return static_cast<Output&>(*this); }
+};
+
 // One message's line buffer on the caller's stack, handed out line by line.
-class LogLine
+class LogLine : public LogConversions<LogLine>
 {
   public:
     explicit LogLine(std::FILE* file) : file_(file) {}
@@ -108,37 +150,6 @@ class LogLine
             writeOut(); // a run of conversions without ordinary text between them
         std::memcpy(line_ + length_, chars, n);
         length_ += n;
-    }
-
-    void number(double value, std::int32_t decimals)
-    {
-        switch (test_Float(toSingle(value), kValueCheck))
-        {
-        case 1:
-            conversion("inf", 3);
-            return;
-        case 2:
-            conversion("NaN", 3);
-            return;
-        default:
-            char digits[kLongestNumberText];
-            conversion(digits, printfdouble(digits, value, decimals));
-        }
-    }
-
-    void vector(const void* values)
-    {
-        if (values == nullptr)
-        {
-            text("NULL", 4);
-            return;
-        }
-        const float* four = static_cast<const float*>(values);
-        for (int i = 0; i < 4; ++i)
-        {
-            if (i > 0) conversion(" ", 1);
-            number(four[i], 2);
-        }
     }
 
     // Every message written to the file ends in exactly one line feed and is on disk afterwards.
@@ -176,16 +187,65 @@ class LogLine
     std::size_t length_ = 0;
     char lastWritten_ = 0;
 };
+
+// The whole text of one message for a log ring; what does not fit a slot is cut.
+class RingMessage : public LogConversions<RingMessage>
+{
+  public:
+    void text(const char* chars, std::size_t n)
+    {
+        n = std::min(n, LogRing::slotSize - length_);
+        std::memcpy(text_ + length_, chars, n);
+        length_ += n;
+    }
+    void conversion(const char* chars, std::size_t n) { text(chars, n); }
+    const char* data() const { return text_; }
+    std::size_t size() const { return length_; }
+
+  private:
+    char text_[LogRing::slotSize];
+    std::size_t length_ = 0;
+};
+
+bool countMessage()
+{
+    if (logState.messages.load(std::memory_order_relaxed) > kMessageLimit) return false;
+    logState.messages.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// False when the line is over the limit or nothing would read it.
+bool openLine(std::FILE*& file)
+{
+    if (!countMessage()) return false;
+    file = logFile();
+    return file != nullptr || ZQ_Platform::debugOutputActive();
+}
 } // namespace
 
 void writeLog(const char* format, ArgList& list)
 {
-    if (format == nullptr || logState.messages.load(std::memory_order_relaxed) > kMessageLimit) return;
-    logState.messages.fetch_add(1, std::memory_order_relaxed);
-    std::FILE* file = logFile();
-    if (file == nullptr && !ZQ_Platform::debugOutputActive()) return; // nothing would read it
+    if (format == nullptr) return;
+    if (LogRing* ring = LogRing::current())
+    {
+        RingMessage message;
+        walkFormat(format, list, message);
+        ring->push(message.data(), message.size());
+        return;
+    }
+    std::FILE* file = nullptr;
+    if (!openLine(file)) return;
     LogLine line(file);
     walkFormat(format, list, line);
+    line.finish();
+}
+
+void writeLogText(const char* text, std::size_t length)
+{
+    std::FILE* file = nullptr;
+    if (!openLine(file)) return;
+    LogLine line(file);
+    line.text(text, length);
     line.finish();
 }
 

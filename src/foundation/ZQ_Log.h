@@ -1,7 +1,9 @@
 #pragma once
 // The debug log: the formatter's conversions plus %v, written line by line to "ZOF2.data.log" on the
 // desktop when the user set one up there (the file itself, or a "q-vo-log" folder to hold it), else
-// to the debugger output. At most 100,001 messages per process; later ones are dropped.
+// to the debugger output. At most 100,001 messages per process; later ones are dropped. On a thread
+// inside a ZQ_STD::LogRing scope (the audio thread) messages go to that ring instead.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,9 @@ void logPrintf(const char* format, ...);
 // "inf" or "NaN" for values that are not finite in single precision, and %v prints the four floats
 // a pointer points to.
 void writeLog(const char* format, ArgList& list);
+
+// Writes one message that is formatted already, as writeLog writes the text it formats.
+void writeLogText(const char* text, std::size_t length);
 
 // Formats through fmt's "{}" placeholders and logs the result as literal text.
 void logFormatted(std::string_view format, std::string_view first, std::string_view second);

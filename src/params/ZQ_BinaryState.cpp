@@ -106,14 +106,14 @@ const char* ZQ_BinaryState::write(ZQ_ParaMan& pm, int32_t* outLength)
 void ZQ_BinaryState::read(ZQ_ParaMan& pm, const char* data, int64_t length)
 {
     pm.broadcast(0, ZQ_MSG_STATE_READ, 0, nullptr);
-    bool wasApplying = pm.applyingState;
-    pm.applyingState = true;
+    bool wasApplying = loadWord(pm.applyingState);
+    storeWord(pm.applyingState, true);
     ZQ_ParameterTable* table = pm.table;
     if (table)
     {
-        for (int32_t a = 0; a < table->activeCount; ++a)
-            table->smoothing[table->activeList[a]].stepsLeft = 0;
-        table->activeCount = 0;
+        for (int32_t a = 0; a < loadWord(table->activeCount); ++a)
+            storeWord(table->smoothing[loadWord(table->activeList[a])].stepsLeft, 0);
+        storeWord(table->activeCount, 0);
     }
     int64_t offset = 0;
     while (data && table && offset + 4 <= length)
@@ -147,7 +147,7 @@ void ZQ_BinaryState::read(ZQ_ParaMan& pm, const char* data, int64_t length)
             pm.setParameterValue(index, value, 44100.0f, true);
         }
     }
-    if (table) table->activeCount = -1;
-    pm.applyingState = wasApplying;
+    if (table) storeWord(table->activeCount, -1);
+    storeWord(pm.applyingState, wasApplying);
     pm.broadcast(0, ZQ_MSG_STATE_READ, ZQ_ParaMan::revision, nullptr);
 }

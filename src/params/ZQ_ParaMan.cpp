@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_SharedWords.h"
 #include "foundation/ZQ_Unicode.h"
 #include "params/ZQ_MachineScriptRunner.h"
 #include "params/ZQ_ScriptKeywords.h"
@@ -300,6 +301,8 @@ void ZQ_ParaMan::copyRecords()
                 break;
             }
         table->valuePointers[i] = address;
+        if (address && info.kind() != ZQ_PARAM_BINARY)
+            ZQ_STD::declareSharedWords(address, 4, "parameter value");
         table->marks[i] = -1;
         ZQ_AudioObject* module = root->findModuleByID(info.moduleID);
         if (module && info.moduleID != previousModule) module->setParameterOffset(i);

@@ -4,6 +4,7 @@
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_SharedWords.h"
 #include "params/ZQ_ParaMan.h"
 
 #include <algorithm>
@@ -114,14 +115,16 @@ void ZQ_ParaMan::setUsageBit(int32_t source, bool on)
 void ZQ_ParaMan::forceModSourceUsed(int32_t source)
 {
     if (source < 1 || source > numModSourceCounts) return;
-    modSourceUseCount[source - 1] = forcedUse;
+    storeWord(modSourceUseCount[source - 1], forcedUse);
     setUsageBit(source, true);
 }
 
 void ZQ_ParaMan::setModSourceUsed(int32_t source, bool used)
 {
     if (source < 1 || source > numModSourceCounts) return;
-    int32_t& count = modSourceUseCount[source - 1];
+    // Sets arrive on more than one thread (the host's, the audio thread's MIDI): each count is one word.
+    int32_t& word = modSourceUseCount[source - 1];
+    const int32_t count = loadWord(word);
     if (count == forcedUse)
     {
         setUsageBit(source, true);
@@ -129,14 +132,17 @@ void ZQ_ParaMan::setModSourceUsed(int32_t source, bool used)
     }
     if (used)
     {
-        if (++count == 1) setUsageBit(source, true);
+        storeWord(word, count + 1);
+        if (count + 1 == 1) setUsageBit(source, true);
         return;
     }
-    if (--count <= 0)
+    if (count - 1 <= 0)
     {
-        count = 0;
+        storeWord(word, 0);
         setUsageBit(source, false);
     }
+    else
+        storeWord(word, count - 1);
 }
 
 bool ZQ_ParaMan::isActiveOrModulator(int32_t id)
@@ -153,10 +159,10 @@ void ZQ_ParaMan::recomputeModSourceUsage(bool resetInactive)
     storeWord(context->modSourceUsage[1], floatOne);
     for (int32_t s = 1; s <= numModSourceCounts; ++s)
     {
-        if (modSourceUseCount[s - 1] == forcedUse)
+        if (loadWord(modSourceUseCount[s - 1]) == forcedUse)
             setModSourceUsed(s, true);
         else
-            modSourceUseCount[s - 1] = 0;
+            storeWord(modSourceUseCount[s - 1], 0);
     }
     auto* root = static_cast<ZQ_AudioObject*>(getRoot());
     int32_t start = std::min(parameterOffset + firstFixed(), numParams - 1);
@@ -206,6 +212,7 @@ void ZQ_ParaMan::buildMeterList()
             {
                 meterList[m] = i;
                 meterValues[m++] = 0.0f;
+                if (void* address = table->valuePointers[i]) ZQ_STD::declareSharedWords(address, 4, "meter");
             }
     }
     if (meterInterval == 0) meterInterval = 2048;

@@ -43,7 +43,8 @@ void ZQ_ParaMan::setParam(int32_t id, float value, float aux, bool immediate)
         ZQ_STD::logPrintf("Can't set Parmeter with ID %d\n", id);
         return;
     }
-    immediate = immediate || applyingState || stateInfoLevel > 0 || loadWord(table->activeCount) == -1;
+    immediate =
+        immediate || loadWord(applyingState) || stateInfoLevel > 0 || loadWord(table->activeCount) == -1;
     const ZQ_ParameterInfo& info = params_Info[id];
     int32_t kind = info.kind();
     if (kind == ZQ_PARAM_BINARY) return;

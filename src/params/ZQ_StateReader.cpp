@@ -753,12 +753,12 @@ void ZQ_StateReader::finish()
         script->printVariables();
         script.reset();
     }
-    bool wasApplying = pm.applyingState;
-    pm.applyingState = true;
+    bool wasApplying = loadWord(pm.applyingState);
+    storeWord(pm.applyingState, true);
     if (adapter) adapter->finish();
     int32_t readMode = mode;
     pm.broadcast(0, ZQ_MSG_STATE_READ, revisionRead == 1 ? ZQ_ParaMan::revision : revisionRead, &readMode);
-    pm.applyingState = wasApplying;
+    storeWord(pm.applyingState, wasApplying);
     if (mode != 2) storeWord(pm.table->activeCount, -1);
     pm.currentModule = savedModule;
     pm.scriptReadPosition = savedReadPosition;

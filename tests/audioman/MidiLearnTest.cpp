@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -251,6 +252,24 @@ TEST_F(MidiLearnTest, LearnAndApplyAllocateNothing)
     product.handleMidiController(0, 21, 127, 0);
     EXPECT_EQ(heapAllocations(), before);
     EXPECT_EQ(map->items[1].controllerType, 3);
+}
+
+// Offline, the first block once ran an idle tick on the audio thread: the host call and the file
+// write it may do belong to the main thread's timer.
+TEST_F(MidiLearnTest, AnOfflineFirstBlockLeavesTheHostAndTheFileToTheTimer)
+{
+    const boost::filesystem::path file = lib / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    learn(gain, 0, 20);
+    product.setLatency(100);
+    product.setRenderMode(1);
+    product.callbacks.clear();
+    host->block(64, [](int, int) { return 0.0f; });
+    EXPECT_TRUE(product.callbacks.empty());
+    EXPECT_FALSE(boost::filesystem::exists(file));
+    ZQ_Timer::tick(product.getTimerID());
+    EXPECT_NE(std::find(product.callbacks.begin(), product.callbacks.end(), std::make_pair(3, 116)),
+              product.callbacks.end());
+    EXPECT_TRUE(boost::filesystem::exists(file));
 }
 
 TEST_F(MidiLearnTest, EditorCommandsLearnRemoveAndClearAndTheIdleTimerSaves)

@@ -174,6 +174,7 @@ TEST(MidiQueueTest, DuplicateNotesWithin128SamplesAreRemoved)
     e.product.handleMidiEvent(0, 1, 60, 100, 40); // another channel stays
     startLogCapture();
     silentBlock(host, 64);
+    e.product.idleTick();
     std::string log = capturedLog();
     EXPECT_NE(log.find("Removing 1 duplicate NoteOn/Offs"), std::string::npos) << log;
     const auto& got = e.product.module->midiEvents;
@@ -192,9 +193,29 @@ TEST(MidiQueueTest, DuplicateNotesWithin128SamplesAreRemoved)
     e.product.handleMidiEvent(0, 0, 64, 0, 220);
     startLogCapture();
     silentBlock(host, 256);
+    e.product.idleTick();
     EXPECT_EQ(capturedLog().find("Removing"), std::string::npos);
     for (const Midi& m : e.product.module->midiEvents)
         EXPECT_EQ(m.type, 0);
+}
+
+// The render call writes no file: its lines wait in the log ring for the idle tick, in their order.
+TEST(MidiQueueTest, TheQueuesLogLinesLeaveFromTheIdleTickInOrder)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    for (int32_t n = 0; n < 17; ++n)
+        e.product.handleMidiEvent(0, 0, float(40 + n), 100, 0);
+    e.product.handleMidiEvent(0, 0, 60, 100, 0);
+    e.product.handleMidiEvent(0, 0, 60, 90, 10);
+    e.product.handleMidiEvent(0, 0, 60, 0, 20);
+    e.product.handleMidiEvent(0, 0, 60, 0, 30);
+    startLogCapture();
+    silentBlock(host, 64);
+    EXPECT_EQ(capturedLog(), "");
+    startLogCapture();
+    e.product.idleTick();
+    EXPECT_EQ(capturedLog(), "Removing 1 duplicate NoteOn/Offs\ntotalNoteOns 17 - totalNoteOffs 0\n");
 }
 
 TEST(MidiQueueTest, EventsBeyondTheRenderedSamplesWaitForTheNextBlock)

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -97,31 +100,61 @@ TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
     host.block(64, ramp);
     expectDelayed(host, 0, ramp);
 
+    ZQ_InterComObject* interCom = e.product.getInterCom();
+    const int32_t waiting = interCom->getWaitingCount();
     startLogCapture();
     host.block(100, ramp);
-    std::string log = capturedLog();
-    EXPECT_EQ(countOf(log, "resetting base latency pref because num samples = 100"), 1u) << log;
+    EXPECT_EQ(capturedLog(), "") << "the render call writes no log line itself";
     EXPECT_EQ(e.product.getOverride(1), 1);
     EXPECT_EQ(e.product.getPendingOutput(), 12);
     EXPECT_EQ(e.product.getPendingInput(), 4);
 
-    // The editor hears of it from the idle tick, off the audio thread.
-    ZQ_InterComObject* interCom = e.product.getInterCom();
-    int32_t waiting = interCom->getWaitingCount();
-    ZQ_Timer::tick(e.product.getTimerID());
+    // The editor's message leaves from the render call itself; its log line from the idle tick.
     ASSERT_EQ(interCom->getWaitingCount(), waiting + 1);
     std::string message;
     for (int32_t i = 0; i <= waiting; ++i)
         message = static_cast<const char*>(interCom->getParameterData(1));
-    EXPECT_NE(message.find("ViewMan"), std::string::npos) << message;
-    EXPECT_NE(message.find("COM_LATENCY_EMERGENCY"), std::string::npos) << message;
-    EXPECT_NE(message.find("reset"), std::string::npos) << message;
+    EXPECT_EQ(message, "\\@ViewMan\\#COM_LATENCY_EMERGENCY\\+reset");
+    startLogCapture();
     ZQ_Timer::tick(e.product.getTimerID());
+    std::string log = capturedLog();
+    EXPECT_EQ(countOf(log, "resetting base latency pref because num samples = 100"), 1u) << log;
     EXPECT_EQ(interCom->getWaitingCount(), 0) << "sent once";
 
     startLogCapture();
     host.block(100, ramp);
+    ZQ_Timer::tick(e.product.getTimerID());
     EXPECT_EQ(countOf(capturedLog(), "resetting base latency"), 0u);
+}
+
+TEST(RenderTest, TheLatencyNoticeNeverWaitsForTheEditorsLock)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    e.product.setPreference("BaseLatencyBuffer16", "NO");
+    host.block(64, ramp);
+    ZQ_InterComObject* interCom = e.product.getInterCom();
+    const int32_t waiting = interCom->getWaitingCount();
+    // The editor polls on another thread and holds the lock for as long as the block takes.
+    std::atomic<int> phase{0};
+    std::thread editor(
+        [&]
+        {
+            std::lock_guard hold(ZQ_InterComObject::processLock());
+            phase = 1;
+            while (phase != 2)
+                std::this_thread::yield();
+        });
+    while (phase != 1)
+        std::this_thread::yield();
+    host.block(100, ramp);
+    EXPECT_EQ(interCom->getWaitingCount(), waiting) << "left for the next block";
+    phase = 2;
+    editor.join();
+    host.block(64, ramp);
+    EXPECT_EQ(interCom->getWaitingCount(), waiting + 1);
+    host.block(64, ramp);
+    EXPECT_EQ(interCom->getWaitingCount(), waiting + 1) << "queued once";
 }
 
 TEST(RenderTest, NonFiniteAndDenormalInputNeverReachesTheHost)
@@ -216,6 +249,7 @@ TEST(RenderTest, PresetFadeMutesResetsOnceAndFadesInSlowly)
         EXPECT_EQ(e.product.getPresetFadeStage(), 2 + b);
         EXPECT_EQ(e.product.getPresetFadeGain(), 0.0f);
     }
+    e.product.idleTick();
     EXPECT_EQ(countOf(capturedLog(), "ZQ_AudioMan::reset()"), 1u);
 
     // Then a linear fade-in of at least 2000 samples.

@@ -117,6 +117,7 @@ TEST(RoutingTest, SeveralOutputBusesRenderThroughTheRendererSixteenSamplesLate)
     host.block(8, ramp);
     EXPECT_EQ(product.getRenderer()->getInLatencyCounter() + product.getRenderer()->getOutLatencyCounter(),
               16);
+    product.idleTick();
     std::string log = capturedLog();
     EXPECT_NE(log.find("ZQ_MultiChannelRenderer::render 64"), std::string::npos);
     expectDelayed(host, 16, ramp);

@@ -29,6 +29,7 @@ template <typename Event> const Event* eventAs(const clap_event_header& header)
 clap_process_status ZQ_CLAP_Plugin::process(const clap_process* block)
 {
     processOutEvents = block->out_events;
+    ZQ_STD::LogRing::Scope logScope(audioMan->getLogRing());
     ZQ_RenderContext* context = audioMan->getRenderContext();
     if (block->transport)
         applyTransport(*block->transport);

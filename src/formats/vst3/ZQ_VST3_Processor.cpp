@@ -341,6 +341,7 @@ vst3::uint32 ZQ_VST3_Processor::getProcessContextRequirements()
 vst3::tresult ZQ_VST3_Processor::VST3Process(vst3::ProcessData& data)
 {
     if (!audioMan) return vst3::kResultOk;
+    ZQ_STD::LogRing::Scope logScope(audioMan->getLogRing());
     processParameterChanges(data.inputParameterChanges);
     passEvents(data.inputEvents);
     ZQ_RenderContext* context = audioMan->getRenderContext();
