@@ -214,8 +214,9 @@ void ZOF_Midi::parameterChanged(int32_t* localIndex, float* value, float* aux)
 
 void ZOF_Midi::runPendingWork()
 {
+    // The common case costs a plain load, not a locked exchange.
+    if (pendingWork.load(std::memory_order_relaxed) == 0) return;
     const uint32_t work = pendingWork.exchange(0, std::memory_order_acquire);
-    if (work == 0) return;
     if (work & pendingModeChange)
     {
         const Parameters* p = getOwnParameters();
