@@ -211,11 +211,12 @@ void ZQ_AudioMan::callHostCallback(int32_t code, int32_t value)
 
 void ZQ_AudioMan::setLatency(int32_t samples)
 {
-    baseLatency = samples;
+    // Called by the idle tick and, through the base-latency switch, by the render call.
+    storeWord(baseLatency, samples);
     int32_t effective = overrides[1] != 0 ? samples + 16 : samples;
-    if (effective == description.latencySamples) return;
-    description.latencySamples = effective;
-    latencyChanged = 1;
+    if (effective == loadWord(description.latencySamples)) return;
+    storeWord(description.latencySamples, effective);
+    storeWord(latencyChanged, uint8_t(1));
 }
 
 void ZQ_AudioMan::setOverride(int32_t number, int32_t value)
@@ -232,7 +233,7 @@ void ZQ_AudioMan::setOverride(int32_t number, int32_t value)
         if (value == 1) description.hasEditor = 1;
         break;
     case 1:
-        setLatency(baseLatency);
+        setLatency(loadWord(baseLatency));
         break;
     case 2:
         printPublishedParameters();
@@ -549,8 +550,8 @@ void ZQ_AudioMan::raiseLatencyEvent(int event)
 
 void ZQ_AudioMan::notifyLatencyChange()
 {
-    if (notificationMode == 0 || !latencyChanged) return;
-    latencyChanged = 0;
+    if (notificationMode == 0 || !loadWord(latencyChanged)) return;
+    storeWord(latencyChanged, uint8_t(0));
     callHostCallback(3, description.latencySamples);
 }
 

@@ -182,7 +182,8 @@ void ZQ_AudioObject::traceProcess(const char*) {}
 
 int32_t ZQ_AudioObject::getLatency()
 {
-    int32_t total = isActive() ? latency : 0;
+    // A module may change its latency on the audio thread while the idle tick asks.
+    int32_t total = isActive() ? std::atomic_ref(latency).load(std::memory_order_relaxed) : 0;
     if (nextModule()) total += nextModule()->getLatency();
     if (hasFlag(ZQ_TYPE_Circuit) && childModule()) total += childModule()->getLatency();
     return total;

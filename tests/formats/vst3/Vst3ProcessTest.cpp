@@ -183,6 +183,7 @@ TEST_F(Vst3Process, TransportDefaultsAndStartResetOnce)
         transport.state = step.playing ? uint32_t(vst3::ProcessContext::kPlaying) : 0u;
         testing::internal::CaptureStderr();
         processBlock(512, &transport);
+        audioMan->idleTick(); // the process call's lines wait for the idle tick
         EXPECT_EQ(countOf(testing::internal::GetCapturedStderr(), "ZQ_AudioMan::reset()"), step.resets)
             << (step.playing ? "playing" : "stopped");
     }
