@@ -16,13 +16,6 @@ const char* const typeNames[16] = {"AudioMan",       "AudioObject", "AudioCircui
                                    "ViewMan",        "ViewObject",  "ViewControl",  "ViewGraphic",
                                    "ViewColour",     "ViewSurface", "ViewFilter",   "ViewSceneObject"};
 
-int32_t typeBit(const char* name)
-{
-    for (int32_t bit = 0; bit < 16; ++bit)
-        if (std::strcmp(typeNames[bit], name) == 0) return 1 << bit;
-    return 0;
-}
-
 // Appends one character to a field of `capacity` bytes, dropping what does not fit.
 void append(char* field, size_t capacity, size_t& length, char c)
 {
@@ -46,6 +39,13 @@ ZQ_InterComObject::ZQ_InterComObject(ZQ_AudioMan* audioMan)
 ZQ_InterComObject::~ZQ_InterComObject()
 {
     ZQ_FREE(ring);
+}
+
+int32_t ZQ_InterComObject::typeBit(const char* name)
+{
+    for (int32_t bit = 0; bit < 16; ++bit)
+        if (std::strcmp(typeNames[bit], name) == 0) return 1 << bit;
+    return 0;
 }
 
 std::mutex& ZQ_InterComObject::processLock()

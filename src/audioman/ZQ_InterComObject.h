@@ -23,6 +23,8 @@ class ZQ_InterComObject : public ZQ_AudioObject, public ZQ_InterComSender, publi
     explicit ZQ_InterComObject(ZQ_AudioMan* audioMan);
     ~ZQ_InterComObject() override;
 
+    // The broadcast bit of a class-category name ("AudioMan" 1, ... "ViewSceneObject" 0x8000), else 0.
+    static int32_t typeBit(const char* name);
     // Held by queueMessage and by the editor while it polls.
     static std::mutex& processLock();
 

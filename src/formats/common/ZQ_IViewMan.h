@@ -1,0 +1,67 @@
+#pragma once
+// What the editor bridge and the editor window ask of the view manager. The GUI core's ZQ_ViewMan
+// implements it, so the formats layer needs no GUI code.
+#include "foundation/ZQ_Point.h"
+
+#include <cstdint>
+
+class ZQ_IViewControl;
+class ZQ_NativeWindow;
+class ZQ_Object;
+class ZQ_View_Interface;
+struct ZQ_ModuleInfo;
+
+// A control's x, y, width and height in editor pixels.
+struct ZQ_Bounds
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// One line of the status display: the module, the parameter's long name and the text shown.
+struct ZQ_StatusInfo
+{
+    const ZQ_ModuleInfo* module = nullptr;
+    char parameterName[64] = {};
+    char text[160] = {};
+};
+
+class ZQ_IViewMan
+{
+  public:
+    virtual ~ZQ_IViewMan() = default;
+
+    // The bridge's side
+    virtual ZQ_View_Interface* getViewInterface() const = 0;
+    virtual void requestParameterRefresh() = 0;
+    virtual void requestInterfaceUpdate(int32_t flag) = 0;
+    virtual void animateGraphics(float value) = 0;
+    virtual void setSelectedName(const char* name) = 0;
+    virtual ZQ_StatusInfo* getStatusInfo(int32_t number) = 0;
+    virtual void setStatusInfoState(int32_t number, bool on) = 0;
+    virtual void receiveCom(const char* subject, const char* text) = 0;
+    virtual void clearMidiLearnSelection() = 0;
+    // The control of that name in the control tree, or null.
+    virtual ZQ_IViewControl* findControl(const char* name) = 0;
+    // The sender of broadcasts to the editor's objects: the view manager itself and its root control.
+    virtual ZQ_Object* getTreeObject() = 0;
+    virtual ZQ_Object* getRootObject() = 0;
+
+    // The window's side
+    virtual void timer() = 0;
+    virtual bool handleKeyEvent(int32_t character, int32_t modifiers) = 0;
+    virtual bool handleMouseDown(ZQ_Point point, int32_t modifiers) = 0;
+    virtual void handleMouseUp(ZQ_Point point) = 0;
+    virtual void handleDoubleClick(ZQ_Point point, int32_t modifiers) = 0;
+    virtual void handleMouseWheel(ZQ_Point point, int32_t modifiers, float direction) = 0;
+    // Every mouse move; true when a drag was started or continued.
+    virtual bool mouseDragWithDragDrop(ZQ_Point point) = 0;
+    virtual ZQ_Bounds getEditRootBounds() = 0;
+    virtual void setRepaintCountdown(int32_t ticks) = 0;
+    // The drawing context presents into this window; null detaches it.
+    virtual void setPlatformWindow(ZQ_NativeWindow* window) = 0;
+    // Copies the rectangle (window pixels) of the drawing context's pixel map to the window.
+    virtual void present(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// A format's bridge as the tests need it: on one engaged ZOF2_AudioMan, values through a float cache,
+// edits straight into the audio manager, and a view manager and controls that record what reaches them.
+#include "audioman/ZQ_InterComObject.h"
+#include "audioman/ZQ_PluginDefinition.h"
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Object.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_ViewMan.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+class TestBridge : public ZQ_View_Interface
+{
+  public:
+    // With meta rows, PCore carries the meta parameters and their target slots.
+    explicit TestBridge(int32_t metaRows = 0, int32_t targetsPerRow = 0) : audioMan(ZQ_FourCC("ZOF2"))
+    {
+        if (metaRows > 0) audioMan.setMetaTargetLayout(metaRows, targetsPerRow);
+        audioMan.engage();
+        copyModuleInfos();
+        values.resize(size_t(audioMan.getNumAllParameters()));
+    }
+
+    ZQ_AudioMan* getAudioMan() override { return &audioMan; }
+    void* getParameterValuePtr(int32_t index) override
+    {
+        const ZQ_ParameterInfo* info = getParamInfo(index, false);
+        if (!info) return nullptr;
+        if (info->kind() == ZQ_PARAM_BINARY) return audioMan.getParameterValueComplex(index);
+        auto forced = overrides.find(index);
+        values[size_t(index)] =
+            forced != overrides.end() ? forced->second : audioMan.getParameterValue(index, false);
+        return &values[size_t(index)];
+    }
+    void view_setParameter(int32_t index, const void* value) override
+    {
+        const ZQ_ParameterInfo* info = getParamInfo(index, false);
+        if (info && info->kind() == ZQ_PARAM_BINARY)
+        {
+            const char* text = static_cast<const char*>(value);
+            edits.push_back(std::string(info->key) + "=" + text);
+            audioMan.setParameterValueComplex(index, text, int32_t(std::strlen(text)) + 1);
+        }
+        else if (info)
+        {
+            float number;
+            std::memcpy(&number, value, sizeof number);
+            edits.push_back(std::string(info->key) + "=" + std::to_string(number));
+            audioMan.setParameterValue(index, number, false);
+        }
+        ZQ_View_Interface::view_setParameter(index, value);
+    }
+    uintptr_t getWindowHandle() override { return 0; }
+    void nativePresetChanged() override {}
+    bool setStateInfo(const uint8_t* bytes, size_t size, const char*, int32_t) override
+    {
+        audioMan.setStateInfo(reinterpret_cast<const char*>(bytes), int32_t(size), 0);
+        return true;
+    }
+    FxpProgramImage exportFxpPreset() override { return buildFxpImage(); }
+
+    int32_t indexOf(const char* module, const char* key)
+    {
+        const ZQ_ParameterInfo* info = findParameter(module, key);
+        return info ? info->ParamID : -1;
+    }
+    ModuleRecord* moduleRecords() { return moduleInfos; }
+    void forgetPagesOn() { pagesOnParameter = -1; }
+    int32_t recordCount() const { return moduleCount; }
+    void setAutomatableTable(int32_t* table, int32_t count)
+    {
+        automatableToInternal = table;
+        automatableCount = count;
+    }
+
+    ZOF2_AudioMan audioMan;
+    std::vector<float> values;
+    std::map<int32_t, float> overrides; // values the audio manager would round
+    std::vector<std::string> edits;
+};
+
+class RecordingViewMan : public ZQ_ViewMan
+{
+  public:
+    using ZQ_ViewMan::ZQ_ViewMan;
+    void receiveCom(const char* subject, const char* text) override
+    {
+        received.push_back(std::string(subject) + ":" + text);
+    }
+    void animateGraphics(float value) override { animated.push_back(value); }
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
+    {
+        broadcasts.push_back({message, param});
+        ZQ_ViewMan::receiveMessage(sender, message, param, data);
+    }
+
+    std::vector<std::string> received;
+    std::vector<float> animated;
+    std::vector<std::pair<int32_t, int32_t>> broadcasts;
+};
+
+class RecordingControl : public ZQ_ViewControl
+{
+  public:
+    RecordingControl(ZQ_ViewMan* viewMan, const char* name, int32_t classMask = classViewControl)
+        : ZQ_ViewControl(viewMan, name, ZQ_Bounds{0, 0, 10, 10})
+    {
+        // A control's class bits count from its registration on.
+        setHost(nullptr);
+        messageMask = classMask;
+        setHost(viewMan->getObjectHost());
+    }
+    void setParameterValue(int32_t port, const void* value) override
+    {
+        float number;
+        std::memcpy(&number, value, sizeof number);
+        values.push_back({port, number});
+    }
+    void showValueStatus(int32_t port, const void*) override { statusPorts.push_back(port); }
+    void receiveCom(const char* subject, const char* text) override
+    {
+        received.push_back(std::string(subject) + ":" + text);
+    }
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
+    {
+        messages.push_back({message, param});
+        ZQ_ViewControl::receiveMessage(sender, message, param, data);
+    }
+
+    std::vector<std::pair<int32_t, float>> values;
+    std::vector<int32_t> statusPorts;
+    std::vector<std::string> received;
+    std::vector<std::pair<int32_t, int32_t>> messages;
+};
