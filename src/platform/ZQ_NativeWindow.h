@@ -23,7 +23,6 @@ struct ZQ_WindowEvent
         MouseMove,
         ButtonDown,
         ButtonUp,
-        DoubleClick,
         MouseWheel,
     };
     // Bits of `state`: modifiers and held buttons.

@@ -1,0 +1,206 @@
+#include "platform/ZQ_OffscreenWindows.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
+{
+  public:
+    Window(ZQ_OffscreenWindows& owner, ZQ_WindowProc proc, uintptr_t handle)
+        : ZQ_NativeWindow(proc), owner(owner), handle(handle)
+    {
+    }
+    ~Window() override { owner.remove(handle); }
+
+    uintptr_t getHandle() const override { return handle; }
+    void setFocus() override { owner.focus = handle; }
+    void setCapture() override { owner.capture = handle; }
+    void releaseCapture() override
+    {
+        if (owner.capture == handle) owner.capture = 0;
+    }
+    bool hasCapture() const override { return owner.capture == handle; }
+    void getScreenOrigin(int32_t& x, int32_t& y) override { owner.getPosition(handle, x, y); }
+    void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
+                 int32_t width, int32_t height) override
+    {
+        Node* node = owner.find(handle);
+        if (!node || !pixels) return;
+        for (int32_t row = y < 0 ? 0 : y; row < y + height && row < node->height && row < mapHeight; ++row)
+            for (int32_t column = x < 0 ? 0 : x;
+                 column < x + width && column < node->width && column < mapWidth; ++column)
+                node->pixels[size_t(row) * size_t(node->width) + size_t(column)] =
+                    pixels[size_t(row) * size_t(mapWidth) + size_t(column)];
+    }
+
+  protected:
+    void passKeyToParent(const ZQ_WindowEvent& event) override
+    {
+        Node* node = owner.find(handle);
+        if (Node* parent = node ? owner.find(node->parent) : nullptr)
+            parent->handedOnKeys.push_back(event.key);
+    }
+
+  private:
+    ZQ_OffscreenWindows& owner;
+    uintptr_t handle;
+};
+
+bool ZQ_OffscreenWindows::registerClass(const char* className, ZQ_WindowProc proc)
+{
+    return classes.emplace(className, proc).second;
+}
+
+bool ZQ_OffscreenWindows::unregisterClass(const char* className)
+{
+    return classes.erase(className) == 1;
+}
+
+bool ZQ_OffscreenWindows::isClassRegistered(const char* className) const
+{
+    return classes.count(className) == 1;
+}
+
+std::unique_ptr<ZQ_NativeWindow> ZQ_OffscreenWindows::createWindow(const char* className, uintptr_t parent,
+                                                                   int32_t width, int32_t height)
+{
+    if (!parent || !find(parent)) return nullptr;
+    return makeWindow(className, parent, width, height, false, 0, 0);
+}
+
+std::unique_ptr<ZQ_NativeWindow> ZQ_OffscreenWindows::createPopup(const char* className, int32_t x, int32_t y,
+                                                                  int32_t width, int32_t height)
+{
+    return makeWindow(className, 0, width, height, true, x, y);
+}
+
+std::vector<uintptr_t> ZQ_OffscreenWindows::getPopups() const
+{
+    std::vector<uintptr_t> popups;
+    for (const auto& [handle, node] : nodes)
+        if (node.popup) popups.push_back(handle);
+    return popups;
+}
+
+bool ZQ_OffscreenWindows::getPosition(uintptr_t window, int32_t& x, int32_t& y) const
+{
+    const Node* node = find(window);
+    if (!node) return false;
+    x = node->x;
+    y = node->y;
+    return true;
+}
+
+std::unique_ptr<ZQ_NativeWindow> ZQ_OffscreenWindows::makeWindow(const char* className, uintptr_t parent,
+                                                                 int32_t width, int32_t height, bool popup,
+                                                                 int32_t x, int32_t y)
+{
+    auto found = classes.find(className);
+    if (found == classes.end() || width <= 0 || height <= 0) return nullptr;
+    uintptr_t handle = nextHandle++;
+    auto window = std::make_unique<Window>(*this, found->second, handle);
+    Node& node = nodes[handle];
+    node.parent = parent;
+    node.popup = popup;
+    node.x = x;
+    node.y = y;
+    node.width = width;
+    node.height = height;
+    node.window = window.get();
+    node.pixels.assign(size_t(width) * size_t(height), 0);
+    ZQ_WindowEvent create;
+    create.type = ZQ_WindowEvent::Create;
+    window->dispatch(create);
+    return window;
+}
+
+uintptr_t ZQ_OffscreenWindows::createHostWindow(uintptr_t parent, int32_t width, int32_t height)
+{
+    if (parent && !find(parent)) return 0;
+    uintptr_t handle = nextHandle++;
+    Node& node = nodes[handle];
+    node.parent = parent;
+    node.width = width;
+    node.height = height;
+    node.pixels.assign(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0), 0);
+    return handle;
+}
+
+uintptr_t ZQ_OffscreenWindows::getWalkParent(uintptr_t window)
+{
+    const Node* node = find(window);
+    return node ? node->parent : 0;
+}
+
+bool ZQ_OffscreenWindows::getSize(uintptr_t window, int32_t& width, int32_t& height)
+{
+    const Node* node = find(window);
+    if (!node) return false;
+    width = node->width;
+    height = node->height;
+    return true;
+}
+
+void ZQ_OffscreenWindows::resize(uintptr_t window, int32_t width, int32_t height)
+{
+    Node* node = find(window);
+    if (!node || width <= 0 || height <= 0) return;
+    node->width = width;
+    node->height = height;
+    node->pixels.assign(size_t(width) * size_t(height), 0);
+}
+
+intptr_t ZQ_OffscreenWindows::inject(uintptr_t window, const ZQ_WindowEvent& event)
+{
+    Node* node = find(window);
+    if (!node || !node->window) return -1;
+    modifierState = event.state;
+    return node->window->dispatch(event);
+}
+
+const std::vector<uint32_t>& ZQ_OffscreenWindows::getPixels(uintptr_t window) const
+{
+    static const std::vector<uint32_t> none;
+    const Node* node = find(window);
+    return node ? node->pixels : none;
+}
+
+const std::vector<uint32_t>& ZQ_OffscreenWindows::getHandedOnKeys(uintptr_t window) const
+{
+    static const std::vector<uint32_t> none;
+    const Node* node = find(window);
+    return node ? node->handedOnKeys : none;
+}
+
+bool ZQ_OffscreenWindows::savePng(uintptr_t window, const std::string& path) const
+{
+    const Node* node = find(window);
+    if (!node || node->width <= 0 || node->height <= 0) return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(node->width);
+    image.height = uint32_t(node->height);
+    image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB in little-endian memory
+    return png_image_write_to_file(&image, path.c_str(), 0, node->pixels.data(), int32_t(node->width * 4),
+                                   nullptr) != 0;
+}
+
+ZQ_OffscreenWindows::Node* ZQ_OffscreenWindows::find(uintptr_t window)
+{
+    auto found = nodes.find(window);
+    return found == nodes.end() ? nullptr : &found->second;
+}
+
+const ZQ_OffscreenWindows::Node* ZQ_OffscreenWindows::find(uintptr_t window) const
+{
+    auto found = nodes.find(window);
+    return found == nodes.end() ? nullptr : &found->second;
+}
+
+void ZQ_OffscreenWindows::remove(uintptr_t window)
+{
+    nodes.erase(window);
+    if (focus == window) focus = 0;
+    if (capture == window) capture = 0;
+}

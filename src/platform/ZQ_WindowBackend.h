@@ -1,0 +1,41 @@
+#pragma once
+// A window system for the editor: window classes, child windows of the host's window, and the host's
+// windows by handle. Two back ends: offscreen (tests drive it) and X11.
+#include "platform/ZQ_NativeWindow.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZQ_WindowBackend
+{
+  public:
+    virtual ~ZQ_WindowBackend() = default;
+
+    // The class's procedure receives every event of its windows; false when the class cannot be made.
+    virtual bool registerClass(const char* className, ZQ_WindowProc proc) = 0;
+    virtual bool unregisterClass(const char* className) = 0;
+    virtual bool isClassRegistered(const char* className) const = 0;
+    // The user's setting that swaps the first and second mouse buttons, read as a class is registered.
+    virtual bool buttonsSwapped() = 0;
+    // A visible child of `parent` at 0, 0; null when it cannot be made.
+    virtual std::unique_ptr<ZQ_NativeWindow> createWindow(const char* className, uintptr_t parent,
+                                                          int32_t width, int32_t height) = 0;
+
+    // A pop-up (a menu) at a screen position, above every other window and outside the window
+    // manager's care; null when it cannot be made.
+    virtual std::unique_ptr<ZQ_NativeWindow> createPopup(const char* className, int32_t x, int32_t y,
+                                                         int32_t width, int32_t height) = 0;
+
+    // Windows by handle, the host's included, for following the editor's size: the parent of a window,
+    // or 0 where the walk stops (past the host's top-level window).
+    virtual uintptr_t getWalkParent(uintptr_t window) = 0;
+    virtual bool getSize(uintptr_t window, int32_t& width, int32_t& height) = 0;
+    virtual void resize(uintptr_t window, int32_t width, int32_t height) = 0;
+
+    // Modifier and button bits (ZQ_WindowEvent::State) as of the event being handled.
+    virtual uint32_t getModifierState() = 0;
+
+    // The back end that new editor windows use; not owned.
+    static ZQ_WindowBackend* current();
+    static void setCurrent(ZQ_WindowBackend* backend);
+};
