@@ -670,11 +670,12 @@ void ZQ_X11Windows::sendKeyPress(uintptr_t window, uint32_t keysym)
     xcb_flush(connection);
 }
 
-void ZQ_X11Windows::sendButtonPress(uintptr_t window, int32_t button, int32_t x, int32_t y)
+void ZQ_X11Windows::sendButton(uintptr_t window, int32_t button, int32_t x, int32_t y, bool pressed)
 {
     if (!connection) return;
     xcb_button_press_event_t press{};
-    press.response_type = XCB_BUTTON_PRESS;
+    press.response_type = pressed ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
+    press.state = pressed ? 0 : buttonMask(button);
     press.detail = uint8_t(button);
     press.root = root;
     press.event = uint32_t(window);
@@ -683,6 +684,7 @@ void ZQ_X11Windows::sendButtonPress(uintptr_t window, int32_t button, int32_t x,
     press.same_screen = 1;
     char event[32] = {};
     std::memcpy(event, &press, sizeof press);
-    xcb_send_event(connection, 0, uint32_t(window), XCB_EVENT_MASK_BUTTON_PRESS, event);
+    xcb_send_event(connection, 0, uint32_t(window),
+                   pressed ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE, event);
     xcb_flush(connection);
 }

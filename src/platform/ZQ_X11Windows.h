@@ -61,9 +61,9 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     bool isOverrideRedirect(uintptr_t window);
     // The window's pixels as the server holds them (0xAARRGGBB with the alpha byte cleared).
     std::vector<uint32_t> getImage(uintptr_t window, int32_t width, int32_t height);
-    // Sends a synthetic key press or button press to the window, as another client would.
+    // Sends a synthetic key press, button press or release to the window, as another client would.
     void sendKeyPress(uintptr_t window, uint32_t keysym);
-    void sendButtonPress(uintptr_t window, int32_t button, int32_t x, int32_t y);
+    void sendButton(uintptr_t window, int32_t button, int32_t x, int32_t y, bool press);
 
   private:
     class Window;

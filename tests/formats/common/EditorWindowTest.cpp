@@ -208,7 +208,8 @@ TEST_F(EditorWindowTest, PaintPresentsTheEditRootsWholePixelBounds)
         viewMan.getDrawingContext().getPixels()[i] = 0xff000000u | uint32_t(i);
     auto window = open(20, 10);
     ZQ_WindowEvent paint = event(ZQ_WindowEvent::Paint);
-    EXPECT_NE(windows.inject(window->getHandle(), paint), 0) << "an empty region goes to the default";
+    windows.inject(window->getHandle(), paint); // an empty region: nothing to paint
+    EXPECT_EQ(viewMan.getRepaintCountdown(), 0);
     EXPECT_TRUE(viewMan.presented.empty());
     paint.width = 20;
     paint.height = 10;

@@ -76,10 +76,12 @@ TEST_P(X11EditorWindowTest, PressAndFunctionKeyReachTheViewManager)
     ZQ_WindowsWindow window(width, height, parent, &viewMan);
     backend->sync();
     viewMan.takePresses = true;
-    backend->sendButtonPress(window.getHandle(), 1, 10, 12);
+    backend->sendButton(window.getHandle(), 1, 10, 12, true);
     backend->sendKeyPress(window.getHandle(), keysymF3);
+    backend->sendButton(window.getHandle(), 1, 10, 12, false);
     backend->sync();
     EXPECT_EQ(viewMan.presses, (std::vector<std::string>{"10,12/0"}));
+    EXPECT_EQ(viewMan.releases, 1);
     EXPECT_EQ(viewMan.keys, (std::vector<std::pair<int32_t, int32_t>>{{'s', 0}}));
 }
 
