@@ -1,0 +1,52 @@
+#pragma once
+// Reads a content package, a folder or a zip archive, through one interface. After open the entries
+// are listed in a fixed order and the package's "config.json" values sit in the user data.
+#include "content/ZQ_FileArchiveEntry.h"
+#include "foundation/ZQ_FileView.h"
+#include "foundation/ZQ_UserDataMixIn.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZQ_FileArchive
+{
+struct VerifyResult;
+
+// Called with each path found; true leaves it out of the entry list.
+using SkipPredicate = std::function<bool(const boost::filesystem::path&)>;
+
+struct Reader : ZQ_UserDataMixIn
+{
+    virtual ~Reader() = default;
+
+    // Lists the entries, then reads "config.json" into the user data (whose outcome does not count).
+    // includeFolder (folder readers only) puts the folder itself first and roots the paths above it.
+    virtual bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) = 0;
+    virtual bool close() = 0;
+    virtual boost::filesystem::path getPath() const { return path; }
+    virtual const std::vector<Entry>& getEntries() const { return entries; }
+    // The first entry whose path compares equal ('/' and '\' both separate), or null.
+    virtual const Entry* findEntry(const boost::filesystem::path& entryPath) const;
+    // The whole content of one entry, or nothing.
+    virtual std::optional<ZQ_FileView> readEntry(const boost::filesystem::path& entryPath) = 0;
+    // Writes one entry to the new file destination; on failure lastError says why and no partial file
+    // is left behind.
+    virtual bool extractEntry(const boost::filesystem::path& entryPath,
+                              const boost::filesystem::path& destination);
+
+    // Reads "config.json" into the user data; false when it is missing, malformed or of another type.
+    bool readConfig();
+    // Adds the problems and the manifest lines of "config.json" to the result.
+    void verifyConfig(VerifyResult& result);
+    // The configured "title", else the file name of the path.
+    std::string getTitle() const;
+
+    boost::filesystem::path path;
+    std::vector<Entry> entries;
+    std::string lastError;
+};
+} // namespace ZQ_FileArchive

@@ -1,0 +1,37 @@
+#pragma once
+// A zip archive (".zip", ".qvo-soundset", ".qvo-locale") read as a package through libzip.
+#include "content/ZQ_FileArchiveReader.h"
+
+#include <cstdint>
+
+struct zip;
+
+namespace ZQ_FileArchive::ZIP
+{
+struct Reader : ZQ_FileArchive::Reader
+{
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() override;
+
+    // Lists the members in index order, with '\' in their names read as '/'. Members that could land
+    // outside an extraction folder (absolute names, "..", symbolic links) are refused and left out.
+    bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) override;
+    bool close() override;
+    // Decompresses one member whole. A member claiming more than maxEntrySize, or more compressed
+    // bytes than the archive holds, is refused before anything is allocated for it.
+    std::optional<ZQ_FileView> readEntry(const boost::filesystem::path& entryPath) override;
+
+    // Far above any preset, configuration or wavetable a package holds.
+    static constexpr uint64_t maxEntrySize = uint64_t(256) << 20;
+
+    zip* archive = nullptr;
+
+  private:
+    bool closeArchive();
+
+    std::vector<uint64_t> memberIndex; // of each entry, in entry order
+    uint64_t archiveSize = 0;
+};
+} // namespace ZQ_FileArchive::ZIP

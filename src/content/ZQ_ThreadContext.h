@@ -1,0 +1,99 @@
+#pragma once
+// The shared state of one soundset job: its worker thread, and the request through which the worker
+// has a piece of code run on the GUI thread (a question to the user) and waits for it.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/path.hpp>
+
+namespace ZQ_FileArchive
+{
+class Progress;
+
+// What a worker does with a file that already exists at a destination.
+enum OverwriteMode : int
+{
+    kOverwriteStop = 0,
+    kOverwriteSkip = 1,
+    kOverwriteDelete = 2,
+    kOverwriteReplace = 3,
+    kOverwriteAsk = 4, // the worker asks the user; the answer is one of the others
+};
+
+// The running product's names, as the job carries them.
+struct ProductIdentity
+{
+    std::string makerWord;
+    std::string folderName;
+    std::string productName;
+    uint8_t flag = 0;
+};
+
+// Held with shared ownership by the job's starter and its worker.
+class ThreadContext
+{
+  public:
+    enum State : int
+    {
+        Running = 0,
+        RequestAnswered = 1,
+        RequestPending = 2,
+        Finished = 3,
+    };
+
+    virtual ~ThreadContext();
+
+    // The job's completion, run on the GUI thread after the worker was joined.
+    virtual void finish() {}
+
+    // Worker side: blocks until the GUI thread has run the function.
+    void runOnGuiThread(std::function<void()> function);
+
+    // GUI side, from a timer: runs a pending request and wakes the worker; false when none was pending.
+    bool serveRequest();
+
+    // Worker side, the last thing a worker does (also when it leaves through an exception).
+    void endJob(Progress& progress);
+
+    // Joins the worker when it is joinable; from the worker itself this throws resource_deadlock.
+    void join();
+
+    std::atomic<int> state{Running};
+    std::thread thread;
+
+  private:
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::function<void()> request;
+};
+
+class InstallThreadContext : public ThreadContext
+{
+  public:
+    // Runs the completion; an empty one throws std::bad_function_call.
+    void finish() override { completion(); }
+
+    int overwriteMode = kOverwriteAsk;
+    std::vector<boost::filesystem::path> replacedPresets;
+    std::vector<boost::filesystem::path> newPresets;
+    std::set<std::string> installedModules; // folders directly under "Modules"
+    std::vector<std::string> archiveNames;  // titles, in order
+    std::function<void()> completion;
+    ProductIdentity product;
+    int errorCount = 0;
+    std::string firstError;
+    bool modifiedFound = false;
+};
+
+class PackThreadContext : public ThreadContext
+{
+  public:
+    int overwriteMode = kOverwriteAsk;
+};
+} // namespace ZQ_FileArchive

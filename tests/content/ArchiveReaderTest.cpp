@@ -1,0 +1,254 @@
+#include "ArchiveFixture.h"
+
+#include "content/ZQ_FileArchiveDirReader.h"
+#include "content/ZQ_FileArchiveZipReader.h"
+#include "content/ZQ_FileArchiveZipWriter.h"
+#include "support/CapturedLog.h"
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <csignal>
+
+namespace fs = boost::filesystem;
+using namespace ZQ_FileArchive;
+using zip_fixture::Member;
+
+namespace
+{
+uint32_t crcOf(const std::string& bytes)
+{
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+const Entry* entryAt(const Reader& reader, const std::string& path)
+{
+    for (const Entry& entry : reader.getEntries())
+        if (entry.path == path) return &entry;
+    return nullptr;
+}
+
+// Files grow no larger than limit bytes while it lives: a disk that fills up.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails with EFBIG instead
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit lower = saved;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+  private:
+    rlimit saved{};
+};
+} // namespace
+
+class ArchiveReaderTest : public ArchiveFixture
+{
+  protected:
+    const std::string preset = "#ZQ=ZOF2\nLevel=0.5\n";
+
+    // config.json and Presets/Lead.qmp in the folder "Pack".
+    fs::path makePackFolder()
+    {
+        touch(tmp / "Pack" / "config.json", R"({"type":"qvo-soundset","title":"Pack One"})");
+        touch(tmp / "Pack" / "Presets" / "Lead.qmp", preset);
+        return tmp / "Pack";
+    }
+};
+
+TEST_F(ArchiveReaderTest, ReaderTypeFromFolderOrExtension)
+{
+    fs::create_directories(tmp / "folder.zip");
+    const std::pair<fs::path, ArchiveType> cases[] = {
+        {tmp / "folder.zip", ArchiveType::Directory},
+        {tmp / "x.zip", ArchiveType::Zip},
+        {tmp / "x.ZIP", ArchiveType::None},
+        {tmp / "x.qvo-soundset", ArchiveType::Soundset},
+        {tmp / "x.qvo-locale", ArchiveType::Locale},
+        {tmp / "x.qmp", ArchiveType::None},
+        {tmp / "zip", ArchiveType::None},
+    };
+    for (const auto& [path, type] : cases)
+        EXPECT_EQ(getReaderType(path), type) << path;
+
+    EXPECT_NE(dynamic_cast<DIR::Reader*>(createReader(tmp / "folder.zip").get()), nullptr);
+    EXPECT_NE(dynamic_cast<ZIP::Reader*>(createReader(tmp / "x.qvo-locale").get()), nullptr);
+    EXPECT_EQ(createReader(tmp / "x.ZIP"), nullptr);
+
+    const std::pair<ArchiveType, const char*> writers[] = {{ArchiveType::Zip, ".zip"},
+                                                           {ArchiveType::Soundset, ".qvo-soundset"},
+                                                           {ArchiveType::Locale, ".qvo-locale"}};
+    for (const auto& [type, extension] : writers)
+    {
+        auto writer = createWriter(type);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->getExtension(), fs::path(extension));
+    }
+    EXPECT_EQ(createWriter(ArchiveType::Directory), nullptr);
+    EXPECT_EQ(createWriter(ArchiveType::None), nullptr);
+}
+
+TEST_F(ArchiveReaderTest, AFolderListsFilesWithTheirCrcAndFoldersWithout)
+{
+    const fs::path pack = makePackFolder();
+    auto reader = openReader(pack);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->getEntries().size(), 3u);
+    const Entry* presets = entryAt(*reader, "Presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->size, 0u);
+    EXPECT_FALSE(presets->crc);
+    const Entry* lead = entryAt(*reader, "Presets/Lead.qmp");
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->size, preset.size());
+    EXPECT_EQ(lead->compressedSize, preset.size());
+    EXPECT_EQ(lead->crc, crcOf(preset));
+    ASSERT_NE(entryAt(*reader, "config.json"), nullptr);
+    EXPECT_EQ(reader->getTitle(), "Pack One");
+    EXPECT_TRUE(hasConfigFile(pack));
+    EXPECT_FALSE(hasConfigFile(pack / "Presets"));
+
+    auto withFolder = openReader(pack / "", 1);
+    ASSERT_NE(withFolder, nullptr);
+    ASSERT_EQ(withFolder->getEntries().size(), 4u);
+    EXPECT_EQ(withFolder->getEntries()[0].path, fs::path("Pack"));
+    for (const Entry& entry : withFolder->getEntries())
+        EXPECT_EQ(*entry.path.begin(), fs::path("Pack")) << entry.path;
+    EXPECT_NE(entryAt(*withFolder, "Pack/Presets/Lead.qmp"), nullptr);
+}
+
+TEST_F(ArchiveReaderTest, AFolderReadsWhatExists)
+{
+    const fs::path pack = makePackFolder();
+    touch(pack / "empty.qmp");
+    auto reader = openReader(pack);
+    ASSERT_NE(reader, nullptr);
+    auto lead = reader->readEntry("Presets/Lead.qmp");
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(text(*lead), preset);
+    EXPECT_FALSE(reader->readEntry("Presets/missing.qmp"));
+    auto empty = reader->readEntry("empty.qmp");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->size(), 0u);
+    EXPECT_FALSE(openReader(tmp / "no-such-folder.zip")); // no folder and no archive
+
+    auto missing = createReader(pack);
+    std::rename(pack.c_str(), (tmp / "gone").c_str());
+    ASSERT_TRUE(missing->open(pack, 0, keepAll)); // a folder that cannot be walked lists nothing
+    EXPECT_TRUE(missing->getEntries().empty());
+}
+
+TEST_F(ArchiveReaderTest, ZipMembersListWithSlashesAndWithoutTrailingSeparators)
+{
+    const auto zip = writeZip("pack.qvo-soundset", {{"Presets/", "", 040755},
+                                                    {"Presets\\Lead.qmp", preset},
+                                                    {"config.json", R"({"type":"qvo-soundset"})"}});
+    auto reader = openReader(zip);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->getEntries().size(), 3u);
+    EXPECT_EQ(reader->getEntries()[0].path, fs::path("Presets"));
+    EXPECT_EQ(reader->getEntries()[0].crc, crcOf(""));
+    EXPECT_EQ(reader->getEntries()[1].path, fs::path("Presets/Lead.qmp"));
+    EXPECT_EQ(reader->getEntries()[1].crc, crcOf(preset));
+    EXPECT_EQ(reader->findEntry("Presets\\Lead.qmp"), &reader->getEntries()[1]);
+    auto lead = reader->readEntry("Presets\\Lead.qmp");
+    ASSERT_TRUE(lead);
+    EXPECT_EQ(text(*lead), preset);
+    EXPECT_FALSE(reader->readEntry("Presets/missing.qmp"));
+    EXPECT_EQ(reader->getTitle(), "pack.qvo-soundset"); // the file has no title
+
+    EXPECT_TRUE(reader->close());
+    EXPECT_FALSE(reader->close());
+    EXPECT_TRUE(reader->getPath().empty());
+    EXPECT_EQ(reader->getEntries().size(), 3u);
+}
+
+TEST_F(ArchiveReaderTest, SkippedMembersLeaveTheOthersTheirOwnBytes)
+{
+    const auto zip = writeZip("pack.zip", {{".hidden", "hidden"}, {"a.qmp", "first"}, {"b.qmp", "second"}});
+    ZIP::Reader reader;
+    ASSERT_TRUE(reader.open(zip, 0, [](const fs::path& path) { return path.string().starts_with("."); }));
+    ASSERT_EQ(reader.getEntries().size(), 2u);
+    EXPECT_EQ(text(*reader.readEntry("a.qmp")), "first");
+    EXPECT_EQ(text(*reader.readEntry("b.qmp")), "second");
+}
+
+TEST_F(ArchiveReaderTest, ExtractingRefusesWhatIsInTheWay)
+{
+    const auto zip = writeZip("pack.zip", {{"Lead.qmp", preset}});
+    auto reader = openReader(zip);
+    ASSERT_NE(reader, nullptr);
+    touch(tmp / "out" / "Lead.qmp", "mine");
+
+    const struct
+    {
+        const char* entry;
+        fs::path destination;
+        std::string error;
+    } cases[] = {
+        {"Lead.qmp", tmp / "out" / "Lead.qmp",
+         "Destination file '" + (tmp / "out" / "Lead.qmp").string() + "' already exists."},
+        {"Lead.qmp", tmp / "nowhere" / "Lead.qmp",
+         "Destination parent directory '" + (tmp / "nowhere").string() + "' does not exist."},
+        {"Pad.qmp", tmp / "out" / "Pad.qmp", "Could not read file 'Pad.qmp' from archive."},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(reader->extractEntry(c.entry, c.destination));
+        EXPECT_EQ(reader->lastError, c.error);
+    }
+    EXPECT_EQ(readFile(tmp / "out" / "Lead.qmp"), "mine");
+    EXPECT_FALSE(fs::exists(tmp / "out" / "Pad.qmp"));
+
+    // A link planted at the destination is in the way too, even when it points nowhere.
+    fs::create_symlink(tmp / "elsewhere", tmp / "out" / "Link.qmp");
+    EXPECT_FALSE(reader->extractEntry("Lead.qmp", tmp / "out" / "Link.qmp"));
+    EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
+
+    const std::string linkError = reader->lastError;
+    EXPECT_TRUE(linkError.ends_with("Link.qmp' already exists.")) << linkError;
+
+    ASSERT_TRUE(reader->extractEntry("Lead.qmp", tmp / "out" / "Copy.qmp"));
+    EXPECT_EQ(readFile(tmp / "out" / "Copy.qmp"), preset);
+    EXPECT_EQ(reader->lastError, linkError); // kept after a success
+
+    auto folder = openReader(makePackFolder());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->extractEntry("Presets/Lead.qmp", tmp / "out" / "Lead.qmp"));
+    EXPECT_FALSE(folder->lastError.empty());
+    EXPECT_EQ(readFile(tmp / "out" / "Lead.qmp"), "mine");
+    ASSERT_TRUE(folder->extractEntry("Presets/Lead.qmp", tmp / "out" / "Folder.qmp"));
+    EXPECT_EQ(readFile(tmp / "out" / "Folder.qmp"), preset);
+}
+
+TEST_F(ArchiveReaderTest, AFullDiskFailsTheExtractionAndLeavesNoPartialFile)
+{
+    const std::string big(200000, 'x');
+    touch(tmp / "Pack" / "big.wav", big);
+    const auto zip = writeZip("pack.zip", {{"big.wav", big}});
+    fs::create_directories(tmp / "out");
+    auto zipReader = openReader(zip);
+    auto folderReader = openReader(tmp / "Pack");
+    ASSERT_NE(zipReader, nullptr);
+    ASSERT_NE(folderReader, nullptr);
+
+    startLogCapture();
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(zipReader->extractEntry("big.wav", tmp / "out" / "zip.wav"));
+        EXPECT_FALSE(folderReader->extractEntry("big.wav", tmp / "out" / "folder.wav"));
+    }
+    const std::string log = capturedLog();
+    EXPECT_TRUE(
+        zipReader->lastError.starts_with("Could not write file '" + (tmp / "out" / "zip.wav").string()))
+        << zipReader->lastError;
+    EXPECT_NE(log.find("ERROR: Could not write file"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(tmp / "out" / "zip.wav"));
+    EXPECT_FALSE(fs::exists(tmp / "out" / "folder.wav"));
+}

@@ -1,0 +1,130 @@
+#include "content/ZQ_SharedProgress.h"
+#include "content/ZQ_ThreadContext.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <system_error>
+
+using namespace ZQ_FileArchive;
+
+namespace
+{
+// Serves the worker's requests as the archive receiver's timer would, until the job has finished.
+void pumpUntilFinished(ThreadContext& context)
+{
+    while (context.state != ThreadContext::Finished)
+    {
+        context.serveRequest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    context.join();
+}
+} // namespace
+
+TEST(SharedProgress, StartsEmptyAndKeepsOneLinePerChange)
+{
+    SharedProgress progress;
+    EXPECT_EQ(progress.getMessage(), "");
+    EXPECT_EQ(progress.getProgress(), 0.0f);
+    EXPECT_EQ(progress.getCurrent(), 0);
+    EXPECT_EQ(progress.getTotal(), 0);
+    EXPECT_FALSE(progress.isFinished());
+
+    progress.addMessage("Installing Echoes");
+    progress.addMessage("Installing Echoes");
+    EXPECT_EQ(progress.getMessage(), "Installing Echoes");
+    progress.setProgress(42.5f);
+    progress.setCurrent(2);
+    progress.setTotal(7);
+    progress.setFinished();
+    EXPECT_EQ(progress.getProgress(), 42.5f);
+    EXPECT_EQ(progress.getCurrent(), 2);
+    EXPECT_EQ(progress.getTotal(), 7);
+    EXPECT_TRUE(progress.isFinished());
+}
+
+TEST(ThreadContext, EachQuestionBlocksTheWorkerUntilTheGuiThreadAnswered)
+{
+    auto context = std::make_shared<InstallThreadContext>();
+    auto progress = std::make_shared<SharedProgress>();
+    std::atomic<int> answersSeen{0};
+    int answers = 0; // written on the GUI thread only, read by the worker after each answer
+
+    context->thread = std::thread(
+        [context, progress, &answersSeen, &answers]
+        {
+            for (int question = 1; question <= 2; ++question)
+            {
+                context->runOnGuiThread([&answers, question] { answers += question; });
+                answersSeen = answers;
+            }
+            context->overwriteMode = kOverwriteReplace;
+            context->endJob(*progress);
+        });
+
+    for (int question = 1; question <= 2; ++question)
+    {
+        while (context->state != ThreadContext::RequestPending)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a worker that did not wait would run on
+        EXPECT_EQ(answersSeen, question == 1 ? 0 : 1);
+        EXPECT_TRUE(context->serveRequest());
+        EXPECT_FALSE(context->serveRequest());
+        while (context->state == ThreadContext::RequestAnswered && answersSeen != (question == 1 ? 1 : 3))
+            std::this_thread::yield();
+    }
+    pumpUntilFinished(*context);
+    EXPECT_EQ(answersSeen, 3);
+    EXPECT_TRUE(progress->isFinished());
+    EXPECT_EQ(context->overwriteMode, kOverwriteReplace);
+
+    bool completed = false;
+    context->completion = [&completed] { completed = true; };
+    context->finish();
+    EXPECT_TRUE(completed);
+}
+
+TEST(ThreadContext, FinishingWithoutACompletionAndJoiningFromTheWorkerThrow)
+{
+    auto context = std::make_shared<InstallThreadContext>();
+    EXPECT_THROW(context->finish(), std::bad_function_call);
+    EXPECT_NO_THROW(context->join()); // no thread yet
+
+    SharedProgress progress;
+    std::error_code joinError;
+    context->thread = std::thread(
+        [&context, &joinError, &progress]
+        {
+            try
+            {
+                context->join();
+            }
+            catch (const std::system_error& error)
+            {
+                joinError = error.code();
+            }
+            context->endJob(progress);
+        });
+    pumpUntilFinished(*context);
+    EXPECT_EQ(joinError, std::errc::resource_deadlock_would_occur);
+}
+
+TEST(ThreadContext, AWorkerHoldingTheLastShareEndsCleanly)
+{
+    std::atomic<bool> done{false};
+    {
+        auto context = std::make_shared<PackThreadContext>();
+        context->thread = std::thread(
+            [context, &done]() mutable
+            {
+                SharedProgress progress;
+                context->endJob(progress);
+                context.reset(); // the last share: the context goes on this thread
+                done = true;
+            });
+    } // the starter let go without joining
+    while (!done)
+        std::this_thread::yield();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Zip archives written byte by byte, so that tests can make the members and directory entries a real
+// zip writer would refuse to make: stored members with any name, claimed size and file attributes.
+#include <zlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zip_fixture
+{
+struct Member
+{
+    Member(std::string name, std::string data, uint32_t unixMode = 0100644,
+           std::optional<uint32_t> claimedSize = std::nullopt)
+        : name(std::move(name)), data(std::move(data)), unixMode(unixMode), claimedSize(claimedSize)
+    {
+    }
+
+    std::string name;
+    std::string data;
+    uint32_t unixMode;                   // in the high half of the external attributes
+    std::optional<uint32_t> claimedSize; // the directory's uncompressed size, when not the data's
+};
+
+inline void put16(std::string& out, uint32_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+inline void put32(std::string& out, uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A zip archive of stored members (UTF-8 names, made on Unix).
+inline std::string makeZip(const std::vector<Member>& members)
+{
+    std::string zip, directory;
+    for (const Member& member : members)
+    {
+        const uint32_t crc = static_cast<uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(member.data.data()), static_cast<uInt>(member.data.size())));
+        const uint32_t size = static_cast<uint32_t>(member.data.size());
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        put32(zip, 0x04034b50);
+        put16(zip, 20);
+        put16(zip, 0x0800);
+        put16(zip, 0); // stored
+        put16(zip, 0);
+        put16(zip, 0x21); // 1980-01-01
+        put32(zip, crc);
+        put32(zip, size);
+        put32(zip, member.claimedSize.value_or(size));
+        put16(zip, static_cast<uint32_t>(member.name.size()));
+        put16(zip, 0);
+        zip += member.name + member.data;
+
+        put32(directory, 0x02014b50);
+        put16(directory, 3 << 8 | 20);
+        put16(directory, 20);
+        put16(directory, 0x0800);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0x21);
+        put32(directory, crc);
+        put32(directory, size);
+        put32(directory, member.claimedSize.value_or(size));
+        put16(directory, static_cast<uint32_t>(member.name.size()));
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, member.unixMode << 16);
+        put32(directory, offset);
+        directory += member.name;
+    }
+    const uint32_t directoryOffset = static_cast<uint32_t>(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<uint32_t>(members.size()));
+    put16(zip, static_cast<uint32_t>(members.size()));
+    put32(zip, static_cast<uint32_t>(directory.size()));
+    put32(zip, directoryOffset);
+    put16(zip, 0);
+    return zip;
+}
+} // namespace zip_fixture
