@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bp = boost::process;
 namespace fs = std::filesystem;
 
@@ -42,8 +44,9 @@ class HostEndToEnd : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // The process id keeps runs from several checkouts at once out of each other's folders.
         folder = fs::temp_directory_path() /
-                 ("zof2-host-test-" +
+                 ("zof2-host-test-" + std::to_string(::getpid()) + "-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
