@@ -103,7 +103,7 @@ void ZQ_ObjectHost::broadcast(ZQ_Object* sender, int32_t mask, int32_t message, 
         if (entry.object && entry.object != sender && (mask == 0 || (entry.mask & mask) != 0))
             entry.object->receiveMessage(sender, message, param, data);
     }
-    if (--broadcastDepth > 0) return;
+    if (broadcastDepth.fetch_sub(1) > 1) return;
     for (int32_t i = count - 1; i >= 0; --i)
         if (!table[i].object) removeEntry(i);
 }

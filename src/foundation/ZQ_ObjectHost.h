@@ -1,5 +1,6 @@
 #pragma once
 // The registry that delivers broadcasts to the objects registered with it.
+#include <atomic>
 #include <cstdint>
 
 class ZQ_Object;
@@ -41,6 +42,8 @@ class ZQ_ObjectHost
     Entry* table = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    int32_t broadcastDepth = 0; // nested broadcasts running; entries emptied meanwhile are removed after
+    // Broadcasts running, nested or on another thread (a MIDI program change broadcasts from the audio
+    // thread while the host sets parameters); entries emptied meanwhile are removed after the last.
+    std::atomic<int32_t> broadcastDepth{0};
     char name[nameSize] = "ObjectHost";
 };
