@@ -14,7 +14,7 @@ test: deps
 	ctest --test-dir build/ci --output-on-failure -j $(JOBS)
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
-	ctest --test-dir build/tsan --output-on-failure -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 dev: deps
 	cmake --preset dev

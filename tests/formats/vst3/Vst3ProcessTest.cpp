@@ -248,7 +248,13 @@ TEST_F(Vst3Process, AStateSetRightAfterInitializeIsASongLoad)
     vst3host::MemoryStream saved;
     ASSERT_EQ(plugin->getState(&saved), vst3::kResultOk);
     ASSERT_EQ(audioMan->getInstanceInfo()->inSong, 0);
+    // A fresh instance, so that only the state read falls in the window after initialize even in slow
+    // (sanitised, loaded) builds.
+    auto* song = new ZQ_VST3_Processor_ZOF2();
+    ASSERT_EQ(song->initialize(&application), vst3::kResultOk);
     vst3host::MemoryStream session(saved.data());
-    ASSERT_EQ(plugin->setState(&session), vst3::kResultOk);
-    EXPECT_EQ(audioMan->getInstanceInfo()->inSong, 1);
+    EXPECT_EQ(song->setState(&session), vst3::kResultOk);
+    EXPECT_EQ(song->getAudioMan()->getInstanceInfo()->inSong, 1);
+    song->terminate();
+    song->release();
 }
