@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -51,6 +52,7 @@ TEST(ThreadContext, EachQuestionBlocksTheWorkerUntilTheGuiThreadAnswered)
     auto progress = std::make_shared<SharedProgress>();
     std::atomic<int> answersSeen{0};
     int answers = 0; // written on the GUI thread only, read by the worker after each answer
+    EXPECT_FALSE(context->serveRequest()); // nothing asked yet
 
     context->thread = std::thread(
         [context, progress, &answersSeen, &answers]
@@ -71,11 +73,11 @@ TEST(ThreadContext, EachQuestionBlocksTheWorkerUntilTheGuiThreadAnswered)
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a worker that did not wait would run on
         EXPECT_EQ(answersSeen, question == 1 ? 0 : 1);
         EXPECT_TRUE(context->serveRequest());
-        EXPECT_FALSE(context->serveRequest());
         while (context->state == ThreadContext::RequestAnswered && answersSeen != (question == 1 ? 1 : 3))
             std::this_thread::yield();
     }
     pumpUntilFinished(*context);
+    EXPECT_FALSE(context->serveRequest()); // each question was served once
     EXPECT_EQ(answersSeen, 3);
     EXPECT_TRUE(progress->isFinished());
     EXPECT_EQ(context->overwriteMode, kOverwriteReplace);
@@ -94,9 +96,12 @@ TEST(ThreadContext, FinishingWithoutACompletionAndJoiningFromTheWorkerThrow)
 
     SharedProgress progress;
     std::error_code joinError;
+    std::atomic<bool> assigned{false}; // the worker must see its own thread object in the context
     context->thread = std::thread(
-        [&context, &joinError, &progress]
+        [&context, &joinError, &progress, &assigned]
         {
+            while (!assigned)
+                std::this_thread::yield();
             try
             {
                 context->join();
@@ -107,6 +112,7 @@ TEST(ThreadContext, FinishingWithoutACompletionAndJoiningFromTheWorkerThrow)
             }
             context->endJob(progress);
         });
+    assigned = true;
     pumpUntilFinished(*context);
     EXPECT_EQ(joinError, std::errc::resource_deadlock_would_occur);
 }
