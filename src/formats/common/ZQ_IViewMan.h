@@ -1,7 +1,7 @@
 #pragma once
 // What the editor bridge and the editor window ask of the view manager. The GUI core's ZQ_ViewMan
 // implements it, so the formats layer needs no GUI code.
-#include "foundation/ZQ_Point.h"
+#include "foundation/ZQ_Rect.h"
 
 #include <cstdint>
 
@@ -10,15 +10,6 @@ class ZQ_NativeWindow;
 class ZQ_Object;
 class ZQ_View_Interface;
 struct ZQ_ModuleInfo;
-
-// A control's x, y, width and height in editor pixels.
-struct ZQ_Bounds
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
 
 // One line of the status display: the module, the parameter's long name and the text shown.
 struct ZQ_StatusInfo
@@ -58,7 +49,7 @@ class ZQ_IViewMan
     virtual void handleMouseWheel(ZQ_Point point, int32_t modifiers, float direction) = 0;
     // Every mouse move; true when a drag was started or continued.
     virtual bool mouseDragWithDragDrop(ZQ_Point point) = 0;
-    virtual ZQ_Bounds getEditRootBounds() = 0;
+    virtual ZQ_Rect getEditRootBounds() = 0;
     virtual void setRepaintCountdown(int32_t ticks) = 0;
     // The drawing context presents into this window; null detaches it.
     virtual void setPlatformWindow(ZQ_NativeWindow* window) = 0;

@@ -152,10 +152,10 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
     case ZQ_WindowEvent::Paint:
     {
         if (!viewMan || event.width <= 0 || event.height <= 0) return native->defaultProcedure(event);
-        ZQ_Bounds bounds = viewMan->getEditRootBounds();
+        ZQ_Rect bounds = viewMan->getEditRootBounds();
         int32_t left = int32_t(std::floor(bounds.x)), top = int32_t(std::floor(bounds.y));
-        int32_t right = int32_t(std::ceil(bounds.x + bounds.width));
-        int32_t bottom = int32_t(std::ceil(bounds.y + bounds.height));
+        int32_t right = int32_t(std::ceil(bounds.x + bounds.w));
+        int32_t bottom = int32_t(std::ceil(bounds.y + bounds.h));
         viewMan->setRepaintCountdown(10);
         viewMan->present(left, top, right - left, bottom - top);
         return 0;

@@ -1,57 +1,340 @@
 #include "gui/core/ZQ_ViewControl.h"
 
+#include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_PreferenceDescription.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-ZQ_ViewControl::ZQ_ViewControl(ZQ_ViewMan* viewMan, const char* name, ZQ_Bounds bounds)
-    : viewMan(viewMan), name(name ? name : ""), bounds(bounds)
+namespace
 {
-    messageMask = classViewControl;
-    if (viewMan) setHost(viewMan->getObjectHost());
+ZQ_ViewControl* firstChildControl(const ZQ_ViewControl& control)
+{
+    return dynamic_cast<ZQ_ViewControl*>(control.getFirstChild());
+}
+
+ZQ_ViewControl* nextControl(const ZQ_ViewControl& control)
+{
+    return dynamic_cast<ZQ_ViewControl*>(control.getNext());
+}
+
+// Appends every control from start (its subtree, then its following siblings with theirs) that
+// passes `take` to the chain ending in *tail, linked through `link`.
+template <typename Take, typename Link>
+void collectInto(ZQ_ViewControl* start, ZQ_ViewControl**& tail, Take take, Link link)
+{
+    for (ZQ_ViewControl* control = start; control; control = nextControl(*control))
+    {
+        if (take(*control))
+        {
+            *tail = control;
+            link(*control) = nullptr;
+            tail = &link(*control);
+        }
+        collectInto(firstChildControl(*control), tail, take, link);
+    }
+}
+} // namespace
+
+ZQ_ViewControl::ZQ_ViewControl(ZQ_ViewMan* owner, const ZQ_Rect& bounds)
+    : ZQ_GuiObject(owner), viewMan(owner), bounds(bounds)
+{
+    id = owner ? owner->nextControlID() : 0;
+    changeObjectFlags(flagControl, 0);
+    char text[nameSize];
+    std::snprintf(text, sizeof text, "%s %d", "Control", int(id));
+    setName(text);
 }
 
 ZQ_ViewControl::~ZQ_ViewControl()
 {
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
-    if (bridge)
-        for (auto& port : ports)
-            bridge->connect(port.get(), -1, false);
-    children.clear();
-    setHost(nullptr);
+    for (int32_t i = 0; i < numPorts; ++i)
+    {
+        if (bridge) bridge->connect(&ports[i], -1, false);
+        ports[i].parameter = nullptr;
+    }
+    leaveTimerAndStatusLists();
+    // Every destroyed control announces itself, disposed or not, so nothing keeps pointing at it.
+    broadcast(0, messageDestroyed, 0, this);
+    editFlags &= editDisposed;
+    if (viewMan) viewMan->forgetControl(this);
+    // Out of the host before the subtree goes, so the children's announcements do not reach a half
+    // destroyed control.
+    ZQ_Object::setHost(nullptr);
+
+    delete[] graphics;
+    delete[] colours;
+    delete[] ports;
+    delete[] listeners;
 }
 
-ZQ_ViewControl* ZQ_ViewControl::addChild(std::unique_ptr<ZQ_ViewControl> child)
+void ZQ_ViewControl::leaveTimerAndStatusLists()
 {
-    children.push_back(std::move(child));
-    return children.back().get();
+    if (!isDisposed()) return;
+    if (getObjectFlags() & flagTimer)
+    {
+        changeObjectFlags(0, flagTimer);
+        std::printf("%s ViewMan->updateTimerChain();\n", getName());
+    }
+    if (getObjectFlags() & flagStatusDisplay)
+    {
+        changeObjectFlags(0, flagStatusDisplay);
+        std::printf("%s ViewMan->updateDisplayChain();\n", getName());
+    }
 }
 
-ZQ_ViewControl* ZQ_ViewControl::findControl(const char* controlName)
+void ZQ_ViewControl::setupControl(uint32_t extraFlags, int32_t portCount,
+                                  const ZQ_PortDefinition* portDefinitions, int32_t listenerPorts,
+                                  const ZQ_PortDefinition* listenerDefinitions, int32_t colourSlots,
+                                  const char (*colourNames)[32], int32_t graphicSlots,
+                                  const char (*graphicNames)[32], bool withTimer)
 {
-    if (!controlName) return nullptr;
-    if (name == controlName) return this;
-    for (auto& child : children)
-        if (ZQ_ViewControl* found = child->findControl(controlName)) return found;
-    return nullptr;
+    changeObjectFlags(extraFlags | (withTimer ? flagTimer : 0u), 0);
+    auto count = [](int32_t n) { return uint8_t(std::clamp(n, 0, 255)); };
+    char slotName[64];
+
+    numColours = count(colourSlots);
+    colourSlotNames = colourNames;
+    colours = numColours ? new ZQ_Colour*[numColours] : nullptr;
+    for (int32_t i = 0; i < numColours; ++i)
+    {
+        std::snprintf(slotName, sizeof slotName, "default%s", colourNames ? colourNames[i] : "");
+        ZQ_Colour* colour = viewMan ? viewMan->findColour(slotName) : nullptr;
+        // A missing default takes the first colour.
+        colours[i] = colour ? colour : (viewMan ? viewMan->findColour(nullptr) : nullptr);
+    }
+
+    numGraphics = count(graphicSlots);
+    graphicSlotNames = graphicNames;
+    graphics = numGraphics ? new ZQ_Graphic*[numGraphics] : nullptr;
+    const bool graphicsLoaded = viewMan && viewMan->getFirstGraphic();
+    for (int32_t i = 0; i < numGraphics; ++i)
+    {
+        graphics[i] = nullptr;
+        if (container || !graphicsLoaded) continue;
+        std::snprintf(slotName, sizeof slotName, "default%s", graphicNames ? graphicNames[i] : "");
+        graphics[i] = viewMan->findGraphicAnyPath(slotName);
+        if (graphics[i]) graphics[i]->retain(this, i);
+    }
+
+    numPorts = count(portCount);
+    ports = numPorts ? new ZQ_ControlPort[numPorts] : nullptr;
+    for (int32_t i = 0; i < numPorts; ++i)
+    {
+        ports[i].definition = portDefinitions ? &portDefinitions[i] : nullptr;
+        ports[i].owner = this;
+    }
+
+    numListenerPorts = count(listenerPorts);
+    listenerPortDefinitions = listenerDefinitions;
+    listeners = numListenerPorts ? new ZQ_ControlPort*[numListenerPorts]() : nullptr;
 }
 
-ZQ_ControlPort* ZQ_ViewControl::addPort(const ZQ_ControlPort::Definition* definition)
+ZQ_ControlPort* ZQ_ViewControl::getPort(int32_t index)
 {
-    ports.push_back(std::make_unique<ZQ_ControlPort>(this, definition));
-    return ports.back().get();
+    return index >= 0 && index < numPorts ? &ports[index] : nullptr;
 }
 
-bool ZQ_ViewControl::connectPort(ZQ_ControlPort* port, int32_t parameter)
+void ZQ_ViewControl::setListener(int32_t index, ZQ_ControlPort* provider)
+{
+    if (index < 0 || index >= numListenerPorts) return;
+    if (listeners[index]) --listeners[index]->listenerCount;
+    listeners[index] = provider;
+    if (provider) ++provider->listenerCount;
+}
+
+ZQ_ControlPort* ZQ_ViewControl::getListener(int32_t index) const
+{
+    return index >= 0 && index < numListenerPorts ? listeners[index] : nullptr;
+}
+
+ZQ_Colour* ZQ_ViewControl::getColour(int32_t slot) const
+{
+    return slot >= 0 && slot < numColours ? colours[slot] : nullptr;
+}
+
+ZQ_Graphic* ZQ_ViewControl::getGraphic(int32_t slot) const
+{
+    return slot >= 0 && slot < numGraphics ? graphics[slot] : nullptr;
+}
+
+bool ZQ_ViewControl::connectPort(ZQ_ControlPort* port, int32_t parameterIndex)
 {
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
     if (!port || !bridge) return false;
-    if (!bridge->connect(port, parameter, true))
+    const ZQ_ParameterInfo* info =
+        parameterIndex >= 0 ? bridge->getParamInfo(parameterIndex, false) : nullptr;
+    const bool connected = bridge->connect(port, info ? parameterIndex : -1, info != nullptr);
+    // A refused connection has dropped the old one too.
+    port->parameter = connected ? info : nullptr;
+    return connected && info;
+}
+
+void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    switch (message)
     {
-        port->setBoundParameter(-1); // the bridge dropped its old connection
-        return false;
+    case messageDisposedCheck:
+        if (isDisposed()) broadcast(0, messageDestroyed, 0, this);
+        break;
+    case messageDestroyed:
+        if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender))
+        {
+            if (prototype == gone) prototype = gone->prototype;
+            for (int32_t i = 0; i < numListenerPorts; ++i)
+                if (listeners[i] && listeners[i]->owner == gone) listeners[i] = nullptr;
+        }
+        break;
+    case messageViewInitialized:
+        applyStoredPreferences();
+        viewInitialized();
+        break;
+    default:
+        ZQ_GuiObject::receiveMessage(sender, message, param, data);
     }
-    port->setBoundParameter(parameter);
-    return true;
+}
+
+void ZQ_ViewControl::setTimerActive(bool on)
+{
+    if (on == isTimerActive()) return;
+    changeObjectFlags(on ? flagTimer : 0u, on ? 0u : flagTimer);
+    if (viewMan) viewMan->requestTimerListRebuild();
+}
+
+void ZQ_ViewControl::runTimers(ZQ_ViewControl* start)
+{
+    for (ZQ_ViewControl* control = start; control; control = control->nextTimer)
+    {
+        if (control->timerRunning)
+        {
+            ZQ_STD::logPrintf("circular timer!");
+            return;
+        }
+        control->timerRunning = true;
+        control->timer();
+        control->timerRunning = false;
+    }
+}
+
+ZQ_ViewControl* ZQ_ViewControl::collectTimerControls(ZQ_ViewControl* start)
+{
+    ZQ_ViewControl* head = nullptr;
+    ZQ_ViewControl** tail = &head;
+    collectInto(
+        start, tail,
+        [](const ZQ_ViewControl& c) { return (c.getObjectFlags() & flagTimer) && !(c.editFlags & editMode); },
+        [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
+    return head;
+}
+
+ZQ_ViewControl* ZQ_ViewControl::collectStatusDisplays(ZQ_ViewControl* start)
+{
+    ZQ_ViewControl* head = nullptr;
+    ZQ_ViewControl** tail = &head;
+    collectInto(
+        start, tail, [](const ZQ_ViewControl& c) { return (c.getObjectFlags() & flagStatusDisplay) != 0; },
+        [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
+    return head;
+}
+
+void ZQ_ViewControl::addChildControl(ZQ_ViewControl* child)
+{
+    if (!child) return;
+    add(child);
+}
+
+void ZQ_ViewControl::setEditMode(bool on)
+{
+    editFlags = on ? editFlags | editMode : editFlags & ~editMode;
+    for (ZQ_ViewControl* child = firstChildControl(*this); child; child = nextControl(*child))
+        child->setEditMode(on);
+}
+
+void ZQ_ViewControl::setDisposed(bool on)
+{
+    editFlags = on ? editFlags | editDisposed : editFlags & ~editDisposed;
+    for (ZQ_ViewControl* child = firstChildControl(*this); child; child = nextControl(*child))
+        child->setDisposed(on);
+}
+
+const char* ZQ_ViewControl::preferenceSection(const ZQ_PreferenceDescription& description) const
+{
+    switch (description.scope)
+    {
+    case ZQ_PreferenceDescription::scopeControlName:
+        return getName();
+    case ZQ_PreferenceDescription::scopeControlType:
+        return getControlType();
+    case ZQ_PreferenceDescription::scopeAllViews:
+        return "All";
+    default:
+        return description.section;
+    }
+}
+
+void ZQ_ViewControl::registerPreferences(bool siblingsToo, Descriptions& list)
+{
+    if (!viewMan) return;
+    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? nextControl(*control) : nullptr)
+    {
+        Descriptions own;
+        control->getPreferenceDescriptions(own);
+        for (const ZQ_PreferenceDescription* description : own)
+        {
+            const char* section = description ? control->preferenceSection(*description) : nullptr;
+            if (!section) continue;
+            if (!viewMan->getPreference(section, description->key, description->id))
+                viewMan->storePreference(section, description->key, description->defaultValue,
+                                         description->id, description->scope, false);
+            if (std::find(list.begin(), list.end(), description) == list.end()) list.push_back(description);
+            viewMan->setPreferenceGUIInfo(section, description->key, description->id, description);
+            if (control->handlesPreference(description->key))
+                viewMan->registerListenerToPreference(section, description->key, description->id, control);
+        }
+        if (ZQ_ViewControl* child = firstChildControl(*control))
+            child->registerPreferences(siblingsToo, list);
+    }
+}
+
+void ZQ_ViewControl::unregisterPreferences(bool siblingsToo)
+{
+    if (!viewMan) return;
+    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? nextControl(*control) : nullptr)
+    {
+        Descriptions own;
+        control->getPreferenceDescriptions(own);
+        for (const ZQ_PreferenceDescription* description : own)
+        {
+            if (!description) continue;
+            const int32_t scope = description->scope;
+            const bool typed =
+                scope == ZQ_PreferenceDescription::scopeControlType && control->getControlType();
+            if (scope != ZQ_PreferenceDescription::scopeControlName &&
+                scope != ZQ_PreferenceDescription::scopeAllViews && !typed)
+                continue;
+            if (!control->handlesPreference(description->key)) continue;
+            ZQ_STD::logPrintf("unregister %s from prefs", control->getName());
+            viewMan->unregisterListenerToPreference(control->preferenceSection(*description),
+                                                    description->key, description->id, control);
+        }
+        if (ZQ_ViewControl* child = firstChildControl(*control)) child->unregisterPreferences(siblingsToo);
+    }
+}
+
+void ZQ_ViewControl::applyStoredPreferences()
+{
+    if (!viewMan) return;
+    Descriptions own;
+    getPreferenceDescriptions(own);
+    for (const ZQ_PreferenceDescription* description : own)
+        if (description)
+            if (const char* value =
+                    viewMan->getPreference(description->section, description->key, description->id))
+                notifyPreferenceChanged(description->key, value);
 }

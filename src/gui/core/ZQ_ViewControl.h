@@ -1,50 +1,174 @@
 #pragma once
-// The base of every control of the editor: a named node of the control tree with bounds, its ports
-// to parameters, and the object messaging of the class category "ViewControl".
+// The base of every control of the editor: a GUI object in its view manager's control tree with
+// absolute bounds, parameter ports, listener ports, colour and graphic slots, edit-mode state, and its
+// places in the view manager's timer, status-display and selection chains.
 #include "formats/common/ZQ_IViewControl.h"
-#include "formats/common/ZQ_IViewMan.h"
-#include "foundation/ZQ_Object.h"
+#include "foundation/ZQ_Rect.h"
+#include "gui/base/ZQ_GuiObject.h"
 #include "gui/core/ZQ_ControlPort.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "gui/core/ZQ_View_ControlsRegistrar.h"
+#include "params/ZQ_View_IPreferenceListener.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <cstdint>
 
-class ZQ_ViewMan;
+class View_AbstractButtonActionProvider;
+class ZQ_Colour;
+class ZQ_Graphic;
+struct ZQ_PreferenceDescription;
 
-class ZQ_ViewControl : public ZQ_Object, public ZQ_IViewControl
+class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_View_IPreferenceListener
 {
   public:
-    // Broadcast class bit of controls.
-    static constexpr int32_t classViewControl = 0x400;
+    // Edit flags
+    static constexpr uint32_t editMovesSelection = 0x1;
+    static constexpr uint32_t editDragEdges = 0x2 | 0x4 | 0x8 | 0x10;
+    static constexpr uint32_t editMode = 0x10000;
+    static constexpr uint32_t editLocked = 0x20000;
+    static constexpr uint32_t editNoLockEntry = 0x40000;
+    static constexpr uint32_t editNoHandles = 0x80000;
+    static constexpr uint32_t editSelected = 0x100000;
+    static constexpr uint32_t editInsideSelected = 0x200000;
+    static constexpr uint32_t editMouseDown = 0x800000;
+    static constexpr uint32_t editDisposed = 0x1000000;
+    static constexpr uint32_t editHiddenInEditMode = 0x2000000;
 
-    ZQ_ViewControl(ZQ_ViewMan* viewMan, const char* name, ZQ_Bounds bounds);
+    // Object messages of the control base
+    static constexpr int32_t messageDisposedCheck = 37; // a disposed control announces itself gone
+    static constexpr int32_t messageDestroyed = 38;     // the sender is being destroyed
+    static constexpr int32_t messageViewInitialized = 74;
+
+    static constexpr int32_t maxMidiLearnParameters = 20;
+
+    ZQ_ViewControl(ZQ_ViewMan* owner, const ZQ_Rect& bounds);
     ~ZQ_ViewControl() override;
+    ZQ_ViewControl(const ZQ_ViewControl&) = delete;
+    ZQ_ViewControl& operator=(const ZQ_ViewControl&) = delete;
 
-    const char* getName() const override { return name.c_str(); }
-    ZQ_Bounds getBounds() const { return bounds; }
-    void setBounds(ZQ_Bounds newBounds) { bounds = newBounds; }
+    ZQ_ViewMan* getViewMan() const override { return viewMan; }
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    using ZQ_GuiObject::receiveCom;
 
-    // Takes ownership of the child.
-    ZQ_ViewControl* addChild(std::unique_ptr<ZQ_ViewControl> child);
-    // This control or the first of its descendants with that name, or null.
-    ZQ_ViewControl* findControl(const char* controlName);
+    // The registered type name.
+    virtual const char* getControlType() const = 0;
+    virtual int32_t getNumPorts() const { return numPorts; }
+    // Null beyond the ports.
+    virtual ZQ_ControlPort* getPort(int32_t index);
+    virtual View_AbstractButtonActionProvider* getButtonActionProvider() { return nullptr; }
+    virtual int32_t getNumListenerPorts() const { return numListenerPorts; }
+    // Attaches listener port `index` to a provider port of another control (null detaches).
+    virtual void setListener(int32_t index, ZQ_ControlPort* provider);
+    ZQ_ControlPort* getListener(int32_t index) const;
+    virtual int32_t getNumColours() const { return numColours; }
+    virtual ZQ_Colour* getColour(int32_t slot) const;
+    virtual int32_t getNumGraphics() const { return numGraphics; }
+    virtual ZQ_Graphic* getGraphic(int32_t slot) const;
 
-    // A new port with that definition (not owned), bound through the view interface to `parameter`.
-    ZQ_ControlPort* addPort(const ZQ_ControlPort::Definition* definition);
-    bool connectPort(ZQ_ControlPort* port, int32_t parameter);
-    size_t getNumPorts() const { return ports.size(); }
+    // Binds port to a parameter through the view interface; -1 frees it.
+    bool connectPort(ZQ_ControlPort* port, int32_t parameterIndex);
 
+    // Timer chain
+    virtual void timer() {}
+    virtual bool isTimerActive() const { return (getObjectFlags() & flagTimer) != 0; }
+    virtual void setTimerActive(bool on);
+    ZQ_ViewControl* getNextTimer() const { return nextTimer; }
+    // Runs timer along the chain from start; a control met again inside its own call ends the walk.
+    static void runTimers(ZQ_ViewControl* start);
+    // Links the controls with the timer flag outside edit mode, depth first; answers the head.
+    static ZQ_ViewControl* collectTimerControls(ZQ_ViewControl* start);
+    // Links the status displays, depth first; answers the head.
+    static ZQ_ViewControl* collectStatusDisplays(ZQ_ViewControl* start);
+    ZQ_ViewControl* getNextStatusDisplay() const { return nextStatusDisplay; }
+
+    virtual bool isTextControl() const { return false; }
+    virtual void overlayListChanged() {}
+    virtual void viewInitialized() {}
+
+    // Geometry as far as the base keeps it
+    virtual const ZQ_Rect& getBounds() const { return bounds; }
+    void setBounds(const ZQ_Rect& newBounds) { bounds = newBounds; }
+    // Appends a child (and takes ownership of it).
+    virtual void addChildControl(ZQ_ViewControl* child);
+    virtual int32_t getZOrder() const { return zOrder; }
+    virtual void setZOrder(int32_t order) { zOrder = order; }
+
+    // Edit state
+    // Sets or clears the edit-mode flag on this control and its subtree.
+    virtual void setEditMode(bool on);
+    virtual void setEditFlags(uint32_t flags) { editFlags = flags; }
+    virtual uint32_t getEditFlags() const { return editFlags; }
+    virtual bool isSelected() const { return (editFlags & editSelected) != 0; }
+    virtual ZQ_ViewControl* getNextSelected() const { return nextSelected; }
+    void setNextSelected(ZQ_ViewControl* control) { nextSelected = control; }
+    // Marks this control and its subtree as deleted in the editor (kept for undo).
+    virtual void setDisposed(bool on);
+    bool isDisposed() const { return (editFlags & editDisposed) != 0; }
+    virtual ZQ_ViewControl* getPrototype() const { return prototype; }
+    virtual void setPrototype(ZQ_ViewControl* control) { prototype = control; }
+    virtual bool isEnabled() const { return enabled; }
+
+    // Preferences: section by scope, storage defaults, the view manager's list; the first child and,
+    // with siblingsToo, the next sibling follow.
+    virtual void registerPreferences(bool siblingsToo, Descriptions& list);
+    virtual void unregisterPreferences(bool siblingsToo);
+
+    // ZQ_IViewControl: what the bridge calls
     void setParameterValue(int32_t, const void*) override {}
     void showValueStatus(int32_t, const void*) override {}
     void receiveCom(const char*, const char*) override {}
 
+    ZQ_ControlFactory factory = nullptr;
+
   protected:
+    // Called once by each subclass constructor: flags, ports, listener ports, colour and graphic slots.
+    void setupControl(uint32_t extraFlags, int32_t ports, const ZQ_PortDefinition* portDefinitions,
+                      int32_t listenerPorts, const ZQ_PortDefinition* listenerDefinitions,
+                      int32_t colourSlots, const char (*colourNames)[32], int32_t graphicSlots,
+                      const char (*graphicNames)[32], bool withTimer);
+    // The section a description is stored under, or null when it cannot be placed.
+    const char* preferenceSection(const ZQ_PreferenceDescription& description) const;
+
     ZQ_ViewMan* viewMan;
+    int32_t redrawCount = 0;
+    ZQ_Rect bounds;
+    uint32_t layerMask = 0xFFFFFFFFu;
+    uint8_t numLayers = 0;
+    uint8_t currentLayer = 0;
+    bool keyHighlightDrawn = false;
+    bool mouseIsDown = false;
+    bool wheelActive = false;
+    bool acceptsWheel = false;
+    bool visible = false;
+    bool container = false;
+    ZQ_ViewControl* nextTimer = nullptr;
+    ZQ_ViewControl* nextStatusDisplay = nullptr;
+    ZQ_Point clickPoint;
+    uint32_t clickModifiers = 0;
+    int32_t zOrder = 0;
+    const char (*graphicSlotNames)[32] = nullptr;
+    ZQ_Graphic** graphics = nullptr;
+    const char (*colourSlotNames)[32] = nullptr;
+    ZQ_Colour** colours = nullptr;
+    ZQ_ControlPort* ports = nullptr;
+    ZQ_ControlPort** listeners = nullptr;
+    const ZQ_PortDefinition* listenerPortDefinitions = nullptr;
+    uint8_t numGraphics = 0;
+    uint8_t numColours = 0;
+    uint8_t numPorts = 0;
+    uint8_t numListenerPorts = 0;
+    ZQ_ViewControl* nextSelected = nullptr;
+    uint32_t editFlags = editMode;
+    ZQ_Rect dragStartBounds;
+    ZQ_ViewControl* prototype = nullptr;
+    const ZQ_ParameterInfo* midiLearnParameters[maxMidiLearnParameters] = {};
+    bool enabled = true;
 
   private:
-    std::string name;
-    ZQ_Bounds bounds;
-    std::vector<std::unique_ptr<ZQ_ViewControl>> children;
-    std::vector<std::unique_ptr<ZQ_ControlPort>> ports;
+    // It keeps the chains these controls are linked in.
+    friend class ZQ_ViewMan;
+
+    void leaveTimerAndStatusLists();
+    void applyStoredPreferences();
+
+    bool timerRunning = false; // inside this control's timer call
 };

@@ -1,73 +1,493 @@
 #include "gui/core/ZQ_ViewMan.h"
 
+#include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_ValueToStringObject.h"
 #include "platform/ZQ_NativeWindow.h"
 
 #include <cmath>
+#include <cstring>
+#include <system_error>
 
-ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface) : viewInterface(viewInterface)
+namespace
 {
-    objectHost.setName("ViewHost");
-    messageMask = classViewMan;
-    setHost(&objectHost);
-    root = std::make_unique<ZQ_ViewControl>(this, "root", ZQ_Bounds{});
-    editRoot = root.get();
-    if (viewInterface) viewInterface->attachViewMan(this);
+// Process-wide: live view managers, and the flags that catch constructions and destructions that
+// overlap on different threads (they only report it).
+std::atomic<int32_t> instanceCount{0};
+std::atomic<bool> constructing{false};
+std::atomic<bool> destructing{false};
+
+const char* const graphicPathNames[ZQ_ViewMan::numGraphicPaths] = {
+    "no path", "Shapes", "Controls", "Panes", "Animations", "Icons", "Stickers", "Other", "Stacks"};
+
+std::string preferenceKey(const char* section, const char* key, int32_t id)
+{
+    return std::string(section ? section : "") + '\n' + (key ? key : "") + '\n' + std::to_string(id);
+}
+
+// Removes control from a chain linked through `link`, wherever it is.
+template <typename Link> void unlinkFrom(ZQ_ViewControl*& head, ZQ_ViewControl* control, Link link)
+{
+    for (ZQ_ViewControl** slot = &head; *slot; slot = &link(**slot))
+        if (*slot == control)
+        {
+            *slot = link(*control);
+            return;
+        }
+}
+} // namespace
+
+ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorContext)
+    : viewInterface(viewInterface), creatorContext(creatorContext)
+{
+    if (constructing.exchange(true)) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution");
+    if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstrcution/constrcution");
+    ++instanceCount;
+
+    messageMask = messageMaskViewMan;
+    viewHost.setName("ViewHost");
+    setHost(&viewHost);
+    registrar = ZQ_View_ControlsRegistrar::getInstance();
+    midiLearnSelection.fill(-1);
+
+    if (viewInterface)
+    {
+        viewInterface->attachViewMan(this);
+        requestInterfaceUpdate(0);
+        if (const ZQ_ParameterInfo* info = viewInterface->findParameter("PCore", "UI_op"))
+            if (const auto* value =
+                    static_cast<const float*>(viewInterface->getParameterValuePtr(info->ParamID)))
+            {
+                uiOpenCount = int32_t(*value);
+                float raised = float(uiOpenCount + 1);
+                viewInterface->view_setParameter(info->ParamID, &raised);
+            }
+        if (const ZQ_ParameterInfo* info = viewInterface->findParameter("PCore", "updCplx"))
+            updateComplexIndex = info->ParamID;
+    }
+    ZQ_STD::logPrintf("create viewMan %d", int(reinterpret_cast<uintptr_t>(this)));
+    constructing = false;
+    ZQ_STD::logPrintf(viewInterface && viewInterface->getAudioMan() ? "Running View with AudioMan access."
+                                                                    : "Running View w/o AudioMan.");
 }
 
 ZQ_ViewMan::~ZQ_ViewMan()
 {
-    root.reset();
+    if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstruction");
+    if (insideTimer) ZQ_STD::logPrintf("ALERT: UI deconstruction druing timer");
+    destructing = true;
+    if (constructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution/deconstruction");
+    destructing = false;
+    // An owner that skipped beforeDelete still gets the tree and registries freed.
+    if (!deleting) deleteTreeAndRegistries();
+    clearTextInputDelegate();
     setHost(nullptr);
 }
 
-void ZQ_ViewMan::setPath(int32_t number, const std::string& path)
+int32_t ZQ_ViewMan::getInstanceCount()
 {
-    if (number >= 0 && number < numPaths) paths[number] = path;
-}
-
-const std::string& ZQ_ViewMan::getPath(int32_t number) const
-{
-    static const std::string none;
-    return number >= 0 && number < numPaths ? paths[number] : none;
-}
-
-void ZQ_ViewMan::initialize(ZQ_Bounds& bounds)
-{
-    root->setBounds(bounds);
-    int32_t width = int32_t(std::ceil(bounds.width * guiScale));
-    int32_t height = int32_t(std::ceil(bounds.height * guiScale));
-    pixels.assign(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0), 0xff000000u);
-    context.setDeviceSize(width, height);
-    context.setPixelBuffer(pixels.data(), width, height);
+    return instanceCount;
 }
 
 void ZQ_ViewMan::beforeDelete()
 {
-    platformWindow = nullptr;
+    if (deleting) return;
+    ZQ_STD::logPrintf("ZQ_ViewMan::beforeDelete()");
+    deleting = true;
+    imageLoaderRunning.exchange(0);
+    unregisterViewsPreferenceListeners();
+    if (root) root->unregisterPreferences(true);
+    // Instance records and their preference views come with the editor's preference store.
+    ZQ_STD::logPrintf("NO RECORD");
+    if (viewInterface) viewInterface->beforeViewManDelete();
+    deleteTreeAndRegistries();
 }
 
-void ZQ_ViewMan::invalidateRect(const ZQ_Bounds*)
+void ZQ_ViewMan::deleteTreeAndRegistries()
+{
+    // The chains are dropped first, so the controls that go do not walk them one by one.
+    firstTimer = firstStatusDisplay = firstSelected = nullptr;
+    ZQ_ViewControl* tree = root;
+    root = editRoot = nullptr;
+    delete tree;
+    ZQ_Graphic* graphics = firstGraphic;
+    firstGraphic = lastGraphic = nullptr;
+    delete graphics;
+    ZQ_Colour* colourChain = firstColour;
+    firstColour = nullptr;
+    delete colourChain;
+    dirtyRects.fill(ZQ_Rect{});
+
+    if (--instanceCount == 0) ZQ_View_ControlsRegistrar::destroyInstance();
+    registrar = nullptr;
+    setHost(nullptr);
+}
+
+ZQ_ControlTypeRecord* ZQ_ViewMan::getFirstControlType()
+{
+    return registrar ? registrar->getFirstType() : nullptr;
+}
+
+int32_t ZQ_ViewMan::getControlTypeID(ZQ_ControlFactory factory)
+{
+    for (const ZQ_ControlTypeRecord* record = getFirstControlType(); record; record = record->next)
+        if (record->factory == factory) return record->typeId;
+    return 0;
+}
+
+ZQ_ViewControl* ZQ_ViewMan::createControl(const char* typeName, const ZQ_Rect* bounds)
+{
+    const ZQ_ControlTypeRecord* record = registrar ? registrar->findType(typeName) : nullptr;
+    if (!record || !record->factory)
+    {
+        ZQ_STD::logPrintf("WARNING:  NO SUCH CONTROL TYPE INFO KNOWN: %s", typeName ? typeName : "(null)");
+        return nullptr;
+    }
+    ZQ_Rect area = bounds ? *bounds : ZQ_Rect{0.0f, 0.0f, record->defaultWidth, record->defaultHeight};
+    ZQ_ViewControl* control = record->factory(this, area);
+    if (!control) return nullptr;
+    control->factory = record->factory;
+    addControl(control, 1);
+    return control;
+}
+
+void ZQ_ViewMan::addControl(ZQ_ViewControl* control, int32_t parentFlag)
+{
+    if (!control) return;
+    control->ZQ_Object::setHost(&viewHost);
+    if (parentFlag == 0)
+    {
+        if (!root)
+        {
+            root = control;
+            if (!editRoot) editRoot = control;
+        }
+        else if (control != root)
+            root->addSibling(control);
+    }
+    if (control->isTextControl()) textControl = control;
+    const uint32_t flags = control->getObjectFlags();
+    if (flags & ZQ_GuiObject::flagTimer) rebuildTimerControlList();
+    if (flags & ZQ_GuiObject::flagStatusDisplay) findStatusDisplays();
+}
+
+void ZQ_ViewMan::addGraphic(ZQ_Graphic* graphic)
+{
+    if (!graphic) return;
+    graphic->ZQ_Object::setHost(&viewHost);
+    if (lastGraphic)
+        lastGraphic->addSibling(graphic);
+    else
+        firstGraphic = graphic;
+    lastGraphic = graphic;
+}
+
+void ZQ_ViewMan::addColour(ZQ_Colour* colour)
+{
+    if (!colour) return;
+    colour->ZQ_Object::setHost(&viewHost);
+    if (firstColour)
+        firstColour->addSibling(colour);
+    else
+        firstColour = colour;
+}
+
+ZQ_Graphic* ZQ_ViewMan::findGraphic(const char* name, int32_t pathIndex)
+{
+    return firstGraphic ? firstGraphic->findGraphic(name, pathIndex) : nullptr;
+}
+
+ZQ_Graphic* ZQ_ViewMan::findGraphicAnyPath(const char* name)
+{
+    if (ZQ_Graphic* found = findGraphic(name, graphicPathIndex)) return found;
+    return findGraphic(name, 0);
+}
+
+ZQ_Colour* ZQ_ViewMan::findColour(const char* name)
+{
+    if (!name) return firstColour;
+    return dynamic_cast<ZQ_Colour*>(findNamedNode(firstColour, name));
+}
+
+void ZQ_ViewMan::registerValueToStringObject(ZQ_ValueToStringObject* formatter)
+{
+    if (!formatter || !registrar) return;
+    ZQ_ValueToStringObject* first = registrar->getFirstFormatter();
+    if (first && first->findValueToString(formatter->getName()))
+    {
+        ZQ_STD::logPrintf("warning: ValueToStringObject already registered (call will be ignored. This might "
+                          "be ok, if multiple ui instances are initialized)");
+        delete formatter;
+        return;
+    }
+    registrar->appendFormatter(formatter);
+}
+
+ZQ_ValueToStringObject* ZQ_ViewMan::findValueToStringObject(const char* name)
+{
+    ZQ_ValueToStringObject* first = registrar ? registrar->getFirstFormatter() : nullptr;
+    if (ZQ_ValueToStringObject* found = first ? first->findValueToString(name) : nullptr) return found;
+    ZQ_STD::logPrintf("WARNING: NO SUCH VALUE TO STRING OBJECT KNOWN: %s", name ? name : "(null)");
+    return nullptr;
+}
+
+int32_t ZQ_ViewMan::findGraphicPath(const char* name) const
+{
+    if (!name) return 0;
+    for (int32_t i = 0; i < numGraphicPaths; ++i)
+        if (std::strcmp(graphicPathNames[i], name) == 0) return i;
+    return 0;
+}
+
+const char* ZQ_ViewMan::getGraphicPathName(int32_t index) const
+{
+    return index >= 0 && index < numGraphicPaths ? graphicPathNames[index] : graphicPathNames[0];
+}
+
+NamedValueList* ZQ_ViewMan::findNamedValueList(const char* listName)
+{
+    // The product's name stands for its instance record's.
+    return ::findNamedValueList(listName ? listName : "", description.productName);
+}
+
+void ZQ_ViewMan::addTheme(const std::filesystem::path& scriptPath, const char* name, int32_t graphicPath,
+                          bool editorSetup)
+{
+    for (const ZQ_ThemeRecord& theme : themes)
+        if (theme.scriptPath.lexically_normal() == scriptPath.lexically_normal()) return;
+    themes.push_back({scriptPath, name ? name : "", graphicPath, editorSetup});
+}
+
+const ZQ_ThemeRecord* ZQ_ViewMan::getTheme(int32_t position) const
+{
+    return position >= 0 && size_t(position) < themes.size() ? &themes[size_t(position)] : nullptr;
+}
+
+const ZQ_ThemeRecord* ZQ_ViewMan::findTheme(const char* name) const
+{
+    for (const ZQ_ThemeRecord& theme : themes)
+        if (name && theme.name == name) return &theme;
+    return nullptr;
+}
+
+const ZQ_ThemeRecord* ZQ_ViewMan::findCurrentTheme() const
+{
+    for (const ZQ_ThemeRecord& theme : themes)
+    {
+        bool same = theme.graphicPathIndex == 0
+                        ? theme.scriptPath.filename() == currentScriptPath.filename()
+                        : theme.scriptPath.lexically_normal() == currentScriptPath.lexically_normal();
+        if (same) return &theme;
+    }
+    return nullptr;
+}
+
+FILE* ZQ_ViewMan::openFile(int32_t slot, bool write)
+{
+    std::optional<std::filesystem::path> path = getPath(slot);
+    if (!path)
+    {
+        ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::openFile): path(%d) not defined.", int(slot));
+        return nullptr;
+    }
+    ZQ_STD::logPrintf("(ZQ_ViewMan::openFile) path is '%s'.", path->string().c_str());
+    return std::fopen(path->c_str(), write ? "wb+" : "rb");
+}
+
+void ZQ_ViewMan::setPath(int32_t slot, const std::filesystem::path& path)
+{
+    if (slot >= 0 && slot < numPaths) paths[size_t(slot)] = path;
+}
+
+void ZQ_ViewMan::clearPath(int32_t slot)
+{
+    if (slot >= 0 && slot < numPaths) paths[size_t(slot)].reset();
+}
+
+std::optional<std::filesystem::path> ZQ_ViewMan::getPath(int32_t slot) const
+{
+    if (slot < 0 || slot >= numPaths) return std::nullopt;
+    return paths[size_t(slot)];
+}
+
+void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot)
+{
+    const std::string name = folderName ? folderName : "";
+    const std::filesystem::path folder = name.empty() ? base : base / name;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        if (!std::filesystem::create_directories(folder, error) || error)
+        {
+            ZQ_STD::logPrintf("ERROR: could not create %s folder at %s\n", name.c_str(),
+                              folder.string().c_str());
+            clearPath(slot);
+            return;
+        }
+        ZQ_STD::logPrintf("created %s folder at %s\n", name.c_str(), folder.string().c_str());
+    }
+    setPath(slot, folder);
+}
+
+void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
+{
+    if (editRoot) editRoot->setBounds(bounds);
+}
+
+void ZQ_ViewMan::setGUIScale(float scale)
+{
+    if (!(scale > 0.0f)) return;
+    guiScale = scale;
+    inverseGUIScale = 1.0f / scale;
+}
+
+void ZQ_ViewMan::startTextInput(ZQ_ViewControl*, const ZQ_Rect&, const char*, int32_t)
+{
+    setTextInputActive(true);
+}
+
+void ZQ_ViewMan::abortTextInput()
+{
+    setTextInputActive(false);
+}
+
+void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
+{
+    ZQ_TextInputDelegate* taken = holder.release();
+    if (taken == textInputDelegate) return;
+    delete textInputDelegate;
+    textInputDelegate = taken;
+}
+
+void ZQ_ViewMan::clearTextInputDelegate()
+{
+    delete textInputDelegate;
+    textInputDelegate = nullptr;
+}
+
+void ZQ_ViewMan::setKeyAnchor(ZQ_ViewControl* control, int32_t direction)
+{
+    keyAnchor = control;
+    keyDirection = direction;
+}
+
+void ZQ_ViewMan::setWheelControl(ZQ_ViewControl* control, int32_t countdown)
+{
+    wheelControl = control;
+    wheelCountdown = countdown;
+}
+
+bool ZQ_ViewMan::hasMultipleSelection() const
+{
+    return firstSelected && firstSelected->getNextSelected();
+}
+
+bool ZQ_ViewMan::isConstructionHistory() const
+{
+    return !hasMultipleSelection() && constructionHistory;
+}
+
+void ZQ_ViewMan::rebuildTimerControlList()
+{
+    timerListRebuildRequested = false;
+    firstTimer = ZQ_ViewControl::collectTimerControls(root);
+}
+
+void ZQ_ViewMan::findStatusDisplays()
+{
+    firstStatusDisplay = ZQ_ViewControl::collectStatusDisplays(root);
+}
+
+void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
+{
+    for (ZQ_ViewControl** reference :
+         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot})
+        if (*reference == control) *reference = nullptr;
+    unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
+    unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
+    unlinkFrom(firstStatusDisplay, control,
+               [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
+}
+
+void ZQ_ViewMan::setEditMode(bool on)
+{
+    editMode = on;
+    if (root) root->setEditMode(on);
+    requestTimerListRebuild();
+}
+
+void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t,
+                                 bool)
+{
+    preferenceValues[preferenceKey(section, key, id)] = value ? value : "";
+}
+
+const char* ZQ_ViewMan::getPreference(const char* section, const char* key, int32_t id)
+{
+    auto found = preferenceValues.find(preferenceKey(section, key, id));
+    return found == preferenceValues.end() ? nullptr : found->second.c_str();
+}
+
+void ZQ_ViewMan::registerListenerToPreference(const char* section, const char* key, int32_t id,
+                                              ZQ_View_IPreferenceListener* listener)
+{
+    for (const PreferenceListener& entry : preferenceListeners)
+        if (entry.listener == listener && entry.section == section && entry.key == key && entry.id == id)
+            return;
+    preferenceListeners.push_back({section, key, id, listener});
+}
+
+void ZQ_ViewMan::unregisterListenerToPreference(const char* section, const char* key, int32_t id,
+                                                ZQ_View_IPreferenceListener* listener)
+{
+    std::erase_if(preferenceListeners,
+                  [&](const PreferenceListener& entry) {
+                      return entry.listener == listener && entry.section == section && entry.key == key &&
+                             entry.id == id;
+                  });
+}
+
+void ZQ_ViewMan::invalidateRect(const ZQ_Rect*)
 {
     if (repaintCountdown == 0) repaintCountdown = 1;
 }
 
 ZQ_Object* ZQ_ViewMan::getRootObject()
 {
-    return root.get();
+    return root;
 }
 
 ZQ_IViewControl* ZQ_ViewMan::findControl(const char* name)
 {
-    return root->findControl(name);
+    return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name));
 }
 
 void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 {
     interfaceUpdateRequested = true;
-    interfaceUpdateFlag = flag;
+    interfaceUpdateArgument = uint8_t(flag);
+}
+
+void ZQ_ViewMan::animateGraphics(float value)
+{
+    if (firstGraphic) firstGraphic->setValue(value);
+}
+
+void ZQ_ViewMan::setSelectedName(const char* name)
+{
+    selectedName.assign(name ? name : "", 0, 31);
+}
+
+void ZQ_ViewMan::clearMidiLearnSelection()
+{
+    midiLearnSelection.fill(-1);
+    midiLearnCount = 0;
 }
 
 ZQ_StatusInfo* ZQ_ViewMan::getStatusInfo(int32_t number)
@@ -87,43 +507,49 @@ bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
 
 void ZQ_ViewMan::timer()
 {
+    if (deleting) return;
     if (!viewInterface || !viewInterface->isConnected())
     {
         ZQ_STD::logPrintf("Timer call when Interface is disconnected");
         return;
     }
+    insideTimer = true;
     viewInterface->pollInterComMessages();
-    if (parameterRefreshRequested)
+    if (parameterRefreshPending)
     {
-        parameterRefreshRequested = false;
+        parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
     if (interfaceUpdateRequested)
     {
         interfaceUpdateRequested = false;
-        viewInterface->updateModulatorUsage(interfaceUpdateFlag != 0);
+        viewInterface->updateModulatorUsage(interfaceUpdateArgument != 0);
     }
+    if (timerListRebuildRequested) rebuildTimerControlList();
+    ZQ_ViewControl::runTimers(firstTimer);
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {
         repaintCountdown = 0;
         redraw();
     }
+    insideTimer = false;
 }
 
 void ZQ_ViewMan::redraw()
 {
-    ZQ_Bounds bounds = getEditRootBounds();
-    present(0, 0, int32_t(std::ceil(bounds.width)), int32_t(std::ceil(bounds.height)));
+    ZQ_Rect bounds = getEditRootBounds();
+    present(0, 0, int32_t(std::ceil(bounds.w)), int32_t(std::ceil(bounds.h)));
 }
 
-ZQ_Bounds ZQ_ViewMan::getEditRootBounds()
+ZQ_Rect ZQ_ViewMan::getEditRootBounds()
 {
-    return editRoot ? editRoot->getBounds() : ZQ_Bounds{};
+    return editRoot ? editRoot->getBounds() : ZQ_Rect{};
 }
 
 void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!platformWindow || !context.getPixels()) return;
-    platformWindow->present(context.getPixels(), context.getPixelBufferWidth(),
-                            context.getPixelBufferHeight(), x, y, width, height);
+    ZQ_Context* context = getDrawingContext();
+    if (!platformWindow || !context || !context->getPixels()) return;
+    platformWindow->present(context->getPixels(), context->getPixelBufferWidth(),
+                            context->getPixelBufferHeight(), x, y, width, height);
 }

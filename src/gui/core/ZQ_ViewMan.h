@@ -1,68 +1,241 @@
 #pragma once
-// The editor's central object, one per open editor window: it holds the control tree, receives the
-// window's mouse, key and timer events and the InterCom messages for the editor, and reaches the
-// plug-in instance only through its view interface.
+// The editor's central object, one per open editor window. It owns the control tree, the graphics
+// and colours, the path slots and themes, and the chains of timer controls, status displays and
+// selected controls; it reaches the plug-in instance only through its view interface. The platform
+// subclass supplies the drawing context, menus, text input, the clipboard and the screen.
 #include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
-#include "gui/graphics/ZQ_Context.h"
+#include "foundation/ZQ_Rect.h"
+#include "gui/base/ZQ_GuiOwner.h"
+#include "gui/core/ZQ_View_ControlsRegistrar.h"
+#include "params/ZQ_IPreferencesStorage.h"
+#include "params/ZQ_View_IPreferenceListener.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class NamedValueList;
+class ZQ_Colour;
+class ZQ_Context;
+class ZQ_Graphic;
+class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
+struct ZQ_ParameterInfo;
+struct ZQ_PreferenceDescription;
 
-class ZQ_ViewMan : public ZQ_Object, public ZQ_IViewMan
+// A text-input helper the view manager owns for the platform's text field.
+class ZQ_TextInputDelegate
 {
   public:
-    static constexpr int32_t numStatusInfos = 4;
-    static constexpr int32_t numPaths = 8;
-    static constexpr int32_t classViewMan = 0x100;
+    virtual ~ZQ_TextInputDelegate() = default;
+};
 
-    // Attaches itself to the view interface.
-    explicit ZQ_ViewMan(ZQ_View_Interface* viewInterface);
+struct ZQ_ThemeRecord
+{
+    std::filesystem::path scriptPath;
+    std::string name;
+    int32_t graphicPathIndex = 0;
+    bool editorSetup = false;
+};
+
+class ZQ_ViewMan : public ZQ_Object,
+                   public ZQ_View_IPreferenceListener,
+                   public ZQ_IPreferencesStorage,
+                   public ZQ_IViewMan,
+                   public ZQ_GuiOwner
+{
+  public:
+    static constexpr int32_t messageMaskViewMan = 0x200;
+    static constexpr int32_t viewHostCapacity = 10000;
+    static constexpr int32_t numStatusInfos = 2;
+    static constexpr int32_t numDirtyRects = 8;
+    static constexpr int32_t numPaths = 10;
+    static constexpr int32_t numGraphicPaths = 9;
+    static constexpr int32_t midiLearnSelectionSize = 8;
+    // Path slots
+    static constexpr int32_t pathScripts = 3;
+    static constexpr int32_t pathImages = 4;
+    static constexpr int32_t pathFonts = 5;
+    static constexpr int32_t pathMainScript = 6;
+    static constexpr int32_t pathEditorSetup = 7;
+    static constexpr int32_t pathPreferencesMenu = 8;
+    static constexpr int32_t pathInject = 9;
+
+    // The second argument is not used; the creator context is kept for the platform subclass.
+    ZQ_ViewMan(ZQ_View_Interface* viewInterface, void* unused = nullptr, void* creatorContext = nullptr);
     ~ZQ_ViewMan() override;
     ZQ_ViewMan(const ZQ_ViewMan&) = delete;
     ZQ_ViewMan& operator=(const ZQ_ViewMan&) = delete;
 
     const char* getName() const override { return "ViewMan"; }
-    ZQ_ObjectHost* getObjectHost() { return &objectHost; }
+    ZQ_ObjectHost* getViewHost() override { return &viewHost; }
+    ZQ_ObjectHost* getObjectHost() { return &viewHost; }
+    void* getCreatorContext() const { return creatorContext; }
 
+    // Teardown while the window and the interface still exist; the owner deletes the object after it.
+    virtual void beforeDelete();
+    bool isDeleting() const { return deleting; }
+    static int32_t getInstanceCount();
+
+    // Control types
+    virtual ZQ_ControlTypeRecord* getFirstControlType();
+    virtual int32_t getControlTypeID(ZQ_ControlFactory factory);
+    // A control of the registered type with these bounds, or null bounds for its default size at
+    // (0, 0); registered in the view host, not yet in the tree.
+    virtual ZQ_ViewControl* createControl(const char* typeName, const ZQ_Rect* bounds);
+    virtual int32_t nextControlID() { return controlID++; }
+    // Registers a created control; with parentFlag 0 it becomes the root, or a sibling of the root.
+    virtual void addControl(ZQ_ViewControl* control, int32_t parentFlag);
+
+    // Graphics, colours and formatters
+    void addGraphic(ZQ_Graphic* graphic) override;
+    void addColour(ZQ_Colour* colour) override;
+    virtual ZQ_Graphic* findGraphic(const char* name, int32_t pathIndex);
+    // The current graphic path first, then path 0.
+    virtual ZQ_Graphic* findGraphicAnyPath(const char* name);
+    virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
+    // Null name: the first colour.
+    virtual ZQ_Colour* findColour(const char* name);
+    virtual void registerValueToStringObject(ZQ_ValueToStringObject* formatter);
+    virtual ZQ_ValueToStringObject* findValueToStringObject(const char* name);
+    virtual int32_t getNumGraphicPaths() const { return numGraphicPaths; }
+    virtual int32_t findGraphicPath(const char* name) const;
+    virtual const char* getGraphicPathName(int32_t index) const;
+    int32_t getCurrentGraphicPath() const { return graphicPathIndex; }
+    void setCurrentGraphicPath(int32_t index) { graphicPathIndex = index; }
+    // The product's named value list, or null.
+    NamedValueList* findNamedValueList(const char* listName);
+
+    // Themes
+    virtual void addTheme(const std::filesystem::path& scriptPath, const char* name, int32_t graphicPath,
+                          bool editorSetup);
+    virtual const ZQ_ThemeRecord* getTheme(int32_t position) const;
+    virtual const ZQ_ThemeRecord* findTheme(const char* name) const;
+    virtual const ZQ_ThemeRecord* findCurrentTheme() const;
+    const std::filesystem::path& getCurrentScriptPath() const { return currentScriptPath; }
+    void setCurrentScriptPath(const std::filesystem::path& path) { currentScriptPath = path; }
+
+    // Path slots: 3 scripts, 4 images, 5 fonts, 6 the main script, 7 to 9 the set-up scripts.
+    virtual FILE* openFile(int32_t slot, bool write);
+    virtual void setPath(int32_t slot, const std::filesystem::path& path);
+    virtual void clearPath(int32_t slot);
+    virtual void createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot);
+    virtual std::optional<std::filesystem::path> getPath(int32_t slot) const;
+
+    // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
     const ProcessDescription& getProcessDescription() const { return description; }
-    // 3 scripts, 4 images, 5 fonts.
-    void setPath(int32_t number, const std::string& path);
-    const std::string& getPath(int32_t number) const;
     // Builds the editor for the proposed bounds and answers its real size in them.
-    virtual void initialize(ZQ_Bounds& bounds);
-    void setGUIScale(float scale) { guiScale = scale; }
+    virtual void initialize(ZQ_Rect& bounds);
+    void setGUIScale(float scale);
     float getGUIScale() const { return guiScale; }
-    virtual void beforeDelete();
-    virtual void announcePresetFolder() {}
-    void invalidateRect(const ZQ_Bounds* rectangle);
+    float getInverseGUIScale() const { return inverseGUIScale; }
+    int32_t getUIOpenCount() const { return uiOpenCount; }
 
-    ZQ_ViewControl* getRootControl() { return root.get(); }
-    ZQ_ViewControl* getEditRoot() { return editRoot; }
+    // What the platform supplies
+    virtual ZQ_Context* getDrawingContext() { return nullptr; }
+    virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
+    // The chosen menu code, 0 when nothing was chosen.
+    virtual int32_t showMenu(ZQ_Point) { return 0; }
+    virtual void startTextInput(ZQ_ViewControl* control, const ZQ_Rect& area, const char* text, int32_t mode);
+    virtual void abortTextInput();
+    virtual void cancelTextInput() = 0;
+    virtual void commitTextInput() = 0;
+    // Answers 0 here: nothing was copied.
+    virtual int32_t copyTextToClipboard(const char*) { return 0; }
+    virtual std::string getClipboardText() { return {}; }
+    virtual ZQ_Rect getScreenRect() { return {}; }
+    virtual bool askOverwritePreset(const char* name) = 0;
+    void setTextInputActive(bool on) { textInputActive = on; }
+    bool isTextInputActive() const { return textInputActive; }
+    // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
+    virtual void setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder);
+    virtual void clearTextInputDelegate();
+    ZQ_TextInputDelegate* getTextInputDelegate() const { return textInputDelegate; }
+
+    // Tree, selection, chains
+    virtual ZQ_ViewControl* getRootControl() const { return root; }
+    virtual ZQ_ViewControl* getEditRoot() const { return editRoot; }
     void setEditRoot(ZQ_ViewControl* control) { editRoot = control; }
-    ZQ_Context& getDrawingContext() { return context; }
-    ZQ_NativeWindow* getPlatformWindow() const { return platformWindow; }
-    int32_t getRepaintCountdown() const { return repaintCountdown; }
+    ZQ_ViewControl* getActiveControl() const { return activeControl; }
+    void setActiveControl(ZQ_ViewControl* control) { activeControl = control; }
+    ZQ_ViewControl* getHoverControl() const { return hoverControl; }
+    void setHoverControl(ZQ_ViewControl* control) { hoverControl = control; }
+    ZQ_ViewControl* getTextControl() const { return textControl; }
+    ZQ_ViewControl* getKeyAnchor() const { return keyAnchor; }
+    void setKeyAnchor(ZQ_ViewControl* control, int32_t direction);
+    ZQ_ViewControl* getWheelControl() const { return wheelControl; }
+    void setWheelControl(ZQ_ViewControl* control, int32_t countdown);
+    ZQ_ViewControl* getFirstSelected() const { return firstSelected; }
+    void setFirstSelected(ZQ_ViewControl* control) { firstSelected = control; }
+    bool hasMultipleSelection() const;
+    ZQ_ViewControl* getFirstTimerControl() const { return firstTimer; }
+    ZQ_ViewControl* getFirstStatusDisplay() const { return firstStatusDisplay; }
+    virtual void rebuildTimerControlList();
+    virtual void requestTimerListRebuild() { timerListRebuildRequested = true; }
+    virtual void findStatusDisplays();
+    // A control that is being destroyed leaves every reference and chain of the view manager.
+    void forgetControl(ZQ_ViewControl* control);
+    void invalidateRect(const ZQ_Rect* rectangle);
+
+    // Modes
+    bool isEditorEnabled() const { return editorEnabled; }
+    void setEditorEnabled(bool on) { editorEnabled = on; }
+    bool isEditMode() const { return editMode; }
+    // Sets the mode over the control tree; the timer chain follows.
+    virtual void setEditMode(bool on);
+    bool isConstructionHistory() const;
+    void setConstructionHistory(bool on) { constructionHistory = on; }
+    bool isLiveScale() const { return liveScale; }
+    void setLiveScale(bool on) { liveScale = on; }
+    bool isFirstClick() const { return firstClick; }
+    void setFirstClick(bool on) { firstClick = on; }
+    bool isCloning() const { return cloningNow; }
+    int32_t getCloneMode() const { return cloneMode; }
+    void setCloneMode(int32_t mode) { cloneMode = mode; }
+    bool isParameterRefreshPending() const { return parameterRefreshPending; }
+    int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
+    ZQ_Point getWindowOrigin() const { return windowOrigin; }
+
+    // Preferences: the editor's store as far as the control base needs it
+    void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                         bool flags) override;
+    const char* getPreference(const char* section, const char* key, int32_t id) override;
+    void setAuthor(const char* text) override { author = text ? text : ""; }
+    const std::string& getAuthor() const { return author; }
+    virtual void setPreferenceGUIInfo(const char*, const char*, int32_t, const ZQ_PreferenceDescription*) {}
+    virtual void registerListenerToPreference(const char* section, const char* key, int32_t id,
+                                              ZQ_View_IPreferenceListener* listener);
+    virtual void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
+                                                ZQ_View_IPreferenceListener* listener);
+    virtual void unregisterViewsPreferenceListeners() {}
+    size_t getNumPreferenceListeners() const { return preferenceListeners.size(); }
+
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;
+    int32_t getRepaintCountdown() const { return repaintCountdown; }
+    ZQ_NativeWindow* getPlatformWindow() const { return platformWindow; }
 
     // ZQ_IViewMan: the bridge's side
     ZQ_View_Interface* getViewInterface() const override { return viewInterface; }
-    void requestParameterRefresh() override { parameterRefreshRequested = true; }
+    void requestParameterRefresh() override { parameterRefreshPending = true; }
     void requestInterfaceUpdate(int32_t flag) override;
-    void animateGraphics(float) override {}
-    void setSelectedName(const char* name) override { selectedName = name ? name : ""; }
+    void animateGraphics(float value) override;
+    void setSelectedName(const char* name) override;
     ZQ_StatusInfo* getStatusInfo(int32_t number) override;
     void setStatusInfoState(int32_t number, bool on) override;
     void receiveCom(const char*, const char*) override {}
-    void clearMidiLearnSelection() override {}
+    void clearMidiLearnSelection() override;
     ZQ_IViewControl* findControl(const char* name) override;
     ZQ_Object* getTreeObject() override { return this; }
     ZQ_Object* getRootObject() override;
@@ -75,7 +248,7 @@ class ZQ_ViewMan : public ZQ_Object, public ZQ_IViewMan
     void handleDoubleClick(ZQ_Point, int32_t) override {}
     void handleMouseWheel(ZQ_Point, int32_t, float) override {}
     bool mouseDragWithDragDrop(ZQ_Point) override { return false; }
-    ZQ_Bounds getEditRootBounds() override;
+    ZQ_Rect getEditRootBounds() override;
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -85,21 +258,101 @@ class ZQ_ViewMan : public ZQ_Object, public ZQ_IViewMan
     virtual void redraw();
 
   private:
-    ZQ_ObjectHost objectHost{64};
+    struct PreferenceListener
+    {
+        std::string section;
+        std::string key;
+        int32_t id;
+        ZQ_View_IPreferenceListener* listener;
+    };
+
+    void deleteTreeAndRegistries();
+
+    // State bytes
+    bool deleting = false;
+    bool textInputActive = false;
+    // Owned and linked objects
+    ZQ_TextInputDelegate* textInputDelegate = nullptr;
     ZQ_View_Interface* viewInterface;
-    std::unique_ptr<ZQ_ViewControl> root;
-    ZQ_ViewControl* editRoot = nullptr;
-    ProcessDescription description{};
-    std::string paths[numPaths];
-    float guiScale = 1.0f;
+    void* creatorContext;
+    // Tree roots and registries
+    ZQ_Graphic* firstGraphic = nullptr;
+    ZQ_Graphic* lastGraphic = nullptr;
+    ZQ_Colour* firstColour = nullptr;
+    ZQ_ViewControl* root = nullptr;
+    ZQ_ViewControl* activeControl = nullptr;
+    ZQ_ViewControl* textControl = nullptr;
+    ZQ_ViewControl* keyAnchor = nullptr;
+    int32_t keyDirection = 0;
+    ZQ_ViewControl* firstTimer = nullptr;
+    ZQ_ViewControl* wheelControl = nullptr;
+    int32_t wheelCountdown = 0;
+    // Mouse state
+    bool tracking = false;
+    ZQ_Point mousePoint;
+    int32_t modifiers = 0;
+    // Painting state
+    std::array<ZQ_Rect, numDirtyRects> dirtyRects{};
+    ZQ_Rect drawClip;
+    ZQ_Rect exclusionRect;
+    bool invalidatedSinceStart = false;
+    bool timerListRebuildRequested = false;
+    bool interfaceUpdateRequested = false;
+    uint8_t interfaceUpdateArgument = 0;
+    int32_t updateComplexIndex = 0;
+    int32_t repaintCountdown = 0;
+    // Hosts
+    ZQ_ObjectHost viewHost{viewHostCapacity};
+    ZQ_View_ControlsRegistrar* registrar;
+    // Selection and status
+    std::string selectedName;
     ZQ_StatusInfo statusInfos[numStatusInfos];
     bool statusShown[numStatusInfos] = {};
-    bool parameterRefreshRequested = false;
-    bool interfaceUpdateRequested = false;
-    int32_t interfaceUpdateFlag = 0;
-    int32_t repaintCountdown = 0;
-    std::string selectedName;
-    ZQ_Context context;
-    std::vector<uint32_t> pixels;
+    ZQ_ViewControl* firstStatusDisplay = nullptr;
+    // Mode bytes
+    bool insideTimer = false;
+    bool editorEnabled = false;
+    bool editMode = false;
+    bool constructionHistory = false;
+    bool liveScale = true;
+    bool firstClick = true;
+    bool selectDragSets = true;
+    bool cloningNow = false;
+    bool parameterRefreshPending = false;
+    int32_t scaleReapplyCountdown = 5;
+    int32_t cloneMode = 0;
+    // Edit state
+    ZQ_ViewControl* firstSelected = nullptr;
+    ZQ_ViewControl* editRoot = nullptr;
+    int32_t drawingLock = 0;
+    // Paths and counters
+    std::array<std::optional<std::filesystem::path>, numPaths> paths;
+    int32_t controlID = 0;
+    ProcessDescription description{};
+    // Themes
+    std::vector<ZQ_ThemeRecord> themes;
+    int32_t timedSetupTheme = -1;
+    int32_t graphicPathIndex = 0;
+    std::filesystem::path currentScriptPath;
+    // Scale and origin
+    float guiScale = 1.0f;
+    float inverseGUIScale = 1.0f;
+    int32_t uiOpenCount = 0;
+    ZQ_Point windowOrigin;
+    // Misc
+    bool busy = false;
+    std::array<int32_t, midiLearnSelectionSize> midiLearnSelection;
+    int32_t midiLearnCount = 0;
+    std::atomic<uint8_t> imageLoaderRunning{0};
+    bool firstDrawTiming = true;
+    // Client lists
+    ZQ_ViewControl* hoverControl = nullptr;
+    ZQ_Point hoverPoint{-1.0f, -1.0f};
+    bool presetDatabaseReady = false;
+    // Preferences until the editor's preference store exists
+    std::map<std::string, std::string> preferenceValues;
+    std::vector<PreferenceListener> preferenceListeners;
+    std::string author;
+
     ZQ_NativeWindow* platformWindow = nullptr;
 };

@@ -14,17 +14,16 @@
 
 namespace
 {
-const ZQ_ControlPort::Definition port0{0};
-
 class BridgeTest : public testing::Test
 {
   protected:
     void SetUp() override { ModulePresetListMaker::install(); }
 
-    RecordingControl* addControl(const char* name, int32_t classMask = ZQ_ViewControl::classViewControl)
+    RecordingControl* addControl(const char* name, uint32_t classMask = ZQ_GuiObject::flagGuiObject)
     {
-        return static_cast<RecordingControl*>(viewMan.getRootControl()->addChild(
-            std::make_unique<RecordingControl>(&viewMan, name, classMask)));
+        auto* control = new RecordingControl(&viewMan, name, classMask);
+        viewMan.getRootControl()->addChildControl(control);
+        return control;
     }
     int32_t index(const char* module, const char* key)
     {
@@ -46,7 +45,7 @@ TEST_F(BridgeTest, NinthConnectionOfAParameterIsRefusedAndLogged)
     for (int i = 0; i < 9; ++i)
     {
         controls.push_back(addControl(("knob" + std::to_string(i)).c_str()));
-        ports.push_back(controls.back()->addPort(&port0));
+        ports.push_back(controls.back()->getPort(0));
     }
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(controls[size_t(i)]->connectPort(ports[size_t(i)], gain));
@@ -98,7 +97,7 @@ TEST_F(BridgeTest, ExternSetParameterChecksInOrderAndLogs)
 {
     int32_t target = index("ZOF2", "DFOrd12");
     RecordingControl* control = addControl("knob");
-    control->connectPort(control->addPort(&port0), target);
+    control->connectPort(control->getPort(0), target);
     int32_t table[2] = {target, -1};
     float value = 1.0f;
     int32_t all = bridge.getNumAllParameters();
@@ -259,8 +258,8 @@ TEST_F(BridgeTest, MessageToAClassAndAControlIsBroadcastAndDelivered)
             RecordingControl::receiveCom(subject, text);
         }
     };
-    auto* probe = static_cast<Probe*>(
-        viewMan.getRootControl()->addChild(std::make_unique<Probe>(&viewMan, "probe", 0)));
+    auto* probe = new Probe(&viewMan, "probe", 0);
+    viewMan.getRootControl()->addChildControl(probe);
     probe->lockFree = &lockFree;
 
     bridge.audioMan.messageToInterCom("ViewControl,knob1,probe", "SUBJ", "hello");

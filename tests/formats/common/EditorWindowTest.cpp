@@ -201,11 +201,11 @@ TEST_F(EditorWindowTest, SetSizeMakesTheHostFrameFollow)
 
 TEST_F(EditorWindowTest, PaintPresentsTheEditRootsWholePixelBounds)
 {
-    ZQ_Bounds bounds{0, 0, 20, 10};
+    ZQ_Rect bounds{0, 0, 20, 10};
     viewMan.initialize(bounds);
-    viewMan.getEditRoot()->setBounds(ZQ_Bounds{0.5f, 1.25f, 10.25f, 5.5f});
+    viewMan.getEditRoot()->setBounds(ZQ_Rect{0.5f, 1.25f, 10.25f, 5.5f});
     for (int32_t i = 0; i < 20 * 10; ++i)
-        viewMan.getDrawingContext().getPixels()[i] = 0xff000000u | uint32_t(i);
+        viewMan.getDrawingContext()->getPixels()[i] = 0xff000000u | uint32_t(i);
     auto window = open(20, 10);
     ZQ_WindowEvent paint = event(ZQ_WindowEvent::Paint);
     windows.inject(window->getHandle(), paint); // an empty region: nothing to paint

@@ -7,8 +7,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Object.h"
-#include "gui/core/ZQ_ViewControl.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "support/TestPlatformViewMan.h"
 
 #include <cstring>
 #include <map>
@@ -85,10 +84,10 @@ class TestBridge : public ZQ_View_Interface
     std::vector<std::string> edits;
 };
 
-class RecordingViewMan : public ZQ_ViewMan
+class RecordingViewMan : public TestPlatformViewMan
 {
   public:
-    using ZQ_ViewMan::ZQ_ViewMan;
+    explicit RecordingViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
     void receiveCom(const char* subject, const char* text) override
     {
         received.push_back(std::string(subject) + ":" + text);
@@ -97,7 +96,7 @@ class RecordingViewMan : public ZQ_ViewMan
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
         broadcasts.push_back({message, param});
-        ZQ_ViewMan::receiveMessage(sender, message, param, data);
+        TestPlatformViewMan::receiveMessage(sender, message, param, data);
     }
 
     std::vector<std::string> received;
@@ -108,14 +107,18 @@ class RecordingViewMan : public ZQ_ViewMan
 class RecordingControl : public ZQ_ViewControl
 {
   public:
-    RecordingControl(ZQ_ViewMan* viewMan, const char* name, int32_t classMask = classViewControl)
-        : ZQ_ViewControl(viewMan, name, ZQ_Bounds{0, 0, 10, 10})
+    // One port, number 0.
+    static constexpr ZQ_PortDefinition port0{0, "value", 0, nullptr};
+
+    RecordingControl(ZQ_ViewMan* viewMan, const char* name, uint32_t classMask = flagGuiObject)
+        : ZQ_ViewControl(viewMan, ZQ_Rect{0, 0, 10, 10})
     {
-        // A control's class bits count from its registration on.
-        setHost(nullptr);
-        messageMask = classMask;
-        setHost(viewMan->getObjectHost());
+        setName(name);
+        setupControl(0, 1, &port0, 0, nullptr, 0, nullptr, 0, nullptr, false);
+        // A host keeps the flags an object registers with; the controls join through their parent.
+        setObjectFlags(classMask);
     }
+    const char* getControlType() const override { return "RecordingControl"; }
     void setParameterValue(int32_t port, const void* value) override
     {
         float number;

@@ -1,7 +1,7 @@
 #pragma once
 // A view manager that records what its window hands it, on a bridge without an instance.
 #include "formats/common/ZQ_View_Interface.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "support/TestPlatformViewMan.h"
 
 #include <string>
 #include <vector>
@@ -16,10 +16,10 @@ class DetachedBridge : public ZQ_View_Interface
     FxpProgramImage exportFxpPreset() override { return {}; }
 };
 
-class WindowTestViewMan : public ZQ_ViewMan
+class WindowTestViewMan : public TestPlatformViewMan
 {
   public:
-    explicit WindowTestViewMan(ZQ_View_Interface* bridge) : ZQ_ViewMan(bridge) {}
+    explicit WindowTestViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) {}
 
     void timer() override { ++timerSteps; }
     bool handleKeyEvent(int32_t character, int32_t modifiers) override
@@ -41,7 +41,7 @@ class WindowTestViewMan : public ZQ_ViewMan
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override
     {
         presented.push_back({x, y, width, height});
-        ZQ_ViewMan::present(x, y, width, height);
+        TestPlatformViewMan::present(x, y, width, height);
     }
 
     int32_t timerSteps = 0;

@@ -23,7 +23,7 @@ class X11EditorWindowTest : public testing::TestWithParam<bool>
         ZQ_WindowBackend::setCurrent(backend.get());
         parent = backend->createTopLevel(width + 10, height + 10);
         ASSERT_NE(parent, 0u);
-        ZQ_Bounds bounds{0, 0, float(width), float(height)};
+        ZQ_Rect bounds{0, 0, float(width), float(height)};
         viewMan.initialize(bounds);
     }
     void TearDown() override
@@ -33,7 +33,7 @@ class X11EditorWindowTest : public testing::TestWithParam<bool>
     }
     void paint(uint32_t seed)
     {
-        uint32_t* pixels = viewMan.getDrawingContext().getPixels();
+        uint32_t* pixels = viewMan.getDrawingContext()->getPixels();
         for (int32_t i = 0; i < width * height; ++i)
             pixels[i] = 0xff000000u | ((uint32_t(i) * 2654435761u + seed) & 0x00ffffffu);
     }
@@ -54,8 +54,8 @@ TEST_P(X11EditorWindowTest, ChildShowsThePresentedPixelsExactly)
     paint(1);
     viewMan.present(0, 0, width, height);
     backend->sync();
-    std::vector<uint32_t> expected(viewMan.getDrawingContext().getPixels(),
-                                   viewMan.getDrawingContext().getPixels() + width * height);
+    std::vector<uint32_t> expected(viewMan.getDrawingContext()->getPixels(),
+                                   viewMan.getDrawingContext()->getPixels() + width * height);
     for (uint32_t& pixel : expected)
         pixel &= 0x00ffffff;
     EXPECT_EQ(backend->getImage(window.getHandle(), width, height), expected);
@@ -64,7 +64,7 @@ TEST_P(X11EditorWindowTest, ChildShowsThePresentedPixelsExactly)
     paint(7);
     viewMan.present(5, 7, 20, 9);
     backend->sync();
-    const uint32_t* now = viewMan.getDrawingContext().getPixels();
+    const uint32_t* now = viewMan.getDrawingContext()->getPixels();
     for (int32_t y = 7; y < 16; ++y)
         for (int32_t x = 5; x < 25; ++x)
             expected[size_t(y * width + x)] = now[y * width + x] & 0x00ffffff;

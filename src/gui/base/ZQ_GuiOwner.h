@@ -1,0 +1,17 @@
+#pragma once
+// What a GUI object of a lower target (graphics, colours, contexts) may ask of the view manager that
+// owns it. ZQ_ViewMan implements it, so the graphics target needs no link to the GUI core.
+class ZQ_Colour;
+class ZQ_Graphic;
+class ZQ_ObjectHost;
+
+class ZQ_GuiOwner
+{
+  public:
+    virtual ~ZQ_GuiOwner() = default;
+    // The host in which the view manager and all its GUI objects are registered.
+    virtual ZQ_ObjectHost* getViewHost() = 0;
+    // Both register the object in the view host and append it to its chain; the owner deletes the chains.
+    virtual void addGraphic(ZQ_Graphic* graphic) = 0;
+    virtual void addColour(ZQ_Colour* colour) = 0;
+};

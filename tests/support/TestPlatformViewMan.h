@@ -1,0 +1,85 @@
+#pragma once
+// What the platform view manager supplies, as the GUI tests need it: a drawing context over a pixel
+// map the window presents, scripted menu and overwrite answers, recorded text input, an in-memory
+// clipboard and a fixed screen. TestControl is a plain control type for trees built by hand.
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "gui/graphics/ZQ_Context.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TestControl : public ZQ_ViewControl
+{
+  public:
+    explicit TestControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds = {}, uint32_t extraFlags = 0,
+                         bool withTimer = false)
+        : ZQ_ViewControl(viewMan, bounds)
+    {
+        setupControl(extraFlags, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, withTimer);
+    }
+    const char* getControlType() const override { return "TestControl"; }
+    static ZQ_ViewControl* make(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    {
+        return new TestControl(viewMan, bounds);
+    }
+};
+
+class TestPlatformViewMan : public ZQ_ViewMan
+{
+  public:
+    explicit TestPlatformViewMan(ZQ_View_Interface* bridge) : ZQ_ViewMan(bridge) {}
+
+    // A root control when there is none yet.
+    ZQ_ViewControl* makeRoot(const ZQ_Rect& bounds = {})
+    {
+        if (!getRootControl()) addControl(new TestControl(this, bounds), 0);
+        return getRootControl();
+    }
+    void initialize(ZQ_Rect& bounds) override
+    {
+        makeRoot(bounds);
+        ZQ_ViewMan::initialize(bounds);
+        int32_t width = std::max(0, int32_t(std::ceil(bounds.w * getGUIScale())));
+        int32_t height = std::max(0, int32_t(std::ceil(bounds.h * getGUIScale())));
+        pixels.assign(size_t(width) * size_t(height), 0xff000000u);
+        context.setDeviceSize(width, height);
+        context.setPixelBuffer(pixels.data(), width, height);
+    }
+
+    ZQ_Context* getDrawingContext() override { return &context; }
+    ZQ_Context* createContext(int32_t width, int32_t height) override
+    {
+        auto* made = new ZQ_Context;
+        made->setDeviceSize(width, height);
+        return made;
+    }
+    int32_t showMenu(ZQ_Point) override { return menuAnswer; }
+    void startTextInput(ZQ_ViewControl* control, const ZQ_Rect& area, const char* text, int32_t mode) override
+    {
+        textInputs.push_back(text ? text : "");
+        ZQ_ViewMan::startTextInput(control, area, text, mode);
+    }
+    void cancelTextInput() override { setTextInputActive(false); }
+    void commitTextInput() override { setTextInputActive(false); }
+    int32_t copyTextToClipboard(const char* text) override
+    {
+        clipboard = text ? text : "";
+        return 1;
+    }
+    std::string getClipboardText() override { return clipboard; }
+    ZQ_Rect getScreenRect() override { return screen; }
+    bool askOverwritePreset(const char*) override { return overwriteAnswer; }
+
+    int32_t menuAnswer = 0;
+    bool overwriteAnswer = false;
+    std::vector<std::string> textInputs;
+    std::string clipboard;
+    ZQ_Rect screen{0, 0, 1920, 1080};
+
+  private:
+    ZQ_Context context;
+    std::vector<uint32_t> pixels;
+};
