@@ -122,6 +122,7 @@ void clearMemories(ClipperData& data)
         data.soft[c] = {};
     }
     data.oversampler.reset();
+    data.ceilingHold = {1.0f, 0};
     std::fill(std::begin(data.oversampled), std::end(data.oversampled), 0.0f);
     for (Recent& recent : data.recent)
         std::fill(std::begin(recent), std::end(recent), 0.0f);
@@ -145,6 +146,32 @@ const int32_t* integerParameter(ZQ_AudioObject* module, const char* key)
                        ? static_cast<const int32_t*>(module->getParameterPointer(i))
                        : nullptr;
     return nullptr;
+}
+
+constexpr float ceilingRecoverySeconds = 0.05f;
+constexpr float ceilingHoldSeconds = 0.02f;
+
+// The down-sampling filters ring after every edge the curve leaves (a sixth of the edge's height, and
+// more where edges crowd as in noise), so the curve alone does not hold the ceiling. A second clip at
+// the base rate would fold its harmonics back; a gain that falls at once to hold the frame's peak,
+// stays while peaks keep coming and then recovers slowly only modulates the level. Both channels share
+// it, so the image stays. The clamp takes off the rounding of peak x ceiling / peak.
+
+void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHold& hold, float recovery,
+                 int32_t holdFrames)
+{
+    float gain = hold.gain;
+    int32_t remaining = hold.remaining;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float needed = ceiling / std::max({std::abs(left[i]), std::abs(right[i]), ceiling});
+        const float recovered = remaining > 0 ? gain : gain + (1.0f - gain) * recovery;
+        remaining = needed <= recovered ? holdFrames : std::max(remaining - 1, 0);
+        gain = std::min(recovered, needed);
+        left[i] = std::clamp(left[i] * gain, -ceiling, ceiling);
+        right[i] = std::clamp(right[i] * gain, -ceiling, ceiling);
+    }
+    hold = {gain, remaining};
 }
 } // namespace
 
@@ -292,6 +319,9 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         scale(left, left, n, post);
         scale(right, right, n, post);
     }
+    holdCeiling(left, right, n, post, data.ceilingHold,
+                1.0f - std::exp(-1.0f / (ceilingRecoverySeconds * context->sampleRate)),
+                int32_t(ceilingHoldSeconds * context->sampleRate));
     // One non-finite input sample would otherwise keep the recursive oversampler, and so the output,
     // broken for good.
     if (!data.oversampler.hasFiniteState(factor)) clearMemories(data);

@@ -25,6 +25,14 @@ struct ClipperFirstOrderHistory
     double integral1AtX1;
 };
 
+// The gain that holds the down-sampled output within the ceiling, and the frames it stays before
+// recovering towards 1.
+struct CeilingHold
+{
+    float gain;
+    int32_t remaining;
+};
+
 struct ClipperData
 {
     static constexpr int maxFrames = 64;
@@ -43,6 +51,7 @@ struct ClipperData
     float* levelPointer;         // the output level in percent, or none
     const int32_t* panicPointer; // the Panic switch, or none
     int32_t previousPanic;       // Panic acts on its rising edge
+    CeilingHold ceilingHold;
 };
 
 class ZQ_ClipperImpl final : public ZQ_AudioObjectTmpl<ZQ_Clipper, ZQ_ClipperImpl, ClipperParams, ClipperData>

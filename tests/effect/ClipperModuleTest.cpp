@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -204,7 +205,8 @@ TEST(ClipperModuleTest, SteadyInputsSettleOnEachCurvesValue)
         ClipperRig rig;
         rig.set("Algo", float(c.algorithm));
         rig.set("Thresh", ZQ_ClipperImpl::k_0dB);
-        const std::vector<float> out = rig.run(constant(c.input), 1024);
+        // Past the ceiling's hold of the step's overshoot and its recovery.
+        const std::vector<float> out = rig.run(constant(c.input), 24000);
         EXPECT_NEAR(out.back(), c.expected, 1e-4f) << c.algorithm << " " << c.input;
         EXPECT_GE(rig.clip->meter, c.meterMin * 0.995f) << c.algorithm << " " << c.input;
         EXPECT_LE(rig.clip->meter, c.meterMax) << c.algorithm << " " << c.input;
@@ -299,17 +301,20 @@ TEST(ClipperModuleTest, EveryCurveClipsAsBeforeSoonAfterANonFiniteSample)
         ClipperRig reference;
         reference.set("Algo", float(curve));
         reference.set("Thresh", ZQ_ClipperImpl::k_0dB);
-        const std::vector<float> clean = reference.run(sine(2.0f), 4800);
+        // The bad sample comes once the ceiling's hold has recovered from the onset; the restart after
+        // it is an onset too, held and recovered from within 0.4 s.
+        constexpr int badAt = 24000, recovered = 19200;
+        const std::vector<float> clean = reference.run(sine(2.0f), badAt + recovered + 4800);
         for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         {
             ClipperRig rig;
             rig.set("Algo", float(curve));
             rig.set("Thresh", ZQ_ClipperImpl::k_0dB);
             std::vector<float> right;
-            const Signal spoilt = [bad](int n) { return n == 1000 ? bad : sine(2.0f)(n); };
-            const std::vector<float> left = rig.run(spoilt, 4800, &right);
+            const Signal spoilt = [bad](int n) { return n == badAt ? bad : sine(2.0f)(n); };
+            const std::vector<float> left = rig.run(spoilt, int(clean.size()), &right);
             int wrong = 0;
-            for (size_t n = 2048; n < clean.size(); ++n)
+            for (size_t n = badAt + recovered; n < clean.size(); ++n)
                 if (!(std::abs(left[n] - clean[n]) < 1e-4f && std::abs(right[n] - clean[n]) < 1e-4f)) ++wrong;
             EXPECT_EQ(wrong, 0) << curve << " after " << bad;
             EXPECT_TRUE(std::isfinite(rig.clip->meter));
@@ -383,4 +388,110 @@ TEST(ClipperModuleTest, ResetStateClearsHistoriesAndTheMeter)
     EXPECT_EQ(rig.clip->meter, 0.0f);
     const std::vector<float> out = rig.run(constant(0.0f), 128);
     EXPECT_EQ(peakAfter(out, 0), 0.0f) << "no ringing survives the reset";
+}
+
+namespace
+{
+// Peak of the signal between its samples: 4x band-limited interpolation with a Blackman-windowed sinc
+// of 16 zero crossings on each side, as a true-peak meter reads it.
+float truePeak(const std::vector<float>& x, size_t from)
+{
+    constexpr int factor = 4, halfTaps = 16;
+    float peak = peakAfter(x, from);
+    for (size_t n = from + halfTaps; n + halfTaps < x.size(); ++n)
+        for (int phase = 1; phase < factor; ++phase)
+        {
+            const double t = double(phase) / factor;
+            double sum = 0.0;
+            for (int k = -halfTaps + 1; k <= halfTaps; ++k)
+            {
+                const double d = double(k) - t; // distance of sample n + k from the point n + t
+                const double w = 0.42 + 0.5 * std::cos(std::numbers::pi * d / halfTaps) +
+                                 0.08 * std::cos(2.0 * std::numbers::pi * d / halfTaps);
+                sum += x[n + size_t(k)] * std::sin(std::numbers::pi * d) / (std::numbers::pi * d) * w;
+            }
+            peak = std::max(peak, float(std::abs(sum)));
+        }
+    return peak;
+}
+
+// Programme material at a given peak: white noise, a drum pattern (decaying pitched kicks and noise
+// snares), and squares of 100 Hz and 1 kHz whose corners ring above their plateaus once band-limited.
+struct Programme
+{
+    const char* name;
+    Signal signal;
+};
+
+std::vector<Programme> programmes(float peak, double sampleRate)
+{
+    auto noise = [peak](int n)
+    {
+        uint32_t v = uint32_t(n) * 2654435761u;
+        v ^= v >> 15;
+        v *= 2246822519u;
+        v ^= v >> 13;
+        return peak * (float(v >> 8) * (2.0f / 16777216.0f) - 1.0f);
+    };
+    auto drums = [peak, sampleRate, noise](int n)
+    {
+        const double beat = 0.25 * sampleRate;
+        const double t = std::fmod(double(n), beat) / sampleRate;
+        const bool snare = int(double(n) / beat) % 2 == 1;
+        const double body =
+            std::sin(2.0 * std::numbers::pi * (55.0 * t + 40.0 * (1.0 - std::exp(-30.0 * t))));
+        const double value =
+            snare ? 0.6 * noise(n) / peak * std::exp(-18.0 * t) + 0.4 * body * std::exp(-25.0 * t)
+                  : body * std::exp(-8.0 * t);
+        return float(peak * value);
+    };
+    auto square = [peak, sampleRate](double frequency)
+    { return [=](int n) { return std::fmod(n * frequency / sampleRate, 1.0) < 0.5 ? peak : -peak; }; };
+    return {{"noise", noise},
+            {"drums", drums},
+            {"square 100 Hz", square(100.0)},
+            {"square 1 kHz", square(1000.0)}};
+}
+} // namespace
+
+TEST(ClipperModuleTest, TruePeaksStayAtTheCeilingOnNoiseDrumsAndSquares)
+{
+    struct Setting
+    {
+        int32_t threshold;
+        float level;
+    } settings[] = {
+        {ZQ_ClipperImpl::k_0dB, 100.0f}, {ZQ_ClipperImpl::k_0dB, 200.0f}, {ZQ_ClipperImpl::k_12dB, 200.0f}};
+    std::map<std::string, float> worstTruePeak; // over the settings, as a ratio to the ceiling
+    for (double rate : {48000.0, 96000.0})
+        for (int32_t algorithm : {ZQ_ClipperImpl::hard, ZQ_ClipperImpl::medium, ZQ_ClipperImpl::soft})
+            for (const Setting& s : settings)
+            {
+                const float ceiling = s.threshold == ZQ_ClipperImpl::k_0dB ? 1.0f : 4.0f;
+                // -1.2 dBFS of the ceiling before the output level.
+                for (const Programme& p : programmes(0.87f * ceiling, rate))
+                {
+                    ClipperRig rig(rate);
+                    rig.set("Algo", float(algorithm));
+                    rig.set("Thresh", float(s.threshold));
+                    rig.set("main", "CcOp", s.level);
+                    const std::vector<float> out = rig.run(p.signal, int(rate / 4));
+                    const std::string what = std::to_string(int(rate)) + " Hz, algorithm " +
+                                             std::to_string(algorithm) + ", threshold " +
+                                             std::to_string(s.threshold) + ", level " +
+                                             std::to_string(int(s.level)) + ", " + p.name;
+                    EXPECT_LE(peakAfter(out, 256), ceiling) << what;
+                    // Full-band noise peaks between its samples by several dB before any clipping;
+                    // band-limited material is held close to the ceiling there too.
+                    const float peak = truePeak(out, 256);
+                    if (std::string(p.name) != "noise")
+                    {
+                        EXPECT_LE(peak, ceiling * 1.15f) << what;
+                    }
+                    float& worst = worstTruePeak[p.name];
+                    worst = std::max(worst, peak / ceiling);
+                }
+            }
+    for (const auto& [name, worst] : worstTruePeak)
+        RecordProperty("worst_true_peak_dB_" + name, std::to_string(20.0f * std::log10(worst)));
 }

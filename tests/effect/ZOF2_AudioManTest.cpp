@@ -447,6 +447,8 @@ TEST(ZOF2_AudioManTest, OutputMeterFollowsThePeakQuicklyUpAndSlowlyDown)
         product.getRenderContext()->setSampleRate(rate);
         product.reset();
         product.setParameterValue(product.findParameterIndex("ZOF2", "Wet"), 0.0f, false);
+        // The meter, not the clipper's hold of the step's overshoot at full scale.
+        product.setParameterValue(product.findParameterIndex("CLIP", "Algo"), 0.0f, false);
         renderConstant(product, 0.0f, 40); // past the fade that follows the initial state
         EXPECT_EQ(product.getOutputPeakDb(), -120.0f) << rate;
         EXPECT_EQ(product.getOutputLevel(), 0.0f);
