@@ -7,6 +7,7 @@
 #include "audioman/ZQ_MidiEventFifo.h"
 #include "audioman/ZQ_MultiChannelRenderer.h"
 #include "engine/ZQ_AudioManServices.h"
+#include "engine/ZQ_ControllerLayout.h"
 #include "engine/ZQ_FFT.h"
 #include "engine/ZQ_GateEventChain.h"
 #include "engine/ZQ_InstanceRandom.h"
@@ -289,6 +290,10 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual bool setMidiProgram(int32_t program, char* outText);
     // Loads a ".qmp", ".fxp", ".nksf" or ".nksfx" preset file; false when nothing could be loaded.
     virtual bool loadPreset(const boost::filesystem::path& path);
+    // The controller layout for NKS: the published parameters in their order, in pages of
+    // slotsPerPage, each page's run of parameters of one module a section named after the module.
+    virtual void reserved105(int32_t request, int32_t slotsPerPage,
+                             std::vector<ZQ_ControllerLayoutPage>& pages);
     void removeDuplicateNotes();
     void dispatchMidiEvents(uint32_t start, uint32_t end);
     void requeueMidiEvents(uint32_t consumed);

@@ -190,6 +190,29 @@ void ZQ_AudioMan::loadNksFile(const boost::filesystem::path& path)
     setStateInfo(data.getPluginState(), int32_t(length), 0);
 }
 
+void ZQ_AudioMan::reserved105(int32_t, int32_t slotsPerPage, std::vector<ZQ_ControllerLayoutPage>& pages)
+{
+    if (slotsPerPage <= 0) return;
+    const int32_t count = getNumParameters(true);
+    int32_t used = slotsPerPage; // slots taken on the last page
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ZQ_ParameterInfo* info = getParamInfo(i, true);
+        if (!info) continue;
+        if (used == slotsPerPage)
+        {
+            pages.push_back({fmt::format("Page {}", pages.size() + 1), {}});
+            used = 0;
+        }
+        const char* module = getModuleNameByID(info->moduleID);
+        const std::string sectionName = module ? module : "";
+        auto& sections = pages.back().sections;
+        if (sections.empty() || sections.back().name != sectionName) sections.push_back({sectionName, {}});
+        sections.back().parameters.push_back({info->name, info});
+        ++used;
+    }
+}
+
 void ZQ_AudioMan::writeMidiBankCache()
 {
     ZQ_ProductNames names = productNames();

@@ -35,6 +35,41 @@ bool MsgPackChunk::unpack(const char* bytes, std::size_t byteCount)
     return doValidateState();
 }
 
+int MsgPackChunk::pack(std::string& out)
+{
+    const std::size_t start = out.size();
+    packMapHeader(out, static_cast<uint32_t>(pairs.size()));
+    packProperties(out);
+    return static_cast<int>(out.size() - start);
+}
+
+int MsgPackChunk::packProperties(std::string& out) const
+{
+    const std::size_t start = out.size();
+    for (MsgPackKeyValuePairDefinition* definition : keyTable->definitions())
+    {
+        const MsgPackKeyValuePair* pair = findPair(definition);
+        if (!pair) continue;
+        packString(out, definition->getName());
+        switch (definition->type)
+        {
+        case MsgPackKeyValuePairDefinition::Int:
+            packInt(out, pair->intValue);
+            break;
+        case MsgPackKeyValuePairDefinition::Bool:
+            packBool(out, pair->boolValue);
+            break;
+        case MsgPackKeyValuePairDefinition::Float:
+            packFloat(out, pair->floatValue);
+            break;
+        default:
+            packString(out, pair->stringValue);
+            break;
+        }
+    }
+    return static_cast<int>(out.size() - start);
+}
+
 bool MsgPackChunk::parseMap(const msgpack::object& object)
 {
     const auto map = object.as<std::map<std::string, msgpack::object>>();

@@ -1,6 +1,6 @@
 #pragma once
-// One NKS metadata chunk: a set of typed properties checked against a key table, read from one msgpack
-// map. Array-valued keys are kept by the subclasses.
+// One NKS metadata chunk: a set of typed properties checked against a key table, read from and written
+// to one msgpack map. Array-valued keys are kept by the subclasses.
 #include "content/MsgPackKeyValuePair.h"
 
 #include <msgpack.hpp>
@@ -26,6 +26,12 @@ class MsgPackChunk
     bool parseMap(const msgpack::object& object);
     // Throws ValueNotSetException for a missing required key; then the chunk's own check.
     bool doValidateState();
+
+    // Appends the chunk as one msgpack map in the old format; the number of bytes appended. This one
+    // writes the set properties alone, unvalidated; chunks with arrays or rules write their own.
+    virtual int pack(std::string& out);
+    // Appends key and value of every set property, in key-table order; the number of bytes appended.
+    int packProperties(std::string& out) const;
 
     void setIntValue(MsgPackKeyValuePairDefinition* definition, int32_t value);
     void setFloatValue(MsgPackKeyValuePairDefinition* definition, float value);

@@ -3,6 +3,7 @@
 #include <msgpack.hpp>
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -94,4 +95,86 @@ void checkOldMsgpackFormat(const char* data, std::size_t size)
         if (skip > size - position) return;
         position += skip;
     }
+}
+
+namespace
+{
+void putBigEndian(std::string& out, uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// The fix form when n fits in its low bits, else the 16-bit or the 32-bit form.
+void packHeader(std::string& out, uint32_t n, uint32_t fixLimit, unsigned char fix, unsigned char form16,
+                unsigned char form32)
+{
+    if (n <= fixLimit)
+        out.push_back(static_cast<char>(fix | n));
+    else if (n <= 0xffff)
+    {
+        out.push_back(static_cast<char>(form16));
+        putBigEndian(out, n, 2);
+    }
+    else
+    {
+        out.push_back(static_cast<char>(form32));
+        putBigEndian(out, n, 4);
+    }
+}
+} // namespace
+
+void packMapHeader(std::string& out, uint32_t entries)
+{
+    packHeader(out, entries, 15, 0x80, 0xde, 0xdf);
+}
+
+void packArrayHeader(std::string& out, uint32_t elements)
+{
+    packHeader(out, elements, 15, 0x90, 0xdc, 0xdd);
+}
+
+void packString(std::string& out, const std::string& text)
+{
+    packHeader(out, static_cast<uint32_t>(text.size()), 31, 0xa0, 0xda, 0xdb);
+    out += text;
+}
+
+void packInt(std::string& out, int32_t value)
+{
+    const auto put = [&out](unsigned char header, uint64_t bits, int count)
+    {
+        out.push_back(static_cast<char>(header));
+        putBigEndian(out, bits, count);
+    };
+    if (value >= -32 && value <= 127)
+        out.push_back(static_cast<char>(value));
+    else if (value > 0)
+    {
+        if (value <= 0xff)
+            put(0xcc, uint64_t(value), 1);
+        else if (value <= 0xffff)
+            put(0xcd, uint64_t(value), 2);
+        else
+            put(0xce, uint64_t(value), 4);
+    }
+    else if (value >= -128)
+        put(0xd0, uint8_t(int8_t(value)), 1);
+    else if (value >= -32768)
+        put(0xd1, uint16_t(int16_t(value)), 2);
+    else
+        put(0xd2, uint32_t(value), 4);
+}
+
+void packBool(std::string& out, bool value)
+{
+    out.push_back(static_cast<char>(value ? 0xc3 : 0xc2));
+}
+
+void packFloat(std::string& out, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    out.push_back(static_cast<char>(0xca));
+    putBigEndian(out, bits, 4);
 }

@@ -19,6 +19,11 @@ constexpr uint32_t fourCC(const char (&id)[5])
 }
 
 constexpr const char* chunkIDs[] = {"NISI", "NICA", "PLID", "PCHK"};
+
+uint32_t chunkID(const char* id)
+{
+    return fourCC({id[0], id[1], id[2], id[3], 0});
+}
 constexpr uint32_t versionBytes = 4;
 constexpr int maxListDepth = 8;
 
@@ -70,6 +75,36 @@ void checkRiffLayout(const std::string& path)
     checkList(in, 12, 8 + size, 1);
 }
 
+void putLE32(char* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (8 * i));
+}
+
+void checkForm(RIFF::File* file)
+{
+    if (file->GetListType() != fourCC("NIKS")) throw FormatException("Not a NKS file");
+}
+
+RIFF::Chunk* findChunk(RIFF::File* file, const char* id)
+{
+    RIFF::Chunk* chunk = file->GetSubChunk(chunkID(id));
+    if (!chunk) throw FormatException("Broken NKS file (missing " + std::string(id, 4) + " chunk)");
+    return chunk;
+}
+
+// Resizes the chunk to the version word and the bytes and fills it; libgig writes it on saving.
+void storeChunk(RIFF::Chunk* chunk, uint32_t version, const char* bytes, std::size_t size)
+{
+    if (size > UINT32_MAX - versionBytes)
+        throw FormatException("Broken NKS file (" + chunk->GetChunkIDString() + " chunk too large)");
+    chunk->Resize(size + versionBytes);
+    auto* body = static_cast<char*>(chunk->LoadChunkData());
+    if (!body) throw FormatException("Broken NKS file (" + chunk->GetChunkIDString() + " chunk unwritable)");
+    putLE32(body, version);
+    std::memcpy(body + versionBytes, bytes, size);
+}
+
 struct ChunkBody
 {
     uint32_t version;
@@ -81,8 +116,7 @@ struct ChunkBody
 ChunkBody loadChunk(RIFF::File* file, const char* id)
 {
     const std::string name(id, 4);
-    RIFF::Chunk* chunk = file->GetSubChunk(fourCC({id[0], id[1], id[2], id[3], 0}));
-    if (!chunk) throw FormatException("Broken NKS file (missing " + name + " chunk)");
+    RIFF::Chunk* chunk = findChunk(file, id);
     const RIFF::file_offset_t size = chunk->GetSize();
     if (size < versionBytes)
         throw FormatException("Broken NKS file (" + name + " chunk shorter than its version)");
@@ -98,7 +132,29 @@ ChunkBody loadChunk(RIFF::File* file, const char* id)
 NKS_File::NKS_File(RIFF::File* file, NKS_Data& data) : file(file), data(data)
 {
     if (!file) throw NullPointerException("NULL pointer reference to RIFF::File object");
-    if (file->GetListType() != fourCC("NIKS")) throw FormatException("Not a NKS file");
+    checkForm(file);
+}
+
+void NKS_File::prepare(RIFF::File* file)
+{
+    if (!file) throw NullPointerException("NULL pointer reference to RIFF::File object");
+    checkForm(file);
+    for (const char* id : chunkIDs)
+        if (!file->GetSubChunk(chunkID(id))) file->AddSubChunk(chunkID(id), 1);
+}
+
+void NKS_File::write(const std::string& path)
+{
+    MsgPackChunk* chunks[] = {&data.soundInfo, &data.controllerAssignments, &data.pluginInfo};
+    for (int i = 0; i < 3; ++i)
+    {
+        RIFF::Chunk* chunk = findChunk(file, chunkIDs[i]);
+        std::string packed;
+        chunks[i]->pack(packed);
+        storeChunk(chunk, versions[i], packed.data(), packed.size());
+    }
+    storeChunk(findChunk(file, chunkIDs[3]), versions[3], data.getPluginState(), data.getPluginStateSize());
+    file->Save(path);
 }
 
 void NKS_File::read()

@@ -1,5 +1,6 @@
 #include "content/SoundInfoChunk.h"
 
+#include "content/MsgPackOldFormat.h"
 #include "content/SoundInfoChunkProperty.h"
 #include "content/ZQ_Exception.h"
 #include "foundation/ZQ_Log.h"
@@ -13,6 +14,13 @@ void appendStrings(const msgpack::object& array, std::vector<std::string>& list)
     for (const std::string& text : array.as<std::vector<std::string>>())
         list.push_back(text);
 }
+
+void packStrings(std::string& out, const std::vector<std::string>& list)
+{
+    packArrayHeader(out, static_cast<uint32_t>(list.size()));
+    for (const std::string& text : list)
+        packString(out, text);
+}
 } // namespace
 
 SoundInfoChunk::SoundInfoChunk() : MsgPackChunk(SoundInfoChunkProperty::table()) {}
@@ -22,6 +30,29 @@ bool SoundInfoChunk::validate()
     if (bankChain.empty() || bankChain.front().empty())
         throw ValueNotSetException("bankChain has to have at least one entry\n");
     return true;
+}
+
+int SoundInfoChunk::pack(std::string& out)
+{
+    doValidateState();
+    const std::size_t start = out.size();
+    packMapHeader(out, static_cast<uint32_t>(getPairs().size() + 1 + !types.empty() + !modes.empty()));
+    packProperties(out);
+    packString(out, "bankchain");
+    packStrings(out, bankChain);
+    if (!types.empty())
+    {
+        packString(out, "types");
+        packArrayHeader(out, static_cast<uint32_t>(types.size()));
+        for (const std::vector<std::string>& entry : types)
+            packStrings(out, entry);
+    }
+    if (!modes.empty())
+    {
+        packString(out, "modes");
+        packStrings(out, modes);
+    }
+    return static_cast<int>(out.size() - start);
 }
 
 bool SoundInfoChunk::unpackArray(const std::string& key, const msgpack::object& value)

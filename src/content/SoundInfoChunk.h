@@ -9,6 +9,8 @@ class SoundInfoChunk : public MsgPackChunk
 
     // Needs a bank chain whose first name is not empty.
     bool validate() override;
+    // Validates first; then the set properties, "bankchain", and "types" and "modes" when not empty.
+    int pack(std::string& out) override;
     bool unpackArray(const std::string& key, const msgpack::object& value) override;
 
     std::vector<std::string> bankChain;

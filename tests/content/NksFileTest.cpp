@@ -10,6 +10,10 @@
 #include <RIFF.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 using namespace nks_fixture;
 
 namespace
@@ -167,4 +171,161 @@ TEST(NksFile, NullFileIsRefused)
 {
     NKS_Data data;
     EXPECT_THROW(NKS_File(nullptr, data), NullPointerException);
+}
+
+namespace
+{
+// The chunk identifiers of a RIFF file's form, in file order, with each chunk's version word.
+std::vector<std::pair<std::string, uint32_t>> chunkVersions(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::pair<std::string, uint32_t>> chunks;
+    const auto le32 = [&](std::size_t at)
+    {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | uint8_t(bytes[at + i]);
+        return value;
+    };
+    for (std::size_t at = 12; at + 12 <= bytes.size();)
+    {
+        const uint32_t size = le32(at + 4);
+        chunks.emplace_back(bytes.substr(at, 4), le32(at + 8));
+        at += 8 + size + (size & 1);
+    }
+    return chunks;
+}
+
+uint32_t riffID(const char* id)
+{
+    return uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
+           uint32_t(uint8_t(id[3])) << 24;
+}
+
+void fill(NKS_Data& data)
+{
+    data.setSoundInfoString(&SoundInfoChunkProperty::name, "Echoes");
+    data.setSoundInfoString(&SoundInfoChunkProperty::vendor, "q-vo");
+    data.setSoundInfoString(&SoundInfoChunkProperty::deviceType, "FX");
+    data.addBank("ZOF2");
+    data.addType("Delay", "Tape");
+    data.addMode("Mixbus");
+    data.pluginInfo.setIntValue(&PluginInfoChunkProperty::VSTmagic, 0x5A4F4632);
+    const std::string bytes = controllerAssignments(8);
+    data.controllerAssignments.unpack(bytes.data(), bytes.size());
+    data.setPluginState(state.data(), uint32_t(state.size()));
+}
+
+std::string packedChunk(MsgPackChunk& chunk)
+{
+    std::string out;
+    chunk.pack(out);
+    return out;
+}
+} // namespace
+
+TEST(NksFile, APreparedFileIsWrittenAndReadsBackEqual)
+{
+    RIFF::File riffFile(riffID("NIKS"));
+    NKS_Data data;
+    fill(data);
+    NKS_File::prepare(&riffFile);
+    NKS_File file(&riffFile, data);
+    const auto path = std::filesystem::temp_directory_path() / "zq_nks_written.nksfx";
+    file.write(path.string());
+
+    EXPECT_EQ(chunkVersions(path), (std::vector<std::pair<std::string, uint32_t>>{
+                                       {"NISI", 1}, {"NICA", 1}, {"PLID", 1}, {"PCHK", 1}}));
+    NKS_Data back;
+    NKS_File::load(path.string(), 7, back);
+    EXPECT_EQ(std::string(back.getPluginState(), back.getPluginStateSize()), state);
+    EXPECT_EQ(packedChunk(back.soundInfo), packedChunk(data.soundInfo));
+    EXPECT_EQ(packedChunk(back.controllerAssignments), packedChunk(data.controllerAssignments));
+    EXPECT_EQ(back.pluginInfo.findPair(&PluginInfoChunkProperty::VSTmagic)->intValue, 0x5A4F4632);
+}
+
+TEST(NksFile, WritingAfterReadingKeepsVersionsAndForeignChunks)
+{
+    auto chunks = goodChunks();
+    chunks.insert(chunks.begin(), {"JUNK", "kept"});
+    const auto source = writeFile("source.nksf", riff("NIKS", chunks));
+    RIFF::File riffFile(source.string());
+    NKS_Data data;
+    NKS_File file(&riffFile, data);
+    file.read();
+    data.setPluginState("short", 5); // a smaller chunk than the one read
+    const auto target = std::filesystem::temp_directory_path() / "zq_nks_rewritten.nksf";
+    file.write(target.string());
+
+    EXPECT_EQ(chunkVersions(target),
+              (std::vector<std::pair<std::string, uint32_t>>{
+                  {"JUNK", 0x7470656b}, {"NISI", 1}, {"NICA", 2}, {"PLID", 3}, {"PCHK", 1}}));
+    NKS_Data back;
+    NKS_File::load(target.string(), 7, back);
+    EXPECT_EQ(std::string(back.getPluginState(), back.getPluginStateSize()), "short");
+    EXPECT_EQ(back.soundInfo.bankChain, data.soundInfo.bankChain);
+}
+
+TEST(NksFile, NothingIsSavedWhenAChunkDoesNotValidateOrIsMissing)
+{
+    const auto path = std::filesystem::temp_directory_path() / "zq_nks_unsaved.nksf";
+    std::filesystem::remove(path);
+    {
+        RIFF::File riffFile(riffID("NIKS"));
+        NKS_File::prepare(&riffFile);
+        NKS_Data data;
+        fill(data);
+        data.controllerAssignments.pages.clear();
+        NKS_File file(&riffFile, data);
+        try
+        {
+            file.write(path.string());
+            FAIL();
+        }
+        catch (const ValueNotSetException& error)
+        {
+            EXPECT_STREQ(error.what(), "no pages!");
+        }
+    }
+    {
+        RIFF::File riffFile(riffID("NIKS"));
+        NKS_Data data;
+        fill(data);
+        NKS_File file(&riffFile, data);
+        try
+        {
+            file.write(path.string());
+            FAIL();
+        }
+        catch (const FormatException& error)
+        {
+            EXPECT_STREQ(error.what(), "Broken NKS file (missing NISI chunk)");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    RIFF::File wave(riffID("WAVE"));
+    EXPECT_THROW(NKS_File::prepare(&wave), FormatException);
+    EXPECT_THROW(NKS_File::prepare(nullptr), NullPointerException);
+}
+
+TEST(NksData, BanksModesAndTypes)
+{
+    NKS_Data data;
+    for (const char* bank : {"a", "b", "c", "d"})
+        data.addBank(bank);
+    EXPECT_EQ(data.soundInfo.bankChain, (std::vector<std::string>{"a", "b", "c"}));
+    data.setBank("B", 1);
+    EXPECT_THROW(data.setBank("x", 3), IndexOutOfBoundsException);
+    NKS_Data other;
+    other.setBank("first", 2); // past the end: appended
+    EXPECT_EQ(other.soundInfo.bankChain, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(data.soundInfo.bankChain[1], "B");
+    data.addType("Delay");
+    data.addType("Delay", "Tape");
+    EXPECT_EQ(data.soundInfo.types, (std::vector<std::vector<std::string>>{{"Delay"}, {"Delay", "Tape"}}));
+    char* bytes = data.allocPluginState(3);
+    std::memcpy(bytes, "abc", 3);
+    EXPECT_EQ(std::string(data.getPluginState(), data.getPluginStateSize()), "abc");
 }

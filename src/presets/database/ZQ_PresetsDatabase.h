@@ -1,5 +1,9 @@
 #pragma once
-// zq_presets_db: the SQLite access layer of the preset library and the preset records its queries make.
+// zq_presets_db: the SQLite access layer of the preset library, the preset records its queries make, the
+// tag model and the NKS mapping and conversion built on it.
+#include "presets/database/NKS_DefaultMapping.h"
+#include "presets/database/NKS_Mapping.h"
+#include "presets/database/NKS_PresetConverter.h"
 #include "presets/database/PresetFormat.h"
 #include "presets/database/PresetListItem.h"
 #include "presets/database/PresetRecord.h"
@@ -10,3 +14,4 @@
 #include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_SqliteTransactionEnd.h"
+#include "presets/database/ZQ_TagsDescription.h"
