@@ -42,13 +42,15 @@ bench: deps
 # a data folder beside it. An existing data folder is kept as it is: it holds the user's settings.
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
+VST2_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst,$(HOME)/.vst)
 install: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	mkdir -p "$(CLAP_DIR)/ZOF2.data/Data" "$(VST3_DIR)/ZOF2.data/Data"
+	mkdir -p "$(CLAP_DIR)/ZOF2.data/Data" "$(VST3_DIR)/ZOF2.data/Data" "$(VST2_DIR)/ZOF2.data/Data"
 	rm -rf "$(VST3_DIR)/ZOF2.vst3"
 	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
 	cp -R build/release/plugins/ZOF2.vst3 "$(VST3_DIR)/"
+	cp build/release/plugins/ZOF2.so "$(VST2_DIR)/"
 
 clean:
 	rm -rf build

@@ -47,6 +47,7 @@ enum ZQ_TreeMessage : int32_t
     ZQ_MSG_NUMBER_CIRCUITS = 26,
     ZQ_MSG_CIRCUIT_TABLE = 27,
     ZQ_MSG_DIAGNOSTICS = 32,
+    ZQ_MSG_HOST_CHUNK = 79,    // a host restored a chunk; param: whole seconds since the instance began
     ZQ_MSG_STATE_WRITE = 88,   // 0 before a state text is written, 1 when it is complete
     ZQ_MSG_STATE_READ = 89,    // 0 before a state is applied, then the revision read
     ZQ_MSG_MODULE_PRESET = 91, // load the state text in data into module number param

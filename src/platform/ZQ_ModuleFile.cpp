@@ -35,15 +35,19 @@ bool isBundle(const std::filesystem::path& folder)
 }
 } // namespace
 
-std::optional<std::filesystem::path> pluginFile()
+std::optional<std::filesystem::path> libraryFile()
 {
-    std::optional<std::filesystem::path> library;
     {
         auto& override = moduleFileOverride();
         std::lock_guard guard(override.lock);
-        if (!override.library.empty()) library = override.library;
+        if (!override.library.empty()) return override.library;
     }
-    if (!library) library = loadedLibrary();
+    return loadedLibrary();
+}
+
+std::optional<std::filesystem::path> pluginFile()
+{
+    const std::optional<std::filesystem::path> library = libraryFile();
     if (!library) return std::nullopt;
     const auto contents = library->parent_path().parent_path();
     if (contents.filename() == "Contents" && isBundle(contents.parent_path())) return contents.parent_path();

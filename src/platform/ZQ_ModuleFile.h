@@ -10,6 +10,10 @@ namespace ZQ_Platform
 // cannot tell where the library lives.
 std::optional<std::filesystem::path> pluginFile();
 
+// The shared library itself (or the path set below), whatever folder holds it; none when the system
+// cannot tell.
+std::optional<std::filesystem::path> libraryFile();
+
 // Replaces the library path that pluginFile() starts from (the library entry or a test sets it);
 // an empty path restores the library's own path as the dynamic loader reports it.
 void setModuleFile(const std::filesystem::path& library);

@@ -7,10 +7,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideIt)
 {
-    for (const char* format : {"clap", "vst3"})
+    for (const char* format : {"clap", "vst3", "vst2"})
     {
         HostRun run = runHost({"info", "--format", format});
         ASSERT_EQ(run.exitCode, 0) << format;
@@ -56,6 +57,7 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
         << "1:20=none, normal, 0, Encoder127, No //no parameter\n";
     fs::copy_file(ZOF2_CLAP_BUNDLE, install / "ZOF2.clap");
     fs::copy(ZOF2_VST3_BUNDLE, install / "ZOF2.vst3", fs::copy_options::recursive);
+    fs::copy_file(ZOF2_VST2_PLUGIN, install / "ZOF2.so");
     const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
                                  std::getenv("ZOF2_DEBUG_LOG") ? std::getenv("ZOF2_DEBUG_LOG") : ""};
     setVariable("HOME", home.c_str());
@@ -66,10 +68,12 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
         ReadOnlyFolder locked(install);
         if (!locked.ready()) GTEST_SKIP() << locked.reason;
         const std::string lockedBefore = snapshot(install);
-        for (const char* format : {"clap", "vst3"})
+        const std::pair<const char*, const char*> plugins[] = {
+            {"clap", "ZOF2.clap"}, {"vst3", "ZOF2.vst3"}, {"vst2", "ZOF2.so"}};
+        for (const auto& [format, file] : plugins)
         {
             SCOPED_TRACE(format);
-            const std::string plugin = (install / (std::string("ZOF2.") + format)).string();
+            const std::string plugin = (install / file).string();
             unsetenv("ZOF2_DEBUG_LOG");
             HostRun quiet = runHost({"info", "--format", format, "--plugin", plugin});
             ASSERT_EQ(quiet.exitCode, 0) << quiet.err;

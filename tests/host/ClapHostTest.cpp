@@ -112,7 +112,8 @@ TEST_F(ClapHostEndToEnd, BadInputGivesOneLine)
         {{"info", "--format", "clap", "--set", "ZOFc1:FTyp=1"}, "zof2-host: unknown parameter ZOFc1:FTyp"},
         {{"info", "--format", "clap", "--set", "ZOFc1:Filter=Nonsense"}, "zof2-host: bad value 'Nonsense'"},
         {{"info", "--format", "clap", "--set", "ZOF2:Wet=101"}, "zof2-host: value '101' out of range"},
-        {{"info", "--format", "vst9"}, "zof2-host: unknown format 'vst9' (available: engine, clap, vst3)"},
+        {{"info", "--format", "vst9"},
+         "zof2-host: unknown format 'vst9' (available: engine, clap, vst3, vst2)"},
     };
     for (const Case& c : cases)
     {

@@ -157,8 +157,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         else
             throw HostError("unknown option '" + option + "'");
     }
-    if (options.format != "engine" && options.format != "clap" && options.format != "vst3")
-        throw HostError("unknown format '" + options.format + "' (available: engine, clap, vst3)");
+    if (options.format != "engine" && options.format != "clap" && options.format != "vst3" &&
+        options.format != "vst2")
+        throw HostError("unknown format '" + options.format + "' (available: engine, clap, vst3, vst2)");
     if (options.command == "render")
     {
         if (!signalChosen)
@@ -170,15 +171,18 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
 
 const char* hostUsage()
 {
-    return "usage: zof2-host info [--format engine|clap|vst3] [--rate HZ] [--set MODULE:KEY=VALUE ...]\n"
+    return "usage: zof2-host info [--format engine|clap|vst3|vst2] [--rate HZ]\n"
+           "                      [--set MODULE:KEY=VALUE ...]\n"
            "                      [--preset FILE.qmp] [--load-state FILE] [--save-state FILE]\n"
            "       zof2-host render (--in IN.wav | --impulse | --sine HZ | --noise) [--seconds S]\n"
-           "                      --out OUT.wav [--format engine|clap|vst3] [--rate 48000] [--block 512]\n"
+           "                      --out OUT.wav [--format engine|clap|vst3|vst2] [--rate 48000]\n"
+           "                      [--block 512]\n"
            "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
            "MIDI times are in seconds from the start; channels 1 to 16.\n"
-           "--format clap and vst3 load --plugin PATH (default: the bundle built with the host). Their\n"
-           "--set names a parameter as their info lists it: clap by module and name, vst3 by the\n"
-           "module's display name and key; both reach published parameters only.\n";
+           "--format clap, vst3 and vst2 load --plugin PATH (default: the bundle built with the host).\n"
+           "Their --set names a parameter as their info lists it: clap by module and name, vst3 by the\n"
+           "module's display name and key, vst2 as SECTION:NAME of its \"SECTION: NAME\" with a value\n"
+           "from 0 to 1; all reach published parameters only.\n";
 }

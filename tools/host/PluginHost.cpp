@@ -3,6 +3,7 @@
 #include "ClapHost.h"
 #include "EngineHost.h"
 #include "HostError.h"
+#include "Vst2Host.h"
 #include "Vst3Host.h"
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)
@@ -11,5 +12,7 @@ std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)
     if (options.format == "clap") return std::make_unique<ClapHost>(options);
     if (options.format == "vst3")
         return std::make_unique<Vst3Host>(options.pluginPath, options.rate, options.block);
+    if (options.format == "vst2")
+        return std::make_unique<Vst2Host>(options.pluginPath, options.rate, options.block);
     throw HostError("unknown format '" + options.format + "'");
 }

@@ -12,7 +12,6 @@
 #include "foundation/ZQ_TextHelpers.h"
 #include "params/ZQ_ParaMan.h"
 #include "params/ZQ_StateCheck.h"
-#include "platform/ZQ_ProcessFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,17 +30,6 @@ std::string lowercase(std::string text)
     for (char& c : text)
         c = char(std::tolower(uint8_t(c)));
     return text;
-}
-
-// The executable's file name without a lower-case ".exe", at most 255 characters.
-std::string executableHostName()
-{
-    auto path = ZQ_Platform::processExecutable();
-    if (!path) return {};
-    std::string name = path->filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
-    if (name.size() > 255) name.resize(255);
-    return name;
 }
 
 vst3::tresult failedRead(vst3::tresult result)

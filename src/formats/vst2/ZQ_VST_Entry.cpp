@@ -1,0 +1,29 @@
+#include "formats/vst2/ZQ_VST_Entry.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "formats/vst2/ZQ_VST_base.h"
+#include "foundation/ZQ_Log.h"
+
+#include <exception>
+
+namespace ZQ_VST_Entry
+{
+AEffect* createEffect(audioMasterCallback hostCallback)
+{
+    if (!hostCallback || hostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    try
+    {
+        auto* effect = new ZQ_VST_base(hostCallback, ZQ_FourCC("ZOF2"));
+        return effect->getAeffect();
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("VSTPluginMain failed: %s", error.what());
+    }
+    catch (...)
+    {
+        ZQ_STD::logPrintf("VSTPluginMain failed");
+    }
+    return nullptr;
+}
+} // namespace ZQ_VST_Entry
