@@ -1,5 +1,6 @@
 #include "effect/TransientShaper.h"
 
+#include "effect/ZOF_Vec4.h"
 #include "effect/ZQ_FastMath.h"
 #include "foundation/ZQ_Numeric.h"
 
@@ -86,14 +87,107 @@ void TransientShaper::setSmoothingTimes(float rising, float falling, double samp
     setTime(falling, sampleRate, smoothing.falling, smoothing.fallingReciprocal);
 }
 
-float TransientShaper::process(float detector, float x, float balance)
+float TransientShaper::attackMeasure(float detector)
 {
     const float a = std::fabs(detector);
     const float difference = decibels(fast.follow(a)) - decibels(slow.follow(a)) - threshold;
     const float amount = difference > 0.0f ? std::min(range, difference) : 0.0f;
-    const float v = smoothing.follow(std::fabs(amount)) * inverseRange;
+    return smoothing.follow(std::fabs(amount)) * inverseRange;
+}
+
+float TransientShaper::shape(float x, float measure, float balance) const
+{
     if (balance == 0.0f) return x; // 0 dB whatever the attack measure
-    float gainDb = range * std::tanh(2.0f * v * v) * balance;
+    float gainDb = range * std::tanh(2.0f * measure * measure) * balance;
     if (mode == 1 && balance > 0.0f) gainDb -= range * balance;
     return x * fastDbToGain(gainDb);
+}
+
+namespace
+{
+using namespace ZOF_Vec4Ops;
+
+// A follower per lane, the same arithmetic as tptFollower::follow.
+struct FollowerLanes
+{
+    ZOF_Vec4 level, state, rising, falling;
+
+    FollowerLanes(TransientShaper* const* shapers, tptFollower TransientShaper::*member)
+    {
+        alignas(16) float lanes[4][4];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            const tptFollower& f = shapers[k]->*member;
+            lanes[0][k] = f.level;
+            lanes[1][k] = f.state;
+            lanes[2][k] = f.rising;
+            lanes[3][k] = f.falling;
+        }
+        level = ZOF_Vec4::load(lanes[0]);
+        state = ZOF_Vec4::load(lanes[1]);
+        rising = ZOF_Vec4::load(lanes[2]);
+        falling = ZOF_Vec4::load(lanes[3]);
+    }
+
+    ZOF_Vec4 follow(ZOF_Vec4 x)
+    {
+        const ZOF_Vec4 g = select(greaterMask(x, level), rising, falling);
+        level = (g * x + state) / (g + ZOF_Vec4::broadcast(1.0f));
+        state = ZOF_Vec4::broadcast(2.0f) * level - state;
+        return level;
+    }
+
+    void storeInto(TransientShaper* const* shapers, int32_t count, tptFollower TransientShaper::*member) const
+    {
+        alignas(16) float levels[4], states[4];
+        level.store(levels);
+        state.store(states);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            (shapers[k]->*member).level = levels[k];
+            (shapers[k]->*member).state = states[k];
+        }
+    }
+};
+
+ZOF_Vec4 decibelLanes(ZOF_Vec4 level)
+{
+    return select(greaterOrEqualMask(level, ZOF_Vec4::broadcast(1e-5f)),
+                  fastLog2(level) * ZOF_Vec4::broadcast(6.0377364f), ZOF_Vec4::broadcast(-120.0f));
+}
+} // namespace
+
+void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
+                                     int32_t count, int32_t n, float (*measures)[16])
+{
+    // Lanes beyond count repeat the first shaper and are not stored.
+    TransientShaper* lanes[4];
+    const float* inputs[4];
+    alignas(16) float settings[3][4];
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        lanes[k] = shapers[k < count ? k : 0];
+        inputs[k] = detectors[k < count ? k : 0];
+        settings[0][k] = lanes[k]->threshold;
+        settings[1][k] = lanes[k]->range;
+        settings[2][k] = lanes[k]->inverseRange;
+    }
+    const ZOF_Vec4 threshold = ZOF_Vec4::load(settings[0]), range = ZOF_Vec4::load(settings[1]),
+                   inverseRange = ZOF_Vec4::load(settings[2]);
+    FollowerLanes fast(lanes, &TransientShaper::fast), slow(lanes, &TransientShaper::slow),
+        smoothing(lanes, &TransientShaper::smoothing);
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        alignas(16) float x[4] = {inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i]};
+        const ZOF_Vec4 a = absolute(ZOF_Vec4::load(x));
+        const ZOF_Vec4 difference = decibelLanes(fast.follow(a)) - decibelLanes(slow.follow(a)) - threshold;
+        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, range);
+        (smoothing.follow(absolute(amount)) * inverseRange).store(x);
+        for (int32_t k = 0; k < count; ++k)
+            measures[k][i] = x[k];
+    }
+    fast.storeInto(shapers, count, &TransientShaper::fast);
+    slow.storeInto(shapers, count, &TransientShaper::slow);
+    smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
 }

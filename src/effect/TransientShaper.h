@@ -57,5 +57,15 @@ struct TransientShaper
     // Followers that a non-finite input has left non-finite start again at rest.
     void restIfNonFinite();
 
-    float process(float detector, float x, float balance);
+    float process(float detector, float x, float balance)
+    {
+        return shape(x, attackMeasure(detector), balance);
+    }
+    // The followers one sample on; the smoothed attack measure, 0 to 1.
+    float attackMeasure(float detector);
+    // x with the gain of an attack measure at a balance.
+    float shape(float x, float measure, float balance) const;
+    // attackMeasure of up to four shapers side by side over n samples (at most 16) of their detectors.
+    static void measureAttacks(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
+                               int32_t n, float (*measures)[16]);
 };

@@ -33,22 +33,44 @@ template <Filter kind> float filterSample(ZQ_SvfCoefficients& c, float x, float 
         return x - c.k * band - low + band * bandWeight;
 }
 
-template <Filter kind> void runInputStage(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+// The filters first, then both shapers side by side; balance and gain glide per sample. At a balance
+// that stays 0 the shapers only keep their followers going.
+template <Filter kind> void runInputStageUnit(float* a, float* b, ZOFinputStageState& stage)
 {
     float* lines[2] = {a, b};
-    for (int32_t i = 0; i < unit * units; ++i)
-    {
-        if constexpr (kind != Filter::bypass)
+    if constexpr (kind != Filter::bypass)
+        for (int32_t i = 0; i < unit; ++i)
             for (int32_t j = 0; j < 2; ++j)
             {
                 if (stage.ramp[j].active) stage.ramp[j].stepExact();
                 lines[j][i] = filterSample<kind>(stage.filter[j], lines[j][i], stage.bandWeight);
             }
+    TransientShaper* shapers[2] = {&stage.shaper[0], &stage.shaper[1]};
+    alignas(16) float measures[2][unit];
+    TransientShaper::measureAttacks(shapers, lines, 2, unit, measures);
+    if (stage.balance.current == 0.0f && stage.balance.increment == 0.0f)
+    {
+        for (int32_t i = 0; i < unit; ++i)
+        {
+            const float gain = stage.gain.step();
+            a[i] *= gain;
+            b[i] *= gain;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < unit; ++i)
+    {
         const float balance = stage.balance.step();
         const float gain = stage.gain.step();
         for (int32_t j = 0; j < 2; ++j)
-            lines[j][i] = stage.shaper[j].process(lines[j][i], lines[j][i], balance) * gain;
+            lines[j][i] = stage.shaper[j].shape(lines[j][i], measures[j][i], balance) * gain;
     }
+}
+
+template <Filter kind> void runInputStage(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+{
+    for (int32_t u = 0; u < units; ++u)
+        runInputStageUnit<kind>(a + unit * u, b + unit * u, stage);
 }
 
 // A non-finite input sample would keep a filter or a follower non-finite, and its line silent, for good.

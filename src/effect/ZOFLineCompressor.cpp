@@ -28,14 +28,6 @@ enum Mode
     modeMaximize
 };
 
-struct CommonValues
-{
-    float threshold;
-    float slope;
-    float attack;
-    float release;
-};
-
 // Time "DyAt1" / "DyRe1" t: 99 per cent of a step in (2^t - 0.999) ms.
 float followerCoefficient(float time, float sampleRate)
 {
@@ -43,9 +35,9 @@ float followerCoefficient(float time, float sampleRate)
     return std::max(std::exp(std::log(0.01f) / samples), 0.0f);
 }
 
-CommonValues commonValues(const ZOFcompressorParameters& p, ZOFcompressorState& state, float sampleRate)
+// A non-finite input would leave the levels non-finite, and the compressor idle, for good.
+void restartIfNeeded(ZOFcompressorState& state)
 {
-    // A non-finite input would leave the levels non-finite, and the compressor idle, for good.
     const bool finite = std::isfinite(state.level[0] + state.level[1] + state.energy[0] + state.energy[1]);
     if (state.reset || !finite)
     {
@@ -53,8 +45,6 @@ CommonValues commonValues(const ZOFcompressorParameters& p, ZOFcompressorState& 
         state.energy[0] = state.energy[1] = 0.0f;
         state.reset = 0;
     }
-    return {p.threshold, 1.0f - std::exp2(-p.compression), followerCoefficient(p.attack, sampleRate),
-            followerCoefficient(p.release, sampleRate)};
 }
 
 inline float decibels(float v)
@@ -64,18 +54,18 @@ inline float decibels(float v)
 
 // The output gain acts at half strength in dB (10^(0.025 dB)); the threshold term makes up for the
 // reduction at the knee's centre.
-float makeupGain(float output, const CommonValues& c, bool withThreshold)
+float makeupGain(float output, float threshold, float slope, bool withThreshold)
 {
-    const float decibels = withThreshold ? output - (c.threshold - 6.0f) * c.slope : output;
+    const float decibels = withThreshold ? output - (threshold - 6.0f) * slope : output;
     return std::pow(10.0f, 0.025f * decibels);
 }
 
-inline float follow(float level, float input, const CommonValues& c)
+inline float follow(float level, float input, const ZOFcompressorCoefficients& c)
 {
     return input + (level - input) * (level < input ? c.attack : c.release);
 }
 
-inline float gainDecibels(float level, const CommonValues& c)
+inline float gainDecibels(float level, const ZOFcompressorCoefficients& c)
 {
     return compressorKnee(decibels(level), c.threshold, c.slope);
 }
@@ -100,11 +90,11 @@ void compressorCopyDetector(const float* left, const float* right, ZOFcompressor
     std::memcpy(state.detector[1], right, sizeof state.detector[1]);
 }
 
-void peakCompressor(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
-                    float sampleRate)
+void compressPeaks(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                   const ZOFcompressorCoefficients& c)
 {
-    const CommonValues c = commonValues(p, state, sampleRate);
-    const float makeup = makeupGain(p.output, c, p.peakSource == p.target);
+    restartIfNeeded(state);
+    const float makeup = c.makeup;
     const float* detectorLeft = state.detector[0];
     const float* detectorRight = state.detector[1];
     if (p.link)
@@ -139,12 +129,12 @@ void peakCompressor(float* left, float* right, ZOFcompressorParameters& p, ZOFco
 
 // Listens to its own compressed output of the previous sample: a feedback compressor whose detector
 // is a 7 ms mean square.
-void maximizer(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
-               float sampleRate)
+void maximize(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+              const ZOFcompressorCoefficients& c)
 {
-    const CommonValues c = commonValues(p, state, sampleRate);
-    const float makeup = makeupGain(p.output, c, true);
-    const float smoothing = std::exp(-142.85713f / sampleRate);
+    restartIfNeeded(state);
+    const float makeup = c.makeup;
+    const float smoothing = c.smoothing;
     if (p.link)
     {
         float level = state.level[0], energy = state.energy[0], gainDb = 0.0f;
@@ -185,8 +175,34 @@ void maximizer(float* left, float* right, ZOFcompressorParameters& p, ZOFcompres
     showReduction(p, std::max(reductionDb[0], reductionDb[1]));
 }
 
-void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, const ZOFcompressorTaps& taps)
+ZOFcompressorCoefficients compressorCoefficients(const ZOFcompressorParameters& p, float sampleRate)
 {
+    ZOFcompressorCoefficients c{p.threshold,
+                                1.0f - std::exp2(-p.compression),
+                                followerCoefficient(p.attack, sampleRate),
+                                followerCoefficient(p.release, sampleRate),
+                                0.0f,
+                                std::exp(-142.85713f / sampleRate)};
+    c.makeup = makeupGain(p.output, c.threshold, c.slope, p.mode == modeMaximize || p.peakSource == p.target);
+    return c;
+}
+
+void peakCompressor(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                    float sampleRate)
+{
+    compressPeaks(left, right, p, state, compressorCoefficients(p, sampleRate));
+}
+
+void maximizer(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+               float sampleRate)
+{
+    maximize(left, right, p, state, compressorCoefficients(p, sampleRate));
+}
+
+void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, const ZOFcompressorTaps& taps,
+                                 float sampleRate)
+{
+    coefficients = compressorCoefficients(p, sampleRate);
     const auto tapBuffers = [&taps](int32_t tap, float** out) -> int32_t
     {
         const int32_t t = std::clamp(tap, int32_t(tapDry), int32_t(tapMix));
@@ -205,20 +221,20 @@ void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, const ZOFcomp
     routine = nullptr;
     if (p.mode == modePeak)
     {
-        routine = &peakCompressor;
+        routine = &compressPeaks;
         detectorPoint = pointOf(p.peakSource);
     }
     else if (p.mode == modeMaximize)
-        routine = &maximizer;
+        routine = &maximize;
     else
         compressorPoint = ZOFcompressorPoint::none;
 }
 
 void ZOFcompressorRouting::run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters,
-                               ZOFcompressorState& state, float sampleRate) const
+                               ZOFcompressorState& state) const
 {
     if (detectorPoint == point) compressorCopyDetector(source[0], source[1], state);
-    if (compressorPoint == point) routine(target[0], target[1], parameters, state, sampleRate);
+    if (compressorPoint == point) routine(target[0], target[1], parameters, state, coefficients);
 }
 
 void ZOFcompressorRouting::advance()

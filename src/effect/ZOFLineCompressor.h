@@ -15,9 +15,28 @@ struct ZOFcompressorState
     alignas(16) float detector[2][16];
 };
 
+// What a run's parameters and the sample rate make of the curve, the followers and the output gain.
+struct ZOFcompressorCoefficients
+{
+    float threshold;
+    float slope;
+    float attack;
+    float release;
+    float makeup;
+    float smoothing; // the maximizer's mean square
+};
+
+ZOFcompressorCoefficients compressorCoefficients(const ZOFcompressorParameters& parameters, float sampleRate);
+
 // Copies the detector tap's 16 + 16 samples into the state.
 void compressorCopyDetector(const float* left, const float* right, ZOFcompressorState& state);
-// Both rewrite the target's 16 + 16 samples in place and set the parameters' gain-reduction meter.
+// Both rewrite the target's 16 + 16 samples in place and set the parameters' gain-reduction meter; the
+// routing runs them with the coefficients of its run.
+void compressPeaks(float* left, float* right, ZOFcompressorParameters& parameters, ZOFcompressorState& state,
+                   const ZOFcompressorCoefficients& coefficients);
+void maximize(float* left, float* right, ZOFcompressorParameters& parameters, ZOFcompressorState& state,
+              const ZOFcompressorCoefficients& coefficients);
+// The same with the coefficients of the parameters as they are.
 void peakCompressor(float* left, float* right, ZOFcompressorParameters& parameters, ZOFcompressorState& state,
                     float sampleRate);
 void maximizer(float* left, float* right, ZOFcompressorParameters& parameters, ZOFcompressorState& state,
@@ -45,9 +64,11 @@ enum class ZOFcompressorPoint
 // Once per run from the mode and taps: which routine runs at which point on which buffers.
 struct ZOFcompressorRouting
 {
-    using Routine = void (*)(float*, float*, ZOFcompressorParameters&, ZOFcompressorState&, float);
+    using Routine = void (*)(float*, float*, ZOFcompressorParameters&, ZOFcompressorState&,
+                             const ZOFcompressorCoefficients&);
 
     Routine routine;
+    ZOFcompressorCoefficients coefficients;
     ZOFcompressorPoint compressorPoint;
     ZOFcompressorPoint detectorPoint;
     float* source[2];
@@ -55,10 +76,9 @@ struct ZOFcompressorRouting
     int32_t sourceAdvance;
     int32_t targetAdvance;
 
-    void setUp(const ZOFcompressorParameters& parameters, const ZOFcompressorTaps& taps);
+    void setUp(const ZOFcompressorParameters& parameters, const ZOFcompressorTaps& taps, float sampleRate);
     // The detector copy, then the compressor, as far as they belong to this point.
-    void run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters, ZOFcompressorState& state,
-             float sampleRate) const;
+    void run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters, ZOFcompressorState& state) const;
     // On to the next unit.
     void advance();
 };

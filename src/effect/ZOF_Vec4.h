@@ -21,6 +21,7 @@ struct ZOF_Vec4
     friend ZOF_Vec4 operator+(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_add_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator-(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator*(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator/(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_div_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator&(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_and_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator|(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_or_ps(a.v, b.v)}; }
 };
@@ -35,6 +36,32 @@ inline ZOF_Vec4 equalMask(ZOF_Vec4 a, ZOF_Vec4 b)
 inline ZOF_Vec4 lessOrEqualMask(ZOF_Vec4 a, ZOF_Vec4 b)
 {
     return {_mm_cmple_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 greaterMask(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_cmpgt_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 greaterOrEqualMask(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_cmpge_ps(a.v, b.v)};
+}
+// a where the mask is set, else b.
+inline ZOF_Vec4 select(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))};
+}
+// As std::min(b, a) and std::max(b, a) lane by lane: a where a < b (a > b), else b.
+inline ZOF_Vec4 minimum(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_min_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 maximum(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_max_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 absolute(ZOF_Vec4 a)
+{
+    return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)))};
 }
 inline ZOF_Vec4 bitwiseNot(ZOF_Vec4 a)
 {
@@ -114,6 +141,17 @@ inline ZOF_Vec4 fastExp(ZOF_Vec4 x)
                        f * (ZOF_Vec4::broadcast(0.69606566f) +
                             f * (ZOF_Vec4::broadcast(0.22449434f) + f * ZOF_Vec4::broadcast(0.07944024f)));
     return addInt(p, shiftLeft23(n));
+}
+// fastLog2 of each lane for positive lanes: the exponent plus a quadratic of the mantissa in [1, 2).
+inline ZOF_Vec4 fastLog2(ZOF_Vec4 x)
+{
+    const __m128i bits = _mm_castps_si128(x.v);
+    const ZOF_Vec4 exponent{_mm_cvtepi32_ps(
+        _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xff)), _mm_set1_epi32(128)))};
+    const ZOF_Vec4 m{_mm_castsi128_ps(
+        _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), _mm_set1_epi32(0x3f800000)))};
+    return exponent + (ZOF_Vec4::broadcast(2.0f) - m / ZOF_Vec4::broadcast(3.0f)) * m -
+           ZOF_Vec4::broadcast(2.0f / 3.0f);
 }
 } // namespace ZOF_Vec4Ops
 

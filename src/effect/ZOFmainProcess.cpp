@@ -121,10 +121,10 @@ void publishLineMeters(ZOFmainState& state)
 }
 
 void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], ZOFcompressorPoint point,
-                    ZOFmainParameters& parameters, ZOFmainState& state, float sampleRate)
+                    ZOFmainParameters& parameters, ZOFmainState& state)
 {
     for (int32_t c = 0; c < ZOFmainState::slots; ++c)
-        routing[c].run(point, parameters.compressor[c], state.compressor[c], sampleRate);
+        routing[c].run(point, parameters.compressor[c], state.compressor[c]);
 }
 
 void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow, float* left,
@@ -181,7 +181,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
     {
         setUpInputStage(state.inputStage[pair], parameters.inputStage[pair], *context, samples, reset);
-        compressor[pair].setUp(parameters.compressor[pair], taps);
+        compressor[pair].setUp(parameters.compressor[pair], taps, context->sampleRate);
         setUpEffectSlot(state.effectSlot[pair], parameters.effectSlot[pair], state.slot[pair], *context,
                         samples, reset);
     }
@@ -231,7 +231,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         }
         for (ZOFcompressorParameters& p : parameters.compressor)
             p.gainReduction = 0.0f;
-        runCompressors(compressor, ZOFcompressorPoint::early, parameters, state, context->sampleRate);
+        runCompressors(compressor, ZOFcompressorPoint::early, parameters, state);
         for (int32_t i = 0; i < unit; ++i)
         {
             left[i] *= dry;
@@ -240,7 +240,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         updateLineOutputMeter(state, lineOut);
         for (int32_t k = 0; k < lineCount; ++k)
             output[k](*lines[k], lineOut[k], left, right);
-        runCompressors(compressor, ZOFcompressorPoint::late, parameters, state, context->sampleRate);
+        runCompressors(compressor, ZOFcompressorPoint::late, parameters, state);
         for (ZOFcompressorRouting& routing : compressor)
             routing.advance();
         left += unit;

@@ -184,7 +184,7 @@ TEST(LineCompressorTest, RoutingPicksPointsAndBuffersByTap)
         p.peakSource = c.source;
         p.target = c.target;
         ZOFcompressorRouting routing{};
-        routing.setUp(p, taps);
+        routing.setUp(p, taps, 48000.0f);
         EXPECT_EQ(routing.detectorPoint, c.detector) << c.mode << c.source << c.target;
         EXPECT_EQ(routing.compressorPoint, c.compressor) << c.mode << c.source << c.target;
         EXPECT_EQ(routing.source[0], c.sourceLeft);
