@@ -1,0 +1,72 @@
+#include "gui/graphics/ZQ_BlendMode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+uint32_t grey(uint32_t level, uint32_t alpha)
+{
+    return alpha << 24 | level << 16 | level << 8 | level;
+}
+
+uint32_t blended(uint32_t destination, uint32_t source, int32_t mode)
+{
+    blendPixel(destination, source, mode);
+    return destination;
+}
+} // namespace
+
+TEST(BlendModeTest, TableOfModes)
+{
+    const uint32_t white = 0xFFFFFFFFu, clear = 0u;
+    struct Case
+    {
+        int32_t mode;
+        uint32_t destination, source, expected;
+    } cases[] = {
+        {1, grey(100, 255), grey(200, 255), grey(200, 255)}, // opaque source replaces
+        {1, grey(100, 255), clear, grey(100, 254)},          // colours kept; the alpha term rounds down
+        {0, grey(100, 255), grey(200, 255), grey(200, 255)}, // 0 blends as 1
+        {2, white, clear, grey(254, 254)},                   // (255 * 255 + 127) >> 8
+        {3, grey(100, 255), grey(50, 255), grey(130, 254)},  // alpha (255 * Da + 127) >> 8
+        {4, grey(100, 255), grey(200, 255), grey(156, 255)}, // 2 * 200 * 100 >> 8
+        {11, white, grey(0, 255), grey(254, 254)},
+        {12, white, grey(0, 255), clear},
+        {13, white, grey(0, 255), white},
+        {-1, white, grey(0, 255), white},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blended(c.destination, c.source, c.mode), c.expected) << "mode " << c.mode;
+}
+
+TEST(BlendModeTest, ModesFourToTenIgnoreAClearSourceAndOpaqueSourcesGiveOpaqueUnions)
+{
+    const uint32_t destination = 0xFF336699u;
+    for (int32_t mode = 4; mode <= 10; ++mode)
+        EXPECT_EQ(blended(destination, 0x00000000u, mode), destination) << mode;
+    for (int32_t mode = 4; mode <= 9; ++mode)
+    {
+        EXPECT_EQ(blended(destination, 0xFF808080u, mode) >> 24, 255u) << mode;
+        EXPECT_EQ(blended(grey(64, 128), 0xFF808080u, mode) >> 24, 255u) << mode;
+    }
+    // The colour mode keeps the destination's alpha and recolours its grey level.
+    EXPECT_EQ(blended(grey(200, 255), 0xFFFF0000u, 10), 0xFFC70000u);
+}
+
+TEST(BlendModeTest, InputThatIsNotPremultipliedStaysInRangeAndNeverDivides)
+{
+    // A colour byte above its alpha: red would be 255 + 254 and is held at 255.
+    EXPECT_EQ(blended(0xFFFFFFFFu, 0x00FF0000u, 1), 0xFEFFFEFEu);
+    // Colour burn with a zero source byte where the destination byte exceeds its alpha.
+    uint32_t destination = 0x64C8C8C8u;
+    blendPixel(destination, 0xFF000000u, 8);
+    for (int32_t mode = 0; mode < numBlendModes; ++mode)
+        for (uint32_t source : {0x0AFFFFFFu, 0xFFFF00FFu, 0x01010101u, 0x80FF0000u})
+            for (uint32_t target : {0x00FFFFFFu, 0x10808080u, 0xFFFFFFFFu, 0u})
+                blendPixel(target, source, mode); // must not trap under the sanitizers
+    EXPECT_EQ(std::string(blendModeNames[7]), "colourdodge");
+    EXPECT_EQ(std::string(blendModeNames[12]), "erase");
+    EXPECT_EQ(blendModeNames[numBlendModes][0], '\0');
+}
