@@ -2,6 +2,9 @@
 // One native window of a window back end (offscreen or X11), as the editor window drives it. Events
 // reach the window procedure of its class; the procedure finds its owner through the user data.
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class ZQ_NativeWindow;
@@ -58,6 +61,37 @@ struct ZQ_WindowEvent
     int32_t wheelDelta = 0; // above 0 away from the user
 };
 
+// The window system's drop actions, as bits.
+enum ZQ_DropEffect : uint32_t
+{
+    ZQ_DropNone = 0,
+    ZQ_DropCopy = 1,
+    ZQ_DropMove = 2,
+    ZQ_DropLink = 4,
+};
+
+// What a window tells its drop target of a drag from any client, its own included. Points are window
+// pixels; key states are ZQ_WindowEvent::State bits. Each call answers the action the target would
+// take now (ZQ_DropEffect).
+class ZQ_NativeDropTarget
+{
+  public:
+    virtual ~ZQ_NativeDropTarget() = default;
+    // The drag's first position: its text/uri-list when it offers one, and the actions it allows.
+    virtual uint32_t dragEnter(const std::optional<std::string>& uriList, uint32_t allowedEffects,
+                               uint32_t keyState, int32_t x, int32_t y) = 0;
+    virtual uint32_t dragOver(uint32_t keyState, int32_t x, int32_t y) = 0;
+    virtual void dragLeave() = 0;
+    virtual uint32_t drop(uint32_t keyState, int32_t x, int32_t y) = 0;
+};
+
+// What a window puts on or takes from the system clipboard.
+struct ZQ_ClipboardData
+{
+    std::optional<std::string> text; // UTF-8
+    std::optional<std::string> uriList;
+};
+
 // (window, event) -> result; `ZQ_NativeWindow::defaultProcedure` gives the back end's default answer.
 using ZQ_WindowProc = intptr_t (*)(ZQ_NativeWindow* window, const ZQ_WindowEvent& event);
 
@@ -86,6 +120,18 @@ class ZQ_NativeWindow
     // the window.
     virtual void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
                          int32_t width, int32_t height) = 0;
+
+    // Drags over the window reach the target (not owned; null stops taking drops).
+    virtual void setDropTarget(ZQ_NativeDropTarget* target) = 0;
+    // Starts a drag of ours from this window while a button is held: the text/uri-list when there is
+    // one, and the actions allowed. It runs on the host's loop; `finished` gets the action the target
+    // performed (ZQ_DropNone when refused or cancelled). False when no drag could start.
+    virtual bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
+                           std::function<void(uint32_t performed)> finished) = 0;
+    // The system clipboard, or the selected text (X11's PRIMARY) when `selection` is set. Paste waits
+    // at most timeoutMs for another client's answer; none when nothing arrived.
+    virtual void setClipboard(const ZQ_ClipboardData& data, bool selection) = 0;
+    virtual std::optional<ZQ_ClipboardData> getClipboard(bool selection, int32_t timeoutMs) = 0;
 
     // Timers deliver Timer events with their number; they run on ZQ_Timer, driven by the host's loop.
     bool startTimer(uint32_t number, uint32_t intervalMs);

@@ -22,6 +22,26 @@ class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
     }
     bool hasCapture() const override { return owner.capture == handle; }
     void getScreenOrigin(int32_t& x, int32_t& y) override { owner.getPosition(handle, x, y); }
+    void setDropTarget(ZQ_NativeDropTarget* target) override
+    {
+        if (Node* node = owner.find(handle)) node->dropTarget = target;
+    }
+    bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
+                   std::function<void(uint32_t)> finished) override
+    {
+        Node* node = owner.find(handle);
+        if (!node || node->drag) return false;
+        node->drag = Drag{uriList, allowedEffects, std::move(finished)};
+        return true;
+    }
+    void setClipboard(const ZQ_ClipboardData& data, bool selection) override
+    {
+        (selection ? owner.selection : owner.clipboard) = data;
+    }
+    std::optional<ZQ_ClipboardData> getClipboard(bool selection, int32_t) override
+    {
+        return selection ? owner.selection : owner.clipboard;
+    }
     void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
                  int32_t width, int32_t height) override
     {
@@ -203,4 +223,27 @@ void ZQ_OffscreenWindows::remove(uintptr_t window)
     nodes.erase(window);
     if (focus == window) focus = 0;
     if (capture == window) capture = 0;
+}
+
+ZQ_NativeDropTarget* ZQ_OffscreenWindows::getDropTarget(uintptr_t window) const
+{
+    const Node* node = find(window);
+    return node ? node->dropTarget : nullptr;
+}
+
+const ZQ_OffscreenWindows::Drag* ZQ_OffscreenWindows::getDrag(uintptr_t window) const
+{
+    const Node* node = find(window);
+    return node && node->drag ? &*node->drag : nullptr;
+}
+
+bool ZQ_OffscreenWindows::finishDrag(uintptr_t window, uint32_t performed)
+{
+    Node* node = find(window);
+    if (!node || !node->drag) return false;
+    // The callback may start the next drag.
+    std::function<void(uint32_t)> finished = std::move(node->drag->finished);
+    node->drag.reset();
+    finished(performed);
+    return true;
 }

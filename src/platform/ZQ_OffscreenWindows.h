@@ -5,6 +5,7 @@
 #include "platform/ZQ_WindowBackend.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,21 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     uintptr_t getCapture() const { return capture; }
     size_t getWindowCount() const { return nodes.size(); }
 
+    // Drags: the drop target a window registered, the drag of ours it runs (null when none), and
+    // its end with the action the target performed.
+    struct Drag
+    {
+        std::optional<std::string> uriList;
+        uint32_t allowedEffects = 0;
+        std::function<void(uint32_t)> finished;
+    };
+    ZQ_NativeDropTarget* getDropTarget(uintptr_t window) const;
+    const Drag* getDrag(uintptr_t window) const;
+    bool finishDrag(uintptr_t window, uint32_t performed);
+    // The clipboard and the selected text, shared by every window of this back end.
+    std::optional<ZQ_ClipboardData> clipboard;
+    std::optional<ZQ_ClipboardData> selection;
+
   private:
     class Window;
     struct Node
@@ -59,6 +75,8 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
         Window* window = nullptr;
         std::vector<uint32_t> pixels;
         std::vector<uint32_t> handedOnKeys;
+        ZQ_NativeDropTarget* dropTarget = nullptr;
+        std::optional<Drag> drag;
     };
     Node* find(uintptr_t window);
     const Node* find(uintptr_t window) const;

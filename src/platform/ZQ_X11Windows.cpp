@@ -1,5 +1,7 @@
 #include "platform/ZQ_X11Windows.h"
 
+#include "platform/ZQ_XcbReply.h"
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -15,11 +17,7 @@
 
 namespace
 {
-struct FreeReply
-{
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+template <typename T> using Reply = ZQ_XcbReply<T>;
 
 void logLine(const char* format, const char* detail, int code = 0)
 {
@@ -65,6 +63,7 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     }
     ~Window() override
     {
+        owner.forgetWindow(id);
         owner.windows.erase(id);
         detachShm();
         xcb_free_gc(owner.connection, gc);
@@ -97,6 +96,20 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     }
     void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
                  int32_t width, int32_t height) override;
+    void setDropTarget(ZQ_NativeDropTarget* target) override { owner.setDropTarget(id, target); }
+    bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
+                   std::function<void(uint32_t)> finished) override
+    {
+        return owner.startDrag(id, uriList, allowedEffects, std::move(finished));
+    }
+    void setClipboard(const ZQ_ClipboardData& data, bool selection) override
+    {
+        owner.setClipboard(id, data, selection);
+    }
+    std::optional<ZQ_ClipboardData> getClipboard(bool selection, int32_t timeoutMs) override
+    {
+        return owner.getClipboard(id, selection, timeoutMs);
+    }
 
     xcb_key_press_event_t lastKey{};
 
@@ -270,6 +283,7 @@ bool ZQ_X11Windows::open()
     rootVisual = screens.data->root_visual;
     rootDepth = screens.data->root_depth;
     wmState = internAtom("WM_STATE");
+    internTransferAtoms();
     maxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
 
     shmAvailable = false;
@@ -303,6 +317,10 @@ bool ZQ_X11Windows::open()
 
 void ZQ_X11Windows::close()
 {
+    for (void* event : deferred)
+        std::free(event);
+    deferred.clear();
+    owned.clear();
     if (keyState) xkb_state_unref(keyState);
     if (keymap) xkb_keymap_unref(keymap);
     if (keyContext) xkb_context_unref(keyContext);
@@ -355,7 +373,8 @@ std::unique_ptr<ZQ_NativeWindow> ZQ_X11Windows::makeWindow(const char* className
     uint32_t id = xcb_generate_id(connection);
     uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                       XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                      XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                      XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                      XCB_EVENT_MASK_PROPERTY_CHANGE;
     // Value order follows the mask bits: override-redirect before the event mask.
     uint32_t values[2] = {1, events};
     uint32_t mask = popup ? XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK : XCB_CW_EVENT_MASK;
@@ -388,13 +407,14 @@ bool ZQ_X11Windows::isOverrideRedirect(uintptr_t window)
     return attributes && attributes->override_redirect;
 }
 
-uintptr_t ZQ_X11Windows::createTopLevel(int32_t width, int32_t height)
+uintptr_t ZQ_X11Windows::createTopLevel(int32_t width, int32_t height, int32_t x, int32_t y)
 {
     if (!connection && !open()) return 0;
     uint32_t id = xcb_generate_id(connection);
     uint32_t values[] = {0x202020, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    if (!checked(xcb_create_window_checked(connection, XCB_COPY_FROM_PARENT, id, root, 0, 0, uint16_t(width),
-                                           uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, rootVisual,
+    if (!checked(xcb_create_window_checked(connection, XCB_COPY_FROM_PARENT, id, root, int16_t(x), int16_t(y),
+                                           uint16_t(width), uint16_t(height), 0,
+                                           XCB_WINDOW_CLASS_INPUT_OUTPUT, rootVisual,
                                            XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values)
                      .sequence,
                  "create top-level window"))
@@ -465,6 +485,14 @@ void ZQ_X11Windows::sync()
 void ZQ_X11Windows::dispatchEvents()
 {
     if (!connection) return;
+    while (!deferred.empty())
+    {
+        void* event = deferred.front();
+        deferred.pop_front();
+        handleEvent(event);
+        std::free(event);
+        if (!connection) return;
+    }
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
     {
         handleEvent(event);
@@ -545,6 +573,7 @@ uint8_t ZQ_X11Windows::keycodeOf(uint32_t keysym) const
 void ZQ_X11Windows::handleEvent(void* raw)
 {
     auto* generic = static_cast<xcb_generic_event_t*>(raw);
+    if (handleTransferEvent(generic)) return;
     ZQ_WindowEvent event;
     Window* window = nullptr;
     switch (generic->response_type & 0x7f)
@@ -575,6 +604,7 @@ void ZQ_X11Windows::handleEvent(void* raw)
     case XCB_KEY_PRESS:
     {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(generic);
+        lastTime = key->time;
         window = findWindow(key->event);
         if (!window) return;
         window->lastKey = *key;
@@ -594,6 +624,7 @@ void ZQ_X11Windows::handleEvent(void* raw)
     case XCB_BUTTON_RELEASE:
     {
         auto* button = reinterpret_cast<xcb_button_press_event_t*>(generic);
+        lastTime = button->time;
         window = findWindow(button->event);
         if (!window) return;
         bool press = (generic->response_type & 0x7f) == XCB_BUTTON_PRESS;
@@ -686,5 +717,30 @@ void ZQ_X11Windows::sendButton(uintptr_t window, int32_t button, int32_t x, int3
     std::memcpy(event, &press, sizeof press);
     xcb_send_event(connection, 0, uint32_t(window),
                    pressed ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE, event);
+    xcb_flush(connection);
+}
+
+void ZQ_X11Windows::sendMotion(uintptr_t window, int32_t x, int32_t y, uint16_t state)
+{
+    if (!connection) return;
+    xcb_motion_notify_event_t motion{};
+    motion.response_type = XCB_MOTION_NOTIFY;
+    motion.root = root;
+    motion.event = uint32_t(window);
+    motion.event_x = int16_t(x);
+    motion.event_y = int16_t(y);
+    motion.state = state;
+    motion.same_screen = 1;
+    Reply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, uint32_t(window), root, int16_t(x), int16_t(y)),
+        nullptr));
+    if (onRoot)
+    {
+        motion.root_x = onRoot->dst_x;
+        motion.root_y = onRoot->dst_y;
+    }
+    char event[32] = {};
+    std::memcpy(event, &motion, sizeof motion);
+    xcb_send_event(connection, 0, uint32_t(window), XCB_EVENT_MASK_POINTER_MOTION, event);
     xcb_flush(connection);
 }

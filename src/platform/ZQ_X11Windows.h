@@ -3,11 +3,15 @@
 // class and closed with the last, so the host's Xlib state stays untouched; each request's error comes
 // back to the request that caused it. The host's run loop watches getFd() and calls dispatchEvents().
 // Pixels go up through MIT-SHM when the server offers it, else as put-image requests in strips; keys
-// are read through xkbcommon.
+// are read through xkbcommon. Windows own CLIPBOARD and PRIMARY (ICCCM selections) and take part in
+// XDND (version 5) as drop targets and as drag sources.
 #include "platform/ZQ_WindowBackend.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +60,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     float getScale();
 
     // For tests and hosts without a window of their own: a top-level window with WM_STATE set.
-    uintptr_t createTopLevel(int32_t width, int32_t height);
+    uintptr_t createTopLevel(int32_t width, int32_t height, int32_t x = 0, int32_t y = 0);
     void destroyWindow(uintptr_t window);
     bool isOverrideRedirect(uintptr_t window);
     // The window's pixels as the server holds them (0xAARRGGBB with the alpha byte cleared).
@@ -64,10 +68,89 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     // Sends a synthetic key press, button press or release to the window, as another client would.
     void sendKeyPress(uintptr_t window, uint32_t keysym);
     void sendButton(uintptr_t window, int32_t button, int32_t x, int32_t y, bool press);
+    // A synthetic pointer move to x, y of the window with these button and modifier bits (X11 state).
+    void sendMotion(uintptr_t window, int32_t x, int32_t y, uint16_t state);
+    // A drag of ours runs from some window of this connection.
+    bool isDragging() const { return source.window != 0; }
 
   private:
     class Window;
     friend class Window;
+
+    // Clipboard and drag and drop (ZQ_X11WindowsTransfer.cpp).
+    struct Atoms
+    {
+        uint32_t clipboard, targets, utf8String, uriList, incr, transfer;
+        uint32_t xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished;
+        uint32_t xdndSelection, xdndTypeList, xdndActionList, xdndCopy, xdndMove, xdndLink, xdndAsk;
+    };
+    // A drag from another client (or another window) over one of ours.
+    struct Incoming
+    {
+        uint32_t source = 0;
+        uint32_t version = 0;
+        bool offersUriList = false;
+        bool entered = false;    // the target's enter ran
+        bool converting = false; // the uri-list is on its way
+        uint32_t allowedEffects = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        uint32_t time = 0;
+    };
+    // Our own drag, one at a time.
+    struct SourceDrag
+    {
+        uint32_t window = 0;
+        std::optional<std::string> uriList;
+        uint32_t allowedEffects = 0;
+        std::function<void(uint32_t)> finished;
+        uint32_t target = 0;
+        uint32_t targetVersion = 0;
+        bool waitingForStatus = false;
+        bool positionPending = false;
+        bool accepted = false;
+        uint32_t acceptedAction = 0;
+        bool dropSent = false;
+        int16_t rootX = 0;
+        int16_t rootY = 0;
+        uint16_t state = 0;
+    };
+    struct Owned
+    {
+        uint32_t window = 0;
+        ZQ_ClipboardData data;
+    };
+    void internTransferAtoms();
+    void setDropTarget(uint32_t window, ZQ_NativeDropTarget* target);
+    bool startDrag(uint32_t window, const std::optional<std::string>& uriList, uint32_t allowedEffects,
+                   std::function<void(uint32_t)> finished);
+    void setClipboard(uint32_t window, const ZQ_ClipboardData& data, bool selection);
+    std::optional<ZQ_ClipboardData> getClipboard(uint32_t window, bool selection, int32_t timeoutMs);
+    void forgetWindow(uint32_t window);
+    // True when the event was one of the transfer's and is handled.
+    bool handleTransferEvent(void* event);
+    void answerSelectionRequest(void* event);
+    void handleClientMessage(void* event);
+    void handleDropConversion(void* event);
+    void runIncomingEnter(uint32_t window, Incoming& drag, const std::optional<std::string>& uriList);
+    void sendStatus(uint32_t window, const Incoming& drag, uint32_t effect);
+    void sourceMotion(int16_t rootX, int16_t rootY, uint16_t state);
+    void sourceRelease();
+    void sendPosition();
+    void finishSource(uint32_t performed);
+    void sendClientMessage(uint32_t to, uint32_t type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3,
+                           uint32_t d4);
+    uint32_t findDropWindow(int16_t rootX, int16_t rootY);
+    uint32_t actionOfEffect(uint32_t effect) const;
+    uint32_t effectOfAction(uint32_t action) const;
+    std::vector<uint32_t> readAtoms(uint32_t window, uint32_t property);
+    // The whole property's value and type, deleting it after reading.
+    std::optional<std::string> takeProperty(uint32_t window, uint32_t property, uint32_t* type);
+    // Waits up to timeoutMs for an event that `wanted` takes; others wait for dispatchEvents, except
+    // requests for our selections, which are answered at once.
+    void* waitFor(int32_t timeoutMs, const std::function<bool(void*)>& wanted);
+    std::optional<std::string> convertSelection(uint32_t window, uint32_t selection, uint32_t target,
+                                                int32_t timeoutMs);
 
     bool open();
     std::unique_ptr<ZQ_NativeWindow> makeWindow(const char* className, uint32_t parent, int32_t x, int32_t y,
@@ -98,4 +181,11 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     xkb_state* keyState = nullptr;
     std::map<std::string, ZQ_WindowProc> classes;
     std::map<uint32_t, Window*> windows;
+    Atoms atom{};
+    uint32_t lastTime = 0;
+    std::deque<void*> deferred;
+    std::map<uint32_t, Owned> owned; // by selection
+    std::map<uint32_t, ZQ_NativeDropTarget*> dropTargets;
+    std::map<uint32_t, Incoming> incoming;
+    SourceDrag source;
 };

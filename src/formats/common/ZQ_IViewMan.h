@@ -4,12 +4,22 @@
 #include "foundation/ZQ_Rect.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
 class ZQ_IViewControl;
 class ZQ_NativeWindow;
 class ZQ_Object;
 class ZQ_View_Interface;
 struct ZQ_ModuleInfo;
+namespace ZQ_Clipboard
+{
+class Item;
+}
+namespace ZQ_DragDrop
+{
+class Session;
+}
 
 // One line of the status display: the module, the parameter's long name and the text shown.
 struct ZQ_StatusInfo
@@ -55,4 +65,16 @@ class ZQ_IViewMan
     virtual void setPlatformWindow(ZQ_NativeWindow* window) = 0;
     // Copies the rectangle (window pixels) of the drawing context's pixel map to the window.
     virtual void present(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+
+    // Drag and drop: the window's session, dropped files made into items, and the receivers' steps.
+    virtual ZQ_DragDrop::Session& getDragSession() = 0;
+    virtual void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
+                                      std::vector<ZQ_Clipboard::Item>& items) = 0;
+    virtual void handleDragEnter(ZQ_DragDrop::Session& session) = 0;
+    virtual void handleDragOver(ZQ_DragDrop::Session& session) = 0;
+    // True when a receiver took the drop.
+    virtual bool handleDrop(ZQ_DragDrop::Session& session) = 0;
+    virtual void handleDragLeave(ZQ_DragDrop::Session& session) = 0;
+    // A window point in editor coordinates.
+    virtual ZQ_Point windowToEditor(ZQ_Point point) = 0;
 };

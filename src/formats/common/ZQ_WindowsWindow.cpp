@@ -1,5 +1,6 @@
 #include "formats/common/ZQ_WindowsWindow.h"
 
+#include "formats/common/ZQ_DropTarget.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
@@ -64,7 +65,11 @@ ZQ_WindowsWindow::ZQ_WindowsWindow(int32_t width, int32_t height, uintptr_t pare
         return;
     }
     native->setUserData(this);
-    if (viewMan) viewMan->setPlatformWindow(native.get());
+    if (viewMan)
+    {
+        viewMan->setPlatformWindow(native.get());
+        dropTarget = std::make_unique<ZQ_DropTarget>(*viewMan, *native);
+    }
     native->startTimer(timerNumber, timerIntervalMs);
     native->setFocus();
 }
@@ -74,6 +79,7 @@ ZQ_WindowsWindow::~ZQ_WindowsWindow()
     if (!native) return;
     // The drawing context must not present into a window that is gone.
     if (viewMan) viewMan->setPlatformWindow(nullptr);
+    dropTarget.reset();
     native->setUserData(nullptr);
     native.reset();
     if (--windowCount == 0 && !backend->unregisterClass(getClassName()))
@@ -184,7 +190,11 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
         bool dragging = viewMan->mouseDragWithDragDrop(point);
         constexpr uint32_t held =
             ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton | ZQ_WindowEvent::MiddleButton;
-        if (event.state & held) viewMan->timer();
+        if (event.state & held)
+        {
+            viewMan->timer();
+            if (dropTarget) dropTarget->pointerMoved(event.x, event.y, width, height);
+        }
         mouseMoveBusy = false;
         if (dragging) mouseButtonBusy = false;
         return 0;

@@ -2,10 +2,12 @@
 // The editor's native child window inside the host's window, for every format. It registers the
 // window class with the first window and unregisters it with the last, drives the view manager's
 // 25 ms timer, and turns the window's events into the view manager's mouse, wheel, key and paint
-// calls through its window procedure.
+// calls through its window procedure. Its drop target takes drags over the window and turns a view's
+// drag that leaves it into a system drag.
 #include <cstdint>
 #include <memory>
 
+class ZQ_DropTarget;
 class ZQ_IViewMan;
 class ZQ_NativeWindow;
 class ZQ_WindowBackend;
@@ -31,6 +33,7 @@ class ZQ_WindowsWindow
     void setSize(int32_t newWidth, int32_t newHeight);
 
     ZQ_NativeWindow* getNativeWindow() const { return native.get(); }
+    ZQ_DropTarget* getDropTarget() const { return dropTarget.get(); }
     uintptr_t getHandle() const;
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
@@ -50,6 +53,7 @@ class ZQ_WindowsWindow
     ZQ_IViewMan* viewMan;
     ZQ_WindowBackend* backend;
     std::unique_ptr<ZQ_NativeWindow> native;
+    std::unique_ptr<ZQ_DropTarget> dropTarget;
 
     static int32_t windowCount;
     static bool mouseButtonsSwapped;

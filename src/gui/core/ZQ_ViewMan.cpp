@@ -553,3 +553,21 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
     platformWindow->present(context->getPixels(), context->getPixelBufferWidth(),
                             context->getPixelBufferHeight(), x, y, width, height);
 }
+
+void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
+                                      std::vector<ZQ_Clipboard::Item>& items)
+{
+    // Without the preset library's file-type detection every path joins one file item.
+    if (paths.empty()) return;
+    ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths(paths));
+    item.setUserData("DropSource", ZQ_Clipboard::DropSource(0));
+    item.setUserData("Product", std::string(description.displayName));
+    item.setUserData("ShortModuleType", std::string());
+    items.push_back(std::move(item));
+}
+
+ZQ_Point ZQ_ViewMan::windowToEditor(ZQ_Point point)
+{
+    if (guiScale == 1.0f || guiScale <= 0.0f) return point;
+    return ZQ_Point(point.x / guiScale, point.y / guiScale);
+}

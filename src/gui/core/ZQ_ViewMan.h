@@ -4,6 +4,7 @@
 // selected controls; it reaches the plug-in instance only through its view interface. The platform
 // subclass supplies the drawing context, menus, text input, the clipboard and the screen.
 #include "audioman/ProcessDescription.h"
+#include "formats/common/ZQ_DragDrop.h"
 #include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
@@ -252,6 +253,15 @@ class ZQ_ViewMan : public ZQ_Object,
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    // No receivers yet: drags over the editor find nothing that takes them.
+    ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
+    void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
+                              std::vector<ZQ_Clipboard::Item>& items) override;
+    void handleDragEnter(ZQ_DragDrop::Session&) override {}
+    void handleDragOver(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
+    bool handleDrop(ZQ_DragDrop::Session&) override { return false; }
+    void handleDragLeave(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
+    ZQ_Point windowToEditor(ZQ_Point point) override;
 
   protected:
     // The deferred redraw when the repaint countdown runs out.
@@ -355,4 +365,6 @@ class ZQ_ViewMan : public ZQ_Object,
     std::string author;
 
     ZQ_NativeWindow* platformWindow = nullptr;
+    ZQ_DragDrop::SessionCore dragCore;
+    ZQ_DragDrop::Session dragSession{&dragCore};
 };

@@ -1,0 +1,332 @@
+// Drag and drop and the clipboard between the editor and other X clients: a peer of ours (a second
+// connection with a window of its own) plays source or target, xclip plays another application.
+#include "formats/common/DragTestViewMan.h"
+
+#include "formats/common/ZQ_DropTarget.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "platform/ZQ_X11Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+extern char** environ;
+
+namespace
+{
+// The editor's host window at 0, 0; the peer's window at 300, 0.
+constexpr int32_t editorWidth = 200, editorHeight = 150, peerX = 300;
+
+intptr_t peerProcedure(ZQ_NativeWindow*, const ZQ_WindowEvent&)
+{
+    return 0;
+}
+
+// The peer's drop target: answers `answer` and notes what arrived.
+struct RecordingTarget final : ZQ_NativeDropTarget
+{
+    uint32_t answer = ZQ_DropMove;
+    int32_t enters = 0;
+    int32_t drops = 0;
+    std::optional<std::string> uriList;
+    bool filesExisted = false;
+    uint32_t dragEnter(const std::optional<std::string>& list, uint32_t, uint32_t, int32_t, int32_t) override
+    {
+        ++enters;
+        uriList = list;
+        filesExisted = list.has_value();
+        for (const auto& path : list ? ZQ_DragDrop::pathsFromUriList(*list) : ZQ_Clipboard::Paths{})
+            filesExisted = filesExisted && std::filesystem::exists(path);
+        return answer;
+    }
+    uint32_t dragOver(uint32_t, int32_t, int32_t) override { return answer; }
+    void dragLeave() override {}
+    uint32_t drop(uint32_t, int32_t, int32_t) override
+    {
+        ++drops;
+        return answer;
+    }
+};
+
+class X11DragDropTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+        editorSide = std::make_unique<ZQ_X11Windows>();
+        peer = std::make_unique<ZQ_X11Windows>();
+        ZQ_WindowBackend::setCurrent(editorSide.get());
+        host = editorSide->createTopLevel(editorWidth, editorHeight);
+        ASSERT_TRUE(peer->registerClass("peer", &peerProcedure));
+        peerTop = peer->createTopLevel(100, 100, peerX, 0);
+        peerWindow = peer->createWindow("peer", peerTop, 100, 100);
+        ASSERT_NE(peerWindow, nullptr);
+        window =
+            std::make_unique<ZQ_WindowsWindow>(editorWidth, editorHeight, host, &viewMan, editorSide.get());
+        ASSERT_NE(window->getHandle(), 0u);
+        editorSide->sync();
+        peer->sync();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        peerWindow.reset();
+        ZQ_WindowBackend::setCurrent(nullptr);
+        if (peer)
+        {
+            peer->destroyWindow(peerTop);
+            peer->unregisterClass("peer");
+        }
+        if (editorSide) editorSide->destroyWindow(host);
+    }
+    // Runs both clients' loops until the condition holds; false after three seconds.
+    bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            editorSide->dispatchEvents();
+            peer->dispatchEvents();
+            if (done()) return true;
+            pollfd fds[2] = {{editorSide->getFd(), POLLIN, 0}, {peer->getFd(), POLLIN, 0}};
+            ::poll(fds, 2, 5);
+        }
+        return false;
+    }
+    // Every message sent so far has reached both.
+    void settle()
+    {
+        editorSide->sync();
+        peer->sync();
+        editorSide->sync();
+    }
+    ZQ_DragDrop::SessionCore& core() { return *viewMan.getDragSession().getCore(); }
+
+    std::unique_ptr<ZQ_X11Windows> editorSide;
+    std::unique_ptr<ZQ_X11Windows> peer;
+    uintptr_t host = 0;
+    uintptr_t peerTop = 0;
+    std::unique_ptr<ZQ_NativeWindow> peerWindow;
+    DetachedBridge bridge;
+    DragTestViewMan viewMan{&bridge};
+    TestInitiator initiator;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+};
+
+// xclip's run: its exit status and what it printed, while both loops keep answering.
+struct Program
+{
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Program startXclip(const std::vector<std::string>& arguments, const std::string& input = {})
+{
+    Program program;
+    int out[2], in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) return program;
+    std::vector<std::string> words{"xclip"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawnp(&program.pid, "xclip", &actions, nullptr, argv.data(), environ) != 0) program.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) != ssize_t(input.size()))
+        program.pid = -1;
+    ::close(in[1]);
+    program.output = out[0];
+    ::fcntl(program.output, F_SETFL, O_NONBLOCK);
+    return program;
+}
+
+bool xclipAvailable()
+{
+    Program probe = startXclip({"-version"});
+    if (probe.pid < 0) return false;
+    int status = 0;
+    ::waitpid(probe.pid, &status, 0);
+    ::close(probe.output);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+TEST_F(X11DragDropTest, FilesDraggedInFromAnotherClientReachTheReceiverWithTheSourcesActions)
+{
+    const std::string uriList = "file:///presets/Warm%20Echo.qmp\r\nfile:///presets/b.qmp\r\n";
+    struct Case
+    {
+        uint32_t accepted;
+        uint32_t performed;
+    };
+    for (const Case& c : {Case{4, ZQ_DropCopy}, Case{16, ZQ_DropNone}})
+    {
+        viewMan.accepted = c.accepted;
+        viewMan.enters = viewMan.drops = viewMan.leaves = 0;
+        std::optional<uint32_t> performed;
+        ASSERT_TRUE(
+            peerWindow->startDrag(uriList, ZQ_DropCopy, [&](uint32_t effect) { performed = effect; }));
+        // Over the editor: the peer's window is at 300, 0.
+        peer->sendMotion(peerWindow->getHandle(), 100 - peerX, 50, XCB_BUTTON_MASK_1);
+        ASSERT_TRUE(pumpUntil([&] { return viewMan.enters == 1; })) << "accepted " << c.accepted;
+        settle();
+        pumpUntil([] { return true; });
+        EXPECT_EQ(viewMan.enteredFiles, (ZQ_Clipboard::Paths{"/presets/Warm Echo.qmp", "/presets/b.qmp"}));
+        EXPECT_EQ(viewMan.offered, 1u | 4u) << "a source allowing copy only";
+        EXPECT_EQ(core().x, 100.0f);
+        EXPECT_EQ(core().y, 50.0f);
+
+        peer->sendButton(peerWindow->getHandle(), 1, 0, 0, false);
+        // A refused drag ends at the source at once; the editor hears the leave after.
+        ASSERT_TRUE(pumpUntil([&] { return performed.has_value() && viewMan.leaves == 1; }));
+        EXPECT_EQ(*performed, c.performed);
+        EXPECT_EQ(viewMan.drops, c.performed ? 1 : 0) << "a refused drag is left, not dropped";
+        EXPECT_EQ(viewMan.leaves, 1);
+        EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
+        EXPECT_FALSE(peer->isDragging());
+    }
+}
+
+TEST_F(X11DragDropTest, AViewsDragLeavingTheEditorReachesTheOtherClient)
+{
+    RecordingTarget target;
+    peerWindow->setDropTarget(&target);
+    const std::filesystem::path promises =
+        std::filesystem::temp_directory_path() / "com.q-vo.clipboard-promises";
+    const ZQ_Clipboard::Paths files{"/presets/a.qmp"};
+    struct Case
+    {
+        const char* name;
+        ZQ_Clipboard::Item item;
+        bool moved;
+    };
+    for (const Case& c : {Case{"promised presets", {ZQ_Clipboard::filesType, &initiator, 0, true}, false},
+                          Case{"files", {ZQ_Clipboard::filesType, files}, true},
+                          Case{"no files", {3, ZQ_Clipboard::Bytes{1}}, false}})
+    {
+        initiator.items = {c.item};
+        initiator.moved.clear();
+        target.enters = target.drops = 0;
+        core().state = ZQ_DragDrop::SessionCore::Armed;
+        core().clipboard.initiator = &initiator;
+        // The button is held: the first move out of the window starts the drag, the next finds the peer.
+        editorSide->sendMotion(window->getHandle(), peerX + 50, 50, XCB_BUTTON_MASK_1);
+        ASSERT_TRUE(pumpUntil([&] { return editorSide->isDragging(); })) << c.name;
+        editorSide->sendMotion(window->getHandle(), peerX + 50, 50, XCB_BUTTON_MASK_1);
+        ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; })) << c.name;
+        settle();
+        pumpUntil([] { return true; });
+
+        ZQ_Clipboard::Paths dragged =
+            target.uriList ? ZQ_DragDrop::pathsFromUriList(*target.uriList) : ZQ_Clipboard::Paths{};
+        if (c.item.promised)
+        {
+            ASSERT_EQ(dragged.size(), 1u);
+            EXPECT_EQ(dragged[0].filename(), "Warm Echo.qmp");
+            EXPECT_EQ(dragged[0].parent_path().parent_path(), promises) << "a private folder of this drag";
+            EXPECT_TRUE(target.filesExisted);
+        }
+        else if (c.item.type == ZQ_Clipboard::filesType)
+            EXPECT_EQ(dragged, files);
+        else
+            EXPECT_FALSE(target.uriList) << "items without files drag with no uri-list";
+
+        editorSide->sendButton(window->getHandle(), 1, peerX + 50, 50, false);
+        ASSERT_TRUE(pumpUntil([&] { return !editorSide->isDragging(); })) << c.name;
+        EXPECT_EQ(target.drops, 1);
+        EXPECT_EQ(initiator.moved.size(), c.moved ? 1u : 0u) << c.name << ": the target moved them";
+        if (c.item.promised)
+        {
+            EXPECT_FALSE(std::filesystem::exists(dragged[0].parent_path())) << "removed after the finish";
+        }
+        EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
+    }
+    peerWindow->setDropTarget(nullptr);
+}
+
+TEST_F(X11DragDropTest, TextCopiedInTheEditorPastesInAnotherClientAndBack)
+{
+    if (!xclipAvailable()) GTEST_SKIP() << "xclip is not installed";
+    ZQ_NativeWindow& native = *window->getNativeWindow();
+    // Runs xclip to its end while the editor answers; its output.
+    auto run = [&](const std::vector<std::string>& arguments)
+    {
+        Program program = startXclip(arguments);
+        std::string output;
+        int status = -1;
+        pumpUntil(
+            [&]
+            {
+                char buffer[4096];
+                ssize_t got;
+                while ((got = ::read(program.output, buffer, sizeof buffer)) > 0)
+                    output.append(buffer, size_t(got));
+                return ::waitpid(program.pid, &status, WNOHANG) == program.pid;
+            });
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(program.output, buffer, sizeof buffer)) > 0)
+            output.append(buffer, size_t(got));
+        ::close(program.output);
+        return output;
+    };
+    ZQ_Clipboard::copyToSystem(native, {{0, std::string("Grüße")}}, false);
+    ZQ_Clipboard::copyToSystem(native, {{0, std::string("selected")}}, true);
+    EXPECT_EQ(run({"-selection", "clipboard", "-o"}), "Grüße");
+    EXPECT_EQ(run({"-selection", "primary", "-o"}), "selected");
+    EXPECT_EQ(run({"-selection", "clipboard", "-o", "-t", "TARGETS"}), "TARGETS\nUTF8_STRING\n");
+    ZQ_Clipboard::copyToSystem(native, {{ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{"/a b.qmp"}}}, false);
+    EXPECT_EQ(run({"-selection", "clipboard", "-o", "-t", "text/uri-list"}), "file:///a%20b.qmp\r\n");
+
+    // Back: xclip owns the clipboard until it is taken from it. Two megabytes come in pieces (INCR).
+    struct Case
+    {
+        std::string text;
+        std::string target;
+    };
+    for (const Case& c :
+         {Case{"Grüße zurück", "UTF8_STRING"}, Case{std::string(2 << 20, 'x') + "ü", "UTF8_STRING"},
+          Case{"file:///c%20d.qmp\r\n", "text/uri-list"}})
+    {
+        Program owner = startXclip({"-selection", "clipboard", "-i", "-quiet", "-t", c.target}, c.text);
+        ASSERT_GT(owner.pid, 0);
+        std::vector<ZQ_Clipboard::Item> pasted;
+        // Until xclip has taken the clipboard over, the paste finds ours or nothing.
+        const bool files = c.target == "text/uri-list";
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                pasted = ZQ_Clipboard::pasteFromSystem(native, false);
+                return pasted.size() == 1 &&
+                       (files ? pasted[0].payload.which() == 0 : pasted[0].payload.which() == 2);
+            }))
+            << c.target;
+        if (files)
+            EXPECT_EQ(boost::get<ZQ_Clipboard::Paths>(pasted[0].payload), ZQ_Clipboard::Paths{"/c d.qmp"});
+        else
+            EXPECT_EQ(boost::get<std::string>(pasted[0].payload), c.text) << c.text.size() << " bytes";
+        ::kill(owner.pid, SIGTERM);
+        ::waitpid(owner.pid, nullptr, 0);
+        ::close(owner.output);
+    }
+}
