@@ -45,6 +45,7 @@ size_t unescapeInto(const char* text, size_t length, char* out, UnknownEscape ru
         case '"':
         case '\'':
         case '\\':
+        case '/': // "*\/" keeps a "*/" of a meta text from closing its block
             out[written++] = next;
             pendingLineBreak = 0;
             break;

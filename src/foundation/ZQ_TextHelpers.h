@@ -33,7 +33,7 @@ std::vector<std::string> trimStrings(const std::vector<std::string>& strings, bo
 // Tab, line feed, carriage return, both quotes and backslash become \t \n \r \" \' and \\.
 std::string escapeString(const std::string& text);
 
-// Inverse of escapeString over at most length bytes, stopping at a NUL. \n and \r each give a
+// Inverse of escapeString over at most length bytes, stopping at a NUL; \/ gives /. \n and \r each give a
 // carriage return and line feed, an escaped pair of them only one. An unknown escape keeps its
 // backslash and drops the character.
 std::string unescapeString(const char* text, size_t length);

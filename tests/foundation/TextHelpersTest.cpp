@@ -82,7 +82,7 @@ TEST(TextHelpersTest, UnescapedLineBreaksBecomeOneCarriageReturnAndLineFeed)
         {"a\\n\\rb", "a\r\nb"},      {"\\r\\n\\r\\n", "\r\n\r\n"}, // two pairs
         {"\\n\\n", "\r\n\r\n"},                                    // the same escape twice is two line breaks
         {"\\rx\\n", "\r\nx\r\n"},                                  // other text ends a pending pair
-        {"\\r\\t\\n", "\r\n\t\r\n"},
+        {"\\r\\t\\n", "\r\n\t\r\n"}, {"a *\\/ b", "a */ b"},       // an escaped slash, which meta blocks need
     };
     for (const Case& c : cases)
     {

@@ -36,6 +36,38 @@ Statement::~Statement()
     sqlite3_finalize(statement);
 }
 
+void Statement::bind(int index, std::string_view text)
+{
+    if (int result = sqlite3_bind_text(statement, index, text.data() ? text.data() : "", int(text.size()),
+                                       SQLITE_TRANSIENT))
+        throwForResultCode(result);
+}
+
+void Statement::bind(int index, int64_t value)
+{
+    if (int result = sqlite3_bind_int64(statement, index, value)) throwForResultCode(result);
+}
+
+void Statement::bindNull(int index)
+{
+    if (int result = sqlite3_bind_null(statement, index)) throwForResultCode(result);
+}
+
+int Statement::step()
+{
+    return sqlite3_step(statement);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+int64_t Statement::getInt64(int column) const
+{
+    return sqlite3_column_int64(statement, column);
+}
+
 std::string Statement::getText(int column) const
 {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL) return {};

@@ -1,9 +1,11 @@
 #pragma once
-// A prepared statement that keeps its connection open while it exists. Users step it and bind and read
-// columns through SQLite's functions on handle().
+// A prepared statement that keeps its connection open while it exists. Values are bound as parameters,
+// never pasted into the text.
 #include "presets/database/ZQ_SqliteConnection.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 
@@ -22,6 +24,16 @@ class Statement
     ~Statement();
 
     sqlite3_stmt* handle() const { return statement; }
+
+    // Parameters count from 1; texts are bound as UTF-8 copies. Throw the result code's exception.
+    void bind(int index, std::string_view text);
+    void bind(int index, int64_t value);
+    void bindNull(int index);
+    // sqlite3_step's result: SQLITE_ROW, SQLITE_DONE or the error code, which is not thrown.
+    int step();
+
+    bool isNull(int column) const;
+    int64_t getInt64(int column) const;
 
     // The column's bytes, embedded zero bytes included; "" for NULL.
     std::string getText(int column) const;
