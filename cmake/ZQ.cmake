@@ -19,10 +19,13 @@ set(ZQ_SANITIZER_ENVIRONMENT
 # One GoogleTest program per library: every .cpp of the calling tests/ folder.
 function(zq_add_test target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/DebugLogOn.cpp)
+  set(support ${PROJECT_SOURCE_DIR}/tests/support)
+  add_executable(${target} ${sources} ${support}/DebugLogOn.cpp ${support}/TestDataDir.cpp)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${target} PRIVATE ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Only this one source holds the checkout's path (see support/TestDataDir.h).
+  set_property(SOURCE ${support}/TestDataDir.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()

@@ -4,6 +4,7 @@
 // hash the same; the others (reordered or vectorised arithmetic) must stay within 1e-6 of full scale.
 // ZOF2_RECORD_GOLDEN=1 writes the fixtures anew from the build under test.
 #include "support/ProductSounds.h"
+#include "support/TestDataDir.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
