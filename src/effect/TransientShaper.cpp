@@ -150,11 +150,6 @@ struct FollowerLanes
     }
 };
 
-ZOF_Vec4 decibelLanes(ZOF_Vec4 level)
-{
-    return select(greaterOrEqualMask(level, ZOF_Vec4::broadcast(1e-5f)),
-                  fastLog2(level) * ZOF_Vec4::broadcast(6.0377364f), ZOF_Vec4::broadcast(-120.0f));
-}
 } // namespace
 
 void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
@@ -181,7 +176,7 @@ void TransientShaper::measureAttacks(TransientShaper* const* shapers, const floa
     {
         alignas(16) float x[4] = {inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i]};
         const ZOF_Vec4 a = absolute(ZOF_Vec4::load(x));
-        const ZOF_Vec4 difference = decibelLanes(fast.follow(a)) - decibelLanes(slow.follow(a)) - threshold;
+        const ZOF_Vec4 difference = decibels(fast.follow(a)) - decibels(slow.follow(a)) - threshold;
         const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, range);
         (smoothing.follow(absolute(amount)) * inverseRange).store(x);
         for (int32_t k = 0; k < count; ++k)

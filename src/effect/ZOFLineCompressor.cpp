@@ -1,5 +1,6 @@
 #include "effect/ZOFLineCompressor.h"
 
+#include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "effect/ZQ_FastMath.h"
 #include "foundation/ZQ_Numeric.h"
@@ -70,6 +71,16 @@ inline float gainDecibels(float level, const ZOFcompressorCoefficients& c)
     return compressorKnee(decibels(level), c.threshold, c.slope);
 }
 
+// compressorKnee lane by lane; maximum(b, a) and minimum(b, a) are std::max(a, b) and std::min(a, b).
+ZOF_Vec4 kneeLanes(ZOF_Vec4 level, ZOF_Vec4 threshold, ZOF_Vec4 slope)
+{
+    using namespace ZOF_Vec4Ops;
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    const ZOF_Vec4 over =
+        minimum(ZOF_Vec4::broadcast(12.0f), maximum(zero, level - (threshold - ZOF_Vec4::broadcast(12.0f))));
+    return -(over * over * ZOF_Vec4::broadcast(1.0f / 24.0f) + maximum(zero, level - threshold)) * slope;
+}
+
 void showReduction(ZOFcompressorParameters& p, float gainDb)
 {
     p.gainReduction = std::min(-gainDb, maximumReduction);
@@ -127,52 +138,85 @@ void compressPeaks(float* left, float* right, ZOFcompressorParameters& p, ZOFcom
     showReduction(p, std::max(gainLeft, gainRight));
 }
 
+namespace
+{
 // Listens to its own compressed output of the previous sample: a feedback compressor whose detector
-// is a 7 ms mean square.
+// is a 7 ms mean square. Without a slope (no compression) the gain is 0 dB at every level, so the
+// unit takes it once and the followers run without the dB conversions in their loop; the gain stays a
+// multiplication, as denormal inputs must come out as before.
+template <bool reduces>
+void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                    const ZOFcompressorCoefficients& c)
+{
+    const float makeup = c.makeup;
+    const float smoothing = c.smoothing;
+    float level = state.level[0], energy = state.energy[0], gainDb = gainDecibels(level, c);
+    float gain = fastDbToGain(gainDb);
+    for (int i = 0; i < unit; ++i)
+    {
+        if constexpr (reduces)
+        {
+            gainDb = gainDecibels(level, c);
+            gain = fastDbToGain(gainDb);
+        }
+        const float yL = left[i] * gain, yR = right[i] * gain;
+        left[i] = yL * makeup;
+        right[i] = yR * makeup;
+        const float power = yL * yL + yR * yR;
+        energy = power + (energy - power) * smoothing;
+        level = follow(level, std::sqrt(energy) * 0.7f, c);
+    }
+    state.level[0] = level;
+    state.energy[0] = energy;
+    showReduction(p, gainDb);
+}
+
+// Unlinked, the channels are two independent chains: side by side in lanes 0 and 1 (2 and 3 repeat
+// them), each lane with the scalar chain's operations in the same order, so the bits stay the same.
+template <bool reduces>
+void maximizeUnlinked(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                      const ZOFcompressorCoefficients& c)
+{
+    using namespace ZOF_Vec4Ops;
+    const ZOF_Vec4 threshold = ZOF_Vec4::broadcast(c.threshold), slope = ZOF_Vec4::broadcast(c.slope),
+                   attack = ZOF_Vec4::broadcast(c.attack), release = ZOF_Vec4::broadcast(c.release),
+                   smoothing = ZOF_Vec4::broadcast(c.smoothing), makeup = ZOF_Vec4::broadcast(c.makeup);
+    ZOF_Vec4 level = ZOF_Vec4::pair(state.level[0], state.level[1]);
+    ZOF_Vec4 energy = ZOF_Vec4::pair(state.energy[0], state.energy[1]);
+    ZOF_Vec4 gainDb = kneeLanes(ZOF_Vec4Ops::decibels(level), threshold, slope);
+    ZOF_Vec4 gain = dbToGain(gainDb);
+    for (int i = 0; i < unit; ++i)
+    {
+        if constexpr (reduces)
+        {
+            gainDb = kneeLanes(ZOF_Vec4Ops::decibels(level), threshold, slope);
+            gain = dbToGain(gainDb);
+        }
+        const ZOF_Vec4 y = ZOF_Vec4::pair(left[i], right[i]) * gain;
+        const ZOF_Vec4 out = y * makeup;
+        left[i] = out.lane(0);
+        right[i] = out.lane(1);
+        energy = y * y + (energy - y * y) * smoothing;
+        const ZOF_Vec4 input = squareRoot(energy) * ZOF_Vec4::broadcast(1.33f);
+        level = input + (level - input) * select(lessMask(level, input), attack, release);
+    }
+    state.level[0] = level.lane(0);
+    state.level[1] = level.lane(1);
+    state.energy[0] = energy.lane(0);
+    state.energy[1] = energy.lane(1);
+    showReduction(p, std::max(gainDb.lane(0), gainDb.lane(1)));
+}
+} // namespace
+
 void maximize(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
               const ZOFcompressorCoefficients& c)
 {
     restartIfNeeded(state);
-    const float makeup = c.makeup;
-    const float smoothing = c.smoothing;
+    const bool reduces = c.slope != 0.0f;
     if (p.link)
-    {
-        float level = state.level[0], energy = state.energy[0], gainDb = 0.0f;
-        for (int i = 0; i < unit; ++i)
-        {
-            gainDb = gainDecibels(level, c);
-            const float gain = fastDbToGain(gainDb);
-            const float yL = left[i] * gain, yR = right[i] * gain;
-            left[i] = yL * makeup;
-            right[i] = yR * makeup;
-            const float power = yL * yL + yR * yR;
-            energy = power + (energy - power) * smoothing;
-            level = follow(level, std::sqrt(energy) * 0.7f, c);
-        }
-        state.level[0] = level;
-        state.energy[0] = energy;
-        showReduction(p, gainDb);
-        return;
-    }
-    float reductionDb[2] = {};
-    float* channel[2] = {left, right};
-    for (int k = 0; k < 2; ++k)
-    {
-        float level = state.level[k], energy = state.energy[k], gainDb = 0.0f;
-        float* samples = channel[k];
-        for (int i = 0; i < unit; ++i)
-        {
-            gainDb = gainDecibels(level, c);
-            const float y = samples[i] * fastDbToGain(gainDb);
-            samples[i] = y * makeup;
-            energy = y * y + (energy - y * y) * smoothing;
-            level = follow(level, std::sqrt(energy) * 1.33f, c);
-        }
-        state.level[k] = level;
-        state.energy[k] = energy;
-        reductionDb[k] = gainDb;
-    }
-    showReduction(p, std::max(reductionDb[0], reductionDb[1]));
+        (reduces ? maximizeLinked<true> : maximizeLinked<false>)(left, right, p, state, c);
+    else
+        (reduces ? maximizeUnlinked<true> : maximizeUnlinked<false>)(left, right, p, state, c);
 }
 
 ZOFcompressorCoefficients compressorCoefficients(const ZOFcompressorParameters& p, float sampleRate)

@@ -10,6 +10,8 @@ struct ZOF_Vec4
 
     static ZOF_Vec4 broadcast(float x) { return {_mm_set1_ps(x)}; }
     static ZOF_Vec4 load(const float* lanes) { return {_mm_loadu_ps(lanes)}; }
+    // Lanes a, b, a, b: the two channels of a stereo pair.
+    static ZOF_Vec4 pair(float a, float b) { return {_mm_setr_ps(a, b, a, b)}; }
     void store(float* lanes) const { _mm_storeu_ps(lanes, v); }
     float lane(int i) const
     {
@@ -20,6 +22,7 @@ struct ZOF_Vec4
 
     friend ZOF_Vec4 operator+(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_add_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator-(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+    friend ZOF_Vec4 operator-(ZOF_Vec4 a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
     friend ZOF_Vec4 operator*(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_mul_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator/(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_div_ps(a.v, b.v)}; }
     friend ZOF_Vec4 operator&(ZOF_Vec4 a, ZOF_Vec4 b) { return {_mm_and_ps(a.v, b.v)}; }
@@ -32,6 +35,10 @@ namespace ZOF_Vec4Ops
 inline ZOF_Vec4 equalMask(ZOF_Vec4 a, ZOF_Vec4 b)
 {
     return {_mm_cmpeq_ps(a.v, b.v)};
+}
+inline ZOF_Vec4 lessMask(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_cmplt_ps(a.v, b.v)};
 }
 inline ZOF_Vec4 lessOrEqualMask(ZOF_Vec4 a, ZOF_Vec4 b)
 {
@@ -128,19 +135,30 @@ inline void transpose(ZOF_Vec4& a, ZOF_Vec4& b, ZOF_Vec4& c, ZOF_Vec4& d)
     _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v);
 }
 
-// exp(x) = 2^(x / ln 2): the rounding bias 1.5 * 2^23 splits t into n and f in [-0.5, 0.5]; a cubic
-// covers 2^f and n goes into the exponent bits.
-inline ZOF_Vec4 fastExp(ZOF_Vec4 x)
+// 2^x as fastExp2 and fastDbToGain do it, lane by lane: the rounding bias 1.5 * 2^23 splits x into n
+// and f in [-0.5, 0.5]; the cubic covers 2^f and n goes into the exponent bits.
+inline ZOF_Vec4 exp2WithCubic(ZOF_Vec4 x, float cubic)
 {
     const ZOF_Vec4 bias = ZOF_Vec4::broadcast(12582912.0f);
-    const ZOF_Vec4 t = x * ZOF_Vec4::broadcast(1.442695041f);
-    const ZOF_Vec4 biased = t + bias;
+    const ZOF_Vec4 biased = x + bias;
     const ZOF_Vec4 n = subtractInt(biased, bias);
-    const ZOF_Vec4 f = t - (biased - bias);
-    const ZOF_Vec4 p = ZOF_Vec4::broadcast(1.0f) +
-                       f * (ZOF_Vec4::broadcast(0.69606566f) +
-                            f * (ZOF_Vec4::broadcast(0.22449434f) + f * ZOF_Vec4::broadcast(0.07944024f)));
+    const ZOF_Vec4 f = x - (biased - bias);
+    const ZOF_Vec4 p = ((ZOF_Vec4::broadcast(cubic) * f + ZOF_Vec4::broadcast(0.22449434f)) * f +
+                        ZOF_Vec4::broadcast(0.69606566f)) *
+                           f +
+                       ZOF_Vec4::broadcast(1.0f);
     return addInt(p, shiftLeft23(n));
+}
+inline ZOF_Vec4 fastExp(ZOF_Vec4 x)
+{
+    return exp2WithCubic(x * ZOF_Vec4::broadcast(1.442695041f), 0.07944024f);
+}
+// fastDbToGain of each lane: 0 below -120 dB and for NaN.
+inline ZOF_Vec4 dbToGain(ZOF_Vec4 decibels)
+{
+    return select(greaterOrEqualMask(decibels, ZOF_Vec4::broadcast(-120.0f)),
+                  exp2WithCubic(decibels * ZOF_Vec4::broadcast(0.16562499f), 0.079440236f),
+                  ZOF_Vec4::broadcast(0.0f));
 }
 // fastLog2 of each lane for positive lanes: the exponent plus a quadratic of the mantissa in [1, 2).
 inline ZOF_Vec4 fastLog2(ZOF_Vec4 x)
@@ -152,6 +170,12 @@ inline ZOF_Vec4 fastLog2(ZOF_Vec4 x)
         _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), _mm_set1_epi32(0x3f800000)))};
     return exponent + (ZOF_Vec4::broadcast(2.0f) - m / ZOF_Vec4::broadcast(3.0f)) * m -
            ZOF_Vec4::broadcast(2.0f / 3.0f);
+}
+// Level in dB as the engine's meters and detectors take it: -120 below 1e-5 (and for NaN).
+inline ZOF_Vec4 decibels(ZOF_Vec4 level)
+{
+    return select(greaterOrEqualMask(level, ZOF_Vec4::broadcast(1e-5f)),
+                  fastLog2(level) * ZOF_Vec4::broadcast(6.0377364f), ZOF_Vec4::broadcast(-120.0f));
 }
 } // namespace ZOF_Vec4Ops
 

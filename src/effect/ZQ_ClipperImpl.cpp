@@ -62,18 +62,36 @@ float softStep(ClipperFirstOrderHistory& history, float x)
     return firstOrderStep(history, std::clamp(x, -8.0f, 8.0f), softIntegral1Approx, tanhApprox);
 }
 
+float largestMagnitude(const float* samples, int32_t n)
+{
+    float peak = 0.0f;
+    for (int32_t i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
 // Runs one curve per channel over the interleaved frames in time order; returns the largest output
 // magnitude.
 template <class Step> float shapeFrames(float* samples, int32_t frames, Step step)
 {
-    float peak = 0.0f;
     for (int32_t i = 0; i < 2 * frames; i += 2)
     {
         samples[i] = step(0, samples[i]);
         samples[i + 1] = step(1, samples[i + 1]);
-        peak = std::max({peak, std::abs(samples[i]), std::abs(samples[i + 1])});
     }
-    return peak;
+    return largestMagnitude(samples, 2 * frames);
+}
+
+// The hard curve on both channels of each frame at once, in double precision.
+float shapeFramesHard(float* samples, int32_t frames, HardClipPair& hard)
+{
+    for (int32_t i = 0; i < 2 * frames; i += 2)
+    {
+        auto* frame = reinterpret_cast<__m128i*>(samples + i);
+        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(frame)));
+        _mm_storel_epi64(frame, _mm_castps_si128(_mm_cvtpd_ps(hard.process(x))));
+    }
+    return largestMagnitude(samples, 2 * frames);
 }
 
 void scale(float* out, const float* in, int32_t n, float gain)
@@ -115,9 +133,9 @@ int32_t alignmentFrames(int32_t factor)
 
 void clearMemories(ClipperData& data)
 {
+    data.hard.reset();
     for (int c = 0; c < 2; ++c)
     {
-        data.hard[c].reset();
         data.medium[c] = {};
         data.soft[c] = {};
     }
@@ -293,9 +311,7 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     switch (algorithm)
     {
     case hard:
-        if (shapeFrames(samples, frames, [&](int c, float x) { return data.hard[c].processSample(x); }) >
-            0.997f)
-            meter = 1.0f;
+        if (shapeFramesHard(samples, frames, data.hard) > 0.997f) meter = 1.0f;
         break;
     case medium:
     {

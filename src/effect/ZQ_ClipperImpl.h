@@ -3,8 +3,7 @@
 // limits the stereo output at 1, 2 or 4 times full scale with one of three anti-aliased curves run on
 // a 4x (below 64 kHz) or 2x oversampled signal, and drives a clip meter. Works in place on its pair.
 // Bypass and the curves delay the signal by the same whole frames, which it reports as its latency.
-#include "effect/ADAA2.h"
-#include "effect/HardClip.h"
+#include "effect/HardClipPair.h"
 #include "effect/ZQ_Clipper.h"
 #include "effect/ZQ_Polyphase.h"
 #include "engine/ZQ_AudioObjectTmpl.h"
@@ -40,7 +39,7 @@ struct ClipperData
     static constexpr int maxLatency = 9;      // frames
     static constexpr int alignmentFloats = 4; // up to two interleaved high-rate frames
 
-    HardClip<ADAA2> hard[2];
+    HardClipPair hard;
     ClipperFirstOrderHistory medium[2];
     ClipperFirstOrderHistory soft[2];
     ZQ_Polyphase oversampler;

@@ -2,14 +2,18 @@
 #include "effect/ADAA2.h"
 #include "effect/CheatClip.h"
 #include "effect/HardClip.h"
+#include "effect/HardClipPair.h"
 #include "effect/SoftClip.h"
 #include "effect/StandardNL.h"
 #include "effect/ZQ_Dilogarithm.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -192,4 +196,44 @@ TEST(ClipCurveTest, ResetReturnsToTheFreshState)
             used->reset();
             EXPECT_EQ(run(*used, input), run(*fresh, input)) << v.name;
         }
+}
+
+// The two-channel form must give HardClip<ADAA2>'s bits on each channel, through both of its fallbacks
+// (steps and spans below 1e-5), both sides of the knees, held values, overs and non-finite input.
+TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
+{
+    std::vector<float> left, right;
+    uint32_t seed = 0x9e3779b9u;
+    const auto noise = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    };
+    for (int i = 0; i < 4000; ++i)
+    {
+        const int part = i / 500;
+        float l = 0.0f, r = 0.0f;
+        if (part == 0) l = r = 3.0f * noise();                        // dense crossings of the knees
+        if (part == 1) l = 0.999999f + 2e-6f * noise(), r = -l;       // creeping over the knee: fallbacks
+        if (part == 2) l = float(i % 7) * 0.4f - 1.2f, r = 0.5f;      // steps, held right
+        if (part == 3) l = 1e-6f * float(i % 3), r = 40.0f * noise(); // tiny and far over
+        if (part == 4) l = std::sin(float(i) * 0.01f) * 1.5f, r = l * 1.0000001f;
+        if (part == 5 && i % 50 == 0) l = std::numeric_limits<float>::infinity(), r = std::nanf("");
+        if (part >= 6) l = noise(), r = noise();
+        left.push_back(l);
+        right.push_back(r);
+    }
+    HardClip<ADAA2> scalar[2];
+    HardClipPair pair;
+    pair.reset();
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const float expected[2] = {scalar[0].processSample(left[i]), scalar[1].processSample(right[i])};
+        float got[2];
+        const __m128d y = pair.process(_mm_set_pd(double(right[i]), double(left[i])));
+        _mm_storel_pi(reinterpret_cast<__m64*>(got), _mm_cvtpd_ps(y));
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[c]))
+                << "frame " << i << " channel " << c << ": " << got[c] << " vs " << expected[c];
+    }
 }

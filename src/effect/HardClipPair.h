@@ -1,0 +1,71 @@
+#pragma once
+// The hard curve with second-order antiderivative anti-aliasing for both channels of a stereo frame at
+// once, left in lane 0 and right in lane 1 of one SSE2 double register. Each lane does the operations
+// of HardClip<ADAA2> in the same order, so it gives the same bits; where the scalar form branches, both
+// sides are computed and the lane takes its own.
+#include <emmintrin.h>
+
+class HardClipPair
+{
+  public:
+    void reset() { x1 = x2 = integral2AtX1 = previousDifference = _mm_setzero_pd(); }
+
+    __m128d process(__m128d x)
+    {
+        const __m128d minimumStep = _mm_set1_pd(1e-5), half = _mm_set1_pd(0.5);
+        const __m128d integral2 = integral2Of(x);
+        const __m128d step = _mm_sub_pd(x, x1);
+        const __m128d difference = select(_mm_cmpge_pd(absolute(step), minimumStep),
+                                          _mm_div_pd(_mm_sub_pd(integral2, integral2AtX1), step),
+                                          integral1Of(_mm_mul_pd(_mm_add_pd(x1, x), half)));
+        integral2AtX1 = integral2;
+
+        const __m128d span = _mm_sub_pd(x, x2);
+        const __m128d secondDifference =
+            _mm_div_pd(_mm_mul_pd(_mm_set1_pd(2.0), _mm_sub_pd(difference, previousDifference)), span);
+        const __m128d midpoint = _mm_mul_pd(_mm_add_pd(x, _mm_mul_pd(_mm_add_pd(x, x2), half)), half);
+        const __m128d y =
+            select(_mm_cmpge_pd(absolute(span), minimumStep), secondDifference, shapeOf(midpoint));
+
+        x2 = x1;
+        x1 = x;
+        previousDifference = difference;
+        return y;
+    }
+
+  private:
+    static __m128d select(__m128d mask, __m128d a, __m128d b)
+    {
+        return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+    }
+    static __m128d absolute(__m128d x) { return _mm_andnot_pd(_mm_set1_pd(-0.0), x); }
+
+    // std::clamp(x, -1, 1): _mm_max_pd(a, b) is a > b ? a : b, _mm_min_pd(a, b) is a < b ? a : b.
+    static __m128d shapeOf(__m128d x)
+    {
+        return _mm_min_pd(_mm_set1_pd(1.0), _mm_max_pd(_mm_set1_pd(-1.0), x));
+    }
+
+    static __m128d integral1Of(__m128d x)
+    {
+        const __m128d a = absolute(x);
+        return select(_mm_cmple_pd(a, _mm_set1_pd(1.0)), _mm_mul_pd(_mm_mul_pd(x, x), _mm_set1_pd(0.5)),
+                      _mm_sub_pd(a, _mm_set1_pd(0.5)));
+    }
+
+    static __m128d integral2Of(__m128d x)
+    {
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d square = _mm_mul_pd(x, x);
+        const __m128d inner = _mm_div_pd(_mm_mul_pd(square, x), _mm_set1_pd(6.0));
+        const __m128d magnitude = _mm_add_pd(_mm_mul_pd(square, _mm_set1_pd(0.5)), _mm_set1_pd(1.0 / 6.0));
+        const __m128d outer = _mm_sub_pd(_mm_or_pd(_mm_andnot_pd(sign, magnitude), _mm_and_pd(sign, x)),
+                                         _mm_mul_pd(x, _mm_set1_pd(0.5)));
+        return select(_mm_cmple_pd(absolute(x), _mm_set1_pd(1.0)), inner, outer);
+    }
+
+    __m128d x1 = _mm_setzero_pd();
+    __m128d x2 = _mm_setzero_pd();
+    __m128d integral2AtX1 = _mm_setzero_pd();
+    __m128d previousDifference = _mm_setzero_pd();
+};
