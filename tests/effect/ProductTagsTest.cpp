@@ -9,13 +9,17 @@
 #include "params/ZQ_ParaMan.h"
 #include "presets/database/NKS_DefaultMapping.h"
 #include "presets/database/ZQ_PresetMetaWriter.h"
+#include "presets/database/ZQ_SearchItem.h"
+#include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDatabase.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/filesystem/fstream.hpp>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace fs = boost::filesystem;
@@ -31,7 +35,7 @@ class ProductTags : public testing::Test
     {
         tmp = fs::temp_directory_path() / fs::unique_path("zq-product-tags-%%%%-%%%%");
         fs::create_directories(tmp);
-        for (const char* name : {"ZOF2_Presets.tags", "ZOF2.nksmap"})
+        for (const char* name : {"ZOF2_Presets.tags", "ZOF2.nksmap", "ZOF2_PredefinedSearches.json"})
             fs::copy_file(scripts / name, tmp / name);
         startLogCapture();
         built = ZQ_Tags::buildTagDatabase(tmp / "ZOF2_Presets.tagsdb", tmp / "ZOF2_Presets.tags",
@@ -61,6 +65,24 @@ class ProductTags : public testing::Test
     ZQ_Tags::Description tags;
 };
 } // namespace
+
+TEST_F(ProductTags, EveryPredefinedSearchNamesTagsOfTheVocabulary)
+{
+    EXPECT_NE(log.find("Creating Predefined Searches from file '"), std::string::npos) << log;
+    ZQ_Sqlite::Statement rows(connection, "SELECT id, name, search FROM tagsDB.predefinedSearches;");
+    int count = 0;
+    while (rows.step() == SQLITE_ROW)
+    {
+        ++count;
+        const std::string search = rows.getText(2);
+        ZQ_Presets::SearchQuery query;
+        EXPECT_TRUE(ZQ_Presets::parseUserInput(search, query, tags)) << search;
+        EXPECT_EQ(query.searchString, "") << search;
+        EXPECT_EQ(query.tagsIncluded.size(), size_t(std::count(search.begin(), search.end(), '#'))) << search;
+        EXPECT_FALSE(rows.getText(1).empty());
+    }
+    EXPECT_GE(count, 3);
+}
 
 TEST_F(ProductTags, TheProductFilesCompileWithoutErrors)
 {

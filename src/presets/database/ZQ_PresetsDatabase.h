@@ -1,6 +1,6 @@
 #pragma once
 // zq_presets_db: the SQLite access layer of the preset library, the preset records its queries make, the
-// tag model and the NKS mapping and conversion built on it.
+// tag model, the searches and the NKS mapping and conversion built on it.
 #include "presets/database/NKS_DefaultMapping.h"
 #include "presets/database/NKS_Mapping.h"
 #include "presets/database/NKS_PresetConverter.h"
@@ -11,7 +11,14 @@
 #include "presets/database/ZQ_MetaDelegate.h"
 #include "presets/database/ZQ_NksMappingFile.h"
 #include "presets/database/ZQ_Parser.h"
+#include "presets/database/ZQ_PathGlobClause.h"
+#include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_PresetMetaWriter.h"
+#include "presets/database/ZQ_SearchItem.h"
+#include "presets/database/ZQ_SearchQuery.h"
+#include "presets/database/ZQ_SearchTerms.h"
+#include "presets/database/ZQ_SearchText.h"
+#include "presets/database/ZQ_SqliteBoundQuery.h"
 #include "presets/database/ZQ_SqliteCachedStatement.h"
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"

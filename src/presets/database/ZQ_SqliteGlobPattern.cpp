@@ -19,4 +19,18 @@ std::string escapeGlobPattern(const std::string& text)
     }
     return escaped;
 }
+
+std::string escapeGlobLiteral(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text)
+    {
+        if (c == '[' || c == ']' || c == '*' || c == '?')
+            escaped += {'[', c, ']'};
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 } // namespace ZQ_Sqlite

@@ -58,6 +58,12 @@ int Statement::step()
     return sqlite3_step(statement);
 }
 
+void Statement::reset()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(statement, column) == SQLITE_NULL;

@@ -31,6 +31,8 @@ class Statement
     void bindNull(int index);
     // sqlite3_step's result: SQLITE_ROW, SQLITE_DONE or the error code, which is not thrown.
     int step();
+    // Ready to run again, with every parameter unbound.
+    void reset();
 
     bool isNull(int column) const;
     int64_t getInt64(int column) const;

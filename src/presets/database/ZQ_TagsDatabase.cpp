@@ -4,6 +4,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Shortcuts.h"
 #include "presets/database/ZQ_NksMappingFile.h"
+#include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsCreationDelegate.h"
@@ -90,6 +91,21 @@ void compileTagsText(const ZQ_Sqlite::Connection& connection, const fs::path& ta
     ZQ_Parser::parse(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()), delegate);
 }
 
+// A broken searches file costs the searches (those read before the fault stay), never the vocabulary.
+void addPredefinedSearches(const ZQ_Sqlite::Connection& connection, const fs::path& nksMapping)
+{
+    const fs::path file = ZQ_Presets::predefinedSearchesPath(nksMapping);
+    try
+    {
+        ZQ_Presets::createPredefinedSearches(connection, file);
+    }
+    catch (const std::exception& rejected)
+    {
+        ZQ_STD::logPrintf("ERROR: predefined searches '%s' rejected - %s", file.string().c_str(),
+                          rejected.what());
+    }
+}
+
 int build(const fs::path& tagsDatabase, const fs::path& tagsText, const fs::path& nksMapping)
 {
     const ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(tagsDatabase.string());
@@ -102,6 +118,7 @@ int build(const fs::path& tagsDatabase, const fs::path& tagsText, const fs::path
     }
     compileTagsText(connection, tagsText);
     if (pathExists(nksMapping)) readNksMapping(nksMapping, connection);
+    addPredefinedSearches(connection, nksMapping);
     return 1;
 }
 

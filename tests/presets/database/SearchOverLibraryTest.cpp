@@ -1,0 +1,214 @@
+// Searches run over a small library whose names are made of SQL and pattern characters: the typed text
+// must change no statement and find what a plain scan of the rows finds.
+#include "SearchModelFixture.h"
+
+#include "presets/database/ZQ_SearchItem.h"
+#include "presets/database/ZQ_SqliteConnection.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The preset tables exactly as the preset database creates them.
+const char* const presetSchema =
+    "CREATE TABLE main.presets(presetID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,format INT NOT "
+    "NULL,path TEXT NOT NULL,last INT NOT NULL,author TEXT,desc TEXT,use TEXT,bank TEXT);CREATE TABLE "
+    "main.tagMap(presetID INTEGER NOT NULL,tagID INTEGER NOT NULL);CREATE UNIQUE INDEX idi ON "
+    "presets(presetID);CREATE INDEX idb ON presets(bank);CREATE INDEX idx ON presets(name, format, "
+    "path);CREATE INDEX idp ON tagMap(presetID);CREATE INDEX idt ON tagMap(tagID);";
+
+struct Row
+{
+    std::string name, path, author, desc;
+    std::vector<int64_t> tags;
+};
+
+const std::vector<Row> library = {
+    {"x') OR 1=1 --", "\\Local", "Mallory", "", {20001}},
+    {"'; DROP TABLE presets; --", "\\Local\\Evil", "Bobby", "little", {0}},
+    {"it's 50%_ off", "\\Local", "O'Neil", "\"it's\"", {40000}},
+    {"50%_", "\\User", "it's me", "", {40000, 50000}},
+    {"50%x", "\\User", "", "it's", {}},
+    {"back\\slash", "\\User\\Pad's [Old]", "", "", {1}},
+    {"Caf\xC3\xA9 Pad", "\\User\\Pad's [Old]2", "", "", {20000}},
+    {"Cafe\xCC\x81 Lead", "\\User", "", "", {30001}},
+    {"plain", "\\Local", "", "", {}},
+};
+
+// What LIKE '%needle%' finds: ASCII letters without case, every other byte as it is.
+bool containsIgnoringAsciiCase(const std::string& text, const std::string& needle)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
+bool inAnyField(const Row& row, const std::string& needle)
+{
+    return containsIgnoringAsciiCase(row.name, needle) || containsIgnoringAsciiCase(row.author, needle) ||
+           containsIgnoringAsciiCase(row.desc, needle);
+}
+
+bool hasTag(const Row& row, int64_t tagID)
+{
+    return std::find(row.tags.begin(), row.tags.end(), tagID) != row.tags.end();
+}
+
+class SearchOverLibrary : public testing::Test
+{
+  protected:
+    ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(":memory:");
+    std::unique_ptr<ZQ_Tags::Description> model = search_fixture::makeModel();
+
+    void SetUp() override
+    {
+        exec(presetSchema);
+        ZQ_Sqlite::Statement preset(connection, "INSERT INTO main.presets VALUES(?,?,1,?,0,?,?,'','');");
+        ZQ_Sqlite::Statement mark(connection, "INSERT INTO main.tagMap VALUES(?,?);");
+        for (size_t id = 0; id < library.size(); ++id)
+        {
+            preset.bind(1, int64_t(id));
+            preset.bind(2, library[id].name);
+            preset.bind(3, library[id].path);
+            preset.bind(4, library[id].author);
+            preset.bind(5, library[id].desc);
+            ASSERT_EQ(preset.step(), SQLITE_DONE);
+            preset.reset();
+            for (int64_t tagID : library[id].tags)
+            {
+                mark.bind(1, int64_t(id));
+                mark.bind(2, tagID);
+                ASSERT_EQ(mark.step(), SQLITE_DONE);
+                mark.reset();
+            }
+        }
+    }
+
+    void exec(const char* sql)
+    {
+        ASSERT_EQ(sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+
+    ZQ_Presets::SearchQuery parse(const std::string& input)
+    {
+        ZQ_Presets::SearchItem item;
+        item.setFromUserInput(input, {}, {}, *model);
+        return item.query;
+    }
+
+    // The names the select finds, in its order, checking that the count agrees.
+    std::vector<std::string> search(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
+                                    std::optional<std::string> path = std::string("\\"))
+    {
+        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, std::nullopt, path, showJunk);
+        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, std::nullopt, path, showJunk);
+        ZQ_Sqlite::Statement counting = count.prepare(connection);
+        EXPECT_EQ(counting.step(), SQLITE_ROW) << count.sql;
+        const int64_t counted = counting.getInt64(0);
+        std::vector<std::string> names;
+        ZQ_Sqlite::Statement selecting = select.prepare(connection);
+        for (int result; (result = selecting.step()) == SQLITE_ROW;)
+            names.push_back(selecting.getText(1));
+        EXPECT_EQ(int64_t(names.size()), counted) << select.sql;
+        return names;
+    }
+
+    static std::vector<std::string> scan(const std::function<bool(const Row&)>& matches)
+    {
+        std::vector<std::string> names;
+        for (const Row& row : library)
+            if (matches(row)) names.push_back(row.name);
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b)
+                  { return sqlite3_stricmp(a.c_str(), b.c_str()) < 0; });
+        return names;
+    }
+
+    void expectLibraryIntact()
+    {
+        EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM main.presets;"), int64_t(library.size()));
+        EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type='table';"), 2);
+    }
+};
+
+TEST_F(SearchOverLibrary, TypedTextNeverBecomesSqlAndFindsWhatAScanFinds)
+{
+    const struct
+    {
+        const char* input;
+        std::vector<const char*> typedPieces; // none may appear in the statement text
+        std::function<bool(const Row&)> matches;
+    } cases[] = {
+        // Unbalanced: no text condition, every preset.
+        {"x') OR 1=1 --", {"x'", "1=1", "--"}, [](const Row&) { return true; }},
+        {"'; DROP TABLE presets; --",
+         {"';", "DROP", "TABLE", "presets;", "--"},
+         [](const Row& r)
+         {
+             return inAnyField(r, "';") && inAnyField(r, "DROP") && inAnyField(r, "TABLE") &&
+                    inAnyField(r, "presets;") && inAnyField(r, "--");
+         }},
+        {"\"it's\" name:50%_",
+         {"it's", "50%_", "50\\%"},
+         [](const Row& r) { return inAnyField(r, "it's") && containsIgnoringAsciiCase(r.name, "50%_"); }},
+        {"\\", {"'\\\\'"}, [](const Row& r) { return inAnyField(r, "\\"); }},
+        {"name=50?_",
+         {"50?"},
+         [](const Row& r)
+         { return r.name.size() == 4 && r.name.compare(0, 2, "50") == 0 && r.name[3] == '_'; }},
+        {"caf\xC3\xA9", {"caf"}, [](const Row& r) { return r.name.rfind("Caf", 0) == 0; }},
+        {"#Bass", {}, [](const Row& r) { return hasTag(r, 20000); }},
+        {"50 #Mono #Dark",
+         {},
+         [](const Row& r) { return inAnyField(r, "50") && hasTag(r, 40000) && hasTag(r, 50000); }},
+        {"#Bass:Sub #Keys:Piano", {}, [](const Row& r) { return hasTag(r, 20001) || hasTag(r, 30001); }},
+    };
+    for (const auto& c : cases)
+    {
+        const ZQ_Presets::SearchQuery query = parse(c.input);
+        const ZQ_Sqlite::BoundQuery select =
+            query.buildSelectSql(*model, std::nullopt, std::string("\\"), true);
+        for (const char* piece : c.typedPieces)
+            EXPECT_EQ(select.sql.find(piece), std::string::npos) << c.input << ": " << select.sql;
+        EXPECT_EQ(search(query), scan(c.matches)) << c.input;
+        expectLibraryIntact();
+    }
+}
+
+TEST_F(SearchOverLibrary, JunkExcludedTagsAndFoldersNarrowTheResult)
+{
+    EXPECT_EQ(search(parse("50"), false), (std::vector<std::string>{"50%_", "50%x", "it's 50%_ off"}));
+    ZQ_Presets::SearchQuery query = parse("");
+    query.tagsExcluded = {40000};
+    EXPECT_EQ(search(query, false, std::string("\\Local")),
+              (std::vector<std::string>{"plain", "x') OR 1=1 --"}));
+    EXPECT_EQ(search(query, true, std::string("\\Local")),
+              (std::vector<std::string>{"'; DROP TABLE presets; --", "plain", "x') OR 1=1 --"}));
+    // The folder and below, by path elements: "Pad's [Old]2" is not below "Pad's [Old]".
+    EXPECT_EQ(search(parse(""), true, std::string("\\User\\Pad's [Old]")),
+              (std::vector<std::string>{"back\\slash"}));
+    query = parse("");
+    query.searchPath = "\\User\\Pad's [Old]2";
+    EXPECT_EQ(search(query, true, std::nullopt), (std::vector<std::string>{"Caf\xC3\xA9 Pad"}));
+    EXPECT_EQ(search(parse(""), true, std::nullopt).size(), library.size());
+}
+
+TEST_F(SearchOverLibrary, TextSqliteRejectsFailsAsThatStatementAlone)
+{
+    for (const char* input : {"a (b)", "(a) b", "OR", "pad AND"})
+    {
+        const ZQ_Sqlite::BoundQuery select =
+            parse(input).buildSelectSql(*model, std::nullopt, std::string("\\"), true);
+        EXPECT_THROW(select.prepare(connection), ZQ_Sqlite::sqlite_exception) << input;
+        expectLibraryIntact();
+    }
+}
+} // namespace
