@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -122,4 +123,10 @@ bool writePresetMetaData(const fs::path& path, const PresetMetaData& record, con
     ZQ_STD::logPrintf("Error: failed to cleanup after rewrite preset data: %s", error.message().c_str());
     restore(backup, path);
     return false;
+}
+
+bool writePresetMetaData(const fs::path& path, const PresetMetaData& record,
+                         const ZQ_Presets::Database& database)
+{
+    return writePresetMetaData(path, record, database.getImpl().getTagDescription());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// zq_presets_db: the SQLite access layer of the preset library, the preset records its queries make, the
-// tag model, the searches and the NKS mapping and conversion built on it.
+// zq_presets_db: the SQLite access layer of the preset library, the preset database with its lock,
+// states and lookups, the preset records its queries make, the tag model, the searches and the NKS
+// mapping and conversion built on it.
 #include "presets/database/NKS_DefaultMapping.h"
 #include "presets/database/NKS_Mapping.h"
 #include "presets/database/NKS_PresetConverter.h"
@@ -8,12 +9,19 @@
 #include "presets/database/PresetListItem.h"
 #include "presets/database/PresetMetaData.h"
 #include "presets/database/PresetRecord.h"
+#include "presets/database/ZQ_BrowserPath.h"
+#include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_MetaDelegate.h"
 #include "presets/database/ZQ_NksMappingFile.h"
 #include "presets/database/ZQ_Parser.h"
 #include "presets/database/ZQ_PathGlobClause.h"
 #include "presets/database/ZQ_PredefinedSearches.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
 #include "presets/database/ZQ_PresetMetaWriter.h"
+#include "presets/database/ZQ_PresetNaming.h"
+#include "presets/database/ZQ_PresetTiming.h"
 #include "presets/database/ZQ_SearchItem.h"
 #include "presets/database/ZQ_SearchQuery.h"
 #include "presets/database/ZQ_SearchTerms.h"

@@ -81,6 +81,18 @@ void Connection::attach(const std::string& path, std::string_view alias) const
     if (int result = sqlite3_step(statement.handle()); result != SQLITE_DONE) throwForResultCode(result);
 }
 
+void Connection::execute(const std::string& sql) const
+{
+    if (int result = sqlite3_exec(database.get(), sql.c_str(), nullptr, nullptr, nullptr))
+        throwForResultCode(result);
+}
+
+std::string Connection::getFileName(const char* schema) const
+{
+    const char* name = sqlite3_db_filename(database.get(), schema);
+    return name ? name : "";
+}
+
 int64_t Connection::queryInt(const std::string& sql) const
 {
     Statement statement(*this, sql);

@@ -38,6 +38,9 @@ class Connection
     // the SQL; the alias must be a plain identifier (a program constant).
     void attach(const std::string& path, std::string_view alias) const;
 
+    // Runs a script of statements without result rows (no outside values: those are bound through a
+    // Statement). Throws the result code's exception.
+    void execute(const std::string& sql) const;
     // Column 0 of the first row, 0 for NULL. Throws when the query fails or yields no row.
     int64_t queryInt(const std::string& sql) const;
 
@@ -47,6 +50,8 @@ class Connection
     bool tableExists(const std::string& name) const;
 
     JournalMode getJournalMode() const;
+    // The file SQLite reports for the schema: "" for an in-memory database.
+    std::string getFileName(const char* schema = "main") const;
 
     sqlite3* handle() const { return database.get(); }
 

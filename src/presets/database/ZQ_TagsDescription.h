@@ -86,8 +86,10 @@ class Description
     uint32_t NKSVersion = 0; // 0 NKS 1.0, 1 NKS 1.5
     bool displaysGroups = true;
 
-  private:
+    // The sub-category whose tag-ID range holds the ID, else such a top-level group; null when none.
     const TagGroup* owningGroup(int64_t tagID) const;
+
+  private:
     const TagGroup* findGroupByNameOrAltName(const std::string& name) const;
     void loadGlobals(const ZQ_Sqlite::Connection& connection);
     void loadGroupsAndTags(const ZQ_Sqlite::Connection& connection);

@@ -1,0 +1,419 @@
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+
+#include "foundation/ZQ_Log.h"
+#include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
+#include "presets/database/ZQ_PresetTiming.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_TagsDatabase.h"
+#include "presets/database/ZQ_TagsDescription.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace ZQ_Presets
+{
+namespace
+{
+constexpr const char* inMemoryPath = ":memory:";
+constexpr int currentVersion = 8;
+constexpr int changeCounterAttempts = 10;
+constexpr std::chrono::milliseconds changeCounterPause(10);
+
+const char* const presetTablesScript =
+    "CREATE TABLE main.presets(presetID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,format INT NOT "
+    "NULL,path TEXT NOT NULL,last INT NOT NULL,author TEXT,desc TEXT,use TEXT,bank TEXT);CREATE TABLE "
+    "main.tagMap(presetID INTEGER NOT NULL,tagID INTEGER NOT NULL);CREATE UNIQUE INDEX idi ON "
+    "presets(presetID);CREATE INDEX idb ON presets(bank);CREATE INDEX idx ON presets(name, format, "
+    "path);CREATE INDEX idp ON tagMap(presetID);CREATE INDEX idt ON tagMap(tagID);";
+
+const char* const globalsTable =
+    "CREATE TABLE main.globals(version INT NOT NULL,product TEXT NOT NULL,creation INT NOT NULL,lastUp "
+    "INT,count INT,dbcc INT NOT NULL,scan INT NOT NULL,tagCreate INT NO NULL);";
+// The product text is the database's own file name: bound, as any text from outside is.
+const char* const globalsRow =
+    "INSERT INTO main.globals(version, product, creation, lastUp, count, dbcc, scan, "
+    "tagCreate) VALUES(8, ?, ?, ?, 1, 0, 1, 0);";
+
+struct IndexRepair
+{
+    const char* name;
+    const char* sql;
+};
+// idb is left out: a missing bank index costs speed only.
+constexpr std::array<IndexRepair, 4> repairedIndexes = {{
+    {"idi", "CREATE UNIQUE INDEX idi ON presets(presetID);"},
+    {"idx", "CREATE INDEX idx ON presets(name, format, path);"},
+    {"idp", "CREATE INDEX idp ON tagMap(presetID);"},
+    {"idt", "CREATE INDEX idt ON tagMap(tagID);"},
+}};
+
+const std::string selectPresetByIdSql =
+    "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN tagMap m ON "
+    "m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID=?;";
+const std::string selectPresetMetaSql = "SELECT author, desc, use, bank FROM main.presets WHERE presetID=?;";
+const std::string selectPresetTagsSql = "SELECT tagID FROM main.tagMap WHERE presetID=? ORDER BY tagID;";
+
+int64_t secondsSince1970()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+void stepDone(ZQ_Sqlite::Statement& statement)
+{
+    if (const int result = statement.step(); result != SQLITE_DONE) ZQ_Sqlite::throwForResultCode(result);
+}
+
+std::string lockPathFor(const std::string& path)
+{
+    return path == inMemoryPath ? std::string() : path + ".lock";
+}
+} // namespace
+
+Database::Impl::Impl(Database& owner, const std::string& path)
+    : owner(owner), inMemory(path == inMemoryPath), connection(ZQ_Sqlite::Connection::open(path)),
+      tagDescription(std::make_unique<ZQ_Tags::Description>()), lock(lockPathFor(path)),
+      selectPresetById(connection, selectPresetByIdSql), selectPresetMeta(connection, selectPresetMetaSql),
+      selectPresetTags(connection, selectPresetTagsSql)
+{
+    connection.execute("PRAGMA foreign_keys=OFF");
+    connection.execute("PRAGMA synchronous=3");
+    if (connection.getJournalMode() != ZQ_Sqlite::kJournalWal)
+        connection.execute("PRAGMA journal_mode = WAL");
+}
+
+Database::Impl::~Impl()
+{
+    abortScan();
+}
+
+int Database::Impl::setupGlobals()
+{
+    int result = 0;
+    if (connection.schemaObjectExists("main.globals", "table"))
+    {
+        const int64_t version = connection.queryInt("SELECT version FROM main.globals;");
+        if (version >= currentVersion)
+        {
+            try
+            {
+                const int64_t count = connection.queryInt("SELECT count FROM main.globals;");
+                ZQ_Sqlite::Statement update(connection, "UPDATE main.globals SET lastUp=?, count=?;");
+                update.bind(1, secondsSince1970());
+                update.bind(2, count + 1);
+                stepDone(update);
+            }
+            catch (const ZQ_Sqlite::sqlite_exception& error)
+            {
+                ZQ_STD::logPrintf("could not create tables, error: %s\n", error.what());
+            }
+            return 2;
+        }
+        connection.execute("DROP TABLE IF EXISTS main.globals;");
+        if (version < 3)
+            connection.execute("DROP TABLE IF EXISTS main.tags; DROP TABLE IF EXISTS main.tagGroups;");
+        result = 1;
+    }
+    try
+    {
+        connection.execute(globalsTable);
+        ZQ_Sqlite::Statement insert(connection, globalsRow);
+        const int64_t now = secondsSince1970();
+        insert.bind(1, connection.getFileName());
+        insert.bind(2, now);
+        insert.bind(3, now);
+        stepDone(insert);
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        ZQ_STD::logPrintf("could not create tables, error: %s\n", error.what());
+    }
+    return result;
+}
+
+void Database::Impl::createPresetTables()
+{
+    try
+    {
+        if (connection.tableExists("main.presets"))
+        {
+            const double start = steadySeconds();
+            connection.execute(
+                "DROP TABLE IF EXISTS main.tagMap; DROP TABLE IF EXISTS main.search; DROP TABLE IF "
+                "EXISTS main.presets;");
+            logTiming("clean old scan tables", steadySeconds() - start);
+        }
+        const double start = steadySeconds();
+        connection.execute(presetTablesScript);
+        logTiming("database setup", steadySeconds() - start);
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        ZQ_STD::logPrintf("could not create tables, error: %s\n", error.what());
+        throw;
+    }
+}
+
+bool Database::Impl::tagsInSync() const
+{
+    return connection.queryInt("SELECT creation FROM tagsDB.tagGlobals;") ==
+           connection.queryInt("SELECT tagCreate FROM main.globals;");
+}
+
+void Database::Impl::repairIndexes()
+{
+    for (const IndexRepair& index : repairedIndexes)
+    {
+        if (connection.schemaObjectExists(index.name, "index")) continue;
+        ZQ_STD::logPrintf("WARNING: index %s didn't exist. Trying to create.", index.name);
+        try
+        {
+            connection.execute(index.sql);
+        }
+        catch (const std::exception& error)
+        {
+            ZQ_STD::logFormatted("ERROR: could not create index {}. {}", index.name, error.what());
+        }
+    }
+}
+
+boost::filesystem::path Database::Impl::tagsDatabaseFor(const boost::filesystem::path& tagsText) const
+{
+    const boost::filesystem::path folder =
+        inMemory ? tagsText.parent_path() : boost::filesystem::path(connection.getFileName()).parent_path();
+    return ZQ_Tags::tagDatabasePath(tagsText, folder);
+}
+
+void Database::Impl::attachTags(const boost::filesystem::path& tagsText,
+                                const boost::filesystem::path& nksMapping)
+{
+    const boost::filesystem::path tagsDatabase = tagsDatabaseFor(tagsText);
+    ZQ_Tags::buildTagDatabase(tagsDatabase, tagsText, nksMapping);
+    connection.attach(tagsDatabase.string(), "tagsDB");
+    setTagDescription(std::make_unique<ZQ_Tags::Description>(), connection);
+}
+
+void Database::Impl::setTagDescription(std::unique_ptr<ZQ_Tags::Description> description,
+                                       const ZQ_Sqlite::Connection& tagsConnection)
+{
+    tagDescription = std::move(description);
+    tagDescription->load(tagsConnection);
+}
+
+bool Database::Impl::takeLock()
+{
+    return inMemory || lock.lock();
+}
+
+bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping,
+                           bool profile, bool scanOnStartup, bool slow)
+{
+    setTimeOrigin();
+    if (state.load() != kStateMade)
+    {
+        reloadSearchLists();
+        notifySearchesChanged();
+        return false;
+    }
+    setState(kStateSettingUp);
+    const int globals = setupGlobals();
+    if (globals != 0) dumpFavourites(profile);
+    if (globals == 2)
+    {
+        repairIndexes();
+        loadDirectoryCacheIfValid(true);
+    }
+    else
+        createPresetTables();
+    attachTags(tagsText, nksMapping);
+    setUpSearchLists();
+
+    if (!takeLock())
+    {
+        const int scan = getScanState();
+        setState(scan == 1 || scan == 3 ? kStateWriting : kStateOtherProcess);
+        return false;
+    }
+    if (connection.tableExists("main.globals")) connection.execute("UPDATE main.globals SET dbcc = 0;");
+
+    bool scanNeeded = false;
+    bool tagsChanged = false;
+    const int scan = getScanState();
+    if (scan == 1 || scan == 2)
+    {
+        ZQ_STD::logPrintf("ALERT! Recovering database from crash or misbehaving host...");
+        scanNeeded = true;
+    }
+    else if (scan == 3)
+    {
+        ZQ_STD::logPrintf("Recovering database from quitting while scanning...");
+        scanNeeded = true;
+    }
+    else if (!tagsInSync())
+    {
+        ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
+        scanNeeded = tagsChanged = true;
+    }
+
+    if (globals == 2)
+    {
+        if (!scanOnStartup && !scanNeeded)
+        {
+            setState(kStateReady);
+            return true;
+        }
+        connection.execute("UPDATE main.globals SET scan=2;");
+        setState(tagsChanged ? kStateWriting : kStateRescanning);
+        notifyStateChanged();
+    }
+    else
+    {
+        connection.execute("UPDATE main.globals SET scan=1;");
+        if (state.load() != kStateWriting)
+        {
+            setState(kStateWriting);
+            notifyStateChanged();
+        }
+    }
+    startScanThread(profile, globals, slow);
+    return true;
+}
+
+int Database::Impl::getScanState() const
+{
+    try
+    {
+        const int64_t scan = connection.queryInt("SELECT scan FROM main.globals;");
+        return scan >= 1 && scan <= 3 ? static_cast<int>(scan) : 0;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        ZQ_STD::logPrintf("sqlite exception: %s", error.what());
+        return 1;
+    }
+}
+
+int64_t Database::Impl::getChangeCounter() const
+{
+    return connection.queryInt("SELECT dbcc FROM main.globals;");
+}
+
+void Database::Impl::bumpChangeCounter()
+{
+    for (int attempt = 0; attempt < changeCounterAttempts; ++attempt)
+    {
+        try
+        {
+            connection.execute("UPDATE main.globals SET dbcc = dbcc + 1;");
+            lastSeenChangeCount.fetch_add(1);
+            return;
+        }
+        catch (const std::exception&)
+        {
+            std::this_thread::sleep_for(changeCounterPause);
+        }
+    }
+}
+
+template <typename Call> void Database::Impl::forEachDelegate(Call call)
+{
+    // A delegate may leave while it is being told; the ones still registered hear it once, in order.
+    const std::vector<DatabaseUpdatesDelegate*> listeners = delegates;
+    for (DatabaseUpdatesDelegate* delegate : listeners)
+        if (std::find(delegates.begin(), delegates.end(), delegate) != delegates.end()) call(*delegate);
+}
+
+void Database::Impl::notifyStateChanged()
+{
+    dispatching = true;
+    const int32_t current = state.load();
+    if (current != reportedState)
+    {
+        if (current == kStateReady) loadDirectoryCacheIfValid(false);
+        reportedState = current;
+        forEachDelegate([&](DatabaseUpdatesDelegate& delegate)
+                        { delegate.databaseStateChanged(&owner, current, 0); });
+    }
+    dispatching = false;
+}
+
+void Database::Impl::notifyUpdateBegin(DatabaseUpdatesDelegate* delegate)
+{
+    if (dispatching)
+        delegate->databaseWillChange(&owner);
+    else
+        forEachDelegate([&](DatabaseUpdatesDelegate& each) { each.databaseWillChange(&owner); });
+}
+
+void Database::Impl::notifyUpdateEnd(DatabaseUpdatesDelegate* delegate)
+{
+    if (dispatching)
+        delegate->databaseDidChange(&owner);
+    else
+        forEachDelegate([&](DatabaseUpdatesDelegate& each) { each.databaseDidChange(&owner); });
+}
+
+void Database::Impl::notifySearchesChanged()
+{
+    forEachDelegate([&](DatabaseUpdatesDelegate& delegate) { delegate.searchesChanged(&owner); });
+}
+
+bool Database::Impl::timerCallback()
+{
+    if (!scanning.load())
+    {
+        const int scan = getScanState();
+        if (scan == 0)
+            setState(kStateReady);
+        else if (scan == 1 || scan == 2)
+            setState(kStateOtherProcess);
+    }
+    if (state.load() == reportedState) return true;
+    if (state.load() == kStateReady) finishScanIfDone();
+    notifyStateChanged();
+    return true;
+}
+
+void Database::Impl::addScanRoot(const BrowserPath& browserPath, const boost::filesystem::path& fsPath)
+{
+    const bool known = std::any_of(scanRoots.begin(), scanRoots.end(),
+                                   [&](const ScanRoot& root) { return root.browserPath == browserPath; });
+    if (!known) scanRoots.push_back({browserPath, fsPath});
+}
+
+void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate)
+{
+    delegates.push_back(delegate);
+    delegate->databaseStateChanged(&owner, reportedState, 0);
+    if (ZQ_TimerClientList* timers = delegate->getTimerClients(); timers && !timers->hasTimerClient(this))
+        timers->addTimerClient(this);
+}
+
+void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate)
+{
+    if (ZQ_TimerClientList* timers = delegate->getTimerClients()) timers->removeTimerClient(this);
+    const auto found = std::find(delegates.begin(), delegates.end(), delegate);
+    if (found != delegates.end()) delegates.erase(found);
+    if (delegates.empty()) abortScan();
+}
+
+// The search lists are built with the search engine.
+void Database::Impl::reloadSearchLists() {}
+void Database::Impl::setUpSearchLists() {}
+
+// The favourites dump comes with the scan, which restores the marks from it.
+void Database::Impl::dumpFavourites(bool) {}
+
+// The directory caches come with the folder queries.
+void Database::Impl::loadDirectoryCacheIfValid(bool) {}
+
+// The scan thread and the refused file-system changes come with the scan.
+void Database::Impl::finishScanIfDone() {}
+void Database::Impl::startScanThread(bool, int, bool) {}
+void Database::Impl::abortScan() {}
+} // namespace ZQ_Presets

@@ -1,0 +1,174 @@
+#pragma once
+// The preset database's work: its schema and the opening sequence, the lock between processes, the
+// database states and the scan flag, the change counter, the notifications and the lookups.
+#include "foundation/ZQ_TimerClient.h"
+#include "platform/ZQ_FileLock.h"
+#include "presets/database/PresetMetaData.h"
+#include "presets/database/PresetRecord.h"
+#include "presets/database/ZQ_BrowserPath.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_SqliteCachedStatement.h"
+#include "presets/database/ZQ_SqliteConnection.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZQ_Sqlite
+{
+class Statement;
+}
+namespace ZQ_Tags
+{
+class Description;
+}
+
+namespace ZQ_Presets
+{
+class DatabaseUpdatesDelegate;
+
+// The states of a database.
+enum DatabaseState : int32_t
+{
+    kStateMade = 0,
+    kStateSettingUp = 1,
+    kStateRescanning = 2,
+    kStateParsing = 3,
+    kStateOtherProcess = 4,
+    kStateWriting = 5,
+    kStateReady = 6,
+};
+
+struct ScanRoot
+{
+    BrowserPath browserPath;
+    boost::filesystem::path fsPath;
+};
+
+// Answers whether the first record, by its wide name, sorts before the second.
+using RecordComparison = std::function<bool(const std::u16string&, const std::u16string&)>;
+
+class Database::Impl : public ZQ_TimerClient
+{
+  public:
+    Impl(Database& owner, const std::string& path);
+    ~Impl() override;
+
+    // The opening sequence; false when a set-up ran before (the search lists are reloaded) or when
+    // another process holds the database.
+    bool setup(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping,
+               bool profile, bool scanOnStartup, bool slow);
+    // 0 new globals row, 1 outdated row replaced, 2 current row.
+    int setupGlobals();
+    void createPresetTables();
+    bool tagsInSync() const;
+
+    // The shared scan flag: 1 full scan, 2 rescan, 3 quit while scanning, else 0; 1 when unreadable.
+    int getScanState() const;
+    int64_t getChangeCounter() const;
+    void bumpChangeCounter();
+    int64_t getLastSeenChangeCount() const { return lastSeenChangeCount.load(); }
+
+    void notifyStateChanged();
+    void notifyUpdateBegin(DatabaseUpdatesDelegate* delegate);
+    void notifyUpdateEnd(DatabaseUpdatesDelegate* delegate);
+    void notifySearchesChanged();
+    // Follows the shared scan flag and delivers the state; always true.
+    bool timerCallback() override;
+
+    int32_t getState() const { return state.load(); }
+    int32_t getReportedState() const { return reportedState; }
+    // Whether this process may scan and write the scan flag. A database in memory has no lock file and
+    // counts as holding it.
+    bool holdsLock() const { return inMemory || lock.isHeld(); }
+    bool isInMemory() const { return inMemory; }
+    // Takes the lock unless another holder has it; a process that was refused follows the holder and
+    // may take it later.
+    bool takeLock();
+    const ZQ_Sqlite::Connection& getConnection() const { return connection; }
+    Database& getOwner() const { return owner; }
+
+    void addScanRoot(const BrowserPath& browserPath, const boost::filesystem::path& fsPath);
+    const std::vector<ScanRoot>& getScanRoots() const { return scanRoots; }
+
+    void addDelegate(DatabaseUpdatesDelegate* delegate);
+    void removeDelegate(DatabaseUpdatesDelegate* delegate);
+    const std::vector<DatabaseUpdatesDelegate*>& getDelegates() const { return delegates; }
+
+    // Replaces the tag model and fills it from the attached tags database.
+    void setTagDescription(std::unique_ptr<ZQ_Tags::Description> description,
+                           const ZQ_Sqlite::Connection& tagsConnection);
+    const ZQ_Tags::Description& getTagDescription() const { return *tagDescription; }
+
+    // Path mapping through the scan roots. A path lies under a root only at an element boundary.
+    std::optional<BrowserPath> toDbPath(const boost::filesystem::path& directory) const;
+    boost::filesystem::path toFsPath(const BrowserPath& browserPath) const;
+    boost::filesystem::path rootFsPathFor(const BrowserPath& browserPath) const;
+    BrowserPath rootDbPathFor(const BrowserPath& browserPath) const;
+
+    // Exact name and format.
+    std::vector<int64_t> findPresetIDs(const std::string& name, const std::string& extension) const;
+    // The name without regard to case, the row of the exact name first.
+    std::optional<int64_t> lookupPresetID(const std::string& name, const std::string& extension,
+                                          const BrowserPath& browserPath) const;
+    std::optional<int64_t> findPresetByPath(const boost::filesystem::path& file) const;
+
+    // Rows of presetID, name, path, format and mark.
+    std::vector<std::unique_ptr<PresetRecord>> readPresetRows(ZQ_Sqlite::Statement& statement) const;
+    std::vector<std::unique_ptr<PresetRecord>> queryPresets(const std::string& sql,
+                                                            const RecordComparison& comparison) const;
+    std::vector<std::unique_ptr<PresetRecord>>
+    queryPresetsWithStrings(const std::string& sql, const std::vector<std::string>& texts,
+                            const RecordComparison& comparison) const;
+    int64_t queryCountWithStrings(const std::string& sql, const std::vector<std::string>& texts) const;
+    std::vector<std::string> queryDistinctStrings(const std::string& sql) const;
+    BrowserPath getPresetPath(int64_t presetID) const;
+    std::unique_ptr<PresetRecord> getPresetRecord(int64_t presetID);
+    std::unique_ptr<PresetMetaData> getPresetMetaData(int64_t presetID);
+    // A text field by its preset field kind; "" when there is none.
+    std::string getBank(int32_t fieldKind, int64_t presetID) const;
+
+  private:
+    void repairIndexes();
+    void attachTags(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping);
+    boost::filesystem::path tagsDatabaseFor(const boost::filesystem::path& tagsText) const;
+    void setState(int32_t newState) { state.store(newState); }
+    const ScanRoot* rootOfFsPath(const boost::filesystem::path& path) const;
+    const ScanRoot* rootOfDbPath(const BrowserPath& path) const;
+    std::unique_ptr<PresetRecord> makeRecord(int64_t presetID, std::string name, const std::string& path,
+                                             int64_t format, std::optional<int64_t> mark) const;
+    template <typename Call> void forEachDelegate(Call call);
+
+    // Seams filled by the scan, the directory cache, the favourites dump and the search lists.
+    void reloadSearchLists();
+    void setUpSearchLists();
+    void dumpFavourites(bool profile);
+    void loadDirectoryCacheIfValid(bool atSetup);
+    void finishScanIfDone();
+    void startScanThread(bool profile, int globalsResult, bool slow);
+    void abortScan();
+
+    Database& owner;
+    const bool inMemory;
+    ZQ_Sqlite::Connection connection;
+    std::vector<ScanRoot> scanRoots;
+    std::unique_ptr<ZQ_Tags::Description> tagDescription;
+    ZQ_FileLock lock;
+    std::atomic<int32_t> state{kStateMade};
+    int32_t reportedState = kStateWriting;
+    bool dispatching = false;
+    std::vector<DatabaseUpdatesDelegate*> delegates;
+    ZQ_Sqlite::CachedStatement selectPresetById;
+    ZQ_Sqlite::CachedStatement selectPresetMeta;
+    ZQ_Sqlite::CachedStatement selectPresetTags;
+    std::atomic<int64_t> lastSeenChangeCount{0};
+    std::atomic<bool> scanning{false};
+};
+} // namespace ZQ_Presets

@@ -1,0 +1,103 @@
+#include "presets/database/ZQ_PresetManagerImpl.h"
+
+#include "foundation/ZQ_FilesystemSupport.h"
+#include "foundation/ZQ_Log.h"
+#include "platform/ZQ_Dialog.h"
+#include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
+
+#include <cerrno>
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+void reportUnreadable(const std::string& path, const std::string& error)
+{
+    ZQ_STD::logFormatted(
+        "ERROR: Preset Database not accessable at {}, {}. Changes to presets might not be saved.", path,
+        error);
+    ZQ_Dialog::messageBox(
+        "Preset Database not accessable",
+        fmt::format("Please fix permission, then restart. path: {}, error: {}.", path, error),
+        ZQ_Dialog::Buttons::Ok);
+}
+} // namespace
+
+ZQ_PresetManagerImpl::~ZQ_PresetManagerImpl()
+{
+    for (const std::shared_ptr<ZQ_Presets::Database>& database : databases)
+    {
+        const std::vector<ZQ_Presets::DatabaseUpdatesDelegate*> delegates =
+            database->getImpl().getDelegates();
+        for (ZQ_Presets::DatabaseUpdatesDelegate* delegate : delegates)
+            delegate->databaseClosing(database.get());
+    }
+}
+
+std::shared_ptr<ZQ_Presets::Database> ZQ_PresetManagerImpl::openDatabase(const fs::path& path)
+{
+    const fs::path wanted = fs::absolute(path).lexically_normal();
+    for (const std::shared_ptr<ZQ_Presets::Database>& database : databases)
+    {
+        const std::string file = database->getImpl().getConnection().getFileName();
+        if (!file.empty() && fs::path(file).lexically_normal() == wanted) return database;
+    }
+    std::shared_ptr<ZQ_Presets::Database> database;
+    try
+    {
+        database = std::make_shared<ZQ_Presets::Database>(path.string());
+    }
+    catch (const std::exception& error)
+    {
+        database = openInMemory(path.string(), error.what());
+    }
+    databases.push_back(database);
+    return database;
+}
+
+std::shared_ptr<ZQ_Presets::Database> ZQ_PresetManagerImpl::openInMemory(const std::string& path,
+                                                                         const std::string& error)
+{
+    reportUnreadable(path, error);
+    return std::make_shared<ZQ_Presets::Database>(":memory:");
+}
+
+bool ZQ_PresetManagerImpl::setupDatabase(std::shared_ptr<ZQ_Presets::Database>& database,
+                                         const fs::path& tagsText, const fs::path& nksMapping, bool profile,
+                                         bool scanOnStartup, bool slow)
+{
+    try
+    {
+        return database->getImpl().setup(tagsText, nksMapping, profile, scanOnStartup, slow);
+    }
+    catch (const std::exception& error)
+    {
+        if (database->getImpl().isInMemory())
+        {
+            ZQ_STD::logPrintf("ERROR: preset database in memory not set up, %s", error.what());
+            return false;
+        }
+        std::shared_ptr<ZQ_Presets::Database> replacement =
+            openInMemory(database->getImpl().getConnection().getFileName(), error.what());
+        for (std::shared_ptr<ZQ_Presets::Database>& held : databases)
+            if (held == database) held = replacement;
+        database = replacement;
+    }
+    return setupDatabase(database, tagsText, nksMapping, profile, scanOnStartup, slow);
+}
+
+void ZQ_PresetManagerImpl::moveOldDatabase(const fs::path& path)
+{
+    fs::path old = path;
+    old.replace_extension(".db");
+    boost::system::error_code error;
+    if (fs::exists(path, error) || !fs::exists(old, error)) return;
+    fs::rename(old, path, error);
+    if (error && error.value() == EXDEV && ZQ_FilesystemSupport::move(old, path)) return;
+    if (error) ZQ_STD::logFormatted("ERROR:{}", error.message(), "");
+}

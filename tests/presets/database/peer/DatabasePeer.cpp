@@ -1,0 +1,38 @@
+// A second process on a preset database, driven line by line through its standard input: "tick" runs
+// the database's timer, "lock" asks for the lock, "quit" ends. Each answer is one line.
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf(stderr, "usage: %s database tags-text nks-mapping\n", argv[0]);
+        return 2;
+    }
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = manager.openDatabase(argv[1]);
+    const bool setUp = manager.setupDatabase(database, argv[2], argv[3], false, false, false);
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    std::cout << "setup " << setUp << " state " << impl.getState() << " lock " << impl.holdsLock()
+              << std::endl;
+    for (std::string command; std::getline(std::cin, command) && command != "quit";)
+    {
+        if (command == "tick")
+        {
+            impl.timerCallback();
+            std::cout << "state " << impl.getReportedState() << std::endl;
+        }
+        else if (command == "lock")
+            std::cout << "lock " << impl.takeLock() << std::endl;
+        else
+            std::cout << "unknown " << command << std::endl;
+    }
+    return 0;
+}
