@@ -33,9 +33,7 @@ template <Filter kind> float filterSample(ZQ_SvfCoefficients& c, float x, float 
         return x - c.k * band - low + band * bandWeight;
 }
 
-// The filters first, then both shapers side by side; balance and gain glide per sample. At a balance
-// that stays 0 the shapers only keep their followers going.
-template <Filter kind> void runInputStageUnit(float* a, float* b, ZOFinputStageState& stage)
+template <Filter kind> void runInputFilter(float* a, float* b, ZOFinputStageState& stage)
 {
     float* lines[2] = {a, b};
     if constexpr (kind != Filter::bypass)
@@ -45,9 +43,12 @@ template <Filter kind> void runInputStageUnit(float* a, float* b, ZOFinputStageS
                 if (stage.ramp[j].active) stage.ramp[j].stepExact();
                 lines[j][i] = filterSample<kind>(stage.filter[j], lines[j][i], stage.bandWeight);
             }
-    TransientShaper* shapers[2] = {&stage.shaper[0], &stage.shaper[1]};
-    alignas(16) float measures[2][unit];
-    TransientShaper::measureAttacks(shapers, lines, 2, unit, measures);
+}
+
+// Balance and gain glide per sample. At a balance that stays 0 the shapers have only kept their
+// followers going.
+void shapePair(float* a, float* b, ZOFinputStageState& stage, const float (*measures)[unit])
+{
     if (stage.balance.current == 0.0f && stage.balance.increment == 0.0f)
     {
         for (int32_t i = 0; i < unit; ++i)
@@ -58,6 +59,7 @@ template <Filter kind> void runInputStageUnit(float* a, float* b, ZOFinputStageS
         }
         return;
     }
+    float* lines[2] = {a, b};
     for (int32_t i = 0; i < unit; ++i)
     {
         const float balance = stage.balance.step();
@@ -65,12 +67,6 @@ template <Filter kind> void runInputStageUnit(float* a, float* b, ZOFinputStageS
         for (int32_t j = 0; j < 2; ++j)
             lines[j][i] = stage.shaper[j].shape(lines[j][i], measures[j][i], balance) * gain;
     }
-}
-
-template <Filter kind> void runInputStage(float* a, float* b, ZOFinputStageState& stage, int32_t units)
-{
-    for (int32_t u = 0; u < units; ++u)
-        runInputStageUnit<kind>(a + unit * u, b + unit * u, stage);
 }
 
 // A non-finite input sample would keep a filter or a follower non-finite, and its line silent, for good.
@@ -84,25 +80,36 @@ void restNonFiniteMemories(ZOFinputStageState& stage)
     }
 }
 
-constexpr ZOFinputStageRoutine routines[] = {inputStageBypass, inputStageLowpass, inputStageHighpass};
+constexpr ZOFinputFilterRoutine routines[] = {inputFilterBypass, inputFilterLowpass, inputFilterHighpass};
 } // namespace
 
-void inputStageBypass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+void inputFilterBypass(float* a, float* b, ZOFinputStageState& stage)
 {
-    runInputStage<Filter::bypass>(a, b, stage, units);
+    runInputFilter<Filter::bypass>(a, b, stage);
 }
-void inputStageLowpass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+void inputFilterLowpass(float* a, float* b, ZOFinputStageState& stage)
 {
-    runInputStage<Filter::lowpass>(a, b, stage, units);
+    runInputFilter<Filter::lowpass>(a, b, stage);
 }
-void inputStageHighpass(float* a, float* b, ZOFinputStageState& stage, int32_t units)
+void inputFilterHighpass(float* a, float* b, ZOFinputStageState& stage)
 {
-    runInputStage<Filter::highpass>(a, b, stage, units);
+    runInputFilter<Filter::highpass>(a, b, stage);
 }
 
-ZOFinputStageRoutine inputStageRoutine(int32_t filter)
+ZOFinputFilterRoutine inputFilterRoutine(int32_t filter)
 {
-    return filter >= 0 && filter < int32_t(std::size(routines)) ? routines[filter] : inputStageBypass;
+    return filter >= 0 && filter < int32_t(std::size(routines)) ? routines[filter] : inputFilterBypass;
+}
+
+void shapeInputStages(ZOFinputStageState* const* stages, float* const* lines, int32_t pairs)
+{
+    TransientShaper* shapers[4] = {};
+    for (int32_t k = 0; k < 2 * pairs; ++k)
+        shapers[k] = &stages[k / 2]->shaper[k % 2];
+    alignas(16) float measures[4][unit];
+    TransientShaper::measureAttacks(shapers, lines, 2 * pairs, unit, measures);
+    for (int32_t pair = 0; pair < pairs; ++pair)
+        shapePair(lines[2 * pair], lines[2 * pair + 1], *stages[pair], measures + 2 * pair);
 }
 
 void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& parameters,

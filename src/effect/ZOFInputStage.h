@@ -24,15 +24,20 @@ struct ZOFinputStageState
     ZOF_RunRamp gain;
 };
 
-// Rewrites the 16 samples of A (odd line) and B (even line) in place; units is always 1.
-using ZOFinputStageRoutine = void (*)(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+// The input filter of a pair: rewrites the 16 samples of A (odd line) and B (even line) in place.
+using ZOFinputFilterRoutine = void (*)(float* a, float* b, ZOFinputStageState& stage);
 
-void inputStageBypass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
-void inputStageLowpass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
-void inputStageHighpass(float* a, float* b, ZOFinputStageState& stage, int32_t units);
+void inputFilterBypass(float* a, float* b, ZOFinputStageState& stage);
+void inputFilterLowpass(float* a, float* b, ZOFinputStageState& stage);
+void inputFilterHighpass(float* a, float* b, ZOFinputStageState& stage);
 
 // By "InFt12"; a value outside 0..2 bypasses the filter.
-ZOFinputStageRoutine inputStageRoutine(int32_t filter);
+ZOFinputFilterRoutine inputFilterRoutine(int32_t filter);
+
+// After the filters, the rest of the input stages of `pairs` pairs (1 or 2): all their transient
+// shapers side by side, then each pair's balance and gain; lines holds A and B of each pair in turn.
+// Both pairs at once keep four shapers in the four lanes.
+void shapeInputStages(ZOFinputStageState* const* stages, float* const* lines, int32_t pairs);
 
 // Once per run: on a reset run the shapers and filters start afresh for the sample rate; then the
 // filter coefficients glide to the cutoff over the run, and balance and gain get their targets.

@@ -11,9 +11,6 @@ struct ZQ_RenderContext;
 // Retargets head B, sets the run's write gain and starts the output gain glides.
 using ZOFtimeBaseRoutine = void (*)(const ZOFchannelParameters& parameters, ZOFchannelState& line,
                                     const ZQ_RenderContext& context, float inverseSamples, float wet);
-// 16 samples of line input and feedback into the ring.
-using ZOFlineWriteRoutine = void (*)(ZOFchannelState& line, const float* input, const float* feedback,
-                                     float dcCoefficient);
 // 16 line samples added into the stereo output.
 using ZOFlineOutputRoutine = void (*)(ZOFchannelState& line, const float* samples, float* left, float* right);
 
@@ -26,19 +23,17 @@ void timeBaseMilliSecCoarse(const ZOFchannelParameters&, ZOFchannelState&, const
 void timeBaseNoteFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
 void timeBaseNoteCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
 
-void writeLineFilteredInput(ZOFchannelState& line, const float* input, const float* feedback,
-                            float dcCoefficient);
-void writeLineFilteredSum(ZOFchannelState& line, const float* input, const float* feedback,
-                          float dcCoefficient);
-void writeLinePlain(ZOFchannelState& line, const float* input, const float* feedback, float dcCoefficient);
-
 void mixLineOutput(ZOFchannelState& line, const float* samples, float* left, float* right);
 void mixLineOutputFiltered(ZOFchannelState& line, const float* samples, float* left, float* right);
 
 // By "Tbse" and "Flow"; values outside their ranges take the nearest entry.
 ZOFtimeBaseRoutine timeBaseRoutine(int32_t timeBase);
-ZOFlineWriteRoutine lineWriteRoutine(int32_t flow);
 ZOFlineOutputRoutine lineOutputRoutine(int32_t flow);
 
-// 16 samples from heads A and B, crossfading towards B by 1/N per sample.
-void readLineUnit(ZOFchannelState& line, float* out, float inverseSamples);
+// The four lines side by side in SSE lanes, each with the operations of one line in the same order.
+// 16 samples of each from heads A and B, crossfading towards B by 1/N per sample.
+void readLinesUnit(ZOFchannelState* const* lines, float (*out)[16], float inverseSamples);
+// 16 samples of line input and feedback into each ring, through the DC blocker and the write gain; by
+// "Flow" the filter takes the input before the feedback joins (0), the sum (1) or nothing (the others).
+void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const float (*input)[16],
+                    const float (*feedback)[16], float dcCoefficient);

@@ -192,19 +192,21 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     }
 
     const ZOFmatrixRoutine matrix = matrixRoutine(parameters.matrix);
-    ZOFinputStageRoutine inputStage[ZOFmainState::slots];
+    ZOFinputFilterRoutine inputFilter[ZOFmainState::slots];
+    ZOFinputStageState* inputStages[ZOFmainState::slots];
     ZOFeffectRoutine effect[ZOFmainState::slots];
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
     {
-        inputStage[pair] = inputStageRoutine(parameters.inputStage[pair].filter);
+        inputFilter[pair] = inputFilterRoutine(parameters.inputStage[pair].filter);
+        inputStages[pair] = &state.inputStage[pair];
         effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
     }
-    ZOFlineWriteRoutine write[lineCount];
+    int32_t flows[lineCount];
     ZOFlineOutputRoutine output[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
-        write[k] = lineWriteRoutine(lineParameters[k]->flow);
-        output[k] = lineOutputRoutine(lineParameters[k]->flow);
+        flows[k] = lineParameters[k]->flow;
+        output[k] = lineOutputRoutine(flows[k]);
     }
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples);
@@ -212,23 +214,23 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     const float dry = parameters.dry * 0.01f;
 
     alignas(16) float feedback[lineCount][unit];
-    alignas(16) float pairInput[2][unit];
+    alignas(16) float lineInput[lineCount][unit];
+    float* const lineInputs[lineCount] = {lineInput[0], lineInput[1], lineInput[2], lineInput[3]};
     for (int32_t u = 0; u < count; ++u)
     {
-        for (int32_t k = 0; k < lineCount; ++k)
-            readLineUnit(*lines[k], lineOut[k], inverseSamples);
+        readLinesUnit(lines, lineOut, inverseSamples);
         for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
             effect[pair](lineOut[2 * pair], parameters.effectSlot[pair], state.effectSlot[pair]);
         matrix(lineOut[0], feedback[0], state.feedbackGains, parameters);
         for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
         {
             const int32_t odd = 2 * pair, even = odd + 1;
-            mixPair16(pairInput[0], left, right, lineParameters[odd]->input);
-            mixPair16(pairInput[1], left, right, lineParameters[even]->input);
-            inputStage[pair](pairInput[0], pairInput[1], state.inputStage[pair], 1);
-            write[odd](*lines[odd], pairInput[0], feedback[odd], state.dcCoefficient);
-            write[even](*lines[even], pairInput[1], feedback[even], state.dcCoefficient);
+            mixPair16(lineInput[odd], left, right, lineParameters[odd]->input);
+            mixPair16(lineInput[even], left, right, lineParameters[even]->input);
+            inputFilter[pair](lineInput[odd], lineInput[even], state.inputStage[pair]);
         }
+        shapeInputStages(inputStages, lineInputs, ZOFmainState::slots);
+        writeLinesUnit(lines, flows, lineInput, feedback, state.dcCoefficient);
         for (ZOFcompressorParameters& p : parameters.compressor)
             p.gainReduction = 0.0f;
         runCompressors(compressor, ZOFcompressorPoint::early, parameters, state);

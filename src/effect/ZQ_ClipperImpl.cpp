@@ -62,12 +62,17 @@ float softStep(ClipperFirstOrderHistory& history, float x)
     return firstOrderStep(history, std::clamp(x, -8.0f, 8.0f), softIntegral1Approx, tanhApprox);
 }
 
+// Over n samples (a multiple of 4) in four lanes: _mm_max_ps(a, b) is a > b ? a : b, so a NaN sample is
+// passed over as std::max(peak, NaN) does.
 float largestMagnitude(const float* samples, int32_t n)
 {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < n; ++i)
-        peak = std::max(peak, std::abs(samples[i]));
-    return peak;
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 peak = _mm_setzero_ps();
+    for (int32_t i = 0; i < n; i += 4)
+        peak = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples + i), magnitude), peak);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peak);
+    return std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
 }
 
 // Runs one curve per channel over the interleaved frames in time order; returns the largest output

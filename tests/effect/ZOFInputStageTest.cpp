@@ -24,6 +24,15 @@ float db(float gain)
 {
     return 20.0f * std::log10(gain);
 }
+
+// One unit of the stage as the engine runs it: the filter, then the shapers, balance and gain.
+void runStage(int32_t filter, std::vector<float>& a, std::vector<float>& b, ZOFinputStageState& stage)
+{
+    inputFilterRoutine(filter)(a.data(), b.data(), stage);
+    ZOFinputStageState* stages[] = {&stage};
+    float* lines[] = {a.data(), b.data()};
+    shapeInputStages(stages, lines, 1);
+}
 } // namespace
 
 TEST(ZOFTransientShaper, BalanceZeroIsTransparent)
@@ -99,7 +108,7 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
             b[size_t(i)] = std::sin(6.2831853f * 10000.0f * float(16 * u + i) / 44100.0f);
         }
         setUpInputStage(stage, parameters, context, 16, false);
-        inputStageRoutine(parameters.filter)(a.data(), b.data(), stage, 1);
+        runStage(parameters.filter, a, b, stage);
         dcOut = a[15];
         if (u > 100)
             for (float x : b)
@@ -116,7 +125,7 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
         x = 1.0f;
     for (float& x : b)
         x = 0.0f;
-    inputStageHighpass(a.data(), b.data(), stage, 1);
+    runStage(2, a, b, stage);
     EXPECT_FLOAT_EQ(stage.gain.current, 0.5f);
     EXPECT_LT(std::fabs(a[15]), 0.05f);
 
@@ -125,6 +134,6 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
     setUpInputStage(stage, parameters, context, 16, false);
     for (float& x : a)
         x = 0.25f;
-    inputStageBypass(a.data(), b.data(), stage, 1);
+    runStage(0, a, b, stage);
     EXPECT_FLOAT_EQ(a[15], 0.125f);
 }
