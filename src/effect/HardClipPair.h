@@ -3,12 +3,21 @@
 // once, left in lane 0 and right in lane 1 of one SSE2 double register. Each lane does the operations
 // of HardClip<ADAA2> in the same order, so it gives the same bits; where the scalar form branches, both
 // sides are computed and the lane takes its own.
+#include <cstdint>
 #include <emmintrin.h>
 
 class HardClipPair
 {
   public:
     void reset() { x1 = x2 = integral2AtX1 = previousDifference = _mm_setzero_pd(); }
+
+    // `frames` (an even count) interleaved stereo frames in place, rounded to float. Where the processor
+    // has AVX, two frames at a time: the curve's state is its inputs and their antiderivatives only, so
+    // successive frames are independent once shifted, and the three double divisions of each sample
+    // (the processor's slowest step here) take half the time per sample in the wider registers.
+    void processFrames(float* samples, int32_t frames);
+    // The same with SSE2 only, one frame at a time.
+    void processFramesOneByOne(float* samples, int32_t frames);
 
     __m128d process(__m128d x)
     {

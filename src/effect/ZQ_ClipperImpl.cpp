@@ -90,12 +90,7 @@ template <class Step> float shapeFrames(float* samples, int32_t frames, Step ste
 // The hard curve on both channels of each frame at once, in double precision.
 float shapeFramesHard(float* samples, int32_t frames, HardClipPair& hard)
 {
-    for (int32_t i = 0; i < 2 * frames; i += 2)
-    {
-        auto* frame = reinterpret_cast<__m128i*>(samples + i);
-        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(frame)));
-        _mm_storel_epi64(frame, _mm_castps_si128(_mm_cvtpd_ps(hard.process(x))));
-    }
+    hard.processFrames(samples, frames);
     return largestMagnitude(samples, 2 * frames);
 }
 

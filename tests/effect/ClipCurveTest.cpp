@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -198,7 +199,7 @@ TEST(ClipCurveTest, ResetReturnsToTheFreshState)
         }
 }
 
-// The two-channel form must give HardClip<ADAA2>'s bits on each channel, through both of its fallbacks
+// The two-channel forms must give HardClip<ADAA2>'s bits on each channel, through both of its fallbacks
 // (steps and spans below 1e-5), both sides of the knees, held values, overs and non-finite input.
 TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
 {
@@ -226,14 +227,40 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
     HardClip<ADAA2> scalar[2];
     HardClipPair pair;
     pair.reset();
+    std::vector<float> expected;
     for (size_t i = 0; i < left.size(); ++i)
     {
-        const float expected[2] = {scalar[0].processSample(left[i]), scalar[1].processSample(right[i])};
+        expected.push_back(scalar[0].processSample(left[i]));
+        expected.push_back(scalar[1].processSample(right[i]));
         float got[2];
         const __m128d y = pair.process(_mm_set_pd(double(right[i]), double(left[i])));
         _mm_storel_pi(reinterpret_cast<__m64*>(got), _mm_cvtpd_ps(y));
         for (int c = 0; c < 2; ++c)
-            ASSERT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[c]))
-                << "frame " << i << " channel " << c << ": " << got[c] << " vs " << expected[c];
+            ASSERT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[2 * i + size_t(c)]))
+                << "frame " << i << " channel " << c << ": " << got[c] << " vs "
+                << expected[2 * i + size_t(c)];
+    }
+
+    // The block forms (two frames at a time where the processor has AVX), in calls of different
+    // lengths, so that the history also crosses from call to call.
+    for (const bool oneByOne : {false, true})
+    {
+        std::vector<float> frames;
+        for (size_t i = 0; i < left.size(); ++i)
+            frames.insert(frames.end(), {left[i], right[i]});
+        HardClipPair blocks;
+        blocks.reset();
+        for (size_t start = 0, length = 2; start < left.size(); start += length, length = length % 64 + 2)
+        {
+            const int32_t n = int32_t(std::min(length, left.size() - start));
+            if (oneByOne)
+                blocks.processFramesOneByOne(frames.data() + 2 * start, n);
+            else
+                blocks.processFrames(frames.data() + 2 * start, n);
+        }
+        for (size_t k = 0; k < frames.size(); ++k)
+            ASSERT_EQ(std::bit_cast<uint32_t>(frames[k]), std::bit_cast<uint32_t>(expected[k]))
+                << (oneByOne ? "one by one" : "blocks") << ", sample " << k << ": " << frames[k] << " vs "
+                << expected[k];
     }
 }

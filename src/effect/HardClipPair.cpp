@@ -1,0 +1,121 @@
+#include "effect/HardClipPair.h"
+
+#include <immintrin.h>
+
+namespace
+{
+// The AVX functions are compiled for AVX alone (no FMA, so no contraction changes a bit) and only
+// called where the processor has it.
+#define ZQ_AVX __attribute__((target("avx"))) inline
+
+ZQ_AVX __m256d select4(__m256d mask, __m256d a, __m256d b)
+{
+    return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
+}
+ZQ_AVX __m256d absolute4(__m256d x)
+{
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+ZQ_AVX __m256d atLeast(__m256d a, double b)
+{
+    return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_GE_OQ);
+}
+ZQ_AVX __m256d atMost(__m256d a, double b)
+{
+    return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_LE_OQ);
+}
+
+// HardClipPair's shapeOf, integral1Of and integral2Of on four lanes.
+ZQ_AVX __m256d shapeOf4(__m256d x)
+{
+    return _mm256_min_pd(_mm256_set1_pd(1.0), _mm256_max_pd(_mm256_set1_pd(-1.0), x));
+}
+ZQ_AVX __m256d integral1Of4(__m256d x)
+{
+    const __m256d a = absolute4(x);
+    return select4(atMost(a, 1.0), _mm256_mul_pd(_mm256_mul_pd(x, x), _mm256_set1_pd(0.5)),
+                   _mm256_sub_pd(a, _mm256_set1_pd(0.5)));
+}
+ZQ_AVX __m256d integral2Of4(__m256d x)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d square = _mm256_mul_pd(x, x);
+    const __m256d inner = _mm256_div_pd(_mm256_mul_pd(square, x), _mm256_set1_pd(6.0));
+    const __m256d magnitude =
+        _mm256_add_pd(_mm256_mul_pd(square, _mm256_set1_pd(0.5)), _mm256_set1_pd(1.0 / 6.0));
+    const __m256d outer =
+        _mm256_sub_pd(_mm256_or_pd(_mm256_andnot_pd(sign, magnitude), _mm256_and_pd(sign, x)),
+                      _mm256_mul_pd(x, _mm256_set1_pd(0.5)));
+    return select4(atMost(absolute4(x), 1.0), inner, outer);
+}
+
+// Lanes (left, right) of frame i and of frame i + 1; `earlier` holds frames i - 2 and i - 1 (or their
+// values), so that lanes 2, 3 of `earlier` and 0, 1 of `now` give the same value one frame back.
+ZQ_AVX __m256d oneFrameBack(__m256d earlier, __m256d now)
+{
+    return _mm256_permute2f128_pd(earlier, now, 0x21);
+}
+
+__attribute__((target("avx"))) void processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1,
+                                                            __m128d& x2, __m128d& integral2AtX1,
+                                                            __m128d& previousDifference)
+{
+    __m256d earlierX = _mm256_insertf128_pd(_mm256_castpd128_pd256(x2), x1, 1);
+    __m256d earlierIntegral2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(integral2AtX1), integral2AtX1, 1);
+    __m256d earlierDifference =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(previousDifference), previousDifference, 1);
+    const __m256d half = _mm256_set1_pd(0.5);
+    for (int32_t i = 0; i < 2 * frames; i += 4)
+    {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
+        const __m256d previousX = oneFrameBack(earlierX, x);
+        const __m256d integral2 = integral2Of4(x);
+        const __m256d step = _mm256_sub_pd(x, previousX);
+        const __m256d difference =
+            select4(atLeast(absolute4(step), 1e-5),
+                    _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step),
+                    integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
+        const __m256d span = _mm256_sub_pd(x, earlierX);
+        const __m256d secondDifference = _mm256_div_pd(
+            _mm256_mul_pd(_mm256_set1_pd(2.0),
+                          _mm256_sub_pd(difference, oneFrameBack(earlierDifference, difference))),
+            span);
+        const __m256d midpoint =
+            _mm256_mul_pd(_mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half);
+        const __m256d y = select4(atLeast(absolute4(span), 1e-5), secondDifference, shapeOf4(midpoint));
+        _mm_storeu_ps(samples + i, _mm256_cvtpd_ps(y));
+        earlierX = x;
+        earlierIntegral2 = integral2;
+        earlierDifference = difference;
+    }
+    x2 = _mm256_castpd256_pd128(earlierX);
+    x1 = _mm256_extractf128_pd(earlierX, 1);
+    integral2AtX1 = _mm256_extractf128_pd(earlierIntegral2, 1);
+    previousDifference = _mm256_extractf128_pd(earlierDifference, 1);
+}
+
+// Decided while the library loads, so the render thread never waits on a first-use guard.
+const bool processorHasAvx = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+} // namespace
+
+void HardClipPair::processFrames(float* samples, int32_t frames)
+{
+    if (processorHasAvx)
+        processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
+    else
+        processFramesOneByOne(samples, frames);
+}
+
+void HardClipPair::processFramesOneByOne(float* samples, int32_t frames)
+{
+    for (int32_t i = 0; i < 2 * frames; i += 2)
+    {
+        auto* frame = reinterpret_cast<__m128i*>(samples + i);
+        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(frame)));
+        _mm_storel_epi64(frame, _mm_castps_si128(_mm_cvtpd_ps(process(x))));
+    }
+}
