@@ -1,6 +1,6 @@
 #include "platform/ZQ_OffscreenWindows.h"
 
-#include <png.h>
+#include "platform/ZQ_PngFile.h"
 
 #include <cstdio>
 
@@ -197,13 +197,7 @@ bool ZQ_OffscreenWindows::savePng(uintptr_t window, const std::string& path) con
 {
     const Node* node = find(window);
     if (!node || node->width <= 0 || node->height <= 0) return false;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(node->width);
-    image.height = uint32_t(node->height);
-    image.format = PNG_FORMAT_BGRA; // 0xAARRGGBB in little-endian memory
-    return png_image_write_to_file(&image, path.c_str(), 0, node->pixels.data(), int32_t(node->width * 4),
-                                   nullptr) != 0;
+    return writePng(path, node->pixels.data(), node->width, node->height, node->width);
 }
 
 ZQ_OffscreenWindows::Node* ZQ_OffscreenWindows::find(uintptr_t window)

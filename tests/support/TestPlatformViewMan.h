@@ -4,7 +4,7 @@
 // clipboard and a fixed screen. TestControl is a plain control type for trees built by hand.
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
-#include "gui/graphics/ZQ_Context.h"
+#include "support/TestContext.h"
 
 #include <cmath>
 #include <memory>
@@ -45,15 +45,14 @@ class TestPlatformViewMan : public ZQ_ViewMan
         int32_t width = std::max(0, int32_t(std::ceil(bounds.w * getGUIScale())));
         int32_t height = std::max(0, int32_t(std::ceil(bounds.h * getGUIScale())));
         pixels.assign(size_t(width) * size_t(height), 0xff000000u);
-        context.setDeviceSize(width, height);
-        context.setPixelBuffer(pixels.data(), width, height);
+        context.bindPixels(pixels.data(), width, height);
     }
 
     ZQ_Context* getDrawingContext() override { return &context; }
     ZQ_Context* createContext(int32_t width, int32_t height) override
     {
-        auto* made = new ZQ_Context;
-        made->setDeviceSize(width, height);
+        auto* made = new TestContext;
+        made->setSize(width, height);
         return made;
     }
     int32_t showMenu(ZQ_Point) override { return menuAnswer; }
@@ -80,6 +79,6 @@ class TestPlatformViewMan : public ZQ_ViewMan
     ZQ_Rect screen{0, 0, 1920, 1080};
 
   private:
-    ZQ_Context context;
+    TestContext context;
     std::vector<uint32_t> pixels;
 };

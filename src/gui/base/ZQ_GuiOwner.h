@@ -1,6 +1,8 @@
 #pragma once
 // What a GUI object of a lower target (graphics, colours, contexts) may ask of the view manager that
 // owns it. ZQ_ViewMan implements it, so the graphics target needs no link to the GUI core.
+#include <cstdint>
+
 class ZQ_Colour;
 class ZQ_Graphic;
 class ZQ_ObjectHost;
@@ -14,4 +16,8 @@ class ZQ_GuiOwner
     // Both register the object in the view host and append it to its chain; the owner deletes the chains.
     virtual void addGraphic(ZQ_Graphic* graphic) = 0;
     virtual void addColour(ZQ_Colour* colour) = 0;
+    // Depth first through the colours and their stops; a null name answers the first colour.
+    virtual ZQ_Colour* findColour(const char* name) = 0;
+    // The id of the next control or colour.
+    virtual int32_t nextControlID() = 0;
 };

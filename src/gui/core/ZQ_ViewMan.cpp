@@ -550,8 +550,8 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     ZQ_Context* context = getDrawingContext();
     if (!platformWindow || !context || !context->getPixels()) return;
-    platformWindow->present(context->getPixels(), context->getPixelBufferWidth(),
-                            context->getPixelBufferHeight(), x, y, width, height);
+    platformWindow->present(context->getPixels(), context->getStride(), context->getHeight(), x, y, width,
+                            height);
 }
 
 void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,

@@ -94,7 +94,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // A control of the registered type with these bounds, or null bounds for its default size at
     // (0, 0); registered in the view host, not yet in the tree.
     virtual ZQ_ViewControl* createControl(const char* typeName, const ZQ_Rect* bounds);
-    virtual int32_t nextControlID() { return controlID++; }
+    int32_t nextControlID() override { return controlID++; }
     // Registers a created control; with parentFlag 0 it becomes the root, or a sibling of the root.
     virtual void addControl(ZQ_ViewControl* control, int32_t parentFlag);
 
@@ -106,7 +106,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Graphic* findGraphicAnyPath(const char* name);
     virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
     // Null name: the first colour.
-    virtual ZQ_Colour* findColour(const char* name);
+    ZQ_Colour* findColour(const char* name) override;
     virtual void registerValueToStringObject(ZQ_ValueToStringObject* formatter);
     virtual ZQ_ValueToStringObject* findValueToStringObject(const char* name);
     virtual int32_t getNumGraphicPaths() const { return numGraphicPaths; }

@@ -1,32 +1,166 @@
 #pragma once
-// The framework's software rasteriser context. So far it knows its device area and the 32-bit pixels
-// it draws into (alpha in bits 24 to 31); the drawing operations build on these.
+// The drawing interface through which controls, graphics, filters and views paint, and the framework's
+// own software rasteriser on a 32-bit pixel buffer: 0xAARRGGBB words (bytes B, G, R, A in memory) with
+// the colours premultiplied by alpha. Callers draw in logical units; the fills map a point p to the
+// device pixel scale * p + origin. The buffer is either owned (setSize, tracked as "ZQ_ViewGraphic") or
+// a caller's (bindPixels), as a back end binds its pixel map.
+//
+// A context is used by one thread at a time. The rasteriser's scratch areas are per thread, so contexts
+// on different threads fill at the same moment without a lock.
+#include "foundation/ZQ_Point.h"
+#include "foundation/ZQ_Rect.h"
+#include "gui/graphics/ZQ_Colour.h"
+
 #include <cstdint>
+
+class PathShader;
+class ZQ_Font;
+class ZQ_ViewLight;
+class ZQ_ViewPrimitive;
+
+// The scaling filters of the graphics a back end draws, by number.
+inline constexpr int32_t numResamplingFilters = 8;
+extern const char resamplingFilterNames[numResamplingFilters][32];
+
+// Turns a premultiplied colour byte k of a pixel with alpha a into a plain byte:
+// values[rowOffsets[a] + k], for k from 0 to a.
+struct ZQ_UnpremultiplyTable
+{
+    uint16_t rowOffsets[256];
+    uint8_t values[32896];
+};
+const ZQ_UnpremultiplyTable& unpremultiplyTable();
 
 class ZQ_Context
 {
   public:
-    ZQ_Context() = default;
-    virtual ~ZQ_Context() = default;
+    static constexpr int32_t maxLights = 32;
+    static constexpr int32_t maxPrimitives = 256;
+    static constexpr int32_t clipStackSize = 8; // entry 0 is the base clip
+    static constexpr size_t nameSize = 32;
+
+    ZQ_Context();
+    virtual ~ZQ_Context();
     ZQ_Context(const ZQ_Context&) = delete;
     ZQ_Context& operator=(const ZQ_Context&) = delete;
 
-    // The size in pixels of the area the context draws.
-    int32_t getDeviceWidth() const { return deviceWidth; }
-    int32_t getDeviceHeight() const { return deviceHeight; }
-    void setDeviceSize(int32_t width, int32_t height);
+    // Whether the context can draw at all; the back end answers.
+    virtual bool isDrawable() = 0;
+    virtual void beginDraw() {}
+    virtual void endDraw() {}
+    // The clip becomes the whole size; a buffer as large keeps its pixels, else a cleared one is made.
+    virtual void setSize(int32_t width, int32_t height);
+    virtual void setOrigin(float x, float y);
+    // Width and height are for a back end that resizes to them.
+    virtual void setScale(float newScale, float width, float height);
+    virtual float getScale() const { return scale; }
+    // Mode 0 stands for "the destination's mode" in blits and is ignored here.
+    virtual void setBlendMode(int32_t mode);
+    virtual int32_t getBlendMode() const { return blendMode; }
 
-    // The pixel buffer, owned by the caller: rows one after the other, each bufferWidth pixels long.
-    // Its size may differ from the device area.
-    void setPixelBuffer(uint32_t* pixels, int32_t width, int32_t height);
-    uint32_t* getPixels() const { return pixels; }
-    int32_t getPixelBufferWidth() const { return bufferWidth; }
-    int32_t getPixelBufferHeight() const { return bufferHeight; }
+    // Colours. The paint colour is borrowed: it must outlive its use.
+    virtual void setColour(float red, float green, float blue, float alpha);
+    virtual void setColourRGBA(uint32_t rgba);
+    virtual void setColourFromGradient(const ZQ_Colour* gradient, float at);
+    // A gradient stays the paint colour, so fills run it from the top to the bottom of the polygon.
+    virtual void setPaintColour(ZQ_Colour* colour);
+    virtual void setTintColour(ZQ_Colour* colour) { tintColour = colour; }
+    // The colour with the tint mixed in; valid until the next call.
+    virtual ZQ_Colour* getTintedColour(const ZQ_Colour* colour);
 
-  private:
-    int32_t deviceWidth = 0;
-    int32_t deviceHeight = 0;
+    // Fills. Point lists separate sub-paths with (pathBreak, pathBreak); each sub-path is closed.
+    virtual void fillPolygonWithColour(const ZQ_Point* points, int32_t count, ZQ_Colour* colour);
+    // One closed ring in device pixels (plus the origin), tile by tile; no scale, clip or blend mode.
+    virtual void fillPolygonAccumulated(const ZQ_Point* points, int32_t count);
+    // Exact area coverage row by row under the clip and blend mode; tall plain polygons with many
+    // edges go to fillPolygonColumns.
+    virtual void fillPolygon(const ZQ_Point* points, int32_t count, PathShader* shader);
+    // The same column by column, in the paint colour at location 0.
+    virtual void fillPolygonColumns(const ZQ_Point* points, int32_t count);
+
+    // Text state (the back end renders).
+    virtual void setFont(ZQ_Font* newFont) { font = newFont; }
+    virtual void setFontSize(float points) { fontSize = points; }
+    virtual void setAuxOffset(float x, float y) { auxOffset = {x, y}; }
+    virtual void setTextAntialiasing(bool on) { textAntialiasing = on; }
+
+    // Clipping, in logical units.
+    virtual void setClipRect(const ZQ_Rect& rectangle) { clipRect = rectangle; }
+    virtual void clipTo(const ZQ_Rect& rectangle) { intersectRect(clipRect, rectangle); }
+    virtual ZQ_Rect getClipRect() const { return clipRect; }
+    // Seven clips can be saved; deeper pushes are counted but save nothing, and their pops keep the clip.
+    virtual void pushClip();
+    // With nothing saved the clip becomes the base clip (entry 0).
+    virtual void popClip();
+    virtual void setAuxValue(int32_t newValue) { auxValue = newValue; }
+
+    // The buffer: rows of stride pixels; none before setSize or bindPixels.
+    virtual uint32_t* getPixels() const { return pixels; }
+    virtual int32_t getWidth() const { return width; }
+    virtual int32_t getStride() const { return stride; }
+    virtual int32_t getHeight() const { return height; }
+    virtual int32_t getDeviceWidth() const { return width; }
+    virtual int32_t getDeviceStride() const { return stride; }
+    virtual int32_t getDeviceHeight() const { return height; }
+    virtual void setDeviceOffset(float x, float y) { deviceOffset = {x, y}; }
+    virtual void clear();
+
+    // Lights and lit primitives of the lighting passes, borrowed; each is prepared when it registers.
+    virtual int32_t getNumLights() const { return numLights; }
+    virtual void addLight(ZQ_ViewLight* light);
+    virtual ZQ_ViewLight* getLight(int32_t index) const;
+    virtual void clearLights() { numLights = 0; }
+    virtual int32_t getNumPrimitives() const { return numPrimitives; }
+    virtual void addPrimitive(ZQ_ViewPrimitive* primitive);
+    virtual ZQ_ViewPrimitive* getPrimitive(int32_t index) const;
+    virtual void clearPrimitives() { numPrimitives = 0; }
+
+    // Draws into the caller's buffer (width x height pixels, kept by the caller) as a back end binds its
+    // pixel map: width = stride, and the base clip and the clip become the whole buffer.
+    void bindPixels(uint32_t* buffer, int32_t bufferWidth, int32_t bufferHeight);
+
+    const char* getName() const { return name; }
+    ZQ_Font* getFont() const { return font; }
+    float getFontSize() const { return fontSize; }
+    bool getTextAntialiasing() const { return textAntialiasing; }
+    ZQ_Point getOrigin() const { return origin; }
+    ZQ_Point getDeviceOffset() const { return deviceOffset; }
+    ZQ_Point getAuxOffset() const { return auxOffset; }
+    int32_t getAuxValue() const { return auxValue; }
+    ZQ_Colour* getPaintColour() const { return paintColour; }
+    ZQ_Colour* getTintColour() const { return tintColour; }
+    ZQ_Colour& getPlainColour() { return plainColour; }
+    int32_t getClipDepth() const { return clipDepth; }
+
+  protected:
+    // The paint colour a fill uses; without one the plain colour is installed (with a log line).
+    ZQ_Colour* fillColour();
+    void releasePixels();
+
+    char name[nameSize] = "Context";
+    ZQ_Font* font = nullptr;
+    float fontSize = 9.0f;
+    ZQ_Point origin;
+    ZQ_Point deviceOffset;
+    ZQ_Colour* paintColour = nullptr;
+    ZQ_Colour* tintColour = nullptr;
+    ZQ_Colour plainColour;
+    ZQ_Colour tintedColour;
+    int32_t auxValue = 0;
+    int32_t blendMode = 1;
     uint32_t* pixels = nullptr;
-    int32_t bufferWidth = 0;
-    int32_t bufferHeight = 0;
+    bool ownsPixels = false;
+    int32_t width = 0;
+    int32_t stride = 0;
+    int32_t height = 0;
+    ZQ_ViewLight* lights[maxLights] = {};
+    int32_t numLights = 0;
+    ZQ_ViewPrimitive* primitives[maxPrimitives] = {};
+    int32_t numPrimitives = 0;
+    int32_t clipDepth = 0;
+    ZQ_Rect clipStack[clipStackSize];
+    ZQ_Rect clipRect;
+    float scale = 1.0f;
+    ZQ_Point auxOffset;
+    bool textAntialiasing = false;
 };

@@ -9,9 +9,8 @@ namespace
 {
 uint32_t pixelAt(const ZQ_Context& context, int32_t x, int32_t y)
 {
-    if (!context.getPixels() || x >= context.getPixelBufferWidth() || y >= context.getPixelBufferHeight())
-        return 0;
-    return context.getPixels()[static_cast<size_t>(y) * context.getPixelBufferWidth() + x];
+    if (!context.getPixels()) return 0;
+    return context.getPixels()[static_cast<size_t>(y) * static_cast<size_t>(context.getStride()) + x];
 }
 
 // Appends a pixel in the run's byte order: bits 16-23, 8-15, 0-7, then alpha.

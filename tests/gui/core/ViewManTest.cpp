@@ -267,6 +267,8 @@ TEST_F(ViewManTest, GraphicsAndColoursAreFoundByNameAndPath)
     EXPECT_EQ(viewMan.findColour(nullptr), nullptr);
     auto* black = new ZQ_Colour(&viewMan, "black", 0x000000FF);
     auto* background = new ZQ_Colour(&viewMan, "defaultBackground", 0x102030FF);
+    viewMan.addColour(black);
+    viewMan.addColour(background);
     EXPECT_EQ(viewMan.findColour(nullptr), black);
     EXPECT_EQ(viewMan.findColour("defaultBackground"), background);
     EXPECT_EQ(viewMan.findColour("none"), nullptr);
@@ -602,7 +604,7 @@ TEST_F(ViewManTest, ThePlatformSuppliesContextMenuTextInputClipboardAndScreen)
     ZQ_Rect bounds{0, 0, 40, 30};
     viewMan.initialize(bounds);
     ASSERT_NE(viewMan.getDrawingContext(), nullptr);
-    EXPECT_EQ(viewMan.getDrawingContext()->getPixelBufferWidth(), 40);
+    EXPECT_EQ(viewMan.getDrawingContext()->getWidth(), 40);
     EXPECT_EQ(viewMan.getEditRootBounds(), bounds);
     viewMan.menuAnswer = 7;
     EXPECT_EQ(viewMan.showMenu({1, 2}), 7);

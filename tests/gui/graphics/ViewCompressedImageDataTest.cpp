@@ -1,8 +1,8 @@
-#include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_ViewCompressedImageData.h"
 #include "gui/graphics/ZQ_ViewPixelRun.h"
 
 #include "support/CapturedLog.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +27,15 @@ std::vector<PixelRun> runsOf(const ZQ_ViewCompressedImageData& image)
     return runs;
 }
 
-// A context whose device area matches its pixel buffer.
+// A context drawing into the given pixels.
 struct Picture
 {
     Picture(int32_t width, int32_t height, std::vector<uint32_t> rows) : pixels(std::move(rows))
     {
-        context.setDeviceSize(width, height);
-        context.setPixelBuffer(pixels.data(), width, height);
+        context.bindPixels(pixels.data(), width, height);
     }
     std::vector<uint32_t> pixels;
-    ZQ_Context context;
+    TestContext context;
 };
 
 constexpr uint32_t clear = 0x00FFFFFF; // colour without alpha: transparent
@@ -83,22 +82,13 @@ TEST(ViewCompressedImageDataTest, RunStoresPixelBytesWithAlphaLast)
     EXPECT_EQ(std::memcmp(image.getRuns()[0]->getPixels(), expected, sizeof expected), 0);
 }
 
-TEST(ViewCompressedImageDataTest, DeviceAreaBeyondThePixelBufferIsTransparent)
+TEST(ViewCompressedImageDataTest, AContextWithoutPixelsGivesNoRuns)
 {
-    // A 2 x 1 buffer inside a 4 x 2 device area: reads stop at the buffer's own width and height.
-    std::vector<uint32_t> pixels = {opaque, opaque};
-    ZQ_Context context;
-    context.setDeviceSize(4, 2);
-    context.setPixelBuffer(pixels.data(), 2, 1);
-    ZQ_ViewCompressedImageData image;
-    image.build(context);
-    EXPECT_EQ(runsOf(image), (std::vector<PixelRun>{{0, 0, 2}}));
-
-    ZQ_Context withoutPixels;
-    withoutPixels.setDeviceSize(4, 2);
+    TestContext withoutPixels;
     ZQ_ViewCompressedImageData empty;
     empty.build(withoutPixels);
     EXPECT_TRUE(empty.getRuns().empty());
+    EXPECT_TRUE(empty.isBuilt());
 }
 
 TEST(ViewCompressedImageDataTest, BuildAppendsToTheRunsItHolds)

@@ -1,0 +1,456 @@
+#include "gui/graphics/ZQ_PolygonScanner.h"
+
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Rect.h"
+#include "gui/graphics/PathShader.h"
+#include "gui/graphics/ZQ_BlendMode.h"
+#include "gui/graphics/ZQ_Colour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Below, "lines" are the scanned rows (or columns) and "x" runs along a line; for columns every point,
+// size and clip value has its x and y exchanged first.
+namespace
+{
+struct RasterEdge
+{
+    float ax, ay;    // upper end (smaller y)
+    float bx, by;    // lower end
+    float direction; // +1 where the polygon runs downwards, -1 upwards
+    float x;         // where the edge meets the top of the line being scanned, while active
+    float slope;     // signed height per unit of x
+    uint8_t vertical;
+    uint8_t active;
+    uint8_t finished;
+};
+
+constexpr int32_t groupSize = 4;
+constexpr int32_t minimumAccumulators = 4096;
+
+// Per thread, so that fills on different threads never share them; made on a thread's first fill.
+// The accumulators grow to the longest line met.
+struct ScanScratch
+{
+    std::vector<RasterEdge> edges;
+    std::vector<float> area;  // partial coverage inside a pixel
+    std::vector<float> carry; // signed height that applies to every pixel to the right
+};
+
+ScanScratch& scratch()
+{
+    thread_local ScanScratch areas;
+    if (areas.edges.empty())
+    {
+        areas.edges.resize(maxRasterEdges);
+        areas.area.resize(minimumAccumulators);
+        areas.carry.resize(minimumAccumulators);
+    }
+    return areas;
+}
+
+bool isBreak(const ZQ_Point& point)
+{
+    return point.x == pathBreak && point.y == pathBreak;
+}
+
+// A float position as an int, held well inside int's range.
+int32_t clampToInt(float value)
+{
+    if (!(value > -1.0e9f)) return -1000000000;
+    return value < 1.0e9f ? int32_t(value) : 1000000000;
+}
+
+class Scan
+{
+  public:
+    Scan(const ZQ_ScanSetup& setup, ScanScratch& areas) : setup(setup), areas(areas)
+    {
+        const bool c = setup.columns;
+        lineLength = c ? setup.height : setup.width;
+        numLines = c ? setup.width : setup.height;
+        clipLeft = c ? setup.y0 : setup.x0;
+        clipTop = c ? setup.x0 : setup.y0;
+        clipRight = c ? setup.y1 : setup.x1;
+        clipBottom = c ? setup.x1 : setup.y1;
+        ox = c ? setup.originY : setup.originX;
+        oy = c ? setup.originX : setup.originY;
+        s = setup.scale;
+    }
+
+    bool run(const ZQ_Point* points, int32_t count);
+
+  private:
+    ZQ_Point scanPoint(const ZQ_Point& point) const
+    {
+        return setup.columns ? ZQ_Point(point.y, point.x) : point;
+    }
+    uint32_t& pixel(int32_t line, int32_t at) const
+    {
+        return setup.columns ? setup.pixels[size_t(at) * size_t(setup.stride) + size_t(line)]
+                             : setup.pixels[size_t(line) * size_t(setup.stride) + size_t(at)];
+    }
+    void buildEdges(const ZQ_Point* points, int32_t count);
+    void addEdge(ZQ_Point a, ZQ_Point b, int32_t index);
+    void activate(float y);
+    void walkLine(int32_t line);
+    void processGroup(const int32_t* group, int32_t members, int32_t line);
+    void addSegment(const RasterEdge& edge, float from, float to, float u);
+    void composite(int32_t line, const ZQ_Colour& colour);
+    void clearLine(int32_t line);
+
+    const ZQ_ScanSetup& setup;
+    ScanScratch& areas;
+    int32_t lineLength, numLines;
+    int32_t clipLeft, clipTop, clipRight, clipBottom;
+    float ox, oy, s;
+    int32_t numEdges = 0;
+    int32_t firstOpen = 0;
+    bool dropped = false;
+    float totalWidth = 0.0f;
+    float totalHeight = 0.0f;
+    int32_t limit = 0; // accumulator entries in use
+    // Per line.
+    bool contributed = false;
+    float largestX = 0.0f;
+    float startCarry = 0.0f;
+};
+
+void Scan::addEdge(ZQ_Point a, ZQ_Point b, int32_t index)
+{
+    RasterEdge edge{};
+    edge.ax = s * a.x + ox;
+    edge.ay = s * a.y + oy;
+    edge.bx = s * b.x + ox;
+    edge.by = s * b.y + oy;
+    if (!std::isfinite(edge.ax) || !std::isfinite(edge.ay) || !std::isfinite(edge.bx) ||
+        !std::isfinite(edge.by))
+    {
+        // Reported and left out: a non-numeric edge has no area.
+        ZQ_STD::logPrintf("numSegments %d", numEdges);
+        ZQ_STD::logPrintf("i %d", index);
+        ZQ_STD::logPrintf("A.x %.7f", double(edge.ax));
+        ZQ_STD::logPrintf("A.y %.7f", double(edge.ay));
+        ZQ_STD::logPrintf("B.x %.7f", double(edge.bx));
+        ZQ_STD::logPrintf("B.y %.7f", double(edge.by));
+        const float edgeHeight = edge.by - edge.ay;
+        if (std::isnan(edgeHeight)) ZQ_STD::logPrintf("height NaN");
+        ZQ_STD::logPrintf("height %f", double(edgeHeight));
+        return;
+    }
+    const float extent = std::fabs(edge.ax - edge.bx);
+    totalWidth += extent;
+    if (edge.ay == edge.by) return;
+    edge.direction = 1.0f;
+    if (edge.ay > edge.by)
+    {
+        std::swap(edge.ax, edge.bx);
+        std::swap(edge.ay, edge.by);
+        edge.direction = -1.0f;
+    }
+    const float edgeHeight = edge.by - edge.ay;
+    totalHeight += edgeHeight;
+    // An edge inside one line starts on the line's top instead, with its height and extent kept.
+    if (edgeHeight < 1.0f && std::floor(edge.ay) == std::floor(edge.by))
+    {
+        const float top = std::floor(edge.ay);
+        edge.by -= edge.ay - top;
+        edge.ay = top;
+    }
+    edge.vertical = edge.bx == edge.ax;
+    if (!edge.vertical) edge.slope = std::fabs(edgeHeight / (edge.bx - edge.ax)) * edge.direction;
+    if (numEdges == maxRasterEdges)
+    {
+        if (!dropped)
+            ZQ_STD::logPrintf("fillPolygon: more than %d edges, the rest are left out", maxRasterEdges);
+        dropped = true;
+        return;
+    }
+    areas.edges[size_t(numEdges++)] = edge;
+}
+
+void Scan::buildEdges(const ZQ_Point* points, int32_t count)
+{
+    // The end of the list closes the last sub-path as a break would; the caller's array is not written.
+    int32_t start = 0;
+    while (start < count)
+    {
+        int32_t end = start;
+        while (end < count && !isBreak(points[end]))
+            ++end;
+        for (int32_t i = start; i < end; ++i)
+            addEdge(scanPoint(points[i]), scanPoint(points[i + 1 < end ? i + 1 : start]), i);
+        start = end + 1;
+    }
+}
+
+void Scan::activate(float y)
+{
+    for (int32_t i = 0; i < numEdges; ++i)
+    {
+        RasterEdge& edge = areas.edges[size_t(i)];
+        if (edge.ay != edge.by && (edge.ay - y) * (edge.by - y) <= 0.0f)
+        {
+            edge.active = 1;
+            edge.x = edge.bx + (edge.ax - edge.bx) * (edge.by - y) / (edge.by - edge.ay);
+        }
+        else
+        {
+            edge.active = 0;
+            if (y > edge.by) edge.finished = 1;
+        }
+    }
+}
+
+void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
+{
+    if (!(u >= 0.000001f)) return;
+    contributed = true;
+    const float left = std::min(from, to);
+    const float right = std::max(from, to);
+    if (!std::isfinite(left) || !std::isfinite(right)) return;
+    const float h = edge.direction * u;
+    largestX = std::max(largestX, right);
+    const float leftPixel = std::floor(left);
+    if (leftPixel >= float(limit)) return;
+    if (right < 0.0f)
+    {
+        startCarry += h;
+        return;
+    }
+    float* area = areas.area.data();
+    float* carry = areas.carry.data();
+    if (edge.vertical)
+    {
+        const auto jl = int32_t(leftPixel);
+        area[jl] += (1.0f - (left - leftPixel)) * h;
+        carry[jl] += h;
+        return;
+    }
+    const bool endsInside = std::floor(right) < float(limit);
+    const int32_t jr = endsInside ? int32_t(std::floor(right)) : limit - 1;
+    const float g = edge.slope;
+    // Each pixel receives the growth of the triangle between the line's top and the edge; pixels left
+    // of the buffer are not written, so the walk starts at pixel 0 with the triangle up to it.
+    int32_t j = 0;
+    float d = 0.0f - left;
+    float previous = 0.5f * d * (d * g);
+    if (leftPixel >= 0.0f)
+    {
+        j = int32_t(leftPixel);
+        d = (leftPixel + 1.0f) - left;
+        previous = 0.5f * d * (d * g);
+        area[j] += previous;
+        ++j;
+    }
+    for (; j <= jr; ++j)
+    {
+        d += 1.0f;
+        const float triangle = 0.5f * d * (d * g);
+        area[j] += triangle - previous;
+        previous = triangle;
+    }
+    // The edge's end inside its last pixel: the triangle beyond it is taken off. An edge that runs on
+    // past the last entry has no such end here.
+    if (endsInside)
+    {
+        const float e = float(jr + 1) - right;
+        area[jr] -= 0.5f * e * (e * g);
+    }
+    carry[jr] += h;
+}
+
+void Scan::processGroup(const int32_t* group, int32_t members, int32_t line)
+{
+    static const RasterEdge sentinel{0.0f, -5000.0f, 0.0f, 5000.0f, 1.0f, 0.0f, 0.0f, 0, 1, 0};
+    const float y = float(line + 1);
+    bool crossing[groupSize];
+    float t[groupSize];
+    // The crossing tests of four edges at once; a short group is padded with sentinels.
+    for (int32_t lane = 0; lane < groupSize; ++lane)
+    {
+        const RasterEdge& edge = lane < members ? areas.edges[size_t(group[lane])] : sentinel;
+        crossing[lane] = edge.ay != edge.by && (edge.ay - y) * (edge.by - y) <= 0.0f;
+        t[lane] = edge.bx + (edge.ax - edge.bx) * (edge.by - y) / (edge.by - edge.ay);
+    }
+    for (int32_t lane = 0; lane < members; ++lane)
+    {
+        RasterEdge& edge = areas.edges[size_t(group[lane])];
+        if (crossing[lane])
+        {
+            if (edge.active)
+                addSegment(edge, edge.x, t[lane], 1.0f);
+            else
+                addSegment(edge, edge.ax, t[lane], y - edge.ay);
+            edge.active = 1;
+            edge.x = t[lane];
+        }
+        else if (edge.active)
+        {
+            addSegment(edge, edge.x, edge.bx, edge.by - float(line));
+            edge.finished = 1;
+            edge.active = 0;
+        }
+        else if (y > edge.by)
+            edge.finished = 1;
+    }
+}
+
+void Scan::walkLine(int32_t line)
+{
+    // The walk starts at the first edge that is not finished; that start only moves forward.
+    while (firstOpen < numEdges && areas.edges[size_t(firstOpen)].finished)
+        ++firstOpen;
+    contributed = false;
+    largestX = -1.0e30f;
+    startCarry = 0.0f;
+    int32_t group[groupSize];
+    int32_t members = 0;
+    const float top = float(line);
+    const float bottom = float(line + 1);
+    for (int32_t i = firstOpen; i < numEdges; ++i)
+    {
+        const RasterEdge& edge = areas.edges[size_t(i)];
+        if (!edge.active && edge.by < top) continue;
+        // Every later edge starts lower still.
+        if (!edge.active && edge.ay > bottom) break;
+        group[members++] = i;
+        if (members == groupSize)
+        {
+            processGroup(group, members, line);
+            members = 0;
+        }
+    }
+    if (members) processGroup(group, members, line);
+}
+
+void Scan::clearLine(int32_t line)
+{
+    for (int32_t at = 0; at < lineLength; ++at)
+        pixel(line, at) = 0;
+}
+
+void Scan::composite(int32_t line, const ZQ_Colour& colour)
+{
+    float* area = areas.area.data();
+    float* carry = areas.carry.data();
+    const int32_t covered = std::clamp(clampToInt(std::floor(largestX)) + 1, 0, limit);
+    const float a255 = std::clamp(colour.getAlpha() * 255.0f, 0.0f, 255.0f);
+    const int32_t mode = setup.blendMode;
+    const bool direct = mode == blendNormal && !setup.shader;
+    const bool alphaMode = mode == blendAlpha;
+    ZQ_Colour shaded;
+    float sum = startCarry;
+    for (int32_t j = 0; j < covered; ++j)
+    {
+        const float cov = std::min(std::fabs(sum + area[j]), 1.0f) * a255;
+        sum += carry[j];
+        area[j] = 0.0f;
+        carry[j] = 0.0f;
+        uint32_t& target = pixel(line, j);
+        const bool painted = cov >= 1.0f && j >= clipLeft;
+        if (alphaMode)
+        {
+            // The destination is kept by coverage inside the polygon and removed everywhere else.
+            const auto keep = uint32_t(cov);
+            uint32_t kept = 0;
+            for (int32_t shift = 0; painted && shift < 32; shift += 8)
+                kept |= ((((target >> shift) & 0xFFu) * keep + 127u) >> 8) << shift;
+            target = kept;
+            continue;
+        }
+        if (!painted) continue;
+        if (direct)
+        {
+            paintCoverage(target, colour, cov);
+            continue;
+        }
+        const ZQ_Colour* source = &colour;
+        if (setup.shader)
+        {
+            shaded.copyRGBA(&colour);
+            setup.shader->shadePixel(ZQ_Point(float(j) - ox + 0.5f, float(line) - oy + 0.5f), shaded);
+            source = &shaded;
+        }
+        const uint32_t sourcePixel = uint32_t(truncToByte(cov)) << 24 |
+                                     uint32_t(truncToByte(cov * source->getRed())) << 16 |
+                                     uint32_t(truncToByte(cov * source->getGreen())) << 8 |
+                                     uint32_t(truncToByte(cov * source->getBlue()));
+        blendPixel(target, sourcePixel, mode);
+    }
+    if (alphaMode)
+        for (int32_t j = covered; j < lineLength; ++j)
+            pixel(line, j) = 0;
+}
+
+bool Scan::run(const ZQ_Point* points, int32_t count)
+{
+    ZQ_Rect bounds{};
+    boundingRect(bounds, points, count);
+    if (setup.columns) bounds = {bounds.y, bounds.x, bounds.h, bounds.w};
+    buildEdges(points, count);
+    if (setup.mayHandOver && numEdges > 100 && totalHeight > 2.0f * totalWidth) return false;
+    std::sort(areas.edges.begin(), areas.edges.begin() + numEdges,
+              [](const RasterEdge& a, const RasterEdge& b)
+              { return a.ay < b.ay || (a.ay == b.ay && a.by < b.by); });
+
+    if (size_t(lineLength) > areas.area.size())
+    {
+        areas.area.resize(size_t(lineLength));
+        areas.carry.resize(size_t(lineLength));
+    }
+    limit = std::clamp(clipRight, 0, lineLength);
+    std::fill_n(areas.area.begin(), limit, 0.0f);
+    std::fill_n(areas.carry.begin(), limit, 0.0f);
+
+    const float boundsTop = s * bounds.y + oy;
+    const int32_t top = clampToInt(std::floor(boundsTop));
+    const int32_t bottom = clampToInt(std::ceil(s * (bounds.y + bounds.h) + oy));
+    if (top >= clipBottom || bottom < clipTop) return true;
+    const int32_t first = std::max({top, clipTop, 0});
+    const int32_t last = std::min({clipBottom, bottom, numLines});
+    activate(float(first));
+    const bool alphaMode = setup.blendMode == blendAlpha;
+    if (alphaMode)
+    {
+        for (int32_t line = 0; line < std::min(first, numLines); ++line)
+            clearLine(line);
+        for (int32_t line = std::max(last, 0); line < numLines; ++line)
+            clearLine(line);
+    }
+
+    // Rows run a gradient from the top of the polygon's box to its bottom; columns take location 0.
+    ZQ_Colour colour;
+    colour.setFromGradient(setup.paint, 0.0f);
+    for (int32_t line = first; line < last; ++line)
+    {
+        walkLine(line);
+        if (!contributed)
+        {
+            if (alphaMode) clearLine(line);
+            continue;
+        }
+        if (!setup.columns) colour.setFromGradient(setup.paint, (float(line) - boundsTop) / (s * bounds.h));
+        composite(line, colour);
+    }
+    return true;
+}
+} // namespace
+
+void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov)
+{
+    const auto c = uint32_t(cov);
+    const uint32_t k = 255u - c;
+    auto over = [&](int32_t shift, uint32_t added)
+    { return std::min(((((pixel >> shift) & 0xFFu) * k + 127u) >> 8) + added, 255u) << shift; };
+    pixel = over(0, truncToByte(colour.getBlue() * cov)) | over(8, truncToByte(colour.getGreen() * cov)) |
+            over(16, truncToByte(colour.getRed() * cov)) | over(24, c);
+}
+
+bool scanPolygon(const ZQ_ScanSetup& setup, const ZQ_Point* points, int32_t count)
+{
+    if (!setup.pixels || !setup.paint || !points || count <= 0) return true;
+    Scan scan(setup, scratch());
+    return scan.run(points, count);
+}
