@@ -1,4 +1,4 @@
-// A one-word search with one tag over a library of 100,000 presets: the count and the select that a
+// A one-word search with one feature tag over a library of 100,000 presets: the count and the select that a
 // search folder runs.
 #include "presets/database/SearchModelFixture.h"
 
@@ -24,8 +24,11 @@ const char* const presetSchema =
     "presets(presetID);CREATE INDEX idb ON presets(bank);CREATE INDEX idx ON presets(name, format, "
     "path);CREATE INDEX idp ON tagMap(presetID);CREATE INDEX idt ON tagMap(tagID);";
 
-const std::array<const char*, 16> words = {"Tape", "Echo", "Dark", "Wide",  "Slap", "Ping",  "Pong", "Dotted",
-                                           "Wash", "Lead", "Pad",  "Vocal", "Drum", "Ghost", "Haze", "Drift"};
+// Made-up words of two or three syllables: about 1,700 different ones, so that a word is found in a few
+// percent of the presets, as in a real library.
+const std::array<const char*, 20> syllables = {"ka",  "lo",  "mi",  "nu",  "ra",  "te",  "vo",
+                                               "shi", "pa",  "den", "gor", "ul",  "tri", "ex",
+                                               "am",  "bel", "cor", "dax", "fen", "hul"};
 
 struct Library
 {
@@ -39,8 +42,16 @@ struct Library
         ZQ_Sqlite::Statement preset(connection, "INSERT INTO main.presets VALUES(?,?,1,?,0,?,?,?,?);");
         ZQ_Sqlite::Statement mark(connection, "INSERT INTO main.tagMap VALUES(?,?);");
         std::mt19937 random(7);
-        const auto word = [&] { return std::string(words[random() % words.size()]); };
-        const std::array<int64_t, 6> tagIDs = {20000, 20001, 30001, 40000, 40001, 50000};
+        const auto word = [&]
+        {
+            std::string text;
+            for (int n = 2 + int(random() % 2); n > 0; --n)
+                text += syllables[random() % syllables.size()];
+            text[0] = char(text[0] - 'a' + 'A');
+            return text;
+        };
+        const std::array<int64_t, 12> tagIDs = {20000, 20001, 20002, 30000, 30001, 40000,
+                                                40001, 40002, 40003, 50000, 50001, 50002};
         for (int64_t id = 0; id < presetCount; ++id)
         {
             preset.bind(1, id);
@@ -52,10 +63,11 @@ struct Library
             preset.bind(7, "Bank " + word());
             preset.step();
             preset.reset();
-            for (int n = 0; n < 3; ++n)
+            const size_t first = random() % tagIDs.size();
+            for (size_t n = 0; n < 3; ++n) // three different tags
             {
                 mark.bind(1, id);
-                mark.bind(2, tagIDs[random() % tagIDs.size()]);
+                mark.bind(2, tagIDs[(first + 5 * n) % tagIDs.size()]);
                 mark.step();
                 mark.reset();
             }
@@ -73,7 +85,7 @@ struct Library
 ZQ_Presets::SearchQuery oneWordOneTag(const Library& library)
 {
     ZQ_Presets::SearchItem item;
-    item.setFromUserInput("ghost #Mono", {}, {}, *library.model);
+    item.setFromUserInput("dentri #Mono", {}, {}, *library.model);
     return item.query;
 }
 } // namespace

@@ -68,9 +68,11 @@ void appendOnce(std::vector<int64_t>& list, int64_t value)
     if (!contains(list, value)) list.push_back(value);
 }
 
-void appendWithSeparator(std::string& text, const std::string& separator, const std::string& entry)
+// The mark and the entry, after a blank when the text has something.
+void appendEntry(std::string& text, char mark, const std::string& entry)
 {
-    if (!text.empty()) text += separator;
+    if (!text.empty()) text += ' ';
+    text += mark;
     text += entry;
 }
 } // namespace
@@ -212,13 +214,13 @@ std::string SearchQuery::describe(const ZQ_Tags::Description& tagModel, bool wit
         }
         text += c;
     }
-    if (!searchPath.empty()) appendWithSeparator(text, " ", "@" + searchPath);
+    if (!searchPath.empty()) appendEntry(text, '@', searchPath);
     if (!withTags) return text;
     for (int64_t tagGroupID : allInGroup)
         if (const ZQ_Tags::TagGroup* group = findGroupByID(tagModel, tagGroupID))
-            appendWithSeparator(text, " ", "#" + group->name + ":*");
+            appendEntry(text, '#', group->name + ":*");
     for (int64_t tagID : tagsIncluded)
-        appendWithSeparator(text, " ", "#" + tagModel.getTagName(tagID, 1));
+        appendEntry(text, '#', tagModel.getTagName(tagID, 1));
     return text;
 }
 } // namespace ZQ_Presets
