@@ -1,6 +1,7 @@
 #include "presets/database/ZQ_PredefinedSearches.h"
 
 #include "foundation/ZQ_Log.h"
+#include "presets/database/ZQ_SearchList.h"
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
@@ -12,18 +13,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace ZQ_Presets
 {
 namespace
 {
-void execute(const ZQ_Sqlite::Connection& connection, const char* sql)
-{
-    if (const int result = sqlite3_exec(connection.handle(), sql, nullptr, nullptr, nullptr);
-        result != SQLITE_OK)
-        ZQ_Sqlite::throwForResultCode(result);
-}
-
 nlohmann::json readJson(const boost::filesystem::path& file)
 {
     boost::filesystem::ifstream stream(file, std::ios::binary);
@@ -41,6 +36,26 @@ const nlohmann::json& searchesOf(const nlohmann::json& document)
     if (!searches->is_array()) throw std::runtime_error("\"predefinedSearches\" is no array");
     return *searches;
 }
+
+struct PredefinedSearch
+{
+    std::string search, name, id;
+};
+
+// The predefined searches this preset database has not received yet, in the order SQLite gives them.
+std::vector<PredefinedSearch> readNewSearches(const ZQ_Sqlite::Connection& connection)
+{
+    std::vector<PredefinedSearch> searches;
+    ZQ_Sqlite::Statement rows(connection,
+                              "SELECT id, name, search FROM tagsDB.predefinedSearches WHERE id NOT IN "
+                              "(SELECT id FROM main.installedSearches);");
+    for (int result; (result = rows.step()) != SQLITE_DONE;)
+    {
+        if (result != SQLITE_ROW) ZQ_Sqlite::throwForResultCode(result);
+        searches.push_back({rows.getText(2), rows.getText(1), rows.getText(0)});
+    }
+    return searches;
+}
 } // namespace
 
 boost::filesystem::path predefinedSearchesPath(const boost::filesystem::path& nksMapping)
@@ -50,7 +65,7 @@ boost::filesystem::path predefinedSearchesPath(const boost::filesystem::path& nk
 
 void createPredefinedSearches(const ZQ_Sqlite::Connection& tagsDatabase, const boost::filesystem::path& file)
 {
-    execute(tagsDatabase, "DROP TABLE IF EXISTS predefinedSearches;");
+    tagsDatabase.execute("DROP TABLE IF EXISTS predefinedSearches;");
     boost::system::error_code error;
     if (!boost::filesystem::exists(file, error))
     {
@@ -58,8 +73,8 @@ void createPredefinedSearches(const ZQ_Sqlite::Connection& tagsDatabase, const b
         return;
     }
     ZQ_STD::logPrintf("Creating Predefined Searches from file '%s':", file.string().c_str());
-    execute(tagsDatabase,
-            "CREATE TABLE predefinedSearches(id TEXT NOT NULL, name TEXT NOT NULL, search TEXT NOT NULL);");
+    tagsDatabase.execute(
+        "CREATE TABLE predefinedSearches(id TEXT NOT NULL, name TEXT NOT NULL, search TEXT NOT NULL);");
     const nlohmann::json document = readJson(file);
     ZQ_Sqlite::Statement insert(tagsDatabase,
                                 "INSERT INTO predefinedSearches(id, name, search) VALUES(?,?,?);");
@@ -77,5 +92,41 @@ void createPredefinedSearches(const ZQ_Sqlite::Connection& tagsDatabase, const b
         insert.step();
         insert.reset();
     }
+}
+bool installPredefinedSearches(SearchList& savedSearches, const ZQ_Sqlite::Connection& connection)
+{
+    if (!connection.tableExists("tagsDB.predefinedSearches")) return false;
+    if (!connection.tableExists("main.installedSearches"))
+        connection.execute("CREATE TABLE main.installedSearches(id TEXT NOT NULL);");
+    std::vector<PredefinedSearch> searches;
+    try
+    {
+        searches = readNewSearches(connection);
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
+        return false;
+    }
+    if (searches.empty()) return false;
+    ZQ_Sqlite::Statement installed(connection, "INSERT INTO main.installedSearches(id) VALUES(?);");
+    for (const PredefinedSearch& search : searches)
+    {
+        ZQ_STD::logPrintf("Creating Saved Search: '%s'-'%s'-'%s'", search.id.c_str(), search.name.c_str(),
+                          search.search.c_str());
+        savedSearches.addSearch(search.search, {}, {}, search.name);
+        try
+        {
+            installed.bind(1, search.id);
+        }
+        catch (const std::exception& error)
+        {
+            ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
+            continue;
+        }
+        installed.step();
+        installed.reset();
+    }
+    return true;
 }
 } // namespace ZQ_Presets

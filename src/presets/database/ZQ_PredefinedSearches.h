@@ -10,6 +10,8 @@ class Connection;
 
 namespace ZQ_Presets
 {
+class SearchList;
+
 // The JSON file that goes with an NKS mapping file: its folder, its stem and "_PredefinedSearches.json".
 boost::filesystem::path predefinedSearchesPath(const boost::filesystem::path& nksMapping);
 
@@ -18,4 +20,9 @@ boost::filesystem::path predefinedSearchesPath(const boost::filesystem::path& nk
 // dropped and the fact logged. A file that cannot be read, is no such JSON document or holds an entry
 // without the three texts throws; the entries before it stay.
 void createPredefinedSearches(const ZQ_Sqlite::Connection& tagsDatabase, const boost::filesystem::path& file);
+
+// Adds to the saved searches each predefined search of the attached tags database that this preset
+// database has not received yet, and records its id in main.installedSearches, so that a search the
+// user deleted never comes back. True when there were such searches.
+bool installPredefinedSearches(SearchList& savedSearches, const ZQ_Sqlite::Connection& connection);
 } // namespace ZQ_Presets

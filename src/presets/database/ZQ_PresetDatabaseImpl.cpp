@@ -2,7 +2,9 @@
 
 #include "foundation/ZQ_Log.h"
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
+#include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_PresetTiming.h"
+#include "presets/database/ZQ_SearchList.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDatabase.h"
@@ -23,6 +25,7 @@ namespace
 constexpr const char* inMemoryPath = ":memory:";
 constexpr int currentVersion = 8;
 constexpr int changeCounterAttempts = 10;
+constexpr int searchHistoryLimit = 10;
 constexpr std::chrono::milliseconds changeCounterPause(10);
 
 const char* const presetTablesScript =
@@ -402,9 +405,27 @@ void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate)
     if (delegates.empty()) abortScan();
 }
 
-// The search lists are built with the search engine.
-void Database::Impl::reloadSearchLists() {}
-void Database::Impl::setUpSearchLists() {}
+void Database::Impl::reloadSearchLists()
+{
+    if (savedSearches) savedSearches->load();
+    if (searchHistory) searchHistory->load();
+}
+
+// Predefined searches join the saved searches (once each) before the list reads its table.
+void Database::Impl::setUpSearchLists()
+{
+    if (searchHistory) return;
+    searchHistory = std::make_shared<SearchHistory>(*this, searchHistoryLimit);
+    if (connection.tableExists(searchHistory->getTableName()))
+        searchHistory->load();
+    else
+        searchHistory->createTable();
+    savedSearches = std::make_shared<SavedSearches>(*this);
+    const bool savedTableExists = connection.tableExists(savedSearches->getTableName());
+    if (!savedTableExists) savedSearches->createTable();
+    installPredefinedSearches(*savedSearches, connection);
+    if (savedTableExists) savedSearches->load();
+}
 
 // The favourites dump comes with the scan, which restores the marks from it.
 void Database::Impl::dumpFavourites(bool) {}

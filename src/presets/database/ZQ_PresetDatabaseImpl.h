@@ -33,6 +33,8 @@ class Description;
 namespace ZQ_Presets
 {
 class DatabaseUpdatesDelegate;
+class SavedSearches;
+class SearchHistory;
 
 // The states of a database.
 enum DatabaseState : int32_t
@@ -107,6 +109,10 @@ class Database::Impl : public ZQ_TimerClient
                            const ZQ_Sqlite::Connection& tagsConnection);
     const ZQ_Tags::Description& getTagDescription() const { return *tagDescription; }
 
+    // Made by the first set-up.
+    const std::shared_ptr<SavedSearches>& getSavedSearches() const { return savedSearches; }
+    const std::shared_ptr<SearchHistory>& getSearchHistory() const { return searchHistory; }
+
     // Path mapping through the scan roots. A path lies under a root only at an element boundary.
     std::optional<BrowserPath> toDbPath(const boost::filesystem::path& directory) const;
     boost::filesystem::path toFsPath(const BrowserPath& browserPath) const;
@@ -146,9 +152,9 @@ class Database::Impl : public ZQ_TimerClient
                                              int64_t format, std::optional<int64_t> mark) const;
     template <typename Call> void forEachDelegate(Call call);
 
-    // Seams filled by the scan, the directory cache, the favourites dump and the search lists.
     void reloadSearchLists();
     void setUpSearchLists();
+    // Seams filled by the scan, the directory cache and the favourites dump.
     void dumpFavourites(bool profile);
     void loadDirectoryCacheIfValid(bool atSetup);
     void finishScanIfDone();
@@ -160,6 +166,8 @@ class Database::Impl : public ZQ_TimerClient
     ZQ_Sqlite::Connection connection;
     std::vector<ScanRoot> scanRoots;
     std::unique_ptr<ZQ_Tags::Description> tagDescription;
+    std::shared_ptr<SavedSearches> savedSearches;
+    std::shared_ptr<SearchHistory> searchHistory;
     ZQ_FileLock lock;
     std::atomic<int32_t> state{kStateMade};
     int32_t reportedState = kStateWriting;

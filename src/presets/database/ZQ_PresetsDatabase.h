@@ -23,6 +23,7 @@
 #include "presets/database/ZQ_PresetNaming.h"
 #include "presets/database/ZQ_PresetTiming.h"
 #include "presets/database/ZQ_SearchItem.h"
+#include "presets/database/ZQ_SearchList.h"
 #include "presets/database/ZQ_SearchQuery.h"
 #include "presets/database/ZQ_SearchTerms.h"
 #include "presets/database/ZQ_SearchText.h"

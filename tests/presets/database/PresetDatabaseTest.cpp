@@ -248,7 +248,8 @@ TEST_F(PresetDatabase, OnePathIsOneDatabase)
     EXPECT_EQ(again, database);
     EXPECT_EQ(manager.getDatabases().size(), 1u);
     EXPECT_FALSE(manager.setupDatabase(again, tagsText(), nksMapping(), false, false, false));
-    EXPECT_EQ(journal, std::vector<std::string>{"a:searches"});
+    // Each search list's reload, then the set-up's own.
+    EXPECT_EQ(journal, std::vector<std::string>(3, "a:searches"));
     database->removeDelegate(&list);
 }
 
