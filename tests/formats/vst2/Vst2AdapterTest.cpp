@@ -20,12 +20,13 @@
 
 namespace
 {
-// The adapter with a clock the test can turn back.
+// The adapter with a clock the test sets: made `milliseconds` ago, counted from now, so that a slow
+// construction (sanitizers, a loaded machine) does not age it further.
 class AgedEffect : public ZQ_VST_base
 {
   public:
     using ZQ_VST_base::ZQ_VST_base;
-    void age(uint32_t milliseconds) { constructionTick -= milliseconds; }
+    void setAge(uint32_t milliseconds) { constructionTick = tickCount() - milliseconds; }
 };
 
 AEffect* makeAgedEffect(audioMasterCallback host)
@@ -242,14 +243,14 @@ TEST_F(Vst2Adapter, ChunksOfAProjectLoadAreTold)
     // Long after construction and two blocks in: a user's load, and no project load seen yet.
     processBlock(late);
     processBlock(late);
-    late.adapter->age(3000);
+    late.adapter->setAge(3000);
     late.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
     EXPECT_EQ(late.audioMan->getInstanceInfo()->inSong, 0);
 
     // 1.5 seconds after construction, before the second block: the project is loading.
     Instance early = open();
     processBlock(early);
-    early.adapter->age(1500);
+    early.adapter->setAge(1500);
     early.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
     EXPECT_EQ(early.audioMan->getInstanceInfo()->inSong, 1);
 
