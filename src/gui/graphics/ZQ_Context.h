@@ -12,7 +12,10 @@
 #include "gui/graphics/ZQ_Colour.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class BezierPath;
 class PathShader;
 class ZQ_Font;
 class ZQ_ViewLight;
@@ -38,6 +41,7 @@ class ZQ_Context
     static constexpr int32_t maxPrimitives = 256;
     static constexpr int32_t clipStackSize = 8; // entry 0 is the base clip
     static constexpr size_t nameSize = 32;
+    static constexpr int32_t scratchSize = 4096;
 
     ZQ_Context();
     virtual ~ZQ_Context();
@@ -68,8 +72,13 @@ class ZQ_Context
     // The colour with the tint mixed in; valid until the next call.
     virtual ZQ_Colour* getTintedColour(const ZQ_Colour* colour);
 
-    // Fills. Point lists separate sub-paths with (pathBreak, pathBreak); each sub-path is closed.
+    // Fills and strokes. Point lists separate sub-paths with (pathBreak, pathBreak); each sub-path of a
+    // fill is closed. Every stroke and shape becomes a polygon for fillPolygon.
     virtual void fillPolygonWithColour(const ZQ_Point* points, int32_t count, ZQ_Colour* colour);
+    virtual void strokePolylineWithColour(const ZQ_Point* points, int32_t count, float strokeWidth,
+                                          bool closed, ZQ_Colour* colour);
+    // Thinned, outlined with mitres (bevels at sharp outer corners) and flat ends, then filled.
+    virtual void strokePolyline(const ZQ_Point* points, int32_t count, float strokeWidth, bool closed);
     // One closed ring in device pixels (plus the origin), tile by tile; no scale, clip or blend mode.
     virtual void fillPolygonAccumulated(const ZQ_Point* points, int32_t count);
     // Exact area coverage row by row under the clip and blend mode; tall plain polygons with many
@@ -77,12 +86,45 @@ class ZQ_Context
     virtual void fillPolygon(const ZQ_Point* points, int32_t count, PathShader* shader);
     // The same column by column, in the paint colour at location 0.
     virtual void fillPolygonColumns(const ZQ_Point* points, int32_t count);
+    virtual void drawLine(ZQ_Point from, ZQ_Point to, float lineWidth);
+    // A rectangle narrower or lower than the width is filled grown by half the width instead.
+    virtual void strokeRect(const ZQ_Rect& rectangle, float lineWidth);
+    // Nothing for a width up to 0.1 or a height below 0.01.
+    virtual void fillRect(const ZQ_Rect& rectangle);
+    // A ring sector; angles in degrees, 0 up and growing clockwise, one step per 2 degrees.
+    virtual void fillArc(ZQ_Point centre, float innerRadius, float outerRadius, float startDegrees,
+                         float endDegrees);
+    // Circles of 4 points per unit of radius, 4 to 256.
+    virtual void strokeCircle(ZQ_Point centre, float radius, float lineWidth);
+    virtual void fillCircle(ZQ_Point centre, float radius);
+    virtual void strokePath(const std::vector<ZQ_Point>& points, float lineWidth, bool closed);
+    // Each sub-path on its own: they never cut holes into each other.
+    virtual void fillPath(const std::vector<ZQ_Point>& points);
+    virtual void strokeBezierPath(const BezierPath& path, float lineWidth, bool closed);
+    virtual void fillBezierPath(const BezierPath& path);
 
     // Text state (the back end renders).
     virtual void setFont(ZQ_Font* newFont) { font = newFont; }
     virtual void setFontSize(float points) { fontSize = points; }
+    virtual float getFontPixelSize();
+    // Device pixels; the back end measures (0 without one, so every text fits).
+    virtual float getTextWidth(const char*) { return 0.0f; }
+    // Logical units.
+    virtual float getStringWidth(const std::string& text);
+    // Shortened in the middle with "..." to fit the width (device pixels); valid until the next call.
+    // Texts longer than 255 characters are fitted from their first 255.
+    virtual const char* fitText(const char* text, float fitWidth);
+    // Shortened at the front with "...".
+    virtual std::string fitTextString(const char* text, float fitWidth);
     virtual void setAuxOffset(float x, float y) { auxOffset = {x, y}; }
     virtual void setTextAntialiasing(bool on) { textAntialiasing = on; }
+    // drawText, only while the context has no pixels of its own.
+    virtual void drawTextDirect(const char* text, const ZQ_Rect& rectangle, int32_t alignment);
+    // One line of text; the back end renders.
+    virtual void drawText(const char*, const ZQ_Rect&, int32_t, int32_t) {}
+    // Word-wrapped lines in the rectangle under its clip; answers the height of the lines laid out.
+    virtual float drawTextBlock(const char* text, const ZQ_Rect& rectangle, int32_t alignment,
+                                float lineHeight);
 
     // Clipping, in logical units.
     virtual void setClipRect(const ZQ_Rect& rectangle) { clipRect = rectangle; }
@@ -93,6 +135,11 @@ class ZQ_Context
     // With nothing saved the clip becomes the base clip (entry 0).
     virtual void popClip();
     virtual void setAuxValue(int32_t newValue) { auxValue = newValue; }
+    // This context's whole buffer into the rectangle (device pixels from the destination's origin) under
+    // the destination's clip: 1:1 in normal mode directly, else sampled, or bilinear where the sizes
+    // differ. Mode 0 is the destination's mode.
+    virtual void drawInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int32_t mode);
+    virtual void blitInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int32_t mode);
 
     // The buffer: rows of stride pixels; none before setSize or bindPixels.
     virtual uint32_t* getPixels() const { return pixels; }
@@ -104,6 +151,31 @@ class ZQ_Context
     virtual int32_t getDeviceHeight() const { return height; }
     virtual void setDeviceOffset(float x, float y) { deviceOffset = {x, y}; }
     virtual void clear();
+
+    // Filters, in place on the whole buffer.
+    virtual void fade(float alpha);
+    // Multiplies by the mask's alpha (or its inverse) over the area both have.
+    virtual void applyMask(ZQ_Context* mask, float opacity, bool invert);
+    virtual void alphaToAllChannels(ZQ_Context* source);
+    virtual void greyByMagnitude();
+    virtual void blueToAlpha();
+    // One-pole trails rightwards, leftwards, downwards and upwards.
+    virtual void smear(float rightwards, float leftwards, float downwards, float upwards);
+    virtual void smearRamped(float startRight, float startLeft, float startDown, float startUp,
+                             float endRight, float endLeft, float endDown, float endUp);
+    // Direction below 1/3 blurs both ways, up to 2/3 columns only, above rows only.
+    virtual void blur(float amount, float direction);
+    virtual void brightnessContrast(float brightness, float contrast);
+    virtual void applyGamma(float gamma);
+    // Radii above 15 blur as 15.
+    virtual void gaussianBlur(float radius);
+    virtual void highPass(float amount);
+    // Grey noise, the same for the same seed.
+    virtual void addNoiseSeeded(float amount, float seed);
+    // Grey noise from one running generator of the process.
+    virtual void addNoise(float amount);
+    virtual void colorize(float hue, float saturation);
+    virtual void shiftHSV(float dHue, float dSaturation, float dValue);
 
     // Lights and lit primitives of the lighting passes, borrowed; each is prepared when it registers.
     virtual int32_t getNumLights() const { return numLights; }
@@ -136,12 +208,16 @@ class ZQ_Context
     // The paint colour a fill uses; without one the plain colour is installed (with a log line).
     ZQ_Colour* fillColour();
     void releasePixels();
+    // The circle's points in the scratch points; answers their number.
+    int32_t makeCirclePoints(ZQ_Point centre, float radius);
 
     char name[nameSize] = "Context";
     ZQ_Font* font = nullptr;
     float fontSize = 9.0f;
     ZQ_Point origin;
     ZQ_Point deviceOffset;
+    ZQ_Point scratchPoints[scratchSize]; // points of lines, circles and ring sectors
+    char textBuffer[256] = {};           // fitText's result
     ZQ_Colour* paintColour = nullptr;
     ZQ_Colour* tintColour = nullptr;
     ZQ_Colour plainColour;

@@ -1,11 +1,15 @@
 #pragma once
 // zq_gui_graphics: drawing contexts (the framework's own rasteriser and AGG), colours, gradients,
 // blend modes, bitmaps, filters, shapes, lights, and run-compressed image data.
+#include "gui/graphics/BezierPath.h"
 #include "gui/graphics/PathShader.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Geometry.h"
+#include "gui/graphics/ZQ_Stroke.h"
 #include "gui/graphics/ZQ_ViewCompressedImageData.h"
 #include "gui/graphics/ZQ_ViewLight.h"
 #include "gui/graphics/ZQ_ViewPixelRun.h"
 #include "gui/graphics/ZQ_ViewPrimitive.h"
+#include "gui/graphics/facet.h"
