@@ -53,6 +53,25 @@ std::string presetFieldName(int32_t kind)
     return inRange(kind, fieldNames.size()) ? fieldNames[kind] : "";
 }
 
+const char* presetFieldColumn(int32_t fieldKind)
+{
+    switch (fieldKind)
+    {
+    case 1:
+        return "author";
+    case 2:
+        return "desc";
+    case 3:
+        return "use";
+    case 4:
+        return "name";
+    case 7:
+        return "bank";
+    default:
+        return "";
+    }
+}
+
 bool hasExtension(const boost::filesystem::path& path, const std::string& extension)
 {
     return path.extension() == boost::filesystem::path(extension);

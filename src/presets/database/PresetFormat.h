@@ -27,6 +27,8 @@ int32_t presetFormatFromExtension(const std::string& pathOrExtension);
 
 // 1 "Author" to 7 "Bank"; "" for any other kind.
 std::string presetFieldName(int32_t kind);
+// The database column of kinds 1 author, 2 description, 3 usage, 4 name and 7 bank; "" for the others.
+const char* presetFieldColumn(int32_t kind);
 
 // The path's extension equals the text, case-sensitively.
 bool hasExtension(const boost::filesystem::path& path, const std::string& extension);

@@ -427,11 +427,13 @@ void Database::Impl::setUpSearchLists()
     if (savedTableExists) savedSearches->load();
 }
 
-// The favourites dump comes with the scan, which restores the marks from it.
-void Database::Impl::dumpFavourites(bool) {}
-
 // The directory caches come with the folder queries.
 void Database::Impl::loadDirectoryCacheIfValid(bool) {}
+bool Database::Impl::rebuildDirectoryCache()
+{
+    return false;
+}
+void Database::Impl::reloadDirectoryCaches() {}
 
 // The scan thread and the refused file-system changes come with the scan.
 void Database::Impl::finishScanIfDone() {}

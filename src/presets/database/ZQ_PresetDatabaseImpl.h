@@ -141,6 +141,46 @@ class Database::Impl : public ZQ_TimerClient
     // A text field by its preset field kind; "" when there is none.
     std::string getBank(int32_t fieldKind, int64_t presetID) const;
 
+    // Tag and favourite edits of single presets; callers notify the update delegates. A favourite mark
+    // is a position in the "Favourites" group (0 junk), -1 none.
+    bool hasTag(int64_t presetID, int64_t tagID) const;
+    // At most 10 tags in the sub-categories of "Categories": true when the preset has the tag afterwards.
+    bool addTag(int64_t presetID, int64_t tagID);
+    // No checks and no change count: the tags of a file the scan adds on its own.
+    bool tagsNoCheck(int64_t presetID, const std::vector<int64_t>& tagIDs);
+    bool removeTag(int64_t presetID, int64_t tagID);
+    bool removeTagRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID);
+    int64_t countCategoryTags(int64_t presetID) const;
+    // Junk and favourite marks exclude each other: a preset has at most one of them.
+    void setFavourite(int64_t presetID, int32_t mark);
+    // The preset's mark as {tagID, found}.
+    std::pair<int32_t, bool> getFavourite(int64_t presetID) const;
+    // Removes the marks from every preset; without a list every favourite mark, never junk.
+    void clearFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs = std::nullopt);
+
+    // Marks across a full rescan: copied into main.favDump keyed by path, name and format, applied to
+    // the new rows, then emptied.
+    bool dumpFavourites(bool logTiming);
+    void clearFavouritesDump(bool logTiming);
+    void restoreFavouritesDump(bool logTiming);
+    // The marks an older library kept in a text file of folder and file-name lines.
+    void restoreOldFavourites(const boost::filesystem::path& file, int32_t mark, bool logging);
+
+    // Edits that follow changes to preset files and folders between scans.
+    bool removePreset(int64_t presetID, bool keepMarks);
+    // removePreset without a transaction of its own.
+    bool deletePresetRows(int64_t presetID, bool keepMarks);
+    void renamePresetEntry(int64_t presetID, const std::string& name);
+    void setPresetPath(int64_t presetID, const BrowserPath& browserPath);
+    // The distinct paths of presets in the folder and below it.
+    std::vector<BrowserPath> findPathsUnder(const BrowserPath& browserPath) const;
+    void movePresetPaths(const BrowserPath& oldPath, const BrowserPath& newPath, bool rebuildCache);
+    // Removes the folder's presets with their marks and its directory cache rows.
+    void removePath(const BrowserPath& browserPath);
+    void setPresetField(int64_t presetID, int32_t fieldKind, const std::string& text);
+    // Kind 1 renames an author, kind 7 a bank, in every preset; other kinds do nothing.
+    void updateBankName(int32_t fieldKind, const std::string& oldText, const std::string& newText);
+
   private:
     void repairIndexes();
     void attachTags(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping);
@@ -154,9 +194,10 @@ class Database::Impl : public ZQ_TimerClient
 
     void reloadSearchLists();
     void setUpSearchLists();
-    // Seams filled by the scan, the directory cache and the favourites dump.
-    void dumpFavourites(bool profile);
+    // Seams filled by the scan and the directory cache.
     void loadDirectoryCacheIfValid(bool atSetup);
+    bool rebuildDirectoryCache();
+    void reloadDirectoryCaches();
     void finishScanIfDone();
     void startScanThread(bool profile, int globalsResult, bool slow);
     void abortScan();

@@ -60,26 +60,6 @@ void bindTexts(ZQ_Sqlite::Statement& statement, const std::vector<std::string>& 
     for (std::size_t at = 0; at < texts.size(); ++at)
         statement.bind(static_cast<int>(at + 1), texts[at]);
 }
-
-// The column of a preset field kind; "" for a kind without one.
-const char* fieldColumn(int32_t fieldKind)
-{
-    switch (fieldKind)
-    {
-    case 1:
-        return "author";
-    case 2:
-        return "desc";
-    case 3:
-        return "use";
-    case 4:
-        return "name";
-    case 7:
-        return "bank";
-    default:
-        return "";
-    }
-}
 } // namespace
 
 const ScanRoot* Database::Impl::rootOfFsPath(const fs::path& path) const
@@ -315,7 +295,7 @@ std::unique_ptr<PresetMetaData> Database::Impl::getPresetMetaData(int64_t preset
 std::string Database::Impl::getBank(int32_t fieldKind, int64_t presetID) const
 {
     const std::string sql =
-        std::string("select ") + fieldColumn(fieldKind) + " FROM main.presets WHERE presetID = ?;";
+        std::string("select ") + presetFieldColumn(fieldKind) + " FROM main.presets WHERE presetID = ?;";
     try
     {
         ZQ_Sqlite::Statement query(connection, sql);

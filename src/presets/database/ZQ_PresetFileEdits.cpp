@@ -1,0 +1,238 @@
+// The edits that keep main.presets and main.tagMap in step with changes to preset files and browser
+// folders between scans. Paths and texts are bound; only program constants become part of the SQL.
+#include "foundation/ZQ_Log.h"
+#include "presets/database/PresetFormat.h"
+#include "presets/database/ZQ_PathGlobClause.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_SqliteBoundQuery.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransactionEnd.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace ZQ_Presets
+{
+namespace
+{
+void logSqliteError(const std::exception& error)
+{
+    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
+}
+
+// A failure to begin is logged and raised to the caller.
+void beginTransaction(const ZQ_Sqlite::Connection& connection)
+{
+    const int result = sqlite3_exec(connection.handle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) return;
+    ZQ_STD::logFormatted("SQLlite error in BEGIN TRANSACTION: #{}-{}", std::to_string(result),
+                         sqlite3_errmsg(connection.handle()));
+    ZQ_Sqlite::throwForResultCode(result);
+}
+
+// Runs the body in a transaction. An exception from it rolls the transaction back (a failing rollback
+// raises) and goes to the failure handler; false then.
+template <typename Body, typename Failure>
+bool inTransaction(const ZQ_Sqlite::Connection& connection, Body body, Failure failure)
+{
+    beginTransaction(connection);
+    ZQ_Sqlite::TransactionEnd end(connection);
+    try
+    {
+        body();
+    }
+    catch (const std::exception& error)
+    {
+        connection.execute("ROLLBACK TRANSACTION");
+        end.giveUp();
+        failure(error);
+        return false;
+    }
+    end.release();
+    return true;
+}
+
+int stepWith(const ZQ_Sqlite::Connection& connection, const std::string& sql, std::string_view text,
+             int64_t value)
+{
+    ZQ_Sqlite::Statement statement(connection, sql);
+    statement.bind(1, text);
+    statement.bind(2, value);
+    return statement.step();
+}
+} // namespace
+
+bool Database::Impl::deletePresetRows(int64_t presetID, bool keepMarks)
+{
+    ZQ_Sqlite::Statement marks(connection,
+                               keepMarks ? "DELETE FROM main.tagMap WHERE presetID=? AND tagID >= 10000;"
+                                         : "DELETE FROM main.tagMap WHERE presetID=?;");
+    marks.bind(1, presetID);
+    if (marks.step() != SQLITE_DONE) return false;
+    ZQ_Sqlite::Statement preset(connection, "DELETE FROM main.presets WHERE presetID=?;");
+    preset.bind(1, presetID);
+    if (preset.step() != SQLITE_DONE) return false;
+    bumpChangeCounter();
+    return true;
+}
+
+bool Database::Impl::removePreset(int64_t presetID, bool keepMarks)
+{
+    bool removed = false;
+    inTransaction(
+        connection, [&] { removed = deletePresetRows(presetID, keepMarks); },
+        [&](const std::exception& error)
+        {
+            ZQ_STD::logPrintf("could not delete preset with id=%d, error: %s\n",
+                              static_cast<int32_t>(presetID), error.what());
+        });
+    return removed;
+}
+
+void Database::Impl::renamePresetEntry(int64_t presetID, const std::string& name)
+{
+    inTransaction(
+        connection,
+        [&]
+        {
+            stepWith(connection, "UPDATE main.presets SET name=? WHERE presetID=?;", name, presetID);
+            bumpChangeCounter();
+        },
+        logSqliteError);
+}
+
+void Database::Impl::setPresetPath(int64_t presetID, const BrowserPath& browserPath)
+{
+    try
+    {
+        stepWith(connection, "UPDATE main.presets SET path=? WHERE presetID=?;", browserPath.getText(),
+                 presetID);
+        bumpChangeCounter();
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+    }
+}
+
+std::vector<BrowserPath> Database::Impl::findPathsUnder(const BrowserPath& browserPath) const
+{
+    std::vector<BrowserPath> paths;
+    try
+    {
+        ZQ_Sqlite::BoundQuery query{"SELECT path FROM main.presets WHERE ", {}};
+        query += buildPathGlobClause(browserPath.getText(), "path");
+        query += " GROUP BY path;";
+        ZQ_Sqlite::Statement statement = query.prepare(connection);
+        while (statement.step() == SQLITE_ROW)
+            paths.emplace_back(statement.getText(0));
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+    }
+    return paths;
+}
+
+void Database::Impl::movePresetPaths(const BrowserPath& oldPath, const BrowserPath& newPath,
+                                     bool rebuildCache)
+{
+    std::vector<BrowserPath> paths = findPathsUnder(oldPath);
+    paths.push_back(oldPath);
+    const std::string& oldText = oldPath.getText();
+    for (const BrowserPath& path : paths)
+    {
+        const std::string& text = path.getText();
+        const std::string target =
+            text == oldText ? newPath.getText() : newPath.getText() + text.substr(oldText.size());
+        try
+        {
+            ZQ_Sqlite::Statement update(connection, "UPDATE main.presets SET path=? WHERE path=?;");
+            update.bind(1, target);
+            update.bind(2, text);
+            update.step();
+        }
+        catch (const ZQ_Sqlite::sqlite_exception& error)
+        {
+            logSqliteError(error);
+        }
+    }
+    if (rebuildCache) rebuildDirectoryCache();
+    bumpChangeCounter();
+}
+
+void Database::Impl::removePath(const BrowserPath& browserPath)
+{
+    const std::string& text = browserPath.getText();
+    const ZQ_Sqlite::BoundQuery onPath = buildPathGlobClause(text, "path");
+    ZQ_Sqlite::BoundQuery removeMarks{
+        "DELETE FROM main.tagMap WHERE presetID IN (SELECT presetID FROM main.presets WHERE ", {}};
+    removeMarks += onPath;
+    removeMarks += ");";
+    ZQ_Sqlite::BoundQuery removePresets{"DELETE FROM main.presets WHERE ", {}};
+    removePresets += onPath;
+    removePresets += ";";
+    ZQ_Sqlite::BoundQuery removeFolders{"DELETE FROM main.dirCache WHERE ", {}};
+    removeFolders += buildPathGlobClause(text, "dbPath");
+    removeFolders += ";";
+
+    beginTransaction(connection);
+    ZQ_Sqlite::TransactionEnd end(connection);
+    try
+    {
+        removeMarks.prepare(connection).step();
+        removePresets.prepare(connection).step();
+        // The cache table exists once a cache was written; without it the presets still go.
+        if (connection.tableExists("main.dirCache")) removeFolders.prepare(connection).step();
+        bumpChangeCounter();
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("could not delete presets in dir '%s', error: %s\n", text.c_str(), error.what());
+        connection.execute("ROLLBACK TRANSACTION");
+        end.giveUp();
+    }
+    reloadDirectoryCaches();
+    end.release();
+}
+
+void Database::Impl::setPresetField(int64_t presetID, int32_t fieldKind, const std::string& text)
+{
+    const char* column = presetFieldColumn(fieldKind);
+    try
+    {
+        stepWith(connection, std::string("UPDATE main.presets SET ") + column + "=? WHERE presetID=?;", text,
+                 presetID);
+        bumpChangeCounter();
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        // The log's integers are 32 bits: the presetID goes as text.
+        ZQ_STD::logPrintf("could not change field %s to '%s' for presetID %s, error: %s\n", column,
+                          text.c_str(), std::to_string(presetID).c_str(), error.what());
+    }
+}
+
+void Database::Impl::updateBankName(int32_t fieldKind, const std::string& oldText, const std::string& newText)
+{
+    const char* sql = fieldKind == 1   ? "UPDATE main.presets SET author=? WHERE author=?;"
+                      : fieldKind == 7 ? "UPDATE main.presets SET bank=? WHERE bank=?;"
+                                       : nullptr;
+    if (!sql) return;
+    try
+    {
+        ZQ_Sqlite::Statement update(connection, sql);
+        update.bind(1, newText);
+        update.bind(2, oldText);
+        update.step();
+        bumpChangeCounter();
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        ZQ_STD::logPrintf("ERROR: Database::Impl::updateBankName() query '%s' sqlite error:%s\n", sql,
+                          error.what());
+    }
+}
+} // namespace ZQ_Presets

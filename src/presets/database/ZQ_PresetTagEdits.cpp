@@ -1,0 +1,238 @@
+// The tag and favourite edits of single presets on main.tagMap. None of them opens a transaction: an
+// SQLite failure is logged and reported as false, 0 or not found.
+#include "foundation/ZQ_Log.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetTexts.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_TagsDescription.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace ZQ_Presets
+{
+namespace
+{
+constexpr int64_t categoryTagLimit = 10;
+const char* const insertTagSql = "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);";
+
+void logSqliteError(const std::exception& error)
+{
+    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
+}
+
+// Runs a statement on a preset and the two values; whether it stepped to its end.
+bool runOnPreset(const ZQ_Sqlite::Connection& connection, const char* sql, int64_t presetID,
+                 std::initializer_list<int64_t> values)
+{
+    ZQ_Sqlite::Statement statement(connection, sql);
+    statement.bind(1, presetID);
+    int index = 2;
+    for (const int64_t value : values)
+        statement.bind(index++, value);
+    return statement.step() == SQLITE_DONE;
+}
+
+// The tagID of the favourites group's tag at a position; none outside its list.
+std::optional<int64_t> favouriteTagAt(const ZQ_Tags::TagGroup& group, int32_t mark)
+{
+    if (mark < 0 || static_cast<std::size_t>(mark) >= group.tags.size()) return std::nullopt;
+    return group.tags[static_cast<std::size_t>(mark)].tagID;
+}
+} // namespace
+
+bool Database::Impl::hasTag(int64_t presetID, int64_t tagID) const
+{
+    try
+    {
+        ZQ_Sqlite::Statement query(connection,
+                                   "SELECT COUNT(presetID) FROM main.tagMap WHERE presetID=? AND tagID=?;");
+        query.bind(1, presetID);
+        query.bind(2, tagID);
+        return query.step() == SQLITE_ROW && query.getInt64(0) > 0;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+        return false;
+    }
+}
+
+bool Database::Impl::addTag(int64_t presetID, int64_t tagID)
+{
+    if (tagID == -1) return false;
+    const ZQ_Tags::TagGroup* group = tagDescription->owningGroup(tagID);
+    if (group && group->parentID)
+    {
+        const ZQ_Tags::TagGroup* categories = tagDescription->findGroupByName(kCategoriesKey, std::strcmp);
+        if (categories)
+        {
+            const std::unique_ptr<PresetMetaData> metaData = getPresetMetaData(presetID);
+            int64_t count = 0;
+            for (const std::unique_ptr<ZQ_Tags::TagGroup>& each : tagDescription->groups)
+            {
+                if (each->parentID != categories->tagGroupID) continue;
+                const auto tags = metaData->tags.find(each->tagGroupID);
+                if (tags != metaData->tags.end()) count += static_cast<int64_t>(tags->second.size());
+            }
+            if (count >= categoryTagLimit) return false;
+        }
+    }
+    if (hasTag(presetID, tagID)) return true;
+    try
+    {
+        const bool done = runOnPreset(connection, insertTagSql, presetID, {tagID});
+        bumpChangeCounter();
+        return done;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+        return false;
+    }
+}
+
+bool Database::Impl::tagsNoCheck(int64_t presetID, const std::vector<int64_t>& tagIDs)
+{
+    try
+    {
+        ZQ_Sqlite::Statement insert(connection, insertTagSql);
+        for (const int64_t tagID : tagIDs)
+        {
+            insert.bind(1, presetID);
+            insert.bind(2, tagID);
+            if (insert.step() != SQLITE_DONE) return false;
+            insert.reset();
+        }
+        return true;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        ZQ_STD::logPrintf("Database::Impl::tagsNoCheck - sqlite error:%s\n", error.what());
+        return false;
+    }
+}
+
+bool Database::Impl::removeTag(int64_t presetID, int64_t tagID)
+{
+    return removeTagRange(presetID, tagID, tagID);
+}
+
+bool Database::Impl::removeTagRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID)
+{
+    try
+    {
+        const bool done =
+            firstTagID == lastTagID
+                ? runOnPreset(connection, "DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;", presetID,
+                              {firstTagID})
+                : runOnPreset(connection,
+                              "DELETE FROM main.tagMap WHERE presetID=? AND tagID>=? AND tagID<=?;", presetID,
+                              {firstTagID, lastTagID});
+        bumpChangeCounter();
+        return done;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+        return false;
+    }
+}
+
+int64_t Database::Impl::countCategoryTags(int64_t presetID) const
+{
+    try
+    {
+        ZQ_Sqlite::Statement query(
+            connection, "SELECT COUNT(tagID) FROM main.tagMap WHERE presetID=? AND tagID >= 10000;");
+        query.bind(1, presetID);
+        return query.step() == SQLITE_ROW ? query.getInt64(0) : 0;
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+        return 0;
+    }
+}
+
+std::pair<int32_t, bool> Database::Impl::getFavourite(int64_t presetID) const
+{
+    const ZQ_Tags::TagGroup* group = tagDescription->findGroupByName(kFavouritesKey, std::strcmp);
+    if (!group || group->tags.empty()) return {-1, false};
+    try
+    {
+        ZQ_Sqlite::Statement query(
+            connection, "select tagID FROM main.tagMap WHERE presetID = ? AND tagID >= ? AND tagID <= ?;");
+        query.bind(1, presetID);
+        query.bind(2, group->tags.front().tagID);
+        query.bind(3, group->tags.back().tagID);
+        if (query.step() == SQLITE_ROW) return {static_cast<int32_t>(query.getInt64(0)), true};
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+    }
+    return {-1, false};
+}
+
+// Without a "Favourites" group, or for a mark beyond its list, nothing changes: a mark the tag model
+// does not know would be a tag of no group.
+void Database::Impl::setFavourite(int64_t presetID, int32_t mark)
+{
+    const ZQ_Tags::TagGroup* group = tagDescription->findGroupByName(kFavouritesKey, std::strcmp);
+    if (!group) return;
+    const std::optional<int64_t> tagID = favouriteTagAt(*group, mark);
+    if (mark != -1 && !tagID) return;
+    const auto [present, found] = getFavourite(presetID);
+    try
+    {
+        if (found && mark == -1)
+            runOnPreset(connection, "DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;", presetID,
+                        {present});
+        else if (found)
+        {
+            ZQ_Sqlite::Statement update(connection,
+                                        "UPDATE main.tagMap SET tagID=? WHERE presetID=? AND tagID=?;");
+            update.bind(1, *tagID);
+            update.bind(2, presetID);
+            update.bind(3, int64_t(present));
+            update.step();
+        }
+        else if (mark != -1)
+            runOnPreset(connection, insertTagSql, presetID, {*tagID});
+        else
+            return;
+        bumpChangeCounter();
+    }
+    catch (const ZQ_Sqlite::sqlite_exception& error)
+    {
+        logSqliteError(error);
+    }
+}
+
+void Database::Impl::clearFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs)
+{
+    std::vector<int32_t> marks;
+    if (tagIDs)
+        marks = *tagIDs;
+    else if (!tagDescription->groups.empty())
+        for (std::size_t at = 1; at < tagDescription->groups.front()->tags.size(); ++at)
+            marks.push_back(static_cast<int32_t>(at));
+    for (const int32_t tagID : marks)
+    {
+        try
+        {
+            ZQ_Sqlite::Statement remove(connection, "DELETE FROM main.tagMap WHERE tagID=?;");
+            remove.bind(1, int64_t(tagID));
+            remove.step();
+        }
+        catch (const ZQ_Sqlite::sqlite_exception& error)
+        {
+            logSqliteError(error);
+        }
+    }
+    bumpChangeCounter();
+}
+} // namespace ZQ_Presets

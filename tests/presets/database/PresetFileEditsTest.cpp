@@ -1,0 +1,148 @@
+#include "PresetEditsFixture.h"
+
+#include "support/CapturedLog.h"
+
+using namespace database_fixture;
+
+namespace
+{
+class PresetFileEdits : public PresetEditsFixture
+{
+  protected:
+    std::vector<std::string> pathsOf(const std::string& where = "1") const
+    {
+        std::vector<std::string> paths;
+        ZQ_Sqlite::Statement query(db(), "SELECT path FROM presets WHERE " + where + " ORDER BY presetID;");
+        while (query.step() == SQLITE_ROW)
+            paths.push_back(query.getText(0));
+        return paths;
+    }
+    std::string field(int64_t id, const std::string& column) const
+    {
+        ZQ_Sqlite::Statement query(db(), "SELECT " + column + " FROM presets WHERE presetID=?;");
+        query.bind(1, id);
+        return query.step() == SQLITE_ROW ? query.getText(0) : "<none>";
+    }
+    void cacheFolder(const std::string& dbPath)
+    {
+        db().execute(
+            "CREATE TABLE IF NOT EXISTS main.dirCache(level INTEGER NOT NULL,fsPath TEXT NOT NULL,dbPath "
+            "TEXT NOT NULL);");
+        ZQ_Sqlite::Statement row(db(), "INSERT INTO main.dirCache VALUES(1, '', ?);");
+        row.bind(1, dbPath);
+        row.step();
+    }
+};
+} // namespace
+
+TEST_F(PresetFileEdits, RemovingAPresetCanKeepItsMark)
+{
+    insert(1, "Lead", "\\Local");
+    insert(2, "Pad", "\\Local");
+    mark(1, 0);
+    mark(1, tag("Character:Dark"));
+    mark(2, 4);
+    const int64_t before = changes();
+    EXPECT_TRUE(impl->removePreset(1, true));
+    EXPECT_EQ(changes(), before + 1);
+    EXPECT_EQ(tagsOf(1), std::vector<int64_t>{0}) << "the junk mark waits for the preset's return";
+    EXPECT_EQ(field(1, "name"), "<none>");
+    EXPECT_TRUE(impl->removePreset(2, false));
+    EXPECT_TRUE(tagsOf(2).empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 0);
+
+    // The preset written again under its presetID shows the kept mark.
+    insert(1, "Lead", "\\Local");
+    EXPECT_EQ(impl->getPresetRecord(1)->mark, 0);
+}
+
+TEST_F(PresetFileEdits, MovingAFolderMovesItsSubFoldersOnly)
+{
+    insert(1, "a", "\\Local\\A");
+    insert(2, "b", "\\Local\\A\\X");
+    insert(3, "c", "\\Local\\A\\X\\Y");
+    insert(4, "d", "\\Local\\AB");
+    insert(5, "e", "\\Local");
+    EXPECT_EQ(impl->findPathsUnder(ZQ_Presets::BrowserPath("\\Local\\A")).size(), 3u);
+    const int64_t before = changes();
+    impl->movePresetPaths(ZQ_Presets::BrowserPath("\\Local\\A"), ZQ_Presets::BrowserPath("\\Local\\B"),
+                          false);
+    EXPECT_EQ(pathsOf(), (std::vector<std::string>{"\\Local\\B", "\\Local\\B\\X", "\\Local\\B\\X\\Y",
+                                                   "\\Local\\AB", "\\Local"}));
+    EXPECT_EQ(changes(), before + 1);
+}
+
+TEST_F(PresetFileEdits, PathsWithGlobCharactersAndQuotesMatchLiterally)
+{
+    const std::string odd = "\\Local\\It's [a]*?";
+    insert(1, "a", odd);
+    insert(2, "b", odd + "\\Sub");
+    insert(3, "c", "\\Local\\It's a");
+    insert(4, "d", "\\Local\\It's [a]*?x");
+    insert(5, "e", "\\Local\\'); DROP TABLE presets; --");
+    EXPECT_EQ(impl->findPathsUnder(ZQ_Presets::BrowserPath(odd)).size(), 2u);
+    impl->movePresetPaths(ZQ_Presets::BrowserPath(odd), ZQ_Presets::BrowserPath("\\Local\\N'ew"), false);
+    EXPECT_EQ(pathsOf(),
+              (std::vector<std::string>{"\\Local\\N'ew", "\\Local\\N'ew\\Sub", "\\Local\\It's a",
+                                        "\\Local\\It's [a]*?x", "\\Local\\'); DROP TABLE presets; --"}));
+    impl->removePath(ZQ_Presets::BrowserPath("\\Local\\'); DROP TABLE presets; --"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 4);
+}
+
+TEST_F(PresetFileEdits, RemovingAFolderTakesMarksAndCachedFolders)
+{
+    insert(1, "a", "\\Local\\Pads");
+    insert(2, "b", "\\Local\\Pads\\Soft");
+    insert(3, "c", "\\Local\\Pads2");
+    mark(1, 3);
+    mark(2, 0);
+    mark(2, tag("Character:Dark"));
+    mark(3, 1);
+    // Without a cache table the presets still go.
+    impl->removePath(ZQ_Presets::BrowserPath("\\Local\\Pads2"));
+    EXPECT_EQ(pathsOf(), (std::vector<std::string>{"\\Local\\Pads", "\\Local\\Pads\\Soft"}));
+    EXPECT_TRUE(tagsOf(3).empty());
+
+    for (const char* folder : {"\\Local", "\\Local\\Pads", "\\Local\\Pads\\Soft", "\\Local\\PadsX"})
+        cacheFolder(folder);
+    const int64_t before = changes();
+    impl->removePath(ZQ_Presets::BrowserPath("\\Local\\Pads"));
+    EXPECT_EQ(changes(), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tagMap"), 0);
+    std::vector<std::string> cached;
+    ZQ_Sqlite::Statement query(db(), "SELECT dbPath FROM dirCache ORDER BY dbPath;");
+    while (query.step() == SQLITE_ROW)
+        cached.push_back(query.getText(0));
+    EXPECT_EQ(cached, (std::vector<std::string>{"\\Local", "\\Local\\PadsX"}));
+    EXPECT_FALSE(sqlite3_get_autocommit(db().handle()) == 0) << "no transaction left open";
+}
+
+TEST_F(PresetFileEdits, FieldsNamesPathsAndBanks)
+{
+    insert(1, "Lead", "\\Local", 1, "Ann", "Factory");
+    insert(2, "Pad", "\\Local", 1, "Bob", "Factory");
+    insert(3, "Bass", "\\Local", 1, "Ann", "Mine");
+    impl->renamePresetEntry(1, "Lead 'Two'");
+    impl->setPresetPath(2, ZQ_Presets::BrowserPath("\\User\\[x]"));
+    impl->setPresetField(3, 2, "a 'quoted' text");
+    impl->setPresetField(3, 3, "usage");
+    EXPECT_EQ(field(1, "name"), "Lead 'Two'");
+    EXPECT_EQ(field(2, "path"), "\\User\\[x]");
+    EXPECT_EQ(field(3, "desc"), "a 'quoted' text");
+    EXPECT_EQ(field(3, "use"), "usage");
+
+    impl->updateBankName(1, "Ann", "Ann's");
+    impl->updateBankName(7, "Factory", "Fact'ry");
+    const int64_t before = changes();
+    impl->updateBankName(4, "Lead 'Two'", "x");
+    EXPECT_EQ(changes(), before);
+    EXPECT_EQ(field(1, "name"), "Lead 'Two'");
+    EXPECT_EQ(pathsOf("author='Ann''s'").size(), 2u);
+    EXPECT_EQ(pathsOf("bank='Fact''ry'").size(), 2u);
+
+    startLogCapture();
+    impl->setPresetField(1, 5, "x");
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("could not change field  to 'x' for presetID 1, error: "), std::string::npos) << log;
+}
