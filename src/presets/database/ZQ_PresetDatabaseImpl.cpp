@@ -56,6 +56,9 @@ constexpr std::array<IndexRepair, 4> repairedIndexes = {{
     {"idt", "CREATE INDEX idt ON tagMap(tagID);"},
 }};
 
+const std::string insertPresetSql =
+    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, "
+    "use, bank) VALUES(?, ?, ?, ?, ?,  ?, ?, ?,?);";
 const std::string selectPresetByIdSql =
     "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN tagMap m ON "
     "m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID=?;";
@@ -81,8 +84,8 @@ std::string lockPathFor(const std::string& path)
 Database::Impl::Impl(Database& owner, const std::string& path)
     : owner(owner), inMemory(path == inMemoryPath), connection(ZQ_Sqlite::Connection::open(path)),
       tagDescription(std::make_unique<ZQ_Tags::Description>()), lock(lockPathFor(path)),
-      selectPresetById(connection, selectPresetByIdSql), selectPresetMeta(connection, selectPresetMetaSql),
-      selectPresetTags(connection, selectPresetTagsSql)
+      insertPresetStatement(connection, insertPresetSql), selectPresetById(connection, selectPresetByIdSql),
+      selectPresetMeta(connection, selectPresetMetaSql), selectPresetTags(connection, selectPresetTagsSql)
 {
     connection.execute("PRAGMA foreign_keys=OFF");
     connection.execute("PRAGMA synchronous=3");
@@ -229,7 +232,7 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
     if (globals == 2)
     {
         repairIndexes();
-        loadDirectoryCacheIfValid(true);
+        if (tableCache.children.empty()) loadDirectoryCacheIfValid(true);
     }
     else
         createPresetTables();
@@ -283,7 +286,7 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
             notifyStateChanged();
         }
     }
-    startScanThread(profile, globals, slow);
+    startScanThread(profile, globals, slow, 0);
     return true;
 }
 
@@ -405,6 +408,18 @@ void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate)
     if (delegates.empty()) abortScan();
 }
 
+void Database::Impl::finishScanIfDone()
+{
+    if (scanThread.joinable()) scanThread.join();
+    if (refusedChangeDuringScan.load() && holdsLock())
+    {
+        refusedChangeDuringScan.store(false);
+        rebuildDirectoryCache();
+        forEachDelegate([&](DatabaseUpdatesDelegate& delegate) { delegate.databaseRescanned(&owner, true); });
+        startRescan(false, false, 0);
+    }
+}
+
 void Database::Impl::reloadSearchLists()
 {
     if (savedSearches) savedSearches->load();
@@ -427,16 +442,6 @@ void Database::Impl::setUpSearchLists()
     if (savedTableExists) savedSearches->load();
 }
 
-// The directory caches come with the folder queries.
-void Database::Impl::loadDirectoryCacheIfValid(bool) {}
-bool Database::Impl::rebuildDirectoryCache()
-{
-    return false;
-}
-void Database::Impl::reloadDirectoryCaches() {}
-
-// The scan thread and the refused file-system changes come with the scan.
-void Database::Impl::finishScanIfDone() {}
-void Database::Impl::startScanThread(bool, int, bool) {}
-void Database::Impl::abortScan() {}
+// The file-system listener refreshes its watches after the folders changed.
+void Database::Impl::refreshObserver() {}
 } // namespace ZQ_Presets

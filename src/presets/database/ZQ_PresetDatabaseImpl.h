@@ -3,8 +3,10 @@
 // database states and the scan flag, the change counter, the notifications and the lookups.
 #include "foundation/ZQ_TimerClient.h"
 #include "platform/ZQ_FileLock.h"
+#include "presets/database/PresetDirectoryCache.h"
 #include "presets/database/PresetMetaData.h"
 #include "presets/database/PresetRecord.h"
+#include "presets/database/PresetScanRecord.h"
 #include "presets/database/ZQ_BrowserPath.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_SqliteCachedStatement.h"
@@ -13,11 +15,14 @@
 #include <boost/filesystem/path.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +118,39 @@ class Database::Impl : public ZQ_TimerClient
     const std::shared_ptr<SavedSearches>& getSavedSearches() const { return savedSearches; }
     const std::shared_ptr<SearchHistory>& getSearchHistory() const { return searchHistory; }
 
+    // The scan. A rescan starts only from states 1 and 6 while no process scans; mode 0 rebuilds the
+    // tables, mode 1 adds the files the database does not hold yet.
+    bool startRescan(bool profile, bool slow, int mode);
+    // Stops a running scan and waits for it.
+    void abortScan();
+    // Ends a scan as one that stopped early (flag 3, ready): the next start scans again. False.
+    bool markQuitWhileScanning();
+    bool isScanning() const { return scanning.load(); }
+    // 0..1 while parsing, 100 once complete.
+    float getScanProgress() const { return scanProgress.load(); }
+    // One file through the scan's filter and insert: its presetID and whether it was stored.
+    std::pair<int64_t, bool> scanPresetFileInfo(const boost::filesystem::path& file,
+                                                const BrowserPath& browserRoot,
+                                                const boost::filesystem::path& fsRoot,
+                                                std::optional<int64_t> presetID);
+    // The row of a record under the given presetID, else MAX + 1; -1 when it could not be stored.
+    int64_t insertPreset(const PresetScanRecord& record, std::optional<int64_t> presetID);
+    // A file-system change was refused while this process scanned: the timer rescans once it is done.
+    void noteRefusedChange() { refusedChangeDuringScan.store(true); }
+
+    // The directory caches: scanCache as the walk fills it, tableCache as main.dirCache holds it. A
+    // reader uses a cache only while its valid flag is set; every writer clears the flag first.
+    bool loadDirectoryCacheIfValid(bool logTiming);
+    // Walks the scan roots for their folders alone (no presets); false while an event batch is open.
+    bool rebuildDirectoryCache();
+    void reloadDirectoryCaches();
+    bool isDirectoryCached(const boost::filesystem::path& path) const;
+    // The scan's tree when valid, else the table's when valid, else null.
+    const PresetDirectoryCache* getFolderCache() const;
+    bool isTableCacheValid() const { return tableCacheValid.load(); }
+    // The file-system listener's batch of events: no rebuild runs while it is open.
+    void setEventBatchOpen(bool open) { eventBatchOpen = open; }
+
     // Path mapping through the scan roots. A path lies under a root only at an element boundary.
     std::optional<BrowserPath> toDbPath(const boost::filesystem::path& directory) const;
     boost::filesystem::path toFsPath(const BrowserPath& browserPath) const;
@@ -192,15 +230,25 @@ class Database::Impl : public ZQ_TimerClient
                                              int64_t format, std::optional<int64_t> mark) const;
     template <typename Call> void forEachDelegate(Call call);
 
+    bool runScan(int oldFavourites, bool profile, bool slow, int mode);
+    bool scanThreadMain(int oldFavourites, bool profile, bool slow, int mode);
+    void startScanThread(bool profile, int oldFavourites, bool slow, int mode);
+    void logLibraryStatistics() const;
+    bool waitForSlowScan(double start);
+    bool walkDirectory(PresetDirectoryCache& node, const boost::filesystem::path& directory,
+                       const BrowserPath& browserPath, const boost::filesystem::path& fsRoot,
+                       const BrowserPath& browserRoot, bool collectFiles);
+    void scanPresetFile(const boost::filesystem::path& file, const BrowserPath& browserRoot,
+                        const boost::filesystem::path& fsRoot);
+    void parseRecord(PresetScanRecord& record) const;
+    void parseScannedPresets(bool profile);
+    bool insertPresets(bool profile, int mode);
+    void finishScanIfDone();
+
     void reloadSearchLists();
     void setUpSearchLists();
-    // Seams filled by the scan and the directory cache.
-    void loadDirectoryCacheIfValid(bool atSetup);
-    bool rebuildDirectoryCache();
-    void reloadDirectoryCaches();
-    void finishScanIfDone();
-    void startScanThread(bool profile, int globalsResult, bool slow);
-    void abortScan();
+    // Seam filled by the file-system listener.
+    void refreshObserver();
 
     Database& owner;
     const bool inMemory;
@@ -214,10 +262,26 @@ class Database::Impl : public ZQ_TimerClient
     int32_t reportedState = kStateWriting;
     bool dispatching = false;
     std::vector<DatabaseUpdatesDelegate*> delegates;
+    ZQ_Sqlite::CachedStatement insertPresetStatement;
     ZQ_Sqlite::CachedStatement selectPresetById;
     ZQ_Sqlite::CachedStatement selectPresetMeta;
     ZQ_Sqlite::CachedStatement selectPresetTags;
     std::atomic<int64_t> lastSeenChangeCount{0};
     std::atomic<bool> scanning{false};
+    std::atomic<bool> abortFlag{false};
+    std::atomic<float> scanProgress{0.0f};
+    std::thread scanThread;
+    // Held by the scan for its whole run, and by the cache rebuild and reload.
+    std::mutex scanMutex;
+    std::mutex abortLock;
+    std::condition_variable abortWake;
+    std::vector<PresetScanRecord> scanList;
+    int64_t nextPresetID = 0;
+    PresetDirectoryCache scanCache;
+    PresetDirectoryCache tableCache;
+    std::atomic<bool> scanCacheValid{false};
+    std::atomic<bool> tableCacheValid{false};
+    bool eventBatchOpen = false;
+    std::atomic<bool> refusedChangeDuringScan{false};
 };
 } // namespace ZQ_Presets

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -115,6 +117,8 @@ class DatabaseFixture : public testing::Test
     ScriptedBoxes boxes;
     std::vector<std::string> journal;
     RecordingTimers timers;
+    // Added to every database the fixture opens, before its set-up.
+    std::vector<ZQ_Presets::ScanRoot> roots;
 
     void SetUp() override
     {
@@ -141,11 +145,14 @@ class DatabaseFixture : public testing::Test
 
     // Opens and sets up the database of the fixture's path through a manager.
     std::shared_ptr<ZQ_Presets::Database> openAndSetUp(ZQ_PresetManagerImpl& manager,
-                                                       bool scanOnStartup = false, bool* result = nullptr)
+                                                       bool scanOnStartup = false, bool* result = nullptr,
+                                                       bool slow = false)
     {
         std::shared_ptr<ZQ_Presets::Database> database = manager.openDatabase(databasePath);
+        for (const ZQ_Presets::ScanRoot& root : roots)
+            database->addScanRoot(root.browserPath, root.fsPath);
         const bool setUp =
-            manager.setupDatabase(database, tagsText(), nksMapping(), false, scanOnStartup, false);
+            manager.setupDatabase(database, tagsText(), nksMapping(), false, scanOnStartup, slow);
         if (result) *result = setUp;
         return database;
     }
@@ -157,6 +164,20 @@ class DatabaseFixture : public testing::Test
         return outside().queryInt("SELECT " + column + " FROM main.globals;");
     }
     void exec(const std::string& sql) const { outside().execute(sql); }
+
+    // Ticks the database's timer until it reports ready and its scan thread is done; false after 60 s.
+    static bool waitUntilReady(ZQ_Presets::Database& database)
+    {
+        for (int tick = 0; tick < 6000; ++tick)
+        {
+            database.getImpl().timerCallback();
+            if (database.getImpl().getReportedState() == ZQ_Presets::kStateReady &&
+                !database.getImpl().isScanning())
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
 
     // A database made and set up once, then closed, with the scan flag and the tag stamp as a completed
     // scan leaves them.

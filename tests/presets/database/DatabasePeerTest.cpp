@@ -84,7 +84,9 @@ TEST_F(DatabasePeers, TheSecondProcessFollowsTheFirst)
 {
     Peer first(databasePath, tagsText(), nksMapping());
     EXPECT_EQ(first.answer(), "setup 1 state 5 lock 1");
-    ASSERT_EQ(globals("scan"), 1);
+    // The first one's scan of its empty library ends at once; the flag says what it would be doing.
+    EXPECT_EQ(first.ask("ready"), "state 6");
+    exec("UPDATE globals SET scan = 1;");
 
     Peer second(databasePath, tagsText(), nksMapping());
     EXPECT_EQ(second.answer(), "setup 0 state 5 lock 0") << "flag 1: the first one builds the database";

@@ -44,7 +44,8 @@ TEST_F(PresetDatabase, FreshOpenMakesTheFilesAndTheSchema)
 {
     auto manager = std::make_unique<ZQ_PresetManagerImpl>();
     bool result = false;
-    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(*manager, false, &result);
+    // A slow scan waits before it writes: the new row stays as it was made.
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(*manager, false, &result, true);
     EXPECT_TRUE(result);
     EXPECT_TRUE(fs::exists(databasePath));
     EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.presetsdb.lock"));
@@ -106,7 +107,7 @@ TEST_F(PresetDatabase, OutdatedGlobalsAreRebuilt)
              "'Old');"
              "CREATE TABLE tags(tagID INT);CREATE TABLE tagGroups(tagGroupID INT);");
         ZQ_PresetManagerImpl manager;
-        std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+        std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager, false, nullptr, true);
         EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateWriting) << version;
         EXPECT_EQ(globals("version"), 8);
         EXPECT_EQ(globals("count"), 1);
@@ -154,19 +155,20 @@ TEST_F(PresetDatabase, StartupScanAndRecoveries)
     {
         const char* change; // applied to a scanned database before it is opened again
         bool scanOnStartup;
-        int32_t state;
-        int64_t flag; // the scan flag afterwards
+        std::vector<std::string> told; // what a list registered before the set-up hears from it
         const char* line;
     };
+    const std::vector<std::string> rescan = {"a:state 5 0", "a:state 2 0"};
+    const std::vector<std::string> rebuild = {"a:state 5 0"};
     const Case cases[] = {
-        {"", true, ZQ_Presets::kStateRescanning, 2, nullptr},
-        {"UPDATE globals SET tagCreate = 1;", true, ZQ_Presets::kStateWriting, 2,
+        {"", true, rescan, nullptr},
+        {"UPDATE globals SET tagCreate = 1;", true, rebuild,
          "TagsDB and PresetDB out of sync (tag creation changed). Requires scanning..."},
-        {"UPDATE globals SET tagCreate = 1;", false, ZQ_Presets::kStateWriting, 2,
+        {"UPDATE globals SET tagCreate = 1;", false, rebuild,
          "TagsDB and PresetDB out of sync (tag creation changed). Requires scanning..."},
-        {"UPDATE globals SET scan = 1;", false, ZQ_Presets::kStateRescanning, 2,
+        {"UPDATE globals SET scan = 1;", false, rescan,
          "ALERT! Recovering database from crash or misbehaving host..."},
-        {"UPDATE globals SET scan = 3;", false, ZQ_Presets::kStateRescanning, 2,
+        {"UPDATE globals SET scan = 3;", false, rescan,
          "Recovering database from quitting while scanning..."},
     };
     for (const Case& test : cases)
@@ -176,17 +178,23 @@ TEST_F(PresetDatabase, StartupScanAndRecoveries)
         if (*test.change) exec(test.change);
         journal.clear();
         startLogCapture();
-        bool result = false;
-        int32_t state = 0;
-        reopenAndRegister(test.scanOnStartup, &result, &state);
+        ZQ_PresetManagerImpl manager;
+        std::shared_ptr<ZQ_Presets::Database> database = manager.openDatabase(databasePath);
+        RecordingList list("a", journal, &timers);
+        database->addDelegate(&list);
+        EXPECT_TRUE(
+            manager.setupDatabase(database, tagsText(), nksMapping(), false, test.scanOnStartup, false));
+        std::erase_if(journal, [](const std::string& entry) { return entry.find(":state") == std::string::npos; });
+        EXPECT_EQ(journal, test.told) << test.change;
+        EXPECT_TRUE(waitUntilReady(*database)) << test.change;
         const std::string log = capturedLog();
-        EXPECT_TRUE(result) << test.change;
-        EXPECT_EQ(state, test.state) << test.change;
-        EXPECT_EQ(globals("scan"), test.flag) << test.change;
+        EXPECT_EQ(globals("scan"), 0) << test.change;
+        EXPECT_NE(log.find("preset scan completed in "), std::string::npos) << test.change << log;
         if (test.line)
         {
             EXPECT_NE(log.find(test.line), std::string::npos) << test.change << log;
         }
+        database->removeDelegate(&list);
     }
 }
 
@@ -256,7 +264,7 @@ TEST_F(PresetDatabase, OnePathIsOneDatabase)
 TEST_F(PresetDatabase, ChangeCounterCountsAndTheLockHolderResetsIt)
 {
     ZQ_PresetManagerImpl manager;
-    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager, false, nullptr, true);
     ZQ_Presets::Database::Impl& impl = database->getImpl();
     impl.bumpChangeCounter();
     impl.bumpChangeCounter();
@@ -280,7 +288,7 @@ TEST_F(PresetDatabase, UnreadablePathGivesADatabaseInMemory)
     ZQ_PresetManagerImpl manager;
     const fs::path unreadable = tmp / "missing folder" / "ZOF2_Presets.presetsdb";
     std::shared_ptr<ZQ_Presets::Database> database = manager.openDatabase(unreadable);
-    const bool result = manager.setupDatabase(database, tagsText(), nksMapping(), false, false, false);
+    const bool result = manager.setupDatabase(database, tagsText(), nksMapping(), false, false, true);
     const std::string log = capturedLog();
     fs::current_path(working);
 

@@ -20,6 +20,8 @@ class PresetEditsFixture : public DatabaseFixture
         DatabaseFixture::SetUp();
         database = openAndSetUp(*manager);
         impl = &database->getImpl();
+        // The new database's first scan (of no roots) ends before the tests fill the tables.
+        ASSERT_TRUE(waitUntilReady(*database));
         database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
         database->addScanRoot(ZQ_Presets::BrowserPath("\\User"), tmp / "User");
     }

@@ -98,7 +98,7 @@ TEST_F(PresetFileEdits, RemovingAFolderTakesMarksAndCachedFolders)
     mark(2, 0);
     mark(2, tag("Character:Dark"));
     mark(3, 1);
-    // Without a cache table the presets still go.
+    // Without cached folders the presets still go.
     impl->removePath(ZQ_Presets::BrowserPath("\\Local\\Pads2"));
     EXPECT_EQ(pathsOf(), (std::vector<std::string>{"\\Local\\Pads", "\\Local\\Pads\\Soft"}));
     EXPECT_TRUE(tagsOf(3).empty());
@@ -114,7 +114,8 @@ TEST_F(PresetFileEdits, RemovingAFolderTakesMarksAndCachedFolders)
     ZQ_Sqlite::Statement query(db(), "SELECT dbPath FROM dirCache ORDER BY dbPath;");
     while (query.step() == SQLITE_ROW)
         cached.push_back(query.getText(0));
-    EXPECT_EQ(cached, (std::vector<std::string>{"\\Local", "\\Local\\PadsX"}));
+    // The root row "\\" is the first scan's.
+    EXPECT_EQ(cached, (std::vector<std::string>{"\\", "\\Local", "\\Local\\PadsX"}));
     EXPECT_FALSE(sqlite3_get_autocommit(db().handle()) == 0) << "no transaction left open";
 }
 

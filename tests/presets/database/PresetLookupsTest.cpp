@@ -22,6 +22,7 @@ class PresetLookups : public DatabaseFixture
         DatabaseFixture::SetUp();
         database = openAndSetUp(*manager);
         impl = &database->getImpl();
+        ASSERT_TRUE(waitUntilReady(*database));
         database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
         database->addScanRoot(ZQ_Presets::BrowserPath("\\User"), tmp / "User");
         database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Elsewhere");

@@ -1,13 +1,16 @@
 // A second process on a preset database, driven line by line through its standard input: "tick" runs
-// the database's timer, "lock" asks for the lock, "quit" ends. Each answer is one line.
+// the database's timer, "ready" runs it until its own scan is done, "lock" asks for the lock, "quit"
+// ends. Each answer is one line.
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetManagerImpl.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -27,6 +30,15 @@ int main(int argc, char** argv)
         if (command == "tick")
         {
             impl.timerCallback();
+            std::cout << "state " << impl.getReportedState() << std::endl;
+        }
+        else if (command == "ready")
+        {
+            for (int tick = 0; tick < 3000 && (impl.getReportedState() != 6 || impl.isScanning()); ++tick)
+            {
+                impl.timerCallback();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             std::cout << "state " << impl.getReportedState() << std::endl;
         }
         else if (command == "lock")

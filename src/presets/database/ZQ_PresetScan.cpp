@@ -1,0 +1,610 @@
+// The preset scan: a thread of its own walks the scan roots, parses the meta blocks of the preset files
+// it collected and writes them all in one transaction; and the same filter and insert for one file.
+#include "foundation/ZQ_FileView.h"
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_ThreadName.h"
+#include "presets/database/PresetFormat.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetNaming.h"
+#include "presets/database/ZQ_PresetParseDelegate.h"
+#include "presets/database/ZQ_PresetTiming.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace ZQ_Presets
+{
+namespace
+{
+namespace fs = boost::filesystem;
+
+constexpr std::size_t scanListReserve = 30000;
+constexpr double slowScanSeconds = 60.0;
+constexpr int fullScan = 0;
+constexpr int incrementalScan = 1;
+
+const std::string scanInsertSql =
+    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, "
+    "use, bank) VALUES(?, ?, ?, ?, ?,  ?, ?, ?, ?);";
+
+// Per-file durations of the parse phase; one scan at a time writes them.
+struct Durations
+{
+    double minimum = -1;
+    double maximum = 0;
+    double total = 0;
+
+    void add(double seconds, bool first)
+    {
+        minimum = first ? seconds : std::min(minimum, seconds);
+        maximum = first ? seconds : std::max(maximum, seconds);
+        total = first ? seconds : total + seconds;
+    }
+};
+
+struct ScanStatistics
+{
+    Durations scan;
+    Durations load;
+    Durations parse;
+    int count = 0;
+
+    void reset() { *this = {}; }
+    void log() const
+    {
+        if (count == 0) return;
+        const double scanTotal = scan.total > 0 ? scan.total : 1;
+        ZQ_STD::logPrintf("  scan   time min %.6f avg %.6f max %.6f total %.4f", scan.minimum,
+                          scan.total / count, scan.maximum, scan.total);
+        ZQ_STD::logPrintf("  load   time min %.6f avg %.6f max %.6f total %.4f(%.1f)", load.minimum,
+                          load.total / count, load.maximum, load.total, 100.0 * load.total / scanTotal);
+        ZQ_STD::logPrintf("  parse  time min %.6f avg %.6f max %.6f total %.4f(%.1f)", parse.minimum,
+                          parse.total / count, parse.maximum, parse.total, 100.0 * parse.total / scanTotal);
+    }
+};
+
+ScanStatistics& statistics()
+{
+    static ScanStatistics shared;
+    return shared;
+}
+
+void logLine(const std::string& text)
+{
+    ZQ_STD::writeLogText(text.c_str(), text.size());
+}
+
+int64_t lastWriteTime(const fs::path& file)
+{
+    return static_cast<int64_t>(fs::last_write_time(file));
+}
+
+// Steps a reused statement once, then readies it for the next row; an error throws.
+void stepAndReset(ZQ_Sqlite::Statement& statement)
+{
+    const int result = statement.step();
+    sqlite3_reset(statement.handle());
+    sqlite3_clear_bindings(statement.handle());
+    if (result != SQLITE_DONE) ZQ_Sqlite::throwForResultCode(result);
+}
+
+void rollback(const ZQ_Sqlite::Connection& connection)
+{
+    sqlite3_exec(connection.handle(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+}
+
+// The browser folder of a file: the browser root joined with what follows the file-system root.
+std::string browserDirectory(const fs::path& file, const BrowserPath& browserRoot, const fs::path& fsRoot)
+{
+    const std::string parent = file.parent_path().string();
+    const std::string root = fsRoot.string();
+    const std::string remainder = parent.size() > root.size() ? parent.substr(root.size()) : std::string();
+    return browserRoot.joined(remainder).getText();
+}
+
+// Drops missing, empty and "default.qmp" files; the format of any other, 0 when it is no preset.
+int32_t acceptedFormat(const fs::path& file)
+{
+    boost::system::error_code error;
+    if (!fs::exists(file, error) || fs::file_size(file) == 0)
+    {
+        ZQ_STD::logPrintf("scanPresetFile: skipping preset file %s with byte size 0.", file.string().c_str());
+        return -1;
+    }
+    if (file.filename() == "default.qmp") return -1;
+    const int32_t format = presetFormatFromExtension(file.extension().string());
+    if (format == kPresetFormatNone) ZQ_STD::logPrintf("skipping scanning file %s", file.string().c_str());
+    return format;
+}
+} // namespace
+
+bool Database::Impl::startRescan(bool profile, bool slow, int mode)
+{
+    const int32_t current = state.load();
+    if (current != kStateReady && current != kStateSettingUp) return false;
+    const int scan = getScanState();
+    if (scan != 0 && scan != 3) return false;
+    // Only the holder of the lock may scan and write the scan flag.
+    if (!holdsLock() && !takeLock()) return false;
+    setTimeOrigin();
+    if (scanThread.joinable()) scanThread.join();
+    connection.execute("UPDATE main.globals SET scan=2;");
+    setState(kStateRescanning);
+    notifyStateChanged();
+    if (mode == fullScan) dumpFavourites(profile);
+    startScanThread(profile, 2, slow, mode);
+    return true;
+}
+
+void Database::Impl::startScanThread(bool profile, int oldFavourites, bool slow, int mode)
+{
+    // Set before the thread runs: a timer tick in between must not take this scan for another process's.
+    scanning.store(true);
+    try
+    {
+        scanThread = std::thread(
+            [this, oldFavourites, profile, slow, mode]
+            {
+                ZQ_STD::setThreadName("q-vo preset scan");
+                runScan(oldFavourites, profile, slow, mode);
+            });
+    }
+    catch (...)
+    {
+        scanning.store(false);
+        throw;
+    }
+}
+
+void Database::Impl::abortScan()
+{
+    if (!scanThread.joinable() || scanThread.get_id() == std::this_thread::get_id()) return;
+    ZQ_STD::logPrintf("waiting for preset scan to abort...");
+    {
+        std::lock_guard<std::mutex> guard(abortLock);
+        abortFlag.store(true);
+    }
+    abortWake.notify_all();
+    scanThread.join();
+    abortFlag.store(false);
+    scanList.clear();
+}
+
+bool Database::Impl::markQuitWhileScanning()
+{
+    try
+    {
+        connection.execute("UPDATE main.globals SET scan=3;");
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("ERROR: could not mark the scan as ended early - %s", error.what());
+    }
+    scanning.store(false);
+    setState(kStateReady);
+    return false;
+}
+
+bool Database::Impl::runScan(int oldFavourites, bool profile, bool slow, int mode)
+{
+    // Nothing may leave the scan thread: the host would end.
+    try
+    {
+        return scanThreadMain(oldFavourites, profile, slow, mode);
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("ERROR: preset scan ended early - %s", error.what());
+    }
+    return markQuitWhileScanning();
+}
+
+void Database::Impl::logLibraryStatistics() const
+{
+    ZQ_STD::logPrintf("preset library stats");
+    const std::pair<const char*, const char*> counts[] = {
+        {"  presets", "SELECT COUNT(*) FROM main.presets;"},
+        {"    qmp", "SELECT COUNT(*) FROM main.presets WHERE format=1;"},
+        {"    other", "SELECT COUNT(*) FROM main.presets WHERE NOT format=1;"},
+        {"  tags in presets", "SELECT COUNT(*) FROM main.tagMap;"},
+        {"    fav", "SELECT COUNT(*) FROM main.tagMap WHERE tagID > 0 AND tagID < 10000;"},
+        {"    junk", "SELECT COUNT(*) FROM main.tagMap WHERE tagID = 0;"},
+        {"    other", "SELECT COUNT(*) FROM main.tagMap WHERE tagID >= 10000;"},
+        {"  search entries", "SELECT COUNT(*) FROM main.searchHistory;"},
+        {"  saved searches", "SELECT COUNT(*) FROM main.savedSearches;"},
+        {"  fav dump cache", "SELECT COUNT(*) FROM main.favDump;"},
+        {"  soundbanks cnt", "SELECT COUNT(DISTINCT bank) FROM main.presets;"},
+    };
+    for (const auto& [label, sql] : counts)
+    {
+        try
+        {
+            ZQ_STD::logPrintf("%s%s:%d", "", label, static_cast<int>(connection.queryInt(sql)));
+        }
+        catch (const std::exception& error)
+        {
+            ZQ_STD::logPrintf("counting %s failed with error:%s.", label, error.what());
+        }
+    }
+    ZQ_STD::logPrintf("scanning presets:");
+}
+
+bool Database::Impl::scanThreadMain(int oldFavourites, bool profile, bool slow, int mode)
+{
+    std::lock_guard<std::mutex> scanGuard(scanMutex);
+    if (profile) logLibraryStatistics();
+    scanning.store(true);
+    statistics().reset();
+    scanProgress.store(0.0f);
+    const double start = steadySeconds();
+    scanCacheValid.store(false);
+    if (scanList.capacity() < scanListReserve) scanList.reserve(scanListReserve);
+    scanCache.clear();
+
+    for (const ScanRoot& root : scanRoots)
+    {
+        if (abortFlag.load()) break;
+        fs::path directory;
+        try
+        {
+            directory = fs::absolute(root.fsPath);
+            boost::system::error_code error;
+            if (!fs::is_directory(directory, error)) continue;
+            walkDirectory(scanCache, directory, root.browserPath, directory, root.browserPath, true);
+            logTiming("scan directories", steadySeconds() - start);
+        }
+        catch (const std::exception& error)
+        {
+            logLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
+            ZQ_STD::logPrintf("       preset browser content might not be correct.");
+            return markQuitWhileScanning();
+        }
+    }
+    if (abortFlag.load()) return markQuitWhileScanning();
+
+    scanCacheValid.store(true);
+    scanCache.save(connection, profile);
+    if (state.load() != kStateWriting) setState(kStateParsing);
+
+    if (mode == incrementalScan)
+        for (PresetScanRecord& record : scanList)
+            if (findPresetByPath(record.file)) record.format = 0;
+
+    parseScannedPresets(profile);
+    if (abortFlag.load()) return markQuitWhileScanning();
+
+    if (slow && !waitForSlowScan(start)) return markQuitWhileScanning();
+
+    setState(kStateWriting);
+    const bool written = insertPresets(profile, mode);
+    scanList.clear();
+    scanList.shrink_to_fit();
+    // A failed write phase rolled back: the old rows stand, and the next start scans again.
+    if (!written) return markQuitWhileScanning();
+
+    if (!scanRoots.empty() && oldFavourites == 0)
+    {
+        restoreOldFavourites(scanRoots.front().fsPath / "Junk.db.txt", 0, profile);
+        restoreOldFavourites(scanRoots.front().fsPath / "Favourites.db.txt", 1, profile);
+    }
+    ZQ_STD::logPrintf("preset scan completed in %.3f seconds.", steadySeconds() - start);
+    if (profile) statistics().log();
+    connection.execute("UPDATE main.globals SET tagCreate = (SELECT creation FROM tagsDB.tagGlobals);");
+    bumpChangeCounter();
+    scanProgress.store(100.0f);
+    setState(kStateReady);
+    connection.execute("UPDATE main.globals SET scan=0;");
+    scanning.store(false);
+    return true;
+}
+
+bool Database::Impl::waitForSlowScan(double start)
+{
+    const double elapsed = steadySeconds() - start;
+    if (elapsed < slowScanSeconds)
+    {
+        const auto pause = std::chrono::seconds(static_cast<int64_t>(slowScanSeconds - std::floor(elapsed)));
+        std::unique_lock<std::mutex> wait(abortLock);
+        abortWake.wait_for(wait, pause, [this] { return abortFlag.load(); });
+    }
+    return !abortFlag.load();
+}
+
+bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& directory,
+                                   const BrowserPath& browserPath, const fs::path& fsRoot,
+                                   const BrowserPath& browserRoot, bool collectFiles)
+{
+    try
+    {
+        const fs::path canonical = fs::canonical(directory);
+        // A link into the tree already walked (or back to a root) is not walked twice.
+        if (fs::is_symlink(fs::symlink_status(directory)) && scanCache.containsCanonicalPath(canonical))
+            return true;
+        boost::system::error_code error;
+        fs::directory_iterator entries(directory, error);
+        if (error)
+        {
+            logLine(fmt::format("ERROR: during directory scan(w) '{}' - {}", directory.string(),
+                                error.message()));
+            return false;
+        }
+        node.children.emplace_back(directory, browserPath, canonical);
+        const std::size_t appended = node.children.size() - 1;
+        for (const fs::directory_iterator end; entries != end; entries.increment(error))
+        {
+            if (error) break;
+            const fs::path entry = entries->path();
+            boost::system::error_code statusError;
+            const fs::file_status status = fs::status(entry, statusError);
+            if (!statusError && fs::is_regular_file(status))
+            {
+                if (collectFiles && isPresetFileExtension(entry) && isNotDotUnderscoreFile(entry))
+                    scanPresetFile(entry, browserRoot, fsRoot);
+            }
+            else if (!statusError && fs::is_directory(status))
+                walkDirectory(node.children[appended], entry, browserPath.joined(entry.filename().string()),
+                              fsRoot, browserRoot, collectFiles);
+            if (abortFlag.load()) return false;
+        }
+        if (error) throw fs::filesystem_error("directory listing", directory, error);
+    }
+    catch (const std::exception& error)
+    {
+        logLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
+        return false;
+    }
+    return true;
+}
+
+void Database::Impl::scanPresetFile(const fs::path& file, const BrowserPath& browserRoot,
+                                    const fs::path& fsRoot)
+{
+    try
+    {
+        const int32_t format = acceptedFormat(file);
+        if (format <= 0) return;
+        PresetScanRecord record;
+        record.format = format;
+        record.file = file;
+        record.directory = browserDirectory(file, browserRoot, fsRoot);
+        record.last = lastWriteTime(file);
+        scanList.push_back(std::move(record));
+    }
+    catch (const std::exception& error)
+    {
+        logLine(fmt::format("ERROR: during preset scan of '{}' - {}", file.string(), error.what()));
+    }
+}
+
+void Database::Impl::parseRecord(PresetScanRecord& record) const
+{
+    const ZQ_FileView::FileMap view(record.file);
+    if (!view.data()) throw std::runtime_error("cannot map the file");
+    PresetParseDelegate delegate(*tagDescription, record);
+    ZQ_Parser::parse(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()), delegate);
+}
+
+void Database::Impl::parseScannedPresets(bool profile)
+{
+    droppedTagCounts().clear();
+    const float divisor = scanList.empty() ? 1.0f : static_cast<float>(scanList.size());
+    int completed = 0;
+    for (PresetScanRecord& record : scanList)
+    {
+        if (record.format == 0) continue;
+        try
+        {
+            const double fileStart = steadySeconds();
+            const ZQ_FileView::FileMap view(record.file);
+            if (!view.data()) throw std::runtime_error("cannot map the file");
+            const double loaded = steadySeconds();
+            PresetParseDelegate delegate(*tagDescription, record);
+            ZQ_Parser::parse(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()),
+                             delegate);
+            const double parsed = steadySeconds();
+            const double scan = parsed - fileStart;
+            if (profile)
+                ZQ_STD::logPrintf("%.2f:%s in %.4f sec. l:%.6f p:%.6f", secondsSinceTimeOrigin(),
+                                  ("scan qmp preset '" + record.file.string() + "'").c_str(), scan,
+                                  loaded - fileStart, parsed - loaded);
+            ScanStatistics& stats = statistics();
+            const bool first = stats.count == 0;
+            stats.scan.add(scan, first);
+            stats.load.add(loaded - fileStart, first);
+            stats.parse.add(parsed - loaded, first);
+            ++stats.count;
+            scanProgress.store(static_cast<float>(++completed) / divisor);
+        }
+        catch (const std::exception& error)
+        {
+            logLine(fmt::format("ERROR: file not found during scan '{}' - {}", record.file.string(),
+                                error.what()));
+        }
+        if (abortFlag.load())
+        {
+            ZQ_STD::logPrintf("terminate during scan presets detected.");
+            return;
+        }
+    }
+    for (const auto& [key, count] : droppedTagCounts())
+        ZQ_STD::logPrintf("Dropping tag '%s' %d times.\n", key.c_str(), count);
+}
+
+bool Database::Impl::insertPresets(bool profile, int mode)
+{
+    if (const int result = sqlite3_exec(connection.handle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr))
+    {
+        logLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
+                            sqlite3_errmsg(connection.handle())));
+        ZQ_Sqlite::throwForResultCode(result);
+    }
+    try
+    {
+        if (mode == fullScan) connection.execute("DELETE FROM presets; DELETE FROM tagMap;");
+    }
+    catch (const std::exception& error)
+    {
+        ZQ_STD::logPrintf("could not clear tables, error: %s\n", error.what());
+        rollback(connection);
+        return false;
+    }
+    int64_t firstID = 0;
+    if (mode == incrementalScan)
+    {
+        firstID = connection.queryInt("SELECT MAX(presetID) FROM main.presets;") + 1;
+        nextPresetID = firstID;
+    }
+
+    const char* failing = "preset";
+    try
+    {
+        double stepStart = steadySeconds();
+        ZQ_Sqlite::Statement insert(connection, scanInsertSql);
+        int64_t presetID = firstID;
+        for (const PresetScanRecord& record : scanList)
+        {
+            if (record.format == 0) continue;
+            insert.bind(1, presetID++);
+            insert.bind(2, record.file.stem().string());
+            insert.bind(3, int64_t(record.format));
+            insert.bind(4, record.directory);
+            insert.bind(5, record.last);
+            insert.bind(6, record.author);
+            insert.bind(7, record.description);
+            insert.bind(8, record.usage);
+            insert.bind(9, record.bank);
+            stepAndReset(insert);
+        }
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:preset inserted in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
+
+        failing = nullptr;
+        stepStart = steadySeconds();
+        try
+        {
+            if (connection.schemaObjectExists("idt", "index"))
+                connection.execute("ANALYZE idt;");
+            else
+                ZQ_STD::logPrintf(
+                    "Performane Warning: index 'idt' does not exist. Operations might be slow.");
+        }
+        catch (const ZQ_Sqlite::sqlite_exception& error)
+        {
+            ZQ_STD::logPrintf("could not analyse index, error: %s\n", error.what());
+            rollback(connection);
+            return false;
+        }
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:index analysed in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
+
+        failing = "tags";
+        stepStart = steadySeconds();
+        ZQ_Sqlite::Statement tagInsert(connection, "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);");
+        presetID = firstID;
+        for (const PresetScanRecord& record : scanList)
+        {
+            if (record.format == 0) continue;
+            for (const int64_t tagID : record.tags)
+            {
+                tagInsert.bind(1, presetID);
+                tagInsert.bind(2, tagID);
+                stepAndReset(tagInsert);
+            }
+            ++presetID;
+        }
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:tags inserted in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
+        if (mode == fullScan)
+        {
+            restoreFavouritesDump(profile);
+            clearFavouritesDump(profile);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        // A partial table would pass for a complete scan and lose the marks of the missing rows.
+        ZQ_STD::logPrintf("Database::Impl::insertPresets(%s) - sqlite error:%s\n", failing ? failing : "",
+                          error.what());
+        rollback(connection);
+        return false;
+    }
+    const double commitStart = steadySeconds();
+    if (const int result = sqlite3_exec(connection.handle(), "END TRANSACTION", nullptr, nullptr, nullptr))
+    {
+        rollback(connection);
+        ZQ_Sqlite::throwForResultCode(result);
+    }
+    if (profile)
+        ZQ_STD::logPrintf("%.2f:transaction in: %.6f", secondsSinceTimeOrigin(),
+                          steadySeconds() - commitStart);
+    return true;
+}
+
+std::pair<int64_t, bool> Database::Impl::scanPresetFileInfo(const fs::path& file,
+                                                            const BrowserPath& browserRoot,
+                                                            const fs::path& fsRoot,
+                                                            std::optional<int64_t> presetID)
+{
+    try
+    {
+        const int32_t format = acceptedFormat(file);
+        if (format <= 0) return {-1, false};
+        PresetScanRecord record;
+        record.format = format;
+        record.file = file;
+        record.directory = browserDirectory(file, browserRoot, fsRoot);
+        record.last = lastWriteTime(file);
+        if (format == kPresetFormatQmp) parseRecord(record);
+        const int64_t stored = insertPreset(record, presetID);
+        if (format == kPresetFormatQmp && stored >= 0) tagsNoCheck(stored, record.tags);
+        return {stored, true};
+    }
+    catch (const std::exception& error)
+    {
+        logLine(fmt::format("ERROR: scan single preset file '{}' - {}", file.string(), error.what()));
+    }
+    return {-1, false};
+}
+
+int64_t Database::Impl::insertPreset(const PresetScanRecord& record, std::optional<int64_t> presetID)
+{
+    int64_t id = 0;
+    if (presetID)
+        id = *presetID;
+    else
+    {
+        nextPresetID = connection.queryInt("SELECT MAX(presetID) FROM main.presets;") + 1;
+        id = nextPresetID;
+    }
+    const std::string name = record.file.stem().string();
+    insertPresetStatement.prepareOrReset()
+        .bind(id)
+        .bind(name)
+        .bind(int64_t(record.format))
+        .bind(record.directory)
+        .bind(record.last)
+        .bind(record.author)
+        .bind(record.description)
+        .bind(record.usage)
+        .bind(record.bank);
+    const int result = insertPresetStatement.step();
+    insertPresetStatement.release();
+    if (result != SQLITE_DONE)
+    {
+        ZQ_STD::logPrintf("preset %s @ %s format: %d could not be saved with error code: %d\n", name.c_str(),
+                          record.directory.c_str(), record.format, result);
+        return -1;
+    }
+    return presetID ? id : nextPresetID++;
+}
+} // namespace ZQ_Presets
