@@ -350,7 +350,7 @@ void Database::Impl::notifyStateChanged()
 
 void Database::Impl::notifyUpdateBegin(DatabaseUpdatesDelegate* delegate)
 {
-    if (dispatching)
+    if (dispatching && delegate)
         delegate->databaseWillChange(&owner);
     else
         forEachDelegate([&](DatabaseUpdatesDelegate& each) { each.databaseWillChange(&owner); });
@@ -358,7 +358,7 @@ void Database::Impl::notifyUpdateBegin(DatabaseUpdatesDelegate* delegate)
 
 void Database::Impl::notifyUpdateEnd(DatabaseUpdatesDelegate* delegate)
 {
-    if (dispatching)
+    if (dispatching && delegate)
         delegate->databaseDidChange(&owner);
     else
         forEachDelegate([&](DatabaseUpdatesDelegate& each) { each.databaseDidChange(&owner); });

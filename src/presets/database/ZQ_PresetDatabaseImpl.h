@@ -218,6 +218,20 @@ class Database::Impl : public ZQ_TimerClient
     void setPresetField(int64_t presetID, int32_t fieldKind, const std::string& text);
     // Kind 1 renames an author, kind 7 a bank, in every preset; other kinds do nothing.
     void updateBankName(int32_t fieldKind, const std::string& oldText, const std::string& newText);
+    // Reads the file again under its presetID, so a kept mark applies again; tells the update delegates.
+    void updatePresetFromFile(int64_t presetID, const boost::filesystem::path& file);
+    // Through the scan's one-file insert, under the first scan root that holds the file.
+    std::pair<int64_t, bool> insertPresetFile(const boost::filesystem::path& file,
+                                              std::optional<int64_t> presetID);
+    std::pair<int64_t, bool> addPresetFile(const boost::filesystem::path& directory, const std::string& name,
+                                           const std::string& extension);
+    // Every file below the folder but "._" ones, telling the update delegates after each.
+    void addDirectory(const boost::filesystem::path& directory);
+    // Under the scan mutex, in one transaction that a failure rolls back whole; progress (last index, index)
+    // after every file handled.
+    void updateFiles(const std::vector<boost::filesystem::path>& changed,
+                     const std::vector<boost::filesystem::path>& added,
+                     const std::function<void(int, int)>& progress);
 
   private:
     void repairIndexes();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace ZQ_Presets
 {
@@ -54,6 +55,8 @@ std::string readWholeFile(const boost::filesystem::path& file)
 
 bool Database::Impl::dumpFavourites(bool logTiming)
 {
+    // A running scan holds the mutex: the dump waits for its write to end.
+    const std::lock_guard<std::mutex> guard(scanMutex);
     const double start = steadySeconds();
     try
     {
@@ -77,6 +80,8 @@ bool Database::Impl::dumpFavourites(bool logTiming)
 
 void Database::Impl::clearFavouritesDump(bool logTiming)
 {
+    // A library that never dumped has no table: nothing to empty.
+    if (!connection.schemaObjectExists("main.favDump", "table")) return;
     const double start = steadySeconds();
     try
     {

@@ -4,13 +4,16 @@
 #include "presets/database/PresetFormat.h"
 #include "presets/database/ZQ_PathGlobClause.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetNaming.h"
 #include "presets/database/ZQ_SqliteBoundQuery.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_SqliteTransactionEnd.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
 
 namespace ZQ_Presets
@@ -234,5 +237,73 @@ void Database::Impl::updateBankName(int32_t fieldKind, const std::string& oldTex
         ZQ_STD::logPrintf("ERROR: Database::Impl::updateBankName() query '%s' sqlite error:%s\n", sql,
                           error.what());
     }
+}
+void Database::Impl::updatePresetFromFile(int64_t presetID, const boost::filesystem::path& file)
+{
+    removePreset(presetID, true);
+    if (!isNotDotUnderscoreFile(file)) return;
+    insertPresetFile(file, presetID);
+    bumpChangeCounter();
+    notifyUpdateEnd(nullptr);
+    notifyUpdateBegin(nullptr);
+}
+
+std::pair<int64_t, bool> Database::Impl::insertPresetFile(const boost::filesystem::path& file,
+                                                          std::optional<int64_t> presetID)
+{
+    const ScanRoot* root = rootOfFsPath(file);
+    return scanPresetFileInfo(file, root ? root->browserPath : BrowserPath(),
+                              root ? root->fsPath : boost::filesystem::path(), presetID);
+}
+
+std::pair<int64_t, bool> Database::Impl::addPresetFile(const boost::filesystem::path& directory,
+                                                       const std::string& name, const std::string& extension)
+{
+    const boost::filesystem::path file = directory / (name + extension);
+    if (!isNotDotUnderscoreFile(file)) return {-1, false};
+    const BrowserPath folder = toDbPath(directory).value_or(BrowserPath());
+    return scanPresetFileInfo(file, rootDbPathFor(folder), rootFsPathFor(folder), std::nullopt);
+}
+
+void Database::Impl::addDirectory(const boost::filesystem::path& directory)
+{
+    namespace fs = boost::filesystem;
+    for (fs::recursive_directory_iterator entry(directory), end; entry != end; ++entry)
+    {
+        if (!fs::is_regular_file(entry->symlink_status()) || !isNotDotUnderscoreFile(entry->path())) continue;
+        insertPresetFile(entry->path(), std::nullopt);
+        bumpChangeCounter();
+        notifyUpdateEnd(nullptr);
+        notifyUpdateBegin(nullptr);
+    }
+}
+
+void Database::Impl::updateFiles(const std::vector<boost::filesystem::path>& changed,
+                                 const std::vector<boost::filesystem::path>& added,
+                                 const std::function<void(int, int)>& progress)
+{
+    const std::lock_guard<std::mutex> guard(scanMutex);
+    const int last = static_cast<int>(added.size() + changed.size()) - 1;
+    int index = 0;
+    inTransaction(
+        connection,
+        [&]
+        {
+            for (const boost::filesystem::path& file : changed)
+            {
+                const std::optional<int64_t> presetID = findPresetByPath(file);
+                if (!presetID) continue;
+                deletePresetRows(*presetID, true);
+                insertPresetFile(file, *presetID);
+                progress(last, index++);
+            }
+            for (const boost::filesystem::path& file : added)
+            {
+                addPresetFile(file.parent_path(), file.stem().string(), file.extension().string());
+                progress(last, index++);
+            }
+        },
+        [](const std::exception& error)
+        { ZQ_STD::logPrintf("could not rescan presets, error: %s\n", error.what()); });
 }
 } // namespace ZQ_Presets

@@ -2,6 +2,9 @@
 
 #include "support/CapturedLog.h"
 
+#include <algorithm>
+#include <fstream>
+
 using namespace database_fixture;
 
 namespace
@@ -146,4 +149,97 @@ TEST_F(PresetFileEdits, FieldsNamesPathsAndBanks)
     impl->setPresetField(1, 5, "x");
     const std::string log = capturedLog();
     EXPECT_NE(log.find("could not change field  to 'x' for presetID 1, error: "), std::string::npos) << log;
+}
+
+namespace
+{
+class PresetFileUpdates : public PresetFileEdits
+{
+  protected:
+    fs::path library;
+    RecordingList list{"list", journal, &timers};
+
+    void SetUp() override
+    {
+        PresetFileEdits::SetUp();
+        library = tmp / "Presets";
+        fs::create_directories(library);
+    }
+    void TearDown() override
+    {
+        database->removeDelegate(&list);
+        PresetFileEdits::TearDown();
+    }
+    fs::path write(const std::string& relative)
+    {
+        const fs::path file = library / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file.string()) << "#ZQ=1\n";
+        return file;
+    }
+};
+} // namespace
+
+TEST_F(PresetFileUpdates, ARereadFileKeepsItsPresetIDAndMark)
+{
+    const fs::path lead = write("Leads/Lead.qmp");
+    insert(5, "Lead", "\\Local\\Leads");
+    mark(5, 0);
+    mark(5, tag("Character:Dark"));
+    database->addDelegate(&list);
+    journal.clear();
+    impl->updatePresetFromFile(5, lead);
+    EXPECT_EQ(journal, (std::vector<std::string>{"list:did change", "list:will change"}));
+    const std::unique_ptr<PresetRecord> record = impl->getPresetRecord(5);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->mark, 0);
+    EXPECT_EQ(tagsOf(5), std::vector<int64_t>{0}) << "category tags come from the file again";
+
+    impl->updatePresetFromFile(5, write("Leads/._Lead.qmp"));
+    EXPECT_FALSE(impl->getPresetRecord(5));
+    EXPECT_EQ(impl->addPresetFile(library, "._Pad", ".qmp"), (std::pair<int64_t, bool>{-1, false}));
+}
+
+TEST_F(PresetFileUpdates, AddingADirectoryTakesEveryFileButDotUnderscoreOnes)
+{
+    write("Pads/A.qmp");
+    write("Pads/Deep/B.qmp");
+    write("Pads/._C.qmp");
+    insert(1, "Old", "\\Local");
+    const int64_t before = changes();
+    impl->addDirectory(library / "Pads");
+    std::vector<std::string> added = pathsOf("presetID > 1");
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"\\Local\\Pads", "\\Local\\Pads\\Deep"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 3);
+    EXPECT_EQ(changes(), before + 2);
+}
+
+TEST_F(PresetFileUpdates, UpdatingFilesReportsProgressAndRollsBackWhole)
+{
+    const fs::path changed = write("Lead.qmp");
+    const fs::path first = write("Pads/A.qmp");
+    const fs::path second = write("Pads/B.qmp");
+    insert(1, "Lead", "\\Local");
+    mark(1, 3);
+    std::vector<std::pair<int, int>> calls;
+    impl->updateFiles({changed}, {first, second},
+                      [&](int last, int index) { calls.emplace_back(last, index); });
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{2, 0}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 3);
+    EXPECT_EQ(impl->getPresetRecord(1)->mark, 3);
+
+    db().execute("DELETE FROM presets WHERE presetID > 1;");
+    startLogCapture();
+    // A file the database does not hold is skipped without a progress call.
+    impl->updateFiles({library / "Missing.qmp", changed}, {first, second},
+                      [&](int, int index)
+                      {
+                          if (index == 2) throw std::runtime_error("stopped");
+                      });
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("could not rescan presets, error: stopped"), std::string::npos) << log;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM presets"), 1);
+    EXPECT_EQ(impl->getPresetRecord(1)->mark, 3);
+    EXPECT_NE(sqlite3_get_autocommit(db().handle()), 0);
 }

@@ -1,0 +1,94 @@
+#include "DatabaseFixture.h"
+#include "PresetLibrary.h"
+
+#include "presets/database/ZQ_FavouritesFile.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+
+#include <map>
+
+using namespace database_fixture;
+
+namespace
+{
+class FavouritesLibrary : public DatabaseFixture
+{
+  protected:
+    // Every preset's mark by its name (the generated names are unique).
+    static std::map<std::string, int64_t> marks(ZQ_Presets::Database& database)
+    {
+        std::map<std::string, int64_t> result;
+        ZQ_Sqlite::Statement query(database.getImpl().getConnection(),
+                                   "SELECT p.name, m.tagID FROM presets p JOIN tagMap m ON m.presetID = "
+                                   "p.presetID WHERE m.tagID < 10000;");
+        while (query.step() == SQLITE_ROW)
+            result[query.getText(0)] = query.getInt64(1);
+        return result;
+    }
+    static void mark(ZQ_Presets::Database& database, const fs::path& file, int32_t mark)
+    {
+        const std::optional<int64_t> presetID = database.getImpl().findPresetByPath(file);
+        ASSERT_TRUE(presetID) << file;
+        database.getImpl().setFavourite(*presetID, mark);
+    }
+    static fs::path presetFile(const fs::path& root, int number)
+    {
+        return root / ("Group " + std::to_string(number / 1000)) /
+               ("Folder " + std::to_string(number / 100 % 10)) /
+               ("Preset " + std::to_string(number) + ".qmp");
+    }
+};
+} // namespace
+
+TEST_F(FavouritesLibrary, MarksComeThroughRescansAndFromOneLibraryToAnother)
+{
+    const fs::path library = tmp / "Presets";
+    preset_library::writeLibrary(library, 10000);
+    fs::ofstream(library / "Junk.db.txt") << "\\Group 1\\Folder 2\\\r\nPreset 1200.qmp\r\nPreset 1201.qmp";
+    fs::ofstream(library / "Favourites.db.txt") << "\\Group 3\\Folder 4\\\nPreset 3456.qmp\n";
+    const fs::path copy = tmp / "Copy";
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::directory_iterator(library))
+        fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), library}};
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> first = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*first));
+    std::map<std::string, int64_t> expected = {{"Preset 1200", 0}, {"Preset 1201", 0}, {"Preset 3456", 1}};
+    EXPECT_EQ(marks(*first), expected) << "the old lists at the first scan";
+
+    for (int at = 0; at < 100; ++at)
+    {
+        mark(*first, presetFile(library, at * 97), 1 + at % 8);
+        expected["Preset " + std::to_string(at * 97)] = 1 + at % 8;
+    }
+    for (int at = 0; at < 50; ++at)
+    {
+        mark(*first, presetFile(library, at * 61 + 5000), 0);
+        expected["Preset " + std::to_string(at * 61 + 5000)] = 0;
+    }
+    ASSERT_EQ(expected.size(), 153u);
+    ASSERT_EQ(marks(*first), expected);
+    ASSERT_TRUE(first->getImpl().startRescan(false, false, 0));
+    ASSERT_TRUE(waitUntilReady(*first));
+    EXPECT_EQ(marks(*first), expected) << "a full rescan keeps every mark";
+    EXPECT_EQ(first->queryCount("SELECT COUNT(*) FROM favDump;"), 0u);
+
+    ZQ_Presets::exportFavouritesFile(*first, tmp / "all.qvo-fav", "q-vo", "ZOF2", "FX", {0, false});
+    ZQ_Presets::exportFavouritesFile(*first, tmp / "junk.qvo-fav", "q-vo", "ZOF2", "FX", {0, true});
+
+    databasePath = tmp / "Second.presetsdb";
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), copy}};
+    std::shared_ptr<ZQ_Presets::Database> second = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*second));
+    second->getImpl().clearFavouriteMarks(std::vector<int32_t>{0, 1});
+    ZQ_Presets::FavouritesImportResult result;
+    for (const char* file : {"all.qvo-fav", "junk.qvo-fav"})
+    {
+        ZQ_Presets::importFavouritesFile(*second, result, tmp / file, "q-vo", "ZOF2", "FX", std::nullopt,
+                                         std::nullopt);
+        EXPECT_FALSE(result.error);
+        EXPECT_EQ(result.notFoundCount, 0);
+    }
+    EXPECT_EQ(marks(*second), expected);
+}
