@@ -73,6 +73,13 @@ int32_t ZQ_Rect::findEditHandle(ZQ_Point point) const
     return -1;
 }
 
+ZQ_Rect unionRect(const ZQ_Rect& a, const ZQ_Rect& b)
+{
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
 void intersectRect(ZQ_Rect& a, const ZQ_Rect& b)
 {
     if (!a.intersects(b))

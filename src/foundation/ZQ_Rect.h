@@ -29,5 +29,7 @@ inline constexpr float pathBreak = -10000.0f;
 
 // a becomes the intersection of a and b; apart, a keeps its corner and gets no extent.
 void intersectRect(ZQ_Rect& a, const ZQ_Rect& b);
+// The smallest rectangle that holds both.
+ZQ_Rect unionRect(const ZQ_Rect& a, const ZQ_Rect& b);
 // The box of the points, skipping sub-path breaks after the first two; fewer than 2 points leave result.
 void boundingRect(ZQ_Rect& result, const ZQ_Point* points, int32_t count);

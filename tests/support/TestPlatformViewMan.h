@@ -27,6 +27,33 @@ class TestControl : public ZQ_ViewControl
     }
 };
 
+// The window's pixel map: resized by the GUI scale as a back end resizes it, and its clip reset to the
+// whole surface when drawing begins.
+class PlatformTestContext : public TestContext
+{
+  public:
+    void resize(int32_t width, int32_t height)
+    {
+        if (width == getWidth() && height == getHeight() && getPixels()) return;
+        pixels.assign(size_t(width) * size_t(height), 0xff000000u);
+        bindPixels(pixels.data(), width, height);
+    }
+    void setScale(float newScale, float width, float height) override
+    {
+        ZQ_Context::setScale(newScale, width, height);
+        if (width > 0.0f && height > 0.0f) resize(int32_t(std::ceil(width)), int32_t(std::ceil(height)));
+    }
+    void beginDraw() override
+    {
+        clipDepth = 0;
+        clipStack[0] = {0.0f, 0.0f, float(width) / scale, float(height) / scale};
+        clipRect = clipStack[0];
+    }
+
+  private:
+    std::vector<uint32_t> pixels;
+};
+
 class TestPlatformViewMan : public ZQ_ViewMan
 {
   public:
@@ -42,10 +69,8 @@ class TestPlatformViewMan : public ZQ_ViewMan
     {
         makeRoot(bounds);
         ZQ_ViewMan::initialize(bounds);
-        int32_t width = std::max(0, int32_t(std::ceil(bounds.w * getGUIScale())));
-        int32_t height = std::max(0, int32_t(std::ceil(bounds.h * getGUIScale())));
-        pixels.assign(size_t(width) * size_t(height), 0xff000000u);
-        context.bindPixels(pixels.data(), width, height);
+        context.resize(std::max(0, int32_t(std::ceil(bounds.w * getGUIScale()))),
+                       std::max(0, int32_t(std::ceil(bounds.h * getGUIScale()))));
     }
 
     ZQ_Context* getDrawingContext() override { return &context; }
@@ -79,6 +104,5 @@ class TestPlatformViewMan : public ZQ_ViewMan
     ZQ_Rect screen{0, 0, 1920, 1080};
 
   private:
-    TestContext context;
-    std::vector<uint32_t> pixels;
+    PlatformTestContext context;
 };

@@ -2,6 +2,7 @@
 // One editable property of a GUI object as the inspector, cloning and the GUI-script reader and writer
 // see it, and the interface through which an object lists its properties.
 #include <cstddef>
+#include <cstring>
 
 struct ZQ_ViewProperty
 {
@@ -37,3 +38,11 @@ class iView_PropertyInterface
     // Fills at most ZQ_ViewProperty::maxProperties records and answers how many.
     virtual int getProperties(ZQ_ViewProperty* properties) = 0;
 };
+
+// The record of that name among count records, or null.
+inline ZQ_ViewProperty* findViewProperty(ZQ_ViewProperty* records, int count, const char* propertyName)
+{
+    for (int i = 0; propertyName && i < count; ++i)
+        if (std::strcmp(records[i].name, propertyName) == 0) return &records[i];
+    return nullptr;
+}

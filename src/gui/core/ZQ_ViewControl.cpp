@@ -13,22 +13,12 @@
 
 namespace
 {
-ZQ_ViewControl* firstChildControl(const ZQ_ViewControl& control)
-{
-    return dynamic_cast<ZQ_ViewControl*>(control.getFirstChild());
-}
-
-ZQ_ViewControl* nextControl(const ZQ_ViewControl& control)
-{
-    return dynamic_cast<ZQ_ViewControl*>(control.getNext());
-}
-
 // Appends every control from start (its subtree, then its following siblings with theirs) that
 // passes `take` to the chain ending in *tail, linked through `link`.
 template <typename Take, typename Link>
 void collectInto(ZQ_ViewControl* start, ZQ_ViewControl**& tail, Take take, Link link)
 {
-    for (ZQ_ViewControl* control = start; control; control = nextControl(*control))
+    for (ZQ_ViewControl* control = start; control; control = control->getNextControl())
     {
         if (take(*control))
         {
@@ -36,7 +26,7 @@ void collectInto(ZQ_ViewControl* start, ZQ_ViewControl**& tail, Take take, Link 
             link(*control) = nullptr;
             tail = &link(*control);
         }
-        collectInto(firstChildControl(*control), tail, take, link);
+        collectInto(control->getFirstChildControl(), tail, take, link);
     }
 }
 } // namespace
@@ -195,10 +185,31 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
         applyStoredPreferences();
         viewInitialized();
         break;
+    case messageRepeatGrow:
+        if (sender && sender == prototype && data)
+        {
+            const auto* amounts = static_cast<const float*>(data);
+            growBy(amounts[0], amounts[1], amounts[2], amounts[3], false);
+        }
+        break;
+    case messageGraphicChanged:
+        if (std::find(graphics, graphics + numGraphics, data) != graphics + numGraphics) redraw();
+        break;
+    case messageColourChanged:
+        if (std::find(colours, colours + numColours, data) != colours + numColours) redraw();
+        break;
+    case messageScaleChanged:
+        boundsChanged();
+        break;
+    case messageReveal:
+        makeVisible();
+        break;
     default:
         ZQ_GuiObject::receiveMessage(sender, message, param, data);
     }
 }
+
+void ZQ_ViewControl::overlayListChanged(ZQ_ViewControl* const*, void* const*, bool, int32_t) {}
 
 void ZQ_ViewControl::setTimerActive(bool on)
 {
@@ -243,23 +254,17 @@ ZQ_ViewControl* ZQ_ViewControl::collectStatusDisplays(ZQ_ViewControl* start)
     return head;
 }
 
-void ZQ_ViewControl::addChildControl(ZQ_ViewControl* child)
-{
-    if (!child) return;
-    add(child);
-}
-
 void ZQ_ViewControl::setEditMode(bool on)
 {
     editFlags = on ? editFlags | editMode : editFlags & ~editMode;
-    for (ZQ_ViewControl* child = firstChildControl(*this); child; child = nextControl(*child))
+    for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
         child->setEditMode(on);
 }
 
 void ZQ_ViewControl::setDisposed(bool on)
 {
     editFlags = on ? editFlags | editDisposed : editFlags & ~editDisposed;
-    for (ZQ_ViewControl* child = firstChildControl(*this); child; child = nextControl(*child))
+    for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
         child->setDisposed(on);
 }
 
@@ -281,7 +286,7 @@ const char* ZQ_ViewControl::preferenceSection(const ZQ_PreferenceDescription& de
 void ZQ_ViewControl::registerPreferences(bool siblingsToo, Descriptions& list)
 {
     if (!viewMan) return;
-    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? nextControl(*control) : nullptr)
+    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? control->getNextControl() : nullptr)
     {
         Descriptions own;
         control->getPreferenceDescriptions(own);
@@ -297,7 +302,7 @@ void ZQ_ViewControl::registerPreferences(bool siblingsToo, Descriptions& list)
             if (control->handlesPreference(description->key))
                 viewMan->registerListenerToPreference(section, description->key, description->id, control);
         }
-        if (ZQ_ViewControl* child = firstChildControl(*control))
+        if (ZQ_ViewControl* child = control->getFirstChildControl())
             child->registerPreferences(siblingsToo, list);
     }
 }
@@ -305,7 +310,7 @@ void ZQ_ViewControl::registerPreferences(bool siblingsToo, Descriptions& list)
 void ZQ_ViewControl::unregisterPreferences(bool siblingsToo)
 {
     if (!viewMan) return;
-    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? nextControl(*control) : nullptr)
+    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? control->getNextControl() : nullptr)
     {
         Descriptions own;
         control->getPreferenceDescriptions(own);
@@ -323,7 +328,8 @@ void ZQ_ViewControl::unregisterPreferences(bool siblingsToo)
             viewMan->unregisterListenerToPreference(control->preferenceSection(*description),
                                                     description->key, description->id, control);
         }
-        if (ZQ_ViewControl* child = firstChildControl(*control)) child->unregisterPreferences(siblingsToo);
+        if (ZQ_ViewControl* child = control->getFirstChildControl())
+            child->unregisterPreferences(siblingsToo);
     }
 }
 

@@ -11,9 +11,12 @@
 #include "params/ZQ_View_IPreferenceListener.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 class View_AbstractButtonActionProvider;
 class ZQ_Colour;
+class ZQ_Context;
 class ZQ_Graphic;
 struct ZQ_PreferenceDescription;
 
@@ -36,7 +39,18 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // Object messages of the control base
     static constexpr int32_t messageDisposedCheck = 37; // a disposed control announces itself gone
     static constexpr int32_t messageDestroyed = 38;     // the sender is being destroyed
+    static constexpr int32_t messageRepeatGrow = 42;    // data: the four amounts of the prototype's growBy
+    static constexpr int32_t messageGraphicChanged = 54;
+    static constexpr int32_t messageColourChanged = 56;
     static constexpr int32_t messageViewInitialized = 74;
+    static constexpr int32_t messageScaleChanged = 75;
+    static constexpr int32_t messageReveal = 100;
+    static constexpr int32_t messageSetColour = 108;
+
+    static constexpr uint32_t allLayers = 0xFFFFFFFFu;
+    static constexpr float minimumSize = 6.0f;
+    static constexpr uint32_t keyHighlightColour = 0xFF800080u;
+    static constexpr uint32_t lockTextColour = 0xFF8800FFu;
 
     static constexpr int32_t maxMidiLearnParameters = 20;
 
@@ -46,6 +60,10 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     ZQ_ViewControl& operator=(const ZQ_ViewControl&) = delete;
 
     ZQ_ViewMan* getViewMan() const override { return viewMan; }
+    // The tree links as controls (null where the node is none).
+    ZQ_ViewControl* getFirstChildControl() const { return dynamic_cast<ZQ_ViewControl*>(getFirstChild()); }
+    ZQ_ViewControl* getNextControl() const { return dynamic_cast<ZQ_ViewControl*>(getNext()); }
+    ZQ_ViewControl* getParentControl() const { return dynamic_cast<ZQ_ViewControl*>(getParent()); }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     using ZQ_GuiObject::receiveCom;
 
@@ -81,16 +99,101 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     ZQ_ViewControl* getNextStatusDisplay() const { return nextStatusDisplay; }
 
     virtual bool isTextControl() const { return false; }
-    virtual void overlayListChanged() {}
+    // The view manager's overlay list changed; added tells whether this control is on it now.
+    virtual void overlayListChanged(ZQ_ViewControl* const* list, void* const* companions, bool added,
+                                    int32_t argument);
     virtual void viewInitialized() {}
 
-    // Geometry as far as the base keeps it
+    // Geometry. Bounds are absolute editor coordinates; later siblings lie on top.
     virtual const ZQ_Rect& getBounds() const { return bounds; }
+    virtual ZQ_Rect getBoundsRect() const { return bounds; }
     void setBounds(const ZQ_Rect& newBounds) { bounds = newBounds; }
-    // Appends a child (and takes ownership of it).
-    virtual void addChildControl(ZQ_ViewControl* child);
+    virtual float getRelativeX() const;
+    virtual float getRelativeY() const;
+    virtual uint32_t getLayerMask() const { return layerMask; }
+    virtual void setLayerMask(uint32_t mask) { layerMask = mask; }
+    virtual int32_t getNumLayers() const { return numLayers; }
+    virtual int32_t getCurrentLayer() const { return currentLayer; }
+    virtual bool isContainer() const { return container; }
+    // Layers belong to panes; the base has none.
+    virtual void selectLayer(int32_t) {}
+    virtual const char* getLayerName(int32_t) const { return nullptr; }
+    virtual void addLayer() {}
+    virtual void boundsChanged() {}
+    // Appends a child (and takes ownership of it); relative bounds are made absolute with this
+    // control's position. The child is shown on the layers of layerMask.
+    virtual void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers,
+                                 bool relative = false);
+    virtual void makeAbsolute(ZQ_Point origin);
+    virtual void moveBy(float dx, float dy, bool siblingsToo, bool selectionToo);
+    virtual void moveTo(ZQ_Point point, bool selectionToo);
+    // Each edge moves outward by its amount; width and height stay at least minimumSize.
+    virtual void growBy(float left, float top, float right, float bottom, bool selectionToo);
+    virtual void scaleBy(float sx, float sy, bool siblingsToo, bool selectionToo);
+    virtual void alignTo(const ZQ_Rect& reference, int32_t anchor, bool selectionToo);
+    virtual void getEnclosingBounds(ZQ_Rect& io, bool siblingsToo) const;
+    virtual void getVisibleBounds(ZQ_Rect& out) const;
     virtual int32_t getZOrder() const { return zOrder; }
     virtual void setZOrder(int32_t order) { zOrder = order; }
+
+    // Visibility
+    virtual void setVisible(bool show, uint32_t mask, bool siblingsToo);
+    virtual bool isVisible(bool respectEditHidden = false) const;
+    // Asks the parents to show this control (panes switch to its layer).
+    virtual void makeVisible();
+    virtual void revealChild(ZQ_ViewControl* child);
+    void requestReveal();
+
+    // Hit tests. Callers pass the root's first child and no best control.
+    virtual ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best);
+    virtual ZQ_ViewControl* getPreviousControlInPoint(ZQ_Point point);
+    virtual ZQ_ViewControl* getControlInRect(const ZQ_Rect& rectangle, bool relative);
+    void collectReachableControls(std::vector<ZQ_ViewControl*>& list, int32_t level);
+    // Over the subtree and the following siblings.
+    void findControlsByType(const char* typeName, std::vector<ZQ_ViewControl*>& list);
+    ZQ_ViewControl* findParentRack() const;
+
+    // The "Label" child that names a control
+    virtual ZQ_ViewControl* createLabel(int32_t alignment);
+    virtual void setLabelText(const char* label);
+    virtual const char* getLabelText() const;
+    // The text of controls that show one (labels); null in the base.
+    virtual void setText(const char*) {}
+    virtual const char* getText() const { return nullptr; }
+
+    // Drawing
+    virtual void draw(ZQ_Context*) {}
+    virtual void drawOverlay(ZQ_Context*, const ZQ_Rect&) {}
+    // True lets the view manager skip painting what lies beneath.
+    virtual bool coversRect(const ZQ_Rect&) { return false; }
+    virtual bool isRound() const { return false; }
+    virtual ZQ_Rect getDrawBounds() const { return bounds; }
+    virtual ZQ_Context* getOffScreenContext() { return nullptr; }
+    virtual bool isKeyHighlightDrawn() const { return keyHighlightDrawn; }
+    virtual void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
+                          bool siblingsToo);
+    virtual void drawAll(ZQ_Context* context, bool siblingsToo);
+    virtual void drawEditDecoration(ZQ_Context* context);
+    virtual void drawForeground(ZQ_Context* context);
+    // Null colours use the context's current colour; the fill only when filled.
+    virtual void drawHighlight(ZQ_Context* context, bool filled, ZQ_Colour* stroke, ZQ_Colour* fill);
+    virtual void drawLockIndicator(ZQ_Context* context, const ZQ_Rect& area);
+    virtual void drawMidiLearnState(ZQ_Context* context);
+    // Asks the view manager to repaint the visible area.
+    virtual void redraw();
+    int32_t getRedrawCount() const { return redrawCount; }
+
+    // Keyboard value entry on port 0 (a plain value parameter) while the view manager has key control.
+    virtual bool acceptsKeyControl();
+    virtual void collectMidiLearnableParameters(std::vector<const ZQ_ParameterInfo*>& list);
+
+    // GUI-script properties: the "colours", "graphics" and "prototype" lines and the published
+    // properties; other names go to setUnknownProperty.
+    virtual void setProperty(const char* propertyName, int32_t propertyId, const char* value);
+    virtual void setUnknownProperty(const char*) {}
+    virtual void outputProperties(FILE* file);
+    // Subclasses copy their own members into a clone.
+    virtual void copyAttributesTo(ZQ_ViewControl*) {}
 
     // Edit state
     // Sets or clears the edit-mode flag on this control and its subtree.
@@ -169,6 +272,14 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
 
     void leaveTimerAndStatusLists();
     void applyStoredPreferences();
+    bool isEditing() const { return (editFlags & editMode) != 0; }
+    bool hasLockedParameter() const;
+    // Whether this control or an ancestor is lifted above the normal level.
+    bool isLifted() const;
+    // Whether this control lies above `other` for hit tests: higher z order, or the same with a later
+    // overlay entry.
+    bool beats(const ZQ_ViewControl* other) const;
 
-    bool timerRunning = false; // inside this control's timer call
+    bool timerRunning = false;         // inside this control's timer call
+    ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of
 };

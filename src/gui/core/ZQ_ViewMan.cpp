@@ -8,10 +8,13 @@
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "params/MidiAssignMap.h"
 #include "params/ZQ_ValueToStringObject.h"
 #include "platform/ZQ_NativeWindow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -123,6 +126,8 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     firstColour = nullptr;
     delete colourChain;
     dirtyRects.fill(ZQ_Rect{});
+    overlays.reset();
+    overlayCompanions.reset();
 
     if (--instanceCount == 0) ZQ_View_ControlsRegistrar::destroyInstance();
     registrar = nullptr;
@@ -340,13 +345,6 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     if (editRoot) editRoot->setBounds(bounds);
 }
 
-void ZQ_ViewMan::setGUIScale(float scale)
-{
-    if (!(scale > 0.0f)) return;
-    guiScale = scale;
-    inverseGUIScale = 1.0f / scale;
-}
-
 void ZQ_ViewMan::startTextInput(ZQ_ViewControl*, const ZQ_Rect&, const char*, int32_t)
 {
     setTextInputActive(true);
@@ -409,6 +407,8 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot})
         if (*reference == control) *reference = nullptr;
+    // An overlay that goes must not be painted any more.
+    removeOverlayControl(control);
     unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
@@ -434,6 +434,45 @@ const char* ZQ_ViewMan::getPreference(const char* section, const char* key, int3
     return found == preferenceValues.end() ? nullptr : found->second.c_str();
 }
 
+int32_t ZQ_ViewMan::getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
+                                     int32_t type)
+{
+    if (const char* stored = getPreference(section, key, id))
+        return int32_t(std::strtol(stored, nullptr, 10));
+    storePreference(section, key, std::to_string(fallback).c_str(), id, type, true);
+    return fallback;
+}
+
+float ZQ_ViewMan::getFloatPreference(const char* section, const char* key, int32_t id, float fallback,
+                                     int32_t type)
+{
+    if (const char* stored = getPreference(section, key, id)) return std::strtof(stored, nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", double(fallback));
+    storePreference(section, key, text, id, type, true);
+    return fallback;
+}
+
+const char* ZQ_ViewMan::getStringPreference(const char* section, const char* key, int32_t id,
+                                            const char* fallback, int32_t type)
+{
+    if (const char* stored = getPreference(section, key, id)) return stored;
+    storePreference(section, key, fallback, id, type, true);
+    return getPreference(section, key, id);
+}
+
+bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
+{
+    return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=
+                                 midiLearnSelection.end();
+}
+
+MidiAssignMap& ZQ_ViewMan::getMidiAssignMap()
+{
+    if (!midiAssignMap) midiAssignMap = std::make_unique<MidiAssignMap>();
+    return *midiAssignMap;
+}
+
 void ZQ_ViewMan::registerListenerToPreference(const char* section, const char* key, int32_t id,
                                               ZQ_View_IPreferenceListener* listener)
 {
@@ -451,11 +490,6 @@ void ZQ_ViewMan::unregisterListenerToPreference(const char* section, const char*
                       return entry.listener == listener && entry.section == section && entry.key == key &&
                              entry.id == id;
                   });
-}
-
-void ZQ_ViewMan::invalidateRect(const ZQ_Rect*)
-{
-    if (repaintCountdown == 0) repaintCountdown = 1;
 }
 
 ZQ_Object* ZQ_ViewMan::getRootObject()
@@ -495,11 +529,6 @@ ZQ_StatusInfo* ZQ_ViewMan::getStatusInfo(int32_t number)
     return number >= 0 && number < numStatusInfos ? &statusInfos[number] : nullptr;
 }
 
-void ZQ_ViewMan::setStatusInfoState(int32_t number, bool on)
-{
-    if (number >= 0 && number < numStatusInfos) statusShown[number] = on;
-}
-
 bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
 {
     return number >= 0 && number < numStatusInfos && statusShown[number];
@@ -527,6 +556,9 @@ void ZQ_ViewMan::timer()
     }
     if (timerListRebuildRequested) rebuildTimerControlList();
     ZQ_ViewControl::runTimers(firstTimer);
+    drawRect(nullptr);
+    // The scale is applied once more on the fifth tick.
+    if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {
         repaintCountdown = 0;

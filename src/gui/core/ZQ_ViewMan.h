@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class MidiAssignMap;
 class NamedValueList;
 class ZQ_Colour;
 class ZQ_Context;
@@ -60,6 +62,9 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t viewHostCapacity = 10000;
     static constexpr int32_t numStatusInfos = 2;
     static constexpr int32_t numDirtyRects = 8;
+    static constexpr int32_t maxOverlays = 128;
+    static constexpr int32_t messageStatusInfo = 60;
+    static constexpr int32_t messageScaleChanged = 75;
     static constexpr int32_t numPaths = 10;
     static constexpr int32_t numGraphicPaths = 9;
     static constexpr int32_t midiLearnSelectionSize = 8;
@@ -138,9 +143,12 @@ class ZQ_ViewMan : public ZQ_Object,
     const ProcessDescription& getProcessDescription() const { return description; }
     // Builds the editor for the proposed bounds and answers its real size in them.
     virtual void initialize(ZQ_Rect& bounds);
+    // Maps the control tree to device pixels: resizes the context, asks the host for the window size
+    // and repaints.
     void setGUIScale(float scale);
     float getGUIScale() const { return guiScale; }
     float getInverseGUIScale() const { return inverseGUIScale; }
+    void setWindowOrigin(float x, float y);
     int32_t getUIOpenCount() const { return uiOpenCount; }
 
     // What the platform supplies
@@ -187,7 +195,28 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void findStatusDisplays();
     // A control that is being destroyed leaves every reference and chain of the view manager.
     void forgetControl(ZQ_ViewControl* control);
+
+    // Painting. Invalidations collect in eight dirty rectangles (null: the root's bounds) that the
+    // timer paints; drawRect paints a rectangle now, or the dirty ones for null.
     void invalidateRect(const ZQ_Rect* rectangle);
+    void drawRect(const ZQ_Rect* rectangle);
+    void repaintAll();
+    const std::array<ZQ_Rect, numDirtyRects>& getDirtyRects() const { return dirtyRects; }
+    // Null clears them.
+    void setDrawClipRect(const ZQ_Rect* rectangle);
+    // Never painted over: the place of a native child window.
+    void setMouseExclusionRect(const ZQ_Rect* rectangle);
+    // Nested: each lock needs its unlock; the change between locked and unlocked repaints all.
+    void setDrawingLocked(bool lock);
+    bool isDrawingLocked() const { return drawingLock > 0; }
+
+    // Overlays: painted after the tree in z order, equal z orders in the order added.
+    void setOverlayControl(ZQ_ViewControl* control, bool add, int32_t argument);
+    bool removeOverlayControl(ZQ_ViewControl* control);
+    // -1 when not listed.
+    int32_t getOverlayIndex(const ZQ_ViewControl* control) const;
+    ZQ_ViewControl* getOverlay(int32_t index) const;
+    bool isCoveredByOverlay(const ZQ_Rect& rectangle);
 
     // Modes
     bool isEditorEnabled() const { return editorEnabled; }
@@ -198,6 +227,12 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isConstructionHistory() const;
     void setConstructionHistory(bool on) { constructionHistory = on; }
     bool isLiveScale() const { return liveScale; }
+    bool isKeyControlEnabled() const { return keyControlEnabled; }
+    void setKeyControlEnabled(bool on) { keyControlEnabled = on; }
+    bool isMidiLearnSelected(int32_t parameter) const;
+    // The editor's MIDI assignments, made on first use.
+    MidiAssignMap& getMidiAssignMap();
+
     void setLiveScale(bool on) { liveScale = on; }
     bool isFirstClick() const { return firstClick; }
     void setFirstClick(bool on) { firstClick = on; }
@@ -212,6 +247,12 @@ class ZQ_ViewMan : public ZQ_Object,
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                          bool flags) override;
     const char* getPreference(const char* section, const char* key, int32_t id) override;
+    // The stored value, else the default, which is stored.
+    int32_t getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
+                             int32_t type);
+    float getFloatPreference(const char* section, const char* key, int32_t id, float fallback, int32_t type);
+    const char* getStringPreference(const char* section, const char* key, int32_t id, const char* fallback,
+                                    int32_t type);
     void setAuthor(const char* text) override { author = text ? text : ""; }
     const std::string& getAuthor() const { return author; }
     virtual void setPreferenceGUIInfo(const char*, const char*, int32_t, const ZQ_PreferenceDescription*) {}
@@ -268,6 +309,15 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void redraw();
 
   private:
+    // Paints one device-aligned rectangle: the tree unless an overlay covers it, the overlays,
+    // then presents it.
+    void paintAligned(ZQ_Context* context, const ZQ_Rect& rectangle);
+    void paint(ZQ_Context* context, const ZQ_Rect& rectangle, bool withCoverTest);
+    void paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& rectangle, bool withOverlays);
+    void presentRect(const ZQ_Rect& rectangle);
+    bool overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& rectangle) const;
+    bool hasActiveOverlays() const { return overlays && overlays[0] && drawingLock == 0; }
+
     struct PreferenceListener
     {
         std::string section;
@@ -306,6 +356,9 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_Rect drawClip;
     ZQ_Rect exclusionRect;
     bool invalidatedSinceStart = false;
+    int32_t paintStart = 0; // the round-robin slot the next paint of the dirty store begins at
+    std::unique_ptr<ZQ_ViewControl*[]> overlays;
+    std::unique_ptr<void*[]> overlayCompanions;
     bool timerListRebuildRequested = false;
     bool interfaceUpdateRequested = false;
     uint8_t interfaceUpdateArgument = 0;
@@ -355,6 +408,9 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t midiLearnCount = 0;
     std::atomic<uint8_t> imageLoaderRunning{0};
     bool firstDrawTiming = true;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool keyControlEnabled = false;
+    std::unique_ptr<MidiAssignMap> midiAssignMap;
     // Client lists
     ZQ_ViewControl* hoverControl = nullptr;
     ZQ_Point hoverPoint{-1.0f, -1.0f};

@@ -1,0 +1,142 @@
+#include "gui/core/ZQ_FontControl.h"
+
+#include "foundation/ZQ_Log.h"
+#include "gui/base/ZQ_Font.h"
+
+#include <cstring>
+#include <system_error>
+
+namespace
+{
+// The process-wide font list (the head owns the fonts after it) and the font controls using it.
+ZQ_Font* firstFont = nullptr;
+int32_t fontControlCount = 0;
+
+constexpr char horizontalNames[][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
+constexpr char verticalNames[][ZQ_ViewProperty::nameSize] = {"top", "center", "bottom", ""};
+
+ZQ_ViewProperty property(const char* name, int type, void* value, float minimum, float maximum,
+                         float defaultValue, const char (*names)[ZQ_ViewProperty::nameSize] = nullptr)
+{
+    ZQ_ViewProperty record;
+    record.type = type;
+    std::strncpy(record.name, name, ZQ_ViewProperty::nameSize - 1);
+    record.enumerationNames = names;
+    record.value = value;
+    record.minimum = minimum;
+    record.maximum = maximum;
+    record.defaultValue = defaultValue;
+    record.step = 1.0f;
+    return record;
+}
+
+void appendFont(ZQ_Font* font)
+{
+    if (firstFont)
+        firstFont->addSibling(font);
+    else
+        firstFont = font;
+}
+} // namespace
+
+ZQ_FontControl::ZQ_FontControl(ZQ_ViewMan* owner, const ZQ_Rect& bounds) : ZQ_ViewControl(owner, bounds)
+{
+    if (owner)
+    {
+        fontAlignment = owner->getIntPreference("Font", "FontAlignment", 0, 1, 0);
+        fontVAlignment = owner->getIntPreference("Font", "FontVAlignment", 0, 1, 0);
+        fontSize = owner->getFloatPreference("Font", "FontSize", 0, 9.0f, 0);
+        fontVOffset = owner->getFloatPreference("Font", "FontVOffset", 0, -2.0f, 0);
+    }
+    if (fontControlCount == 0)
+    {
+        const std::optional<std::filesystem::path> folder =
+            owner ? owner->getPath(ZQ_ViewMan::pathFonts) : std::nullopt;
+        if (folder)
+        {
+            delete firstFont;
+            firstFont = nullptr;
+            loadFontList(*folder, 0);
+        }
+        else
+            ZQ_STD::logPrintf(
+                "ERROR(ZQ_FontControl::ZQ_FontControl): Could not create font list, no font path set.");
+    }
+    ++fontControlCount;
+}
+
+ZQ_FontControl::~ZQ_FontControl()
+{
+    if (--fontControlCount == 0)
+    {
+        delete firstFont;
+        firstFont = nullptr;
+    }
+}
+
+void ZQ_FontControl::loadFontList(const std::filesystem::path& folder, int32_t depth)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        std::error_code kind;
+        if (entry->is_directory(kind))
+        {
+            if (depth < maxFolderDepth) loadFontList(entry->path(), depth + 1);
+        }
+        else if (entry->is_regular_file(kind) && entry->path().extension() == ".ttf")
+            appendFont(new ZQ_Font(entry->path()));
+    }
+}
+
+ZQ_Font* ZQ_FontControl::getFirstFont()
+{
+    return firstFont;
+}
+
+int32_t ZQ_FontControl::getInstanceCount()
+{
+    return fontControlCount;
+}
+
+int ZQ_FontControl::getProperties(ZQ_ViewProperty* properties)
+{
+    properties[0] = property("FontSize", ZQ_ViewProperty::typeFloat, &fontSize, 7.0f, 100.0f, 9.0f);
+    properties[1] = property("FontVOffset", ZQ_ViewProperty::typeFloat, &fontVOffset, -20.0f, 20.0f, -2.0f);
+    properties[2] = property("FontAlignment", ZQ_ViewProperty::typeInt, &fontAlignment, 0.0f, 2.0f, 1.0f,
+                             horizontalNames);
+    properties[3] = property("FontVAlignment", ZQ_ViewProperty::typeInt, &fontVAlignment, 0.0f, 2.0f, 1.0f,
+                             verticalNames);
+    return 4;
+}
+
+void ZQ_FontControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    if (propertyName && std::strcmp(propertyName, "font") == 0)
+    {
+        ZQ_Font* found = value ? dynamic_cast<ZQ_Font*>(findNamedNode(firstFont, value)) : firstFont;
+        setFont(found);
+        if (!font) ZQ_STD::logPrintf("%s - Font unavailable: %s", getName(), value ? value : "");
+    }
+    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+}
+
+void ZQ_FontControl::outputProperties(FILE* file)
+{
+    if (file && font)
+        std::fprintf(file, "\nPROPERTY control='%s' name='font' id='0' value='%s'", getName(),
+                     font->getName());
+    ZQ_ViewControl::outputProperties(file);
+}
+
+void ZQ_FontControl::copyAttributesTo(ZQ_ViewControl* clone)
+{
+    auto* copy = dynamic_cast<ZQ_FontControl*>(clone);
+    if (!copy) return;
+    copy->setFontAlignment(fontAlignment);
+    copy->setFontVAlignment(fontVAlignment);
+    copy->setFontSize(fontSize);
+    copy->setFontVOffset(fontVOffset);
+    copy->setFont(font);
+}
