@@ -1,6 +1,7 @@
 #pragma once
-// What the editor bridge and the editor window ask of the view manager. The GUI core's ZQ_ViewMan
-// implements it, so the formats layer needs no GUI code.
+// What the editor bridge, the editor window and the preset lists ask of the view manager. The GUI
+// core's ZQ_ViewMan implements it, so the formats layer needs no GUI code.
+#include "foundation/ZQ_MessageBoxQueue.h"
 #include "foundation/ZQ_Rect.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct ZQ_StatusInfo
     char text[160] = {};
 };
 
-class ZQ_IViewMan
+class ZQ_IViewMan : public ZQ_MessageBoxQueue
 {
   public:
     virtual ~ZQ_IViewMan() = default;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -243,6 +244,9 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
+    // Simple boxes (a title, a text and "OK") wait in the queue; the timer shows one a tick, in order.
+    void queueMessageBox(const std::string& title, const std::string& text) override;
+
     // Preferences: the editor's store as far as the control base needs it
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                          bool flags) override;
@@ -374,6 +378,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
     bool insideTimer = false;
+    std::deque<std::pair<std::string, std::string>> queuedMessageBoxes; // title and text
     bool editorEnabled = false;
     bool editMode = false;
     bool constructionHistory = false;
