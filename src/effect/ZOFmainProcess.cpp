@@ -181,7 +181,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
     {
         setUpInputStage(state.inputStage[pair], parameters.inputStage[pair], *context, samples, reset);
-        compressor[pair].setUp(parameters.compressor[pair], taps, context->sampleRate);
+        compressor[pair].setUp(parameters.compressor[pair], state.compressor[pair], taps, context->sampleRate);
         setUpEffectSlot(state.effectSlot[pair], parameters.effectSlot[pair], state.slot[pair], *context,
                         samples, reset);
     }
