@@ -208,9 +208,10 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         flows[k] = lineParameters[k]->flow;
         output[k] = lineOutputRoutine(flows[k]);
     }
+    float feedbackTargets[lineCount];
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
-                           samples);
-    state.tailSeconds = feedbackTailSeconds(parameters, seconds);
+                           samples, feedbackTargets);
+    state.tailSeconds = feedbackTailSeconds(parameters, seconds, feedbackTargets);
     const float dry = parameters.dry * 0.01f;
 
     alignas(16) float feedback[lineCount][unit];
