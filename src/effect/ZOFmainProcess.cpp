@@ -92,16 +92,21 @@ void resetEngine(ZOFmainState& state)
 // meter's attack or release.
 void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 {
+    using namespace ZOF_Vec4Ops;
     alignas(16) float level[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
-        float peak = 0.0f;
-        for (int32_t i = 0; i < unit; ++i)
-            peak = std::max(peak, std::fabs(lines[k][i]));
+        // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
+        // std::max(peak, |x|) does.
+        ZOF_Vec4 peaks = ZOF_Vec4::broadcast(0.0f);
+        for (int32_t i = 0; i < unit; i += 4)
+            peaks = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks);
+        alignas(16) float lanes[4];
+        peaks.store(lanes);
+        const float peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
         const ZOFchannelState& line = *state.lineState[k];
         level[k] = std::fabs(peak * (line.gainLeft + line.gainRight) * 0.5f);
     }
-    using namespace ZOF_Vec4Ops;
     ZOFlineOutputMeter& meter = state.lineOutputMeter;
     const ZOF_Vec4 current = ZOF_Vec4::load(meter.level);
     const ZOF_Vec4 target = ZOF_Vec4::load(level);
