@@ -136,14 +136,13 @@ ZOFmatrixRoutine matrixRoutine(int32_t matrix)
 }
 
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,
-                            int32_t samples)
+                            int32_t samples, float* targets)
 {
     const float inverse = samples > 0 ? 1.0f / float(samples) : 0.0f;
     for (int k = 0; k < 4; ++k)
     {
-        const float target =
-            mode == 1 ? masterFeedback * 0.01f : proportionalTarget(masterFeedback, seconds[k]);
-        gains.increment[k] = (target - gains.gain[k]) * inverse;
+        targets[k] = mode == 1 ? masterFeedback * 0.01f : proportionalTarget(masterFeedback, seconds[k]);
+        gains.increment[k] = (targets[k] - gains.gain[k]) * inverse;
     }
 }
 
@@ -170,7 +169,7 @@ float routingBound(const ZOFmainParameters& parameters)
 }
 } // namespace
 
-float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds)
+float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds, const float* targets)
 {
     const float bound = routingBound(parameters);
     float longest = 0.0f;
@@ -180,10 +179,7 @@ float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seco
     {
         if (!(seconds[k] > 0.0f)) continue;
         longest = std::max(longest, seconds[k]);
-        const float gain = parameters.feedbackMode == 1
-                               ? parameters.masterFeedback * 0.01f
-                               : proportionalTarget(parameters.masterFeedback, seconds[k]);
-        const float pass = std::fabs(gain) * bound;
+        const float pass = std::fabs(targets[k]) * bound;
         if (!(pass < 1.0f)) return std::numeric_limits<float>::infinity();
         if (pass > 0.0f) slowest = std::max(slowest, std::log(pass) / seconds[k]);
     }

@@ -28,11 +28,12 @@ void matrixUser(const float*, float*, ZOFfeedbackGains&, const ZOFmainParameters
 ZOFmatrixRoutine matrixRoutine(int32_t matrix);
 
 // Once per run: targets from "FBM" (percent), "FBMd" (0 proportional, 1 linear) and the seconds each
-// line asked for; the gains glide over the run's samples.
+// line asked for; the gains glide over the run's samples. The four targets are also left in `targets`.
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,
-                            int32_t samples);
+                            int32_t samples, float* targets);
 
 // Seconds until echoes of the lines with these delays have died away (fallen by 60 dB), from the
-// feedback law and an upper bound of how much one pass through the matrix can raise a level; infinity
-// while the loop can sustain itself. Filters and effect slots count only as a fixed margin.
-float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds);
+// lines' feedback gain targets of the run and an upper bound of how much one pass through the matrix can
+// raise a level; infinity while the loop can sustain itself. Filters and effect slots count only as a
+// fixed margin.
+float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds, const float* targets);

@@ -243,10 +243,17 @@ void maximizer(float* left, float* right, ZOFcompressorParameters& p, ZOFcompres
     maximize(left, right, p, state, compressorCoefficients(p, sampleRate));
 }
 
-void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, const ZOFcompressorTaps& taps,
-                                 float sampleRate)
+void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, ZOFcompressorState& state,
+                                 const ZOFcompressorTaps& taps, float sampleRate)
 {
-    coefficients = compressorCoefficients(p, sampleRate);
+    const ZOFcompressorState::CoefficientSettings settings{
+        p.mode, p.peakSource, p.target, p.threshold, p.compression, p.attack, p.release, p.output, sampleRate};
+    if (std::memcmp(&settings, &state.coefficientSettings, sizeof settings) != 0)
+    {
+        state.coefficients = compressorCoefficients(p, sampleRate);
+        state.coefficientSettings = settings;
+    }
+    coefficients = state.coefficients;
     const auto tapBuffers = [&taps](int32_t tap, float** out) -> int32_t
     {
         const int32_t t = std::clamp(tap, int32_t(tapDry), int32_t(tapMix));

@@ -7,14 +7,6 @@
 
 struct ZOFcompressorParameters;
 
-struct ZOFcompressorState
-{
-    int32_t reset;   // set by Panic: levels restart from 0
-    float level[2];  // envelope levels left and right (linked: [0] only)
-    float energy[2]; // the maximizer's 7 ms mean-square smoothers
-    alignas(16) float detector[2][16];
-};
-
 // What a run's parameters and the sample rate make of the curve, the followers and the output gain.
 struct ZOFcompressorCoefficients
 {
@@ -24,6 +16,22 @@ struct ZOFcompressorCoefficients
     float release;
     float makeup;
     float smoothing; // the maximizer's mean square
+};
+
+struct ZOFcompressorState
+{
+    int32_t reset;   // set by Panic: levels restart from 0
+    float level[2];  // envelope levels left and right (linked: [0] only)
+    float energy[2]; // the maximizer's 7 ms mean-square smoothers
+    alignas(16) float detector[2][16];
+    // The coefficients of the last run and the settings they were worked out from, bit for bit:
+    // settings that stay put cost no exponentials per run.
+    struct CoefficientSettings
+    {
+        int32_t mode, peakSource, target;
+        float threshold, compression, attack, release, output, sampleRate;
+    } coefficientSettings;
+    ZOFcompressorCoefficients coefficients;
 };
 
 ZOFcompressorCoefficients compressorCoefficients(const ZOFcompressorParameters& parameters, float sampleRate);
@@ -76,7 +84,9 @@ struct ZOFcompressorRouting
     int32_t sourceAdvance;
     int32_t targetAdvance;
 
-    void setUp(const ZOFcompressorParameters& parameters, const ZOFcompressorTaps& taps, float sampleRate);
+    // The coefficients come from the state's copy while the settings are the same.
+    void setUp(const ZOFcompressorParameters& parameters, ZOFcompressorState& state, const ZOFcompressorTaps& taps,
+               float sampleRate);
     // The detector copy, then the compressor, as far as they belong to this point.
     void run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters, ZOFcompressorState& state) const;
     // On to the next unit.

@@ -52,8 +52,12 @@ float qOf(QLaw law, float resonance)
 void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFchannelState& line,
                    const ZQ_RenderContext& context, float inverseSamples)
 {
-    line.sampleRateInverse = context.sampleRateInverse;
-    line.semitoneRateOffset = semitoneRateOffset(context.sampleRateD);
+    // The logarithm only when the rate has changed.
+    if (line.sampleRateInverse != context.sampleRateInverse)
+    {
+        line.sampleRateInverse = context.sampleRateInverse;
+        line.semitoneRateOffset = semitoneRateOffset(context.sampleRateD);
+    }
     ZQ_SvfCoefficients& record = *line.filterRef;
 
     const float note = noteOf(p, context, shape.maximumNote);

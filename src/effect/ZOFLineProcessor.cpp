@@ -197,51 +197,52 @@ ZOF_Vec4 flushLanes(ZOF_Vec4 x)
     return {_mm_andnot_ps(_mm_castsi128_ps(gone), x.v)};
 }
 
-// Rings, masks and positions of the four lines, read or written one sample of each line at a time.
-struct RingLanes
+// 16 consecutive samples of a ring from a position, wrapping at its end, and back.
+void readRun(const float* ring, int32_t mask, int32_t position, float* samples)
 {
-    float* ring[lineCount];
-    int32_t mask[lineCount];
-    int32_t position[lineCount];
+    const int32_t first = std::min(unit, mask + 1 - position);
+    std::copy_n(ring + position, first, samples);
+    std::copy_n(ring, unit - first, samples + first);
+}
 
-    template <class Position> RingLanes(ZOFchannelState* const* lines, Position position)
+void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
+{
+    const int32_t first = std::min(unit, mask + 1 - position);
+    std::copy_n(samples, first, ring + position);
+    std::copy_n(samples + first, unit - first, ring);
+}
+
+// Rows of 16 samples of the four lines as 16 columns of one sample of each line in lanes 0 to 3, and
+// back, four 4 x 4 blocks at a time.
+void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
+{
+    for (int32_t i = 0; i < unit; i += lineCount)
     {
+        ZOF_Vec4* c = columns + i;
         for (int32_t k = 0; k < lineCount; ++k)
-        {
-            ring[k] = lines[k]->line.ring;
-            mask[k] = lines[k]->line.mask;
-            this->position[k] = position(*lines[k]) & mask[k];
-        }
+            c[k] = ZOF_Vec4::load(rows[k] + i);
+        transpose(c[0], c[1], c[2], c[3]);
     }
-};
-
-void advance(RingLanes& rings)
-{
-    for (int32_t k = 0; k < lineCount; ++k)
-        rings.position[k] = (rings.position[k] + 1) & rings.mask[k];
 }
 
-ZOF_Vec4 readRings(RingLanes& rings)
+void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
 {
-    const ZOF_Vec4 x{_mm_setr_ps(rings.ring[0][rings.position[0]], rings.ring[1][rings.position[1]],
-                                 rings.ring[2][rings.position[2]], rings.ring[3][rings.position[3]])};
-    advance(rings);
-    return x;
+    for (int32_t i = 0; i < unit; i += lineCount)
+    {
+        ZOF_Vec4 c[lineCount] = {columns[i], columns[i + 1], columns[i + 2], columns[i + 3]};
+        transpose(c[0], c[1], c[2], c[3]);
+        for (int32_t k = 0; k < lineCount; ++k)
+            c[k].store(rows[k] + i);
+    }
 }
 
-void writeRings(RingLanes& rings, ZOF_Vec4 x)
+// a where the mask is set, else b; where every lane is known to be set, a without the mask.
+template <bool everyLane> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 {
-    alignas(16) float values[lineCount];
-    x.store(values);
-    for (int32_t k = 0; k < lineCount; ++k)
-        rings.ring[k][rings.position[k]] = values[k];
-    advance(rings);
-}
-
-// Sample i of each of four 16-sample rows.
-ZOF_Vec4 column(const float (*rows)[unit], int32_t i)
-{
-    return {_mm_setr_ps(rows[0][i], rows[1][i], rows[2][i], rows[3][i])};
+    if constexpr (everyLane)
+        return a;
+    else
+        return select(mask, a, b);
 }
 
 // The state-variable filters of the four lines with their coefficient glides, as filterLineSample does
@@ -277,31 +278,31 @@ struct FilterLanes
         }
     }
 
-    void step()
+    template <bool everyLaneGliding> void step()
     {
         using Ramp = SvfCoefficientRamp;
         for (int32_t j = 0; j < Ramp::valueCount; ++j)
-            value[j] = select(gliding, value[j] + increment[j], value[j]);
+            value[j] = pick<everyLaneGliding>(gliding, value[j] + increment[j], value[j]);
         const ZOF_Vec4 g = value[Ramp::valueG];
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
         const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
         const ZOF_Vec4 reciprocal = estimate * (ZOF_Vec4::broadcast(2.0f) - x * estimate);
-        a1 = select(gliding, reciprocal, a1);
-        a2 = select(gliding, g * a1, a2);
-        a3 = select(gliding, g * a2, a3);
-        m0 = select(gliding, value[Ramp::valueM0], m0);
-        m1 = select(gliding, value[Ramp::valueM1], m1);
-        m2 = select(gliding, value[Ramp::valueM2], m2);
+        a1 = pick<everyLaneGliding>(gliding, reciprocal, a1);
+        a2 = pick<everyLaneGliding>(gliding, g * a1, a2);
+        a3 = pick<everyLaneGliding>(gliding, g * a2, a3);
+        m0 = pick<everyLaneGliding>(gliding, value[Ramp::valueM0], m0);
+        m1 = pick<everyLaneGliding>(gliding, value[Ramp::valueM1], m1);
+        m2 = pick<everyLaneGliding>(gliding, value[Ramp::valueM2], m2);
     }
 
-    ZOF_Vec4 process(ZOF_Vec4 x)
+    template <bool everyLaneUsed> ZOF_Vec4 process(ZOF_Vec4 x)
     {
         const ZOF_Vec4 two = ZOF_Vec4::broadcast(2.0f);
         const ZOF_Vec4 d = x - s2;
         const ZOF_Vec4 band = a1 * s1 + a2 * d;
         const ZOF_Vec4 low = s2 + a2 * s1 + a3 * d;
-        s1 = select(used, two * band - s1, s1);
-        s2 = select(used, two * low - s2, s2);
+        s1 = pick<everyLaneUsed>(used, two * band - s1, s1);
+        s2 = pick<everyLaneUsed>(used, two * low - s2, s2);
         return m0 * x + m1 * band + m2 * low;
     }
 
@@ -342,10 +343,29 @@ WriteFilter writeFilterOf(int32_t flow)
     return flow <= 0 ? WriteFilter::input : flow == 1 ? WriteFilter::sum : WriteFilter::none;
 }
 
-template <bool gliding>
+// What the four lanes of a unit's write have in common, so that the loop leaves out the choices that
+// every lane makes the same way: their filter places (mixed, or all one of input, sum and none) and
+// their coefficient glides (none, some or every lane).
+enum class WriteLanes
+{
+    mixed,
+    allInput,
+    allSum,
+    allNone,
+};
+
+enum class Glides
+{
+    none,
+    some,
+    all,
+};
+
+template <WriteLanes lanes, Glides glides>
 void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
                   const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
+    constexpr bool everyLaneFiltered = lanes == WriteLanes::allInput || lanes == WriteLanes::allSum;
     bool filtered[lineCount], sumFiltered[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -354,7 +374,6 @@ void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[line
     }
     const ZOF_Vec4 filterMask = maskOf(filtered), sumMask = maskOf(sumFiltered);
     FilterLanes filter(lines, filtered);
-    RingLanes rings(lines, [](const ZOFchannelState& l) { return l.line.writePosition; });
     const ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 gainA = gather(lines, [](ZOFchannelState& l) { return l.line.writeGainA; });
     const ZOF_Vec4 gain =
@@ -363,26 +382,77 @@ void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[line
     ZOF_Vec4 previousInput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousInput; });
     ZOF_Vec4 previousOutput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousOutput; });
     ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
+    ZOF_Vec4 inputs[unit], feedbacks[unit], written[unit];
+    rowsToColumns(input, inputs);
+    rowsToColumns(feedback, feedbacks);
     for (int32_t i = 0; i < unit; ++i)
     {
-        const ZOF_Vec4 x = column(input, i), f = column(feedback, i);
+        const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
         const ZOF_Vec4 sum = x + f;
-        if constexpr (gliding) filter.step();
-        const ZOF_Vec4 filteredValue = filter.process(select(sumMask, sum, x));
-        const ZOF_Vec4 v = select(filterMask, select(sumMask, filteredValue, filteredValue + f), sum);
+        if constexpr (glides != Glides::none) filter.step<glides == Glides::all>();
+        ZOF_Vec4 v;
+        if constexpr (lanes == WriteLanes::allSum)
+            v = filter.process<true>(sum);
+        else if constexpr (lanes == WriteLanes::allInput)
+            v = filter.process<true>(x) + f;
+        else if constexpr (lanes == WriteLanes::allNone)
+            v = sum;
+        else
+        {
+            const ZOF_Vec4 filteredValue = filter.process<everyLaneFiltered>(select(sumMask, sum, x));
+            v = select(filterMask, select(sumMask, filteredValue, filteredValue + f), sum);
+        }
         const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
         previousInput = v;
         previousOutput = y;
         // A non-finite input must not circulate in the ring; denormals would only slow it down.
-        writeRings(rings, flushLanes(y * gain));
+        written[i] = flushLanes(y * gain);
         sumOfSquares = sumOfSquares + y * y;
+    }
+    alignas(16) float rows[lineCount][unit];
+    columnsToRows(written, rows);
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        LineDelay& line = lines[k]->line;
+        const int32_t position = line.writePosition & line.mask;
+        writeRun(line.ring, line.mask, position, rows[k]);
+        line.writePosition = (position + unit) & line.mask;
     }
     filter.storeInto(lines);
     scatter(previousInput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousInput; });
     scatter(previousOutput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousOutput; });
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
-    for (int32_t k = 0; k < lineCount; ++k)
-        lines[k]->line.writePosition = rings.position[k];
+}
+
+using WriteRoutine = void (*)(ZOFchannelState* const*, const WriteFilter (&)[lineCount], const float (*)[unit],
+                              const float (*)[unit], float);
+
+template <WriteLanes lanes> WriteRoutine writeRoutineFor(Glides glides)
+{
+    switch (glides)
+    {
+    case Glides::none:
+        return writeSamples<lanes, Glides::none>;
+    case Glides::some:
+        return writeSamples<lanes, Glides::some>;
+    default:
+        return writeSamples<lanes, Glides::all>;
+    }
+}
+
+WriteRoutine writeRoutine(const WriteFilter (&kinds)[lineCount], Glides glides)
+{
+    const bool same = kinds[1] == kinds[0] && kinds[2] == kinds[0] && kinds[3] == kinds[0];
+    if (!same) return writeRoutineFor<WriteLanes::mixed>(glides);
+    switch (kinds[0])
+    {
+    case WriteFilter::input:
+        return writeRoutineFor<WriteLanes::allInput>(glides);
+    case WriteFilter::sum:
+        return writeRoutineFor<WriteLanes::allSum>(glides);
+    default:
+        return writeSamples<WriteLanes::allNone, Glides::none>;
+    }
 }
 } // namespace
 
@@ -390,19 +460,32 @@ void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const f
                     const float (*feedback)[unit], float dcCoefficient)
 {
     WriteFilter kinds[lineCount];
-    bool gliding = false;
+    int32_t gliding = 0;
     for (int32_t k = 0; k < lineCount; ++k)
     {
         kinds[k] = writeFilterOf(flows[k]);
-        gliding = gliding || (kinds[k] != WriteFilter::none && lines[k]->filterRamp.active);
+        gliding += kinds[k] != WriteFilter::none && lines[k]->filterRamp.active;
     }
-    (gliding ? writeSamples<true> : writeSamples<false>)(lines, kinds, input, feedback, dcCoefficient);
+    const Glides glides = gliding == 0 ? Glides::none : gliding == lineCount ? Glides::all : Glides::some;
+    writeRoutine(kinds, glides)(lines, kinds, input, feedback, dcCoefficient);
 }
 
 void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
 {
-    RingLanes headsA(lines, [](const ZOFchannelState& l) { return l.line.readPositionA; });
-    RingLanes headsB(lines, [](const ZOFchannelState& l) { return l.headB.readPosition; });
+    alignas(16) float rowsA[lineCount][unit], rowsB[lineCount][unit];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        ZOFchannelState& line = *lines[k];
+        const int32_t mask = line.line.mask;
+        const int32_t positionA = line.line.readPositionA & mask, positionB = line.headB.readPosition & mask;
+        readRun(line.line.ring, mask, positionA, rowsA[k]);
+        readRun(line.line.ring, mask, positionB, rowsB[k]);
+        line.line.readPositionA = (positionA + unit) & mask;
+        line.headB.readPosition = (positionB + unit) & mask;
+    }
+    ZOF_Vec4 samplesA[unit], samplesB[unit];
+    rowsToColumns(rowsA, samplesA);
+    rowsToColumns(rowsB, samplesB);
     ZOF_Vec4 inputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousInputA; });
     ZOF_Vec4 outputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousOutputA; });
     ZOF_Vec4 inputB = gather(lines, [](ZOFchannelState& l) { return l.headB.previousInput; });
@@ -411,34 +494,24 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inve
     const ZOF_Vec4 coefficientB = gather(lines, [](ZOFchannelState& l) { return l.headB.coefficient; });
     ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 step = ZOF_Vec4::broadcast(inverseSamples);
-    for (int32_t i = 0; i < unit; i += lineCount)
+    ZOF_Vec4 y[unit];
+    for (int32_t i = 0; i < unit; ++i)
     {
-        ZOF_Vec4 y[lineCount];
-        for (ZOF_Vec4& sample : y)
-        {
-            const ZOF_Vec4 xA = readRings(headsA);
-            const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
-            inputA = xA;
-            outputA = yA;
-            const ZOF_Vec4 xB = readRings(headsB);
-            const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
-            inputB = xB;
-            outputB = yB;
-            sample = yA + (yB - yA) * crossfade;
-            crossfade = crossfade + step;
-        }
-        transpose(y[0], y[1], y[2], y[3]);
-        for (int32_t k = 0; k < lineCount; ++k)
-            y[k].store(out[k] + i);
+        const ZOF_Vec4 xA = samplesA[i];
+        const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
+        inputA = xA;
+        outputA = yA;
+        const ZOF_Vec4 xB = samplesB[i];
+        const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
+        inputB = xB;
+        outputB = yB;
+        y[i] = yA + (yB - yA) * crossfade;
+        crossfade = crossfade + step;
     }
+    columnsToRows(y, out);
     scatter(inputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousInputA; });
     scatter(outputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousOutputA; });
     scatter(inputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousInput; });
     scatter(outputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousOutput; });
     scatter(crossfade, lines, [](ZOFchannelState& l) -> float& { return l.headB.crossfade; });
-    for (int32_t k = 0; k < lineCount; ++k)
-    {
-        lines[k]->line.readPositionA = headsA.position[k];
-        lines[k]->headB.readPosition = headsB.position[k];
-    }
 }

@@ -92,16 +92,21 @@ void resetEngine(ZOFmainState& state)
 // meter's attack or release.
 void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 {
+    using namespace ZOF_Vec4Ops;
     alignas(16) float level[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
-        float peak = 0.0f;
-        for (int32_t i = 0; i < unit; ++i)
-            peak = std::max(peak, std::fabs(lines[k][i]));
+        // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
+        // std::max(peak, |x|) does.
+        ZOF_Vec4 peaks = ZOF_Vec4::broadcast(0.0f);
+        for (int32_t i = 0; i < unit; i += 4)
+            peaks = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks);
+        alignas(16) float lanes[4];
+        peaks.store(lanes);
+        const float peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
         const ZOFchannelState& line = *state.lineState[k];
         level[k] = std::fabs(peak * (line.gainLeft + line.gainRight) * 0.5f);
     }
-    using namespace ZOF_Vec4Ops;
     ZOFlineOutputMeter& meter = state.lineOutputMeter;
     const ZOF_Vec4 current = ZOF_Vec4::load(meter.level);
     const ZOF_Vec4 target = ZOF_Vec4::load(level);
@@ -181,7 +186,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
     {
         setUpInputStage(state.inputStage[pair], parameters.inputStage[pair], *context, samples, reset);
-        compressor[pair].setUp(parameters.compressor[pair], taps, context->sampleRate);
+        compressor[pair].setUp(parameters.compressor[pair], state.compressor[pair], taps, context->sampleRate);
         setUpEffectSlot(state.effectSlot[pair], parameters.effectSlot[pair], state.slot[pair], *context,
                         samples, reset);
     }
@@ -208,9 +213,10 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         flows[k] = lineParameters[k]->flow;
         output[k] = lineOutputRoutine(flows[k]);
     }
+    float feedbackTargets[lineCount];
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
-                           samples);
-    state.tailSeconds = feedbackTailSeconds(parameters, seconds);
+                           samples, feedbackTargets);
+    state.tailSeconds = feedbackTailSeconds(parameters, seconds, feedbackTargets);
     const float dry = parameters.dry * 0.01f;
 
     alignas(16) float feedback[lineCount][unit];

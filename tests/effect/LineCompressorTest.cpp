@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -184,7 +186,8 @@ TEST(LineCompressorTest, RoutingPicksPointsAndBuffersByTap)
         p.peakSource = c.source;
         p.target = c.target;
         ZOFcompressorRouting routing{};
-        routing.setUp(p, taps, 48000.0f);
+        ZOFcompressorState state{};
+        routing.setUp(p, state, taps, 48000.0f);
         EXPECT_EQ(routing.detectorPoint, c.detector) << c.mode << c.source << c.target;
         EXPECT_EQ(routing.compressorPoint, c.compressor) << c.mode << c.source << c.target;
         EXPECT_EQ(routing.source[0], c.sourceLeft);
@@ -193,4 +196,41 @@ TEST(LineCompressorTest, RoutingPicksPointsAndBuffersByTap)
         EXPECT_EQ(routing.source[0], c.sourceLeft + c.sourceAdvance);
         EXPECT_EQ(routing.target[0], c.targetLeft + c.targetAdvance);
     }
+}
+
+// The routing keeps the coefficients of the last settings in the state; every setting and the rate
+// must still reach them.
+TEST(LineCompressorTest, RoutingCoefficientsFollowEveryChangedSetting)
+{
+    float bus[2][64], l12[2][16], l34[2][16];
+    const ZOFcompressorTaps taps{{bus[0], bus[1]}, {l12[0], l12[1]}, {l34[0], l34[1]}};
+    ZOFcompressorParameters p{};
+    p.mode = 1;
+    p.threshold = -20.0f;
+    p.compression = 2.0f;
+    p.attack = 3.0f;
+    p.release = 7.0f;
+    ZOFcompressorState state{};
+    const auto coefficientsMatch = [&](float rate, const char* what)
+    {
+        ZOFcompressorRouting routing{};
+        routing.setUp(p, state, taps, rate);
+        const ZOFcompressorCoefficients want = compressorCoefficients(p, rate);
+        EXPECT_EQ(std::memcmp(&routing.coefficients, &want, sizeof want), 0) << what;
+    };
+    coefficientsMatch(48000.0f, "first run");
+    coefficientsMatch(48000.0f, "same settings");
+    const std::pair<float*, const char*> settings[] = {
+        {&p.threshold, "threshold"}, {&p.compression, "compression"}, {&p.attack, "attack"},
+        {&p.release, "release"},     {&p.output, "output"}};
+    for (const auto& [value, name] : settings)
+    {
+        *value += 1.5f;
+        coefficientsMatch(48000.0f, name);
+    }
+    p.peakSource = 2;
+    coefficientsMatch(48000.0f, "source");
+    p.mode = 2;
+    coefficientsMatch(48000.0f, "mode");
+    coefficientsMatch(96000.0f, "rate");
 }

@@ -115,15 +115,18 @@ TEST(ZOFFeedbackMatrix, GainTargetsAndTheirGlide)
         ZOFfeedbackGains gains{};
         gains.gain[0] = 0.3f;
         const float seconds[4] = {c.seconds, c.seconds, c.seconds, c.seconds};
-        setFeedbackGainTargets(gains, c.masterFeedback, c.mode, seconds, 64);
+        float targets[4];
+        setFeedbackGainTargets(gains, c.masterFeedback, c.mode, seconds, 64, targets);
         EXPECT_NEAR(gains.gain[0] + 64 * gains.increment[0], c.target, 1e-5f)
             << c.masterFeedback << " " << c.seconds;
+        EXPECT_NEAR(targets[3], c.target, 1e-6f) << c.masterFeedback << " " << c.seconds;
         EXPECT_NEAR(64 * gains.increment[1], c.target, 1e-5f);
     }
     // The gains glide sample by sample inside the routine and arrive at the end of the run.
     ZOFfeedbackGains gains{};
     const float seconds[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    setFeedbackGainTargets(gains, 100.0f, 1, seconds, 16);
+    float targets[4];
+    setFeedbackGainTargets(gains, 100.0f, 1, seconds, 16, targets);
     alignas(16) float lines[4][16];
     alignas(16) float feedback[4][16];
     for (auto& l : lines)
