@@ -103,6 +103,12 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t nextControlID() override { return controlID++; }
     // Registers a created control; with parentFlag 0 it becomes the root, or a sibling of the root.
     virtual void addControl(ZQ_ViewControl* control, int32_t parentFlag);
+    // The named colours, the 83 built-in control types and the named formatters.
+    virtual void registerBuiltins();
+    // The built-in type's own factory, or null for a name that is not built in.
+    static ZQ_ControlFactory getBuiltinFactory(const char* typeName);
+    // One default control for each parameter of the module, in rows from the top left.
+    virtual void createControlsForModule(ZQ_ViewControl* container, int32_t moduleID);
 
     // Graphics, colours and formatters
     void addGraphic(ZQ_Graphic* graphic) override;
