@@ -4,13 +4,11 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/base/ZQ_View_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringObject.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -19,64 +17,6 @@ namespace
 bool same(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;
-}
-
-// An enumerated value: the position of its name, else the text as a decimal number (-1 when
-// something follows the digits); outside the range, the default.
-int enumeratedValue(const ZQ_ViewProperty& property, const char* text)
-{
-    int found = -1;
-    bool named = false;
-    for (int i = 0; property.enumerationNames[i][0] != '\0'; ++i)
-        if (std::strcmp(property.enumerationNames[i], text) == 0)
-        {
-            found = i;
-            named = true;
-            break;
-        }
-    if (!named)
-    {
-        char* end = nullptr;
-        const long number = std::strtol(text, &end, 10);
-        found = end != text && *end == '\0' ? int(number) : -1;
-    }
-    if (found < property.minimum || found > property.maximum) return int(property.defaultValue);
-    return found;
-}
-
-// A text value longer than its buffer is cut at a character boundary.
-void copyText(const ZQ_ViewProperty& property, const char* text)
-{
-    if (property.capacity == 0) return;
-    size_t length = std::min(std::strlen(text), property.capacity - 1);
-    if (length < std::strlen(text))
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-    auto* buffer = static_cast<char*>(property.value);
-    std::memcpy(buffer, text, length);
-    buffer[length] = '\0';
-}
-
-void applyPropertyText(const ZQ_ViewProperty& property, const char* text)
-{
-    if (!property.value) return;
-    switch (property.type)
-    {
-    case ZQ_ViewProperty::typeFloat:
-        *static_cast<float*>(property.value) = std::strtof(text, nullptr);
-        break;
-    case ZQ_ViewProperty::typeInt:
-        *static_cast<int*>(property.value) =
-            property.enumerationNames ? enumeratedValue(property, text) : int(std::strtol(text, nullptr, 10));
-        break;
-    case ZQ_ViewProperty::typeBool:
-        *static_cast<bool*>(property.value) = std::strcmp(text, "YES") == 0;
-        break;
-    case ZQ_ViewProperty::typeText:
-        copyText(property, text);
-        break;
-    default:
-        break;
-    }
 }
 
 // Equal values of one property in two records of the same kind.
@@ -91,54 +31,18 @@ bool sameValue(const ZQ_ViewProperty& property, const void* other)
     }
 }
 
-bool equalsDefault(const ZQ_ViewProperty& property)
-{
-    switch (property.type)
-    {
-    case ZQ_ViewProperty::typeFloat: return *static_cast<const float*>(property.value) == property.defaultValue;
-    case ZQ_ViewProperty::typeInt: return *static_cast<const int*>(property.value) == int(property.defaultValue);
-    case ZQ_ViewProperty::typeBool:
-        return *static_cast<const bool*>(property.value) == (property.defaultValue == 1.0f);
-    default: return false;
-    }
-}
-
 // A property is left out only when it holds both its record default and the value a new control of
 // its type starts with: the reader starts from the latter, so the record default alone loses settings.
 bool leftOut(const ZQ_ViewProperty& property, const ZQ_ViewProperty* fresh)
 {
-    if (!equalsDefault(property)) return false;
+    if (!ZQ_View_Property::equalsDefault(property)) return false;
     return !fresh || !fresh->value || fresh->type != property.type || sameValue(property, fresh->value);
 }
 
 void writePropertyLine(FILE* file, const char* control, const ZQ_ViewProperty& property, const ZQ_ViewProperty* fresh)
 {
     if (property.type != ZQ_ViewProperty::typeText && leftOut(property, fresh)) return;
-    const char* prefix = "\nPROPERTY control='%s' name='%s' id='0' value=";
-    std::fprintf(file, prefix, control, property.name);
-    switch (property.type)
-    {
-    case ZQ_ViewProperty::typeFloat:
-        std::fprintf(file, property.step < 0.01f ? "'%.5f'" : "'%.2f'", double(*static_cast<const float*>(property.value)));
-        return;
-    case ZQ_ViewProperty::typeInt:
-    {
-        const int value = *static_cast<const int*>(property.value);
-        if (property.enumerationNames && value >= 0 && value <= int(property.maximum))
-            std::fprintf(file, "'%s'", property.enumerationNames[value]);
-        else
-            std::fprintf(file, "'%d'", value);
-        return;
-    }
-    case ZQ_ViewProperty::typeText:
-        std::fprintf(file, "'%s'", static_cast<const char*>(property.value));
-        return;
-    case ZQ_ViewProperty::typeBool:
-        std::fprintf(file, "'%s'", *static_cast<const bool*>(property.value) ? "YES" : "NO");
-        return;
-    default:
-        return;
-    }
+    ZQ_View_Property::writeValueLine(file, "PROPERTY", "control", control, 0, property);
 }
 
 void writeSlotLines(FILE* file, const char* control, const char* slotKind, int32_t count,
@@ -174,7 +78,7 @@ void ZQ_ViewControl::setProperty(const char* propertyName, int32_t propertyId, c
     const int count = getProperties(records);
     if (const ZQ_ViewProperty* property = findViewProperty(records, count, propertyName))
     {
-        applyPropertyText(*property, text);
+        ZQ_View_Property::readValue(*property, text);
         return;
     }
     if (isEditing() && same(propertyName, "prototype") && viewMan)
