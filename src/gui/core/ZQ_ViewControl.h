@@ -42,6 +42,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     static constexpr int32_t messageWriteProperties = 40;
     static constexpr int32_t messageDestroyed = 38;     // the sender is being destroyed
     static constexpr int32_t messageRepeatGrow = 42;    // data: the four amounts of the prototype's growBy
+    static constexpr int32_t messageRepeatGraphic = 43; // param: slot, data: the graphic
+    static constexpr int32_t messageRepeatColour = 44;  // param: slot, data: the colour
     static constexpr int32_t messageListenedValue = 53; // param: port number, data: the value; sender: owner
     static constexpr int32_t messageParameterOffset = 68; // param: base index, data: the new offset (int32)
     static constexpr int32_t messageGraphicChanged = 54;
@@ -85,6 +87,15 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual ZQ_Colour* getColour(int32_t slot) const;
     virtual int32_t getNumGraphics() const { return numGraphics; }
     virtual ZQ_Graphic* getGraphic(int32_t slot) const;
+    // Slot names; null beyond the count.
+    const char* getColourName(int32_t slot) const;
+    const char* getGraphicName(int32_t slot) const;
+    // While selected, the whole selection takes the object by slot name; otherwise the slot does.
+    virtual void setColour(ZQ_Colour* colour, int32_t slot);
+    virtual void setGraphic(ZQ_Graphic* graphic, int32_t slot);
+    // Every slot of that name, then the next selected control.
+    virtual void setColourByName(ZQ_Colour* colour, const char* slotName);
+    virtual void setGraphicByName(ZQ_Graphic* graphic, const char* slotName);
 
     // Binds port to a parameter through the view interface; -1 frees it.
     bool connectPort(ZQ_ControlPort* port, int32_t parameterIndex);

@@ -4,6 +4,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_View_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -53,6 +54,76 @@ void writeSlotLines(FILE* file, const char* control, const char* slotKind, int32
                      slots[i] ? slots[i]->getName() : "none");
 }
 } // namespace
+
+const char* ZQ_ViewControl::getColourName(int32_t slot) const
+{
+    return colourSlotNames && slot >= 0 && slot < numColours ? colourSlotNames[slot] : nullptr;
+}
+
+const char* ZQ_ViewControl::getGraphicName(int32_t slot) const
+{
+    return graphicSlotNames && slot >= 0 && slot < numGraphics ? graphicSlotNames[slot] : nullptr;
+}
+
+void ZQ_ViewControl::setColour(ZQ_Colour* colour, int32_t slot)
+{
+    if (slot < 0 || slot >= numColours)
+    {
+        ZQ_STD::logPrintf("Error! Index out of bounds in ZQ_ViewControl::setColour(colour*, index). Call will be "
+                          "ignored. Still, please fix this!");
+        return;
+    }
+    if (isSelected() && viewMan && viewMan->getFirstSelected())
+    {
+        viewMan->getFirstSelected()->setColourByName(colour, getColourName(slot));
+        return;
+    }
+    colours[slot] = colour;
+    redraw();
+    if (viewMan && viewMan->isConstructionHistory())
+        broadcast(int32_t(flagControl), messageRepeatColour, slot, colour);
+}
+
+void ZQ_ViewControl::setGraphic(ZQ_Graphic* graphic, int32_t slot)
+{
+    if (slot < 0 || slot >= numGraphics) return;
+    if (isSelected() && viewMan && viewMan->getFirstSelected())
+    {
+        viewMan->getFirstSelected()->setGraphicByName(graphic, getGraphicName(slot));
+        if (graphic) graphic->retain(this, slot);
+        return;
+    }
+    graphics[slot] = graphic;
+    if (graphic) graphic->retain(this, slot);
+    redraw();
+    if (viewMan && viewMan->isConstructionHistory())
+        broadcast(int32_t(flagControl), messageRepeatGraphic, slot, graphic);
+}
+
+void ZQ_ViewControl::setColourByName(ZQ_Colour* colour, const char* slotName)
+{
+    for (ZQ_ViewControl* control = this; control; control = control->getNextSelected())
+        for (int32_t slot = 0; slot < control->numColours; ++slot)
+            if (same(control->getColourName(slot), slotName))
+            {
+                control->colours[slot] = colour;
+                control->redraw();
+            }
+}
+
+void ZQ_ViewControl::setGraphicByName(ZQ_Graphic* graphic, const char* slotName)
+{
+    for (ZQ_ViewControl* control = this; control; control = control->getNextSelected())
+        for (int32_t slot = 0; slot < control->numGraphics; ++slot)
+            if (same(control->getGraphicName(slot), slotName))
+            {
+                control->graphics[slot] = graphic;
+                if (graphic) graphic->retain(control, slot);
+                control->redraw();
+                if (viewMan && viewMan->isConstructionHistory())
+                    control->broadcast(int32_t(flagControl), messageRepeatGraphic, slot, graphic);
+            }
+}
 
 void ZQ_ViewControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {

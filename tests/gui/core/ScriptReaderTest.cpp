@@ -283,3 +283,35 @@ TEST_F(ScriptTest, ListenerLinesLinkPorts)
     source->setParameterValue(0, &value);
     EXPECT_EQ(follower->heard, (std::vector<std::pair<int32_t, float>>{{0, 0.75f}}));
 }
+
+TEST_F(ScriptTest, SlotsChangeAloneOrForTheWholeSelection)
+{
+    load("COLOUR name='red' rgba='ff0000ff'\nCOLOUR name='blue' rgba='0000ffff'\n"
+         "CONTROL type='ScriptKnob' name='a' parent='root'\nCONTROL type='ScriptKnob' name='b' parent='root'\n"
+         "CONTROL type='ScriptKnob' name='c' parent='root'\n"
+         "PROPERTY control='c' name='colours' id='9' value='blue'");
+    ScriptControl* a = control("a");
+    ScriptControl* b = control("b");
+    ScriptControl* c = control("c");
+    ZQ_Colour* red = viewMan.findColour("red");
+    ZQ_Colour* blue = viewMan.findColour("blue");
+    EXPECT_STREQ(c->getColourName(1), "Border");
+    EXPECT_EQ(c->getColourName(4), nullptr);
+
+    for (ScriptControl* selected : {a, b}) selected->setEditFlags(selected->getEditFlags() | ZQ_ViewControl::editSelected);
+    viewMan.setFirstSelected(a);
+    a->setNextSelected(b);
+    b->setColour(blue, 1);
+    EXPECT_EQ(a->colour(1), blue);
+    EXPECT_EQ(b->colour(1), blue);
+    EXPECT_EQ(c->colour(1), red);
+
+    c->setColour(blue, 2);
+    EXPECT_EQ(c->colour(2), blue);
+    EXPECT_EQ(a->colour(2), red);
+    startLogCapture();
+    c->setColour(blue, 4);
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("Error! Index out of bounds in ZQ_ViewControl::setColour(colour*, index)"), std::string::npos)
+        << log;
+}
