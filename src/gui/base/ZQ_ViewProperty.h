@@ -29,6 +29,8 @@ struct ZQ_ViewProperty
     float defaultValue = 0.0f;
     // Below 0.01 a float prints with five decimals instead of two.
     float step = 0.0f;
+    // Bytes of a text property's buffer with its NUL; a longer value is cut, and 0 takes none.
+    size_t capacity = 0;
 };
 
 class iView_PropertyInterface

@@ -35,6 +35,7 @@ ZQ_ViewControl::ZQ_ViewControl(ZQ_ViewMan* owner, const ZQ_Rect& bounds)
     : ZQ_GuiObject(owner), viewMan(owner), bounds(bounds)
 {
     id = owner ? owner->nextControlID() : 0;
+    clearTypeAhead();
     changeObjectFlags(flagControl, 0);
     char text[nameSize];
     std::snprintf(text, sizeof text, "%s %d", "Control", int(id));
@@ -191,6 +192,27 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
             const auto* amounts = static_cast<const float*>(data);
             growBy(amounts[0], amounts[1], amounts[2], amounts[3], false);
         }
+        break;
+    case messageWriteControl:
+    case messageWriteProperties:
+        // Only what belongs to the edited script is written.
+        if (!isDisposed() && isEditing())
+        {
+            if (message == messageWriteControl)
+                outputControl(static_cast<FILE*>(data));
+            else
+                outputProperties(static_cast<FILE*>(data));
+        }
+        break;
+    case messageListenedValue:
+        for (int32_t i = 0; i < numListenerPorts; ++i)
+            if (const ZQ_ControlPort* provider = listeners[i];
+                provider && provider->owner == sender && provider->definition &&
+                provider->definition->portNumber == param)
+                listenerValueChanged(i, data);
+        break;
+    case messageParameterOffset:
+        if (data) retargetToOffset(param, *static_cast<const int32_t*>(data));
         break;
     case messageGraphicChanged:
         if (std::find(graphics, graphics + numGraphics, data) != graphics + numGraphics) redraw();

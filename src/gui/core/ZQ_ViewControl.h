@@ -38,8 +38,14 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
 
     // Object messages of the control base
     static constexpr int32_t messageDisposedCheck = 37; // a disposed control announces itself gone
+    static constexpr int32_t messageWriteControl = 39;  // data: the script file
+    static constexpr int32_t messageWriteProperties = 40;
     static constexpr int32_t messageDestroyed = 38;     // the sender is being destroyed
     static constexpr int32_t messageRepeatGrow = 42;    // data: the four amounts of the prototype's growBy
+    static constexpr int32_t messageRepeatGraphic = 43; // param: slot, data: the graphic
+    static constexpr int32_t messageRepeatColour = 44;  // param: slot, data: the colour
+    static constexpr int32_t messageListenedValue = 53; // param: port number, data: the value; sender: owner
+    static constexpr int32_t messageParameterOffset = 68; // param: base index, data: the new offset (int32)
     static constexpr int32_t messageGraphicChanged = 54;
     static constexpr int32_t messageColourChanged = 56;
     static constexpr int32_t messageViewInitialized = 74;
@@ -81,6 +87,15 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual ZQ_Colour* getColour(int32_t slot) const;
     virtual int32_t getNumGraphics() const { return numGraphics; }
     virtual ZQ_Graphic* getGraphic(int32_t slot) const;
+    // Slot names; null beyond the count.
+    const char* getColourName(int32_t slot) const;
+    const char* getGraphicName(int32_t slot) const;
+    // While selected, the whole selection takes the object by slot name; otherwise the slot does.
+    virtual void setColour(ZQ_Colour* colour, int32_t slot);
+    virtual void setGraphic(ZQ_Graphic* graphic, int32_t slot);
+    // Every slot of that name, then the next selected control.
+    virtual void setColourByName(ZQ_Colour* colour, const char* slotName);
+    virtual void setGraphicByName(ZQ_Graphic* graphic, const char* slotName);
 
     // Binds port to a parameter through the view interface; -1 frees it.
     bool connectPort(ZQ_ControlPort* port, int32_t parameterIndex);
@@ -192,6 +207,11 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void setProperty(const char* propertyName, int32_t propertyId, const char* value);
     virtual void setUnknownProperty(const char*) {}
     virtual void outputProperties(FILE* file);
+    // The CONTROL line with the slot and PARAMETER lines.
+    virtual void outputControl(FILE* file);
+    // This control and its following siblings with their subtrees; included controls are skipped whole.
+    virtual void outputControls(FILE* file);
+    virtual void outputAllProperties(FILE* file);
     // Subclasses copy their own members into a clone.
     virtual void copyAttributesTo(ZQ_ViewControl*) {}
 
@@ -215,9 +235,40 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void registerPreferences(bool siblingsToo, Descriptions& list);
     virtual void unregisterPreferences(bool siblingsToo);
 
-    // ZQ_IViewControl: what the bridge calls
-    void setParameterValue(int32_t, const void*) override {}
-    void showValueStatus(int32_t, const void*) override {}
+    // Parameter ports. Accessors beyond the ports log and answer null or 0.
+    ZQ_ControlPort* findPort(const char* portName);
+    int32_t findListenerPort(const char* portName) const;
+    const ZQ_PortDefinition* getListenerPortDefinition(int32_t index) const;
+    virtual const ZQ_ParameterInfo* getParamInfo(int32_t port);
+    virtual float getMinValue(int32_t port);
+    virtual float getMaxValue(int32_t port);
+    virtual float getValue(int32_t port);
+    virtual const void* getParameterValuePtr(int32_t port);
+    // Null releases the port. A parameter type the port does not take, or a provider that refuses
+    // another port for the parameter, leaves it unconnected (logged).
+    virtual void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter);
+    // What a PARAMETER line does: port by name, parameter by module section and key.
+    virtual void connectParameter(const char* portName, const char* moduleName, const char* key,
+                                  const char* valueStringName);
+    // Every connected port takes the parameter of the same key in that module.
+    virtual void reassignToModule(int32_t module, bool siblingsToo);
+    // From the user: the parameter receives the value through curve 0, integers rounded.
+    virtual void ParameterValueSet(int32_t port, const void* value);
+    virtual void sendValueToParameter(int32_t port, const void* value);
+    // curve 0 maps a control position to a parameter value, curve 1 back.
+    virtual float applySkew(int32_t port, int32_t curve, float value);
+    virtual void changeListenerCount(int32_t port, bool add);
+    virtual void listenerValueChanged(int32_t, const void*) {}
+    virtual NamedValueList* getValueList(bool) { return nullptr; }
+    // Keyboard value entry on port 0; true when the key was used.
+    virtual bool keyDown(int32_t character, int32_t modifiers);
+    virtual void showStatusValue();
+    // Typed characters gather only while keys follow each other without a press in between.
+    static void clearTypeAhead();
+
+    // ZQ_IViewControl: what the bridge calls. The cached value is the parameter's (integers rounded).
+    void setParameterValue(int32_t port, const void* value) override;
+    void showValueStatus(int32_t port, const void* value) override;
     void receiveCom(const char*, const char*) override {}
 
     ZQ_ControlFactory factory = nullptr;
@@ -274,6 +325,13 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void applyStoredPreferences();
     bool isEditing() const { return (editFlags & editMode) != 0; }
     bool hasLockedParameter() const;
+    bool portInRange(int32_t port, const char* accessor) const;
+    void writeParameterLines(FILE* file);
+    void retargetToOffset(int32_t baseIndex, int32_t offset);
+    // Keyboard entry on a selector with a list of named values, and on a number.
+    bool typeNamedValue(NamedValueList& list, int32_t character);
+    bool typeNumber(const ZQ_ParameterInfo& parameter, int32_t character, int32_t modifiers);
+    void showTypedStatus(const char* title, const char* text);
     // Whether this control or an ancestor is lifted above the normal level.
     bool isLifted() const;
     // Whether this control lies above `other` for hit tests: higher z order, or the same with a later

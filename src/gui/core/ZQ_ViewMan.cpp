@@ -406,7 +406,8 @@ void ZQ_ViewMan::findStatusDisplays()
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
     for (ZQ_ViewControl** reference :
-         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot})
+         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
+          &parseControl, &parseContainer})
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
@@ -423,10 +424,22 @@ void ZQ_ViewMan::setEditMode(bool on)
     requestTimerListRebuild();
 }
 
-void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t,
+void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                                  bool)
 {
-    preferenceValues[preferenceKey(section, key, id)] = value ? value : "";
+    const std::string text = value ? value : "";
+    preferenceValues[preferenceKey(section, key, id)] = text;
+    if (type != 2 && type != 4) return;
+    // Defaults of types 2 and 4 are written back as DEFAULT lines, in the order they came.
+    const std::string sectionText = section ? section : "";
+    const std::string keyText = key ? key : "";
+    for (ScriptDefault& known : scriptDefaults)
+        if (known.section == sectionText && known.key == keyText && known.id == id)
+        {
+            known.value = text;
+            return;
+        }
+    scriptDefaults.push_back({sectionText, keyText, id, text});
 }
 
 const char* ZQ_ViewMan::getPreference(const char* section, const char* key, int32_t id)

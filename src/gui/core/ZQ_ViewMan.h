@@ -32,6 +32,7 @@ class NamedValueList;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
+class ZQ_ScriptTokenizer;
 class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
 struct ZQ_ParameterInfo;
@@ -103,6 +104,12 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t nextControlID() override { return controlID++; }
     // Registers a created control; with parentFlag 0 it becomes the root, or a sibling of the root.
     virtual void addControl(ZQ_ViewControl* control, int32_t parentFlag);
+    // The named colours, the 83 built-in control types and the named formatters.
+    virtual void registerBuiltins();
+    // The built-in type's own factory, or null for a name that is not built in.
+    static ZQ_ControlFactory getBuiltinFactory(const char* typeName);
+    // One default control for each parameter of the module, in rows from the top left.
+    virtual void createControlsForModule(ZQ_ViewControl* container, int32_t moduleID);
 
     // Graphics, colours and formatters
     void addGraphic(ZQ_Graphic* graphic) override;
@@ -138,6 +145,34 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void clearPath(int32_t slot);
     virtual void createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot);
     virtual std::optional<std::filesystem::path> getPath(int32_t slot) const;
+
+    // GUI scripts. An empty path with editable -1 loads the main script (path slot 6) as editable. With
+    // a parent name, every "*placeholder*" of the text becomes that name; a text without one is not read.
+    static constexpr int32_t messageScriptCommand = 189;
+    static constexpr const char* placeholderName = "*placeholder*";
+    virtual void loadSetup(const std::filesystem::path& path, int32_t editable, const char* parentName);
+    virtual void loadSetupFromText(const char* text, int32_t editable, const char* parentName);
+    // Loads "Inject.txt" (path slot 9).
+    virtual void injectSetup(int32_t editable, const char* parentName);
+    virtual void parseSetup(const char* text, int32_t length, bool editable);
+    // Broadcasts a "." line to every object of the view host.
+    virtual void sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens);
+    virtual void readVProperty(const char* name, int32_t id, const char* value);
+    // Loads a script of the Scripts folder, editable when the editor is enabled.
+    virtual void loadTheme(const char* fileName);
+    // The fallback pane that tells why there is no GUI; the editor's set-up supplies it.
+    virtual void showNoGuiResourcesPane(const char*) {}
+    int32_t getControlIDCounter() const { return controlID; }
+    // A new control of a type, outside the tree and without using up a control id: the writer compares
+    // property values with it.
+    std::unique_ptr<ZQ_ViewControl> makeReferenceControl(ZQ_ControlFactory factory);
+    // Writes the whole GUI to the current script path; a failed write keeps the old script.
+    virtual void saveSetup();
+    // The control's children as a block beside the current script, the control named "*placeholder*".
+    virtual void saveControlScript(ZQ_ViewControl* control);
+    // Shapes a GRAPHIC line may create by its type; the shape classes register themselves.
+    using ShapeFactory = ZQ_Graphic* (*)(ZQ_ViewMan* viewMan, int32_t pathIndex, const char* name);
+    static void registerShapeType(const char* type, ShapeFactory factory);
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
@@ -332,6 +367,25 @@ class ZQ_ViewMan : public ZQ_Object,
 
     void deleteTreeAndRegistries();
 
+    // Script lines, one handler per keyword.
+    void readPropertyLine(ZQ_ScriptTokenizer& line);
+    void readParameterLine(ZQ_ScriptTokenizer& line);
+    void readControlLine(ZQ_ScriptTokenizer& line, bool editable);
+    void readGrPropertyLine(ZQ_ScriptTokenizer& line);
+    void readGraphicLine(ZQ_ScriptTokenizer& line, bool editable);
+    void readDefaultLine(ZQ_ScriptTokenizer& line);
+    void readVPropertyLine(ZQ_ScriptTokenizer& line);
+    void readColourLine(ZQ_ScriptTokenizer& line, bool editable);
+    void readColourElementLine(ZQ_ScriptTokenizer& line, bool editable);
+    void readListenerLine(ZQ_ScriptTokenizer& line);
+    void readIncludeLine(ZQ_ScriptTokenizer& line);
+    void readAlternativeLine(ZQ_ScriptTokenizer& line);
+    void readThemeLine(ZQ_ScriptTokenizer& line);
+    void setParsePosition(ZQ_ViewControl* control);
+    ZQ_ViewControl* findControlForLine(const char* name, bool underContainer);
+    // The text with the placeholder replaced, or false (logged) when it has none.
+    bool insertParentName(std::string& text, const char* parentName);
+
     // State bytes
     bool deleting = false;
     bool textInputActive = false;
@@ -402,6 +456,9 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
     std::filesystem::path currentScriptPath;
+    // Parse position: the control named or made last and the nearest container at or above it.
+    ZQ_ViewControl* parseControl = nullptr;
+    ZQ_ViewControl* parseContainer = nullptr;
     // Scale and origin
     float guiScale = 1.0f;
     float inverseGUIScale = 1.0f;
@@ -423,6 +480,14 @@ class ZQ_ViewMan : public ZQ_Object,
     // Preferences until the editor's preference store exists
     std::map<std::string, std::string> preferenceValues;
     std::vector<PreferenceListener> preferenceListeners;
+    struct ScriptDefault
+    {
+        std::string section;
+        std::string key;
+        int32_t id;
+        std::string value;
+    };
+    std::vector<ScriptDefault> scriptDefaults;
     std::string author;
 
     ZQ_NativeWindow* platformWindow = nullptr;

@@ -1,0 +1,166 @@
+// The view manager's GUI-script writer: the whole GUI, or one control's children as a block. Scripts are
+// laid out in memory and replace the file whole, so a failed save keeps the old script.
+#include "gui/core/ZQ_ViewMan.h"
+
+#include "foundation/ZQ_FileReplace.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr size_t blockPathCapacity = 512;
+
+// Line 3 of each banner: the text after "*" and five tabs, up to the closing "*".
+constexpr const char* defaultsTitle = "   Default/Pref Properties           ";
+constexpr const char* coloursTitle = "   Colours                           ";
+constexpr const char* graphicsTitle = " Graphics                            ";
+constexpr const char* controlsTitle = " Controls                            ";
+constexpr const char* blockControlsTitle = " Controls                           ";
+constexpr const char* propertiesTitle = "Properties                           ";
+
+void writeBanner(FILE* file, const char* title)
+{
+    const std::string stars(56, '*');
+    const std::string blankLine = "\n*" + std::string(55, ' ') + "*";
+    std::fprintf(file, "\n\n/%s%s\n*\t\t\t\t\t%s*%s\n%s/", stars.c_str(), blankLine.c_str(), title, blankLine.c_str(),
+                 stars.c_str());
+}
+
+// A script in memory: open_memstream gives the FILE the objects write their lines to.
+class MemoryScript
+{
+  public:
+    MemoryScript() : file(open_memstream(&bytes, &size)) {}
+    ~MemoryScript()
+    {
+        if (file) std::fclose(file);
+        std::free(bytes);
+    }
+    MemoryScript(const MemoryScript&) = delete;
+    MemoryScript& operator=(const MemoryScript&) = delete;
+    FILE* get() const { return file; }
+    // Closes the stream and replaces the file with what was written.
+    bool storeAs(const std::filesystem::path& path)
+    {
+        const bool flushed = std::fclose(file) == 0;
+        file = nullptr;
+        if (!flushed ||
+            ZQ_STD::replaceFileContent(boost::filesystem::path(path.string()), std::string_view(bytes, size)) !=
+                ZQ_STD::ReplaceResult::Written)
+        {
+            ZQ_STD::logPrintf("Could not save %s, the old script is kept", path.string().c_str());
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* file;
+};
+
+// A name that can become part of a file name beside the script.
+bool isPlainName(const char* name)
+{
+    return name && name[0] && !std::strpbrk(name, "/\\") && !std::strstr(name, "..");
+}
+} // namespace
+
+std::unique_ptr<ZQ_ViewControl> ZQ_ViewMan::makeReferenceControl(ZQ_ControlFactory factory)
+{
+    if (!factory || !registrar) return nullptr;
+    ZQ_Rect area;
+    for (const ZQ_ControlTypeRecord* type = registrar->getFirstType(); type; type = type->next)
+        if (type->factory == factory) area = {0.0f, 0.0f, type->defaultWidth, type->defaultHeight};
+    const int32_t counter = controlID;
+    std::unique_ptr<ZQ_ViewControl> made(factory(this, area));
+    controlID = counter;
+    return made;
+}
+
+void ZQ_ViewMan::saveSetup()
+{
+    ZQ_ViewControl* rootView = getEditRoot();
+    if (rootView) rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
+    ZQ_STD::logPrintf("saving to %s", currentScriptPath.string().c_str());
+    MemoryScript script;
+    FILE* file = script.get();
+    if (!file || currentScriptPath.empty())
+    {
+        ZQ_STD::logPrintf("Contact us - I'll have our support team assigned to you");
+        return;
+    }
+    if (!scriptDefaults.empty())
+    {
+        writeBanner(file, defaultsTitle);
+        for (const ScriptDefault& entry : scriptDefaults)
+            std::fprintf(file, "\n\nDEFAULT type='%s' property='%s' id='%d' value='%s'", entry.section.c_str(),
+                         entry.key.c_str(), int(entry.id), entry.value.c_str());
+        ZQ_STD::logPrintf("%d preferences written", int(scriptDefaults.size()));
+    }
+    if (firstColour)
+    {
+        writeBanner(file, coloursTitle);
+        broadcast(int32_t(ZQ_GuiObject::flagColour), ZQ_Colour::messageWriteScript, 0, file);
+    }
+    if (firstGraphic)
+    {
+        writeBanner(file, graphicsTitle);
+        for (auto* graphic = firstGraphic; graphic; graphic = dynamic_cast<ZQ_Graphic*>(graphic->getNext()))
+            if (graphic->isPersistent()) graphic->writeScript(file);
+    }
+    if (ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr)
+    {
+        writeBanner(file, controlsTitle);
+        first->outputControls(file);
+        writeBanner(file, propertiesTitle);
+        rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageWriteProperties, 0, file);
+    }
+    std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
+    script.storeAs(currentScriptPath);
+}
+
+void ZQ_ViewMan::saveControlScript(ZQ_ViewControl* control)
+{
+    if (!control) return;
+    const std::string script = currentScriptPath.string();
+    const char* name = control->getName();
+    if (!isPlainName(name) || script.size() < 4)
+    {
+        ZQ_STD::logPrintf("No block file for the control '%s'", name ? name : "(null)");
+        return;
+    }
+    const std::string path = script.substr(0, script.size() - 4) + name + ".txt";
+    if (path.size() >= blockPathCapacity)
+    {
+        ZQ_STD::logPrintf("Block path too long, not saved: %s", path.c_str());
+        return;
+    }
+    ZQ_STD::logPrintf("saving to %s", path.c_str());
+    MemoryScript block;
+    FILE* file = block.get();
+    if (!file)
+    {
+        ZQ_STD::logPrintf("Contact us - I'll have our support team assigned to you");
+        return;
+    }
+    if (ZQ_ViewControl* first = control->getFirstChildControl())
+    {
+        const std::string ownName = name;
+        control->setName(placeholderName);
+        writeBanner(file, blockControlsTitle);
+        first->outputControls(file);
+        writeBanner(file, propertiesTitle);
+        first->outputAllProperties(file);
+        control->setName(ownName.c_str());
+    }
+    block.storeAs(path);
+}
