@@ -23,6 +23,11 @@ void Database::addScanRoot(const BrowserPath& browserPath, const boost::filesyst
     impl->addScanRoot(browserPath, fsPath);
 }
 
+void Database::removeTagEverywhere(const std::optional<std::vector<int32_t>>& favouriteMarks)
+{
+    impl->clearFavouriteMarks(favouriteMarks);
+}
+
 void Database::addDelegate(DatabaseUpdatesDelegate* delegate)
 {
     impl->addDelegate(delegate);

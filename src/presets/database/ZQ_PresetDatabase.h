@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ZQ_Presets
 {
@@ -32,6 +34,8 @@ class Database
     uint32_t queryCount(const std::string& sql) const;
     // Appends the pair unless a root with an equal browser path is there.
     void addScanRoot(const BrowserPath& browserPath, const boost::filesystem::path& fsPath);
+    // Takes the given favourite marks off every preset; without a list, every mark but Junk (0).
+    void removeTagEverywhere(const std::optional<std::vector<int32_t>>& favouriteMarks = std::nullopt);
     // Registers a list: it hears the reported state at once, and its view manager's timer polls the
     // database from then on.
     void addDelegate(DatabaseUpdatesDelegate* delegate);

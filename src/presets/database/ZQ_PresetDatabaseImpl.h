@@ -200,7 +200,8 @@ class Database::Impl : public ZQ_TimerClient
     // the new rows, then emptied.
     bool dumpFavourites(bool logTiming);
     void clearFavouritesDump(bool logTiming);
-    void restoreFavouritesDump(bool logTiming);
+    // False when an SQLite error ended the restore: the marks not yet restored are still in the dump.
+    bool restoreFavouritesDump(bool logTiming);
     // The marks an older library kept in a text file of folder and file-name lines.
     void restoreOldFavourites(const boost::filesystem::path& file, int32_t mark, bool logging);
 

@@ -94,9 +94,9 @@ void Database::Impl::clearFavouritesDump(bool logTiming)
     if (logTiming) ZQ_Presets::logTiming("clean favourites", steadySeconds() - start);
 }
 
-void Database::Impl::restoreFavouritesDump(bool logTiming)
+bool Database::Impl::restoreFavouritesDump(bool logTiming)
 {
-    if (!connection.schemaObjectExists("main.favDump", "table")) return;
+    if (!connection.schemaObjectExists("main.favDump", "table")) return true;
     const double start = steadySeconds();
     const int64_t markCount = countFavouriteMarks(*tagDescription);
     try
@@ -105,7 +105,8 @@ void Database::Impl::restoreFavouritesDump(bool logTiming)
         ZQ_Sqlite::Statement lookup(
             connection, "SELECT presetID FROM main.presets WHERE path=? AND name=? and format=?;");
         ZQ_Sqlite::Statement insert(connection, "INSERT INTO main.tagMap(presetID, tagID) VALUES(?, ?);");
-        while (rows.step() == SQLITE_ROW)
+        int row;
+        while ((row = rows.step()) == SQLITE_ROW)
         {
             const int64_t tagID = rows.getInt64(3);
             if (tagID >= markCount) continue;
@@ -114,21 +115,31 @@ void Database::Impl::restoreFavouritesDump(bool logTiming)
             lookup.bind(1, path);
             lookup.bind(2, rows.getText(1));
             lookup.bind(3, rows.getInt64(2));
-            if (lookup.step() == SQLITE_ROW)
+            const int found = lookup.step();
+            if (found == SQLITE_ROW)
             {
                 insert.bind(1, lookup.getInt64(0));
                 insert.bind(2, tagID);
-                insert.step();
+                // A mark the preset already holds is refused by the unique index; any other failure
+                // would lose the marks still in the dump.
+                const int inserted = insert.step();
+                if (inserted != SQLITE_DONE && (inserted & 0xFF) != SQLITE_CONSTRAINT)
+                    ZQ_Sqlite::throwForResultCode(inserted);
             }
+            else if (found != SQLITE_DONE)
+                ZQ_Sqlite::throwForResultCode(found);
             insert.reset();
             lookup.reset();
         }
+        if (row != SQLITE_DONE) ZQ_Sqlite::throwForResultCode(row);
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
         logSqliteError(error);
+        return false;
     }
     if (logTiming) ZQ_Presets::logTiming("favourites restore", steadySeconds() - start);
+    return true;
 }
 
 void Database::Impl::restoreOldFavourites(const boost::filesystem::path& file, int32_t mark, bool logging)

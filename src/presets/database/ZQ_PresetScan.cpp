@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 namespace ZQ_Presets
 {
@@ -526,7 +527,9 @@ bool Database::Impl::insertPresets(bool profile, int mode)
                               steadySeconds() - stepStart);
         if (mode == fullScan)
         {
-            restoreFavouritesDump(profile);
+            // Emptying the dump after a partial restore would lose the other marks: the write rolls back.
+            failing = "favourites restore";
+            if (!restoreFavouritesDump(profile)) throw std::runtime_error("the favourites dump was not restored");
             clearFavouritesDump(profile);
         }
     }

@@ -4,6 +4,8 @@
 #include "presets/database/ZQ_FavouritesFile.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 
+#include <sqlite3.h>
+
 #include <map>
 
 using namespace database_fixture;
@@ -91,4 +93,49 @@ TEST_F(FavouritesLibrary, MarksComeThroughRescansAndFromOneLibraryToAnother)
         EXPECT_EQ(result.notFoundCount, 0);
     }
     EXPECT_EQ(marks(*second), expected);
+}
+
+TEST_F(FavouritesLibrary, AFailedRestoreRollsTheRescanBackWithEveryMark)
+{
+    const fs::path library = tmp / "Presets";
+    preset_library::writeLibrary(library, 300);
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), library}};
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    std::map<std::string, int64_t> expected;
+    for (int at = 0; at < 30; ++at)
+    {
+        mark(*database, presetFile(library, at * 7), 1 + at % 3);
+        expected["Preset " + std::to_string(at * 7)] = 1 + at % 3;
+    }
+    ASSERT_EQ(marks(*database), expected);
+
+    // Writing mark 2 back fails as a full disk would: the restore stops in the middle of the dump.
+    const ZQ_Sqlite::Connection& connection = database->getImpl().getConnection();
+    sqlite3_create_function(
+        connection.handle(), "diskFull", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_error_code(context, SQLITE_FULL); },
+        nullptr, nullptr);
+    connection.execute("CREATE TEMP TRIGGER refuseMark BEFORE INSERT ON main.tagMap WHEN NEW.tagID = 2 "
+                       "BEGIN SELECT diskFull(); END;");
+    startLogCapture();
+    ASSERT_TRUE(database->getImpl().startRescan(false, false, 0));
+    ASSERT_TRUE(waitUntilReady(*database));
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("insertPresets(favourites restore)"), std::string::npos) << log;
+    EXPECT_EQ(marks(*database), expected) << "the old rows stand with their marks";
+    EXPECT_EQ(database->queryCount("SELECT COUNT(*) FROM presets;"), 300u);
+
+    connection.execute("DROP TRIGGER refuseMark;");
+    ASSERT_TRUE(database->getImpl().startRescan(false, false, 0));
+    ASSERT_TRUE(waitUntilReady(*database));
+    EXPECT_EQ(marks(*database), expected) << "the next full rescan restores every mark";
+
+    database->removeTagEverywhere(std::vector<int32_t>{2});
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->second == 2 ? expected.erase(it) : std::next(it);
+    EXPECT_EQ(marks(*database), expected);
+    database->removeTagEverywhere();
+    EXPECT_TRUE(marks(*database).empty());
 }
