@@ -1,6 +1,7 @@
 #pragma once
 // Clipboard items: what the editor moves between its views, the system clipboard and the desktop.
 #include "foundation/ZQ_UserDataMixIn.h"
+#include "platform/ZQ_ClipboardType.h"
 
 #include <boost/variant.hpp>
 
@@ -14,12 +15,12 @@ class ZQ_NativeWindow;
 
 namespace ZQ_Clipboard
 {
-// 1 files and folders; the preset lists use 3, 5 and 6 for plug-in presets, module presets and tunings.
-using Type = int32_t;
+// The kind of an item: 1 files and folders.
+using Kind = int32_t;
 // 0 files from the system, 2 items from the preset selector.
 using DropSource = int32_t;
 
-constexpr Type filesType = 1;
+constexpr Kind filesType = 1;
 
 class Item;
 class Clipboard;
@@ -52,7 +53,7 @@ class Item : public ZQ_UserDataMixIn
 {
   public:
     Item() = default;
-    Item(Type type, Payload payload, int32_t fileType = 0, bool promised = false)
+    Item(Kind type, Payload payload, int32_t fileType = 0, bool promised = false)
         : type(type), fileType(fileType), promised(promised), payload(std::move(payload))
     {
     }
@@ -65,8 +66,8 @@ class Item : public ZQ_UserDataMixIn
     // folder, else true; none for other items. Throws boost::bad_get when a file item holds no paths.
     std::optional<bool> containsPathUnder(const std::filesystem::path& folder) const;
 
-    Type type = 0;
-    int32_t fileType = 0; // the detected preset file type of items made from paths
+    Kind type = 0;
+    int32_t fileType = kTypeUnusable; // the Type detected for items made from paths
     bool promised = false;
     Payload payload;
 };

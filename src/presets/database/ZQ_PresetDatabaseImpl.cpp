@@ -1,6 +1,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_PathBridge.h"
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_PresetTiming.h"
@@ -95,6 +96,8 @@ Database::Impl::Impl(Database& owner, const std::string& path)
 
 Database::Impl::~Impl()
 {
+    if (observer) observer->removeListener(this);
+    observer.reset();
     abortScan();
 }
 
@@ -213,7 +216,9 @@ void Database::Impl::setTagDescription(std::unique_ptr<ZQ_Tags::Description> des
 
 bool Database::Impl::takeLock()
 {
-    return inMemory || lock.lock();
+    const bool held = inMemory || lock.lock();
+    if (held) watchScanRoots();
+    return held;
 }
 
 bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping,
@@ -326,14 +331,6 @@ void Database::Impl::bumpChangeCounter()
     }
 }
 
-template <typename Call> void Database::Impl::forEachDelegate(Call call)
-{
-    // A delegate may leave while it is being told; the ones still registered hear it once, in order.
-    const std::vector<DatabaseUpdatesDelegate*> listeners = delegates;
-    for (DatabaseUpdatesDelegate* delegate : listeners)
-        if (std::find(delegates.begin(), delegates.end(), delegate) != delegates.end()) call(*delegate);
-}
-
 void Database::Impl::notifyStateChanged()
 {
     dispatching = true;
@@ -379,9 +376,12 @@ bool Database::Impl::timerCallback()
         else if (scan == 1 || scan == 2)
             setState(kStateOtherProcess);
     }
-    if (state.load() == reportedState) return true;
-    if (state.load() == kStateReady) finishScanIfDone();
-    notifyStateChanged();
+    if (state.load() != reportedState)
+    {
+        if (state.load() == kStateReady) finishScanIfDone();
+        notifyStateChanged();
+    }
+    pollObserver();
     return true;
 }
 
@@ -389,7 +389,9 @@ void Database::Impl::addScanRoot(const BrowserPath& browserPath, const boost::fi
 {
     const bool known = std::any_of(scanRoots.begin(), scanRoots.end(),
                                    [&](const ScanRoot& root) { return root.browserPath == browserPath; });
-    if (!known) scanRoots.push_back({browserPath, fsPath});
+    if (known) return;
+    scanRoots.push_back({browserPath, fsPath});
+    if (observer) observer->addRoot(ZQ_FilesystemSupport::toStdPath(fsPath));
 }
 
 void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate)
@@ -411,9 +413,9 @@ void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate)
 void Database::Impl::finishScanIfDone()
 {
     if (scanThread.joinable()) scanThread.join();
-    if (refusedChangeDuringScan.load() && holdsLock())
+    if (changesBlocked.load() && holdsLock())
     {
-        refusedChangeDuringScan.store(false);
+        changesBlocked.store(false);
         rebuildDirectoryCache();
         forEachDelegate([&](DatabaseUpdatesDelegate& delegate) { delegate.databaseRescanned(&owner, true); });
         startRescan(false, false, 0);
@@ -441,7 +443,4 @@ void Database::Impl::setUpSearchLists()
     installPredefinedSearches(*savedSearches, connection);
     if (savedTableExists) savedSearches->load();
 }
-
-// The file-system listener refreshes its watches after the folders changed.
-void Database::Impl::refreshObserver() {}
 } // namespace ZQ_Presets

@@ -1,8 +1,10 @@
 #pragma once
 // The preset database's work: its schema and the opening sequence, the lock between processes, the
-// database states and the scan flag, the change counter, the notifications and the lookups.
+// database states and the scan flag, the change counter, the notifications, the lookups and the
+// listener that follows changes on disk.
 #include "foundation/ZQ_TimerClient.h"
 #include "platform/ZQ_FileLock.h"
+#include "platform/ZQ_FilesystemObserver.h"
 #include "presets/database/PresetDirectoryCache.h"
 #include "presets/database/PresetMetaData.h"
 #include "presets/database/PresetRecord.h"
@@ -14,6 +16,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -53,6 +56,13 @@ enum DatabaseState : int32_t
     kStateReady = 6,
 };
 
+// The mode of a rescan: rebuild the tables, or add the files the database does not hold yet.
+enum ScanMode : int
+{
+    fullScan = 0,
+    incrementalScan = 1,
+};
+
 struct ScanRoot
 {
     BrowserPath browserPath;
@@ -62,7 +72,7 @@ struct ScanRoot
 // Answers whether the first record, by its wide name, sorts before the second.
 using RecordComparison = std::function<bool(const std::u16string&, const std::u16string&)>;
 
-class Database::Impl : public ZQ_TimerClient
+class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::Listener
 {
   public:
     Impl(Database& owner, const std::string& path);
@@ -87,7 +97,7 @@ class Database::Impl : public ZQ_TimerClient
     void notifyUpdateBegin(DatabaseUpdatesDelegate* delegate);
     void notifyUpdateEnd(DatabaseUpdatesDelegate* delegate);
     void notifySearchesChanged();
-    // Follows the shared scan flag and delivers the state; always true.
+    // Follows the shared scan flag, delivers the state, then the observer's batch; always true.
     bool timerCallback() override;
 
     int32_t getState() const { return state.load(); }
@@ -135,8 +145,6 @@ class Database::Impl : public ZQ_TimerClient
                                                 std::optional<int64_t> presetID);
     // The row of a record under the given presetID, else MAX + 1; -1 when it could not be stored.
     int64_t insertPreset(const PresetScanRecord& record, std::optional<int64_t> presetID);
-    // A file-system change was refused while this process scanned: the timer rescans once it is done.
-    void noteRefusedChange() { refusedChangeDuringScan.store(true); }
 
     // The directory caches: scanCache as the walk fills it, tableCache as main.dirCache holds it. A
     // reader uses a cache only while its valid flag is set; every writer clears the flag first.
@@ -148,8 +156,22 @@ class Database::Impl : public ZQ_TimerClient
     // The scan's tree when valid, else the table's when valid, else null.
     const PresetDirectoryCache* getFolderCache() const;
     bool isTableCacheValid() const { return tableCacheValid.load(); }
-    // The file-system listener's batch of events: no rebuild runs while it is open.
-    void setEventBatchOpen(bool open) { eventBatchOpen = open; }
+    // Changes on disk below the scan roots, applied while this instance holds the lock and the
+    // database is ready; events of other states are remembered as a whole and answered by one full
+    // rescan. Each batch's flags act at its changesComplete, which does the batch's one cache rebuild.
+    void fileCreated(const std::filesystem::path& path, int32_t kind) override;
+    void fileRemoved(const std::filesystem::path& path, int32_t kind) override;
+    void fileModified(const std::filesystem::path& path, int32_t kind) override;
+    void fileRenamed(const std::filesystem::path& oldPath, const std::filesystem::path& newPath,
+                     int32_t kind) override;
+    void fileMoved(const std::filesystem::path& oldPath, const std::filesystem::path& newPath,
+                   int32_t kind) override;
+    void changesBegin() override;
+    void changesComplete(bool inconclusive) override;
+    // Made once this instance holds the lock; polled by the timer, one batch a tick.
+    void setObserver(std::unique_ptr<ZQ_FilesystemObserver> made);
+    ZQ_FilesystemObserver* getObserver() const { return observer.get(); }
+    bool areChangesBlocked() const { return changesBlocked.load(); }
 
     // Path mapping through the scan roots. A path lies under a root only at an element boundary.
     std::optional<BrowserPath> toDbPath(const boost::filesystem::path& directory) const;
@@ -262,8 +284,14 @@ class Database::Impl : public ZQ_TimerClient
 
     void reloadSearchLists();
     void setUpSearchLists();
-    // Seam filled by the file-system listener.
     void refreshObserver();
+    void watchScanRoots();
+    void pollObserver();
+    // The product the database file is named after: its stem less "_Presets".
+    std::string productName() const;
+    // True in state 6; otherwise the event is logged and remembered.
+    template <typename... Paths> bool admitEvent(const char* blockedMessage, const Paths&... paths);
+    void moveFolder(const boost::filesystem::path& from, const boost::filesystem::path& to, bool trimOldPath);
 
     Database& owner;
     const bool inMemory;
@@ -296,7 +324,20 @@ class Database::Impl : public ZQ_TimerClient
     PresetDirectoryCache tableCache;
     std::atomic<bool> scanCacheValid{false};
     std::atomic<bool> tableCacheValid{false};
+    std::unique_ptr<ZQ_FilesystemObserver> observer;
+    bool pendingDidChange = false;
+    bool pendingWillChange = false;
+    bool foldersChanged = false;
+    bool pendingRescan = false;
+    std::atomic<bool> changesBlocked{false};
     bool eventBatchOpen = false;
-    std::atomic<bool> refusedChangeDuringScan{false};
 };
+
+template <typename Call> void Database::Impl::forEachDelegate(Call call)
+{
+    // A delegate may leave while it is being told; the ones still registered hear it once, in order.
+    const std::vector<DatabaseUpdatesDelegate*> listeners = delegates;
+    for (DatabaseUpdatesDelegate* delegate : listeners)
+        if (std::find(delegates.begin(), delegates.end(), delegate) != delegates.end()) call(*delegate);
+}
 } // namespace ZQ_Presets

@@ -28,8 +28,6 @@ namespace fs = boost::filesystem;
 
 constexpr std::size_t scanListReserve = 30000;
 constexpr double slowScanSeconds = 60.0;
-constexpr int fullScan = 0;
-constexpr int incrementalScan = 1;
 
 const std::string scanInsertSql =
     "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, "

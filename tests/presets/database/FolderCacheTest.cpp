@@ -102,11 +102,11 @@ TEST_F(FolderCache, RebuildWalksTheFoldersAndWaitsForAnOpenBatch)
 {
     fs::create_directories(tmp / "Presets/Pads/Soft");
     database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
-    impl->setEventBatchOpen(true);
+    impl->changesBegin();
     const int64_t counter = impl->getChangeCounter();
     EXPECT_FALSE(impl->rebuildDirectoryCache());
     EXPECT_EQ(impl->getChangeCounter(), counter);
-    impl->setEventBatchOpen(false);
+    impl->changesComplete(false);
     ASSERT_TRUE(impl->rebuildDirectoryCache());
     EXPECT_EQ(impl->getChangeCounter(), counter + 1);
     EXPECT_EQ(shape(*impl->getFolderCache()).substr(0, 22),

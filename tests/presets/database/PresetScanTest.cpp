@@ -117,6 +117,8 @@ TEST_F(PresetScan, IncrementalScanAddsNewFilesOnly)
     ZQ_PresetManagerImpl manager;
     std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
     ASSERT_TRUE(waitUntilReady(*database));
+    // Only the rescan is to see C: the observer would answer its creation during the scan with a full one.
+    database->getImpl().setObserver(nullptr);
     const std::vector<std::string> before = rows();
     write(library / "C.qmp", "#ZQ=1\n");
     ASSERT_TRUE(database->getImpl().startRescan(false, false, 1));
