@@ -8,6 +8,29 @@ namespace ZQ_Platform
 {
 namespace
 {
+// A configuration of our own, so that the host's fontconfig state is never touched (and ours freed).
+class FontConfiguration
+{
+  public:
+    FontConfiguration() : config(FcInitLoadConfigAndFonts()) {}
+    ~FontConfiguration()
+    {
+        if (config) FcConfigDestroy(config);
+    }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+    FcConfig* get() const { return config; }
+
+  private:
+    FcConfig* config;
+};
+
+FcConfig* fontConfiguration()
+{
+    static const FontConfiguration configuration;
+    return configuration.get();
+}
+
 bool hasFamily(FcPattern* font, const char* family)
 {
     FcChar8* name = nullptr;
@@ -19,16 +42,17 @@ bool hasFamily(FcPattern* font, const char* family)
 
 std::optional<std::string> findFontFile(const char* family)
 {
-    if (!family || !*family || !FcInit()) return std::nullopt;
+    FcConfig* config = family && *family ? fontConfiguration() : nullptr;
+    if (!config) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     std::optional<std::string> file;
     FcChar8* path = nullptr;

@@ -36,6 +36,34 @@ std::optional<std::string> fallbackFontFileName()
     return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
 }
 
+// One glyph at the pen, by the kind of data its cache holds.
+void renderGlyph(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::glyph_cache& glyph, double x,
+                 double y, double weight)
+{
+    // A glyph without ink (a space) has empty bounds, which AGG's stored scanlines cannot be swept by.
+    if (glyph.bounds.x1 > glyph.bounds.x2 || glyph.bounds.y1 > glyph.bounds.y2) return;
+    t.cache.init_embedded_adaptors(&glyph, x, y);
+    switch (glyph.data_type)
+    {
+    case agg::glyph_data_mono:
+        agg::render_scanlines(t.cache.mono_adaptor(), t.cache.mono_scanline(), pipeline.bin);
+        break;
+    case agg::glyph_data_gray8:
+        agg::render_scanlines(t.cache.gray8_adaptor(), t.cache.gray8_scanline(), pipeline.solid);
+        break;
+    case agg::glyph_data_outline:
+        pipeline.rasterizer.reset();
+        if (std::fabs(weight) <= 0.01)
+            pipeline.rasterizer.add_path(t.curves);
+        else
+            pipeline.rasterizer.add_path(t.contour);
+        agg::render_scanlines(pipeline.rasterizer, pipeline.packed, pipeline.solid);
+        break;
+    default:
+        break;
+    }
+}
+
 constexpr double textGammaOfDrawing = 1.3;
 constexpr double textWeightOfDrawing = 0.9;
 constexpr double curveApproximation = 0.1;
@@ -153,26 +181,7 @@ double ZQ_AGG_Context::advanceText(const char* line, bool render, double x, doub
             continue;
         }
         t.cache.add_kerning(&x, &y);
-        t.cache.init_embedded_adaptors(glyph, x, y);
-        if (render) switch (glyph->data_type)
-            {
-            case agg::glyph_data_mono:
-                agg::render_scanlines(t.cache.mono_adaptor(), t.cache.mono_scanline(), agg->bin);
-                break;
-            case agg::glyph_data_gray8:
-                agg::render_scanlines(t.cache.gray8_adaptor(), t.cache.gray8_scanline(), agg->solid);
-                break;
-            case agg::glyph_data_outline:
-                agg->rasterizer.reset();
-                if (std::fabs(textWeight) <= 0.01)
-                    agg->rasterizer.add_path(t.curves);
-                else
-                    agg->rasterizer.add_path(t.contour);
-                agg::render_scanlines(agg->rasterizer, agg->packed, agg->solid);
-                break;
-            default:
-                break;
-            }
+        if (render) renderGlyph(t, *agg, *glyph, x, y, textWeight);
         x += glyph->advance_x;
         y += glyph->advance_y;
     }
