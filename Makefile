@@ -51,6 +51,7 @@ install: deps
 	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
 	cp -R build/release/plugins/ZOF2.vst3 "$(VST3_DIR)/"
 	cp build/release/plugins/ZOF2.so "$(VST2_DIR)/"
+	for d in "$(CLAP_DIR)" "$(VST3_DIR)" "$(VST2_DIR)"; do cp -Rn build/release/plugins/ZOF2.data/Fonts "$$d/ZOF2.data/"; done
 
 clean:
 	rm -rf build

@@ -1,3 +1,6 @@
+# The data folder the build puts beside the plug-in bundles.
+set(ZOF2_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/plugins/ZOF2.data)
+
 # zq_add_library(<target> [PUBLIC <deps>...] [PRIVATE <deps>...])
 # One static library per src/ folder: every .cpp of the calling folder.
 # Headers are included relative to src/ ("foundation/ZQ_Log.h").
@@ -26,6 +29,7 @@ function(zq_add_test target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Only this one source holds the checkout's path (see support/TestDataDir.h).
   set_property(SOURCE ${support}/TestDataDir.cpp APPEND PROPERTY
-    COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data")
+    COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
+                        ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()

@@ -20,6 +20,25 @@ std::vector<RunningTimer>& runningTimers()
 }
 } // namespace
 
+bool ZQ_NativeWindow::clipPresent(int32_t mapWidth, int32_t mapHeight, int32_t windowWidth,
+                                  int32_t windowHeight, int32_t& x, int32_t& y, int32_t& width,
+                                  int32_t& height, int32_t& windowX, int32_t& windowY)
+{
+    // One edge at a time: whatever is cut from the source is cut from the window, and back.
+    auto cutStart = [](int32_t& source, int32_t& target, int32_t& length)
+    {
+        const int32_t cut = std::max({0, -source, -target});
+        source += cut;
+        target += cut;
+        length -= cut;
+    };
+    cutStart(x, windowX, width);
+    cutStart(y, windowY, height);
+    width = std::min({width, mapWidth - x, windowWidth - windowX});
+    height = std::min({height, mapHeight - y, windowHeight - windowY});
+    return width > 0 && height > 0;
+}
+
 ZQ_NativeWindow::~ZQ_NativeWindow()
 {
     stopTimers();

@@ -116,10 +116,16 @@ class ZQ_NativeWindow
     virtual bool hasCapture() const = 0;
     // The window's top-left corner on the screen.
     virtual void getScreenOrigin(int32_t& x, int32_t& y) = 0;
-    // Copies the rectangle of a pixel map (0xAARRGGBB, `mapWidth` pixels a row) to the same place of
-    // the window.
-    virtual void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
-                         int32_t width, int32_t height) = 0;
+    // Copies the rectangle at x, y of a pixel map (0xAARRGGBB, `mapWidth` pixels a row) to windowX,
+    // windowY of the window. Only the part inside both the map and the window is copied.
+    virtual void presentAt(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
+                           int32_t width, int32_t height, int32_t windowX, int32_t windowY) = 0;
+    // The rectangle to the same place of the window.
+    void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
+                 int32_t width, int32_t height)
+    {
+        presentAt(pixels, mapWidth, mapHeight, x, y, width, height, x, y);
+    }
 
     // Drags over the window reach the target (not owned; null stops taking drops).
     virtual void setDropTarget(ZQ_NativeDropTarget* target) = 0;
@@ -142,6 +148,10 @@ class ZQ_NativeWindow
     virtual intptr_t defaultProcedure(const ZQ_WindowEvent&) { return 0; }
 
   protected:
+    // Cuts a copy of presentAt to the map and to a window of that size; false when nothing is left.
+    static bool clipPresent(int32_t mapWidth, int32_t mapHeight, int32_t windowWidth, int32_t windowHeight,
+                            int32_t& x, int32_t& y, int32_t& width, int32_t& height, int32_t& windowX,
+                            int32_t& windowY);
     virtual void passKeyToParent(const ZQ_WindowEvent& event) = 0;
 
   private:

@@ -2,6 +2,7 @@
 
 #include "platform/ZQ_PngFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
@@ -42,16 +43,17 @@ class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
     {
         return selection ? owner.selection : owner.clipboard;
     }
-    void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
-                 int32_t width, int32_t height) override
+    void presentAt(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
+                   int32_t width, int32_t height, int32_t windowX, int32_t windowY) override
     {
         Node* node = owner.find(handle);
-        if (!node || !pixels) return;
-        for (int32_t row = y < 0 ? 0 : y; row < y + height && row < node->height && row < mapHeight; ++row)
-            for (int32_t column = x < 0 ? 0 : x;
-                 column < x + width && column < node->width && column < mapWidth; ++column)
-                node->pixels[size_t(row) * size_t(node->width) + size_t(column)] =
-                    pixels[size_t(row) * size_t(mapWidth) + size_t(column)];
+        if (!node || !pixels ||
+            !clipPresent(mapWidth, mapHeight, node->width, node->height, x, y, width, height, windowX,
+                         windowY))
+            return;
+        for (int32_t row = 0; row < height; ++row)
+            std::copy_n(pixels + size_t(y + row) * size_t(mapWidth) + size_t(x), width,
+                        node->pixels.data() + size_t(windowY + row) * size_t(node->width) + size_t(windowX));
     }
 
   protected:

@@ -94,8 +94,8 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
         x = reply->dst_x;
         y = reply->dst_y;
     }
-    void present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
-                 int32_t width, int32_t height) override;
+    void presentAt(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
+                   int32_t width, int32_t height, int32_t windowX, int32_t windowY) override;
     void setDropTarget(ZQ_NativeDropTarget* target) override { owner.setDropTarget(id, target); }
     bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
                    std::function<void(uint32_t)> finished) override
@@ -126,9 +126,9 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
 
   private:
     bool presentShm(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x, int32_t y,
-                    int32_t width, int32_t height);
+                    int32_t width, int32_t height, int32_t windowX, int32_t windowY);
     void presentStrips(const uint32_t* pixels, int32_t mapWidth, int32_t x, int32_t y, int32_t width,
-                       int32_t height);
+                       int32_t height, int32_t windowX, int32_t windowY);
     void detachShm()
     {
         if (!shmData) return;
@@ -150,22 +150,23 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     std::vector<uint32_t> strip;
 };
 
-void ZQ_X11Windows::Window::present(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x,
-                                    int32_t y, int32_t width, int32_t height)
+void ZQ_X11Windows::Window::presentAt(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x,
+                                      int32_t y, int32_t width, int32_t height, int32_t windowX,
+                                      int32_t windowY)
 {
-    if (!pixels || mapWidth <= 0 || mapHeight <= 0) return;
-    if (x < 0) width += x, x = 0;
-    if (y < 0) height += y, y = 0;
-    if (x + width > mapWidth) width = mapWidth - x;
-    if (y + height > mapHeight) height = mapHeight - y;
-    if (width <= 0 || height <= 0) return;
-    if (!presentShm(pixels, mapWidth, mapHeight, x, y, width, height))
-        presentStrips(pixels, mapWidth, x, y, width, height);
+    // The server cuts at the window's far edges; the request's coordinates are 16 bits.
+    constexpr int32_t farEdge = 0x7FFF;
+    if (!pixels || mapWidth <= 0 || mapHeight <= 0 ||
+        !clipPresent(mapWidth, mapHeight, farEdge, farEdge, x, y, width, height, windowX, windowY))
+        return;
+    if (!presentShm(pixels, mapWidth, mapHeight, x, y, width, height, windowX, windowY))
+        presentStrips(pixels, mapWidth, x, y, width, height, windowX, windowY);
     xcb_flush(owner.connection);
 }
 
 bool ZQ_X11Windows::Window::presentShm(const uint32_t* pixels, int32_t mapWidth, int32_t mapHeight, int32_t x,
-                                       int32_t y, int32_t width, int32_t height)
+                                       int32_t y, int32_t width, int32_t height, int32_t windowX,
+                                       int32_t windowY)
 {
     if (!owner.shmAvailable) return false;
     size_t bytes = size_t(mapWidth) * size_t(mapHeight) * 4;
@@ -195,16 +196,16 @@ bool ZQ_X11Windows::Window::presentShm(const uint32_t* pixels, int32_t mapWidth,
         std::memcpy(target + size_t(row) * size_t(mapWidth) + size_t(x),
                     pixels + size_t(row) * size_t(mapWidth) + size_t(x), size_t(width) * 4);
     // Checked, so the segment is not rewritten before the server has read it.
-    return owner.checked(xcb_shm_put_image_checked(owner.connection, id, gc, uint16_t(mapWidth),
-                                                   uint16_t(mapHeight), uint16_t(x), uint16_t(y),
-                                                   uint16_t(width), uint16_t(height), int16_t(x), int16_t(y),
-                                                   depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSegment, 0)
+    return owner.checked(xcb_shm_put_image_checked(
+                             owner.connection, id, gc, uint16_t(mapWidth), uint16_t(mapHeight), uint16_t(x),
+                             uint16_t(y), uint16_t(width), uint16_t(height), int16_t(windowX),
+                             int16_t(windowY), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSegment, 0)
                              .sequence,
                          "MIT-SHM put image");
 }
 
 void ZQ_X11Windows::Window::presentStrips(const uint32_t* pixels, int32_t mapWidth, int32_t x, int32_t y,
-                                          int32_t width, int32_t height)
+                                          int32_t width, int32_t height, int32_t windowX, int32_t windowY)
 {
     constexpr size_t requestHeader = 24;
     size_t rowBytes = size_t(width) * 4;
@@ -217,10 +218,10 @@ void ZQ_X11Windows::Window::presentStrips(const uint32_t* pixels, int32_t mapWid
         for (int32_t row = 0; row < rows; ++row)
             std::memcpy(strip.data() + size_t(row) * size_t(width),
                         pixels + size_t(top + row) * size_t(mapWidth) + size_t(x), rowBytes);
-        owner.checked(xcb_put_image_checked(owner.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc,
-                                            uint16_t(width), uint16_t(rows), int16_t(x), int16_t(top), 0,
-                                            depth, uint32_t(rowBytes * size_t(rows)),
-                                            reinterpret_cast<const uint8_t*>(strip.data()))
+        owner.checked(xcb_put_image_checked(
+                          owner.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, gc, uint16_t(width),
+                          uint16_t(rows), int16_t(windowX), int16_t(windowY + top - y), 0, depth,
+                          uint32_t(rowBytes * size_t(rows)), reinterpret_cast<const uint8_t*>(strip.data()))
                           .sequence,
                       "put image");
     }

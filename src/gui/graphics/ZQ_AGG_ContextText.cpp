@@ -1,0 +1,240 @@
+// Text of the AGG drawing context: fonts through AGG's FreeType engine and glyph cache, glyphs made at
+// four times the size and scaled down when anti-aliased.
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Unicode.h"
+#include "gui/base/ZQ_Font.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
+#include "gui/graphics/ZQ_AGG_Pipeline.h"
+#include "platform/ZQ_SystemFonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace
+{
+// What every context shares: text is drawn on the one GUI thread.
+struct SharedText
+{
+    std::filesystem::path fontFolder;
+    float size = 9.0f;
+    std::string wideCoverageFamily = "DejaVu Sans";
+};
+
+SharedText& shared()
+{
+    static SharedText text;
+    return text;
+}
+
+// The system's wide-coverage face, when it has one.
+std::optional<std::string> fallbackFontFileName()
+{
+    return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
+}
+
+// One glyph at the pen, by the kind of data its cache holds.
+void renderGlyph(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::glyph_cache& glyph, double x,
+                 double y, double weight)
+{
+    // A glyph without ink (a space) has empty bounds, which AGG's stored scanlines cannot be swept by.
+    if (glyph.bounds.x1 > glyph.bounds.x2 || glyph.bounds.y1 > glyph.bounds.y2) return;
+    t.cache.init_embedded_adaptors(&glyph, x, y);
+    switch (glyph.data_type)
+    {
+    case agg::glyph_data_mono:
+        agg::render_scanlines(t.cache.mono_adaptor(), t.cache.mono_scanline(), pipeline.bin);
+        break;
+    case agg::glyph_data_gray8:
+        agg::render_scanlines(t.cache.gray8_adaptor(), t.cache.gray8_scanline(), pipeline.solid);
+        break;
+    case agg::glyph_data_outline:
+        pipeline.rasterizer.reset();
+        if (std::fabs(weight) <= 0.01)
+            pipeline.rasterizer.add_path(t.curves);
+        else
+            pipeline.rasterizer.add_path(t.contour);
+        agg::render_scanlines(pipeline.rasterizer, pipeline.packed, pipeline.solid);
+        break;
+    default:
+        break;
+    }
+}
+
+constexpr double textGammaOfDrawing = 1.3;
+constexpr double textWeightOfDrawing = 0.9;
+constexpr double curveApproximation = 0.1;
+} // namespace
+
+void ZQ_AGG_Context::setFontFolder(const std::filesystem::path& folder)
+{
+    shared().fontFolder = folder;
+}
+
+void ZQ_AGG_Context::setWideCoverageFamily(const char* family)
+{
+    shared().wideCoverageFamily = family ? family : "";
+}
+
+ZQ_AGG_TextEngine& ZQ_AGG_Context::textEngine()
+{
+    if (!text) text = std::make_unique<ZQ_AGG_TextEngine>();
+    return *text;
+}
+
+double ZQ_AGG_Context::getGlyphHeight() const
+{
+    return text ? text->engine.height() : 0.0;
+}
+
+void ZQ_AGG_Context::setFont(ZQ_Font* newFont)
+{
+    if (newFont == font) return;
+    font = newFont;
+    fontLoaded = false;
+    if (!font || font->getNarrowPath()[0] != '\0') return;
+    // The renderer opens fonts by narrow path; the copy is kept with the font for every context.
+    const std::string narrow = std::filesystem::path(font->getPath()).string();
+    const size_t length = std::min(narrow.size(), ZQ_Font::narrowPathSize - 1);
+    std::memcpy(font->getNarrowPath(), narrow.data(), length);
+    font->getNarrowPath()[length] = '\0';
+}
+
+void ZQ_AGG_Context::setFontSize(float points)
+{
+    fontSize = points;
+    shared().size = points;
+}
+
+void ZQ_AGG_Context::setTextAntialiasing(bool on)
+{
+    textAntialiasing = on;
+    if (on != loadedForAntialiasing) loadFont(on ? glyphsOutline : glyphsMono);
+}
+
+float ZQ_AGG_Context::setTextRenderParams(float gamma, float weight, float approximationScale, float fourth)
+{
+    textGamma = gamma;
+    textWeight = weight;
+    textApproximation = approximationScale;
+    textFourth = fourth;
+    return textFourth;
+}
+
+bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
+{
+    loadedForAntialiasing = textAntialiasing;
+    auto& engine = textEngine().engine;
+    const auto rendering = glyphMode == glyphsOutline ? agg::glyph_ren_outline : agg::glyph_ren_native_mono;
+    std::string candidate;
+    const std::optional<std::string> wide = fallbackFontFileName();
+    if (wide && engine.load_font(wide->c_str(), 0, rendering))
+        candidate = *wide;
+    else
+    {
+        candidate = (shared().fontFolder / "Vera.ttf").string();
+        ZQ_STD::logPrintf("using VERA!");
+    }
+    const char* path = font && font->getNarrowPath()[0] != '\0' ? font->getNarrowPath() : candidate.c_str();
+    fontLoaded = engine.load_font(path, 0, rendering);
+    return fontLoaded;
+}
+
+bool ZQ_AGG_Context::prepareText(bool forDrawing)
+{
+    ZQ_AGG_TextEngine& t = textEngine();
+    t.engine.flip_y(true);
+    double size = shared().size;
+    glyphScale = textAntialiasing ? 0.25 : 1.0;
+    if (textAntialiasing) size *= 4.0;
+    t.engine.transform(agg::trans_affine_scaling(glyphScale));
+    t.curves.approximation_scale(textApproximation);
+    t.contour.auto_detect_orientation(false);
+    t.contour.width(size * textWeight * 0.01);
+    if (!fontLoaded) loadFont(textAntialiasing ? glyphsOutline : glyphsMono);
+    if (!fontLoaded) return false;
+    t.engine.hinting(true);
+    const double pixels = size * double(scale);
+    const double glyphSize = forDrawing ? std::trunc(pixels) : pixels;
+    t.engine.height(glyphSize);
+    t.engine.width(glyphSize);
+    return true;
+}
+
+double ZQ_AGG_Context::advanceText(const char* line, bool render, double x, double y)
+{
+    ZQ_AGG_TextEngine& t = *text;
+    const double startX = x;
+    t.cache.reset_last_glyph();
+    for (const char* at = line; *at;)
+    {
+        int32_t length = 1;
+        const uint32_t code = ZQ_STD::decodeUtf8Char(at, &length);
+        at += std::max(length, 1);
+        const agg::glyph_cache* glyph = t.cache.glyph(code);
+        if (!glyph)
+        {
+            if (render) std::printf("no glyph...\n");
+            continue;
+        }
+        t.cache.add_kerning(&x, &y);
+        if (render) renderGlyph(t, *agg, *glyph, x, y, textWeight);
+        x += glyph->advance_x;
+        y += glyph->advance_y;
+    }
+    return x - startX;
+}
+
+float ZQ_AGG_Context::getTextWidth(const char* line)
+{
+    textApproximation = curveApproximation;
+    if (!line || !prepareText(false)) return 0.0f;
+    return float(advanceText(line, false, 0.0, 0.0));
+}
+
+ZQ_Point ZQ_AGG_Context::textPosition(const ZQ_Rect& moved, float advance, float deviceScale, float size,
+                                      int32_t alignment, bool centred)
+{
+    const float y = centred ? moved.y + (moved.h + size) * 0.5f : moved.y + size;
+    const auto shift = float(int32_t(std::clamp(advance / deviceScale, -1.0e9f, 1.0e9f)));
+    switch (alignment)
+    {
+    case 1:
+        return {moved.x + (moved.w - shift) * 0.5f, y};
+    case 2:
+        return {moved.x + moved.w - shift, y};
+    default:
+        return {moved.x, y};
+    }
+}
+
+void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_t alignment, int32_t centred)
+{
+    if (!line || !rectangle.intersects(clipRect)) return;
+    const ZQ_Rect moved{rectangle.x - boundsOrigin.x, rectangle.y - boundsOrigin.y, rectangle.w, rectangle.h};
+    setClipBox(clipRect);
+    textGamma = textGammaOfDrawing;
+    textWeight = textWeightOfDrawing;
+    textApproximation = curveApproximation;
+    // Fitted first: measuring sets the glyph size of its own, drawing its integer part.
+    const char* fitted = fitText(line, rectangle.w * scale);
+    if (!prepareText(true))
+    {
+        std::printf("No load font, arrrgh!\n");
+        return;
+    }
+    ZQ_AGG_TextEngine& t = *text;
+    t.engine.gamma(agg::gamma_power(textGamma));
+    agg->rasterizer.gamma(agg::gamma_power(textGamma));
+    const agg::rgba8 ink = toAggColour(colourBytes());
+    agg->solid.color(ink);
+    agg->bin.color(ink);
+    const double advance = advanceText(fitted, false, 0.0, 0.0);
+    const ZQ_Point pen = textPosition(moved, float(advance), scale, shared().size, alignment, centred != 0);
+    auto toPixel = [](float value) { return double(int32_t(std::clamp(value, -1.0e9f, 1.0e9f))); };
+    advanceText(fitted, true, toPixel(scale * pen.x), toPixel(scale * pen.y));
+    agg->rasterizer.gamma(agg::gamma_none());
+}
