@@ -75,6 +75,8 @@ struct Library
             }
         }
         sqlite3_exec(connection.handle(), "END TRANSACTION;", nullptr, nullptr, nullptr);
+        // As the scan leaves a library: with the statistics of the tag index.
+        sqlite3_exec(connection.handle(), "ANALYZE idt;", nullptr, nullptr, nullptr);
     }
 
     static Library& shared()
