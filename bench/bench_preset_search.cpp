@@ -1,7 +1,8 @@
 // A one-word search with one feature tag over a library of 100,000 presets: the count and the select that a
-// search folder runs.
+// search folder runs, in the plain form (argument 0) and the indexed form (argument 1).
 #include "presets/database/SearchModelFixture.h"
 
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_SearchItem.h"
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteStatement.h"
@@ -38,6 +39,7 @@ struct Library
     Library()
     {
         sqlite3_exec(connection.handle(), presetSchema, nullptr, nullptr, nullptr);
+        ZQ_Presets::createPresetTextIndex(connection);
         sqlite3_exec(connection.handle(), "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
         ZQ_Sqlite::Statement preset(connection, "INSERT INTO main.presets VALUES(?,?,1,?,0,?,?,?,?);");
         ZQ_Sqlite::Statement mark(connection, "INSERT INTO main.tagMap VALUES(?,?);");
@@ -73,6 +75,8 @@ struct Library
             }
         }
         sqlite3_exec(connection.handle(), "END TRANSACTION;", nullptr, nullptr, nullptr);
+        // As the scan leaves a library: with the statistics of the tag index.
+        sqlite3_exec(connection.handle(), "ANALYZE idt;", nullptr, nullptr, nullptr);
     }
 
     static Library& shared()
@@ -94,7 +98,8 @@ static void BM_SearchCount(benchmark::State& state)
 {
     Library& library = Library::shared();
     const ZQ_Sqlite::BoundQuery count =
-        oneWordOneTag(library).buildCountSql(*library.model, std::nullopt, std::string("\\"), false);
+        oneWordOneTag(library).buildCountSql(*library.model, std::nullopt, std::string("\\"), false,
+                                             ZQ_Presets::SearchStatementForm(state.range(0)));
     int64_t found = 0;
     for (auto _ : state)
     {
@@ -104,13 +109,17 @@ static void BM_SearchCount(benchmark::State& state)
     }
     state.counters["presets found"] = double(found);
 }
-BENCHMARK(BM_SearchCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCount)
+    ->Arg(ZQ_Presets::kPlainForm)
+    ->Arg(ZQ_Presets::kIndexedForm)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_SearchSelect(benchmark::State& state)
 {
     Library& library = Library::shared();
     const ZQ_Sqlite::BoundQuery select =
-        oneWordOneTag(library).buildSelectSql(*library.model, std::nullopt, std::string("\\"), false);
+        oneWordOneTag(library).buildSelectSql(*library.model, std::nullopt, std::string("\\"), false,
+                                              ZQ_Presets::SearchStatementForm(state.range(0)));
     int64_t rows = 0;
     for (auto _ : state)
     {
@@ -120,4 +129,7 @@ static void BM_SearchSelect(benchmark::State& state)
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_SearchSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSelect)
+    ->Arg(ZQ_Presets::kPlainForm)
+    ->Arg(ZQ_Presets::kIndexedForm)
+    ->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "foundation/ZQ_PathBridge.h"
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_PredefinedSearches.h"
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_PresetTiming.h"
 #include "presets/database/ZQ_SearchList.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
@@ -241,6 +242,7 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
     }
     else
         createPresetTables();
+    createPresetTextIndex(connection);
     attachTags(tagsText, nksMapping);
     setUpSearchLists();
 

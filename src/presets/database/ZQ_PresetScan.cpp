@@ -7,6 +7,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetNaming.h"
 #include "presets/database/ZQ_PresetParseDelegate.h"
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_PresetTiming.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
@@ -446,7 +447,7 @@ bool Database::Impl::insertPresets(bool profile, int mode)
     }
     try
     {
-        if (mode == fullScan) connection.execute("DELETE FROM presets; DELETE FROM tagMap;");
+        if (mode == fullScan) deleteAllPresetRows(connection);
     }
     catch (const std::exception& error)
     {

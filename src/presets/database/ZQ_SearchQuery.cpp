@@ -50,17 +50,37 @@ const ZQ_Tags::TagGroup* groupHolding(const ZQ_Tags::Description& tagModel, int6
     return topLevel;
 }
 
-std::string tagIDsInClause(const std::vector<int64_t>& tagIDs)
+// In the indexed form the tags are looked up for the row of p; the unary plus keeps SQLite from
+// reading all presets of a tag through idt instead.
+std::string anyTagClause(const std::vector<int64_t>& tagIDs, SearchStatementForm form)
 {
+    if (form == kIndexedForm)
+        return "EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (" +
+               joinTagList(tagIDs, ",") + "))";
     return "p.presetID IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE tm.tagID IN (" +
            joinTagList(tagIDs, ",") + "))";
 }
 
-std::string allTagIDsClause(const std::vector<int64_t>& tagIDs)
+std::string allTagsClause(const std::vector<int64_t>& tagIDs, SearchStatementForm form)
 {
+    if (form == kIndexedForm)
+        return "(SELECT COUNT(tm.presetID) FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID "
+               "IN (" +
+               joinTagList(tagIDs, ",") + "))=" + std::to_string(tagIDs.size());
     return "p.presetID IN (SELECT tm.presetID FROM main.tagMap tm WHERE tm.tagID IN (" +
            joinTagList(tagIDs, ",") +
            ") GROUP BY tm.presetID HAVING COUNT(tm.presetID)=" + std::to_string(tagIDs.size()) + ")";
+}
+
+// Presets with none of the marks; marks is a condition on tm.tagID.
+std::string noMarkClause(const std::string& marks, bool select, SearchStatementForm form)
+{
+    if (form == kIndexedForm)
+        return "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +" + marks + ")";
+    if (select)
+        return "p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE " + marks +
+               " GROUP BY tm.presetID)";
+    return "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE " + marks + ")";
 }
 
 void appendOnce(std::vector<int64_t>& list, int64_t value)
@@ -113,7 +133,8 @@ void SearchQuery::addTag(int64_t tagID, const ZQ_Tags::Description& tagModel)
 }
 
 std::vector<std::string> SearchQuery::buildTagConditions(const ZQ_Tags::Description& tagModel,
-                                                         std::optional<int64_t> displayRootTag) const
+                                                         std::optional<int64_t> displayRootTag,
+                                                         SearchStatementForm form) const
 {
     const ZQ_Tags::TagGroup* favourites = tagModel.findGroupByName("Favourites", std::strcmp);
     const ZQ_Tags::TagGroup* features = tagModel.findGroupByName("Features", std::strcmp);
@@ -136,33 +157,37 @@ std::vector<std::string> SearchQuery::buildTagConditions(const ZQ_Tags::Descript
     if (displayRootTag) appendOnce(allOfList, *displayRootTag);
 
     std::vector<std::string> clauses;
-    if (!favouritesList.empty()) clauses.push_back(tagIDsInClause(favouritesList));
-    if (!anyOfList.empty()) clauses.push_back(tagIDsInClause(anyOfList));
-    if (!allOfList.empty()) clauses.push_back(allTagIDsClause(allOfList));
+    if (!favouritesList.empty()) clauses.push_back(anyTagClause(favouritesList, form));
+    if (!anyOfList.empty()) clauses.push_back(anyTagClause(anyOfList, form));
+    if (!allOfList.empty()) clauses.push_back(allTagsClause(allOfList, form));
     return clauses;
 }
 
 ZQ_Sqlite::BoundQuery SearchQuery::buildCountSql(const ZQ_Tags::Description& tagModel,
                                                  std::optional<int64_t> displayRootTag,
                                                  const std::optional<std::string>& restrictPath,
-                                                 bool showJunk) const
+                                                 bool showJunk, SearchStatementForm form) const
 {
-    return buildStatement(false, tagModel, displayRootTag, restrictPath, showJunk);
+    return buildStatement(false, tagModel, displayRootTag, restrictPath, showJunk, form);
 }
 
 ZQ_Sqlite::BoundQuery SearchQuery::buildSelectSql(const ZQ_Tags::Description& tagModel,
                                                   std::optional<int64_t> displayRootTag,
                                                   const std::optional<std::string>& restrictPath,
-                                                  bool showJunk) const
+                                                  bool showJunk, SearchStatementForm form) const
 {
-    return buildStatement(true, tagModel, displayRootTag, restrictPath, showJunk);
+    return buildStatement(true, tagModel, displayRootTag, restrictPath, showJunk, form);
 }
 
 ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::Description& tagModel,
                                                   std::optional<int64_t> displayRootTag,
                                                   const std::optional<std::string>& restrictPath,
-                                                  bool showJunk) const
+                                                  bool showJunk, SearchStatementForm form) const
 {
+    const std::vector<std::string> tokens = tokenizeSearchText(searchString);
+    const std::string match = form == kIndexedForm ? buildTextIndexMatch(tokens) : std::string();
+    if (match.empty()) form = kPlainForm;
+
     ZQ_Sqlite::BoundQuery statement{select ? selectHead : countHead, {}};
     bool first = true;
     const auto addClause = [&](const ZQ_Sqlite::BoundQuery& clause)
@@ -171,26 +196,27 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
         statement += clause;
         first = false;
     };
+    // First, so that SQLite starts from the candidates.
+    if (form == kIndexedForm)
+        addClause({"p.presetID IN (SELECT rowid FROM main.presetText WHERE presetText MATCH ?)", {match}});
     if (restrictPath) addClause(buildPathGlobClause(*restrictPath, "path"));
     if (!tagsIncluded.empty() || !allInGroup.empty() || displayRootTag)
-        for (const std::string& clause : buildTagConditions(tagModel, displayRootTag))
+        for (const std::string& clause : buildTagConditions(tagModel, displayRootTag, form))
             addClause({clause, {}});
     if (!tagsExcluded.empty() || !showJunk)
     {
         const std::string marks = tagsExcluded.empty() ? "tm.tagID=0"
                                                        : "tm.tagID IN (" + std::string(showJunk ? "" : "0,") +
                                                              joinTagList(tagsExcluded, ",") + ")";
-        addClause({select ? "p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE " + marks +
-                                " GROUP BY tm.presetID)"
-                          : "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE " +
-                                marks + ")",
-                   {}});
+        addClause({noMarkClause(marks, select, form), {}});
     }
-    if (const std::vector<std::string> tokens = tokenizeSearchText(searchString); !tokens.empty())
+    if (!tokens.empty())
     {
-        ZQ_Sqlite::BoundQuery text{"p.presetID IN (SELECT presetID FROM main.presets WHERE ", {}};
+        // The indexed form tests the row of p itself: the same rows, without a second pass over the table.
+        ZQ_Sqlite::BoundQuery text{
+            form == kIndexedForm ? "(" : "p.presetID IN (SELECT presetID FROM main.presets WHERE ", {}};
         text += buildTermsCondition(tokens);
-        text += " )";
+        text += form == kIndexedForm ? ")" : " )";
         addClause(text);
     }
     if (!searchPath.empty()) addClause(buildPathGlobClause(searchPath, "p.path"));

@@ -16,6 +16,15 @@ class Description;
 
 namespace ZQ_Presets
 {
+// kPlainForm scans every preset with the LIKE conditions. kIndexedForm finds the same rows faster when
+// the text has a term every match contains: candidates come from the text index of main.presetText, and
+// each candidate's tags are looked up by preset (see ZQ_PresetTextIndex.h); else it is the plain form.
+enum SearchStatementForm
+{
+    kPlainForm,
+    kIndexedForm,
+};
+
 struct SearchQuery
 {
     std::string searchString;          // free text, empty for none
@@ -36,25 +45,29 @@ struct SearchQuery
     // the browser folder searched (with its sub-folders); showJunk: junk-marked presets are kept.
     ZQ_Sqlite::BoundQuery buildCountSql(const ZQ_Tags::Description& tagModel,
                                         std::optional<int64_t> displayRootTag,
-                                        const std::optional<std::string>& restrictPath, bool showJunk) const;
+                                        const std::optional<std::string>& restrictPath, bool showJunk,
+                                        SearchStatementForm form = kIndexedForm) const;
     // Columns presetID, name, path, format and the junk or favourite mark (several rows for several
     // marks), ordered by name.
     ZQ_Sqlite::BoundQuery buildSelectSql(const ZQ_Tags::Description& tagModel,
                                          std::optional<int64_t> displayRootTag,
-                                         const std::optional<std::string>& restrictPath, bool showJunk) const;
+                                         const std::optional<std::string>& restrictPath, bool showJunk,
+                                         SearchStatementForm form = kIndexedForm) const;
 
     // The search as the user would type it again: the text without bare wildcards, "@" and the path,
     // with withTags the groups as "#Group:*" and the included tags as "#Name".
     std::string describe(const ZQ_Tags::Description& tagModel, bool withTags) const;
 
     // Favourite marks and category tags before the "Features" group combine with OR, later tags with
-    // AND; the clauses combine with AND.
+    // AND; the clauses combine with AND. The indexed form looks the tags up for each row of p.
     std::vector<std::string> buildTagConditions(const ZQ_Tags::Description& tagModel,
-                                                std::optional<int64_t> displayRootTag) const;
+                                                std::optional<int64_t> displayRootTag,
+                                                SearchStatementForm form = kPlainForm) const;
 
   private:
     ZQ_Sqlite::BoundQuery buildStatement(bool select, const ZQ_Tags::Description& tagModel,
                                          std::optional<int64_t> displayRootTag,
-                                         const std::optional<std::string>& restrictPath, bool showJunk) const;
+                                         const std::optional<std::string>& restrictPath, bool showJunk,
+                                         SearchStatementForm form) const;
 };
 } // namespace ZQ_Presets

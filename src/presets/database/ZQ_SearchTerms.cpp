@@ -1,5 +1,7 @@
 #include "presets/database/ZQ_SearchTerms.h"
 
+#include "presets/database/ZQ_PresetTextIndex.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -56,6 +58,29 @@ std::string normalized(const std::string& text, int form)
     const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owner(result, &std::free);
     if (length < 0) return {};
     return std::string(reinterpret_cast<const char*>(result), size_t(length));
+}
+
+// Whether utf8proc reads the whole text as UTF-8.
+bool isValidUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    for (utf8proc_ssize_t at = 0, size = utf8proc_ssize_t(text.size()); at < size;)
+    {
+        utf8proc_int32_t codepoint = 0;
+        const utf8proc_ssize_t length = utf8proc_iterate(bytes + at, size - at, &codepoint);
+        if (length <= 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+// "%term%" with the term's pattern characters escaped; a quoted phrase loses its quotes.
+std::string containsPattern(const std::string& term)
+{
+    std::string pattern(1, '%');
+    pattern += escapeLikePattern(unquoted(term));
+    pattern += '%';
+    return pattern;
 }
 
 std::vector<const char*> fieldColumns(SearchFieldType field)
@@ -163,14 +188,68 @@ class Tokenizer
     int depth = 0;
 };
 
-// A prefix token and its term: the field's condition, or for an unknown key the two joined as one term
-// of every field.
-ZQ_Sqlite::BoundQuery prefixedCondition(const std::string& prefix, const std::string& term, bool wildcard)
+// One term of the token list: a word or phrase, or a prefix and the token after it.
+struct Term
 {
-    const auto build = wildcard ? buildWildcardCondition : buildContainsCondition;
-    const auto known = searchFieldTypes.find(lowerAscii(prefix.substr(0, prefix.size() - 1)));
-    if (known != searchFieldTypes.end()) return build(known->second, term);
-    return build(kSearchAnyField, prefix + term);
+    SearchFieldType field = kSearchAnyField;
+    std::string text;
+    bool wildcard = false;
+    size_t tokenCount = 1;
+};
+
+// For an unknown prefix key the prefix and its term are one term of every field.
+Term termAt(const std::vector<std::string>& tokens, size_t i)
+{
+    const std::string& token = tokens[i];
+    const char last = token.empty() ? '\0' : token.back();
+    if ((last != ':' && last != '=') || i + 1 == tokens.size()) return {kSearchAnyField, token};
+    const auto known = searchFieldTypes.find(lowerAscii(token.substr(0, token.size() - 1)));
+    if (known != searchFieldTypes.end()) return {known->second, tokens[i + 1], last == '=', 2};
+    return {kSearchAnyField, token + tokens[i + 1], last == '=', 2};
+}
+
+ZQ_Sqlite::BoundQuery termCondition(const Term& term)
+{
+    return term.wildcard ? buildWildcardCondition(term.field, term.text)
+                         : buildContainsCondition(term.field, term.text);
+}
+
+size_t characterCount(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The text a contains pattern looks for: without the "%" on either side and the escapes.
+std::string containedText(const std::string& pattern)
+{
+    std::string text;
+    for (size_t i = 1; i + 1 < pattern.size(); ++i)
+    {
+        if (pattern[i] == '\\') ++i;
+        text += pattern[i];
+    }
+    return text;
+}
+
+// The index query for a contains term, over the forms its LIKE conditions match; none for a text the
+// index cannot look up (under three characters, not UTF-8, or holding a NUL).
+std::optional<std::string> textIndexQuery(const Term& term)
+{
+    const std::string pattern = containsPattern(term.text);
+    const std::vector<std::string> forms = patternForms(pattern);
+    std::string query;
+    for (const std::string& form : forms)
+    {
+        const std::string text = containedText(form);
+        if (!isValidUtf8(text) || text.find('\0') != std::string::npos || characterCount(text) < 3)
+            return std::nullopt;
+        if (!query.empty()) query += " OR ";
+        query += presetTextPhrase(text);
+    }
+    if (forms.size() > 1) query = "(" + query + ")";
+    const std::vector<const char*> columns = fieldColumns(term.field);
+    if (columns.size() == 1) query = std::string(columns.front()) + " : " + query;
+    return query;
 }
 } // namespace
 
@@ -195,21 +274,39 @@ ZQ_Sqlite::BoundQuery buildTermsCondition(const std::vector<std::string>& tokens
         }
         if (afterTerm) condition += " AND ";
         afterTerm = true;
-        const char last = token.empty() ? '\0' : token.back();
-        if ((last == ':' || last == '=') && i + 1 < tokens.size())
-            condition += prefixedCondition(token, tokens[++i], last == '=');
-        else
-            condition += buildContainsCondition(kSearchAnyField, token);
+        const Term term = termAt(tokens, i);
+        condition += termCondition(term);
+        i += term.tokenCount - 1;
     }
     return condition;
 }
 
+std::string buildTextIndexMatch(const std::vector<std::string>& tokens)
+{
+    std::string match;
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i)
+    {
+        const std::string& token = tokens[i];
+        if (token == "OR" && depth == 0) return {}; // no term is needed by every match
+        if (token == "(" || token == ")") depth += token == "(" ? 1 : -1;
+        if (isOperator(token)) continue;
+        const Term term = termAt(tokens, i);
+        const bool negated = i > 0 && tokens[i - 1] == "NOT";
+        i += term.tokenCount - 1;
+        if (depth != 0 || negated || term.wildcard) continue;
+        if (const std::optional<std::string> query = textIndexQuery(term))
+        {
+            if (!match.empty()) match += " AND ";
+            match += *query;
+        }
+    }
+    return match;
+}
+
 ZQ_Sqlite::BoundQuery buildContainsCondition(SearchFieldType field, const std::string& term)
 {
-    std::string pattern(1, '%');
-    pattern += escapeLikePattern(unquoted(term));
-    pattern += '%';
-    return buildNormalizedFieldCondition(field, pattern);
+    return buildNormalizedFieldCondition(field, containsPattern(term));
 }
 
 ZQ_Sqlite::BoundQuery buildWildcardCondition(SearchFieldType field, const std::string& term)
@@ -222,10 +319,17 @@ ZQ_Sqlite::BoundQuery buildWildcardCondition(SearchFieldType field, const std::s
 
 ZQ_Sqlite::BoundQuery buildNormalizedFieldCondition(SearchFieldType field, const std::string& pattern)
 {
+    const std::vector<std::string> forms = patternForms(pattern);
+    return buildFieldCondition(field, forms.front(),
+                               forms.size() > 1 ? std::optional<std::string>(forms.back()) : std::nullopt);
+}
+
+std::vector<std::string> patternForms(const std::string& pattern)
+{
     std::string composed = normalized(pattern, UTF8PROC_COMPOSE);
     std::string decomposed = normalized(pattern, UTF8PROC_DECOMPOSE);
-    if (composed == decomposed) return buildFieldCondition(field, pattern, std::nullopt);
-    return buildFieldCondition(field, composed, decomposed);
+    if (composed == decomposed) return {pattern};
+    return {std::move(composed), std::move(decomposed)};
 }
 
 ZQ_Sqlite::BoundQuery buildFieldCondition(SearchFieldType field, const std::string& pattern,

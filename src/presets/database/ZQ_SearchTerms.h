@@ -37,6 +37,12 @@ std::vector<std::string> tokenizeSearchText(const std::string& text);
 // Terms next to a parenthesis get no implicit AND: the user writes the operator, else SQLite rejects it.
 ZQ_Sqlite::BoundQuery buildTermsCondition(const std::vector<std::string>& tokens);
 
+// The text index's query for the terms that every match contains, joined by AND: the contains terms
+// of three characters or more outside parentheses and not after NOT, each in the forms its LIKE
+// conditions match and restricted to its column. Empty when there is none, or an OR outside
+// parentheses leaves no term needed.
+std::string buildTextIndexMatch(const std::vector<std::string>& tokens);
+
 // The term anywhere in the field: "%term%". A quoted phrase loses its quotes.
 ZQ_Sqlite::BoundQuery buildContainsCondition(SearchFieldType field, const std::string& term);
 // The term as a pattern of the whole field: "*" any run of characters, "?" one character.
@@ -44,6 +50,8 @@ ZQ_Sqlite::BoundQuery buildWildcardCondition(SearchFieldType field, const std::s
 // The condition for the pattern's NFC form, plus its NFD form when that differs, so that text stored in
 // either form is found.
 ZQ_Sqlite::BoundQuery buildNormalizedFieldCondition(SearchFieldType field, const std::string& pattern);
+// The pattern's NFC and NFD forms when they differ, else the pattern itself.
+std::vector<std::string> patternForms(const std::string& pattern);
 // LIKE conditions on the field's columns, ORed: each column against the pattern, and against the
 // second form too when there is one.
 ZQ_Sqlite::BoundQuery buildFieldCondition(SearchFieldType field, const std::string& pattern,

@@ -184,7 +184,8 @@ TEST_F(PresetDatabase, StartupScanAndRecoveries)
         database->addDelegate(&list);
         EXPECT_TRUE(
             manager.setupDatabase(database, tagsText(), nksMapping(), false, test.scanOnStartup, false));
-        std::erase_if(journal, [](const std::string& entry) { return entry.find(":state") == std::string::npos; });
+        std::erase_if(journal,
+                      [](const std::string& entry) { return entry.find(":state") == std::string::npos; });
         EXPECT_EQ(journal, test.told) << test.change;
         EXPECT_TRUE(waitUntilReady(*database)) << test.change;
         const std::string log = capturedLog();
@@ -380,4 +381,20 @@ TEST_F(PresetDatabase, ManagerTellsEveryListWhenItCloses)
     EXPECT_EQ(journal, (std::vector<std::string>{"a:closing", "b:closing"}));
     database->removeDelegate(&first);
     database->removeDelegate(&second);
+}
+
+TEST_F(PresetDatabase, AFileWithoutTheTextIndexGetsItFilledFromItsRows)
+{
+    makeScannedDatabase();
+    exec("DROP TRIGGER IF EXISTS presetTextInsert; DROP TRIGGER IF EXISTS presetTextDelete; DROP TRIGGER IF "
+         "EXISTS presetTextUpdate; DROP TABLE IF EXISTS presetText; DROP INDEX IF EXISTS presetTags; INSERT "
+         "INTO presets VALUES(5, 'Old Pad', 1, '\\Local', 0, 'Ann', '', '', '');");
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    EXPECT_EQ(outside().queryInt("SELECT rowid FROM main.presetText WHERE presetText MATCH '\"old pad\"';"),
+              5);
+    EXPECT_NO_THROW(
+        outside().execute("INSERT INTO main.presetText(presetText, rank) VALUES('integrity-check', 1);"));
+    EXPECT_TRUE(outside().schemaObjectExists("presetTags", "index"));
+    EXPECT_TRUE(outside().schemaObjectExists("presetTextUpdate", "trigger"));
 }

@@ -1,7 +1,9 @@
 // Searches run over a small library whose names are made of SQL and pattern characters: the typed text
-// must change no statement and find what a plain scan of the rows finds.
+// must change no statement and find what a plain scan of the rows finds, and the indexed statements must
+// find exactly what the plain ones find.
 #include "SearchModelFixture.h"
 
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_SearchItem.h"
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
@@ -41,6 +43,16 @@ const std::vector<Row> library = {
     {"Caf\xC3\xA9 Pad", "\\User\\Pad's [Old]2", "", "", {20000}},
     {"Cafe\xCC\x81 Lead", "\\User", "", "", {30001}},
     {"plain", "\\Local", "", "", {}},
+    // Upper-case accented letters are no match for lower-case ones in LIKE, though the index folds them.
+    {"CAF\xC3\x89 Loud", "\\Extra", "", "Caf\xC3\xA9 au lait", {}},
+    {"100% pure_x\\y", "\\Extra", "Ann \"Q\" O'Hara", "a_b%c", {40000}},
+    {"Stra\xC3\x9F"
+     "e",
+     "\\Extra",
+     "",
+     "K\xE2\x84\xAA"
+     "elvin",
+     {}},
 };
 
 // What LIKE '%needle%' finds: ASCII letters without case, every other byte as it is.
@@ -90,6 +102,7 @@ class SearchOverLibrary : public testing::Test
                 mark.reset();
             }
         }
+        ZQ_Presets::createPresetTextIndex(connection); // filled from the rows already there
     }
 
     void exec(const char* sql)
@@ -106,10 +119,11 @@ class SearchOverLibrary : public testing::Test
 
     // The names the select finds, in its order, checking that the count agrees.
     std::vector<std::string> search(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
-                                    std::optional<std::string> path = std::string("\\"))
+                                    std::optional<std::string> path = std::string("\\"),
+                                    ZQ_Presets::SearchStatementForm form = ZQ_Presets::kIndexedForm)
     {
-        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, std::nullopt, path, showJunk);
-        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, std::nullopt, path, showJunk);
+        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, std::nullopt, path, showJunk, form);
+        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, std::nullopt, path, showJunk, form);
         ZQ_Sqlite::Statement counting = count.prepare(connection);
         EXPECT_EQ(counting.step(), SQLITE_ROW) << count.sql;
         const int64_t counted = counting.getInt64(0);
@@ -135,7 +149,26 @@ class SearchOverLibrary : public testing::Test
     void expectLibraryIntact()
     {
         EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM main.presets;"), int64_t(library.size()));
-        EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type='table';"), 2);
+        // The two preset tables, the text index and the index's own four tables.
+        EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE type='table';"), 7);
+        expectIndexMatchesRows();
+    }
+
+    void expectIndexMatchesRows()
+    {
+        EXPECT_NO_THROW(connection.execute(
+            "INSERT INTO main.presetText(presetText, rank) VALUES('integrity-check', 1);"));
+    }
+
+    // Both forms find the same presets; true when the indexed form used the index.
+    bool expectFormsAgree(const std::string& input, bool showJunk = true)
+    {
+        const ZQ_Presets::SearchQuery query = parse(input);
+        EXPECT_EQ(search(query, showJunk, std::string("\\"), ZQ_Presets::kIndexedForm),
+                  search(query, showJunk, std::string("\\"), ZQ_Presets::kPlainForm))
+            << input;
+        return query.buildCountSql(*model, std::nullopt, std::nullopt, showJunk).sql.find("MATCH") !=
+               std::string::npos;
     }
 };
 
@@ -164,7 +197,9 @@ TEST_F(SearchOverLibrary, TypedTextNeverBecomesSqlAndFindsWhatAScanFinds)
          {"50?"},
          [](const Row& r)
          { return r.name.size() == 4 && r.name.compare(0, 2, "50") == 0 && r.name[3] == '_'; }},
-        {"caf\xC3\xA9", {"caf"}, [](const Row& r) { return r.name.rfind("Caf", 0) == 0; }},
+        {"caf\xC3\xA9",
+         {"caf"},
+         [](const Row& r) { return inAnyField(r, "caf\xC3\xA9") || inAnyField(r, "cafe\xCC\x81"); }},
         {"#Bass", {}, [](const Row& r) { return hasTag(r, 20000); }},
         {"50 #Mono #Dark",
          {},
@@ -181,6 +216,98 @@ TEST_F(SearchOverLibrary, TypedTextNeverBecomesSqlAndFindsWhatAScanFinds)
         EXPECT_EQ(search(query), scan(c.matches)) << c.input;
         expectLibraryIntact();
     }
+}
+
+TEST_F(SearchOverLibrary, IndexedStatementsFindWhatThePlainOnesFind)
+{
+    const struct
+    {
+        const char* input;
+        bool indexed;
+    } cases[] = {
+        {"caf\xC3\xA9", true},
+        {"cafe\xCC\x81", true},
+        {"CAF\xC3\x89", true},
+        {"caf\xC3\xA9 au", true},
+        {"name:caf\xC3\xA9", true},
+        {"caf", true},
+        {"ca", false},
+        {"Pad", true},
+        {"pad lead", true},
+        {"pad OR lead", false},
+        {"NOT pad", false},
+        {"pad NOT lead", true},
+        {"caf AND (pad OR lead)", true},
+        {"name:pad", true},
+        {"name: pad", true},
+        {"author:o'neil", true},
+        {"O'Hara", true},
+        {"\"it's\"", true},
+        {"it's", true},
+        {"50%_", true},
+        {"50%", true},
+        {"%", false},
+        {"_", false},
+        {"\\", false},
+        {"x\\y", true},
+        {"pure_", true},
+        {"\"Q\"", false},
+        {"\"Q\" O'H", true},
+        {"a_b%", true},
+        {"desc:a_b%c", true},
+        {"name=50?_", false},
+        {"DROP TABLE", true},
+        {"; --", false},
+        {"'; DROP TABLE presets; --", true},
+        {"x') OR 1=1 --", false},
+        {"Stra\xC3\x9F"
+         "e",
+         true},
+        {"STRASSE", true},
+        {"kelvin", true},
+        {"pad #Bass", true},
+        {"50 #Mono", false},
+        {"100 #Mono #Dark", true},
+        {"lait #Sub #Piano", true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(expectFormsAgree(c.input), c.indexed) << c.input;
+        expectFormsAgree(c.input, false);
+    }
+    expectLibraryIntact();
+}
+
+TEST_F(SearchOverLibrary, TheIndexFollowsEveryEditOfThePresets)
+{
+    const auto found = [&](const std::string& input)
+    {
+        EXPECT_TRUE(expectFormsAgree(input)) << input;
+        return search(parse(input));
+    };
+    connection.execute("UPDATE main.presets SET name='Warm Keys' WHERE name='plain';");
+    EXPECT_EQ(found("warm"), std::vector<std::string>{"Warm Keys"});
+    EXPECT_TRUE(found("plain").empty());
+    connection.execute("UPDATE main.presets SET author='Warmth', path='\\Moved' WHERE name='50%x';");
+    EXPECT_EQ(found("warm"), (std::vector<std::string>{"50%x", "Warm Keys"}));
+    connection.execute("DELETE FROM main.presets WHERE name='Warm Keys';");
+    EXPECT_EQ(found("warm"), std::vector<std::string>{"50%x"});
+    connection.execute(
+        "INSERT INTO main.presets VALUES(77, 'Warmer', 1, '\\User', 0, NULL, NULL, NULL, NULL);");
+    EXPECT_EQ(found("warm"), (std::vector<std::string>{"50%x", "Warmer"}));
+    expectIndexMatchesRows();
+
+    // A full scan empties the tables at once; what it writes next is indexed as it is written.
+    ASSERT_EQ(sqlite3_exec(connection.handle(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ZQ_Presets::deleteAllPresetRows(connection);
+    connection.execute("INSERT INTO main.presets VALUES(0, 'Warm Again', 1, '\\User', 0, '', '', '', '');");
+    ASSERT_EQ(sqlite3_exec(connection.handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(found("warm"), std::vector<std::string>{"Warm Again"});
+    EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM main.tagMap;"), 0);
+    expectIndexMatchesRows();
+    connection.execute("DELETE FROM main.presets;");
+    EXPECT_TRUE(found("warm").empty());
+    expectIndexMatchesRows();
 }
 
 TEST_F(SearchOverLibrary, JunkExcludedTagsAndFoldersNarrowTheResult)
@@ -203,7 +330,7 @@ TEST_F(SearchOverLibrary, JunkExcludedTagsAndFoldersNarrowTheResult)
 
 TEST_F(SearchOverLibrary, TextSqliteRejectsFailsAsThatStatementAlone)
 {
-    for (const char* input : {"a (b)", "(a) b", "OR", "pad AND"})
+    for (const char* input : {"a (b)", "(a) b", "OR", "pad AND", "lead (pad)"})
     {
         const ZQ_Sqlite::BoundQuery select =
             parse(input).buildSelectSql(*model, std::nullopt, std::string("\\"), true);

@@ -1,6 +1,7 @@
 #include "SearchModelFixture.h"
 
 #include "presets/database/ZQ_PathGlobClause.h"
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_SearchItem.h"
 #include "presets/database/ZQ_SearchQuery.h"
 #include "presets/database/ZQ_SearchTerms.h"
@@ -247,7 +248,7 @@ TEST_F(SearchInput, StatementsHoldTheClausesInOrder)
     query.tagsIncluded = {40000};
     query.tagsExcluded = {40001, 50000};
     const ZQ_Sqlite::BoundQuery select =
-        query.buildSelectSql(*model, std::nullopt, std::string("\\User"), false);
+        query.buildSelectSql(*model, std::nullopt, std::string("\\User"), false, ZQ_Presets::kPlainForm);
     EXPECT_EQ(
         select.sql,
         "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON "
@@ -259,7 +260,7 @@ TEST_F(SearchInput, StatementsHoldTheClausesInOrder)
     EXPECT_EQ(select.values,
               (Values{"\\User\\*", "\\User", "%pad%", "\\User\\it's [[]x[]]\\*", "\\User\\it's [x]"}));
     EXPECT_EQ(
-        query.buildCountSql(*model, std::nullopt, std::nullopt, true).sql,
+        query.buildCountSql(*model, std::nullopt, std::nullopt, true, ZQ_Presets::kPlainForm).sql,
         "SELECT COUNT(p.presetID) FROM main.presets p WHERE p.presetID IN (SELECT tm.presetID FROM "
         "main.tagMap "
         "tm WHERE tm.tagID IN (40000) GROUP BY tm.presetID HAVING COUNT(tm.presetID)=1) AND p.presetID NOT "
@@ -268,6 +269,75 @@ TEST_F(SearchInput, StatementsHoldTheClausesInOrder)
         "IN "
         "(SELECT presetID FROM main.presets WHERE name LIKE ? ESCAPE '\\' ) AND (p.path GLOB ? OR p.path = "
         "?);");
+}
+
+TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
+{
+    SearchQuery query;
+    query.searchString = "name:pad";
+    query.searchPath = "\\User\\it's [x]";
+    query.tagsIncluded = {1, 40000};
+    query.tagsExcluded = {40001};
+    const ZQ_Sqlite::BoundQuery select =
+        query.buildSelectSql(*model, std::nullopt, std::string("\\User"), false);
+    EXPECT_EQ(
+        select.sql,
+        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON "
+        "m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT rowid FROM main.presetText "
+        "WHERE presetText MATCH ?) AND (path GLOB ? OR path = ?) AND EXISTS (SELECT 1 FROM main.tagMap tm "
+        "WHERE tm.presetID = p.presetID AND +tm.tagID IN (1)) AND (SELECT COUNT(tm.presetID) FROM "
+        "main.tagMap "
+        "tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (40000))=1 AND NOT EXISTS (SELECT 1 FROM "
+        "main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) AND (name LIKE ? ESCAPE "
+        "'\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
+    EXPECT_EQ(select.values, (Values{"name : \"pad\"", "\\User\\*", "\\User", "%pad%",
+                                     "\\User\\it's [[]x[]]\\*", "\\User\\it's [x]"}));
+
+    // Without a term that every match contains, the indexed form is the plain one.
+    for (const char* text : {"", "ab", "pad OR lead", "NOT pad", "(pad)", "name=pad*"})
+    {
+        query.searchString = text;
+        for (bool select : {false, true})
+        {
+            const auto build = select ? &SearchQuery::buildSelectSql : &SearchQuery::buildCountSql;
+            const ZQ_Sqlite::BoundQuery indexed =
+                (query.*build)(*model, 7, std::nullopt, true, ZQ_Presets::kIndexedForm);
+            const ZQ_Sqlite::BoundQuery plain =
+                (query.*build)(*model, 7, std::nullopt, true, ZQ_Presets::kPlainForm);
+            EXPECT_EQ(indexed.sql, plain.sql) << text;
+            EXPECT_EQ(indexed.values, plain.values) << text;
+        }
+    }
+}
+
+TEST(SearchText, TextIndexQueryHoldsTheTermsEveryMatchContains)
+{
+    const std::string cafe = "\"caf\xC3\xA9\" OR \"cafe\xCC\x81\"";
+    const struct
+    {
+        const char* input;
+        std::string match;
+    } cases[] = {
+        {"pad lead", "\"pad\" AND \"lead\""},
+        {"name:pad", "name : \"pad\""},
+        {"desc:x usage:yyy bank:\"b b\"", "use : \"yyy\" AND bank : \"b b\""},
+        {"foo:bar", "\"foo:bar\""},
+        {"pad OR lead", ""},
+        {"(pad OR lead) bass", "\"bass\""},
+        {"NOT pad lead", "\"lead\""},
+        {"pad NOT lead", "\"pad\""},
+        {"pad (lead)", "\"pad\""},
+        {"ab \"ab\" a\xC3\xA9", ""},  // under three characters
+        {"author=J?e* name=pad", ""}, // wildcards
+        {"50% a_b\\ \"it's\"", "\"50%\" AND \"a_b\\\" AND \"it's\""},
+        {"caf\xC3\xA9", "(" + cafe + ")"},
+        {"name:cafe\xCC\x81", "name : (" + cafe + ")"},
+        {"\xff\xfe\xfd pad", "\"pad\""}, // not UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZQ_Presets::buildTextIndexMatch(ZQ_Presets::tokenizeSearchText(c.input)), c.match)
+            << c.input;
+    EXPECT_EQ(ZQ_Presets::presetTextPhrase("say \"hi\""), "\"say \"\"hi\"\"\"");
 }
 
 TEST_F(SearchInput, DescribeGivesTheSearchBackAsTyped)

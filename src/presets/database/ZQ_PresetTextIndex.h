@@ -1,0 +1,28 @@
+#pragma once
+// The trigram index of the preset columns that searches match (name, author, desc, use and bank), over
+// the rows of main.presets. Triggers on main.presets keep it in step with every insert, edit and delete,
+// wherever it comes from; searches take their candidate rows from it and keep their exact LIKE
+// conditions, so the index only has to find every row that could match. A tag index by preset lets
+// the searches check a candidate's tags without reading every preset of a tag.
+#include <string>
+
+namespace ZQ_Sqlite
+{
+class Connection;
+}
+
+namespace ZQ_Presets
+{
+extern const char* const presetTextTable; // "main.presetText"
+
+// Makes what is missing of the index, its triggers and the tag index; an index made or completed
+// here is filled from the rows already there.
+void createPresetTextIndex(const ZQ_Sqlite::Connection& connection);
+
+// Deletes every preset and tag row, emptying the index at once instead of row by row. Runs inside the
+// caller's transaction.
+void deleteAllPresetRows(const ZQ_Sqlite::Connection& connection);
+
+// The index's query for a text the column must contain: "text" with its quotes doubled.
+std::string presetTextPhrase(const std::string& text);
+} // namespace ZQ_Presets
