@@ -29,13 +29,6 @@ std::optional<int64_t> findGroup(const ZQ_Tags::Description& tags, std::string_v
     return std::nullopt;
 }
 
-const ZQ_Tags::TagGroup* groupByID(const ZQ_Tags::Description& tags, int64_t tagGroupID)
-{
-    for (const auto& group : tags.groups)
-        if (group->tagGroupID == tagGroupID) return group.get();
-    return nullptr;
-}
-
 std::string droppedKey(std::string_view category, std::string_view subCategory, std::string_view value)
 {
     std::string key(category);
@@ -150,7 +143,7 @@ void PresetParseDelegate::addTag(std::string_view category, std::string_view sub
 {
     const CurrentGroup& current = currentSubCategory.found ? currentSubCategory : currentCategory;
     if (!current.found) return;
-    const ZQ_Tags::TagGroup* group = groupByID(tags, current.tagGroupID);
+    const ZQ_Tags::TagGroup* group = tags.findGroupByID(current.tagGroupID);
     const ZQ_Tags::Tag* found = nullptr;
     if (group)
     {

@@ -1,5 +1,6 @@
 #include "presets/database/ZQ_SearchItem.h"
 
+#include "presets/database/ZQ_SearchTerms.h"
 #include "presets/database/ZQ_SearchText.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -24,13 +25,6 @@ std::vector<int64_t> withoutRepeats(std::vector<int64_t> list)
 {
     list.erase(std::unique(list.begin(), list.end()), list.end());
     return list;
-}
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 bool namesWholeGroup(const std::string& selector)

@@ -30,26 +30,6 @@ bool contains(const std::vector<int64_t>& list, int64_t value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-const ZQ_Tags::TagGroup* findGroupByID(const ZQ_Tags::Description& tagModel, int64_t tagGroupID)
-{
-    for (const auto& group : tagModel.groups)
-        if (group->tagGroupID == tagGroupID) return group.get();
-    return nullptr;
-}
-
-// The sub-category holding the tag, else the top-level group holding it.
-const ZQ_Tags::TagGroup* groupHolding(const ZQ_Tags::Description& tagModel, int64_t tagID)
-{
-    const ZQ_Tags::TagGroup* topLevel = nullptr;
-    for (const auto& group : tagModel.groups)
-    {
-        if (!group->holdsInRange(tagID)) continue;
-        if (group->parentID) return group.get();
-        if (!topLevel) topLevel = group.get();
-    }
-    return topLevel;
-}
-
 // In the indexed form the tags are looked up for the row of p; the unary plus keeps SQLite from
 // reading all presets of a tag through idt instead.
 std::string anyTagClause(const std::vector<int64_t>& tagIDs, SearchStatementForm form)
@@ -106,7 +86,7 @@ bool SearchQuery::isEmpty() const
 void SearchQuery::addTag(int64_t tagID, const ZQ_Tags::Description& tagModel)
 {
     if (contains(tagsIncluded, tagID) || contains(tagsExcluded, tagID)) return;
-    if (const ZQ_Tags::TagGroup* group = groupHolding(tagModel, tagID))
+    if (const ZQ_Tags::TagGroup* group = tagModel.owningGroup(tagID))
     {
         if (group->mode == 1)
         {
@@ -151,7 +131,7 @@ std::vector<std::string> SearchQuery::buildTagConditions(const ZQ_Tags::Descript
             appendOnce(allOfList, tagID);
     }
     for (int64_t tagGroupID : allInGroup)
-        if (const ZQ_Tags::TagGroup* group = findGroupByID(tagModel, tagGroupID))
+        if (const ZQ_Tags::TagGroup* group = tagModel.findGroupByID(tagGroupID))
             for (int64_t tagID = group->minTagID; tagID <= group->maxTagID; ++tagID)
                 anyOfList.push_back(tagID);
     if (displayRootTag) appendOnce(allOfList, *displayRootTag);
@@ -243,7 +223,7 @@ std::string SearchQuery::describe(const ZQ_Tags::Description& tagModel, bool wit
     if (!searchPath.empty()) appendEntry(text, '@', searchPath);
     if (!withTags) return text;
     for (int64_t tagGroupID : allInGroup)
-        if (const ZQ_Tags::TagGroup* group = findGroupByID(tagModel, tagGroupID))
+        if (const ZQ_Tags::TagGroup* group = tagModel.findGroupByID(tagGroupID))
             appendEntry(text, '#', group->name + ":*");
     for (int64_t tagID : tagsIncluded)
         appendEntry(text, '#', tagModel.getTagName(tagID, 1));

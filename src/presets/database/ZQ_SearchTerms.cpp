@@ -28,13 +28,6 @@ bool isOperator(const std::string& token)
                        [&](const char* op) { return token == op; });
 }
 
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 std::string unquoted(const std::string& term)
 {
     if (term.empty() || term.front() != '"') return term;
@@ -351,6 +344,13 @@ ZQ_Sqlite::BoundQuery buildFieldCondition(SearchFieldType field, const std::stri
     }
     if (grouped) condition += ")";
     return condition;
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
 }
 
 std::string escapeLikePattern(const std::string& text)

@@ -59,4 +59,6 @@ ZQ_Sqlite::BoundQuery buildFieldCondition(SearchFieldType field, const std::stri
 
 // "%", "_" and "\" preceded by the escape character "\", so that they match themselves.
 std::string escapeLikePattern(const std::string& text);
+// Field names and # commands are matched without regard to ASCII case.
+std::string lowerAscii(std::string text);
 } // namespace ZQ_Presets

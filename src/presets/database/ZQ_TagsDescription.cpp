@@ -230,6 +230,13 @@ const TagGroup* Description::owningGroup(int64_t tagID) const
     return nullptr;
 }
 
+const TagGroup* Description::findGroupByID(int64_t tagGroupID) const
+{
+    for (const auto& group : groups)
+        if (group->tagGroupID == tagGroupID) return group.get();
+    return nullptr;
+}
+
 std::string Description::getTagName(int64_t tagID, int form) const
 {
     const TagGroup* group = owningGroup(tagID);

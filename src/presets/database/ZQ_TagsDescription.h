@@ -88,6 +88,7 @@ class Description
 
     // The sub-category whose tag-ID range holds the ID, else such a top-level group; null when none.
     const TagGroup* owningGroup(int64_t tagID) const;
+    const TagGroup* findGroupByID(int64_t tagGroupID) const;
 
   private:
     const TagGroup* findGroupByNameOrAltName(const std::string& name) const;

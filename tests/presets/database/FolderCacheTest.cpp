@@ -1,4 +1,4 @@
-#include "DatabaseFixture.h"
+#include "PresetEditsFixture.h"
 
 #include "presets/database/PresetDirectoryCache.h"
 #include "presets/database/ZQ_FolderSql.h"
@@ -9,27 +9,9 @@ using namespace database_fixture;
 
 namespace
 {
-class FolderCache : public DatabaseFixture
+class FolderCache : public OpenedDatabaseFixture
 {
   protected:
-    std::unique_ptr<ZQ_PresetManagerImpl> manager = std::make_unique<ZQ_PresetManagerImpl>();
-    std::shared_ptr<ZQ_Presets::Database> database;
-    ZQ_Presets::Database::Impl* impl = nullptr;
-
-    void SetUp() override
-    {
-        DatabaseFixture::SetUp();
-        database = openAndSetUp(*manager);
-        impl = &database->getImpl();
-        ASSERT_TRUE(waitUntilReady(*database));
-    }
-    void TearDown() override
-    {
-        database.reset();
-        manager.reset();
-        DatabaseFixture::TearDown();
-    }
-
     static PresetDirectoryCache& add(PresetDirectoryCache& parent, const std::string& name)
     {
         parent.children.emplace_back(parent.fsPath / name, parent.dbPath.joined(name), "/canonical/" + name);

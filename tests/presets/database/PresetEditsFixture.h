@@ -8,7 +8,8 @@
 
 namespace database_fixture
 {
-class PresetEditsFixture : public DatabaseFixture
+// A set-up database whose first scan (of no roots) has ended.
+class OpenedDatabaseFixture : public DatabaseFixture
 {
   protected:
     std::unique_ptr<ZQ_PresetManagerImpl> manager = std::make_unique<ZQ_PresetManagerImpl>();
@@ -20,10 +21,7 @@ class PresetEditsFixture : public DatabaseFixture
         DatabaseFixture::SetUp();
         database = openAndSetUp(*manager);
         impl = &database->getImpl();
-        // The new database's first scan (of no roots) ends before the tests fill the tables.
         ASSERT_TRUE(waitUntilReady(*database));
-        database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
-        database->addScanRoot(ZQ_Presets::BrowserPath("\\User"), tmp / "User");
     }
     void TearDown() override
     {
@@ -33,6 +31,17 @@ class PresetEditsFixture : public DatabaseFixture
     }
 
     const ZQ_Sqlite::Connection& db() const { return impl->getConnection(); }
+};
+
+class PresetEditsFixture : public OpenedDatabaseFixture
+{
+  protected:
+    void SetUp() override
+    {
+        OpenedDatabaseFixture::SetUp();
+        database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
+        database->addScanRoot(ZQ_Presets::BrowserPath("\\User"), tmp / "User");
+    }
 
     void insert(int64_t id, const std::string& name, const std::string& path, int format = 1,
                 const std::string& author = "Someone", const std::string& bank = "Factory")

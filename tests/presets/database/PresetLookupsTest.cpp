@@ -1,4 +1,4 @@
-#include "DatabaseFixture.h"
+#include "PresetEditsFixture.h"
 
 #include "foundation/ZQ_NaturalCompare.h"
 #include "presets/database/ZQ_PresetMetaWriter.h"
@@ -10,46 +10,13 @@ using namespace database_fixture;
 
 namespace
 {
-class PresetLookups : public DatabaseFixture
+class PresetLookups : public PresetEditsFixture
 {
   protected:
-    std::unique_ptr<ZQ_PresetManagerImpl> manager = std::make_unique<ZQ_PresetManagerImpl>();
-    std::shared_ptr<ZQ_Presets::Database> database;
-    ZQ_Presets::Database::Impl* impl = nullptr;
-
     void SetUp() override
     {
-        DatabaseFixture::SetUp();
-        database = openAndSetUp(*manager);
-        impl = &database->getImpl();
-        ASSERT_TRUE(waitUntilReady(*database));
-        database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Presets");
-        database->addScanRoot(ZQ_Presets::BrowserPath("\\User"), tmp / "User");
+        PresetEditsFixture::SetUp();
         database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), tmp / "Elsewhere");
-    }
-    void TearDown() override
-    {
-        database.reset();
-        manager.reset();
-        DatabaseFixture::TearDown();
-    }
-
-    void insert(int64_t id, const std::string& name, const std::string& path, int format = 1)
-    {
-        impl->getConnection().execute(
-            "INSERT INTO presets(presetID, name, format, path, last, author, bank) VALUES(" +
-            std::to_string(id) + ", '" + name + "', " + std::to_string(format) + ", '" + path +
-            "', 0, 'Someone', 'Factory');");
-    }
-    void mark(int64_t id, int64_t tagID)
-    {
-        impl->getConnection().execute("INSERT INTO tagMap VALUES(" + std::to_string(id) + ", " +
-                                      std::to_string(tagID) + ");");
-    }
-    int64_t tag(const std::string& name) const
-    {
-        const std::vector<int64_t> ids = impl->getTagDescription().findTagIDs(name);
-        return ids.empty() ? -1 : ids.front();
     }
 };
 } // namespace
