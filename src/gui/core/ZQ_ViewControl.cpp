@@ -283,11 +283,13 @@ void ZQ_ViewControl::setEditMode(bool on)
         child->setEditMode(on);
 }
 
-void ZQ_ViewControl::setDisposed(bool on)
+void ZQ_ViewControl::setDisposed(bool on, bool siblingsToo)
 {
-    editFlags = on ? editFlags | editDisposed : editFlags & ~editDisposed;
-    for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
-        child->setDisposed(on);
+    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? control->getNextControl() : nullptr)
+    {
+        control->editFlags = on ? control->editFlags | editDisposed : control->editFlags & ~editDisposed;
+        if (ZQ_ViewControl* child = control->getFirstChildControl()) child->setDisposed(on, true);
+    }
 }
 
 const char* ZQ_ViewControl::preferenceSection(const ZQ_PreferenceDescription& description) const

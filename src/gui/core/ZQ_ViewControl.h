@@ -223,8 +223,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool isSelected() const { return (editFlags & editSelected) != 0; }
     virtual ZQ_ViewControl* getNextSelected() const { return nextSelected; }
     void setNextSelected(ZQ_ViewControl* control) { nextSelected = control; }
-    // Marks this control and its subtree as deleted in the editor (kept for undo).
-    virtual void setDisposed(bool on);
+    // Marks this control and its subtree, with siblingsToo also the following siblings with theirs, as
+    // deleted in the editor (kept for undo).
+    virtual void setDisposed(bool on, bool siblingsToo);
     bool isDisposed() const { return (editFlags & editDisposed) != 0; }
     virtual ZQ_ViewControl* getPrototype() const { return prototype; }
     virtual void setPrototype(ZQ_ViewControl* control) { prototype = control; }
@@ -270,6 +271,17 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void setParameterValue(int32_t port, const void* value) override;
     void showValueStatus(int32_t port, const void* value) override;
     void receiveCom(const char*, const char*) override {}
+
+    // Mouse, edit mode, selection, cloning and undo records
+    // Undo record kinds
+    static constexpr int32_t undoResize = 0;
+    static constexpr int32_t undoMove = 1;
+    static constexpr int32_t undoDelete = 4;
+    // Hands the view manager a record of this control, of its children (with theirs) when childrenToo,
+    // of its following siblings when siblingsToo, and always of the next selected control.
+    virtual void addUndoRecord(const char* description, int32_t kind, bool childrenToo, bool siblingsToo);
+    // Deletes the control as an undoable step: the step takes it out of the tree when it is committed.
+    virtual void deleteControl();
 
     ZQ_ControlFactory factory = nullptr;
 

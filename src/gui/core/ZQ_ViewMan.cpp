@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/NamedValueList.h"
+#include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -115,6 +116,7 @@ void ZQ_ViewMan::beforeDelete()
 
 void ZQ_ViewMan::deleteTreeAndRegistries()
 {
+    flushUndoHistory();
     // The chains are dropped first, so the controls that go do not walk them one by one.
     firstTimer = firstStatusDisplay = firstSelected = nullptr;
     ZQ_ViewControl* tree = root;
@@ -411,6 +413,9 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
+    // Nor may an undo record act on it.
+    ZQ_UndoObject::forgetTree(openUndo, control);
+    ZQ_UndoObject::forgetTree(undoHead, control);
     unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,

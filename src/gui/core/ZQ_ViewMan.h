@@ -33,6 +33,7 @@ class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
 class ZQ_ScriptTokenizer;
+class ZQ_UndoObject;
 class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
 struct ZQ_ParameterInfo;
@@ -343,11 +344,33 @@ class ZQ_ViewMan : public ZQ_Object,
     void handleDragLeave(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
     ZQ_Point windowToEditor(ZQ_Point point) override;
 
+    // Undo history: the open step collects the undo objects of one gesture; committed steps that
+    // changed something join the history, which keeps the last maxUndoSteps.
+    static constexpr int32_t maxUndoSteps = 10;
+    // Takes the object: it becomes the open step, or a child of it.
+    virtual void addUndoObject(ZQ_UndoObject* object);
+    virtual void commitUndoStep();
+    virtual void undo();
+    virtual void redo();
+    virtual void flushUndoHistory();
+    // "UndoButton" and "RedoButton" show "UndoHighlight" and "RedoHighlight" while there is something
+    // to undo or redo.
+    virtual void updateUndoButtons();
+    ZQ_UndoObject* getUndoHistory() const { return undoHead; }
+    ZQ_UndoObject* getOpenUndoStep() const { return openUndo; }
+    // While set, the open step goes on collecting across events (key nudges, a parameter's gesture).
+    bool isKeyMoveUndoPending() const { return keyMoveUndoPending; }
+    void setKeyMoveUndoPending(bool on) { keyMoveUndoPending = on; }
+    bool isParameterUndoPending() const { return parameterUndoPending; }
+    void setParameterUndoPending(bool on) { parameterUndoPending = on; }
+
   protected:
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
 
   private:
+    // Redoes the first undone step, or undoes the last applied one.
+    void stepUndoHistory(bool forward);
     // Paints one device-aligned rectangle: the tree unless an overlay covers it, the overlays,
     // then presents it.
     void paintAligned(ZQ_Context* context, const ZQ_Rect& rectangle);
@@ -491,6 +514,11 @@ class ZQ_ViewMan : public ZQ_Object,
     std::string author;
 
     ZQ_NativeWindow* platformWindow = nullptr;
+    // Undo, mouse, keys and text input
+    ZQ_UndoObject* undoHead = nullptr;
+    ZQ_UndoObject* openUndo = nullptr;
+    bool keyMoveUndoPending = false;
+    bool parameterUndoPending = false;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
 };

@@ -477,7 +477,7 @@ TEST_F(ViewManTest, ADisposedControlAnnouncesItselfWhenAsked)
     listener->setListener(0, provider->getPort(0));
     listener->broadcast(0, ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
     EXPECT_EQ(listener->getListener(0), provider->getPort(0)); // not disposed: silent
-    provider->setDisposed(true);
+    provider->setDisposed(true, false);
     listener->broadcast(0, ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
     EXPECT_EQ(listener->getListener(0), nullptr);
 }
