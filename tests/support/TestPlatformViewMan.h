@@ -81,13 +81,23 @@ class TestPlatformViewMan : public ZQ_ViewMan
         return made;
     }
     int32_t showMenu(ZQ_Point) override { return menuAnswer; }
-    void startTextInput(ZQ_ViewControl* control, const ZQ_Rect& area, const char* text, int32_t mode) override
+    // The field opens at once; a commit hands the target the typed text.
+    void startTextInput(ZQ_ViewControl* control, int32_t mode, const char* text, void* userData) override
     {
         textInputs.push_back(text ? text : "");
-        ZQ_ViewMan::startTextInput(control, area, text, mode);
+        ZQ_ViewMan::startTextInput(control, mode, text, userData);
+        setTextInputActive(true);
     }
-    void cancelTextInput() override { setTextInputActive(false); }
-    void commitTextInput() override { setTextInputActive(false); }
+    void cancelTextInput() override
+    {
+        setTextInputActive(false);
+        abortTextInput(0);
+    }
+    void commitTextInput() override
+    {
+        setTextInputActive(false);
+        finishTextInput(1, typed.data());
+    }
     int32_t copyTextToClipboard(const char* text) override
     {
         clipboard = text ? text : "";
@@ -100,6 +110,7 @@ class TestPlatformViewMan : public ZQ_ViewMan
     int32_t menuAnswer = 0;
     bool overwriteAnswer = false;
     std::vector<std::string> textInputs;
+    std::string typed;
     std::string clipboard;
     ZQ_Rect screen{0, 0, 1920, 1080};
 

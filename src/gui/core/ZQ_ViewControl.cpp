@@ -51,6 +51,7 @@ ZQ_ViewControl::~ZQ_ViewControl()
         ports[i].parameter = nullptr;
     }
     leaveTimerAndStatusLists();
+    stopRenaming(this);
     // Every destroyed control announces itself, disposed or not, so nothing keeps pointing at it.
     broadcast(0, messageDestroyed, 0, this);
     editFlags &= editDisposed;
@@ -187,11 +188,15 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
         viewInitialized();
         break;
     case messageRepeatGrow:
-        if (sender && sender == prototype && data)
-        {
-            const auto* amounts = static_cast<const float*>(data);
-            growBy(amounts[0], amounts[1], amounts[2], amounts[3], false);
-        }
+    case messageRepeatGraphic:
+    case messageRepeatColour:
+        if (sender && sender == prototype) repeatFromPrototype(message, param, data);
+        break;
+    case messageSelectionQuery:
+        if (isSelected() && sender) sender->receiveMessage(this, messageSelectionQuery, 0, nullptr);
+        break;
+    case messageTextInputDone:
+        finishRename(static_cast<const char*>(data));
         break;
     case messageWriteControl:
     case messageWriteProperties:
@@ -278,9 +283,14 @@ ZQ_ViewControl* ZQ_ViewControl::collectStatusDisplays(ZQ_ViewControl* start)
 
 void ZQ_ViewControl::setEditMode(bool on)
 {
-    editFlags = on ? editFlags | editMode : editFlags & ~editMode;
-    for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
-        child->setEditMode(on);
+    for (ZQ_ViewControl* control = this; control; control = control->getNextControl())
+    {
+        // Redrawn while in edit mode, so the area of the edit decoration is repainted either way.
+        if (!on) control->redraw();
+        control->editFlags = on ? control->editFlags | editMode : control->editFlags & ~editMode;
+        if (on) control->redraw();
+        if (ZQ_ViewControl* child = control->getFirstChildControl()) child->setEditMode(on);
+    }
 }
 
 void ZQ_ViewControl::setDisposed(bool on, bool siblingsToo)

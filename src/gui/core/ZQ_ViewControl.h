@@ -216,7 +216,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void copyAttributesTo(ZQ_ViewControl*) {}
 
     // Edit state
-    // Sets or clears the edit-mode flag on this control and its subtree.
+    // Sets or clears the edit-mode flag on this control, its subtree and its following siblings.
     virtual void setEditMode(bool on);
     virtual void setEditFlags(uint32_t flags) { editFlags = flags; }
     virtual uint32_t getEditFlags() const { return editFlags; }
@@ -273,6 +273,62 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void receiveCom(const char*, const char*) override {}
 
     // Mouse, edit mode, selection, cloning and undo records
+    static constexpr int32_t messageSelectionQuery = 34; // answered by every selected control
+    static constexpr int32_t messageTextInputDone = 67;  // param: the flag, data: the text or null
+    static constexpr uint32_t editDragBits = 0xFFFF;
+    static constexpr int32_t nameInputMode = 32;
+
+    // Hooks of the subclasses. mouseEnter answers whether the control wants mouseMove and mouseLeave;
+    // the base mouseWheel passes the wheel on to the parent control.
+    virtual bool acceptsMouse() { return true; }
+    virtual bool mouseDown(ZQ_Point, int32_t) { return false; }
+    virtual void mouseDrag(ZQ_Point, int32_t) {}
+    virtual void mouseUp(ZQ_Point) {}
+    virtual void mouseDoubleClick(ZQ_Point, int32_t) {}
+    virtual void mouseDragDropFinished(int32_t) {}
+    virtual bool mouseEnter(ZQ_Point, ZQ_Point) { return false; }
+    virtual void mouseMove(ZQ_Point, ZQ_Point) {}
+    virtual void mouseLeave(ZQ_Point, ZQ_Point) {}
+    virtual void mouseWheel(int32_t amount, int32_t modifiers);
+    virtual bool acceptsMouseWheel() const { return acceptsWheel; }
+
+    // What the view manager calls, with GUI points. In play mode they wrap the hooks with the host's
+    // gestures and undo steps; in edit mode a press selects the drag (a move or an edge by the handle
+    // under it) and the drag moves or resizes the selection.
+    virtual bool handleMouseDown(ZQ_Point point, int32_t modifiers);
+    virtual void handleMouseDrag(ZQ_Point point, int32_t modifiers);
+    virtual void handleMouseUp(ZQ_Point point);
+    virtual void handleDoubleClick(ZQ_Point point, int32_t modifiers);
+    virtual bool handleKeyDown(int32_t key, int32_t modifiers);
+    virtual void beginMouseWheel();
+    virtual void endMouseWheel();
+    // A right press in edit mode: the edit menu that comes with the control menus.
+    virtual void openEditMenu(ZQ_Point point);
+    // Shows this control in the GUI editor's inspector.
+    virtual void updateInspector() {}
+    virtual void setEnabled(bool on);
+    uint32_t getClickModifiers() const { return clickModifiers; }
+    // The bounds in the second status record, in edit mode.
+    virtual void showBoundsStatus();
+
+    // Walks this control, its subtree and its following siblings: with clear every selection flag goes,
+    // the clicked control is selected, controls below a selected one are marked inside it, and the
+    // selected ones that are not inside another are linked in tree order at *tail.
+    void collectSelection(ZQ_ViewControl**& tail, ZQ_ViewControl* clicked, bool parentSelected, bool clear);
+    void printSelection() const;
+    // target hears the message once from every control of the selection from here on.
+    void selectionMessage(ZQ_Object* target, int32_t type, int32_t argument, void* data);
+
+    // The name is edited in place; the text input's end (message 67) keeps a name of at least three
+    // characters that no other control has.
+    virtual void renameControl();
+
+    // A copy made by the factory at the parent-relative position plus (dx, dy), in newParent or this
+    // control's parent: slots, flags, published properties and, by the view manager's clone mode, its
+    // parameters, with copies of the children; with siblingsToo the following siblings are copied too,
+    // and the next selected control always. Null when the factory fails.
+    virtual ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy);
+
     // Undo record kinds
     static constexpr int32_t undoResize = 0;
     static constexpr int32_t undoMove = 1;
@@ -349,6 +405,18 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // Whether this control lies above `other` for hit tests: higher z order, or the same with a later
     // overlay entry.
     bool beats(const ZQ_ViewControl* other) const;
+
+    bool pressInEditMode(ZQ_Point point, int32_t modifiers);
+    void dragInEditMode(ZQ_Point point);
+    // Opens the gestures of the connected ports and records their values for undo.
+    void recordPorts(const char* description, bool wheel);
+    void closeGestures(bool automatableOnly);
+    // The end of a text input on this control: a rename in progress takes the text.
+    void finishRename(const char* text);
+    static void stopRenaming(const ZQ_ViewControl* control);
+    void copyPublishedProperties(ZQ_ViewControl* made);
+    void cloneParameters(ZQ_ViewControl* made);
+    void repeatFromPrototype(int32_t message, int32_t param, void* data);
 
     bool timerRunning = false;         // inside this control's timer call
     ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of

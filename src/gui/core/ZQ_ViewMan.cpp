@@ -348,16 +348,6 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     if (editRoot) editRoot->setBounds(bounds);
 }
 
-void ZQ_ViewMan::startTextInput(ZQ_ViewControl*, const ZQ_Rect&, const char*, int32_t)
-{
-    setTextInputActive(true);
-}
-
-void ZQ_ViewMan::abortTextInput()
-{
-    setTextInputActive(false);
-}
-
 void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
 {
     ZQ_TextInputDelegate* taken = holder.release();
@@ -409,7 +399,7 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer})
+          &parseControl, &parseContainer, &textInput.target})
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
@@ -420,13 +410,6 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
-}
-
-void ZQ_ViewMan::setEditMode(bool on)
-{
-    editMode = on;
-    if (root) root->setEditMode(on);
-    requestTimerListRebuild();
 }
 
 void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
@@ -530,11 +513,6 @@ void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 void ZQ_ViewMan::animateGraphics(float value)
 {
     if (firstGraphic) firstGraphic->setValue(value);
-}
-
-void ZQ_ViewMan::setSelectedName(const char* name)
-{
-    selectedName.assign(name ? name : "", 0, 31);
 }
 
 void ZQ_ViewMan::clearMidiLearnSelection()

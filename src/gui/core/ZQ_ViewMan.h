@@ -193,8 +193,6 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
     // The chosen menu code, 0 when nothing was chosen.
     virtual int32_t showMenu(ZQ_Point) { return 0; }
-    virtual void startTextInput(ZQ_ViewControl* control, const ZQ_Rect& area, const char* text, int32_t mode);
-    virtual void abortTextInput();
     virtual void cancelTextInput() = 0;
     virtual void commitTextInput() = 0;
     // Answers 0 here: nothing was copied.
@@ -214,7 +212,6 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_ViewControl* getEditRoot() const { return editRoot; }
     void setEditRoot(ZQ_ViewControl* control) { editRoot = control; }
     ZQ_ViewControl* getActiveControl() const { return activeControl; }
-    void setActiveControl(ZQ_ViewControl* control) { activeControl = control; }
     ZQ_ViewControl* getHoverControl() const { return hoverControl; }
     void setHoverControl(ZQ_ViewControl* control) { hoverControl = control; }
     ZQ_ViewControl* getTextControl() const { return textControl; }
@@ -324,11 +321,6 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // ZQ_IViewMan: the window's side
     void timer() override;
-    bool handleKeyEvent(int32_t, int32_t) override { return false; }
-    bool handleMouseDown(ZQ_Point, int32_t) override { return false; }
-    void handleMouseUp(ZQ_Point) override {}
-    void handleDoubleClick(ZQ_Point, int32_t) override {}
-    void handleMouseWheel(ZQ_Point, int32_t, float) override {}
     bool mouseDragWithDragDrop(ZQ_Point) override { return false; }
     ZQ_Rect getEditRootBounds() override;
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
@@ -364,13 +356,62 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isParameterUndoPending() const { return parameterUndoPending; }
     void setParameterUndoPending(bool on) { parameterUndoPending = on; }
 
+    // Text input: the platform's field edits a text in place for a target control, which hears
+    // message 67 when it ends. Inputs nest: each start counts, each end takes one off.
+    virtual void startTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData);
+    // Starts a line entry (mode 1) only while no input runs.
+    virtual void requestTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData);
+    virtual void abortTextInput(int32_t flag);
+    int32_t getTextInputMode() const { return textInputMode; }
+    void setTextInputMode(int32_t mode) { textInputMode = mode; }
+    int32_t getTextInputNesting() const { return textInput.nesting; }
+    ZQ_ViewControl* getTextInputTarget() const { return textInput.target; }
+    const std::string& getTextInputText() const { return textInput.text; }
+
+    // Mouse. The window hands over window points; controls see them in GUI coordinates (origin off,
+    // scaled by the inverse GUI scale, rounded). A busy guard refuses events while one is handled.
+    static constexpr int32_t wheelTicks = 20;
+    static constexpr int32_t recentParameterCount = 10;
+    static constexpr int32_t messageSelectedName = 78;
+    bool handleKeyEvent(int32_t, int32_t) override { return false; }
+    // True when the active control tracks the mouse until the release.
+    bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
+    virtual void handleMouseDrag(ZQ_Point point);
+    void handleMouseUp(ZQ_Point point) override { handleMouseUp(point, modifiers); }
+    virtual void handleMouseUp(ZQ_Point point, int32_t modifiers);
+    void handleDoubleClick(ZQ_Point point, int32_t modifiers) override;
+    void handleMouseWheel(ZQ_Point point, int32_t modifiers, float amount) override;
+    virtual void handleMouseMoved(ZQ_Point point);
+    virtual bool controlAcceptsMouse(ZQ_Point point, int32_t modifiers);
+    ZQ_Point toGUIPoint(ZQ_Point windowPoint) const;
+    ZQ_Point getMousePosition() const { return mousePoint; }
+    bool isTracking() const { return tracking; }
+    // Commits a pending nudge or parameter step first.
+    void setActiveControl(ZQ_ViewControl* control);
+    // n from 1 (the latest) to recentParameterCount; null when there is none.
+    const ZQ_ParameterInfo* getRecentParameter(int32_t n) const;
+    virtual void selectControl(ZQ_ViewControl* control, bool select);
+    // The edit root rebuilds the selection chain, with clear as the only selected control.
+    void collectSelection(ZQ_ViewControl* clicked, bool clear);
+    int32_t getControlDepth(const ZQ_ViewControl* control) const;
+    // The edit root's grid pulls the point onto a grid line.
+    ZQ_Point snapToGrid(ZQ_Point point);
+
   protected:
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
+    // Ends the text input: the target hears message 67 with the flag and the data.
+    void finishTextInput(int32_t flag, void* data);
 
   private:
     // Redoes the first undone step, or undoes the last applied one.
     void stepUndoHistory(bool forward);
+    // The control under a GUI point, or null.
+    ZQ_ViewControl* controlAt(ZQ_Point point);
+    bool insideExclusion(ZQ_Point point) const;
+    void endWheelGesture();
+    // The edit-mode part of a press; true when it answers the press itself (in answer).
+    bool selectOnPress(ZQ_ViewControl*& active, int32_t modifiers, bool& answer);
     // Paints one device-aligned rectangle: the tree unless an overlay covers it, the overlays,
     // then presents it.
     void paintAligned(ZQ_Context* context, const ZQ_Rect& rectangle);
@@ -519,6 +560,19 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_UndoObject* openUndo = nullptr;
     bool keyMoveUndoPending = false;
     bool parameterUndoPending = false;
+    int32_t textInputMode = 0;
+    struct TextInputState
+    {
+        ZQ_ViewControl* target = nullptr;
+        int32_t mode = 0;
+        std::string text;
+        void* userData = nullptr;
+        int32_t nesting = 0;
+    } textInput;
+    bool selectDragMode = false;
+    bool hoverWantsMoves = false;
+    std::array<const ZQ_ParameterInfo*, recentParameterCount> recentParameters{};
+    int32_t recentParameterCounter = 0;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
 };

@@ -217,6 +217,8 @@ void ZQ_ViewMan::createControlsForModule(ZQ_ViewControl* container, int32_t modu
     float rowHeight = 0.0f;
     const float rightLimit = container->getBounds().w - margin;
     const int32_t count = viewInterface->getNumAllParameters();
+    // The last control of each kind (knob, display, button): the next one is its clone.
+    ZQ_ViewControl* previous[3] = {};
     for (int32_t index = 0; index < count; ++index)
     {
         ZQ_STD::logPrintf("ParamID %d", int(index));
@@ -224,10 +226,15 @@ void ZQ_ViewMan::createControlsForModule(ZQ_ViewControl* container, int32_t modu
         if (!info || (info->flags & 0x10000100u) || info->moduleID != moduleID) continue;
         ZQ_STD::logPrintf("Parameter %s", info->key);
         const char* typeName = nullptr;
+        int32_t kind = 0;
         if (info->type == 1 || info->type == 2)
             typeName = "Knob";
         else if (info->type == 0)
-            typeName = info->minValue == 0.0f && info->maxValue == 1.0f ? "Button On-Off" : "Display";
+        {
+            const bool onOff = info->minValue == 0.0f && info->maxValue == 1.0f;
+            typeName = onOff ? "Button On-Off" : "Display";
+            kind = onOff ? 2 : 1;
+        }
         const ZQ_ControlTypeRecord* type = typeName ? registrar->findType(typeName) : nullptr;
         if (!type || !type->factory) continue;
         if (x + type->defaultWidth > rightLimit)
@@ -238,11 +245,17 @@ void ZQ_ViewMan::createControlsForModule(ZQ_ViewControl* container, int32_t modu
         const ZQ_Rect area{x, y, type->defaultWidth, type->defaultHeight};
         x += type->defaultWidth + margin;
         rowHeight = std::max(rowHeight, type->defaultHeight);
-        ZQ_ViewControl* control = createControl(typeName, &area);
+        ZQ_ViewControl* control = nullptr;
+        if (ZQ_ViewControl* model = previous[kind])
+            control = model->clone(false, nullptr, area.x - model->getBounds().x, area.y - model->getBounds().y);
+        else if ((control = createControl(typeName, &area)))
+        {
+            container->addChildControl(control, ZQ_ViewControl::allLayers, false);
+            if (type->labelFlags & ZQ_ControlTypeRecord::labelFlagsMask)
+                control->createLabel(type->labelFlags & ZQ_ControlTypeRecord::labelFlagsMask);
+        }
         if (!control) continue;
-        container->addChildControl(control, ZQ_ViewControl::allLayers, false);
-        if (type->labelFlags & ZQ_ControlTypeRecord::labelFlagsMask)
-            control->createLabel(type->labelFlags & ZQ_ControlTypeRecord::labelFlagsMask);
+        previous[kind] = control;
         if (control->getNumPorts() > 0) control->connectParameterPort(0, info);
         control->setEditMode(true);
         control->setVisible(true, ZQ_ViewControl::allLayers, true);

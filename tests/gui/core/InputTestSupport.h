@@ -110,7 +110,8 @@ class InputBridge : public DetachedBridge
 class InputControl : public ZQ_ViewControl
 {
   public:
-    static constexpr ZQ_PortDefinition port0{0, "value", 0, nullptr};
+    static constexpr int32_t portTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT, ZQ_PARAM_BINARY};
+    static constexpr ZQ_PortDefinition port0{0, "value", 3, portTypes};
     static constexpr char graphicNames[1][32] = {"Face"};
     static inline int32_t destroyed = 0;
 
@@ -127,6 +128,42 @@ class InputControl : public ZQ_ViewControl
     const char* getControlType() const override { return "InputControl"; }
 
     void setWheelAccepted(bool on) { acceptsWheel = on; }
+
+    bool mouseDown(ZQ_Point point, int32_t) override
+    {
+        calls.push_back("down " + at(point));
+        return downAnswer;
+    }
+    void mouseDrag(ZQ_Point point, int32_t) override { calls.push_back("drag " + at(point)); }
+    void mouseUp(ZQ_Point point) override { calls.push_back("up " + at(point)); }
+    void mouseDoubleClick(ZQ_Point point, int32_t) override { calls.push_back("double " + at(point)); }
+    bool mouseEnter(ZQ_Point, ZQ_Point) override
+    {
+        calls.push_back("enter");
+        return enterAnswer;
+    }
+    void mouseMove(ZQ_Point, ZQ_Point) override { calls.push_back("move"); }
+    void mouseLeave(ZQ_Point, ZQ_Point) override { calls.push_back("leave"); }
+    void mouseWheel(int32_t amount, int32_t) override { calls.push_back("wheel " + std::to_string(amount)); }
+    void beginMouseWheel() override
+    {
+        calls.push_back("begin wheel");
+        ZQ_ViewControl::beginMouseWheel();
+    }
+    void endMouseWheel() override
+    {
+        calls.push_back("end wheel");
+        ZQ_ViewControl::endMouseWheel();
+    }
+    bool keyDown(int32_t key, int32_t) override
+    {
+        calls.push_back("key " + std::to_string(key));
+        return keyAnswer;
+    }
+    static std::string at(ZQ_Point point)
+    {
+        return std::to_string(int(point.x)) + "," + std::to_string(int(point.y));
+    }
 
     std::vector<std::string> calls;
     bool downAnswer = true;

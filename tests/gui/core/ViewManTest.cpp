@@ -632,7 +632,7 @@ TEST_F(ViewManTest, ThePlatformSuppliesContextMenuTextInputClipboardAndScreen)
     EXPECT_EQ(viewMan.getEditRootBounds(), bounds);
     viewMan.menuAnswer = 7;
     EXPECT_EQ(viewMan.showMenu({1, 2}), 7);
-    viewMan.startTextInput(nullptr, bounds, "abc", 1);
+    viewMan.startTextInput(nullptr, 1, "abc", nullptr);
     EXPECT_TRUE(viewMan.isTextInputActive());
     viewMan.commitTextInput();
     EXPECT_FALSE(viewMan.isTextInputActive());
