@@ -261,8 +261,6 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isConstructionHistory() const;
     void setConstructionHistory(bool on) { constructionHistory = on; }
     bool isLiveScale() const { return liveScale; }
-    bool isKeyControlEnabled() const { return keyControlEnabled; }
-    void setKeyControlEnabled(bool on) { keyControlEnabled = on; }
     bool isMidiLearnSelected(int32_t parameter) const;
     // The editor's MIDI assignments, made on first use.
     MidiAssignMap& getMidiAssignMap();
@@ -368,12 +366,29 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* getTextInputTarget() const { return textInput.target; }
     const std::string& getTextInputText() const { return textInput.text; }
 
+    // Keys. Without editing the arrows move the focus between controls by geometry; with it keys are
+    // the editor's shortcuts. While a text input runs only its own keys are taken.
+    static constexpr int32_t keyBackspace = 8;
+    static constexpr int32_t keyTab = 9;
+    static constexpr int32_t keyReturn = 13;
+    static constexpr int32_t keyEscape = 27;
+    static constexpr int32_t keyLeft = 28;
+    static constexpr int32_t keyDown = 31;
+    static constexpr int32_t messageGridSwitch = 64;
+    bool handleKeyEvent(int32_t key, int32_t modifiers) override { return handleKeyEvent(key, modifiers, nullptr); }
+    virtual bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text);
+    virtual bool handleTextInputKey(int32_t key, int32_t modifiers);
+    virtual bool forwardKeyToTextControl(int32_t key, int32_t modifiers, const char* text);
+    // The preference "KeyControl" of "AllViews".
+    bool isKeyControlEnabled();
+    void setKeyControlEnabled(bool on);
+    int32_t getKeyDirection() const { return keyDirection; }
+
     // Mouse. The window hands over window points; controls see them in GUI coordinates (origin off,
     // scaled by the inverse GUI scale, rounded). A busy guard refuses events while one is handled.
     static constexpr int32_t wheelTicks = 20;
     static constexpr int32_t recentParameterCount = 10;
     static constexpr int32_t messageSelectedName = 78;
-    bool handleKeyEvent(int32_t, int32_t) override { return false; }
     // True when the active control tracks the mouse until the release.
     bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
     virtual void handleMouseDrag(ZQ_Point point);
@@ -404,6 +419,18 @@ class ZQ_ViewMan : public ZQ_Object,
     void finishTextInput(int32_t flag, void* data);
 
   private:
+    // Sets a flag for the life of an event handler.
+    class FlagScope
+    {
+      public:
+        explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+        ~FlagScope() { flag = false; }
+        FlagScope(const FlagScope&) = delete;
+        FlagScope& operator=(const FlagScope&) = delete;
+
+      private:
+        bool& flag;
+    };
     // Redoes the first undone step, or undoes the last applied one.
     void stepUndoHistory(bool forward);
     // The control under a GUI point, or null.
@@ -412,6 +439,15 @@ class ZQ_ViewMan : public ZQ_Object,
     void endWheelGesture();
     // The edit-mode part of a press; true when it answers the press itself (in answer).
     bool selectOnPress(ZQ_ViewControl*& active, int32_t modifiers, bool& answer);
+    bool moveFocusByKey(int32_t key, int32_t modifiers, const char* text);
+    // The shortcut's answer; runAfter false when the key ends the event at once.
+    bool runShortcut(int32_t key, int32_t modifiers, bool& runAfter);
+    // Shows a hidden pane on top of its siblings or hides a shown one; null when there is none.
+    ZQ_ViewControl* togglePane(const char* paneName);
+    // The tool pane of the shortcut: logs, toggles, and prints the text when the pane is missing.
+    bool toggleToolPane(const char* opening, const char* paneName, const char* missing, bool printMissing);
+    void showPaneWithRoot(ZQ_ViewControl* pane);
+    bool stepSelectionToNextSibling();
     // Paints one device-aligned rectangle: the tree unless an overlay covers it, the overlays,
     // then presents it.
     void paintAligned(ZQ_Context* context, const ZQ_Rect& rectangle);
@@ -535,7 +571,6 @@ class ZQ_ViewMan : public ZQ_Object,
     std::atomic<uint8_t> imageLoaderRunning{0};
     bool firstDrawTiming = true;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    bool keyControlEnabled = false;
     std::unique_ptr<MidiAssignMap> midiAssignMap;
     // Client lists
     ZQ_ViewControl* hoverControl = nullptr;

@@ -15,19 +15,6 @@ namespace
 // A drag may not nest, in any editor of the process.
 bool dragging = false;
 
-// Sets the flag for the life of the scope.
-class BusyScope
-{
-  public:
-    explicit BusyScope(bool& flag) : flag(flag) { flag = true; }
-    ~BusyScope() { flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    bool& flag;
-};
-
 constexpr int32_t modifierShift = 1;
 constexpr int32_t modifierSecondary = 2;
 constexpr int32_t modifierControl = 4;
@@ -82,7 +69,7 @@ bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
         ZQ_STD::logPrintf("not taking handleMouseDown Event");
         return false;
     }
-    BusyScope scope(busy);
+    FlagScope scope(busy);
     modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
     mousePoint = point;
@@ -195,7 +182,7 @@ void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
         ZQ_STD::logPrintf("MOUSE DRAGS TWICE");
         return;
     }
-    BusyScope guard(dragging);
+    FlagScope guard(dragging);
     mousePoint = toGUIPoint(windowPoint);
     if (activeControl) activeControl->handleMouseDrag(mousePoint, modifiers);
 }
@@ -224,7 +211,7 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
         ZQ_STD::logPrintf("not taking handleDoubleClick Event");
         return;
     }
-    BusyScope scope(busy);
+    FlagScope scope(busy);
     modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
     if (ZQ_ViewControl* control = controlAt(point))
@@ -241,7 +228,7 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, float amount)
 {
     if (textInputActive || busy) return;
-    BusyScope scope(busy);
+    FlagScope scope(busy);
     modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
     mousePoint = point;
