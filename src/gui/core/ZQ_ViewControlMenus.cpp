@@ -563,7 +563,7 @@ void ZQ_ViewControl::buildAssignMenu(int32_t menu)
     for (int32_t port = 0; port < numPorts; ++port)
     {
         const ZQ_ParameterInfo* parameter = ports[port].parameter;
-        if (!parameter || parameter->type != kindFloat || !(parameter->flags & ZQ_PF_CONTROLLER_TARGET)) continue;
+        if (!parameter || parameter->kind() != kindFloat || !(parameter->flags & ZQ_PF_CONTROLLER_TARGET)) continue;
         const int32_t metas = bridge->getNumMetaParameters();
         const int32_t targets = bridge->getNumMetaTargets();
         const int32_t assignMenu = viewMan->addSubMenu(menu, "assign to", nullptr, false);

@@ -323,3 +323,75 @@ TEST_F(ControlMenuTest, NineLearnParametersReachTheEngineWhichKeepsEight)
         EXPECT_EQ(log.find("Midi Learning " + std::to_string(learnable[i]) + "\n") != std::string::npos, i < 8)
             << learnable[i];
 }
+
+namespace
+{
+// A container with three named layers that records what its layer entries ask.
+class LayeredControl : public MenuControl
+{
+  public:
+    LayeredControl(ZQ_ViewMan* viewMan) : MenuControl(viewMan, {20, 20, 200, 100}, 0, true) { numLayers = 3; }
+    const char* getLayerName(int32_t layer) const override { return layer >= 0 && layer < 3 ? names[layer] : nullptr; }
+    void selectLayer(int32_t layer) override { asked.push_back("select " + std::to_string(layer)); }
+    void addLayer() override { asked.push_back("add"); }
+
+    const char* names[3] = {"front", "middle", "back"};
+    std::vector<std::string> asked;
+};
+} // namespace
+
+TEST_F(ControlMenuTest, LayeredContainersOfferTheirLayersAndNameTheirChildrensMaskEntries)
+{
+    auto* pane = new LayeredControl(&viewMan);
+    viewMan.getRootControl()->addChildControl(pane);
+    auto* child = new MenuControl(&viewMan, {30, 30, 20, 20}, 0);
+    pane->addChildControl(child);
+
+    const auto shown = editMenu(pane);
+    EXPECT_EQ(shown.texts("Layers"), (std::vector<std::string>{"Create New", "-", "front", "middle", "back"}));
+    editMenu(pane, "Layers > middle");
+    editMenu(pane, "Layers > Create New");
+    EXPECT_EQ(pane->asked, (std::vector<std::string>{"select 1", "add"}));
+
+    const std::vector<std::string> mask = editMenu(child).texts("LayerMask");
+    // The parent names three layers; the others keep their numbers.
+    EXPECT_EQ(std::vector<std::string>(mask.begin(), mask.begin() + 4),
+              (std::vector<std::string>{"front", "middle", "back", "Layer 4"}));
+}
+
+TEST_F(ControlMenuTest, ControlsAddThemselvesToListsOtherControlsAskFor)
+{
+    auto* pane = new LayeredControl(&viewMan);
+    viewMan.getRootControl()->addChildControl(pane);
+    MenuControl* single = add(0, "flat", true);
+    MenuControl* asking = add(0, "asking");
+    MenuControl* gone = add(0, "gone");
+    gone->setDisposed(true);
+
+    struct Case
+    {
+        int32_t message;
+        std::vector<std::string> listed;
+    };
+    ZQ_MenuTypeQuery query{"MenuControl", single, 0};
+    const Case cases[] = {
+        {ZQ_ViewControl::messageListLayeredContainers, {pane->getName()}},
+        {ZQ_ViewControl::messageListContainers, {pane->getName(), "flat"}},
+        {ZQ_ViewControl::messageListControlsOfType, {pane->getName(), "flat"}},
+    };
+    for (const Case& c : cases)
+    {
+        viewMan.beginMenu(asking, {0, 0}, 0);
+        asking->broadcast(ZQ_GuiObject::flagControl, c.message, 0,
+                          c.message == ZQ_ViewControl::messageListControlsOfType ? static_cast<void*>(&query)
+                                                                                 : static_cast<void*>(pane));
+        viewMan.menuChoice = "";
+        viewMan.showMenu(0, 0);
+        const auto shown = viewMan.lastMenu();
+        EXPECT_EQ(shown.texts(), c.listed) << c.message;
+        const bool paneTicked = c.message != ZQ_ViewControl::messageListControlsOfType;
+        EXPECT_EQ(shown.entry(pane->getName())->isChecked(), paneTicked) << c.message;
+        EXPECT_EQ(shown.entry(pane->getName())->userData, pane);
+    }
+    EXPECT_TRUE(viewMan.lastMenu().entry("flat")->isChecked()); // the query's current control
+}
