@@ -406,7 +406,9 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
         if (entry.userData) createChildControl(point, *static_cast<const ZQ_ControlTypeRecord*>(entry.userData));
         return false;
     case cmdModuleControls:
-        viewMan->createControlsForModule(this, index);
+        if (ZQ_View_Interface* bridge = bridgeOf(viewMan))
+            if (const ZQ_ModuleInfo* module = bridge->getModuleInfo(index))
+                viewMan->createControlsForModule(this, module->moduleID);
         return false;
     case cmdGraphic:
         setGraphic(static_cast<ZQ_Graphic*>(entry.userData), index);

@@ -1,6 +1,7 @@
 #include "ScriptTestControls.h"
 
 #include "engine/ZQ_ModuleInfo.h"
+#include "gui/graphics/ZQ_Graphic.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -394,4 +395,46 @@ TEST_F(ControlMenuTest, ControlsAddThemselvesToListsOtherControlsAskFor)
         EXPECT_EQ(shown.entry(pane->getName())->userData, pane);
     }
     EXPECT_TRUE(viewMan.lastMenu().entry("flat")->isChecked()); // the query's current control
+}
+
+namespace
+{
+struct FaceGraphic : ZQ_Graphic
+{
+    FaceGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, path)
+    {
+        setName(graphicName);
+        width = 64;
+        height = 48;
+    }
+    void draw(ZQ_Context&, const ZQ_Rect&, float, int32_t, float, int32_t, int32_t) override {}
+};
+} // namespace
+
+TEST_F(ControlMenuTest, GraphicSlotsTakeAGraphicOfTheGraphicsMenuAndOfferSizeToFit)
+{
+    MenuControl* control = add(0);
+    auto* circle = new FaceGraphic(&viewMan, "circle", 1);
+    viewMan.addGraphic(circle);
+    EXPECT_EQ(editMenu(control).texts("size to fit").size(), 0u);
+    editMenu(control, "Graphics > Face > Shapes > circle");
+    EXPECT_EQ(control->getGraphic(0), circle);
+    const auto shown = editMenu(control);
+    EXPECT_EQ(shown.texts("size to fit"), (std::vector<std::string>{"circle"}));
+    EXPECT_EQ(shown.entry("size to fit > circle")->userData, circle);
+    editMenu(control, "Graphics > Face > none");
+    EXPECT_EQ(control->getGraphic(0), nullptr);
+}
+
+TEST_F(ControlMenuTest, ModuleControlsAreMadeForTheChosenModule)
+{
+    viewMan.registerBuiltins();
+    MenuControl* pane = add(0, "Pane", true);
+    pane->setBounds({0, 0, 600, 400});
+    const ZQ_ModuleInfo* delay = bridge.findModuleInfo("ZOF2");
+    ASSERT_NE(delay, nullptr);
+    editMenu(pane, std::string("create control > module > ") + delay->displayName);
+    ASSERT_NE(pane->getFirstChildControl(), nullptr);
+    for (ZQ_ViewControl* child = pane->getFirstChildControl(); child; child = child->getNextControl())
+        if (const ZQ_ParameterInfo* info = child->getParamInfo(0)) EXPECT_EQ(info->moduleID, delay->moduleID);
 }
