@@ -30,6 +30,24 @@ ZQ_ViewProperty property(const char* name, int type, void* value, float minimum,
     return record;
 }
 
+// The sizes the "Font Size" submenu offers; entries carry a pointer to theirs.
+struct MenuFontSize
+{
+    float size;
+    const char* label;
+};
+constexpr MenuFontSize menuFontSizes[] = {{6, "6px"},   {7, "7px"},   {8, "8px"},   {9, "9px"},   {10, "10px"},
+                                          {11, "11px"}, {12, "12px"}, {13, "13px"}, {14, "14px"}, {18, "18px"},
+                                          {22, "22px"}, {28, "28px"}, {36, "36px"}, {48, "48px"}, {72, "72px"}};
+constexpr int32_t commandFont = 19;
+constexpr int32_t commandFontSize = commandFont | (1 << 16);
+constexpr uint32_t fontEntryFlags = ZQ_Menu::flagCheckable | ZQ_Menu::flagForSelection;
+
+uint32_t fontEntryFlagsWhen(bool current)
+{
+    return fontEntryFlags | (current ? ZQ_Menu::flagChecked : 0u);
+}
+
 void appendFont(ZQ_Font* font)
 {
     if (firstFont)
@@ -139,4 +157,47 @@ void ZQ_FontControl::copyAttributesTo(ZQ_ViewControl* clone)
     copy->setFontSize(fontSize);
     copy->setFontVOffset(fontVOffset);
     copy->setFont(font);
+}
+
+bool ZQ_FontControl::buildEditMenu(ZQ_Point point, bool asPopup)
+{
+    if (!viewMan) return false;
+    if (asPopup)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_ViewControl::buildEditMenu(point, false);
+    const int32_t fontMenu = viewMan->addSubMenu(0, "Font", nullptr, false);
+    for (ZQ_Tree* node = firstFont; node; node = node->getNext())
+    {
+        auto* listed = dynamic_cast<ZQ_Font*>(node);
+        if (!listed) continue;
+        ZQ_STD::logPrintf("inserting %s", listed->getName());
+        viewMan->addMenuItem(fontMenu, commandFont, listed->getName(), nullptr, fontEntryFlagsWhen(listed == font),
+                             listed);
+    }
+    const int32_t sizeMenu = viewMan->addSubMenu(0, "Font Size", nullptr, false);
+    for (const MenuFontSize& entry : menuFontSizes)
+        viewMan->addMenuItem(sizeMenu, commandFontSize, entry.label, nullptr, fontEntryFlagsWhen(entry.size == fontSize),
+                             const_cast<float*>(&entry.size));
+    return asPopup ? viewMan->showMenu(0, 0) : true;
+}
+
+bool ZQ_FontControl::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+{
+    if (chosen == 0 || !entry) return true;
+    if (menuType != ZQ_ViewMan::editMenuType || (entry->value & 0xFFFF) != commandFont)
+        return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
+    if ((entry->value >> 16) == 1)
+    {
+        const float chosenSize = entry->userData ? *static_cast<const float*>(entry->userData) : fontSize;
+        setFontSize(chosenSize);
+        ZQ_STD::logPrintf("oi, %s FontSize %f - %f", getName(), double(fontSize), double(chosenSize));
+        redraw();
+        return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
+    }
+    setFont(static_cast<ZQ_Font*>(entry->userData));
+    redraw();
+    return true;
 }

@@ -38,6 +38,9 @@ class ZQ_FontControl : public ZQ_ViewControl
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     void outputProperties(FILE* file) override;
     void copyAttributesTo(ZQ_ViewControl* clone) override;
+    // The edit menu with the "Font" and "Font Size" submenus; their entries reach every selected control.
+    bool buildEditMenu(ZQ_Point point, bool asPopup) override;
+    bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
 
   protected:
     ZQ_Font* font = nullptr;    // not owned; null: the context's default font

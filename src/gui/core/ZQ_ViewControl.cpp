@@ -231,6 +231,13 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case messageReveal:
         makeVisible();
         break;
+    case messageListLayeredContainers:
+    case messageListControlsOfType:
+    case messageListContainers:
+    case messageColourMenuReply:
+    case messageListenerSearch:
+        answerMenuMessage(sender, message, param, data);
+        break;
     default:
         ZQ_GuiObject::receiveMessage(sender, message, param, data);
     }

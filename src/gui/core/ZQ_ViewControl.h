@@ -20,6 +20,14 @@ class ZQ_Context;
 class ZQ_Graphic;
 struct ZQ_PreferenceDescription;
 
+// The query of message 49: controls of this type add themselves, the current one ticked.
+struct ZQ_MenuTypeQuery
+{
+    char typeName[32];
+    ZQ_ViewControl* current;
+    int32_t menu;
+};
+
 class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_View_IPreferenceListener
 {
   public:
@@ -302,8 +310,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool handleKeyDown(int32_t key, int32_t modifiers);
     virtual void beginMouseWheel();
     virtual void endMouseWheel();
-    // A right press in edit mode: the edit menu that comes with the control menus.
-    virtual void openEditMenu(ZQ_Point point);
     // Shows this control in the GUI editor's inspector.
     virtual void updateInspector() {}
     virtual void setEnabled(bool on);
@@ -338,6 +344,36 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void addUndoRecord(const char* description, int32_t kind, bool childrenToo, bool siblingsToo);
     // Deletes the control as an undoable step: the step takes it out of the tree when it is committed.
     virtual void deleteControl();
+
+    // Menus: the edit menu of the GUI editor and the control's own entries for modulation assignment,
+    // lock and MIDI learn. Codes carry the command in the low 16 bits and an index above them.
+    static constexpr int32_t messageListLayeredContainers = 47;
+    static constexpr int32_t messageListControlsOfType = 49; // data: ZQ_MenuTypeQuery
+    static constexpr int32_t messageListContainers = 50;
+    static constexpr int32_t messageColourMenuReply = 51; // data: {slot submenu, slot}
+    static constexpr int32_t messageListenerSearch = 52;  // param: listener port, data: its submenu (int32)
+    static constexpr int32_t maxMenuModuleEntries = 100;
+    // The edit menu at the point; as a pop-up it opens, shows and answers the menu itself.
+    virtual bool buildEditMenu(ZQ_Point point, bool asPopup);
+    // True when the chosen entry was handled.
+    virtual bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry);
+    virtual void buildAssignMenu(int32_t menu);
+    virtual void buildMidiLearnMenu(int32_t menu);
+    virtual void buildMidiLearnItems(int32_t menu);
+    virtual bool isMidiLearnable() { return false; }
+    // Lock, MIDI learn and wheel raster entries for these parameters (null entries are free ports).
+    static void addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const ZQ_ParameterInfo* const* parameters,
+                                 int32_t count);
+    static void addMidiLearnItems(int32_t menu, ZQ_ViewMan* viewMan, const ZQ_ParameterInfo* const* parameters,
+                                  int32_t count);
+    // Dropped modulation sources: kind 0 names a source, kind 1 is a dragged source record.
+    virtual bool canAssignSource(int32_t kind, const char* sourceName, const int32_t* sourceNumber);
+    virtual bool canAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
+    virtual void assignSource(int32_t kind, const char* sourceName, int32_t sourceRecord);
+    virtual const ZQ_ParameterInfo* getAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
+    // The module whose parameters the Parameters submenu lists when the whole list is too long.
+    static int32_t getParameterMenuModule();
+    static void setParameterMenuModule(int32_t module);
 
     ZQ_ControlFactory factory = nullptr;
 
@@ -388,6 +424,26 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
   private:
     // It keeps the chains these controls are linked in.
     friend class ZQ_ViewMan;
+
+    // Edit menu sections and the replies to other controls' menus.
+    void addCreateControlMenu();
+    void addParametersMenu();
+    void addPortParameters(int32_t portMenu, int32_t port, int32_t module);
+    void addListenersMenu();
+    void addGraphicsMenu();
+    void addColoursMenu();
+    void addLayerMenus();
+    void addSizeToFitMenu();
+    void addArrangeEntries();
+    void answerMenuMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data);
+    void offerListenerProvider(ZQ_ViewControl* asking, int32_t listenerPort, int32_t portMenu);
+    bool editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry);
+    bool ownMenuCommand(const ZQ_MenuEntry& entry);
+    bool lockParameters(bool lock);
+    void createChildControl(ZQ_Point point, const ZQ_ControlTypeRecord& type);
+    void changeLayerMask(int32_t layer);
+    // The first port parameter of that role that allows the source number (any, when negative).
+    const ZQ_ParameterInfo* findSourceParameter(uint32_t roleFlag, int32_t sourceNumber);
 
     void leaveTimerAndStatusLists();
     void applyStoredPreferences();

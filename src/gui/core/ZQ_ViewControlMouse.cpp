@@ -62,7 +62,7 @@ bool ZQ_ViewControl::pressInEditMode(ZQ_Point point, int32_t modifiers)
     editFlags &= ~editDragBits;
     if (modifiers & 2)
     {
-        openEditMenu(point);
+        buildEditMenu(point, true);
         return false;
     }
     if (editFlags & editMouseDown) mouseDown(point, modifiers);
@@ -180,8 +180,6 @@ void ZQ_ViewControl::endMouseWheel()
     }
     wheelActive = false;
 }
-
-void ZQ_ViewControl::openEditMenu(ZQ_Point) {}
 
 void ZQ_ViewControl::setEnabled(bool on)
 {

@@ -10,6 +10,7 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_GuiOwner.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
@@ -44,6 +45,27 @@ class ZQ_TextInputDelegate
 {
   public:
     virtual ~ZQ_TextInputDelegate() = default;
+};
+
+// One entry of the flat menu table. The flag word holds the number of the submenu the entry belongs
+// to in its low 16 bits and the menu flags above them.
+struct ZQ_MenuEntry
+{
+    const char* text = nullptr; // a copy owned by the view manager with ZQ_Menu::flagCopiedText
+    uint32_t flags = 0;
+    int32_t value = 0; // the command code; for a submenu its number
+    void* userData = nullptr;
+    ZQ_Graphic* icon = nullptr; // drawn as the entry's 16 x 16 icon
+    std::unique_ptr<char[]> copy; // what text points at for a copied text
+
+    int32_t getSubMenu() const { return int32_t(flags & 0xFFFF); }
+};
+
+// An editor command by its four-character code, with the label of its menu entry.
+struct ZQ_EditorCommand
+{
+    uint32_t code;
+    const char* label;
 };
 
 struct ZQ_ThemeRecord
@@ -191,8 +213,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // What the platform supplies
     virtual ZQ_Context* getDrawingContext() { return nullptr; }
     virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
-    // The chosen menu code, 0 when nothing was chosen.
-    virtual int32_t showMenu(ZQ_Point) { return 0; }
     virtual void cancelTextInput() = 0;
     virtual void commitTextInput() = 0;
     // Answers 0 here: nothing was copied.
@@ -274,6 +294,50 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isParameterRefreshPending() const { return parameterRefreshPending; }
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
+
+    // Menus: one flat table, filled between beginMenu and showMenu, emptied by endMenu.
+    static constexpr int32_t maxMenuItems = 8191;
+    static constexpr int32_t maxSubMenus = 255;
+    static constexpr int32_t menuTextSize = 64;
+    static constexpr int32_t editMenuType = 0x7FFFFFFF;
+    // Entry 0 becomes the root "MainMenu" carrying the menu type.
+    virtual const char* beginMenu(ZQ_ViewControl* owner, ZQ_Point position, int32_t value);
+    bool getMenuState() const { return menuOpen; }
+    // The entry number, or 0 for a separator that would come first or follow another.
+    virtual int32_t addMenuItem(int32_t subMenu, int32_t value, const char* text, ZQ_Graphic* icon,
+                                uint32_t flags, void* userData);
+    // The new submenu's number.
+    virtual int32_t addSubMenu(int32_t parentSubMenu, const char* text, ZQ_Graphic* icon, bool copyText);
+    virtual void sortMenus();
+    // Supplied by the platform, which shows the table, dispatches the chosen entry and ends the menu.
+    virtual bool showMenu(int32_t, int32_t) { return false; }
+    // Builds the tree into the table, keeps it until the menu ends and shows it.
+    virtual bool popupMenu(ZQ_Menu::Menu& menu, int32_t flags);
+    virtual bool popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu);
+    // The current tree first, then every selected control for entries meant for all of them, then the
+    // control. Chosen is the entry's number, 0 when nothing was chosen.
+    virtual bool dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, int32_t menuType, int32_t chosen,
+                                     const ZQ_MenuEntry* entry);
+    virtual void endMenu();
+    virtual void addPresetNavigationItems(int32_t subMenu, int32_t value);
+    // A submenu per graphic path, then the user-defined graphics, each with its first frame as icon.
+    virtual void buildGraphicsMenu(int32_t subMenu, int32_t value);
+    // Entry 0 to the last one added.
+    const ZQ_MenuEntry* getMenuEntries() const { return menuEntries.get(); }
+    int32_t getMenuItemCount() const { return menuItemCount; }
+    ZQ_ViewControl* getMenuOwner() const { return menuOwner; }
+    ZQ_Point getMenuPosition() const { return menuPosition; }
+    static const std::vector<ZQ_EditorCommand>& getEditorCommands();
+
+    // MIDI learn: commands to the engine through "MidiC", and the parameters being learned.
+    virtual void startMidiLearn(int32_t parameter);
+    virtual void addMidiLearnParameter(int32_t parameter);
+    virtual void stopMidiLearn();
+    virtual void removeMidiAssign(int32_t parameter);
+    virtual void clearMidiAssigns();
+    virtual void setMidiLearnSelection(int32_t parameter);
+    // Reads the product's MIDI assign file into the shared preferences view's map.
+    virtual void loadMidiAssignFile();
 
     // Simple boxes (a title, a text and "OK") wait in the queue; the timer shows one a tick, in order.
     void queueMessageBox(const std::string& title, const std::string& text) override;
@@ -467,6 +531,13 @@ class ZQ_ViewMan : public ZQ_Object,
 
     void deleteTreeAndRegistries();
 
+    // Menus
+    int32_t nextMenuItem();
+    void freeMenuTexts(bool logged);
+    // Writes {parameter, command} to "MidiC"; false when the product has no such parameter.
+    bool writeMidiCommand(int32_t parameter, int32_t command);
+    void selectOnlyForMidiLearn(int32_t parameter);
+
     // Script lines, one handler per keyword.
     void readPropertyLine(ZQ_ScriptTokenizer& line);
     void readParameterLine(ZQ_ScriptTokenizer& line);
@@ -588,6 +659,16 @@ class ZQ_ViewMan : public ZQ_Object,
     };
     std::vector<ScriptDefault> scriptDefaults;
     std::string author;
+
+    // Menu state
+    std::unique_ptr<ZQ_MenuEntry[]> menuEntries;
+    int32_t menuItemCount = 0;
+    int32_t subMenuCount = 0;
+    bool menuOpen = false;
+    bool menuSeparatorGuard = false;
+    ZQ_Point menuPosition;
+    ZQ_ViewControl* menuOwner = nullptr;
+    std::unique_ptr<ZQ_Menu::Menu> currentMenu;
 
     ZQ_NativeWindow* platformWindow = nullptr;
     // Undo, mouse, keys and text input

@@ -40,11 +40,25 @@ class TestBridge : public ZQ_View_Interface
     void view_setParameter(int32_t index, const void* value) override
     {
         const ZQ_ParameterInfo* info = getParamInfo(index, false);
-        if (info && info->kind() == ZQ_PARAM_BINARY)
+        if (info && info->isText())
         {
             const char* text = static_cast<const char*>(value);
             edits.push_back(std::string(info->key) + "=" + text);
             audioMan.setParameterValueComplex(index, text, int32_t(std::strlen(text)) + 1);
+        }
+        else if (info && info->kind() == ZQ_PARAM_BINARY)
+        {
+            // A data block of its whole size, recorded as 32-bit words.
+            const int32_t size = int32_t(info->maxValue);
+            std::string words;
+            for (int32_t at = 0; at + 4 <= size; at += 4)
+            {
+                int32_t word;
+                std::memcpy(&word, static_cast<const char*>(value) + at, sizeof word);
+                words += (at ? "," : "") + std::to_string(word);
+            }
+            edits.push_back(std::string(info->key) + "=" + words);
+            audioMan.setParameterValueComplex(index, static_cast<const char*>(value), size);
         }
         else if (info)
         {

@@ -189,3 +189,56 @@ TEST_F(FontControlTest, ACloneKeepsFontSizeAlignmentsAndOffset)
     EXPECT_EQ(clone->getFontVAlignment(), 2);
     EXPECT_FLOAT_EQ(clone->getFontVOffset(), 4.0f);
 }
+
+TEST_F(FontControlTest, TheFontSizeMenuTicksOnlyAnExactSize)
+{
+    viewMan.makeRoot();
+    viewMan.setEditMode(true);
+    auto control = make();
+    for (const auto& [size, expected] : {std::pair{12.0f, "12px"}, std::pair{12.5f, ""}})
+    {
+        control->setFontSize(size);
+        control->buildEditMenu({5, 5}, true);
+        std::vector<std::string> ticked;
+        const auto& shown = viewMan.lastMenu();
+        for (size_t i = 1; i < shown.entries.size(); ++i)
+            if (shown.path(int32_t(i)).rfind("Font Size > ", 0) == 0 && shown.entries[i].isChecked())
+                ticked.push_back(shown.entries[i].text);
+        EXPECT_EQ(ticked, expected[0] ? std::vector<std::string>{expected} : std::vector<std::string>{}) << size;
+        EXPECT_EQ(shown.texts("Font Size").size(), 15u);
+        EXPECT_EQ(shown.entry("Font Size > 72px")->value, 0x10013);
+    }
+    viewMan.menuChoice = "Font Size > 48px";
+    control->buildEditMenu({5, 5}, true);
+    EXPECT_FLOAT_EQ(control->getFontSize(), 48.0f);
+}
+
+TEST_F(FontControlTest, AFontChosenInOneSelectedControlIsSetOnAll)
+{
+    ZQ_ViewControl* root = viewMan.makeRoot();
+    viewMan.setEditMode(true);
+    std::vector<TextControl*> controls;
+    for (int i = 0; i < 3; ++i)
+    {
+        controls.push_back(make().release());
+        root->addChildControl(controls.back());
+    }
+    for (size_t i = 0; i < 2; ++i)
+    {
+        controls[i]->setEditFlags(controls[i]->getEditFlags() | ZQ_ViewControl::editSelected);
+        controls[i]->setNextSelected(i == 0 ? controls[1] : nullptr);
+    }
+    viewMan.setFirstSelected(controls[0]);
+    startLogCapture();
+    viewMan.menuChoice = "Font > C";
+    controls[1]->buildEditMenu({5, 5}, true);
+    EXPECT_NE(capturedLog().find("inserting A"), std::string::npos);
+    ASSERT_NE(controls[0]->getFont(), nullptr);
+    EXPECT_STREQ(controls[0]->getFont()->getName(), "C");
+    EXPECT_EQ(controls[1]->getFont(), controls[0]->getFont());
+    EXPECT_EQ(controls[2]->getFont(), nullptr); // not selected
+    const auto* entry = viewMan.lastMenu().entry("Font > C");
+    EXPECT_EQ(entry->flags & 0xFFFF0000u, ZQ_Menu::flagCheckable | ZQ_Menu::flagForSelection);
+    controls[1]->buildEditMenu({5, 5}, true);
+    EXPECT_TRUE(viewMan.lastMenu().entry("Font > C")->isChecked());
+}

@@ -630,8 +630,11 @@ TEST_F(ViewManTest, ThePlatformSuppliesContextMenuTextInputClipboardAndScreen)
     ASSERT_NE(viewMan.getDrawingContext(), nullptr);
     EXPECT_EQ(viewMan.getDrawingContext()->getWidth(), 40);
     EXPECT_EQ(viewMan.getEditRootBounds(), bounds);
-    viewMan.menuAnswer = 7;
-    EXPECT_EQ(viewMan.showMenu({1, 2}), 7);
+    viewMan.beginMenu(nullptr, {1, 2}, 0);
+    viewMan.addMenuItem(0, 7, "seven", nullptr, 0, nullptr);
+    EXPECT_FALSE(viewMan.showMenu(0, 0));
+    EXPECT_EQ(viewMan.lastMenu().texts(), (std::vector<std::string>{"seven"}));
+    EXPECT_FALSE(viewMan.getMenuState());
     viewMan.startTextInput(nullptr, 1, "abc", nullptr);
     EXPECT_TRUE(viewMan.isTextInputActive());
     viewMan.commitTextInput();
