@@ -31,6 +31,8 @@ class ZQ_Tree : public ZQ_Object
     void moveBefore(ZQ_Tree* sibling);
     // Makes this node the first of its chain; the others keep their order.
     void moveToFront();
+    // Takes this node out of its parent's and siblings' chain; its own children stay with it.
+    void unlink();
 
     ZQ_Tree* getPrevious() const { return previous; }
     ZQ_Tree* getNext() const { return next; }
@@ -45,5 +47,4 @@ class ZQ_Tree : public ZQ_Object
 
   private:
     void adoptChain(ZQ_Tree* node, ZQ_Tree* newParent);
-    void unlink();
 };

@@ -62,3 +62,33 @@ TEST_F(ShellTest, ReturnsOnceTheOpenerRunsAndReportsOnlyWhetherItStarted)
     setenv("PATH", (tmp / "nothing").c_str(), 1);
     EXPECT_EQ(ZQ_Platform::openFolder(tmp), 127);
 }
+
+TEST_F(ShellTest, AddressesGoToTheOpenerAsOneArgument)
+{
+    fakeOpener(0);
+    const std::string address = "https://example.org/a b?x=1&y=$(id)";
+    EXPECT_EQ(ZQ_Platform::openAddress(address), 0);
+    EXPECT_EQ(openerArguments(), address + "\n");
+}
+
+// Records the addresses instead of opening them.
+struct RecordingOpener : ZQ_Platform::AddressOpener
+{
+    RecordingOpener() { ZQ_Platform::setAddressOpener(this); }
+    ~RecordingOpener() override { ZQ_Platform::setAddressOpener(nullptr); }
+    int open(const std::string& address) override
+    {
+        opened.push_back(address);
+        return 0;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST(AddressOpenerTest, AnInstalledOpenerTakesTheAddressesButNoOptions)
+{
+    RecordingOpener recording;
+    EXPECT_EQ(ZQ_Platform::openAddress("https://example.org"), 0);
+    for (const char* address : {"-h", "--manual", ""})
+        EXPECT_EQ(ZQ_Platform::openAddress(address), 127) << address;
+    EXPECT_EQ(recording.opened, std::vector<std::string>{"https://example.org"});
+}

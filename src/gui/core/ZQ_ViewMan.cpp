@@ -10,7 +10,6 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/MidiAssignMap.h"
 #include "params/ZQ_ValueToStringObject.h"
-#include "platform/ZQ_Dialog.h"
 #include "platform/ZQ_NativeWindow.h"
 
 #include <algorithm>
@@ -570,13 +569,7 @@ void ZQ_ViewMan::timer()
     }
     if (timerListRebuildRequested) rebuildTimerControlList();
     ZQ_ViewControl::runTimers(firstTimer);
-    if (!queuedMessageBoxes.empty())
-    {
-        // Taken off first: a box shown modally lets the next tick in.
-        const auto [title, text] = std::move(queuedMessageBoxes.front());
-        queuedMessageBoxes.pop_front();
-        ZQ_Dialog::messageBox(title, text, ZQ_Dialog::Buttons::Ok);
-    }
+    serveMessageBoxes();
     drawRect(nullptr);
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
@@ -586,11 +579,6 @@ void ZQ_ViewMan::timer()
         redraw();
     }
     insideTimer = false;
-}
-
-void ZQ_ViewMan::queueMessageBox(const std::string& title, const std::string& text)
-{
-    queuedMessageBoxes.emplace_back(title, text);
 }
 
 void ZQ_ViewMan::redraw()

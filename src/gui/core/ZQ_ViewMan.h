@@ -11,6 +11,7 @@
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
+#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
 
@@ -32,6 +33,7 @@ class NamedValueList;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
+class ZQ_IPresetBrowserList;
 class ZQ_ScriptTokenizer;
 class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
@@ -279,9 +281,6 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
-    // Simple boxes (a title, a text and "OK") wait in the queue; the timer shows one a tick, in order.
-    void queueMessageBox(const std::string& title, const std::string& text) override;
-
     // Preferences: the editor's store as far as the control base needs it
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                          bool flags) override;
@@ -315,7 +314,6 @@ class ZQ_ViewMan : public ZQ_Object,
     void setSelectedName(const char* name) override;
     ZQ_StatusInfo* getStatusInfo(int32_t number) override;
     void setStatusInfoState(int32_t number, bool on) override;
-    void receiveCom(const char*, const char*) override {}
     void clearMidiLearnSelection() override;
     ZQ_IViewControl* findControl(const char* name) override;
     ZQ_Object* getTreeObject() override { return this; }
@@ -343,6 +341,32 @@ class ZQ_ViewMan : public ZQ_Object,
     void handleDragLeave(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
     ZQ_Point windowToEditor(ZQ_Point point) override;
 
+    // Editor messages and modal message boxes
+    static constexpr int32_t messageIdentify = 1;
+    static constexpr int32_t messageParametersChanged = 70;
+    static constexpr int32_t messageKeyText = 76;
+    static constexpr int32_t messageNoGuiQuery = 128;
+    static constexpr size_t maxClipboardReply = 959;
+    // An InterCom message addressed to the editor.
+    void receiveCom(const char* subject, const char* text) override;
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    // The pane that dims the editor behind a message box, made on first use; null without a first
+    // child of the root.
+    ZQ_ViewControl* showModalBlockerPane();
+    // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
+    void queueMessageBox(ZQ_View_IModalMessageBox* box);
+    // A warning box with that headline and text.
+    void queueMessageBox(const std::string& title, const std::string& text) override;
+    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
+    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
+    // The timer's step: a finished box goes, then the next queued box is built and shown.
+    void serveMessageBoxes();
+
+    // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
+    virtual void performCommand(int32_t command, const char* text, int32_t argument);
+    // The preset browser's list of that name behind the bridge, or null.
+    ZQ_IPresetBrowserList* findBrowserList(const char* name) const;
+
   protected:
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
@@ -366,6 +390,15 @@ class ZQ_ViewMan : public ZQ_Object,
     };
 
     void deleteTreeAndRegistries();
+
+    // Editor commands
+    void stepPreset(const char* listName, bool forward);
+    void answerMessageBox(int32_t command);
+    void broadcastToPresetViews(int32_t message);
+    // Web addresses: http and https only; null opens the maker's site.
+    void openWebAddress(const char* text);
+    void openFolderCommand(const char* text);
+    void submitPresetCode();
 
     // Script lines, one handler per keyword.
     void readPropertyLine(ZQ_ScriptTokenizer& line);
@@ -432,7 +465,6 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
     bool insideTimer = false;
-    std::deque<std::pair<std::string, std::string>> queuedMessageBoxes; // title and text
     bool editorEnabled = false;
     bool editMode = false;
     bool constructionHistory = false;
@@ -491,6 +523,9 @@ class ZQ_ViewMan : public ZQ_Object,
     std::string author;
 
     ZQ_NativeWindow* platformWindow = nullptr;
+    // Modal message boxes
+    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
+    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
 };
