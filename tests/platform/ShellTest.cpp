@@ -1,5 +1,6 @@
 #include "PlatformTestFolder.h"
 #include "platform/ZQ_Shell.h"
+#include "support/RecordingAddressOpener.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,22 +72,9 @@ TEST_F(ShellTest, AddressesGoToTheOpenerAsOneArgument)
     EXPECT_EQ(openerArguments(), address + "\n");
 }
 
-// Records the addresses instead of opening them.
-struct RecordingOpener : ZQ_Platform::AddressOpener
-{
-    RecordingOpener() { ZQ_Platform::setAddressOpener(this); }
-    ~RecordingOpener() override { ZQ_Platform::setAddressOpener(nullptr); }
-    int open(const std::string& address) override
-    {
-        opened.push_back(address);
-        return 0;
-    }
-    std::vector<std::string> opened;
-};
-
 TEST(AddressOpenerTest, AnInstalledOpenerTakesTheAddressesButNoOptions)
 {
-    RecordingOpener recording;
+    RecordingAddressOpener recording;
     EXPECT_EQ(ZQ_Platform::openAddress("https://example.org"), 0);
     for (const char* address : {"-h", "--manual", ""})
         EXPECT_EQ(ZQ_Platform::openAddress(address), 127) << address;

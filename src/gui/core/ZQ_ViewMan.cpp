@@ -109,6 +109,9 @@ void ZQ_ViewMan::beforeDelete()
     // Instance records and their preference views come with the editor's preference store.
     ZQ_STD::logPrintf("NO RECORD");
     if (viewInterface) viewInterface->beforeViewManDelete();
+    // The receivers work for this view manager: they go while it is still whole.
+    dropReceiver.reset();
+    busyDropReceivers.clear();
     deleteTreeAndRegistries();
 }
 
@@ -598,18 +601,6 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
     if (!platformWindow || !context || !context->getPixels()) return;
     platformWindow->present(context->getPixels(), context->getStride(), context->getHeight(), x, y, width,
                             height);
-}
-
-void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
-                                      std::vector<ZQ_Clipboard::Item>& items)
-{
-    // Without the preset library's file-type detection every path joins one file item.
-    if (paths.empty()) return;
-    ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths(paths));
-    item.setUserData("DropSource", ZQ_Clipboard::DropSource(0));
-    item.setUserData("Product", std::string(description.displayName));
-    item.setUserData("ShortModuleType", std::string());
-    items.push_back(std::move(item));
 }
 
 ZQ_Point ZQ_ViewMan::windowToEditor(ZQ_Point point)

@@ -10,6 +10,7 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_GuiOwner.h"
+#include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
@@ -281,6 +282,48 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
+    // Editor messages and modal message boxes
+    static constexpr int32_t messageIdentify = 1;
+    static constexpr int32_t messageParametersChanged = 70;
+    static constexpr int32_t messageKeyText = 76;
+    static constexpr int32_t messageNoGuiQuery = 128;
+    static constexpr size_t maxClipboardReply = 959;
+    // An InterCom message addressed to the editor.
+    void receiveCom(const char* subject, const char* text) override;
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    // The pane that dims the editor behind a message box, made on first use; null without a first
+    // child of the root.
+    ZQ_ViewControl* showModalBlockerPane();
+    // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
+    void queueMessageBox(ZQ_View_IModalMessageBox* box);
+    // A warning box with that headline and text.
+    void queueMessageBox(const std::string& title, const std::string& text) override;
+    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
+    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
+    // The timer's step: a finished box goes, then the next queued box is built and shown.
+    void serveMessageBoxes();
+
+    // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
+    virtual void performCommand(int32_t command, const char* text, int32_t argument);
+    // The preset browser's list of that name behind the bridge, or null.
+    ZQ_IPresetBrowserList* findBrowserList(const char* name) const;
+
+    // Drag and drop: a drag goes to the global drop receiver while there is one, else to the receiving
+    // control under the pointer, whose feedback the session keeps.
+    void handleDragEnter(ZQ_DragDrop::Session& session) override;
+    // A drag of soundset archives gets an archive receiver as the global drop receiver.
+    virtual void createArchiveReceiver(ZQ_DragDrop::Session& session);
+    void handleDragOver(ZQ_DragDrop::Session& session) override;
+    bool handleDrop(ZQ_DragDrop::Session& session) override;
+    void handleDragLeave(ZQ_DragDrop::Session& session) override;
+    // One file item per product, module type and kind of preset; paths that are no presets are left out.
+    void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
+                              std::vector<ZQ_Clipboard::Item>& items) override;
+    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceiver.get(); }
+    bool isArchiveInstallBusy() const;
+    bool isPresetDatabaseBusy() const;
+    void* getPresetsBrowserData() const;
+
     // Preferences: the editor's store as far as the control base needs it
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                          bool flags) override;
@@ -331,41 +374,8 @@ class ZQ_ViewMan : public ZQ_Object,
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    // No receivers yet: drags over the editor find nothing that takes them.
     ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
-    void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
-                              std::vector<ZQ_Clipboard::Item>& items) override;
-    void handleDragEnter(ZQ_DragDrop::Session&) override {}
-    void handleDragOver(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
-    bool handleDrop(ZQ_DragDrop::Session&) override { return false; }
-    void handleDragLeave(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
     ZQ_Point windowToEditor(ZQ_Point point) override;
-
-    // Editor messages and modal message boxes
-    static constexpr int32_t messageIdentify = 1;
-    static constexpr int32_t messageParametersChanged = 70;
-    static constexpr int32_t messageKeyText = 76;
-    static constexpr int32_t messageNoGuiQuery = 128;
-    static constexpr size_t maxClipboardReply = 959;
-    // An InterCom message addressed to the editor.
-    void receiveCom(const char* subject, const char* text) override;
-    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    // The pane that dims the editor behind a message box, made on first use; null without a first
-    // child of the root.
-    ZQ_ViewControl* showModalBlockerPane();
-    // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
-    void queueMessageBox(ZQ_View_IModalMessageBox* box);
-    // A warning box with that headline and text.
-    void queueMessageBox(const std::string& title, const std::string& text) override;
-    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
-    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
-    // The timer's step: a finished box goes, then the next queued box is built and shown.
-    void serveMessageBoxes();
-
-    // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
-    virtual void performCommand(int32_t command, const char* text, int32_t argument);
-    // The preset browser's list of that name behind the bridge, or null.
-    ZQ_IPresetBrowserList* findBrowserList(const char* name) const;
 
   protected:
     // The deferred redraw when the repaint countdown runs out.
@@ -390,6 +400,13 @@ class ZQ_ViewMan : public ZQ_Object,
     };
 
     void deleteTreeAndRegistries();
+
+    // Drag and drop
+    void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
+    // The global receiver goes; one whose archive job runs is kept until the job has ended.
+    void releaseDropReceiver();
+    void deleteFinishedDropReceivers();
+    ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
 
     // Editor commands
     void stepPreset(const char* listName, bool forward);
@@ -465,6 +482,12 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
     bool insideTimer = false;
+    // Modal message boxes
+    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
+    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
+    // Drop receivers: the global one, and those let go while their archive job still ran
+    std::unique_ptr<ZQ_IArchiveReceiver> dropReceiver;
+    std::vector<std::unique_ptr<ZQ_IArchiveReceiver>> busyDropReceivers;
     bool editorEnabled = false;
     bool editMode = false;
     bool constructionHistory = false;
@@ -523,9 +546,6 @@ class ZQ_ViewMan : public ZQ_Object,
     std::string author;
 
     ZQ_NativeWindow* platformWindow = nullptr;
-    // Modal message boxes
-    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
-    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
 };

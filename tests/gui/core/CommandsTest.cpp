@@ -2,7 +2,7 @@
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "gui/core/ZQ_ModalMessageBox.h"
-#include "platform/ZQ_Shell.h"
+#include "support/RecordingAddressOpener.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +16,6 @@ int32_t fourCC(const char* code)
     return int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
                    uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3])));
 }
-
-struct RecordingOpener : ZQ_Platform::AddressOpener
-{
-    RecordingOpener() { ZQ_Platform::setAddressOpener(this); }
-    ~RecordingOpener() override { ZQ_Platform::setAddressOpener(nullptr); }
-    int open(const std::string& address) override
-    {
-        opened.push_back(address);
-        return 0;
-    }
-    std::vector<std::string> opened;
-};
 
 // A box that records which handler its button called.
 class AnsweredBox : public ZQ_View_BaseModalMessageBox
@@ -53,7 +41,7 @@ class CommandsTest : public testing::Test
 
     PresetListBridge bridge;
     MessageViewMan viewMan{&bridge};
-    RecordingOpener opener;
+    RecordingAddressOpener opener;
 };
 
 TEST_F(CommandsTest, BoxButtonsCallTheirHandlerAndCloseTheBox)
