@@ -31,7 +31,7 @@ class ZQ_Tree : public ZQ_Object
     void moveBefore(ZQ_Tree* sibling);
     // Makes this node the first of its chain; the others keep their order.
     void moveToFront();
-    // Takes this node out of its parent's and siblings' chain; its own children stay with it.
+    // Takes this node out of its chain, joining its neighbours; its subtree stays with it.
     void unlink();
 
     ZQ_Tree* getPrevious() const { return previous; }

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/NamedValueList.h"
+#include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"

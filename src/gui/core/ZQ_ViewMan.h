@@ -10,7 +10,6 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_GuiOwner.h"
-#include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
@@ -34,6 +33,7 @@ class NamedValueList;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
+class ZQ_IArchiveReceiver;
 class ZQ_IPresetBrowserList;
 class ZQ_ScriptTokenizer;
 class ZQ_ValueToStringObject;
@@ -282,6 +282,26 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
+    // Preferences: the editor's store as far as the control base needs it
+    void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                         bool flags) override;
+    const char* getPreference(const char* section, const char* key, int32_t id) override;
+    // The stored value, else the default, which is stored.
+    int32_t getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
+                             int32_t type);
+    float getFloatPreference(const char* section, const char* key, int32_t id, float fallback, int32_t type);
+    const char* getStringPreference(const char* section, const char* key, int32_t id, const char* fallback,
+                                    int32_t type);
+    void setAuthor(const char* text) override { author = text ? text : ""; }
+    const std::string& getAuthor() const { return author; }
+    virtual void setPreferenceGUIInfo(const char*, const char*, int32_t, const ZQ_PreferenceDescription*) {}
+    virtual void registerListenerToPreference(const char* section, const char* key, int32_t id,
+                                              ZQ_View_IPreferenceListener* listener);
+    virtual void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
+                                                ZQ_View_IPreferenceListener* listener);
+    virtual void unregisterViewsPreferenceListeners() {}
+    size_t getNumPreferenceListeners() const { return preferenceListeners.size(); }
+
     // Editor messages and modal message boxes
     static constexpr int32_t messageIdentify = 1;
     static constexpr int32_t messageParametersChanged = 70;
@@ -323,26 +343,6 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isArchiveInstallBusy() const;
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
-
-    // Preferences: the editor's store as far as the control base needs it
-    void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
-                         bool flags) override;
-    const char* getPreference(const char* section, const char* key, int32_t id) override;
-    // The stored value, else the default, which is stored.
-    int32_t getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
-                             int32_t type);
-    float getFloatPreference(const char* section, const char* key, int32_t id, float fallback, int32_t type);
-    const char* getStringPreference(const char* section, const char* key, int32_t id, const char* fallback,
-                                    int32_t type);
-    void setAuthor(const char* text) override { author = text ? text : ""; }
-    const std::string& getAuthor() const { return author; }
-    virtual void setPreferenceGUIInfo(const char*, const char*, int32_t, const ZQ_PreferenceDescription*) {}
-    virtual void registerListenerToPreference(const char* section, const char* key, int32_t id,
-                                              ZQ_View_IPreferenceListener* listener);
-    virtual void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
-                                                ZQ_View_IPreferenceListener* listener);
-    virtual void unregisterViewsPreferenceListeners() {}
-    size_t getNumPreferenceListeners() const { return preferenceListeners.size(); }
 
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;
@@ -401,22 +401,6 @@ class ZQ_ViewMan : public ZQ_Object,
 
     void deleteTreeAndRegistries();
 
-    // Drag and drop
-    void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
-    // The global receiver goes; one whose archive job runs is kept until the job has ended.
-    void releaseDropReceiver();
-    void deleteFinishedDropReceivers();
-    ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
-
-    // Editor commands
-    void stepPreset(const char* listName, bool forward);
-    void answerMessageBox(int32_t command);
-    void broadcastToPresetViews(int32_t message);
-    // Web addresses: http and https only; null opens the maker's site.
-    void openWebAddress(const char* text);
-    void openFolderCommand(const char* text);
-    void submitPresetCode();
-
     // Script lines, one handler per keyword.
     void readPropertyLine(ZQ_ScriptTokenizer& line);
     void readParameterLine(ZQ_ScriptTokenizer& line);
@@ -435,6 +419,22 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* findControlForLine(const char* name, bool underContainer);
     // The text with the placeholder replaced, or false (logged) when it has none.
     bool insertParentName(std::string& text, const char* parentName);
+
+    // Drag and drop
+    void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
+    // The global receiver goes; one whose archive job runs is kept until the job has ended.
+    void releaseDropReceiver();
+    void deleteFinishedDropReceivers();
+    ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
+
+    // Editor commands
+    void stepPreset(const char* listName, bool forward);
+    void answerMessageBox(int32_t command);
+    void broadcastToPresetViews(int32_t message);
+    // Web addresses: http and https only; null opens the maker's site.
+    void openWebAddress(const char* text);
+    void openFolderCommand(const char* text);
+    void submitPresetCode();
 
     // State bytes
     bool deleting = false;

@@ -4,6 +4,7 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_IPresetBrowserList.h"
 #include "gui/core/ZQ_ViewControl.h"
 
