@@ -3,8 +3,8 @@
 // presets of which product) and of the content packages (archives, and the receiver that installs them).
 // Both are built above the GUI core and install their services here; without them every dropped path
 // is one plain file item and no archive receiver is made.
-#include "foundation/ZQ_TimerClient.h"
 #include "formats/common/ZQ_DragDropReceiver.h"
+#include "foundation/ZQ_TimerClient.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -31,9 +31,10 @@ void setLabel(ZQ_ViewControl* label, const std::string& text)
 
 ZQ_View_BaseModalMessageBox::ZQ_View_BaseModalMessageBox(std::string headline, std::string message,
                                                          std::string confirmText,
-                                                         const ZQ_ModalMessageBoxSpec* spec, ZQ_ViewMan* viewMan)
-    : spec(spec), headline(std::move(headline)), message(std::move(message)), confirmText(std::move(confirmText)),
-      viewMan(viewMan)
+                                                         const ZQ_ModalMessageBoxSpec* spec,
+                                                         ZQ_ViewMan* viewMan)
+    : spec(spec), headline(std::move(headline)), message(std::move(message)),
+      confirmText(std::move(confirmText)), viewMan(viewMan)
 {
 }
 

@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
-ZQ_View_SimpleMessageBox::ZQ_View_SimpleMessageBox(ZQ_ViewMan* viewMan, std::string headline, std::string message)
-    : ZQ_View_BaseModalMessageBox(std::move(headline), std::move(message), "OK", &ZQ_ModalMessageBoxSpec::confirmOnly,
-                                  viewMan)
+ZQ_View_SimpleMessageBox::ZQ_View_SimpleMessageBox(ZQ_ViewMan* viewMan, std::string headline,
+                                                   std::string message)
+    : ZQ_View_BaseModalMessageBox(std::move(headline), std::move(message), "OK",
+                                  &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan)
 {
 }
 
@@ -32,10 +33,11 @@ namespace
 std::string wavetableMessage(const char* fileName)
 {
     char text[ZQ_View_WavetableFileMissingMessageBox::messageSize];
-    std::snprintf(text, sizeof text,
-                  "Wavetable file '%s' could not be found in preset or wavetable directory. Maybe it was moved or "
-                  "renamed.\nPlease check wavetable settings.",
-                  fileName ? fileName : "");
+    std::snprintf(
+        text, sizeof text,
+        "Wavetable file '%s' could not be found in preset or wavetable directory. Maybe it was moved or "
+        "renamed.\nPlease check wavetable settings.",
+        fileName ? fileName : "");
     return text;
 }
 } // namespace
@@ -47,10 +49,11 @@ ZQ_View_WavetableFileMissingMessageBox::ZQ_View_WavetableFileMissingMessageBox(Z
 }
 
 ZQ_View_BaseLatencyEmergencyMessageBox::ZQ_View_BaseLatencyEmergencyMessageBox(ZQ_ViewMan* viewMan)
-    : ZQ_View_SimpleMessageBox(viewMan, "Base Latency Reset",
-                               "'Base Latency' was reset to the default setting of '16 samples' due to your host "
-                               "sending irregular buffer sizes.\n\nFor more information refer to the manual "
-                               "section Configuration > Audio > Base Latency\n")
+    : ZQ_View_SimpleMessageBox(
+          viewMan, "Base Latency Reset",
+          "'Base Latency' was reset to the default setting of '16 samples' due to your host "
+          "sending irregular buffer sizes.\n\nFor more information refer to the manual "
+          "section Configuration > Audio > Base Latency\n")
 {
 }
 

@@ -282,6 +282,9 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
+    // Simple boxes (a title, a text and "OK") wait in the queue; the timer shows one a tick, in order.
+    void queueMessageBox(const std::string& title, const std::string& text) override;
+
     // Preferences: the editor's store as far as the control base needs it
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
                          bool flags) override;
@@ -316,8 +319,6 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* showModalBlockerPane();
     // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
     void queueMessageBox(ZQ_View_IModalMessageBox* box);
-    // A warning box with that headline and text.
-    void queueMessageBox(const std::string& title, const std::string& text) override;
     ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
     size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
     // The timer's step: a finished box goes, then the next queued box is built and shown.

@@ -37,7 +37,8 @@ bool isWebAddress(const std::string& address)
 
 void openChecked(const std::string& target)
 {
-    if (ZQ_Platform::openAddress(target) != 0) ZQ_STD::logPrintf("Error: could not open '%s'", target.c_str());
+    if (ZQ_Platform::openAddress(target) != 0)
+        ZQ_STD::logPrintf("Error: could not open '%s'", target.c_str());
 }
 } // namespace
 
@@ -45,15 +46,27 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
 {
     switch (command)
     {
-    case ZQ_FourCC("nepr"): stepPreset(text, true); break;
-    case ZQ_FourCC("pvpr"): stepPreset(text, false); break;
+    case ZQ_FourCC("nepr"):
+        stepPreset(text, true);
+        break;
+    case ZQ_FourCC("pvpr"):
+        stepPreset(text, false);
+        break;
     case ZQ_FourCC("mmCC"):
     case ZQ_FourCC("mmDC"):
-    case ZQ_FourCC("mmAC"): answerMessageBox(command); break;
+    case ZQ_FourCC("mmAC"):
+        answerMessageBox(command);
+        break;
     case ZQ_FourCC("_web"):
-    case ZQ_FourCC("_lnk"): openWebAddress(text); break;
-    case ZQ_FourCC("_dir"): openFolderCommand(text); break;
-    case ZQ_FourCC("_pst"): submitPresetCode(); break;
+    case ZQ_FourCC("_lnk"):
+        openWebAddress(text);
+        break;
+    case ZQ_FourCC("_dir"):
+        openFolderCommand(text);
+        break;
+    case ZQ_FourCC("_pst"):
+        submitPresetCode();
+        break;
     case ZQ_FourCC("tgsj"):
         if (ZQ_IPresetBrowserList* list = findBrowserList("Presets"))
         {
@@ -73,18 +86,30 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     case ZQ_FourCC("tgti"):
         if (ZQ_IPresetBrowserList* list = findBrowserList("Presets")) list->toggleTagInspector();
         break;
-    case ZQ_FourCC("folU"): broadcastToPresetViews(111); break;
-    case ZQ_FourCC("cleF"): broadcastToPresetViews(112); break;
-    case ZQ_FourCC("resP"): broadcastToPresetViews(113); break;
-    case ZQ_FourCC("pbSD"): broadcastToPresetViews(123); break;
-    case ZQ_FourCC("pbSS"): broadcastToPresetViews(124); break;
-    default: break;
+    case ZQ_FourCC("folU"):
+        broadcastToPresetViews(111);
+        break;
+    case ZQ_FourCC("cleF"):
+        broadcastToPresetViews(112);
+        break;
+    case ZQ_FourCC("resP"):
+        broadcastToPresetViews(113);
+        break;
+    case ZQ_FourCC("pbSD"):
+        broadcastToPresetViews(123);
+        break;
+    case ZQ_FourCC("pbSS"):
+        broadcastToPresetViews(124);
+        break;
+    default:
+        break;
     }
 }
 
 ZQ_IPresetBrowserList* ZQ_ViewMan::findBrowserList(const char* name) const
 {
-    return viewInterface ? dynamic_cast<ZQ_IPresetBrowserList*>(viewInterface->findPresetList(name)) : nullptr;
+    return viewInterface ? dynamic_cast<ZQ_IPresetBrowserList*>(viewInterface->findPresetList(name))
+                         : nullptr;
 }
 
 void ZQ_ViewMan::stepPreset(const char* listName, bool forward)
@@ -148,7 +173,8 @@ void ZQ_ViewMan::submitPresetCode()
         ZQ_STD::logPrintf("not Nebulo");
         return;
     }
-    const ZQ_ParameterInfo* parameter = viewInterface ? viewInterface->findParameter("FDN", "Params") : nullptr;
+    const ZQ_ParameterInfo* parameter =
+        viewInterface ? viewInterface->findParameter("FDN", "Params") : nullptr;
     if (!parameter) return;
     char shown[256] = {};
     viewInterface->getParameterText(parameter->ParamID, nullptr, shown, sizeof shown);

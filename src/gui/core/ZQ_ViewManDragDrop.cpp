@@ -23,7 +23,8 @@ bool wantsArchiveReceiver(const ZQ_Clipboard::Clipboard& clipboard, ZQ_DropServi
     for (const ZQ_Clipboard::Item& item : clipboard.items)
         if (filesOf(item) && item.fileType == ZQ_Clipboard::kTypeSoundSet) return true;
     for (const ZQ_Clipboard::Item& item : clipboard.items)
-        if (const ZQ_Clipboard::Paths* paths = filesOf(item); paths && item.fileType == ZQ_Clipboard::kTypeFolder)
+        if (const ZQ_Clipboard::Paths* paths = filesOf(item);
+            paths && item.fileType == ZQ_Clipboard::kTypeFolder)
             return std::all_of(paths->begin(), paths->end(),
                                [&services](const auto& path) { return services.archiveFileExists(path); });
     return false;
@@ -156,7 +157,8 @@ void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& 
         auto same = std::find_if(groups.begin(), groups.end(),
                                  [&type](const Group& group)
                                  {
-                                     return group.type.kind == type.kind && group.type.product == type.product &&
+                                     return group.type.kind == type.kind &&
+                                            group.type.product == type.product &&
                                             group.type.shortModuleType == type.shortModuleType;
                                  });
         if (same == groups.end()) same = groups.insert(groups.end(), Group{std::move(type), {}});
@@ -182,7 +184,8 @@ bool ZQ_ViewMan::isArchiveInstallBusy() const
 bool ZQ_ViewMan::isPresetDatabaseBusy() const
 {
     const ZQ_IPresetBrowserList* list = findBrowserList("Presets");
-    return !(list && list->hasPresetDatabase() && list->getScanState() == ZQ_IPresetBrowserList::scanStateReady);
+    return !(list && list->hasPresetDatabase() &&
+             list->getScanState() == ZQ_IPresetBrowserList::scanStateReady);
 }
 
 void* ZQ_ViewMan::getPresetsBrowserData() const

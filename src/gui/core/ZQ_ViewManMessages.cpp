@@ -29,8 +29,9 @@ void ZQ_ViewMan::receiveCom(const char* subject, const char* text)
         const size_t colon = content.find(':');
         if (colon == std::string::npos)
         {
-            ZQ_STD::logPrintf("error: ZQ_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage no delimiter "
-                              "':' found");
+            ZQ_STD::logPrintf(
+                "error: ZQ_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage no delimiter "
+                "':' found");
             ZQ_STD::logPrintf("ZQ_ViewMan::receiveCom failed to parse %s %s", subject, content.c_str());
             return;
         }
@@ -52,13 +53,15 @@ void ZQ_ViewMan::receiveCom(const char* subject, const char* text)
         std::string clipboardText = getClipboardText();
         if (clipboardText.size() > maxClipboardReply)
         {
-            ZQ_STD::logPrintf("Error: got more text from clipboard than i can handle (%d chars). Will cut after %d "
-                              "chars.",
-                              int(clipboardText.size()), int(maxClipboardReply));
+            ZQ_STD::logPrintf(
+                "Error: got more text from clipboard than i can handle (%d chars). Will cut after %d "
+                "chars.",
+                int(clipboardText.size()), int(maxClipboardReply));
             clipboardText.resize(maxClipboardReply);
         }
         if (viewInterface)
-            viewInterface->sendInterComMessage(content.c_str(), "STRING_FROM_CLIPBOARD_PASTED", clipboardText.c_str());
+            viewInterface->sendInterComMessage(content.c_str(), "STRING_FROM_CLIPBOARD_PASTED",
+                                               clipboardText.c_str());
     }
     else if (is(subject, "COPY_STRING_TO_CLIPBOARD"))
     {
@@ -73,7 +76,9 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
     case messageIdentify:
         if (data) *static_cast<ZQ_Object**>(data) = this;
         return;
-    case messageParametersChanged: requestParameterRefresh(); return;
+    case messageParametersChanged:
+        requestParameterRefresh();
+        return;
     case messageKeyText:
     {
         const char* text = static_cast<const char*>(data);
@@ -85,7 +90,8 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
         handleKeyEvent(uint8_t(*text), flags);
         return;
     }
-    default: ZQ_Object::receiveMessage(sender, message, param, data);
+    default:
+        ZQ_Object::receiveMessage(sender, message, param, data);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "gui/core/ZQ_ModalMessageBox.h"
-#include "support/RecordingAddressOpener.h"
 #include "support/CapturedLog.h"
+#include "support/RecordingAddressOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ class AnsweredBox : public ZQ_View_BaseModalMessageBox
 {
   public:
     AnsweredBox(ZQ_ViewMan* viewMan, std::string& answer)
-        : ZQ_View_BaseModalMessageBox("h", "m", "OK", &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan), answer(answer)
+        : ZQ_View_BaseModalMessageBox("h", "m", "OK", &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan),
+          answer(answer)
     {
     }
     void onConfirmButtonClicked() override { answer = "confirm"; }
@@ -37,7 +38,10 @@ class CommandsTest : public testing::Test
 {
   protected:
     void SetUp() override { viewMan.addEditorPane(); }
-    void perform(const char* code, const char* text = nullptr) { viewMan.performCommand(fourCC(code), text, 0); }
+    void perform(const char* code, const char* text = nullptr)
+    {
+        viewMan.performCommand(fourCC(code), text, 0);
+    }
 
     PresetListBridge bridge;
     MessageViewMan viewMan{&bridge};
@@ -75,7 +79,8 @@ TEST_F(CommandsTest, LinksOpenOnlyWebAddresses)
         perform("_lnk", address);
         perform("_web", address);
     }
-    for (const char* refused : {"/bin/sh", "file:///etc", "-h", "javascript:alert(1)", "ftp://example.org", "https:"})
+    for (const char* refused :
+         {"/bin/sh", "file:///etc", "-h", "javascript:alert(1)", "ftp://example.org", "https:"})
     {
         perform("_lnk", refused);
         perform("_web", refused);
@@ -84,7 +89,8 @@ TEST_F(CommandsTest, LinksOpenOnlyWebAddresses)
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/a", "https://example.org/a",
                                                        "http://example.org", "http://example.org",
                                                        "HTTPS://EXAMPLE.ORG", "HTTPS://EXAMPLE.ORG"}));
-    EXPECT_NE(log.find("Refused to open '/bin/sh': only http and https addresses are opened"), std::string::npos);
+    EXPECT_NE(log.find("Refused to open '/bin/sh': only http and https addresses are opened"),
+              std::string::npos);
     EXPECT_NE(log.find("Refused to open 'file:///etc'"), std::string::npos);
 }
 
@@ -163,7 +169,7 @@ TEST_F(CommandsTest, PresetViewCommandsAreBroadcastWithPresets)
     viewMan.getRootControl()->addChildControl(view);
     for (const char* code : {"folU", "cleF", "resP", "pbSD", "pbSS", "zzzz", "FOLU"})
         perform(code);
-    EXPECT_EQ(view->heard, (std::vector<std::string>{"111 Presets", "112 Presets", "113 Presets", "123 Presets",
-                                                     "124 Presets"}));
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"111 Presets", "112 Presets", "113 Presets",
+                                                     "123 Presets", "124 Presets"}));
 }
 } // namespace

@@ -142,8 +142,8 @@ TEST_F(DragDropTest, AnArchiveReceiverTakesEveryEventOfItsDrag)
     EXPECT_EQ(core().feedback.insert, "soundset");
     EXPECT_TRUE(viewMan.handleDrop(session()));
     viewMan.handleDragLeave(session());
-    EXPECT_EQ(services.events, (Events{"archive enter", "archive over", "archive over", "archive drop",
-                                       "archive leave"}));
+    EXPECT_EQ(services.events,
+              (Events{"archive enter", "archive over", "archive over", "archive drop", "archive leave"}));
 }
 
 TEST_F(DragDropTest, APresetDragGoesToTheControlUnderThePointer)
@@ -163,8 +163,8 @@ TEST_F(DragDropTest, MovingToAnotherReceiverLeavesTheFirstBeforeEnteringTheSecon
     over(10, 10);
     over(20, 10);
     over(310, 10);
-    EXPECT_EQ(services.events, (Events{"left enter", "left over", "left over", "left leave", "right enter",
-                                       "right over"}));
+    EXPECT_EQ(services.events,
+              (Events{"left enter", "left over", "left over", "left leave", "right enter", "right over"}));
     over(700, 10); // outside every control
     EXPECT_EQ(services.events.back(), "right leave");
     EXPECT_EQ(core().feedback.message, "Not Allowed");
@@ -178,7 +178,8 @@ TEST_F(DragDropTest, FoldersGetTheArchiveReceiverOnlyWhenAllAreArchives)
         std::vector<std::filesystem::path> folders;
         bool receiver;
     };
-    for (const Case& dragged : {Case{{"/in/A.pack", "/in/B.pack"}, true}, Case{{"/in/A.pack", "/in/Plain"}, false}})
+    for (const Case& dragged :
+         {Case{{"/in/A.pack", "/in/B.pack"}, true}, Case{{"/in/A.pack", "/in/Plain"}, false}})
     {
         enter({files(dragged.folders, ZQ_Clipboard::kTypeFolder)});
         EXPECT_EQ(viewMan.getDropReceiver() != nullptr, dragged.receiver) << dragged.folders.back();
@@ -210,7 +211,8 @@ TEST_F(DragDropTest, AReceiverWhoseJobRunsOutlivesLaterDrags)
 
 TEST_F(DragDropTest, LeavingClearsTheFeedbackAndCountsTheFiles)
 {
-    ZQ_Clipboard::Item promised(ZQ_Clipboard::filesType, static_cast<ZQ_Clipboard::Promiser*>(nullptr), 3, true);
+    ZQ_Clipboard::Item promised(ZQ_Clipboard::filesType, static_cast<ZQ_Clipboard::Promiser*>(nullptr), 3,
+                                true);
     enter({files({"/in/a.qmp", "/in/b.qmp"}, ZQ_Clipboard::kTypePluginPreset), promised,
            ZQ_Clipboard::Item(0, std::string("text"))});
     over(10, 10);
@@ -229,7 +231,8 @@ TEST_F(DragDropTest, CopiedFilesMakeOneItemPerKindOfPreset)
     std::vector<ZQ_Clipboard::Item> items;
     viewMan.copyFilesToClipboard({"/p/a.qmp", "/p/notes.txt", "/p/equal.tun", "/p/b.qmp"}, items);
     ASSERT_EQ(items.size(), 2u);
-    const auto paths = [](const ZQ_Clipboard::Item& item) { return boost::get<ZQ_Clipboard::Paths>(item.payload); };
+    const auto paths = [](const ZQ_Clipboard::Item& item)
+    { return boost::get<ZQ_Clipboard::Paths>(item.payload); };
     EXPECT_EQ(paths(items[0]), (ZQ_Clipboard::Paths{"/p/a.qmp", "/p/b.qmp"}));
     EXPECT_EQ(items[0].fileType, ZQ_Clipboard::kTypePluginPreset);
     EXPECT_EQ(paths(items[1]), ZQ_Clipboard::Paths{"/p/equal.tun"});
@@ -238,7 +241,8 @@ TEST_F(DragDropTest, CopiedFilesMakeOneItemPerKindOfPreset)
     {
         EXPECT_EQ(item.type, ZQ_Clipboard::filesType);
         EXPECT_EQ(boost::any_cast<ZQ_Clipboard::DropSource>(item.getUserData("DropSource")), 0);
-        EXPECT_EQ(boost::any_cast<std::string>(item.getUserData("Product")), viewMan.getProcessDescription().productName);
+        EXPECT_EQ(boost::any_cast<std::string>(item.getUserData("Product")),
+                  viewMan.getProcessDescription().productName);
     }
     EXPECT_EQ(boost::any_cast<std::string>(items[1].getUserData("ShortModuleType")), "Tuning");
 }

@@ -25,7 +25,8 @@ class MessageBoxesTest : public testing::Test
     int32_t boxPanes()
     {
         int32_t count = 0;
-        for (ZQ_ViewControl* child = blocker()->getFirstChildControl(); child; child = child->getNextControl())
+        for (ZQ_ViewControl* child = blocker()->getFirstChildControl(); child;
+             child = child->getNextControl())
             count += std::strcmp(child->getName(), "ModalMessageBoxPane") == 0;
         return count;
     }
@@ -77,9 +78,10 @@ TEST_F(MessageBoxesTest, AMissingWavetableIsNamedInTheSentence)
     viewMan.receiveCom("COM_WAVETABLE_MISSING", "a.wav");
     viewMan.timer();
     EXPECT_EQ(text("ModalMessageHeadlineLabel"), "File Missing");
-    EXPECT_EQ(text("ModalMessageMessageLabel"),
-              "Wavetable file 'a.wav' could not be found in preset or wavetable directory. Maybe it was moved or "
-              "renamed.\nPlease check wavetable settings.");
+    EXPECT_EQ(
+        text("ModalMessageMessageLabel"),
+        "Wavetable file 'a.wav' could not be found in preset or wavetable directory. Maybe it was moved or "
+        "renamed.\nPlease check wavetable settings.");
     EXPECT_EQ(text("ModalMessageConfirmLabel"), "OK");
     EXPECT_EQ(viewMan.control("ModalMessageAbortButton"), nullptr);
     EXPECT_EQ(viewMan.control("ModalMessageDisagreeButton"), nullptr);
@@ -125,9 +127,10 @@ TEST_F(MessageBoxesTest, AnotherBoxReplacesTheBoxPane)
 class BareBox : public ZQ_View_SimpleMessageBox
 {
   public:
-    static inline const ZQ_ModalMessageBoxSpec bare{false, false,
-                                                    "CONTROL type='Pane' name='ModalMessageBoxPane' bounds='0 0 10 "
-                                                    "10' parent='*placeholder*' layerMask='1'\n"};
+    static inline const ZQ_ModalMessageBoxSpec bare{
+        false, false,
+        "CONTROL type='Pane' name='ModalMessageBoxPane' bounds='0 0 10 "
+        "10' parent='*placeholder*' layerMask='1'\n"};
     explicit BareBox(ZQ_ViewMan* viewMan) : ZQ_View_SimpleMessageBox(viewMan, "h", "m") { spec = &bare; }
 };
 
@@ -137,8 +140,8 @@ TEST_F(MessageBoxesTest, ABoxWithMissingControlsIsLoggedAndDropped)
     startLogCapture();
     viewMan.timer();
     const std::string log = capturedLog();
-    for (const char* name : {"ModalMessageConfirmButton", "ModalMessageConfirmLabel", "ModalMessageHeadlineLabel",
-                             "ModalMessageMessageLabel"})
+    for (const char* name : {"ModalMessageConfirmButton", "ModalMessageConfirmLabel",
+                             "ModalMessageHeadlineLabel", "ModalMessageMessageLabel"})
         EXPECT_NE(log.find(std::string("Error! ZQ_View_BaseModalMessageBox::init can't find ") + name),
                   std::string::npos)
             << name;
@@ -227,10 +230,25 @@ TEST_F(MessageBoxesTest, TheConfirmAndAbortLayoutBuildsItsControls)
         {"Pane 5891", "ModalMessageBoxPane", {0, 0, 290, 40}, 1, "Radius", "12.00"},
         {"ModalMessageHeadlineLabel", "ModalMessageBoxPane", {10, 5, 270, 30}, 1, "FontSize", "18.00"},
         {"ModalMessageMessageLabel", "ModalMessageBoxPane", {15, 51, 260, 110}, 1, "FontVAlignment", "0"},
-        {"ModalMessageConfirmButton", "ModalMessageBoxPane", {180, 180, 100, 30}, 1, "ActionID#1", "6D6D4343"},
-        {"ModalMessageConfirmLabel", "ModalMessageConfirmButton", {2, 5, 96, 20}, 0xFFFFFFFF, "clickThrough", "YES"},
+        {"ModalMessageConfirmButton",
+         "ModalMessageBoxPane",
+         {180, 180, 100, 30},
+         1,
+         "ActionID#1",
+         "6D6D4343"},
+        {"ModalMessageConfirmLabel",
+         "ModalMessageConfirmButton",
+         {2, 5, 96, 20},
+         0xFFFFFFFF,
+         "clickThrough",
+         "YES"},
         {"ModalMessageAbortButton", "ModalMessageBoxPane", {10, 180, 160, 30}, 1, "ActionID#1", "6D6D4143"},
-        {"ModalMessageAbortLabel", "ModalMessageAbortButton", {5, 5, 150, 20}, 0xFFFFFFFF, "parentLabel", "yes"},
+        {"ModalMessageAbortLabel",
+         "ModalMessageAbortButton",
+         {5, 5, 150, 20},
+         0xFFFFFFFF,
+         "parentLabel",
+         "yes"},
     };
     for (const ScriptControlRow& row : rows)
     {
@@ -241,7 +259,8 @@ TEST_F(MessageBoxesTest, TheConfirmAndAbortLayoutBuildsItsControls)
         EXPECT_STREQ(parent->getName(), row.parent) << row.name;
         const ZQ_Rect& bounds = control->getBounds();
         const ZQ_Rect& origin = parent->getBounds();
-        EXPECT_EQ((ZQ_Rect{bounds.x - origin.x, bounds.y - origin.y, bounds.w, bounds.h}), row.relative) << row.name;
+        EXPECT_EQ((ZQ_Rect{bounds.x - origin.x, bounds.y - origin.y, bounds.w, bounds.h}), row.relative)
+            << row.name;
         EXPECT_EQ(control->getLayerMask(), row.layerMask) << row.name;
         EXPECT_EQ(control->properties[row.property], row.value) << row.name;
     }

@@ -42,11 +42,13 @@ TEST_F(MessagesTest, AReportWithoutAColonIsLoggedTwiceAndDropped)
     startLogCapture();
     viewMan.receiveCom("COM_AUDIO_PREF_STATE_REPORT", "BaseLatencyBuffer16");
     const std::string log = capturedLog();
-    EXPECT_NE(log.find("error: ZQ_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage no delimiter ':' "
-                       "found"),
-              std::string::npos);
-    EXPECT_NE(log.find("ZQ_ViewMan::receiveCom failed to parse COM_AUDIO_PREF_STATE_REPORT BaseLatencyBuffer16"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("error: ZQ_PreferencesAudio::decodeAudioPreferenceStateIntercomMessage no delimiter ':' "
+                 "found"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find("ZQ_ViewMan::receiveCom failed to parse COM_AUDIO_PREF_STATE_REPORT BaseLatencyBuffer16"),
+        std::string::npos);
     EXPECT_EQ(viewMan.getPreference("AudioPrefs", "BaseLatencyBuffer16", 0), nullptr);
 }
 
@@ -75,8 +77,9 @@ TEST_F(MessagesTest, TheClipboardGoesToTheRequesterCutTo959Characters)
     viewMan.clipboard = std::string(1000, 'c');
     startLogCapture();
     viewMan.receiveCom("REQUEST_STRING_FROM_CLIPBOARD", "Presets");
-    EXPECT_NE(capturedLog().find("Error: got more text from clipboard than i can handle (1000 chars). Will cut after "
-                                 "959 chars."),
+    EXPECT_NE(capturedLog().find(
+                  "Error: got more text from clipboard than i can handle (1000 chars). Will cut after "
+                  "959 chars."),
               std::string::npos);
     ASSERT_EQ(bridge.sent.size(), 2u);
     EXPECT_EQ(bridge.sent[1], "Presets|STRING_FROM_CLIPBOARD_PASTED|" + std::string(959, 'c'));
