@@ -1,5 +1,6 @@
 #include "platform/ZQ_Shell.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
@@ -27,20 +28,16 @@ int spawnDetached(char* const argv[])
     posix_spawnattr_destroy(&attributes);
     return result;
 }
-} // namespace
 
-int openFolder(const std::filesystem::path& folder)
+// Starts "xdg-open" with the target as its one argument. A short-lived middle process starts the opener
+// and ends at once, so the opener is reaped by init and the caller waits only for the start, however
+// long the file manager or browser takes.
+int startOpener(const std::string& target)
 {
-    // An absolute path never starts with "-", so xdg-open cannot take it for an option.
-    std::error_code error;
-    const std::string target = std::filesystem::absolute(folder, error).string();
-    if (error) return 127;
     char program[] = "xdg-open";
     std::string argument = target;
     char* argv[] = {program, argument.data(), nullptr};
 
-    // A short-lived middle process starts the opener and ends at once, so the opener is reaped by init
-    // and the caller waits only for the start, however long the file manager takes.
     const pid_t middle = ::fork();
     if (middle < 0) return 127;
     if (middle == 0) ::_exit(spawnDetached(argv) == 0 ? 0 : 127);
@@ -52,5 +49,36 @@ int openFolder(const std::filesystem::path& folder)
     if (waited < 0)
         return 0; // the host reaps its children itself (SIGCHLD ignored): the start is all we know
     return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
+}
+
+class DesktopOpener final : public AddressOpener
+{
+  public:
+    int open(const std::string& address) override { return startOpener(address); }
+};
+
+std::atomic<AddressOpener*> installedOpener{nullptr};
+} // namespace
+
+int openFolder(const std::filesystem::path& folder)
+{
+    // An absolute path never starts with "-", so xdg-open cannot take it for an option.
+    std::error_code error;
+    const std::string target = std::filesystem::absolute(folder, error).string();
+    if (error) return 127;
+    return startOpener(target);
+}
+
+int openAddress(const std::string& address)
+{
+    if (address.empty() || address.front() == '-') return 127;
+    static DesktopOpener desktop;
+    AddressOpener* opener = installedOpener.load();
+    return (opener ? *opener : static_cast<AddressOpener&>(desktop)).open(address);
+}
+
+void setAddressOpener(AddressOpener* opener)
+{
+    installedOpener.store(opener);
 }
 } // namespace ZQ_Platform

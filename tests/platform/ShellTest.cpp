@@ -1,5 +1,6 @@
 #include "PlatformTestFolder.h"
 #include "platform/ZQ_Shell.h"
+#include "support/RecordingAddressOpener.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,4 +62,21 @@ TEST_F(ShellTest, ReturnsOnceTheOpenerRunsAndReportsOnlyWhetherItStarted)
     EXPECT_EQ(openerArguments(), tmp.string() + "\n");
     setenv("PATH", (tmp / "nothing").c_str(), 1);
     EXPECT_EQ(ZQ_Platform::openFolder(tmp), 127);
+}
+
+TEST_F(ShellTest, AddressesGoToTheOpenerAsOneArgument)
+{
+    fakeOpener(0);
+    const std::string address = "https://example.org/a b?x=1&y=$(id)";
+    EXPECT_EQ(ZQ_Platform::openAddress(address), 0);
+    EXPECT_EQ(openerArguments(), address + "\n");
+}
+
+TEST(AddressOpenerTest, AnInstalledOpenerTakesTheAddressesButNoOptions)
+{
+    RecordingAddressOpener recording;
+    EXPECT_EQ(ZQ_Platform::openAddress("https://example.org"), 0);
+    for (const char* address : {"-h", "--manual", ""})
+        EXPECT_EQ(ZQ_Platform::openAddress(address), 127) << address;
+    EXPECT_EQ(recording.opened, std::vector<std::string>{"https://example.org"});
 }

@@ -70,6 +70,7 @@ class SessionCore
     Feedback feedback;
     bool feedbackChanged = false;
     bool droppedHere = false; // the drop landed in this editor's window
+    int32_t fileCount = 0;    // the files of the dragged items, counted when the drag leaves
 };
 
 // The handle receivers get; it refers to the view manager's session core.

@@ -3,6 +3,7 @@
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/vst3/ZQ_VST3_Processor_ZOF2.h"
 #include "formats/vst3/ZQ_VST3_Text.h"
+#include "foundation/ZQ_ProductSite.h"
 
 #include <cstring>
 
@@ -16,7 +17,7 @@ const vst3::PFactoryInfo& factoryInfo()
     {
         vst3::PFactoryInfo made{};
         ZQ_VST3_Text::copyField(made.vendor, sizeof made.vendor, "q-vo");
-        ZQ_VST3_Text::copyField(made.url, sizeof made.url, "https://www.q-vo.com");
+        ZQ_VST3_Text::copyField(made.url, sizeof made.url, makerSiteAddress);
         ZQ_VST3_Text::copyField(made.email, sizeof made.email, "mailto:support@q-vo.com");
         made.flags = vst3::PFactoryInfo::kUnicode;
         return made;

@@ -6,12 +6,12 @@
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_DropServices.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/MidiAssignMap.h"
 #include "params/ZQ_ValueToStringObject.h"
-#include "platform/ZQ_Dialog.h"
 #include "platform/ZQ_NativeWindow.h"
 
 #include <algorithm>
@@ -111,6 +111,9 @@ void ZQ_ViewMan::beforeDelete()
     // Instance records and their preference views come with the editor's preference store.
     ZQ_STD::logPrintf("NO RECORD");
     if (viewInterface) viewInterface->beforeViewManDelete();
+    // The receivers work for this view manager: they go while it is still whole.
+    dropReceiver.reset();
+    busyDropReceivers.clear();
     deleteTreeAndRegistries();
 }
 
@@ -553,13 +556,7 @@ void ZQ_ViewMan::timer()
     }
     if (timerListRebuildRequested) rebuildTimerControlList();
     ZQ_ViewControl::runTimers(firstTimer);
-    if (!queuedMessageBoxes.empty())
-    {
-        // Taken off first: a box shown modally lets the next tick in.
-        const auto [title, text] = std::move(queuedMessageBoxes.front());
-        queuedMessageBoxes.pop_front();
-        ZQ_Dialog::messageBox(title, text, ZQ_Dialog::Buttons::Ok);
-    }
+    serveMessageBoxes();
     drawRect(nullptr);
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
@@ -569,11 +566,6 @@ void ZQ_ViewMan::timer()
         redraw();
     }
     insideTimer = false;
-}
-
-void ZQ_ViewMan::queueMessageBox(const std::string& title, const std::string& text)
-{
-    queuedMessageBoxes.emplace_back(title, text);
 }
 
 void ZQ_ViewMan::redraw()
@@ -593,18 +585,6 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
     if (!platformWindow || !context || !context->getPixels()) return;
     platformWindow->present(context->getPixels(), context->getStride(), context->getHeight(), x, y, width,
                             height);
-}
-
-void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
-                                      std::vector<ZQ_Clipboard::Item>& items)
-{
-    // Without the preset library's file-type detection every path joins one file item.
-    if (paths.empty()) return;
-    ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths(paths));
-    item.setUserData("DropSource", ZQ_Clipboard::DropSource(0));
-    item.setUserData("Product", std::string(description.displayName));
-    item.setUserData("ShortModuleType", std::string());
-    items.push_back(std::move(item));
 }
 
 ZQ_Point ZQ_ViewMan::windowToEditor(ZQ_Point point)

@@ -12,6 +12,7 @@
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
+#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
 
@@ -33,6 +34,8 @@ class NamedValueList;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
+class ZQ_IArchiveReceiver;
+class ZQ_IPresetBrowserList;
 class ZQ_ScriptTokenizer;
 class ZQ_UndoObject;
 class ZQ_ValueToStringObject;
@@ -362,6 +365,46 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void unregisterViewsPreferenceListeners() {}
     size_t getNumPreferenceListeners() const { return preferenceListeners.size(); }
 
+    // Editor messages and modal message boxes
+    static constexpr int32_t messageIdentify = 1;
+    static constexpr int32_t messageParametersChanged = 70;
+    static constexpr int32_t messageKeyText = 76;
+    static constexpr int32_t messageNoGuiQuery = 128;
+    static constexpr size_t maxClipboardReply = 959;
+    // An InterCom message addressed to the editor.
+    void receiveCom(const char* subject, const char* text) override;
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    // The pane that dims the editor behind a message box, made on first use; null without a first
+    // child of the root.
+    ZQ_ViewControl* showModalBlockerPane();
+    // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
+    void queueMessageBox(ZQ_View_IModalMessageBox* box);
+    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
+    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
+    // The timer's step: a finished box goes, then the next queued box is built and shown.
+    void serveMessageBoxes();
+
+    // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
+    virtual void performCommand(int32_t command, const char* text, int32_t argument);
+    // The preset browser's list of that name behind the bridge, or null.
+    ZQ_IPresetBrowserList* findBrowserList(const char* name) const;
+
+    // Drag and drop: a drag goes to the global drop receiver while there is one, else to the receiving
+    // control under the pointer, whose feedback the session keeps.
+    void handleDragEnter(ZQ_DragDrop::Session& session) override;
+    // A drag of soundset archives gets an archive receiver as the global drop receiver.
+    virtual void createArchiveReceiver(ZQ_DragDrop::Session& session);
+    void handleDragOver(ZQ_DragDrop::Session& session) override;
+    bool handleDrop(ZQ_DragDrop::Session& session) override;
+    void handleDragLeave(ZQ_DragDrop::Session& session) override;
+    // One file item per product, module type and kind of preset; paths that are no presets are left out.
+    void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
+                              std::vector<ZQ_Clipboard::Item>& items) override;
+    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceiver.get(); }
+    bool isArchiveInstallBusy() const;
+    bool isPresetDatabaseBusy() const;
+    void* getPresetsBrowserData() const;
+
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;
     int32_t getRepaintCountdown() const { return repaintCountdown; }
@@ -375,7 +418,6 @@ class ZQ_ViewMan : public ZQ_Object,
     void setSelectedName(const char* name) override;
     ZQ_StatusInfo* getStatusInfo(int32_t number) override;
     void setStatusInfoState(int32_t number, bool on) override;
-    void receiveCom(const char*, const char*) override {}
     void clearMidiLearnSelection() override;
     ZQ_IViewControl* findControl(const char* name) override;
     ZQ_Object* getTreeObject() override { return this; }
@@ -388,14 +430,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    // No receivers yet: drags over the editor find nothing that takes them.
     ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
-    void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
-                              std::vector<ZQ_Clipboard::Item>& items) override;
-    void handleDragEnter(ZQ_DragDrop::Session&) override {}
-    void handleDragOver(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
-    bool handleDrop(ZQ_DragDrop::Session&) override { return false; }
-    void handleDragLeave(ZQ_DragDrop::Session& session) override { session.getCore()->resetFeedback(); }
     ZQ_Point windowToEditor(ZQ_Point point) override;
 
     // Undo history: the open step collects the undo objects of one gesture; committed steps that
@@ -557,6 +592,22 @@ class ZQ_ViewMan : public ZQ_Object,
     // The text with the placeholder replaced, or false (logged) when it has none.
     bool insertParentName(std::string& text, const char* parentName);
 
+    // Drag and drop
+    void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
+    // The global receiver goes; one whose archive job runs is kept until the job has ended.
+    void releaseDropReceiver();
+    void deleteFinishedDropReceivers();
+    ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
+
+    // Editor commands
+    void stepPreset(const char* listName, bool forward);
+    void answerMessageBox(int32_t command);
+    void broadcastToPresetViews(int32_t message);
+    // Web addresses: http and https only; null opens the maker's site.
+    void openWebAddress(const char* text);
+    void openFolderCommand(const char* text);
+    void submitPresetCode();
+
     // State bytes
     bool deleting = false;
     bool textInputActive = false;
@@ -603,7 +654,12 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
     bool insideTimer = false;
-    std::deque<std::pair<std::string, std::string>> queuedMessageBoxes; // title and text
+    // Modal message boxes
+    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
+    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
+    // Drop receivers: the global one, and those let go while their archive job still ran
+    std::unique_ptr<ZQ_IArchiveReceiver> dropReceiver;
+    std::vector<std::unique_ptr<ZQ_IArchiveReceiver>> busyDropReceivers;
     bool editorEnabled = false;
     bool editMode = false;
     bool constructionHistory = false;

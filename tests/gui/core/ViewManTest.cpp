@@ -8,7 +8,6 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "params/ZQ_ValueToStringObject.h"
-#include "platform/ZQ_ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -356,29 +355,6 @@ TEST_F(ViewManTest, TimerControlsAreChainedOnlyOutsideEditMode)
     viewMan.timer();
     EXPECT_TRUE(ticks.empty());
     EXPECT_EQ(viewMan.getFirstTimerControl(), nullptr);
-}
-
-TEST_F(ViewManTest, QueuedMessageBoxesShowOneATickInTheirOrder)
-{
-    ZQ_Dialog::ScriptedDialogs dialogs;
-    ZQ_MessageBoxQueue& queue = static_cast<ZQ_IViewMan&>(viewMan); // as the preset lists reach it
-    queue.queueMessageBox("Renaming folder failed", "The name 'a/b' can't be used.");
-    queue.queueMessageBox("Second", "Shown after the first");
-    EXPECT_TRUE(dialogs.boxes.empty()); // the caller does not wait
-    const auto captions = [&]
-    {
-        std::vector<std::string> shown;
-        for (const auto& box : dialogs.boxes)
-            shown.push_back(box.caption + "|" + box.text);
-        return shown;
-    };
-    viewMan.timer();
-    EXPECT_EQ(captions(), std::vector<std::string>{"Renaming folder failed|The name 'a/b' can't be used."});
-    EXPECT_EQ(dialogs.boxes.front().buttons, ZQ_Dialog::Buttons::Ok);
-    viewMan.timer();
-    viewMan.timer();
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Renaming folder failed|The name 'a/b' can't be used.",
-                                                    "Second|Shown after the first"}));
 }
 
 TEST_F(ViewManTest, ATimerCycleIsReportedOnceAndEndsTheWalk)

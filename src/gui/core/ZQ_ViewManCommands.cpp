@@ -1,0 +1,198 @@
+// The editor's four-character commands.
+#include "gui/core/ZQ_ViewMan.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IPresetList.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_ProductSite.h"
+#include "gui/core/ZQ_IPresetBrowserList.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_Shell.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr size_t maxSubmitCode = 32;
+
+bool startsWithNoCase(const std::string& text, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    if (text.size() < length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Scripts and themes name the addresses, and anyone can install those: only web pages are opened.
+bool isWebAddress(const std::string& address)
+{
+    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
+}
+
+void openChecked(const std::string& target)
+{
+    if (ZQ_Platform::openAddress(target) != 0)
+        ZQ_STD::logPrintf("Error: could not open '%s'", target.c_str());
+}
+} // namespace
+
+void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
+{
+    switch (command)
+    {
+    case ZQ_FourCC("nepr"):
+        stepPreset(text, true);
+        break;
+    case ZQ_FourCC("pvpr"):
+        stepPreset(text, false);
+        break;
+    case ZQ_FourCC("mmCC"):
+    case ZQ_FourCC("mmDC"):
+    case ZQ_FourCC("mmAC"):
+        answerMessageBox(command);
+        break;
+    case ZQ_FourCC("_web"):
+    case ZQ_FourCC("_lnk"):
+        openWebAddress(text);
+        break;
+    case ZQ_FourCC("_dir"):
+        openFolderCommand(text);
+        break;
+    case ZQ_FourCC("_pst"):
+        submitPresetCode();
+        break;
+    case ZQ_FourCC("tgsj"):
+        if (ZQ_IPresetBrowserList* list = findBrowserList("Presets"))
+        {
+            list->setBrowserOption(ZQ_IPresetBrowserList::showJunk,
+                                   !list->getBrowserOption(ZQ_IPresetBrowserList::showJunk));
+            list->reloadCurrentFolder(true);
+        }
+        break;
+    case ZQ_FourCC("tgef"):
+        if (ZQ_IPresetBrowserList* list = findBrowserList("Presets"))
+        {
+            list->setBrowserOption(ZQ_IPresetBrowserList::showEmptyFolders, false);
+            list->reloadCurrentFolder(true);
+            list->notifyRescanDone();
+        }
+        break;
+    case ZQ_FourCC("tgti"):
+        if (ZQ_IPresetBrowserList* list = findBrowserList("Presets")) list->toggleTagInspector();
+        break;
+    case ZQ_FourCC("folU"):
+        broadcastToPresetViews(111);
+        break;
+    case ZQ_FourCC("cleF"):
+        broadcastToPresetViews(112);
+        break;
+    case ZQ_FourCC("resP"):
+        broadcastToPresetViews(113);
+        break;
+    case ZQ_FourCC("pbSD"):
+        broadcastToPresetViews(123);
+        break;
+    case ZQ_FourCC("pbSS"):
+        broadcastToPresetViews(124);
+        break;
+    default:
+        break;
+    }
+}
+
+ZQ_IPresetBrowserList* ZQ_ViewMan::findBrowserList(const char* name) const
+{
+    return viewInterface ? dynamic_cast<ZQ_IPresetBrowserList*>(viewInterface->findPresetList(name))
+                         : nullptr;
+}
+
+void ZQ_ViewMan::stepPreset(const char* listName, bool forward)
+{
+    ZQ_IPresetBrowserList* list = findBrowserList(listName && *listName ? listName : "Presets");
+    if (!list) return;
+    if (forward)
+        list->loadNextPreset();
+    else
+        list->loadPreviousPreset();
+}
+
+void ZQ_ViewMan::answerMessageBox(int32_t command)
+{
+    ZQ_View_IModalMessageBox* box = currentMessageBox.get();
+    if (!box) return;
+    if (command == ZQ_FourCC("mmCC"))
+        box->onConfirmButtonClicked();
+    else if (command == ZQ_FourCC("mmAC"))
+        box->onAbortButtonClicked();
+    else
+        box->onDisagreeButtonClicked();
+    box->close();
+}
+
+void ZQ_ViewMan::broadcastToPresetViews(int32_t message)
+{
+    static char presets[] = "Presets";
+    if (root) root->broadcast(0, message, 0, presets);
+}
+
+void ZQ_ViewMan::openWebAddress(const char* text)
+{
+    const std::string address = text && *text ? text : makerSiteAddress;
+    if (!isWebAddress(address))
+    {
+        ZQ_STD::logPrintf("Refused to open '%s': only http and https addresses are opened", address.c_str());
+        return;
+    }
+    openChecked(address);
+}
+
+void ZQ_ViewMan::openFolderCommand(const char* text)
+{
+    if (!text || !*text) return;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(text, error);
+    if (error || !std::filesystem::is_directory(folder, error))
+    {
+        ZQ_STD::logPrintf("Refused to open '%s': it is no folder", text);
+        return;
+    }
+    // Absolute, so the opener cannot take it for an option.
+    openChecked(folder.string());
+}
+
+void ZQ_ViewMan::submitPresetCode()
+{
+    if (std::strcmp(description.productName, "Nebulo") != 0)
+    {
+        ZQ_STD::logPrintf("not Nebulo");
+        return;
+    }
+    const ZQ_ParameterInfo* parameter =
+        viewInterface ? viewInterface->findParameter("FDN", "Params") : nullptr;
+    if (!parameter) return;
+    char shown[256] = {};
+    viewInterface->getParameterText(parameter->ParamID, nullptr, shown, sizeof shown);
+    std::string code;
+    for (const char* c = shown; *c; ++c)
+    {
+        const auto character = static_cast<unsigned char>(*c);
+        if (std::isalpha(character))
+            code += char(std::toupper(character));
+        else if (std::isdigit(character) || std::strchr("-!?", character))
+            code += char(character);
+    }
+    if (code.size() > maxSubmitCode)
+    {
+        ZQ_STD::logPrintf("submit code of %d characters refused", int(code.size()));
+        return;
+    }
+    const std::string address = std::string(makerSiteAddress) + "/submit/" + code;
+    ZQ_STD::logPrintf("%s", address.c_str());
+    openWebAddress(address.c_str());
+}

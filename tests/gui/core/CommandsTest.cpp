@@ -1,0 +1,175 @@
+#include "PresetListStandIn.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "gui/core/ZQ_ModalMessageBox.h"
+#include "support/CapturedLog.h"
+#include "support/RecordingAddressOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+int32_t fourCC(const char* code)
+{
+    return int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
+                   uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3])));
+}
+
+// A box that records which handler its button called.
+class AnsweredBox : public ZQ_View_BaseModalMessageBox
+{
+  public:
+    AnsweredBox(ZQ_ViewMan* viewMan, std::string& answer)
+        : ZQ_View_BaseModalMessageBox("h", "m", "OK", &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan),
+          answer(answer)
+    {
+    }
+    void onConfirmButtonClicked() override { answer = "confirm"; }
+    void onAbortButtonClicked() override { answer = "abort"; }
+    void onDisagreeButtonClicked() override { answer = "disagree"; }
+
+  private:
+    std::string& answer;
+};
+
+class CommandsTest : public testing::Test
+{
+  protected:
+    void SetUp() override { viewMan.addEditorPane(); }
+    void perform(const char* code, const char* text = nullptr)
+    {
+        viewMan.performCommand(fourCC(code), text, 0);
+    }
+
+    PresetListBridge bridge;
+    MessageViewMan viewMan{&bridge};
+    RecordingAddressOpener opener;
+};
+
+TEST_F(CommandsTest, BoxButtonsCallTheirHandlerAndCloseTheBox)
+{
+    struct Case
+    {
+        const char* code;
+        const char* handler;
+    };
+    // The menu labels of the last two read the other way round; the codes decide.
+    for (const Case& button : {Case{"mmCC", "confirm"}, Case{"mmDC", "disagree"}, Case{"mmAC", "abort"}})
+    {
+        std::string answer;
+        viewMan.queueMessageBox(new AnsweredBox(&viewMan, answer));
+        viewMan.timer();
+        perform(button.code);
+        EXPECT_EQ(answer, button.handler) << button.code;
+        ASSERT_NE(viewMan.getCurrentMessageBox(), nullptr);
+        EXPECT_TRUE(viewMan.getCurrentMessageBox()->isDone()) << button.code;
+        viewMan.timer();
+    }
+    perform("mmCC"); // no box: nothing happens
+    EXPECT_EQ(viewMan.getCurrentMessageBox(), nullptr);
+}
+
+TEST_F(CommandsTest, LinksOpenOnlyWebAddresses)
+{
+    startLogCapture();
+    for (const char* address : {"https://example.org/a", "http://example.org", "HTTPS://EXAMPLE.ORG"})
+    {
+        perform("_lnk", address);
+        perform("_web", address);
+    }
+    for (const char* refused :
+         {"/bin/sh", "file:///etc", "-h", "javascript:alert(1)", "ftp://example.org", "https:"})
+    {
+        perform("_lnk", refused);
+        perform("_web", refused);
+    }
+    const std::string log = capturedLog();
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/a", "https://example.org/a",
+                                                       "http://example.org", "http://example.org",
+                                                       "HTTPS://EXAMPLE.ORG", "HTTPS://EXAMPLE.ORG"}));
+    EXPECT_NE(log.find("Refused to open '/bin/sh': only http and https addresses are opened"),
+              std::string::npos);
+    EXPECT_NE(log.find("Refused to open 'file:///etc'"), std::string::npos);
+}
+
+TEST_F(CommandsTest, AWebLinkWithoutTextOpensTheMakersSite)
+{
+    perform("_web");
+    perform("_lnk", "");
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://www.q-vo.com", "https://www.q-vo.com"}));
+}
+
+TEST_F(CommandsTest, FoldersAreOpenedOnlyWhenTheyExist)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    startLogCapture();
+    perform("_dir", folder.c_str());
+    perform("_dir", (folder / "no such folder here").c_str());
+    perform("_dir", "/etc/passwd");
+    perform("_dir", "");
+    perform("_dir");
+    const std::string log = capturedLog();
+    EXPECT_EQ(opener.opened, std::vector<std::string>{std::filesystem::absolute(folder).string()});
+    EXPECT_NE(log.find("no such folder here': it is no folder"), std::string::npos);
+    EXPECT_NE(log.find("Refused to open '/etc/passwd'"), std::string::npos);
+}
+
+TEST_F(CommandsTest, TheSubmitLinkBelongsToAnotherProduct)
+{
+    startLogCapture();
+    perform("_pst");
+    EXPECT_NE(capturedLog().find("not Nebulo"), std::string::npos);
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(CommandsTest, PresetStepsGoToTheNamedListOrPresets)
+{
+    perform("nepr");
+    perform("pvpr", "");
+    perform("nepr", "Tuning");
+    perform("nepr", "Elsewhere");
+    EXPECT_EQ(bridge.presets.calls, (std::vector<std::string>{"next", "previous"}));
+    EXPECT_EQ(bridge.tuning.calls, std::vector<std::string>{"next"});
+}
+
+TEST_F(CommandsTest, BrowserSwitchesActOnThePresetsList)
+{
+    PresetListStandIn& presets = bridge.presets;
+    perform("tgsj");
+    EXPECT_TRUE(presets.options[ZQ_IPresetBrowserList::showJunk]);
+    perform("tgsj");
+    EXPECT_FALSE(presets.options[ZQ_IPresetBrowserList::showJunk]);
+    presets.options[ZQ_IPresetBrowserList::showEmptyFolders] = true;
+    perform("tgef");
+    perform("tgef");
+    EXPECT_FALSE(presets.options[ZQ_IPresetBrowserList::showEmptyFolders]) << "set off, not toggled";
+    perform("tgti");
+    EXPECT_EQ(presets.calls, (std::vector<std::string>{"reload", "reload", "reload", "rescan done", "reload",
+                                                       "rescan done", "tag inspector"}));
+}
+
+// A preset view: what the root's broadcasts bring it.
+class PresetView : public TestControl
+{
+  public:
+    using TestControl::TestControl;
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
+    {
+        if (message > 100) heard.push_back(std::to_string(message) + " " + static_cast<const char*>(data));
+        TestControl::receiveMessage(sender, message, param, data);
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(CommandsTest, PresetViewCommandsAreBroadcastWithPresets)
+{
+    auto* view = new PresetView(&viewMan);
+    viewMan.getRootControl()->addChildControl(view);
+    for (const char* code : {"folU", "cleF", "resP", "pbSD", "pbSS", "zzzz", "FOLU"})
+        perform(code);
+    EXPECT_EQ(view->heard, (std::vector<std::string>{"111 Presets", "112 Presets", "113 Presets",
+                                                     "123 Presets", "124 Presets"}));
+}
+} // namespace
