@@ -37,6 +37,8 @@ class ZQ_PreferencesView : public ZQ_Object
     void setPreferenceUIInf(PrefRec* record, int32_t count, const char* texts);
 
     const PrefRec* firstPersistent() const { return persistentList; }
+    // The records of types 2 and above, newest first.
+    const PrefRec* firstDefault() const { return transientList; }
     static int32_t getInstanceCount();
     // The process-wide author text of the file's first line (127 characters at most).
     static const char* getAuthor();

@@ -31,11 +31,6 @@ std::atomic<bool> destructing{false};
 const char* const graphicPathNames[ZQ_ViewMan::numGraphicPaths] = {
     "no path", "Shapes", "Controls", "Panes", "Animations", "Icons", "Stickers", "Other", "Stacks"};
 
-std::string preferenceKey(const char* section, const char* key, int32_t id)
-{
-    return std::string(section ? section : "") + '\n' + (key ? key : "") + '\n' + std::to_string(id);
-}
-
 // Removes control from a chain linked through `link`, wherever it is.
 template <typename Link> void unlinkFrom(ZQ_ViewControl*& head, ZQ_ViewControl* control, Link link)
 {
@@ -108,8 +103,7 @@ void ZQ_ViewMan::beforeDelete()
     imageLoaderRunning.exchange(0);
     unregisterViewsPreferenceListeners();
     if (root) root->unregisterPreferences(true);
-    // Instance records and their preference views come with the editor's preference store.
-    ZQ_STD::logPrintf("NO RECORD");
+    releaseInstanceRecord();
     if (viewInterface) viewInterface->beforeViewManDelete();
     // The receivers work for this view manager: they go while it is still whole.
     dropReceiver.reset();
@@ -120,6 +114,12 @@ void ZQ_ViewMan::beforeDelete()
 void ZQ_ViewMan::deleteTreeAndRegistries()
 {
     flushUndoHistory();
+    // Without beforeDelete, the shared preference store must still keep no listener that goes here.
+    if (!deleting)
+    {
+        unregisterViewsPreferenceListeners();
+        if (root) root->unregisterPreferences(true);
+    }
     // The chains are dropped first, so the controls that go do not walk them one by one.
     firstTimer = firstStatusDisplay = firstSelected = nullptr;
     ZQ_ViewControl* tree = root;
@@ -135,7 +135,11 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     overlays.reset();
     overlayCompanions.reset();
 
-    if (--instanceCount == 0) ZQ_View_ControlsRegistrar::destroyInstance();
+    if (--instanceCount == 0)
+    {
+        ZQ_View_ControlsRegistrar::destroyInstance();
+        destroyInstanceRecords();
+    }
     registrar = nullptr;
     setHost(nullptr);
 }
@@ -415,57 +419,6 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
 }
 
-void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
-                                 bool)
-{
-    const std::string text = value ? value : "";
-    preferenceValues[preferenceKey(section, key, id)] = text;
-    if (type != 2 && type != 4) return;
-    // Defaults of types 2 and 4 are written back as DEFAULT lines, in the order they came.
-    const std::string sectionText = section ? section : "";
-    const std::string keyText = key ? key : "";
-    for (ScriptDefault& known : scriptDefaults)
-        if (known.section == sectionText && known.key == keyText && known.id == id)
-        {
-            known.value = text;
-            return;
-        }
-    scriptDefaults.push_back({sectionText, keyText, id, text});
-}
-
-const char* ZQ_ViewMan::getPreference(const char* section, const char* key, int32_t id)
-{
-    auto found = preferenceValues.find(preferenceKey(section, key, id));
-    return found == preferenceValues.end() ? nullptr : found->second.c_str();
-}
-
-int32_t ZQ_ViewMan::getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
-                                     int32_t type)
-{
-    if (const char* stored = getPreference(section, key, id))
-        return int32_t(std::strtol(stored, nullptr, 10));
-    storePreference(section, key, std::to_string(fallback).c_str(), id, type, true);
-    return fallback;
-}
-
-float ZQ_ViewMan::getFloatPreference(const char* section, const char* key, int32_t id, float fallback,
-                                     int32_t type)
-{
-    if (const char* stored = getPreference(section, key, id)) return std::strtof(stored, nullptr);
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", double(fallback));
-    storePreference(section, key, text, id, type, true);
-    return fallback;
-}
-
-const char* ZQ_ViewMan::getStringPreference(const char* section, const char* key, int32_t id,
-                                            const char* fallback, int32_t type)
-{
-    if (const char* stored = getPreference(section, key, id)) return stored;
-    storePreference(section, key, fallback, id, type, true);
-    return getPreference(section, key, id);
-}
-
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 {
     return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=
@@ -476,25 +429,6 @@ MidiAssignMap& ZQ_ViewMan::getMidiAssignMap()
 {
     if (!midiAssignMap) midiAssignMap = std::make_unique<MidiAssignMap>();
     return *midiAssignMap;
-}
-
-void ZQ_ViewMan::registerListenerToPreference(const char* section, const char* key, int32_t id,
-                                              ZQ_View_IPreferenceListener* listener)
-{
-    for (const PreferenceListener& entry : preferenceListeners)
-        if (entry.listener == listener && entry.section == section && entry.key == key && entry.id == id)
-            return;
-    preferenceListeners.push_back({section, key, id, listener});
-}
-
-void ZQ_ViewMan::unregisterListenerToPreference(const char* section, const char* key, int32_t id,
-                                                ZQ_View_IPreferenceListener* listener)
-{
-    std::erase_if(preferenceListeners,
-                  [&](const PreferenceListener& entry) {
-                      return entry.listener == listener && entry.section == section && entry.key == key &&
-                             entry.id == id;
-                  });
 }
 
 ZQ_Object* ZQ_ViewMan::getRootObject()

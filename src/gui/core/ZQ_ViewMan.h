@@ -6,6 +6,7 @@
 #include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_DragDrop.h"
 #include "formats/common/ZQ_IViewMan.h"
+#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
@@ -42,6 +43,11 @@ class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
 struct ZQ_ParameterInfo;
 struct ZQ_PreferenceDescription;
+
+// The preference store's records and views, and the product's instance record.
+class ZQ_PreferencesView;
+struct PrefRec;
+struct ZQ_ViewInstanceRecord;
 
 // A text-input helper the view manager owns for the platform's text field.
 class ZQ_TextInputDelegate
@@ -345,25 +351,68 @@ class ZQ_ViewMan : public ZQ_Object,
     // Simple boxes (a title, a text and "OK") wait in the queue; the timer shows one a tick, in order.
     void queueMessageBox(const std::string& title, const std::string& text) override;
 
-    // Preferences: the editor's store as far as the control base needs it
+    // Editor preferences, instance records, the view manager's own settings and themes.
+    // The store is the instance record's preference view, shared by every editor of the product.
     void storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
-                         bool flags) override;
+                         bool writeFile) override;
     const char* getPreference(const char* section, const char* key, int32_t id) override;
-    // The stored value, else the default, which is stored.
+    void setAuthor(const char* text) override;
+    // As storePreference, but the listeners are not told.
+    virtual void setPreference(const char* section, const char* key, const char* value, int32_t id,
+                               int32_t type, bool writeFile);
+    // The stored value, else the default, which is stored and written to the file.
     int32_t getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
                              int32_t type);
     float getFloatPreference(const char* section, const char* key, int32_t id, float fallback, int32_t type);
     const char* getStringPreference(const char* section, const char* key, int32_t id, const char* fallback,
                                     int32_t type);
-    void setAuthor(const char* text) override { author = text ? text : ""; }
-    const std::string& getAuthor() const { return author; }
-    virtual void setPreferenceGUIInfo(const char*, const char*, int32_t, const ZQ_PreferenceDescription*) {}
+    // Attaches the description's option texts to the stored preference.
+    virtual void setPreferenceGUIInfo(const char* section, const char* key, int32_t id,
+                                      const ZQ_PreferenceDescription* description);
     virtual void registerListenerToPreference(const char* section, const char* key, int32_t id,
                                               ZQ_View_IPreferenceListener* listener);
     virtual void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
                                                 ZQ_View_IPreferenceListener* listener);
-    virtual void unregisterViewsPreferenceListeners() {}
-    size_t getNumPreferenceListeners() const { return preferenceListeners.size(); }
+    // Reads the product's preferences file into the store.
+    virtual void loadPreferences();
+    // Listeners over every stored preference.
+    size_t getNumPreferenceListeners();
+    // The preferences a script's DEFAULT lines and the all-views scope made, in the order they came.
+    std::vector<const PrefRec*> getDefaultPreferences();
+
+    // This product's record, made on first use; its users are the initialised editors.
+    virtual ZQ_ViewInstanceRecord* getInstanceRecord();
+    virtual int32_t getInstanceID();
+    virtual ZQ_PreferencesView* getPreferencesView();
+    virtual const char* getAuthor();
+    // The view manager's own preferences: stores their defaults, attaches their options, listens to the
+    // ones it handles and asks the audio side for the audio preferences.
+    virtual void registerViewsPreferenceListeners();
+    virtual void unregisterViewsPreferenceListeners();
+    void getPreferenceDescriptions(Descriptions& list) override;
+    void notifyPreferenceChanged(const char* key, const char* value) override;
+    bool handlesPreference(const char* key) override;
+    // 0 "brighter" to 4 "darker"; 2 when nothing valid is stored.
+    virtual int32_t getGraphicsGamma();
+    virtual void setGraphicsGamma(int32_t index);
+    virtual void showPreferencesPane();
+    // Set-up steps: the preset list "Presets" of module "main", the stored gamma, and the GUI scale from
+    // PCore "GScale" (0: the "DefaultUISize" preference).
+    virtual void createPresetList();
+    virtual void applyStoredGraphicsGamma();
+    virtual void applyInitialGUIScale();
+
+    // Installed themes: folders under the support folder's "Themes" with Scripts/<product>.txt.
+    virtual void initPaths();
+    // The start theme's graphic path index, and its script path (for 0: the start-theme file's name).
+    virtual int32_t getStartupThemeIndex(std::filesystem::path& scriptPath);
+    // Writes the start-theme file for the theme in use.
+    virtual void makeDefaultTheme();
+    // The theme the start-theme file selects.
+    virtual bool readDefaultThemeName(std::string& name);
+    static std::string getFileNameFromPath(const char* path);
+    // Loads the bitmaps of a folder as one graphic path; the platform subclass does it.
+    virtual void loadGraphicsFromFolder(const std::filesystem::path&, int32_t) {}
 
     // Editor messages and modal message boxes
     static constexpr int32_t messageIdentify = 1;
@@ -556,13 +605,17 @@ class ZQ_ViewMan : public ZQ_Object,
     bool overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& rectangle) const;
     bool hasActiveOverlays() const { return overlays && overlays[0] && drawingLock == 0; }
 
-    struct PreferenceListener
-    {
-        std::string section;
-        std::string key;
-        int32_t id;
-        ZQ_View_IPreferenceListener* listener;
-    };
+    // Teardown: the record loses this user and the last one stores the file; the last view manager
+    // frees every record and preference view.
+    void releaseInstanceRecord();
+    // The product's record if one was made; teardown and unregistering never make one.
+    ZQ_ViewInstanceRecord* findInstanceRecord() const;
+    static void destroyInstanceRecords();
+    ZQ_ProductNames getProductNames() const;
+    // The "DefaultSkin" value when none is stored: the theme the start would choose.
+    std::string chooseDefaultSkin();
+    // Sets the scale of one step of the GUI size table; false, scale kept, for a step outside it.
+    bool applyScaleStep(int32_t index, const char* logLine);
 
     void deleteTreeAndRegistries();
 
@@ -703,18 +756,6 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* hoverControl = nullptr;
     ZQ_Point hoverPoint{-1.0f, -1.0f};
     bool presetDatabaseReady = false;
-    // Preferences until the editor's preference store exists
-    std::map<std::string, std::string> preferenceValues;
-    std::vector<PreferenceListener> preferenceListeners;
-    struct ScriptDefault
-    {
-        std::string section;
-        std::string key;
-        int32_t id;
-        std::string value;
-    };
-    std::vector<ScriptDefault> scriptDefaults;
-    std::string author;
 
     // Menu state
     std::unique_ptr<ZQ_MenuEntry[]> menuEntries;

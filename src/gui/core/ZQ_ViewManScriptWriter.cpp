@@ -7,6 +7,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "params/PrefRec.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,13 +99,13 @@ void ZQ_ViewMan::saveSetup()
         ZQ_STD::logPrintf("Contact us - I'll have our support team assigned to you");
         return;
     }
-    if (!scriptDefaults.empty())
+    if (const std::vector<const PrefRec*> defaults = getDefaultPreferences(); !defaults.empty())
     {
         writeBanner(file, defaultsTitle);
-        for (const ScriptDefault& entry : scriptDefaults)
-            std::fprintf(file, "\n\nDEFAULT type='%s' property='%s' id='%d' value='%s'", entry.section.c_str(),
-                         entry.key.c_str(), int(entry.id), entry.value.c_str());
-        ZQ_STD::logPrintf("%d preferences written", int(scriptDefaults.size()));
+        for (const PrefRec* entry : defaults)
+            std::fprintf(file, "\n\nDEFAULT type='%s' property='%s' id='%d' value='%s'", entry->section,
+                         entry->key, int(entry->id), entry->value);
+        ZQ_STD::logPrintf("%d preferences written", int(defaults.size()));
     }
     if (firstColour)
     {

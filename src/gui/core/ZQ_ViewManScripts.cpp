@@ -418,13 +418,25 @@ void ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line)
 void ZQ_ViewMan::loadTheme(const char* fileName)
 {
     ZQ_STD::logPrintf("filename %s", fileName ? fileName : "(null)");
-    if (!checkScriptName(fileName)) return;
+    std::filesystem::path chosen = fileName ? fileName : "";
+    if (same(fileName, "default"))
+    {
+        graphicPathIndex = getStartupThemeIndex(chosen);
+        // An installed theme's script lies in its own folder.
+        if (graphicPathIndex != 0)
+        {
+            ZQ_STD::logPrintf("loadSetup %s", chosen.string().c_str());
+            loadSetup(chosen, editorEnabled ? 1 : 0, nullptr);
+            return;
+        }
+    }
+    if (!checkScriptName(chosen.string().c_str())) return;
     if (!paths[pathScripts])
     {
-        ZQ_STD::logPrintf("Not a valid script path, can't load %s", fileName);
+        ZQ_STD::logPrintf("Not a valid script path, can't load %s", chosen.string().c_str());
         return;
     }
-    const std::filesystem::path file = *paths[pathScripts] / fileName;
+    const std::filesystem::path file = *paths[pathScripts] / chosen;
     ZQ_STD::logPrintf("loadSetup %s", file.string().c_str());
     loadSetup(file, editorEnabled ? 1 : 0, nullptr);
 }
