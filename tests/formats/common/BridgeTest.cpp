@@ -18,6 +18,8 @@ class BridgeTest : public testing::Test
 {
   protected:
     void SetUp() override { ModulePresetListMaker::install(); }
+    // As an editor closes: the lists go before their view manager.
+    void TearDown() override { bridge.deletePresetLists(); }
 
     RecordingControl* addControl(const char* name, uint32_t classMask = ZQ_GuiObject::flagGuiObject)
     {
@@ -283,26 +285,27 @@ TEST_F(BridgeTest, StoredPresetNameIsPostedOnlyForTheUnnamedPreset)
     ASSERT_NE(file, nullptr);
     bridge.setStringParameter(file, "Bank/Name.qmp");
 
-    presets->setCurrentPreset("initialize", "qmp", 0);
+    presets->setCurrentPreset("initialize", "qmp", std::nullopt);
     bridge.presentPresetChanged();
     EXPECT_FALSE(presets->hasPendingPreset());
 
-    presets->setCurrentPreset("...", "qmp", 0);
+    presets->setCurrentPreset("...", "qmp", std::nullopt);
     bridge.presentPresetChanged();
     ASSERT_TRUE(presets->hasPendingPreset());
     EXPECT_EQ(presets->getPendingName(), "Name");
     EXPECT_EQ(presets->getPendingExtension(), ".qmp");
-    EXPECT_TRUE(presets->takePendingPreset());
+    presets->timerCallback();
+    EXPECT_FALSE(presets->hasPendingPreset());
     EXPECT_STREQ(presets->getCurrentPresetName(), "Name");
     EXPECT_STREQ(presets->getCurrentSuffix(), ".qmp");
 }
 
 TEST_F(BridgeTest, CurrentPresetSuffixGetsOneLeadingDot)
 {
-    ModulePresetList list(&viewMan, "Presets", "main", PresetListPlugin, 0);
+    ModulePresetList list(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     for (const char* suffix : {"fxp", ".fxp"})
     {
-        list.setCurrentPreset("A", suffix, 0);
+        list.setCurrentPreset("A", suffix, std::nullopt);
         EXPECT_STREQ(list.getCurrentSuffix(), ".fxp") << suffix;
     }
 }

@@ -66,7 +66,7 @@ TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
     ModulePresetListMaker::install();
     TestBridge bridge;
     RecordingViewMan viewMan(&bridge);
-    bridge.createPresetList("Presets", "main", 0, 0)->setCurrentPreset("Exported", "qmp", 0);
+    bridge.createPresetList("Presets", "main", 0, 0)->setCurrentPreset("Exported", "qmp", std::nullopt);
     ZOF2_AudioMan& audioMan = bridge.audioMan;
     int32_t count = audioMan.getNumParameters(true);
     for (int32_t i = 0; i < count; ++i)
@@ -99,4 +99,6 @@ TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
             EXPECT_EQ(audioMan.getParameterValue(i, true), saved[size_t(i)]) << info->key;
         }
     }
+    // As an editor closes: the lists go before their view manager.
+    bridge.deletePresetLists();
 }
