@@ -40,6 +40,12 @@ class ListViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
         for (ZQ_TimerClient* client : std::vector<ZQ_TimerClient*>(clients))
             client->timerCallback();
     }
+    // As the platform view manager does: its timer clients first, then the base timer.
+    void timer() override
+    {
+        tickClients();
+        TestPlatformViewMan::timer();
+    }
     // Recorded as "title|text", then queued as usual.
     void queueMessageBox(const std::string& title, const std::string& text) override
     {

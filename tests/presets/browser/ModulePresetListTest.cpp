@@ -1,8 +1,14 @@
 #include "BrowserFixture.h"
 
 #include "presets/browser/PresetVirtualFolder.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
+#include "support/TestDataDir.h"
 
 #include <stdexcept>
+
+#include <unistd.h>
 
 using namespace browser_fixture;
 
@@ -359,4 +365,50 @@ TEST_F(ModulePresetListTest, BackupsRotateThroughThreeNamesThenGoToTheTrash)
     std::sort(trashed.begin(), trashed.end());
     EXPECT_EQ(trashed, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_THROW(backupPresetFile(tmp / "missing.qmp"), fs::filesystem_error);
+}
+
+TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGroup)
+{
+    const fs::path data = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+    struct Case
+    {
+        const char* what;
+        std::string tags;
+        bool shownAfter;
+        const char* stored;
+    } cases[] = {
+        {"one group", "Favourites: 9\n", false, "YES"},
+        {"the product's groups", "", false, "NO"},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path folder = tmp / fs::unique_path("db-%%%%");
+        fs::create_directories(folder);
+        if (c.tags.empty())
+            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
+        else
+            writeFile(folder / "ZOF2_Presets.tags", c.tags);
+        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        ZQ_PresetManagerImpl manager;
+        std::shared_ptr<ZQ_Presets::Database> database =
+            manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
+        manager.setupDatabase(database, folder / "ZOF2_Presets.tags", folder / "ZOF2.nksmap", false, false,
+                              false);
+        for (int tick = 0; tick < 6000 && database->getImpl().getReportedState() != ZQ_Presets::kStateReady;
+             ++tick)
+        {
+            database->getImpl().timerCallback();
+            usleep(10000);
+        }
+        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady) << c.what;
+
+        makeList();
+        list->setDatabase(database);
+        const int32_t toggled = messages.count(ModulePresetList::messageTagInspectorToggled);
+        list->toggleTagInspector();
+        EXPECT_EQ(list->isTagInspectorShown(), c.shownAfter) << c.what;
+        EXPECT_STREQ(viewMan.getPreference("PresetBrowser", "ShowTagInspector", 0), c.stored) << c.what;
+        EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), toggled + 1) << c.what;
+        list.reset();
+    }
 }
