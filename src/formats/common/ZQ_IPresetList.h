@@ -2,8 +2,6 @@
 // A module preset list as the editor bridge and window see it. The preset browser's
 // ModulePresetList implements it; the bridge owns the lists it makes and deletes them through this.
 #include <cstdint>
-#include <optional>
-#include <string>
 
 enum PresetListKind : int32_t
 {
@@ -26,9 +24,8 @@ class ZQ_IPresetList
     virtual int32_t getLinkedParameter() const = 0;
     // From any thread: the list makes the preset current on its own timer.
     virtual void postCurrentPreset(const char* name, const char* extension) = 0;
-    // Makes a preset current now (name, extension with or without its leading ".", its presetID when known).
-    virtual void setCurrentPreset(const std::string& name, const std::string& extension,
-                                  std::optional<int64_t> presetID) = 0;
+    // Makes a preset current now (name, extension with or without its leading ".", preset id or 0).
+    virtual void setCurrentPreset(const char* name, const char* extension, int64_t presetID) = 0;
     virtual void syncWithDatabaseChanges() = 0;
     virtual int32_t getClipboardType() const = 0;
 };

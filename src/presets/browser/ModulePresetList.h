@@ -118,9 +118,11 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     int32_t getLinkedParameter() const override { return tuneParameterID.value_or(0); }
     // From any thread: the report waits for the list's timer, the last one of a tick wins.
     void postCurrentPreset(const char* name, const char* extension) override;
+    // A presetID of 0 stands for none here.
+    void setCurrentPreset(const char* name, const char* extension, int64_t presetID) override;
     // The preset now loaded, as the plug-in side, saving, the timer and the preset undo step announce it.
     void setCurrentPreset(const std::string& name, const std::string& extension,
-                          std::optional<int64_t> presetID) override;
+                          std::optional<int64_t> presetID);
     void syncWithDatabaseChanges() override {}
     // 3 for plug-in presets (kinds 0 and 1), 5 module presets, 6 tuning files; throws for other kinds.
     int32_t getClipboardType() const override;

@@ -57,6 +57,12 @@ void ModulePresetList::notifyPresetChanged(bool value)
         sendMessage(messagePresetName, 0, const_cast<char*>(currentPresetName.c_str()));
 }
 
+void ModulePresetList::setCurrentPreset(const char* name, const char* extension, int64_t presetID)
+{
+    setCurrentPreset(std::string(name ? name : ""), std::string(extension ? extension : ""),
+                     presetID ? std::optional<int64_t>(presetID) : std::nullopt);
+}
+
 void ModulePresetList::setCurrentPreset(const std::string& name, const std::string& extension,
                                         std::optional<int64_t> presetID)
 {

@@ -285,11 +285,11 @@ TEST_F(BridgeTest, StoredPresetNameIsPostedOnlyForTheUnnamedPreset)
     ASSERT_NE(file, nullptr);
     bridge.setStringParameter(file, "Bank/Name.qmp");
 
-    presets->setCurrentPreset("initialize", "qmp", std::nullopt);
+    presets->setCurrentPreset("initialize", "qmp", 0);
     bridge.presentPresetChanged();
     EXPECT_FALSE(presets->hasPendingPreset());
 
-    presets->setCurrentPreset("...", "qmp", std::nullopt);
+    presets->setCurrentPreset("...", "qmp", 0);
     bridge.presentPresetChanged();
     ASSERT_TRUE(presets->hasPendingPreset());
     EXPECT_EQ(presets->getPendingName(), "Name");
@@ -305,7 +305,7 @@ TEST_F(BridgeTest, CurrentPresetSuffixGetsOneLeadingDot)
     ModulePresetList list(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     for (const char* suffix : {"fxp", ".fxp"})
     {
-        list.setCurrentPreset("A", suffix, std::nullopt);
+        list.setCurrentPreset("A", suffix, 0);
         EXPECT_STREQ(list.getCurrentSuffix(), ".fxp") << suffix;
     }
 }

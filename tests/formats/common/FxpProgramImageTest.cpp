@@ -66,7 +66,7 @@ TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
     ModulePresetListMaker::install();
     TestBridge bridge;
     RecordingViewMan viewMan(&bridge);
-    bridge.createPresetList("Presets", "main", 0, 0)->setCurrentPreset("Exported", "qmp", std::nullopt);
+    bridge.createPresetList("Presets", "main", 0, 0)->setCurrentPreset("Exported", "qmp", 0);
     ZOF2_AudioMan& audioMan = bridge.audioMan;
     int32_t count = audioMan.getNumParameters(true);
     for (int32_t i = 0; i < count; ++i)

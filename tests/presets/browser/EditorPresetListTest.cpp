@@ -99,7 +99,7 @@ TEST_F(EditorPresetListTest, TheListFollowsTheInstanceAndTheInstanceKeepsTheList
     setCoreText("PFold", "\\Local\\Bass");
     load(other);
     EXPECT_EQ(coreText("PFold"), "\\Local\\Keys");
-    static_cast<ZQ_IPresetList*>(presets)->setCurrentPreset("Bell", ".qmp", std::nullopt);
+    static_cast<ZQ_IPresetList*>(presets)->setCurrentPreset("Bell", ".qmp", 0); // as a format announces it
     EXPECT_EQ(presets->getCurrentFolder(), keys);
     EXPECT_EQ(presets->getSelection(), (std::vector<fs::path>{library / "Local/Keys/Bell.qmp"}));
     EXPECT_EQ(presets->getDisplayRootPath().getText(), "\\Local");

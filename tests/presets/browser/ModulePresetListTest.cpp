@@ -116,7 +116,7 @@ TEST_F(ModulePresetListTest, SettingAFolderListsItsPresetsAndSelectsTheCurrentPr
     EXPECT_EQ(messages.count(ModulePresetList::messageCurrentFolderChanged), 1);
     EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 0) << "not notified";
 
-    list->setCurrentPreset("Pad 2", ".qmp", item("Pad 2")->record->presetID);
+    list->setCurrentPreset("Pad 2", ".qmp", std::optional<int64_t>(item("Pad 2")->record->presetID));
     ASSERT_EQ(list->getSelection().size(), 1u);
     EXPECT_EQ(list->getSelection()[0], library / "Local/Bass/Pad 2.qmp");
     list->setCurrentFolder(keys, true);
