@@ -18,6 +18,8 @@ class BridgeTest : public testing::Test
 {
   protected:
     void SetUp() override { ModulePresetListMaker::install(); }
+    // As an editor closes: the lists go before their view manager.
+    void TearDown() override { bridge.deletePresetLists(); }
 
     RecordingControl* addControl(const char* name, uint32_t classMask = ZQ_GuiObject::flagGuiObject)
     {
@@ -292,14 +294,15 @@ TEST_F(BridgeTest, StoredPresetNameIsPostedOnlyForTheUnnamedPreset)
     ASSERT_TRUE(presets->hasPendingPreset());
     EXPECT_EQ(presets->getPendingName(), "Name");
     EXPECT_EQ(presets->getPendingExtension(), ".qmp");
-    EXPECT_TRUE(presets->takePendingPreset());
+    presets->timerCallback();
+    EXPECT_FALSE(presets->hasPendingPreset());
     EXPECT_STREQ(presets->getCurrentPresetName(), "Name");
     EXPECT_STREQ(presets->getCurrentSuffix(), ".qmp");
 }
 
 TEST_F(BridgeTest, CurrentPresetSuffixGetsOneLeadingDot)
 {
-    ModulePresetList list(&viewMan, "Presets", "main", PresetListPlugin, 0);
+    ModulePresetList list(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     for (const char* suffix : {"fxp", ".fxp"})
     {
         list.setCurrentPreset("A", suffix, 0);

@@ -99,4 +99,6 @@ TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
             EXPECT_EQ(audioMan.getParameterValue(i, true), saved[size_t(i)]) << info->key;
         }
     }
+    // As an editor closes: the lists go before their view manager.
+    bridge.deletePresetLists();
 }

@@ -1,0 +1,222 @@
+#include "presets/browser/PresetFileFolder.h"
+
+#include "formats/common/ZQ_Clipboard.h"
+#include "formats/common/ZQ_DragDrop.h"
+#include "foundation/ZQ_PathBridge.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "presets/browser/DroppedFileChecks.h"
+#include "presets/browser/ModulePresetList.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+
+namespace
+{
+using Paths = std::vector<boost::filesystem::path>;
+
+bool isSameDirectory(const boost::filesystem::path& a, const boost::filesystem::path& b)
+{
+    boost::system::error_code error;
+    return boost::filesystem::equivalent(a, b, error);
+}
+
+// The first file item of that clipboard type, or null.
+const ZQ_Clipboard::Item* firstFileItem(const std::vector<ZQ_Clipboard::Item>& items, int32_t type)
+{
+    auto found = std::find_if(items.begin(), items.end(),
+                              [type](const ZQ_Clipboard::Item& item)
+                              { return item.type == ZQ_Clipboard::filesType && item.fileType == type; });
+    return found == items.end() ? nullptr : &*found;
+}
+
+Paths pathsOf(const ZQ_Clipboard::Item& item)
+{
+    Paths paths;
+    for (const std::filesystem::path& path : boost::get<ZQ_Clipboard::Paths>(item.payload))
+        paths.push_back(ZQ_FilesystemSupport::toBoostPath(path));
+    return paths;
+}
+
+// What a drop proposes before the operation is chosen.
+struct Proposal
+{
+    int32_t count = 0;
+    uint32_t operations = 0;
+    bool sameVolume = true;
+    bool duplicate = false;
+};
+} // namespace
+
+PresetFileFolder::PresetFileFolder(std::string name, const Path& directory)
+    : PresetFolder(std::move(name)), fsPath(withoutTrailingSeparator(directory))
+{
+}
+
+bool PresetFileFolder::directoryExists() const
+{
+    boost::system::error_code error;
+    return boost::filesystem::exists(fsPath, error);
+}
+
+ZQ_DragDrop::Feedback PresetFileFolder::getDropFeedback(ZQ_DragDrop::Session& drop)
+{
+    ZQ_DragDrop::Feedback feedback;
+    ModulePresetList* list = getModulePresetList();
+    if (!list) return feedback;
+    const ZQ_DragDrop::SessionCore& core = *drop.getCore();
+    const std::vector<ZQ_Clipboard::Item>& items = core.clipboard.items;
+    const int32_t presetType = list->getClipboardType();
+    Proposal proposal;
+
+    if (const ZQ_Clipboard::Item* zip = firstFileItem(items, ZQ_Clipboard::kTypeZipArchive))
+    {
+        if (!zip->promised)
+        {
+            proposal.count = int32_t(pathsOf(*zip).size());
+            proposal.operations = ZQ_DragDrop::OfferedFromOutside;
+        }
+    }
+    else if (const ZQ_Clipboard::Item* folders = firstFileItem(items, ZQ_Clipboard::kTypeFolder))
+    {
+        if (folders->promised)
+        {
+            proposal.count = 1;
+            proposal.operations = ZQ_DragDrop::Copy;
+        }
+        else if (const Paths paths = pathsOf(*folders);
+                 paths.size() == 1 && isSameDirectory(paths.front().parent_path(), fsPath))
+            proposal = {1, ZQ_DragDrop::Copy, true, true};
+        else
+        {
+            const bool holdsThis = std::any_of(paths.begin(), paths.end(),
+                                               [&](const Path& p) { return isSameDirectory(p, fsPath); });
+            const bool holdsAncestor = std::any_of(
+                paths.begin(), paths.end(), [&](const Path& p) { return isInsideDraggedFolder(fsPath, p); });
+            proposal.count = int32_t(paths.size());
+            proposal.operations = (holdsThis ? 0u : uint32_t(ZQ_DragDrop::Copy)) |
+                                  (holdsThis || holdsAncestor ? 0u : uint32_t(ZQ_DragDrop::Move));
+            proposal.sameVolume =
+                folders->containsPathUnder(ZQ_FilesystemSupport::toStdPath(fsPath)).value_or(true);
+        }
+    }
+
+    if (const ZQ_Clipboard::Item* presets = firstFileItem(items, presetType))
+    {
+        if (presets->promised)
+        {
+            proposal.count += 1;
+            proposal.operations = ZQ_DragDrop::Copy;
+            proposal.sameVolume = true;
+        }
+        else
+        {
+            Paths paths = pathsOf(*presets);
+            if (const ZQ_Clipboard::Item* hosted =
+                    presetType == ZQ_Clipboard::kTypePluginPreset
+                        ? firstFileItem(items, ZQ_Clipboard::kTypeHostFormatPreset)
+                        : nullptr;
+                hosted && !hosted->promised)
+            {
+                const Paths more = pathsOf(*hosted);
+                paths.insert(paths.end(), more.begin(), more.end());
+            }
+            const int32_t n = int32_t(paths.size());
+            const int32_t here = int32_t(std::count_if(paths.begin(), paths.end(),
+                                                       [&](const Path& p)
+                                                       { return isSameDirectory(p.parent_path(), fsPath); }));
+            const uint32_t offered = core.clipboard.offeredOperations;
+            const bool offersMove = offered & ZQ_DragDrop::Move, offersCopy = offered & ZQ_DragDrop::Copy;
+            const bool modifier = core.keyFlags & ZQ_DragDrop::ControlKey;
+            if (offersMove && (!modifier || !offersCopy))
+                proposal =
+                    here == n ? Proposal{n, 0} : Proposal{n - here, ZQ_DragDrop::Move | ZQ_DragDrop::Copy};
+            else if (offersCopy)
+                proposal = {n, ZQ_DragDrop::Copy, true, here == n};
+            else
+                proposal = {};
+        }
+    }
+
+    const int32_t operation =
+        ZQ_DragDrop::chooseDropOperation(feedback, drop, proposal.operations, proposal.sameVolume);
+    const char* text = nullptr;
+    switch (operation)
+    {
+    case ZQ_DragDrop::Copy:
+        text = proposal.duplicate ? "Duplicate" : "Copy To %1";
+        break;
+    case ZQ_DragDrop::Move:
+        text = "Move To %1";
+        break;
+    case ZQ_DragDrop::OfferedFromOutside:
+        text = "Unpack In %1";
+        break;
+    default:
+        return feedback; // nothing is proposed
+    }
+    feedback.code = proposal.count;
+    feedback.message = text;
+    if (feedback.message.find("%1") != std::string::npos) feedback.insert = getTitle();
+    return feedback;
+}
+
+void PresetFileFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>& items,
+                                         ZQ_Clipboard::Promiser* promiser, int32_t mode)
+{
+    if (mode == 2)
+    {
+        ZQ_Clipboard::Item archive(ZQ_Clipboard::filesType, promiser, ZQ_Clipboard::kTypeZipArchive, true);
+        archive.setUserData("DropName", getTitle() + ".zip");
+        items.push_back(std::move(archive));
+        return;
+    }
+    items.emplace_back(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{ZQ_FilesystemSupport::toStdPath(fsPath)},
+                       ZQ_Clipboard::kTypeFolder, false);
+}
+
+int32_t PresetFileFolder::getDragOperations(int32_t)
+{
+    return ZQ_DragDrop::Move | ZQ_DragDrop::Copy | ZQ_DragDrop::MoveInto | ZQ_DragDrop::CopyInto;
+}
+
+ZQ_Graphic* PresetFileFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+{
+    return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-FileFolder") : nullptr;
+}
+
+bool PresetFileFolder::canRename()
+{
+    return directoryExists() && parent && !parent->isRoot() && name != "MIDI Programs";
+}
+
+bool PresetFileFolder::canMove()
+{
+    return directoryExists() && level > 1;
+}
+
+bool PresetFileFolder::canDelete()
+{
+    return directoryExists() && level > 1;
+}
+
+bool PresetFileFolder::canCreateSubFolder()
+{
+    return directoryExists() && level < deepestLevel;
+}
+
+PresetFolder* PresetFileFolder::addSubFolder(const std::string& childName)
+{
+    std::unique_ptr<PresetFolder> child = makeChildFolder(childName, fsPath / childName);
+    if (!child) return nullptr;
+    PresetFolder* added = child.get();
+    added->setParent(this);
+    children.push_back(std::move(child));
+    sortChildrenByName();
+    return added;
+}
+
+void PresetFileFolder::createDirectory()
+{
+    if (!boost::filesystem::exists(fsPath)) boost::filesystem::create_directories(fsPath);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A folder bound to one directory: dragging it out and dropping into it, the rules that keep the top of
+// the tree in place, and new subfolders. Where its presets come from is its subclasses' business.
+#include "presets/browser/PresetFolder.h"
+
+class PresetFileFolder : public PresetFolder
+{
+  public:
+    // A trailing separator of the directory is dropped.
+    PresetFileFolder(std::string name, const Path& directory);
+
+    ZQ_DragDrop::Feedback getDropFeedback(ZQ_DragDrop::Session& drop) override;
+    // Modes 0 and 1 drag the directory itself, mode 2 a zip archive promised on demand.
+    void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
+                           int32_t mode) override;
+    int32_t getDragOperations(int32_t mode) override;
+    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    // The scan roots (level 1) keep their names and places; "MIDI Programs" keeps its name.
+    bool canRename() override;
+    bool canMove() override;
+    bool canDelete() override;
+    // New folders are never deeper than level 6.
+    bool canCreateSubFolder() override;
+    bool hasContent() override { return true; }
+    bool canBeDisplayRoot() override { return true; }
+
+    // A child for the directory below this one, attached and sorted in; the directory is not created.
+    virtual PresetFolder* addSubFolder(const std::string& childName);
+    virtual void scanSubFolders() = 0;
+    // Creates the directory with its missing parents; failures throw.
+    virtual void createDirectory();
+    virtual std::unique_ptr<PresetFolder> makeChildFolder(const std::string& childName,
+                                                          const Path& directory) = 0;
+
+    const Path& getFsPath() const { return fsPath; }
+    static constexpr int32_t deepestLevel = 6;
+
+  protected:
+    bool directoryExists() const;
+
+    Path fsPath;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// A preset list as an editor holds it: an engaged ZOF2 instance behind the test bridge, a view manager
+// with a root control and timer clients, a recorder of the list's broadcasts, scripted dialogs, and a
+// generated folder tree in a temporary home (so the trash is the test's own).
+#include "formats/common/TestBridge.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_Object.h"
+#include "foundation/ZQ_TimerClient.h"
+#include "platform/ZQ_ScriptedDialogs.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetFSFolder.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace browser_fixture
+{
+namespace fs = boost::filesystem;
+
+class ListViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
+{
+  public:
+    explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
+    bool hasTimerClient(const ZQ_TimerClient* client) const override
+    {
+        return std::find(clients.begin(), clients.end(), client) != clients.end();
+    }
+    void addTimerClient(ZQ_TimerClient* client) override { clients.push_back(client); }
+    void removeTimerClient(ZQ_TimerClient* client) override { std::erase(clients, client); }
+    void tickClients()
+    {
+        for (ZQ_TimerClient* client : std::vector<ZQ_TimerClient*>(clients))
+            client->timerCallback();
+    }
+    // As the platform view manager does: its timer clients first, then the base timer.
+    void timer() override
+    {
+        tickClients();
+        TestPlatformViewMan::timer();
+    }
+    // Recorded as "title|text", then queued as usual.
+    void queueMessageBox(const std::string& title, const std::string& text) override
+    {
+        boxes.push_back(title + "|" + text);
+        TestPlatformViewMan::queueMessageBox(title, text);
+    }
+    std::vector<ZQ_TimerClient*> clients;
+    std::vector<std::string> boxes;
+};
+
+// Every broadcast of the view host: message, value and data.
+class MessageRecorder : public ZQ_Object
+{
+  public:
+    struct Message
+    {
+        int32_t message;
+        int32_t value;
+        void* data;
+    };
+    explicit MessageRecorder(ZQ_ObjectHost* host) : ZQ_Object(host) {}
+    void receiveMessage(ZQ_Object*, int32_t message, int32_t value, void* data) override
+    {
+        received.push_back({message, value, data});
+    }
+    int32_t count(int32_t message) const
+    {
+        return int32_t(std::count_if(received.begin(), received.end(),
+                                     [message](const Message& m) { return m.message == message; }));
+    }
+    std::vector<Message> received;
+};
+
+inline void writeFile(const fs::path& file, const std::string& content = "#ZQ=ZOF2\n#cm=main\nvalue=1\n")
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file.native()) << content;
+}
+
+class BrowserFixture : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        tmp = fs::canonical(fs::temp_directory_path()) / fs::unique_path("zq-browser-%%%%-%%%%");
+        fs::create_directories(tmp / "home");
+        setenv("HOME", (tmp / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (tmp / "home" / ".local" / "share").c_str(), 1);
+        library = tmp / "Library";
+    }
+    void TearDown() override
+    {
+        list.reset();
+        boost::system::error_code error;
+        fs::remove_all(tmp, error);
+    }
+
+    // The list of that kind over a generated tree:
+    // Local / Bass (Lead.qmp, Pad 10.qmp, Pad 2.qmp, Notes.txt, Scale.tun), Keys / Soft; User.
+    ModulePresetList& makeList(int32_t kind = PresetListPlugin, const char* moduleName = "Presets")
+    {
+        for (const char* file : {"Local/Bass/Lead.qmp", "Local/Bass/Pad 10.qmp", "Local/Bass/Pad 2.qmp",
+                                 "Local/Bass/Notes.txt", "Local/Bass/Scale.tun"})
+            writeFile(library / file);
+        fs::create_directories(library / "Local/Keys/Soft");
+        fs::create_directories(library / "User");
+        list = std::make_unique<ModulePresetList>(&viewMan, "ZOF2", moduleName, "main", kind);
+        list->maxNameLength = 64;
+        PresetRootFolder* root = list->createRootFolder();
+        local = static_cast<PresetFSFolder*>(
+            root->addChild(std::make_unique<PresetFSFolder>("Local", library / "Local")));
+        user = static_cast<PresetFSFolder*>(
+            root->addChild(std::make_unique<PresetFSFolder>("User", library / "User")));
+        bass = static_cast<PresetFSFolder*>(local->findFolderByName("Bass", true));
+        keys = static_cast<PresetFSFolder*>(local->findFolderByName("Keys", true));
+        return *list;
+    }
+
+    void setCoreText(const char* key, const std::string& text)
+    {
+        bridge.setStringParameter(bridge.findParameter("PCore", key), text.c_str());
+    }
+    std::string coreText(const char* key)
+    {
+        const ZQ_ParameterInfo* parameter = bridge.findParameter("PCore", key);
+        return static_cast<const char*>(bridge.getParameterValuePtr(parameter->ParamID));
+    }
+
+    fs::path tmp;
+    fs::path library;
+    ZQ_Dialog::ScriptedDialogs dialogs;
+    TestBridge bridge;
+    ListViewMan viewMan{&bridge};
+    MessageRecorder messages{viewMan.getViewHost()};
+    std::unique_ptr<ModulePresetList> list;
+    PresetFSFolder* local = nullptr;
+    PresetFSFolder* user = nullptr;
+    PresetFSFolder* bass = nullptr;
+    PresetFSFolder* keys = nullptr;
+};
+} // namespace browser_fixture

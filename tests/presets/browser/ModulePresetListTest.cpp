@@ -1,0 +1,414 @@
+#include "BrowserFixture.h"
+
+#include "presets/browser/PresetVirtualFolder.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
+#include "support/TestDataDir.h"
+
+#include <stdexcept>
+
+#include <unistd.h>
+
+using namespace browser_fixture;
+
+namespace
+{
+class ModulePresetListTest : public BrowserFixture
+{
+  protected:
+    std::vector<std::string> itemNames()
+    {
+        std::vector<std::string> names;
+        for (const PresetListItem& item : list->getItems())
+            names.push_back(item.record->name);
+        return names;
+    }
+    PresetListItem* item(const std::string& name)
+    {
+        for (PresetListItem& candidate : list->getItems())
+            if (candidate.record->name == name) return &candidate;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(ModulePresetListTest, FolderExpansionLevelReadsNamesAndNumbers)
+{
+    makeList();
+    EXPECT_EQ(list->getFolderExpansionLevel(), 1) << "unset";
+    struct Case
+    {
+        const char* stored;
+        int32_t level;
+    } cases[] = {
+        {"none", 0},       {"top level only", 1},
+        {"three down", 4}, {"all levels", 999},
+        {"7", 999},        {"5", 999},
+        {"2x", -1},        {"-3", -3},
+    };
+    for (const Case& c : cases)
+    {
+        viewMan.storePreference("PresetManager", "Folder Expansion Level", c.stored, 1, 0, true);
+        EXPECT_EQ(list->getFolderExpansionLevel(), c.level) << c.stored;
+    }
+}
+
+TEST_F(ModulePresetListTest, ExpansionLevelOpensExactlyTheFoldersUpToIt)
+{
+    makeList();
+    viewMan.storePreference("PresetManager", "Folder Expansion Level", "top level only", 1, 0, true);
+    bass->setExpanded(true);
+    list->applyFolderExpansionLevel();
+    EXPECT_TRUE(list->getRootFolder()->isExpanded());
+    EXPECT_TRUE(local->isExpanded());
+    EXPECT_FALSE(bass->isExpanded());
+    EXPECT_FALSE(keys->findFolderByName("Soft", true)->isExpanded());
+}
+
+TEST_F(ModulePresetListTest, ClipboardTypeFollowsTheListKind)
+{
+    ModulePresetList plugin(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    ModulePresetList alternative(&viewMan, "ZOF2", "Presets", "main", PresetListPluginAlt);
+    ModulePresetList module(&viewMan, "ZOF2", "LFO 1", "LFO1", PresetListModule);
+    ModulePresetList tuning(&viewMan, "ZOF2", "Tuning", "Tuning", PresetListTuning);
+    EXPECT_EQ(plugin.getClipboardType(), 3);
+    EXPECT_EQ(alternative.getClipboardType(), 3) << "plug-in presets as kind 0";
+    EXPECT_EQ(module.getClipboardType(), 5);
+    EXPECT_EQ(tuning.getClipboardType(), 6);
+    ModulePresetList other(&viewMan, "ZOF2", "Other", "Other", 3);
+    EXPECT_THROW(
+        {
+            try
+            {
+                other.getClipboardType();
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_STREQ(error.what(), "unsupported type");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(module.getDomainName(), "LFO");
+    EXPECT_EQ(module.getDomainShortName(), "LFO");
+}
+
+TEST_F(ModulePresetListTest, CurrentPresetExtensionGetsItsDotAndThePresetFileNameFollows)
+{
+    makeList();
+    list->setCurrentPreset("Lead", "qmp", std::nullopt);
+    EXPECT_EQ(list->getCurrentPresetExtension(), ".qmp");
+    list->sendPresetNameToAudioMan(nullptr, nullptr);
+    EXPECT_EQ(coreText("PFile"), "Lead.qmp");
+    list->setCurrentPreset("Lead", "", std::nullopt);
+    EXPECT_EQ(list->getCurrentPresetExtension(), "");
+    list->sendPresetNameToAudioMan(nullptr, nullptr);
+    EXPECT_EQ(coreText("PFile"), "Lead.");
+}
+
+TEST_F(ModulePresetListTest, SettingAFolderListsItsPresetsAndSelectsTheCurrentPresetAgain)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    EXPECT_EQ(list->getCurrentFolder(), bass);
+    EXPECT_EQ(itemNames(), (std::vector<std::string>{"Lead", "Pad 2", "Pad 10"}));
+    EXPECT_EQ(messages.count(ModulePresetList::messageCurrentFolderChanged), 1);
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 0) << "not notified";
+
+    list->setCurrentPreset("Pad 2", ".qmp", std::optional<int64_t>(item("Pad 2")->record->presetID));
+    ASSERT_EQ(list->getSelection().size(), 1u);
+    EXPECT_EQ(list->getSelection()[0], library / "Local/Bass/Pad 2.qmp");
+    list->setCurrentFolder(keys, true);
+    EXPECT_TRUE(list->getSelection().empty());
+    EXPECT_TRUE(local->isExpanded()) << "collapsed ancestors open";
+    list->setCurrentFolder(bass, true);
+    EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
+
+    // The same folder again keeps only the selected paths that still have an item.
+    list->selectItem(item("Lead"), 0);
+    fs::remove(library / "Local/Bass/Lead.qmp");
+    list->setCurrentFolder(bass, true);
+    EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
+}
+
+TEST_F(ModulePresetListTest, AVanishedFolderIsNotMadeCurrentAndAsksForARefresh)
+{
+    makeList();
+    list->setCurrentFolder(keys, false);
+    fs::remove_all(library / "Local/Bass");
+    list->setCurrentFolder(bass, true);
+    EXPECT_EQ(list->getCurrentFolderPath(), keys->getPath());
+    EXPECT_TRUE(list->folderListRefreshRequested);
+    EXPECT_TRUE(viewMan.boxes.empty()) << "checked without a message";
+}
+
+TEST_F(ModulePresetListTest, CheckFileExistsReportsAVanishedPathButNotADanglingLink)
+{
+    makeList();
+    EXPECT_TRUE(list->checkFileExists(library / "Local/Bass/Lead.qmp", true));
+    fs::create_symlink(library / "nowhere", library / "link");
+    EXPECT_FALSE(list->checkFileExists(library / "link", true));
+    EXPECT_FALSE(list->folderListRefreshRequested);
+    EXPECT_TRUE(viewMan.boxes.empty());
+    EXPECT_FALSE(list->checkFileExists(library / "gone.qmp", true));
+    EXPECT_TRUE(list->folderListRefreshRequested);
+    EXPECT_EQ(viewMan.boxes, (std::vector<std::string>{"Files/Folder Changed Error|File at " +
+                                                       (library / "gone.qmp").string() +
+                                                       " could not be found. Will refresh now."}));
+}
+
+TEST_F(ModulePresetListTest, AFolderOfTheStateIsFoundByPathThenWithASlashThenByName)
+{
+    makeList();
+    for (const char* stored : {"\\Local\\Bass", "Local/Bass", "Elsewhere/Bass"})
+    {
+        list->setCurrentFolder(keys, false);
+        setCoreText("PFold", stored);
+        list->setDisplayRootFolderFromAudioMan();
+        EXPECT_EQ(list->getCurrentFolder(), bass) << stored;
+    }
+    list->setCurrentFolder(keys, false);
+    setCoreText("PFold", "\\Nowhere");
+    list->setDisplayRootFolderFromAudioMan();
+    EXPECT_EQ(list->getCurrentFolder(), keys);
+}
+
+TEST_F(ModulePresetListTest, AFolderOutsideTheStoredDisplayRootIsNotFollowed)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    setCoreText("DFold", "\\User");
+    setCoreText("PFold", "\\Local\\Keys");
+    list->setDisplayRootFolderFromAudioMan();
+    EXPECT_EQ(list->getCurrentFolder(), bass);
+    EXPECT_EQ(list->getDisplayRootPath().getText(), "\\") << "nothing followed, so the root stays";
+
+    setCoreText("DFold", "\\Local");
+    list->setDisplayRootFolderFromAudioMan();
+    EXPECT_EQ(list->getCurrentFolder(), keys);
+    EXPECT_EQ(list->getDisplayRootPath().getText(), "\\Local");
+}
+
+TEST_F(ModulePresetListTest, ACurrentVirtualFolderStaysWhileTheSelectionIsCleared)
+{
+    makeList();
+    PresetFolder* favourites =
+        list->getRootFolder()->addChild(std::make_unique<PresetVirtualFolder>("Favourites"));
+    list->setCurrentFolder(favourites, false);
+    PresetListItem loose(0, library / "Local/Bass/Lead.qmp", "\\Local\\Bass", bass);
+    list->selectItem(&loose, 0);
+    const int32_t before = messages.count(ModulePresetList::messageSelectionChanged);
+    setCoreText("PFold", "\\Local\\Bass");
+    list->setDisplayRootFolderFromAudioMan();
+    EXPECT_EQ(list->getCurrentFolderPath(), favourites->getPath());
+    EXPECT_TRUE(list->getSelection().empty());
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1);
+}
+
+TEST_F(ModulePresetListTest, SelectionKeepsOrderAndAlwaysNotifiesWhenAsked)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    list->selectItem(item("Pad 10"), 0);
+    list->selectItem(item("Lead"), 0);
+    list->selectItem(item("Pad 10"), 1);
+    EXPECT_EQ(list->getSelection(),
+              (std::vector<fs::path>{library / "Local/Bass/Pad 10.qmp", library / "Local/Bass/Lead.qmp"}));
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 1) << "also when already selected";
+
+    list->deselectItem(item("Pad 2"), 1);
+    EXPECT_EQ(list->getSelection().size(), 2u);
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2);
+    list->deselectItem(item("Pad 10"), 0);
+    EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Lead.qmp"}));
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2);
+    list->deselectItem(nullptr, 1);
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2) << "a null item does nothing";
+    EXPECT_FALSE(list->isSelected(nullptr));
+}
+
+TEST_F(ModulePresetListTest, LookupsCompareNamesExtensionsAndDirectories)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    const fs::path lead = library / "Local/Bass/Lead.qmp";
+    EXPECT_EQ(list->findItemByFilePath(lead), item("Lead"));
+    EXPECT_EQ(list->findPresetItemByPath(lead), item("Lead"));
+    EXPECT_EQ(list->findPresetItemByPath(library / "Local/Keys/Lead.qmp"), nullptr);
+    const PresetItemRef elsewhere = list->findPresetItemIndex(library / "Local/Keys/Lead.qmp");
+    EXPECT_EQ(elsewhere.item, item("Lead")) << "the directory is not compared";
+    EXPECT_EQ(elsewhere.index, 0);
+    EXPECT_EQ(list->findPresetItemIndex(library / "Local/Bass/Lead.fxp").index, -1);
+    const int64_t id = item("Pad 10")->record->presetID;
+    EXPECT_EQ(list->findPresetItemByID(id, true)->record->name, "Pad 10");
+}
+
+TEST_F(ModulePresetListTest, OfTwoReportsBetweenTicksTheSecondApplies)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    list->postCurrentPreset("Lead", ".qmp");
+    list->postCurrentPreset("Pad 2", ".qmp");
+    EXPECT_STREQ(list->getCurrentPresetName(), "...");
+    viewMan.tickClients();
+    EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
+    EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
+    EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1);
+    EXPECT_EQ(messages.count(ModulePresetList::messagePresetName), 1);
+    EXPECT_TRUE(viewMan.isParameterRefreshPending());
+    viewMan.tickClients();
+    EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1) << "nothing pending";
+}
+
+TEST_F(ModulePresetListTest, TheFirstReportIsRememberedAndCanBeRestored)
+{
+    makeList();
+    list->setCurrentFolder(bass, false);
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    ASSERT_NE(list->getRememberedPreset(), nullptr);
+    EXPECT_EQ(list->getRememberedPreset()->name, "Lead");
+    EXPECT_EQ(list->getRememberedPreset()->folderPath.getText(), "\\Local\\Bass");
+    EXPECT_FALSE(list->getRememberedPreset()->state.empty());
+    list->setCurrentPreset("Pad 2", ".qmp", std::nullopt);
+    EXPECT_EQ(list->getRememberedPreset()->name, "Lead") << "only the first";
+
+    list->setCurrentFolder(keys, false);
+    list->restoreRememberedPreset();
+    EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
+    EXPECT_EQ(list->getCurrentFolder(), bass);
+    EXPECT_EQ(coreText("PFile"), "Lead.qmp");
+    EXPECT_EQ(coreText("PFold"), "\\Local\\Bass");
+}
+
+TEST_F(ModulePresetListTest, ANewDisplayRootIsStoredOpenedAndAnnounced)
+{
+    makeList();
+    list->setDisplayRootFolder(bass);
+    EXPECT_EQ(list->getDisplayRootFolder(), bass);
+    EXPECT_EQ(coreText("DFold"), "\\Local\\Bass");
+    EXPECT_TRUE(bass->isExpanded());
+    EXPECT_EQ(messages.count(ModulePresetList::messageDisplayRootChanged), 1);
+    list->setDisplayRootFolder(bass);
+    EXPECT_EQ(messages.count(ModulePresetList::messageDisplayRootChanged), 1) << "the same root again";
+    PresetFolder* group = list->getRootFolder()->addChild(std::make_unique<PresetVirtualFolder>("Group"));
+    list->setDisplayRootFolder(group);
+    EXPECT_EQ(list->getDisplayRootFolder(), bass) << "a virtual folder cannot be a display root";
+}
+
+TEST_F(ModulePresetListTest, OptionsFollowTheStoreAndOnlyShowJunkReloads)
+{
+    viewMan.storePreference("PresetBrowser", "ShowJunk", "YES", 0, 1, true);
+    makeList();
+    EXPECT_TRUE(list->option(PresetBrowserOptions::ShowJunk));
+    EXPECT_TRUE(list->option(PresetBrowserOptions::ShowTagInspector)) << "default YES";
+    EXPECT_FALSE(list->option(PresetBrowserOptions::ShowEmptyFolders)) << "default NO";
+
+    list->setCurrentFolder(bass, false);
+    const int32_t before = messages.count(ModulePresetList::messageSelectionChanged);
+    list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("ShowJunk", "NO");
+    EXPECT_FALSE(list->option(PresetBrowserOptions::ShowJunk));
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1) << "reloaded";
+    list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("ShowJunk", "NO");
+    list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("Other", "YES");
+    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1) << "no change";
+
+    list->toggleTagInspector();
+    EXPECT_STREQ(viewMan.getPreference("PresetBrowser", "ShowTagInspector", 0), "NO");
+    EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), 1);
+
+    std::vector<const ZQ_PreferenceDescription*> all;
+    ModulePresetList::appendPresetBrowserOptionEntries(all);
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_STREQ(all[4]->key, "Always Save Into User Folder");
+    std::vector<std::string> offered;
+    for (const ZQ_PreferenceDescription* entry : ModulePresetList::listPresetBrowserOptionEntries())
+        offered.push_back(entry->key);
+    EXPECT_EQ(offered, (std::vector<std::string>{"ShowJunk", "ShowEmptyFolders", "ShowTagInspector",
+                                                 "ShowPresetInspector", "Duplicate Names Folder",
+                                                 "Profile Preset Scan", "Slow Preset Scan",
+                                                 "Show Folder Icons", "Consolidate Library"}));
+}
+
+TEST_F(ModulePresetListTest, ALeavingListUnregistersFromTimerAndPreferences)
+{
+    const size_t listeners = viewMan.getNumPreferenceListeners();
+    makeList();
+    EXPECT_EQ(viewMan.clients.size(), 1u);
+    EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners + 12);
+    list.reset();
+    EXPECT_TRUE(viewMan.clients.empty());
+    EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners);
+}
+
+TEST_F(ModulePresetListTest, BackupsRotateThroughThreeNamesThenGoToTheTrash)
+{
+    const fs::path file = tmp / "Lead.qmp";
+    const std::vector<std::string> contents{"first", "second", "third", "fourth"};
+    for (const std::string& content : contents)
+    {
+        writeFile(file, content);
+        backupPresetFile(file);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    auto read = [](const fs::path& path)
+    {
+        std::ifstream in(path.native());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(tmp / "Lead.qmp.bak"), "fourth");
+    EXPECT_FALSE(fs::exists(tmp / "Lead.qmp.bak1"));
+    EXPECT_FALSE(fs::exists(tmp / "Lead.qmp.bak2"));
+    std::vector<std::string> trashed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp / "home/.local/share/Trash/files"))
+        trashed.push_back(read(entry.path()));
+    std::sort(trashed.begin(), trashed.end());
+    EXPECT_EQ(trashed, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_THROW(backupPresetFile(tmp / "missing.qmp"), fs::filesystem_error);
+}
+
+TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGroup)
+{
+    const fs::path data = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+    struct Case
+    {
+        const char* what;
+        std::string tags;
+        bool shownAfter;
+        const char* stored;
+    } cases[] = {
+        {"one group", "Favourites: 9\n", false, "YES"},
+        {"the product's groups", "", false, "NO"},
+    };
+    for (const Case& c : cases)
+    {
+        const fs::path folder = tmp / fs::unique_path("db-%%%%");
+        fs::create_directories(folder);
+        if (c.tags.empty())
+            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
+        else
+            writeFile(folder / "ZOF2_Presets.tags", c.tags);
+        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        ZQ_PresetManagerImpl manager;
+        std::shared_ptr<ZQ_Presets::Database> database =
+            manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
+        manager.setupDatabase(database, folder / "ZOF2_Presets.tags", folder / "ZOF2.nksmap", false, false,
+                              false);
+        for (int tick = 0; tick < 6000 && database->getImpl().getReportedState() != ZQ_Presets::kStateReady;
+             ++tick)
+        {
+            database->getImpl().timerCallback();
+            usleep(10000);
+        }
+        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady) << c.what;
+
+        makeList();
+        list->setDatabase(database);
+        const int32_t toggled = messages.count(ModulePresetList::messageTagInspectorToggled);
+        list->toggleTagInspector();
+        EXPECT_EQ(list->isTagInspectorShown(), c.shownAfter) << c.what;
+        EXPECT_STREQ(viewMan.getPreference("PresetBrowser", "ShowTagInspector", 0), c.stored) << c.what;
+        EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), toggled + 1) << c.what;
+        list.reset();
+    }
+}
