@@ -58,6 +58,8 @@ class ControlMenuTest : public ScriptTest
     TestPlatformViewMan::ShownMenu editMenu(ZQ_ViewControl* control, const std::string& choice = "",
                                                    ZQ_Point point = {110, 60})
     {
+        // Edit mode follows the edit surface (the root's first child), which may carry the flag already.
+        viewMan.setEditMode(false);
         viewMan.setEditMode(true);
         viewMan.menuChoice = choice;
         control->buildEditMenu(point, true);
@@ -367,7 +369,7 @@ TEST_F(ControlMenuTest, ControlsAddThemselvesToListsOtherControlsAskFor)
     MenuControl* single = add(0, "flat", true);
     MenuControl* asking = add(0, "asking");
     MenuControl* gone = add(0, "gone");
-    gone->setDisposed(true);
+    gone->setDisposed(true, false);
 
     struct Case
     {
