@@ -11,6 +11,11 @@ PreferencesSyncedValue<bool>::PreferencesSyncedValue(ZQ_ViewMan* viewMan,
 {
     const char* stored = viewMan->getPreference(description.section, description.key, description.id);
     value = isYes(stored ? stored : description.defaultValue);
+    // Listeners attach to a stored preference: an option never set yet gets its default, quietly and
+    // without a file write, or it would never hear a later change.
+    if (!stored)
+        viewMan->setPreference(description.section, description.key, description.defaultValue, description.id,
+                               description.scope, false);
     viewMan->registerListenerToPreference(description.section, description.key, description.id, this);
 }
 
