@@ -482,6 +482,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
     ZQ_Point windowToEditor(ZQ_Point point) override;
 
+    // The editor's input: undo history, text input, keys and mouse.
     // Undo history: the open step collects the undo objects of one gesture; committed steps that
     // changed something join the history, which keeps the last maxUndoSteps.
     static constexpr int32_t maxUndoSteps = 10;
@@ -520,8 +521,8 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t keyTab = 9;
     static constexpr int32_t keyReturn = 13;
     static constexpr int32_t keyEscape = 27;
-    static constexpr int32_t keyLeft = 28;
-    static constexpr int32_t keyDown = 31;
+    static constexpr int32_t keyArrowLeft = 28;
+    static constexpr int32_t keyArrowDown = 31;
     static constexpr int32_t messageGridSwitch = 64;
     bool handleKeyEvent(int32_t key, int32_t modifiers) override { return handleKeyEvent(key, modifiers, nullptr); }
     virtual bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text);

@@ -56,7 +56,7 @@ constexpr float searchReach = 1000.0f;
 int32_t directionOf(int32_t key)
 {
     static constexpr int32_t directions[4] = {1, 3, 2, 4}; // keys 28 left, 29 right, 30 up, 31 down
-    return directions[key - ZQ_ViewMan::keyLeft];
+    return directions[key - ZQ_ViewMan::keyArrowLeft];
 }
 
 bool sameAxis(int32_t a, int32_t b)
@@ -178,7 +178,7 @@ bool ZQ_ViewMan::moveFocusByKey(int32_t key, int32_t keyModifiers, const char* t
     if (!current) return forwardKeyToTextControl(key, keyModifiers, text);
     if (current->handleKeyDown(key, keyModifiers)) return true;
     if (!keyAnchor) keyAnchor = current;
-    if (key < keyLeft || key > keyDown)
+    if (key < keyArrowLeft || key > keyArrowDown)
     {
         keyDirection = 0;
         return forwardKeyToTextControl(key, keyModifiers, text);
@@ -226,15 +226,15 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case keyEscape:
         setEditMode(!isEditMode());
         return true;
-    case keyLeft:
-    case keyLeft + 1:
-    case keyLeft + 2:
-    case keyDown:
+    case keyArrowLeft:
+    case keyArrowLeft + 1:
+    case keyArrowLeft + 2:
+    case keyArrowDown:
     {
         if (!firstSelected) return false;
         static constexpr float steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         if (!keyMoveUndoPending) firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
-        firstSelected->moveBy(steps[key - keyLeft][0], steps[key - keyLeft][1], false, true);
+        firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
         // A run of nudges is one step.
         keyMoveUndoPending = true;
         return true;
