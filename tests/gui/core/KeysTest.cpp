@@ -2,7 +2,10 @@
 
 #include "support/CapturedLog.h"
 
+#include "formats/common/ZQ_WindowsWindow.h"
 #include "gui/core/ZQ_UndoObject.h"
+#include "platform/ZQ_NativeWindow.h"
+#include "platform/ZQ_OffscreenWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +232,34 @@ TEST_F(KeysTest, EventsAfterTheTreeIsReplacedTouchNoFreedControl)
     viewMan.handleMouseUp({20, 20});
     viewMan.abortTextInput(0);
     EXPECT_EQ(viewMan.getActiveControl(), root);
+}
+
+TEST_F(KeysTest, TheEditorWindowsKeysAndPressesReachTheControls)
+{
+    ZQ_OffscreenWindows windows;
+    ZQ_WindowBackend::setCurrent(&windows);
+    const uintptr_t host = windows.createHostWindow(0, 400, 300);
+    {
+        ZQ_WindowsWindow window(400, 300, host, &viewMan);
+        InputControl* a = add({0, 0, 40, 40});
+        InputControl* b = add({100, 0, 40, 40});
+        ZQ_WindowEvent press;
+        press.type = ZQ_WindowEvent::ButtonDown;
+        press.x = 10;
+        press.y = 10;
+        press.state = ZQ_WindowEvent::LeftButton;
+        press.button = ZQ_WindowEvent::Left;
+        windows.inject(window.getHandle(), press);
+        ZQ_WindowEvent release = press;
+        release.type = ZQ_WindowEvent::ButtonUp;
+        windows.inject(window.getHandle(), release);
+        EXPECT_EQ(a->calls, (std::vector<std::string>{"down 10,10", "up 10,10"}));
+
+        ZQ_WindowEvent key;
+        key.type = ZQ_WindowEvent::KeyDown;
+        key.key = 0x27; // the right arrow
+        windows.inject(window.getHandle(), key);
+        EXPECT_EQ(viewMan.getActiveControl(), b);
+    }
+    ZQ_WindowBackend::setCurrent(nullptr);
 }
