@@ -558,7 +558,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The edit root rebuilds the selection chain, with clear as the only selected control.
     void collectSelection(ZQ_ViewControl* clicked, bool clear);
     int32_t getControlDepth(const ZQ_ViewControl* control) const;
-    // The edit root's grid pulls the point onto a grid line.
+    // Where an edit-mode drag puts a point: the point itself until the root view's grid snaps it.
     ZQ_Point snapToGrid(ZQ_Point point);
 
   protected:

@@ -136,6 +136,22 @@ TEST_F(EditModeTest, RenamingKeepsOnlyLongEnoughNamesNoOtherControlHas)
     EXPECT_STREQ(target->getName(), "Cutoff");
 }
 
+TEST_F(EditModeTest, ARightPressOpensTheEditMenuWhoseRenameEditsTheName)
+{
+    InputControl* target = add(root, {0, 0, 40, 40});
+    // New controls start in edit mode; the view manager's mode follows the surface's switch.
+    viewMan.setEditMode(false);
+    viewMan.setEditMode(true);
+    viewMan.menuChoice = "Rename Control";
+    EXPECT_FALSE(viewMan.handleMouseDown({5, 5}, 2));
+    ASSERT_EQ(viewMan.shownMenus.size(), 1u);
+    EXPECT_FALSE(viewMan.isTracking());
+    ASSERT_EQ(viewMan.textInputs, std::vector<std::string>{target->getName()});
+    viewMan.typed = "Renamed";
+    viewMan.commitTextInput();
+    EXPECT_STREQ(target->getName(), "Renamed");
+}
+
 TEST_F(EditModeTest, ADoubleClickInEditModeRenamesTheControl)
 {
     InputControl* target = add(root, {0, 0, 20, 20});
