@@ -405,6 +405,10 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
     case cmdCreateControl:
         if (entry.userData) createChildControl(point, *static_cast<const ZQ_ControlTypeRecord*>(entry.userData));
         return false;
+    case cmdRename:
+        std::printf("ZQ_EditMenuCmd_RenameControl, ok\n");
+        renameControl();
+        return false;
     case cmdModuleControls:
         if (ZQ_View_Interface* bridge = bridgeOf(viewMan))
             if (const ZQ_ModuleInfo* module = bridge->getModuleInfo(index))
@@ -418,6 +422,10 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
         return false;
     case cmdSelectModule:
         parameterMenuModule = index;
+        return false;
+    case cmdSelectChildren:
+        for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
+            if (child->isVisible()) viewMan->selectControl(child, true);
         return false;
     case cmdLock:
         editFlags ^= editLocked;
@@ -447,6 +455,14 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
         return false;
     case cmdListener:
         setListener(index, static_cast<ZQ_ControlPort*>(entry.userData));
+        return false;
+    case cmdSizeToFit:
+        if (const auto* graphic = static_cast<const ZQ_Graphic*>(entry.userData))
+        {
+            addUndoRecord("size to fit", undoResize, false, false);
+            growBy(0.0f, 0.0f, graphic->getWidth() - bounds.w, graphic->getHeight() - bounds.h, true);
+            viewMan->commitUndoStep();
+        }
         return false;
     case cmdReassignChildren:
         if (ZQ_ViewControl* child = getFirstChildControl()) child->reassignToModule(index, true);

@@ -11,6 +11,7 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/MidiAssignMap.h"
+#include "params/ZQ_PreferencesView.h"
 #include "params/ZQ_ValueToStringObject.h"
 #include "platform/ZQ_NativeWindow.h"
 
@@ -427,6 +428,12 @@ bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 
 MidiAssignMap& ZQ_ViewMan::getMidiAssignMap()
 {
+    // The product's preference view holds the map the assign file is read into.
+    if (ZQ_PreferencesView* view = getPreferencesView())
+    {
+        if (!view->midiAssignMap) view->midiAssignMap = new MidiAssignMap;
+        return *view->midiAssignMap;
+    }
     if (!midiAssignMap) midiAssignMap = std::make_unique<MidiAssignMap>();
     return *midiAssignMap;
 }

@@ -291,7 +291,8 @@ class ZQ_ViewMan : public ZQ_Object,
     void setConstructionHistory(bool on) { constructionHistory = on; }
     bool isLiveScale() const { return liveScale; }
     bool isMidiLearnSelected(int32_t parameter) const;
-    // The editor's MIDI assignments, made on first use.
+    // The editor's MIDI assignments, made on first use: the product's preference view's map, or the
+    // view manager's own while it has no instance record.
     MidiAssignMap& getMidiAssignMap();
 
     void setLiveScale(bool on) { liveScale = on; }

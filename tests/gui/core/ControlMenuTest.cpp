@@ -1,6 +1,7 @@
 #include "ScriptTestControls.h"
 
 #include "engine/ZQ_ModuleInfo.h"
+#include "gui/core/ZQ_UndoObject.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "support/CapturedLog.h"
 
@@ -439,4 +440,60 @@ TEST_F(ControlMenuTest, ModuleControlsAreMadeForTheChosenModule)
     ASSERT_NE(pane->getFirstChildControl(), nullptr);
     for (ZQ_ViewControl* child = pane->getFirstChildControl(); child; child = child->getNextControl())
         if (const ZQ_ParameterInfo* info = child->getParamInfo(0)) EXPECT_EQ(info->moduleID, delay->moduleID);
+}
+
+TEST_F(ControlMenuTest, SizeToFitGrowsTheSelectionToTheGraphicInOneUndoStep)
+{
+    MenuControl* control = add(0, "fitted");
+    MenuControl* other = add(0, "other");
+    auto* face = new FaceGraphic(&viewMan, "face", 0);
+    viewMan.addGraphic(face);
+    control->setGraphic(face, 0);
+    viewMan.setEditMode(true);
+    viewMan.selectControl(control, true);
+    viewMan.selectControl(other, true);
+    ASSERT_TRUE(control->isSelected() && other->isSelected());
+    editMenu(control, "size to fit > face");
+    EXPECT_EQ(control->getBounds(), (ZQ_Rect{100, 50, 64, 48}));
+    EXPECT_EQ(other->getBounds(), (ZQ_Rect{100, 50, 64, 48}));
+    EXPECT_EQ(ZQ_UndoObject::chainLength(viewMan.getUndoHistory()), 1);
+    viewMan.undo();
+    EXPECT_EQ(control->getBounds(), (ZQ_Rect{100, 50, 40, 30}));
+    EXPECT_EQ(other->getBounds(), (ZQ_Rect{100, 50, 40, 30}));
+}
+
+TEST_F(ControlMenuTest, SelectChildrenAndRenameActOnTheControlOfTheMenu)
+{
+    MenuControl* pane = add(0, "Pane", true);
+    std::vector<MenuControl*> children;
+    for (int i = 0; i < 3; ++i)
+    {
+        children.push_back(new MenuControl(&viewMan, {110, 60, 10, 10}, 0));
+        pane->addChildControl(children.back());
+        children.back()->setVisible(true, ZQ_ViewControl::allLayers, false);
+    }
+    children[2]->setVisible(false, ZQ_ViewControl::allLayers, false);
+    editMenu(pane, "Select Children");
+    EXPECT_TRUE(children[0]->isSelected());
+    EXPECT_TRUE(children[1]->isSelected());
+    EXPECT_FALSE(children[2]->isSelected());
+
+    testing::internal::CaptureStdout();
+    editMenu(pane, "Rename Control");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZQ_EditMenuCmd_RenameControl, ok\n");
+    ASSERT_FALSE(viewMan.textInputs.empty());
+    EXPECT_EQ(viewMan.textInputs.back(), "Pane");
+}
+
+TEST_F(ControlMenuTest, ARightPressInEditModeOpensTheEditMenu)
+{
+    MenuControl* control = add(0, "Knob");
+    control->setVisible(true, ZQ_ViewControl::allLayers, false);
+    viewMan.getRootControl()->setVisible(true, ZQ_ViewControl::allLayers, false);
+    viewMan.setEditMode(true);
+    const size_t before = viewMan.shownMenus.size();
+    viewMan.handleMouseDown({110, 60}, 2);
+    ASSERT_EQ(viewMan.shownMenus.size(), before + 1);
+    EXPECT_EQ(viewMan.lastMenu().texts().front(), "Knob");
+    EXPECT_EQ(viewMan.lastMenu().entries[0].value, ZQ_ViewMan::editMenuType);
 }
