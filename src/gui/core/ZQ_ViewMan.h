@@ -654,6 +654,8 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Editor commands
     void stepPreset(const char* listName, bool forward);
+    // The selection takes the first selected control's edge: one undoable move.
+    void alignSelection(int32_t mode);
     void answerMessageBox(int32_t command);
     void broadcastToPresetViews(int32_t message);
     // Web addresses: http and https only; null opens the maker's site.
