@@ -453,6 +453,9 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isArchiveInstallBusy() const;
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
+    // The platform shows the dialog; here the argument becomes the text-input mode and the module the
+    // bridge's selected one.
+    virtual void showSavePresetDialog(const char* module, int32_t argument);
 
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;

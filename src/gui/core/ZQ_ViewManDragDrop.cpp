@@ -193,3 +193,9 @@ void* ZQ_ViewMan::getPresetsBrowserData() const
     ZQ_IPresetBrowserList* list = findBrowserList("Presets");
     return list ? list->getPresetsBrowserData() : nullptr;
 }
+
+void ZQ_ViewMan::showSavePresetDialog(const char* module, int32_t argument)
+{
+    setTextInputMode(argument);
+    if (viewInterface) viewInterface->setSelectedModule(module, 0);
+}

@@ -1,5 +1,6 @@
 #include "PresetListStandIn.h"
 
+#include "engine/ZQ_ModuleInfo.h"
 #include "formats/common/ZQ_Clipboard.h"
 #include "gui/core/ZQ_DropServices.h"
 
@@ -265,5 +266,16 @@ TEST_F(DragDropTest, ThePresetDatabaseIsBusyUntilItsScanIsReady)
     InterComBridge withoutLists;
     MessageViewMan other{&withoutLists};
     EXPECT_TRUE(other.isPresetDatabaseBusy());
+}
+TEST_F(DragDropTest, TheSavePresetDialogKeepsItsModuleAndMode)
+{
+    const ZQ_ModuleInfo* module = bridge.getModuleInfo(1);
+    ASSERT_NE(module, nullptr);
+    viewMan.showSavePresetDialog(module->displayName, 4);
+    EXPECT_EQ(viewMan.getTextInputMode(), 4);
+    EXPECT_EQ(bridge.getSelectedModuleIndex(), module->moduleID);
+    viewMan.showSavePresetDialog(nullptr, 0);
+    EXPECT_EQ(viewMan.getTextInputMode(), 0);
+    EXPECT_EQ(bridge.getSelectedModuleIndex(), -1);
 }
 } // namespace
