@@ -653,6 +653,9 @@ class ZQ_ViewMan : public ZQ_Object,
     // The global receiver goes; one whose archive job runs is kept until the job has ended.
     void releaseDropReceiver();
     void deleteFinishedDropReceivers();
+    void deleteDropReceivers();
+    // Out of the timer clients first, then deleted.
+    void deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver);
     ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
 
     // Editor commands
