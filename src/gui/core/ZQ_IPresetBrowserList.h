@@ -16,8 +16,9 @@ class ZQ_IPresetBrowserList
     static constexpr int32_t scanStateReady = 6;
 
     virtual ~ZQ_IPresetBrowserList() = default;
-    virtual void loadNextPreset() = 0;
-    virtual void loadPreviousPreset() = 0;
+    // The index of the loaded preset in its folder, or -1 when none was loaded.
+    virtual int32_t loadNextPreset() = 0;
+    virtual int32_t loadPreviousPreset() = 0;
     virtual void toggleTagInspector() = 0;
     virtual void reloadCurrentFolder(bool keepSelection) = 0;
     virtual void notifyRescanDone() = 0;

@@ -85,7 +85,8 @@ ZQ_ViewMan::~ZQ_ViewMan()
     destructing = true;
     if (constructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution/deconstruction");
     destructing = false;
-    // An owner that skipped beforeDelete still gets the tree and registries freed.
+    // An owner that skipped beforeDelete still gets the receivers, the tree and registries freed.
+    deleteDropReceivers();
     if (!deleting) deleteTreeAndRegistries();
     clearTextInputDelegate();
     setHost(nullptr);
@@ -107,8 +108,7 @@ void ZQ_ViewMan::beforeDelete()
     releaseInstanceRecord();
     if (viewInterface) viewInterface->beforeViewManDelete();
     // The receivers work for this view manager: they go while it is still whole.
-    dropReceiver.reset();
-    busyDropReceivers.clear();
+    deleteDropReceivers();
     deleteTreeAndRegistries();
 }
 

@@ -454,6 +454,9 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isArchiveInstallBusy() const;
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
+    // The platform shows the dialog; here the argument becomes the text-input mode and the module the
+    // bridge's selected one.
+    virtual void showSavePresetDialog(const char* module, int32_t argument);
 
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;
@@ -652,10 +655,15 @@ class ZQ_ViewMan : public ZQ_Object,
     // The global receiver goes; one whose archive job runs is kept until the job has ended.
     void releaseDropReceiver();
     void deleteFinishedDropReceivers();
+    void deleteDropReceivers();
+    // Out of the timer clients first, then deleted.
+    void deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver);
     ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
 
     // Editor commands
     void stepPreset(const char* listName, bool forward);
+    // The selection takes the first selected control's edge: one undoable move.
+    void alignSelection(int32_t mode);
     void answerMessageBox(int32_t command);
     void broadcastToPresetViews(int32_t message);
     // Web addresses: http and https only; null opens the maker's site.

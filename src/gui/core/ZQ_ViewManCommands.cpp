@@ -52,6 +52,27 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     case ZQ_FourCC("pvpr"):
         stepPreset(text, false);
         break;
+    case ZQ_FourCC("undo"):
+        undo();
+        break;
+    case ZQ_FourCC("redo"):
+        redo();
+        break;
+    case ZQ_FourCC("alnt"):
+        alignSelection(2);
+        break;
+    case ZQ_FourCC("alnl"):
+        alignSelection(12);
+        break;
+    case ZQ_FourCC("alnr"):
+        alignSelection(24);
+        break;
+    case ZQ_FourCC("alnb"):
+        alignSelection(4);
+        break;
+    case ZQ_FourCC("rmaM"):
+        clearMidiAssigns();
+        break;
     case ZQ_FourCC("mmCC"):
     case ZQ_FourCC("mmDC"):
     case ZQ_FourCC("mmAC"):
@@ -120,6 +141,16 @@ void ZQ_ViewMan::stepPreset(const char* listName, bool forward)
         list->loadNextPreset();
     else
         list->loadPreviousPreset();
+}
+
+void ZQ_ViewMan::alignSelection(int32_t mode)
+{
+    if (!hasMultipleSelection()) return;
+    ZQ_ViewControl* first = firstSelected;
+    first->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+    const ZQ_Rect reference = first->getBounds();
+    first->alignTo(reference, mode, true);
+    commitUndoStep();
 }
 
 void ZQ_ViewMan::answerMessageBox(int32_t command)

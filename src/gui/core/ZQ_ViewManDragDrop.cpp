@@ -63,12 +63,30 @@ void ZQ_ViewMan::releaseDropReceiver()
     if (dropReceiver->isArchiveJobRunning())
         busyDropReceivers.push_back(std::move(dropReceiver));
     else
-        dropReceiver.reset();
+        deleteDropReceiver(dropReceiver);
 }
 
 void ZQ_ViewMan::deleteFinishedDropReceivers()
 {
-    std::erase_if(busyDropReceivers, [](const auto& receiver) { return !receiver->isArchiveJobRunning(); });
+    for (auto& receiver : busyDropReceivers)
+        if (!receiver->isArchiveJobRunning()) deleteDropReceiver(receiver);
+    std::erase(busyDropReceivers, nullptr);
+}
+
+void ZQ_ViewMan::deleteDropReceivers()
+{
+    deleteDropReceiver(dropReceiver);
+    for (auto& receiver : busyDropReceivers)
+        deleteDropReceiver(receiver);
+    busyDropReceivers.clear();
+}
+
+void ZQ_ViewMan::deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver)
+{
+    if (!receiver) return;
+    // A receiver is a timer client while it lives: the timer must not call it once it is gone.
+    if (auto* timers = dynamic_cast<ZQ_TimerClientList*>(this)) timers->removeTimerClient(receiver.get());
+    receiver.reset();
 }
 
 void ZQ_ViewMan::setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback)
@@ -192,4 +210,10 @@ void* ZQ_ViewMan::getPresetsBrowserData() const
 {
     ZQ_IPresetBrowserList* list = findBrowserList("Presets");
     return list ? list->getPresetsBrowserData() : nullptr;
+}
+
+void ZQ_ViewMan::showSavePresetDialog(const char* module, int32_t argument)
+{
+    setTextInputMode(argument);
+    if (viewInterface) viewInterface->setSelectedModule(module, 0);
 }

@@ -87,7 +87,7 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
         for (; *text == '@' || *text == '^'; ++text)
             flags |= *text == '@' ? 8 : 1;
         busy = false;
-        handleKeyEvent(uint8_t(*text), flags);
+        handleKeyEvent(uint8_t(*text), flags, text);
         return;
     }
     default:

@@ -173,3 +173,91 @@ TEST_F(CommandsTest, PresetViewCommandsAreBroadcastWithPresets)
                                                      "123 Presets", "124 Presets"}));
 }
 } // namespace
+
+namespace
+{
+// Three controls in a row at different heights, all selected, the first at (100, 50).
+class AlignTest : public CommandsTest
+{
+  protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        for (ZQ_Rect bounds : {ZQ_Rect{100, 50, 40, 20}, ZQ_Rect{200, 80, 30, 30}, ZQ_Rect{300, 20, 50, 10}})
+        {
+            auto* control = new TestControl(&viewMan, bounds);
+            viewMan.getEditRoot()->addChildControl(control);
+            row.push_back(control);
+        }
+    }
+    void select(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            row[i]->setEditFlags(row[i]->getEditFlags() | ZQ_ViewControl::editSelected);
+        viewMan.collectSelection(nullptr, false);
+    }
+    std::vector<ZQ_Rect> bounds() const
+    {
+        std::vector<ZQ_Rect> all;
+        for (const ZQ_ViewControl* control : row)
+            all.push_back(control->getBounds());
+        return all;
+    }
+    std::vector<ZQ_ViewControl*> row;
+};
+
+TEST_F(AlignTest, TheSelectionTakesTheFirstControlsEdgeAsOneUndoStep)
+{
+    struct Case
+    {
+        const char* code;
+        std::vector<float> edges; // left or top edges, right or bottom ones for alnr and alnb
+        bool horizontal;
+    };
+    const Case cases[] = {
+        {"alnt", {50, 50, 50}, false},
+        {"alnb", {70, 70, 70}, false},
+        {"alnl", {100, 100, 100}, true},
+        {"alnr", {140, 140, 140}, true},
+    };
+    select(3);
+    const std::vector<ZQ_Rect> before = bounds();
+    for (const Case& aligned : cases)
+    {
+        perform(aligned.code);
+        std::vector<float> edges;
+        for (const ZQ_Rect& rect : bounds())
+        {
+            const bool far = std::strcmp(aligned.code, "alnr") == 0 || std::strcmp(aligned.code, "alnb") == 0;
+            const float start = aligned.horizontal ? rect.x : rect.y;
+            const float size = aligned.horizontal ? rect.w : rect.h;
+            edges.push_back(far ? start + size : start);
+        }
+        EXPECT_EQ(edges, aligned.edges) << aligned.code;
+        perform("undo");
+        EXPECT_EQ(bounds(), before) << aligned.code << " is undone whole";
+        perform("redo");
+        perform("undo");
+    }
+}
+
+TEST_F(AlignTest, OneSelectedControlIsNotAlignedAndMakesNoUndoStep)
+{
+    select(1);
+    const std::vector<ZQ_Rect> before = bounds();
+    perform("alnl");
+    EXPECT_EQ(bounds(), before);
+    EXPECT_EQ(viewMan.getUndoHistory(), nullptr);
+    EXPECT_EQ(viewMan.getOpenUndoStep(), nullptr);
+}
+
+TEST_F(CommandsTest, ClearingMidiAssignsEndsTheLearnSelection)
+{
+    ASSERT_NE(bridge.findParameter("PCore", "MidiC"), nullptr);
+    const int32_t parameter = 7;
+    viewMan.setMidiLearnSelection(parameter);
+    ASSERT_TRUE(viewMan.isMidiLearnSelected(parameter));
+    perform("rmaM");
+    EXPECT_FALSE(viewMan.isMidiLearnSelected(parameter));
+}
+} // namespace

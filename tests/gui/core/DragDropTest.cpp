@@ -1,5 +1,6 @@
 #include "PresetListStandIn.h"
 
+#include "engine/ZQ_ModuleInfo.h"
 #include "formats/common/ZQ_Clipboard.h"
 #include "gui/core/ZQ_DropServices.h"
 
@@ -10,12 +11,22 @@ namespace
 {
 using Events = std::vector<std::string>;
 
-// A soundset receiver that logs the drag's steps and whose job the test runs.
+// A soundset receiver that logs the drag's steps, joins its view manager's timer clients as the real
+// one does, and whose job the test runs.
 class ArchiveReceiverStandIn : public ZQ_IArchiveReceiver
 {
   public:
-    ArchiveReceiverStandIn(Events& events, int32_t& alive) : events(events), alive(alive) { ++alive; }
-    ~ArchiveReceiverStandIn() override { --alive; }
+    ArchiveReceiverStandIn(ZQ_ViewMan& viewMan, Events& events, int32_t& alive)
+        : timers(dynamic_cast<ZQ_TimerClientList*>(&viewMan)), events(events), alive(alive)
+    {
+        ++alive;
+        if (timers) timers->addTimerClient(this);
+    }
+    ~ArchiveReceiverStandIn() override
+    {
+        --alive;
+        if (timers && timers->hasTimerClient(this)) events.push_back("deleted while a timer client");
+    }
     void dragEnter(ZQ_DragDrop::Session&) override { events.push_back("archive enter"); }
     ZQ_DragDrop::Feedback dragOver(ZQ_DragDrop::Session&) override
     {
@@ -34,6 +45,7 @@ class ArchiveReceiverStandIn : public ZQ_IArchiveReceiver
     bool jobRunning = false;
 
   private:
+    ZQ_TimerClientList* timers;
     Events& events;
     int32_t& alive;
 };
@@ -57,9 +69,9 @@ class DropServicesStandIn : public ZQ_DropServices
     {
         return path.extension() == ".qvo-soundset" || path.extension() == ".pack";
     }
-    std::unique_ptr<ZQ_IArchiveReceiver> createArchiveReceiver(ZQ_ViewMan&) override
+    std::unique_ptr<ZQ_IArchiveReceiver> createArchiveReceiver(ZQ_ViewMan& viewMan) override
     {
-        auto made = std::make_unique<ArchiveReceiverStandIn>(events, alive);
+        auto made = std::make_unique<ArchiveReceiverStandIn>(viewMan, events, alive);
         last = made.get();
         return made;
     }
@@ -96,6 +108,22 @@ class ReceivingControl : public TestControl, public ZQ_DragDrop::Receiver
     Events& events;
 };
 
+// A view manager that keeps timer clients.
+class TimerClientViewMan : public MessageViewMan, public ZQ_TimerClientList
+{
+  public:
+    using MessageViewMan::MessageViewMan;
+    // As the editor's owner does, while the client list still exists.
+    ~TimerClientViewMan() override { beforeDelete(); }
+    bool hasTimerClient(const ZQ_TimerClient* client) const override
+    {
+        return std::find(clients.begin(), clients.end(), client) != clients.end();
+    }
+    void addTimerClient(ZQ_TimerClient* client) override { clients.push_back(client); }
+    void removeTimerClient(ZQ_TimerClient* client) override { std::erase(clients, client); }
+    std::vector<ZQ_TimerClient*> clients;
+};
+
 class DragDropTest : public testing::Test
 {
   protected:
@@ -130,7 +158,7 @@ class DragDropTest : public testing::Test
 
     DropServicesStandIn services;
     PresetListBridge bridge;
-    MessageViewMan viewMan{&bridge};
+    TimerClientViewMan viewMan{&bridge};
 };
 
 TEST_F(DragDropTest, AnArchiveReceiverTakesEveryEventOfItsDrag)
@@ -207,6 +235,20 @@ TEST_F(DragDropTest, AReceiverWhoseJobRunsOutlivesLaterDrags)
     EXPECT_FALSE(viewMan.isArchiveInstallBusy());
     enter({files({"/in/Lead.qmp"}, ZQ_Clipboard::kTypePluginPreset)});
     EXPECT_EQ(services.alive, 0) << "a finished job lets its receiver go";
+    EXPECT_TRUE(viewMan.clients.empty());
+    EXPECT_EQ(std::count(services.events.begin(), services.events.end(), "deleted while a timer client"), 0);
+}
+
+TEST_F(DragDropTest, ReceiversLeaveTheTimerClientsWhenTheEditorCloses)
+{
+    enter({files({"/in/Set.qvo-soundset"}, ZQ_Clipboard::kTypeSoundSet)});
+    services.last->jobRunning = true;
+    enter({files({"/in/Other.qvo-soundset"}, ZQ_Clipboard::kTypeSoundSet)});
+    EXPECT_EQ(viewMan.clients.size(), 2u);
+    viewMan.beforeDelete();
+    EXPECT_EQ(services.alive, 0);
+    EXPECT_TRUE(viewMan.clients.empty());
+    EXPECT_EQ(std::count(services.events.begin(), services.events.end(), "deleted while a timer client"), 0);
 }
 
 TEST_F(DragDropTest, LeavingClearsTheFeedbackAndCountsTheFiles)
@@ -265,5 +307,16 @@ TEST_F(DragDropTest, ThePresetDatabaseIsBusyUntilItsScanIsReady)
     InterComBridge withoutLists;
     MessageViewMan other{&withoutLists};
     EXPECT_TRUE(other.isPresetDatabaseBusy());
+}
+TEST_F(DragDropTest, TheSavePresetDialogKeepsItsModuleAndMode)
+{
+    const ZQ_ModuleInfo* module = bridge.getModuleInfo(1);
+    ASSERT_NE(module, nullptr);
+    viewMan.showSavePresetDialog(module->displayName, 4);
+    EXPECT_EQ(viewMan.getTextInputMode(), 4);
+    EXPECT_EQ(bridge.getSelectedModuleIndex(), module->moduleID);
+    viewMan.showSavePresetDialog(nullptr, 0);
+    EXPECT_EQ(viewMan.getTextInputMode(), 0);
+    EXPECT_EQ(bridge.getSelectedModuleIndex(), -1);
 }
 } // namespace

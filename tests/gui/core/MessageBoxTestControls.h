@@ -77,9 +77,11 @@ class MessageViewMan : public TestPlatformViewMan
         registerMessageBoxTypes();
         registerBuiltins();
     }
-    bool handleKeyEvent(int32_t key, int32_t modifiers) override
+    using TestPlatformViewMan::handleKeyEvent;
+    bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text) override
     {
         keys.push_back({key, modifiers});
+        keyTexts.push_back(text ? text : "(null)");
         return true;
     }
     KeepingControl* control(const char* name)
@@ -96,6 +98,7 @@ class MessageViewMan : public TestPlatformViewMan
     }
 
     std::vector<std::pair<int32_t, int32_t>> keys;
+    std::vector<std::string> keyTexts;
 };
 
 // What the editor sends to the audio side.

@@ -96,19 +96,23 @@ struct KeyText
     const char* text;
     int32_t key;
     int32_t flags;
+    const char* rest;
 };
 
 TEST_F(MessagesTest, KeysTypedAsTextTakeAltAndShiftFromTheirPrefixes)
 {
     const KeyText cases[] = {
-        {"@^x", 'x', 9}, {"^@x", 'x', 9}, {"x", 'x', 0}, {"@@a", 'a', 8}, {"^^^b", 'b', 1}, {"@", 0, 8},
+        {"@^x", 'x', 9, "x"},  {"^@x", 'x', 9, "x"},      {"x", 'x', 0, "x"},
+        {"@@ab", 'a', 8, "ab"}, {"^^^b", 'b', 1, "b"}, {"@", 0, 8, ""},
     };
     for (const KeyText& typed : cases)
     {
         viewMan.keys.clear();
+        viewMan.keyTexts.clear();
         viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageKeyText, 0, const_cast<char*>(typed.text));
         ASSERT_EQ(viewMan.keys.size(), 1u) << typed.text;
         EXPECT_EQ(viewMan.keys[0], std::make_pair(typed.key, typed.flags)) << typed.text;
+        EXPECT_EQ(viewMan.keyTexts[0], typed.rest) << typed.text;
     }
 }
 

@@ -24,8 +24,16 @@ class PresetListStandIn : public ZQ_IPresetList, public ZQ_IPresetBrowserList
     void syncWithDatabaseChanges() override {}
     int32_t getClipboardType() const override { return 3; }
 
-    void loadNextPreset() override { calls.push_back("next"); }
-    void loadPreviousPreset() override { calls.push_back("previous"); }
+    int32_t loadNextPreset() override
+    {
+        calls.push_back("next");
+        return 0;
+    }
+    int32_t loadPreviousPreset() override
+    {
+        calls.push_back("previous");
+        return 0;
+    }
     void toggleTagInspector() override { calls.push_back("tag inspector"); }
     void reloadCurrentFolder(bool) override { calls.push_back("reload"); }
     void notifyRescanDone() override { calls.push_back("rescan done"); }
