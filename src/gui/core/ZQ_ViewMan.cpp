@@ -115,14 +115,14 @@ void ZQ_ViewMan::beforeDelete()
 void ZQ_ViewMan::deleteTreeAndRegistries()
 {
     flushUndoHistory();
+    // The chains are dropped first, so the controls that go do not walk them one by one.
+    firstTimer = firstStatusDisplay = firstSelected = nullptr;
     // Without beforeDelete, the shared preference store must still keep no listener that goes here.
     if (!deleting)
     {
         unregisterViewsPreferenceListeners();
         if (root) root->unregisterPreferences(true);
     }
-    // The chains are dropped first, so the controls that go do not walk them one by one.
-    firstTimer = firstStatusDisplay = firstSelected = nullptr;
     ZQ_ViewControl* tree = root;
     root = editRoot = nullptr;
     delete tree;
@@ -418,6 +418,12 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
+}
+
+void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                                 bool writeFile)
+{
+    putPreference(section, key, value, id, type, writeFile, true);
 }
 
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
