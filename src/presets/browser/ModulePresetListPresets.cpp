@@ -78,7 +78,7 @@ void ModulePresetList::setCurrentPreset(const std::string& name, const std::stri
         const ZQ_Presets::Database::Impl& impl = database->getImpl();
         if (!currentFolderPath.empty() && rootFolder && rootFolder->findFolderByPath(currentFolderPath, true))
             currentPresetID = impl.lookupPresetID(name, currentPresetExtension, currentFolderPath);
-        if (!currentPresetID)
+        else if (!currentPresetID)
             if (const std::vector<int64_t> found = impl.findPresetIDs(name, currentPresetExtension);
                 !found.empty())
             {

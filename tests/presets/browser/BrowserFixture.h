@@ -10,6 +10,10 @@
 #include "platform/ZQ_ScriptedDialogs.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFSFolder.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
+#include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -20,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace browser_fixture
 {
@@ -122,6 +128,35 @@ class BrowserFixture : public testing::Test
         bass = static_cast<PresetFSFolder*>(local->findFolderByName("Bass", true));
         keys = static_cast<PresetFSFolder*>(local->findFolderByName("Keys", true));
         return *list;
+    }
+
+    // A preset database in a folder of its own, with the product's tags text or the given one; with
+    // scanLibrary "\\Local" is its scan root and scanned. Ticked until it reports ready.
+    std::shared_ptr<ZQ_Presets::Database> openDatabase(ZQ_PresetManagerImpl& manager, const std::string& tags,
+                                                       bool scanLibrary)
+    {
+        const fs::path data =
+            fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+        const fs::path folder = tmp / fs::unique_path("db-%%%%");
+        fs::create_directories(folder);
+        if (tags.empty())
+            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
+        else
+            writeFile(folder / "ZOF2_Presets.tags", tags);
+        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        std::shared_ptr<ZQ_Presets::Database> database =
+            manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
+        if (scanLibrary) database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), library / "Local");
+        manager.setupDatabase(database, folder / "ZOF2_Presets.tags", folder / "ZOF2.nksmap", false,
+                              scanLibrary, false);
+        ZQ_Presets::Database::Impl& impl = database->getImpl();
+        for (int tick = 0;
+             tick < 6000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning()); ++tick)
+        {
+            impl.timerCallback();
+            usleep(10000);
+        }
+        return database;
     }
 
     void setCoreText(const char* key, const std::string& text)
