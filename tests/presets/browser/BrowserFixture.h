@@ -23,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -31,34 +32,43 @@ namespace browser_fixture
 {
 namespace fs = boost::filesystem;
 
-class ListViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
+// Timer clients for a view manager that keeps none itself: run first on every tick, as the platform
+// view manager runs its own before the base timer.
+class TimerClientsViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
 {
   public:
-    explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
+    using TestPlatformViewMan::TestPlatformViewMan;
     bool hasTimerClient(const ZQ_TimerClient* client) const override
     {
         return std::find(clients.begin(), clients.end(), client) != clients.end();
     }
     void addTimerClient(ZQ_TimerClient* client) override { clients.push_back(client); }
     void removeTimerClient(ZQ_TimerClient* client) override { std::erase(clients, client); }
-    void tickClients()
+    void timer() override
     {
         for (ZQ_TimerClient* client : std::vector<ZQ_TimerClient*>(clients))
             client->timerCallback();
-    }
-    // As the platform view manager does: its timer clients first, then the base timer.
-    void timer() override
-    {
-        tickClients();
         TestPlatformViewMan::timer();
     }
+
+  private:
+    std::vector<ZQ_TimerClient*> clients;
+};
+
+using ListViewManBase = std::conditional_t<std::is_base_of_v<ZQ_TimerClientList, ZQ_ViewMan>,
+                                           TestPlatformViewMan, TimerClientsViewMan>;
+
+class ListViewMan : public ListViewManBase
+{
+  public:
+    explicit ListViewMan(ZQ_View_Interface* bridge) : ListViewManBase(bridge) { makeRoot(); }
+    ZQ_TimerClientList& timerClients() { return *this; }
     // Recorded as "title|text", then queued as usual.
     void queueMessageBox(const std::string& title, const std::string& text) override
     {
         boxes.push_back(title + "|" + text);
-        TestPlatformViewMan::queueMessageBox(title, text);
+        ListViewManBase::queueMessageBox(title, text);
     }
-    std::vector<ZQ_TimerClient*> clients;
     std::vector<std::string> boxes;
 };
 

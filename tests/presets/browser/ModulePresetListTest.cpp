@@ -246,13 +246,13 @@ TEST_F(ModulePresetListTest, OfTwoReportsBetweenTicksTheSecondApplies)
     list->postCurrentPreset("Lead", ".qmp");
     list->postCurrentPreset("Pad 2", ".qmp");
     EXPECT_STREQ(list->getCurrentPresetName(), "...");
-    viewMan.tickClients();
+    list->timerCallback();
     EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
     EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1);
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetName), 1);
     EXPECT_TRUE(viewMan.isParameterRefreshPending());
-    viewMan.tickClients();
+    list->timerCallback();
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1) << "nothing pending";
 }
 
@@ -329,10 +329,11 @@ TEST_F(ModulePresetListTest, ALeavingListUnregistersFromTimerAndPreferences)
 {
     const size_t listeners = viewMan.getNumPreferenceListeners();
     makeList();
-    EXPECT_EQ(viewMan.clients.size(), 1u);
+    EXPECT_TRUE(viewMan.timerClients().hasTimerClient(list.get()));
     EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners + 12);
+    const ModulePresetList* gone = list.get();
     list.reset();
-    EXPECT_TRUE(viewMan.clients.empty());
+    EXPECT_FALSE(viewMan.timerClients().hasTimerClient(gone));
     EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners);
 }
 
