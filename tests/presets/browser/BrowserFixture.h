@@ -128,6 +128,7 @@ class BrowserFixture : public testing::Test
             writeFile(library / file);
         fs::create_directories(library / "Local/Keys/Soft");
         fs::create_directories(library / "User");
+        storeOptionDefaults();
         list = std::make_unique<ModulePresetList>(&viewMan, "ZOF2", moduleName, "main", kind);
         list->maxNameLength = 64;
         PresetRootFolder* root = list->createRootFolder();
@@ -167,6 +168,18 @@ class BrowserFixture : public testing::Test
             usleep(10000);
         }
         return database;
+    }
+
+    // The records of the browser options, as the editor's preference set-up makes them from their
+    // descriptions (a listener registers with an existing record); stored values stay.
+    void storeOptionDefaults()
+    {
+        std::vector<const ZQ_PreferenceDescription*> options;
+        ModulePresetList::appendPresetBrowserOptionEntries(options);
+        for (const ZQ_PreferenceDescription* option : options)
+            if (!viewMan.getPreference(option->section, option->key, option->id))
+                viewMan.storePreference(option->section, option->key, option->defaultValue, option->id,
+                                        option->scope, true);
     }
 
     void setCoreText(const char* key, const std::string& text)
