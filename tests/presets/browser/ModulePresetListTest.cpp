@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "gui/core/ZQ_UndoObject.h"
 #include "presets/browser/PresetVirtualFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
@@ -269,7 +270,10 @@ TEST_F(ModulePresetListTest, TheFirstReportIsRememberedAndCanBeRestored)
     EXPECT_EQ(list->getRememberedPreset()->name, "Lead") << "only the first";
 
     list->setCurrentFolder(keys, false);
+    ASSERT_EQ(viewMan.getOpenUndoStep(), nullptr);
     list->restoreRememberedPreset();
+    ASSERT_NE(viewMan.getOpenUndoStep(), nullptr) << "the restore is a step of the undo history";
+    EXPECT_STREQ(viewMan.getOpenUndoStep()->getName(), "preset");
     EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
     EXPECT_EQ(list->getCurrentFolder(), bass);
     EXPECT_EQ(coreText("PFile"), "Lead.qmp");
