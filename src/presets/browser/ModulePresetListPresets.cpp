@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/PresetFileFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
@@ -78,7 +79,7 @@ void ModulePresetList::setCurrentPreset(const std::string& name, const std::stri
         const ZQ_Presets::Database::Impl& impl = database->getImpl();
         if (!currentFolderPath.empty() && rootFolder && rootFolder->findFolderByPath(currentFolderPath, true))
             currentPresetID = impl.lookupPresetID(name, currentPresetExtension, currentFolderPath);
-        if (!currentPresetID)
+        else if (!currentPresetID)
             if (const std::vector<int64_t> found = impl.findPresetIDs(name, currentPresetExtension);
                 !found.empty())
             {
@@ -142,6 +143,7 @@ void ModulePresetList::restoreRememberedPreset()
         sendPresetNameToAudioMan(nullptr, nullptr);
         sendFolderToAudioMan(nullptr);
     }
+    viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, viewMan->getRootControl()));
 
     currentPresetName = remembered.name;
     currentPresetExtension = remembered.extension;

@@ -38,14 +38,6 @@ Paths pathsOf(const ZQ_Clipboard::Item& item)
     return paths;
 }
 
-// What a drop proposes before the operation is chosen.
-struct Proposal
-{
-    int32_t count = 0;
-    uint32_t operations = 0;
-    bool sameVolume = true;
-    bool duplicate = false;
-};
 } // namespace
 
 PresetFileFolder::PresetFileFolder(std::string name, const Path& directory)
@@ -66,77 +58,14 @@ ZQ_DragDrop::Feedback PresetFileFolder::getDropFeedback(ZQ_DragDrop::Session& dr
     if (!list) return feedback;
     const ZQ_DragDrop::SessionCore& core = *drop.getCore();
     const std::vector<ZQ_Clipboard::Item>& items = core.clipboard.items;
-    const int32_t presetType = list->getClipboardType();
     Proposal proposal;
-
     if (const ZQ_Clipboard::Item* zip = firstFileItem(items, ZQ_Clipboard::kTypeZipArchive))
     {
-        if (!zip->promised)
-        {
-            proposal.count = int32_t(pathsOf(*zip).size());
-            proposal.operations = ZQ_DragDrop::OfferedFromOutside;
-        }
+        if (!zip->promised) proposal = {int32_t(pathsOf(*zip).size()), ZQ_DragDrop::OfferedFromOutside};
     }
     else if (const ZQ_Clipboard::Item* folders = firstFileItem(items, ZQ_Clipboard::kTypeFolder))
-    {
-        if (folders->promised)
-        {
-            proposal.count = 1;
-            proposal.operations = ZQ_DragDrop::Copy;
-        }
-        else if (const Paths paths = pathsOf(*folders);
-                 paths.size() == 1 && isSameDirectory(paths.front().parent_path(), fsPath))
-            proposal = {1, ZQ_DragDrop::Copy, true, true};
-        else
-        {
-            const bool holdsThis = std::any_of(paths.begin(), paths.end(),
-                                               [&](const Path& p) { return isSameDirectory(p, fsPath); });
-            const bool holdsAncestor = std::any_of(
-                paths.begin(), paths.end(), [&](const Path& p) { return isInsideDraggedFolder(fsPath, p); });
-            proposal.count = int32_t(paths.size());
-            proposal.operations = (holdsThis ? 0u : uint32_t(ZQ_DragDrop::Copy)) |
-                                  (holdsThis || holdsAncestor ? 0u : uint32_t(ZQ_DragDrop::Move));
-            proposal.sameVolume =
-                folders->containsPathUnder(ZQ_FilesystemSupport::toStdPath(fsPath)).value_or(true);
-        }
-    }
-
-    if (const ZQ_Clipboard::Item* presets = firstFileItem(items, presetType))
-    {
-        if (presets->promised)
-        {
-            proposal.count += 1;
-            proposal.operations = ZQ_DragDrop::Copy;
-            proposal.sameVolume = true;
-        }
-        else
-        {
-            Paths paths = pathsOf(*presets);
-            if (const ZQ_Clipboard::Item* hosted =
-                    presetType == ZQ_Clipboard::kTypePluginPreset
-                        ? firstFileItem(items, ZQ_Clipboard::kTypeHostFormatPreset)
-                        : nullptr;
-                hosted && !hosted->promised)
-            {
-                const Paths more = pathsOf(*hosted);
-                paths.insert(paths.end(), more.begin(), more.end());
-            }
-            const int32_t n = int32_t(paths.size());
-            const int32_t here = int32_t(std::count_if(paths.begin(), paths.end(),
-                                                       [&](const Path& p)
-                                                       { return isSameDirectory(p.parent_path(), fsPath); }));
-            const uint32_t offered = core.clipboard.offeredOperations;
-            const bool offersMove = offered & ZQ_DragDrop::Move, offersCopy = offered & ZQ_DragDrop::Copy;
-            const bool modifier = core.keyFlags & ZQ_DragDrop::ControlKey;
-            if (offersMove && (!modifier || !offersCopy))
-                proposal =
-                    here == n ? Proposal{n, 0} : Proposal{n - here, ZQ_DragDrop::Move | ZQ_DragDrop::Copy};
-            else if (offersCopy)
-                proposal = {n, ZQ_DragDrop::Copy, true, here == n};
-            else
-                proposal = {};
-        }
-    }
+        proposal = proposeFolders(*folders);
+    proposePresets(core, list->getClipboardType(), proposal);
 
     const int32_t operation =
         ZQ_DragDrop::chooseDropOperation(feedback, drop, proposal.operations, proposal.sameVolume);
@@ -159,6 +88,61 @@ ZQ_DragDrop::Feedback PresetFileFolder::getDropFeedback(ZQ_DragDrop::Session& dr
     feedback.message = text;
     if (feedback.message.find("%1") != std::string::npos) feedback.insert = getTitle();
     return feedback;
+}
+
+PresetFileFolder::Proposal PresetFileFolder::proposeFolders(const ZQ_Clipboard::Item& folders) const
+{
+    if (folders.promised) return {1, ZQ_DragDrop::Copy};
+    const Paths paths = pathsOf(folders);
+    if (paths.size() == 1 && isSameDirectory(paths.front().parent_path(), fsPath))
+        return {1, ZQ_DragDrop::Copy, true, true};
+    const bool holdsThis =
+        std::any_of(paths.begin(), paths.end(), [&](const Path& p) { return isSameDirectory(p, fsPath); });
+    const bool holdsAncestor = std::any_of(paths.begin(), paths.end(),
+                                           [&](const Path& p) { return isInsideDraggedFolder(fsPath, p); });
+    Proposal proposal;
+    proposal.count = int32_t(paths.size());
+    proposal.operations = (holdsThis ? 0u : uint32_t(ZQ_DragDrop::Copy)) |
+                          (holdsThis || holdsAncestor ? 0u : uint32_t(ZQ_DragDrop::Move));
+    proposal.sameVolume = folders.containsPathUnder(ZQ_FilesystemSupport::toStdPath(fsPath)).value_or(true);
+    return proposal;
+}
+
+void PresetFileFolder::proposePresets(const ZQ_DragDrop::SessionCore& core, int32_t presetType,
+                                      Proposal& proposal) const
+{
+    const std::vector<ZQ_Clipboard::Item>& items = core.clipboard.items;
+    const ZQ_Clipboard::Item* presets = firstFileItem(items, presetType);
+    const ZQ_Clipboard::Item* hosted = presetType == ZQ_Clipboard::kTypePluginPreset
+                                           ? firstFileItem(items, ZQ_Clipboard::kTypeHostFormatPreset)
+                                           : nullptr;
+    if (!presets && !hosted) return;
+    if (presets && presets->promised)
+    {
+        proposal.count += 1;
+        proposal.operations = ZQ_DragDrop::Copy;
+        proposal.sameVolume = true;
+        return;
+    }
+    Paths paths;
+    for (const ZQ_Clipboard::Item* item : {presets, hosted})
+        if (item && !item->promised)
+        {
+            const Paths more = pathsOf(*item);
+            paths.insert(paths.end(), more.begin(), more.end());
+        }
+    const int32_t n = int32_t(paths.size());
+    const int32_t here = int32_t(std::count_if(
+        paths.begin(), paths.end(), [&](const Path& p) { return isSameDirectory(p.parent_path(), fsPath); }));
+    const bool offersMove = core.clipboard.offeredOperations & ZQ_DragDrop::Move;
+    const bool offersCopy = core.clipboard.offeredOperations & ZQ_DragDrop::Copy;
+    const bool modifier = core.keyFlags & ZQ_DragDrop::ControlKey;
+    if (offersMove && (!modifier || !offersCopy))
+        proposal = here == n ? Proposal{n, 0} : Proposal{n - here, ZQ_DragDrop::Move | ZQ_DragDrop::Copy};
+    else if (offersCopy)
+        proposal = {n, ZQ_DragDrop::Copy, true, here == n};
+    else
+        proposal = {};
 }
 
 void PresetFileFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>& items,

@@ -39,4 +39,17 @@ class PresetFileFolder : public PresetFolder
     bool directoryExists() const;
 
     Path fsPath;
+
+  private:
+    // What a drop proposes before the operation is chosen.
+    struct Proposal
+    {
+        int32_t count = 0;
+        uint32_t operations = 0;
+        bool sameVolume = true;
+        bool duplicate = false;
+    };
+    Proposal proposeFolders(const ZQ_Clipboard::Item& folders) const;
+    // Presets, and for plug-in presets this product's presets in host formats, override what came before.
+    void proposePresets(const ZQ_DragDrop::SessionCore& core, int32_t presetType, Proposal& proposal) const;
 };

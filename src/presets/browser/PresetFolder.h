@@ -27,6 +27,7 @@ namespace ZQ_DragDrop
 {
 struct Feedback;
 class Session;
+class SessionCore;
 } // namespace ZQ_DragDrop
 
 class PresetFolder

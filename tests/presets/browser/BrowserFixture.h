@@ -10,6 +10,10 @@
 #include "platform/ZQ_ScriptedDialogs.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFSFolder.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetManagerImpl.h"
+#include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -19,40 +23,52 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include <unistd.h>
 
 namespace browser_fixture
 {
 namespace fs = boost::filesystem;
 
-class ListViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
+// Timer clients for a view manager that keeps none itself: run first on every tick, as the platform
+// view manager runs its own before the base timer.
+class TimerClientsViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
 {
   public:
-    explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
+    using TestPlatformViewMan::TestPlatformViewMan;
     bool hasTimerClient(const ZQ_TimerClient* client) const override
     {
         return std::find(clients.begin(), clients.end(), client) != clients.end();
     }
     void addTimerClient(ZQ_TimerClient* client) override { clients.push_back(client); }
     void removeTimerClient(ZQ_TimerClient* client) override { std::erase(clients, client); }
-    void tickClients()
+    void timer() override
     {
         for (ZQ_TimerClient* client : std::vector<ZQ_TimerClient*>(clients))
             client->timerCallback();
-    }
-    // As the platform view manager does: its timer clients first, then the base timer.
-    void timer() override
-    {
-        tickClients();
         TestPlatformViewMan::timer();
     }
+
+  private:
+    std::vector<ZQ_TimerClient*> clients;
+};
+
+using ListViewManBase = std::conditional_t<std::is_base_of_v<ZQ_TimerClientList, ZQ_ViewMan>,
+                                           TestPlatformViewMan, TimerClientsViewMan>;
+
+class ListViewMan : public ListViewManBase
+{
+  public:
+    explicit ListViewMan(ZQ_View_Interface* bridge) : ListViewManBase(bridge) { makeRoot(); }
+    ZQ_TimerClientList& timerClients() { return *this; }
     // Recorded as "title|text", then queued as usual.
     void queueMessageBox(const std::string& title, const std::string& text) override
     {
         boxes.push_back(title + "|" + text);
-        TestPlatformViewMan::queueMessageBox(title, text);
+        ListViewManBase::queueMessageBox(title, text);
     }
-    std::vector<ZQ_TimerClient*> clients;
     std::vector<std::string> boxes;
 };
 
@@ -112,6 +128,7 @@ class BrowserFixture : public testing::Test
             writeFile(library / file);
         fs::create_directories(library / "Local/Keys/Soft");
         fs::create_directories(library / "User");
+        storeOptionDefaults();
         list = std::make_unique<ModulePresetList>(&viewMan, "ZOF2", moduleName, "main", kind);
         list->maxNameLength = 64;
         PresetRootFolder* root = list->createRootFolder();
@@ -122,6 +139,47 @@ class BrowserFixture : public testing::Test
         bass = static_cast<PresetFSFolder*>(local->findFolderByName("Bass", true));
         keys = static_cast<PresetFSFolder*>(local->findFolderByName("Keys", true));
         return *list;
+    }
+
+    // A preset database in a folder of its own, with the product's tags text or the given one; with
+    // scanLibrary "\\Local" is its scan root and scanned. Ticked until it reports ready.
+    std::shared_ptr<ZQ_Presets::Database> openDatabase(ZQ_PresetManagerImpl& manager, const std::string& tags,
+                                                       bool scanLibrary)
+    {
+        const fs::path data =
+            fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+        const fs::path folder = tmp / fs::unique_path("db-%%%%");
+        fs::create_directories(folder);
+        if (tags.empty())
+            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
+        else
+            writeFile(folder / "ZOF2_Presets.tags", tags);
+        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        std::shared_ptr<ZQ_Presets::Database> database =
+            manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
+        if (scanLibrary) database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), library / "Local");
+        manager.setupDatabase(database, folder / "ZOF2_Presets.tags", folder / "ZOF2.nksmap", false,
+                              scanLibrary, false);
+        ZQ_Presets::Database::Impl& impl = database->getImpl();
+        for (int tick = 0;
+             tick < 6000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning()); ++tick)
+        {
+            impl.timerCallback();
+            usleep(10000);
+        }
+        return database;
+    }
+
+    // The records of the browser options, as the editor's preference set-up makes them from their
+    // descriptions (a listener registers with an existing record); stored values stay.
+    void storeOptionDefaults()
+    {
+        std::vector<const ZQ_PreferenceDescription*> options;
+        ModulePresetList::appendPresetBrowserOptionEntries(options);
+        for (const ZQ_PreferenceDescription* option : options)
+            if (!viewMan.getPreference(option->section, option->key, option->id))
+                viewMan.storePreference(option->section, option->key, option->defaultValue, option->id,
+                                        option->scope, true);
     }
 
     void setCoreText(const char* key, const std::string& text)

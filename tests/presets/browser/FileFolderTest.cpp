@@ -136,6 +136,10 @@ TEST_F(FileFolderTest, PresetsProposeMoveOrCopyByWhereTheyLieAndTheModifier)
         EXPECT_EQ(feedback.message, c.text) << c.what;
         EXPECT_EQ(feedback.operation, c.operation) << c.what;
     }
+    const ZQ_DragDrop::Feedback hosted =
+        feedbackFor(keys, ZQ_Clipboard::kTypeHostFormatPreset, {library / "Local/Bass/Shared.fxp"});
+    EXPECT_EQ(hosted.message, "Move To %1") << "this product's presets in a host format alone";
+    EXPECT_EQ(hosted.code, 1);
     const ZQ_DragDrop::Feedback promised = feedbackFor(keys, ZQ_Clipboard::kTypePluginPreset, {},
                                                        ZQ_DragDrop::Move | ZQ_DragDrop::Copy, 0, true);
     EXPECT_EQ(promised.code, 1);

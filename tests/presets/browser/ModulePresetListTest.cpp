@@ -1,14 +1,10 @@
 #include "BrowserFixture.h"
 
+#include "gui/core/ZQ_UndoObject.h"
 #include "presets/browser/PresetVirtualFolder.h"
-#include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
-#include "presets/database/ZQ_PresetManagerImpl.h"
-#include "support/TestDataDir.h"
 
 #include <stdexcept>
-
-#include <unistd.h>
 
 using namespace browser_fixture;
 
@@ -251,13 +247,13 @@ TEST_F(ModulePresetListTest, OfTwoReportsBetweenTicksTheSecondApplies)
     list->postCurrentPreset("Lead", ".qmp");
     list->postCurrentPreset("Pad 2", ".qmp");
     EXPECT_STREQ(list->getCurrentPresetName(), "...");
-    viewMan.tickClients();
+    list->timerCallback();
     EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
     EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1);
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetName), 1);
     EXPECT_TRUE(viewMan.isParameterRefreshPending());
-    viewMan.tickClients();
+    list->timerCallback();
     EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1) << "nothing pending";
 }
 
@@ -274,7 +270,10 @@ TEST_F(ModulePresetListTest, TheFirstReportIsRememberedAndCanBeRestored)
     EXPECT_EQ(list->getRememberedPreset()->name, "Lead") << "only the first";
 
     list->setCurrentFolder(keys, false);
+    ASSERT_EQ(viewMan.getOpenUndoStep(), nullptr);
     list->restoreRememberedPreset();
+    ASSERT_NE(viewMan.getOpenUndoStep(), nullptr) << "the restore is a step of the undo history";
+    EXPECT_STREQ(viewMan.getOpenUndoStep()->getName(), "preset");
     EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
     EXPECT_EQ(list->getCurrentFolder(), bass);
     EXPECT_EQ(coreText("PFile"), "Lead.qmp");
@@ -334,10 +333,11 @@ TEST_F(ModulePresetListTest, ALeavingListUnregistersFromTimerAndPreferences)
 {
     const size_t listeners = viewMan.getNumPreferenceListeners();
     makeList();
-    EXPECT_EQ(viewMan.clients.size(), 1u);
+    EXPECT_TRUE(viewMan.timerClients().hasTimerClient(list.get()));
     EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners + 12);
+    const ModulePresetList* gone = list.get();
     list.reset();
-    EXPECT_TRUE(viewMan.clients.empty());
+    EXPECT_FALSE(viewMan.timerClients().hasTimerClient(gone));
     EXPECT_EQ(viewMan.getNumPreferenceListeners(), listeners);
 }
 
@@ -369,7 +369,6 @@ TEST_F(ModulePresetListTest, BackupsRotateThroughThreeNamesThenGoToTheTrash)
 
 TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGroup)
 {
-    const fs::path data = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
     struct Case
     {
         const char* what;
@@ -382,26 +381,9 @@ TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGro
     };
     for (const Case& c : cases)
     {
-        const fs::path folder = tmp / fs::unique_path("db-%%%%");
-        fs::create_directories(folder);
-        if (c.tags.empty())
-            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
-        else
-            writeFile(folder / "ZOF2_Presets.tags", c.tags);
-        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
         ZQ_PresetManagerImpl manager;
-        std::shared_ptr<ZQ_Presets::Database> database =
-            manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
-        manager.setupDatabase(database, folder / "ZOF2_Presets.tags", folder / "ZOF2.nksmap", false, false,
-                              false);
-        for (int tick = 0; tick < 6000 && database->getImpl().getReportedState() != ZQ_Presets::kStateReady;
-             ++tick)
-        {
-            database->getImpl().timerCallback();
-            usleep(10000);
-        }
+        std::shared_ptr<ZQ_Presets::Database> database = openDatabase(manager, c.tags, false);
         ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady) << c.what;
-
         makeList();
         list->setDatabase(database);
         const int32_t toggled = messages.count(ModulePresetList::messageTagInspectorToggled);
@@ -411,4 +393,36 @@ TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGro
         EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), toggled + 1) << c.what;
         list.reset();
     }
+}
+
+TEST_F(ModulePresetListTest, TheDatabaseNamesTheCurrentPresetsIdByItsFolderOrAnywhere)
+{
+    makeList();
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openDatabase(manager, "", true);
+    ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+    list->setDatabase(database);
+    const std::vector<int64_t> leads = database->getImpl().findPresetIDs("Lead", ".qmp");
+    ASSERT_EQ(leads.size(), 1u);
+
+    // A current file folder asks for the preset in that folder only.
+    list->setCurrentFolder(bass, false);
+    list->setCurrentPreset("lead", "qmp", std::nullopt);
+    EXPECT_EQ(list->getCurrentPresetID(), leads.front()) << "the folder's lookup ignores case";
+    list->setCurrentFolder(keys, false);
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    EXPECT_EQ(list->getCurrentPresetID(), std::nullopt) << "not in that folder";
+    EXPECT_EQ(list->getCurrentFolderPath(), keys->getPath());
+
+    // Elsewhere the preset is looked up anywhere, and its folder becomes the current folder's path.
+    PresetFolder* favourites =
+        list->getRootFolder()->addChild(std::make_unique<PresetVirtualFolder>("Favourites"));
+    list->setCurrentFolder(favourites, false);
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    EXPECT_EQ(list->getCurrentPresetID(), leads.front());
+    EXPECT_EQ(list->getCurrentFolderPath().getText(), "\\Local\\Bass");
+
+    list->setCurrentPreset("Pad 2", ".qmp", 77);
+    EXPECT_EQ(list->getCurrentPresetID(), 77) << "a given presetID is taken";
+    list.reset();
 }
