@@ -125,6 +125,8 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     ZQ_ViewControl* tree = root;
     root = editRoot = nullptr;
     delete tree;
+    // The loader addresses the graphics, which go next.
+    stopImageLoader(this);
     ZQ_Graphic* graphics = firstGraphic;
     firstGraphic = lastGraphic = nullptr;
     delete graphics;
@@ -417,6 +419,8 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
+    if (rootView == control) rootView = nullptr;
+    if (messageControl == control) messageControl = nullptr;
 }
 
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
@@ -443,8 +447,9 @@ ZQ_IViewControl* ZQ_ViewMan::findControl(const char* name)
 
 void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 {
+    // A forced update stays forced until the timer serves it.
     interfaceUpdateRequested = true;
-    interfaceUpdateArgument = uint8_t(flag);
+    if (flag) interfaceUpdateArgument = 1;
 }
 
 void ZQ_ViewMan::animateGraphics(float value)
@@ -471,22 +476,37 @@ bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
 void ZQ_ViewMan::timer()
 {
     if (deleting) return;
+    if (absolutelyNoDrawing)
+    {
+        ZQ_STD::logPrintf("absolutelyNoDrawing");
+        return;
+    }
+    if (insideTimer) return;
     if (!viewInterface || !viewInterface->isConnected())
     {
         ZQ_STD::logPrintf("Timer call when Interface is disconnected");
         return;
     }
-    insideTimer = true;
-    viewInterface->pollInterComMessages();
     if (parameterRefreshPending)
     {
         parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
+    viewInterface->pollInterComMessages();
+    pushComplexParameter();
+    insideTimer = true;
+    if (timedSetupTheme >= 0)
+    {
+        const int32_t theme = timedSetupTheme;
+        switchTheme(theme);
+        timedSetupTheme = -1;
+    }
     if (interfaceUpdateRequested)
     {
+        const bool force = interfaceUpdateArgument != 0;
         interfaceUpdateRequested = false;
-        viewInterface->updateModulatorUsage(interfaceUpdateArgument != 0);
+        interfaceUpdateArgument = 0;
+        viewInterface->updateModulatorUsage(force);
     }
     if (timerListRebuildRequested) rebuildTimerControlList();
     ZQ_ViewControl::runTimers(firstTimer);
@@ -494,6 +514,8 @@ void ZQ_ViewMan::timer()
     drawRect(nullptr);
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
+    startImageLoaderWhenReady();
+    if (imagesLoadedRepaint.exchange(false)) repaintAll();
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {
         repaintCountdown = 0;

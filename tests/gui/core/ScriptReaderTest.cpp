@@ -218,11 +218,12 @@ TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
                                                            "DEFAULT type='AllViews' value='8'\n");
     startLogCapture();
     viewMan.loadSetup(path, 1, nullptr);
+    // Before the missing script's message pane adds its controls.
+    EXPECT_EQ(viewMan.getControlIDCounter(), 345);
     viewMan.loadSetup(folder.folder / "missing.txt", 1, "MsgPane");
     const std::string log = capturedLog();
     EXPECT_NE(control("MsgPane"), nullptr);
     EXPECT_EQ(viewMan.getCurrentScriptPath(), path);
-    EXPECT_EQ(viewMan.getControlIDCounter(), 345);
     EXPECT_STREQ(viewMan.getAuthor(), "Someone");
     EXPECT_STREQ(viewMan.getPreference("AllViews", "Grid", 0), "8");
     EXPECT_NE(log.find("LOADING " + path.string()), std::string::npos) << log;
