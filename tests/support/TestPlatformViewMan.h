@@ -73,10 +73,11 @@ class TestPlatformViewMan : public ZQ_ViewMan
         getEditRoot()->setBounds(bounds);
         resizeContext(bounds);
     }
+    // The set-up answers the window's size in device pixels.
     void buildEditor(ZQ_Rect& bounds)
     {
         ZQ_ViewMan::initialize(bounds);
-        resizeContext(bounds);
+        context.resize(std::max(0, int32_t(std::ceil(bounds.w))), std::max(0, int32_t(std::ceil(bounds.h))));
     }
     void resizeContext(const ZQ_Rect& bounds)
     {

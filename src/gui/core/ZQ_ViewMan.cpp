@@ -352,11 +352,6 @@ void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* fol
     setPath(slot, folder);
 }
 
-void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
-{
-    if (editRoot) editRoot->setBounds(bounds);
-}
-
 void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
 {
     ZQ_TextInputDelegate* taken = holder.release();
@@ -492,7 +487,9 @@ void ZQ_ViewMan::timer()
         parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
+    stepPendingPreset();
     viewInterface->pollInterComMessages();
+    serveMessageBoxes();
     pushComplexParameter();
     insideTimer = true;
     if (timedSetupTheme >= 0)
@@ -508,10 +505,12 @@ void ZQ_ViewMan::timer()
         interfaceUpdateArgument = 0;
         viewInterface->updateModulatorUsage(force);
     }
+    endWheelGestureWhenDue();
     if (timerListRebuildRequested) rebuildTimerControlList();
+    runTimerClients();
     ZQ_ViewControl::runTimers(firstTimer);
-    serveMessageBoxes();
     drawRect(nullptr);
+    insideTimer = true;
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
     startImageLoaderWhenReady();

@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
+#include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
@@ -102,7 +103,8 @@ class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_View_IPreferenceListener,
                    public ZQ_IPreferencesStorage,
                    public ZQ_IViewMan,
-                   public ZQ_GuiOwner
+                   public ZQ_GuiOwner,
+                   public ZQ_TimerClientList
 {
   public:
     static constexpr int32_t messageMaskViewMan = 0x200;
@@ -223,6 +225,9 @@ class ZQ_ViewMan : public ZQ_Object,
     // Initialisation: the edit-root pane "editRootControl" holds the root view "root", the parent of the
     // product's GUI; theme switches and set-up loads replace the root view.
     static constexpr const char* helpPagePath = "/fwd/no-gui";
+    static constexpr const char* noGuiResourcesMessage = "Installation Issue: No GUI resources";
+    // To the controls once the editor is built: the modulator activity is to be shown anew.
+    static constexpr int32_t messageModulatorActivity = 103;
     // Sets the slot to Scripts / file name when the slot is still empty and the Scripts slot is set.
     void setScriptPath(int32_t slot, const char* fileName);
     // A new empty root view; every reference into the old tree is forgotten.
@@ -238,7 +243,15 @@ class ZQ_ViewMan : public ZQ_Object,
     // The product-name label of the message pane while it is shown.
     ZQ_ViewControl* getMessageControl() const { return messageControl; }
 
-    // Timer: one tick serves the deferred requests and the timer chain, then paints.
+    // Timer: one tick serves the deferred requests, the timer clients and the timer chain, then paints.
+    bool hasTimerClient(const ZQ_TimerClient* client) const override;
+    void addTimerClient(ZQ_TimerClient* client) override;
+    // While the clients are being called, the removal waits for the end of their loop.
+    void removeTimerClient(ZQ_TimerClient* client) override;
+    size_t getNumTimerClients() const { return timerClients.size(); }
+    // Positive: next presets, negative: previous ones, one step a tick on the "Presets" list.
+    void setPendingPresetSteps(int32_t steps) { pendingPresetSteps = steps; }
+    int32_t getPendingPresetSteps() const { return pendingPresetSteps; }
     void addLayoutClient(ZQ_LayoutClient* client) { layoutClients.push_back(client); }
     void removeLayoutClient(ZQ_LayoutClient* client);
     size_t getNumLayoutClients() const { return layoutClients.size(); }
@@ -799,10 +812,19 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* rootView = nullptr;
     ZQ_ViewControl* messageControl = nullptr;
     void forgetTreeReferences();
+    // Clears the editable flag below start, depth first, and logs a control that keeps it.
+    void clearEditableFlags(ZQ_ViewControl* start);
     // Timer
+    std::vector<ZQ_TimerClient*> timerClients;
+    std::vector<ZQ_TimerClient*> timerClientRemovals;
+    bool iteratingTimerClients = false;
     std::vector<ZQ_LayoutClient*> layoutClients;
+    int32_t pendingPresetSteps = 0;
     bool absolutelyNoDrawing = false;
+    void stepPendingPreset();
     void pushComplexParameter();
+    void endWheelGestureWhenDue();
+    void runTimerClients();
     // Image loader (its running byte is with the other fields of the view manager below)
     bool loadImagesPending = false;
     std::atomic<bool> redrawWhenImagesLoaded{false};

@@ -2,13 +2,17 @@
 // window fitted to the content, the message pane shown when there is no GUI, and theme switches.
 #include "gui/core/ZQ_ViewMan.h"
 
+#include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "foundation/ZQ_ProductSupport.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/core/ZQ_ViewInstanceRecord.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -45,6 +49,98 @@ void setLabel(ZQ_ViewControl* label, const char* text, const char* fontSize)
     label->setProperty("FontSize", 0, fontSize);
 }
 } // namespace
+
+void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
+{
+    const auto elapsed = [this]
+    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(); };
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize");
+    if (ZQ_ViewInstanceRecord* record = getInstanceRecord())
+    {
+        ++record->users;
+        ZQ_STD::logPrintf("numInstances %d", int(record->users));
+    }
+    registerBuiltins();
+    registerViewsPreferenceListeners();
+    if (getInstanceID() == 1) loadPreferences();
+    createPresetList();
+    applyStoredGraphicsGamma();
+    applyInitialGUIScale();
+    if (paths[pathImages])
+        loadGraphicsFromFolder(*paths[pathImages], 0);
+    else
+        ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::initialize): image path not set.");
+    initPaths();
+
+    auto* pane = new ZQ_View_Pane(this, bounds);
+    pane->setName("editRootControl");
+    pane->setEditFlags(0);
+    pane->setProperty("colours", ZQ_View_Pane::slotBackground, "none");
+    addControl(pane, 0);
+    if (description.hasEditor)
+    {
+        editorEnabled = editMode = true;
+        setScriptPath(pathEditorSetup, "EditorSetup.txt");
+        if (paths[pathEditorSetup]) loadSetup(*paths[pathEditorSetup], 0, nullptr);
+        pane->setVisible(true, ZQ_ViewControl::allLayers, false);
+        if (ZQ_ViewControl* first = pane->getFirstChildControl())
+            first->setVisible(false, ZQ_ViewControl::allLayers, true);
+    }
+    setScriptPath(pathPreferencesMenu, "PreferencesMenu.txt");
+    setScriptPath(pathInject, "Inject.txt");
+    const std::string mainScript =
+        std::string(description.productName, strnlen(description.productName, sizeof description.productName)) + ".txt";
+    setScriptPath(pathMainScript, mainScript.c_str());
+    resetRootControl();
+
+    if (editorEnabled)
+    {
+        if (paths[pathMainScript]) loadSetup(*paths[pathMainScript], 1, nullptr);
+    }
+    else
+    {
+        ZQ_STD::logPrintf("ZQ_ViewMan::initialize before loadSetup %f", elapsed());
+        if (paths[pathMainScript])
+            loadSetup(*paths[pathMainScript], 0, nullptr);
+        else
+            showNoGuiResourcesPane(noGuiResourcesMessage, false);
+        fitWindowToContent(bounds, &bounds);
+        ZQ_STD::logPrintf("ZQ_ViewMan::initialize after loadSetup %f", elapsed());
+        pane->setVisible(true, ZQ_ViewControl::allLayers, false);
+        clearEditableFlags(pane);
+    }
+    if (getInstanceCount() == 1) loadPreferences();
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize after loadPreferences %f", elapsed());
+
+    registerViewsPreferenceListeners();
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize before collectPreferencesFromControls %f", elapsed());
+    ZQ_ViewControl::Descriptions registered;
+    if (root) root->registerPreferences(true, registered);
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize before ZQ_Message_ViewInitialized %f", elapsed());
+    pane->broadcast(0, ZQ_ViewControl::messageViewInitialized, uiOpenCount, nullptr);
+    if (viewInterface) viewInterface->sendInterComMessage("AudioMan", "COM_VIEW_INITIALIZED", "");
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize after ZQ_Message_ViewInitialized %f", elapsed());
+
+    updateUndoButtons();
+    int32_t nothing = 0;
+    pane->broadcast(int32_t(ZQ_GuiObject::flagControl), messageModulatorActivity, 0, &nothing);
+    requestInterfaceUpdate(1);
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize after scheduleModulatorActivityUpdate %f", elapsed());
+    if (getInstanceCount() == 1) armImageLoader();
+    if (viewInterface) viewInterface->warnUnconnectedParameters();
+    ZQ_STD::logPrintf("ZQ_ViewMan::initialize ended %f", elapsed());
+    setEditMode(isEditorEnabled());
+}
+
+void ZQ_ViewMan::clearEditableFlags(ZQ_ViewControl* start)
+{
+    for (ZQ_ViewControl* control = start; control; control = control->getNextControl())
+    {
+        control->setEditFlags(control->getEditFlags() & ~ZQ_ViewControl::editMode);
+        if (ZQ_ViewControl* child = control->getFirstChildControl()) clearEditableFlags(child);
+        if (control->getEditFlags() & ZQ_ViewControl::editMode) ZQ_STD::logPrintf("EDITABLE: %s", control->getName());
+    }
+}
 
 void ZQ_ViewMan::setScriptPath(int32_t slot, const char* fileName)
 {

@@ -1,5 +1,11 @@
+#include "PaintTestControls.h"
+
 #include "formats/common/WindowTestViewMan.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "foundation/TestFolder.h"
+#include "platform/ZQ_OffscreenWindows.h"
 #include "support/CapturedLog.h"
+#include "support/PictureCheck.h"
 
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
@@ -9,8 +15,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -221,4 +229,163 @@ TEST_F(RootControlTest, AfterAThemeSwitchNoReferencePointsIntoTheFreedTree)
     for (int32_t i = 0; i < 25; ++i)
         viewMan.timer();
     viewMan.repaintAll();
+}
+
+namespace
+{
+// The bridge of an editor whose PCore has "GScale": step 10, the largest, doubles the GUI.
+class ScaleBridge : public DetachedBridge
+{
+  public:
+    const ZQ_ParameterInfo* findParameter(const char* module, const char* key) override
+    {
+        return std::string(module) == "PCore" && std::string(key) == "GScale" ? &scale : nullptr;
+    }
+    void* getParameterValuePtr(int32_t index) override { return index == scale.ParamID ? &step : nullptr; }
+    void sendInterComMessage(const char* addressee, const char* subject, const char* text) override
+    {
+        sent.push_back(std::string(addressee) + "|" + subject + "|" + text);
+    }
+    float step = 10.0f;
+    ZQ_ParameterInfo scale = []
+    {
+        ZQ_ParameterInfo info{};
+        info.ParamID = 3;
+        info.minValue = -3.0f;
+        info.maxValue = 10.0f;
+        return info;
+    }();
+    std::vector<std::string> sent;
+};
+
+// The editor's set-up on a data folder of its own (Scripts, Images, Fonts) for the product "ZOF2",
+// with the user's folders inside the test's folder.
+class EditorSetupTest : public TestFolder
+{
+  protected:
+    void SetUp() override
+    {
+        TestFolder::SetUp();
+        data = makeDataFolder(lib);
+        for (const char* folder : {"Scripts", "Images", "Fonts"})
+            boost::filesystem::create_directories(data / folder);
+        ZQ_WindowBackend::setCurrent(&windows);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        viewMan.reset();
+        ZQ_WindowBackend::setCurrent(nullptr);
+        TestFolder::TearDown();
+    }
+    void open(bool editing)
+    {
+        viewMan = std::make_unique<TestPlatformViewMan>(&bridge);
+        ProcessDescription description{};
+        std::strcpy(description.makerWord, "q-vo");
+        std::strcpy(description.folderName, "ZOF2");
+        std::strcpy(description.productName, "ZOF2");
+        description.hasEditor = editing ? 1 : 0;
+        viewMan->setProcessDescription(description);
+        viewMan->setPath(ZQ_ViewMan::pathScripts, (data / "Scripts").string());
+        viewMan->setPath(ZQ_ViewMan::pathImages, (data / "Images").string());
+        viewMan->setPath(ZQ_ViewMan::pathFonts, (data / "Fonts").string());
+        auto* registrar = ZQ_View_ControlsRegistrar::getInstance();
+        if (!registrar->findType("FillControl"))
+            registrar->registerControlType({"FillControl", 10, 10, 0, &makeFill, nullptr, 0}, 0);
+    }
+    static ZQ_ViewControl* makeFill(ZQ_ViewMan* owner, const ZQ_Rect& bounds) { return new FillControl(owner, bounds); }
+    ZQ_ViewControl* named(const char* name)
+    {
+        return dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), name));
+    }
+    void tick(int32_t times)
+    {
+        ZQ_WindowEvent timerEvent;
+        timerEvent.type = ZQ_WindowEvent::Timer;
+        timerEvent.key = ZQ_WindowsWindow::timerNumber;
+        for (int32_t i = 0; i < times; ++i)
+            windows.inject(window->getHandle(), timerEvent);
+    }
+
+    boost::filesystem::path data;
+    ZQ_OffscreenWindows windows;
+    ScaleBridge bridge;
+    std::unique_ptr<TestPlatformViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+};
+
+const char* const fillScript = "COLOUR name='backdropColour' rgba='303040ff'\n"
+                               "COLOUR name='greenColour' rgba='40a040ff'\n"
+                               "COLOUR name='blueColour' rgba='3060c0ff'\n"
+                               "CONTROL type='FillControl' name='backdrop' bounds='10 10 200 120' parent='root'\n"
+                               "PROPERTY control='backdrop' name='colours' id='0' value='backdropColour'\n"
+                               "CONTROL type='FillControl' name='green' bounds='10 10 80 40' parent='backdrop'\n"
+                               "PROPERTY control='green' name='colours' id='0' value='greenColour'\n"
+                               "CONTROL type='FillControl' name='blue' bounds='100 60 90 50' parent='backdrop'\n"
+                               "PROPERTY control='blue' name='colours' id='0' value='blueColour'\n";
+} // namespace
+
+TEST_F(EditorSetupTest, InitializeBuildsTheTreeFitsTheWindowByTheScaleAndTwoTicksPaintIt)
+{
+    touch(data / "Scripts" / "ZOF2.txt", fillScript);
+    open(false);
+    ZQ_Rect bounds{0, 0, 800, 600};
+    viewMan->buildEditor(bounds);
+
+    ZQ_ViewControl* editRoot = viewMan->getRootControl();
+    ASSERT_NE(editRoot, nullptr);
+    EXPECT_STREQ(editRoot->getName(), "editRootControl");
+    EXPECT_EQ(editRoot, viewMan->getEditRoot());
+    ASSERT_NE(editRoot->getFirstChildControl(), nullptr);
+    EXPECT_STREQ(editRoot->getFirstChildControl()->getName(), "root");
+    EXPECT_EQ(named("backdrop")->getBounds(), (ZQ_Rect{0, 0, 200, 120}));
+    EXPECT_EQ(named("blue")->getBounds(), (ZQ_Rect{100, 60, 90, 50}));
+    EXPECT_EQ(editRoot->getBounds(), (ZQ_Rect{0, 0, 200, 120}));
+    EXPECT_EQ(viewMan->getGUIScale(), 2.0f);
+    EXPECT_EQ(bounds, (ZQ_Rect{0, 0, 400, 240}));
+    EXPECT_FALSE(viewMan->isEditMode());
+    EXPECT_FALSE(named("green")->getEditFlags() & ZQ_ViewControl::editMode);
+    ASSERT_FALSE(bridge.sent.empty());
+    EXPECT_EQ(bridge.sent.back(), "AudioMan|COM_VIEW_INITIALIZED|");
+    EXPECT_TRUE(viewMan->isImageLoaderArmed());
+
+    const uintptr_t host = windows.createHostWindow(0, 400, 240);
+    window = std::make_unique<ZQ_WindowsWindow>(400, 240, host, viewMan.get());
+    tick(2);
+    std::vector<uint32_t> captured = windows.getPixels(window->getHandle());
+    TestContext picture;
+    picture.bindPixels(captured.data(), 400, 240);
+    EXPECT_TRUE(matchesPicture(picture, "init-scene", 1));
+}
+
+TEST_F(EditorSetupTest, WithoutAMainScriptTheMessagePaneTellsOfTheMissingResources)
+{
+    open(false);
+    viewMan->clearPath(ZQ_ViewMan::pathScripts);
+    ZQ_Rect bounds{0, 0, 800, 600};
+    viewMan->buildEditor(bounds);
+    ASSERT_NE(named("Message"), nullptr);
+    EXPECT_STREQ(named("Message")->getText(), "Installation Issue: No GUI resources");
+    EXPECT_EQ(viewMan->getMessageControl(), named("Message3"));
+    EXPECT_EQ(bounds, (ZQ_Rect{0, 0, 1200, 800})); // the 600 x 400 pane at the doubled scale
+}
+
+TEST_F(EditorSetupTest, WithEditingTheEditorSetupComesFirstTheMainScriptIsEditableAndNothingIsFitted)
+{
+    touch(data / "Scripts" / "EditorSetup.txt",
+          "CONTROL type='FillControl' name='toolbar' bounds='0 0 50 20' parent='editRootControl'\n");
+    touch(data / "Scripts" / "ZOF2.txt", fillScript);
+    open(true);
+    ZQ_Rect bounds{0, 0, 800, 600};
+    viewMan->buildEditor(bounds);
+    EXPECT_TRUE(viewMan->isEditorEnabled());
+    EXPECT_TRUE(viewMan->isEditMode());
+    ZQ_ViewControl* toolbar = named("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_STREQ(viewMan->getEditRoot()->getFirstChildControl()->getName(), "root");
+    EXPECT_FALSE(toolbar->isPersistent()); // the set-up is not saved with the GUI
+    EXPECT_TRUE(named("green")->isPersistent());
+    EXPECT_EQ(named("backdrop")->getBounds(), (ZQ_Rect{10, 10, 200, 120}));
+    EXPECT_EQ(bounds, (ZQ_Rect{0, 0, 800, 600}));
 }

@@ -1,3 +1,5 @@
+#include "PresetListStandIn.h"
+
 #include "formats/common/WindowTestViewMan.h"
 #include "support/CapturedLog.h"
 
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@ class TimerBridge : public DetachedBridge
 {
   public:
     bool isConnected() override { return connected; }
+    ZQ_IPresetList* findPresetList(const char* name) override
+    {
+        return std::string(name) == "Presets" ? &presets : nullptr;
+    }
     void refreshAllParameters() override { calls.push_back("refresh"); }
     void pollInterComMessages() override { calls.push_back("poll"); }
     void updateModulatorUsage(bool force) override { calls.push_back(force ? "usage forced" : "usage"); }
@@ -29,6 +36,7 @@ class TimerBridge : public DetachedBridge
     }
 
     bool connected = true;
+    PresetListStandIn presets{"Presets"};
     std::vector<std::string> calls;
     ZQ_ParameterInfo selector = [] {
         ZQ_ParameterInfo info{};
@@ -38,10 +46,32 @@ class TimerBridge : public DetachedBridge
     float values[8] = {};
 };
 
+class Client : public ZQ_TimerClient
+{
+  public:
+    Client(std::string name, std::vector<std::string>& journal) : name(std::move(name)), journal(journal) {}
+    bool timerCallback() override
+    {
+        journal.push_back(name);
+        if (action) action();
+        return stay;
+    }
+    std::string name;
+    std::vector<std::string>& journal;
+    bool stay = true;
+    std::function<void()> action;
+};
+
 class TimerTest : public testing::Test
 {
   protected:
     void SetUp() override { viewMan.makeRoot({0, 0, 50, 50}); }
+    std::vector<std::string> tick()
+    {
+        journal.clear();
+        viewMan.timer();
+        return journal;
+    }
     bool hasDirtyRect() const
     {
         for (const ZQ_Rect& r : viewMan.getDirtyRects())
@@ -51,24 +81,98 @@ class TimerTest : public testing::Test
 
     TimerBridge bridge;
     TestPlatformViewMan viewMan{&bridge};
+    std::vector<std::string> journal;
 };
 } // namespace
 
+TEST_F(TimerTest, AClientAnsweringFalseIsRemovedAtTheEndOfItsTick)
+{
+    Client a("a", journal), b("b", journal), c("c", journal);
+    for (Client* client : {&a, &b, &c})
+        viewMan.addTimerClient(client);
+    b.stay = false;
+    EXPECT_EQ(tick(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(viewMan.hasTimerClient(&b));
+    EXPECT_EQ(tick(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(TimerTest, AClientRemovedDuringTheLoopIsStillCalledInThatTickIfItComesLater)
+{
+    Client a("a", journal), b("b", journal), c("c", journal);
+    for (Client* client : {&a, &b, &c})
+        viewMan.addTimerClient(client);
+    a.action = [&] { viewMan.removeTimerClient(&c); };
+    EXPECT_EQ(tick(), (std::vector<std::string>{"a", "b", "c"}));
+    a.action = nullptr;
+    EXPECT_EQ(tick(), (std::vector<std::string>{"a", "b"}));
+    // Outside the loop a removal is immediate and keeps the others' order.
+    viewMan.removeTimerClient(&a);
+    EXPECT_EQ(tick(), std::vector<std::string>{"b"});
+}
+
+TEST_F(TimerTest, PresetStepsTakeOneTickEach)
+{
+    struct Case
+    {
+        int32_t steps;
+        size_t count;
+        const char* call;
+    } cases[] = {{10, 10, "next"}, {-3, 3, "previous"}, {0, 0, ""}};
+    for (const Case& c : cases)
+    {
+        bridge.presets.calls.clear();
+        viewMan.setPendingPresetSteps(c.steps);
+        for (size_t i = 1; i <= c.count; ++i)
+        {
+            viewMan.timer();
+            ASSERT_EQ(bridge.presets.calls.size(), i);
+            EXPECT_EQ(bridge.presets.calls.back(), c.call);
+        }
+        viewMan.timer();
+        EXPECT_EQ(bridge.presets.calls.size(), c.count);
+        EXPECT_EQ(viewMan.getPendingPresetSteps(), 0);
+    }
+}
+
+TEST_F(TimerTest, AWheelGestureEndsWhenItsCountdownRunsOut)
+{
+    struct Wheeled : TestControl
+    {
+        using TestControl::TestControl;
+        void endMouseWheel() override { ++ends; }
+        int32_t ends = 0;
+    };
+    auto* control = new Wheeled(&viewMan, {0, 0, 10, 10});
+    viewMan.getRootControl()->addChildControl(control);
+    viewMan.setWheelControl(control, 3);
+    viewMan.timer();
+    viewMan.timer();
+    EXPECT_EQ(control->ends, 0);
+    viewMan.timer();
+    EXPECT_EQ(control->ends, 1);
+    EXPECT_EQ(viewMan.getWheelControl(), nullptr);
+}
+
 TEST_F(TimerTest, ADisconnectedInterfaceLogsAndNothingElseRuns)
 {
+    Client a("a", journal);
+    viewMan.addTimerClient(&a);
     viewMan.requestParameterRefresh();
+    viewMan.setPendingPresetSteps(1);
     ZQ_Rect dirty{0, 0, 10, 10};
     viewMan.invalidateRect(&dirty);
     bridge.connected = false;
     bridge.calls.clear();
     startLogCapture();
-    viewMan.timer();
+    EXPECT_TRUE(tick().empty());
     EXPECT_NE(capturedLog().find("Timer call when Interface is disconnected"), std::string::npos);
     EXPECT_TRUE(bridge.calls.empty());
+    EXPECT_TRUE(bridge.presets.calls.empty());
     EXPECT_TRUE(hasDirtyRect()); // not painted
 
     bridge.connected = true;
-    viewMan.timer();
+    EXPECT_EQ(tick(), std::vector<std::string>{"a"});
+    EXPECT_EQ(bridge.presets.calls, std::vector<std::string>{"next"});
     EXPECT_EQ(bridge.calls.front(), "refresh");
     EXPECT_FALSE(hasDirtyRect());
 }
