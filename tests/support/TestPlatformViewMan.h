@@ -65,10 +65,22 @@ class TestPlatformViewMan : public ZQ_ViewMan
         if (!getRootControl()) addControl(new TestControl(this, bounds), 0);
         return getRootControl();
     }
+    // Stands in for the editor's set-up: a root of these bounds and a window context of their size.
+    // Tests of the set-up itself call buildEditor.
     void initialize(ZQ_Rect& bounds) override
     {
         makeRoot(bounds);
+        getEditRoot()->setBounds(bounds);
+        resizeContext(bounds);
+    }
+    // The set-up answers the window's size in device pixels.
+    void buildEditor(ZQ_Rect& bounds)
+    {
         ZQ_ViewMan::initialize(bounds);
+        context.resize(std::max(0, int32_t(std::ceil(bounds.w))), std::max(0, int32_t(std::ceil(bounds.h))));
+    }
+    void resizeContext(const ZQ_Rect& bounds)
+    {
         context.resize(std::max(0, int32_t(std::ceil(bounds.w * getGUIScale()))),
                        std::max(0, int32_t(std::ceil(bounds.h * getGUIScale()))));
     }

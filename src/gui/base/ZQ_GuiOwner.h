@@ -16,6 +16,8 @@ class ZQ_GuiOwner
     // Both register the object in the view host and append it to its chain; the owner deletes the chains.
     virtual void addGraphic(ZQ_Graphic* graphic) = 0;
     virtual void addColour(ZQ_Colour* colour) = 0;
+    // A retained graphic whose image is still to be decoded: the image loader sends it message 127 on its thread.
+    virtual void queueImageWork(ZQ_Graphic* graphic) = 0;
     // Depth first through the colours and their stops; a null name answers the first colour.
     virtual ZQ_Colour* findColour(const char* name) = 0;
     // The id of the next control or colour.

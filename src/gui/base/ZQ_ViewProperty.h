@@ -33,6 +33,23 @@ struct ZQ_ViewProperty
     size_t capacity = 0;
 };
 
+// A record for an object's member.
+inline ZQ_ViewProperty makeViewProperty(const char* name, int type, void* value, float minimum, float maximum,
+                                        float defaultValue, float step,
+                                        const char (*names)[ZQ_ViewProperty::nameSize] = nullptr)
+{
+    ZQ_ViewProperty record;
+    record.type = type;
+    std::strncpy(record.name, name, ZQ_ViewProperty::nameSize - 1);
+    record.enumerationNames = names;
+    record.value = value;
+    record.minimum = minimum;
+    record.maximum = maximum;
+    record.defaultValue = defaultValue;
+    record.step = step;
+    return record;
+}
+
 class iView_PropertyInterface
 {
   public:

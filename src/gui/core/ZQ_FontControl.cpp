@@ -15,21 +15,6 @@ int32_t fontControlCount = 0;
 constexpr char horizontalNames[][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
 constexpr char verticalNames[][ZQ_ViewProperty::nameSize] = {"top", "center", "bottom", ""};
 
-ZQ_ViewProperty property(const char* name, int type, void* value, float minimum, float maximum,
-                         float defaultValue, const char (*names)[ZQ_ViewProperty::nameSize] = nullptr)
-{
-    ZQ_ViewProperty record;
-    record.type = type;
-    std::strncpy(record.name, name, ZQ_ViewProperty::nameSize - 1);
-    record.enumerationNames = names;
-    record.value = value;
-    record.minimum = minimum;
-    record.maximum = maximum;
-    record.defaultValue = defaultValue;
-    record.step = 1.0f;
-    return record;
-}
-
 // The sizes the "Font Size" submenu offers; entries carry a pointer to theirs.
 struct MenuFontSize
 {
@@ -120,12 +105,13 @@ int32_t ZQ_FontControl::getInstanceCount()
 
 int ZQ_FontControl::getProperties(ZQ_ViewProperty* properties)
 {
-    properties[0] = property("FontSize", ZQ_ViewProperty::typeFloat, &fontSize, 7.0f, 100.0f, 9.0f);
-    properties[1] = property("FontVOffset", ZQ_ViewProperty::typeFloat, &fontVOffset, -20.0f, 20.0f, -2.0f);
-    properties[2] = property("FontAlignment", ZQ_ViewProperty::typeInt, &fontAlignment, 0.0f, 2.0f, 1.0f,
-                             horizontalNames);
-    properties[3] = property("FontVAlignment", ZQ_ViewProperty::typeInt, &fontVAlignment, 0.0f, 2.0f, 1.0f,
-                             verticalNames);
+    properties[0] = makeViewProperty("FontSize", ZQ_ViewProperty::typeFloat, &fontSize, 7.0f, 100.0f, 9.0f, 1.0f);
+    properties[1] = makeViewProperty("FontVOffset", ZQ_ViewProperty::typeFloat, &fontVOffset, -20.0f, 20.0f, -2.0f,
+                                     1.0f);
+    properties[2] = makeViewProperty("FontAlignment", ZQ_ViewProperty::typeInt, &fontAlignment, 0.0f, 2.0f, 1.0f, 1.0f,
+                                     horizontalNames);
+    properties[3] = makeViewProperty("FontVAlignment", ZQ_ViewProperty::typeInt, &fontVAlignment, 0.0f, 2.0f, 1.0f, 1.0f,
+                                     verticalNames);
     return 4;
 }
 

@@ -161,6 +161,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
 
     // Visibility
     virtual void setVisible(bool show, uint32_t mask, bool siblingsToo);
+    // For a following sibling of a chain shown or hidden together with its parent's children.
+    virtual void setVisibleAsSibling(bool show, uint32_t mask) { setVisible(show, mask, false); }
     virtual bool isVisible(bool respectEditHidden = false) const;
     // Asks the parents to show this control (panes switch to its layer).
     virtual void makeVisible();

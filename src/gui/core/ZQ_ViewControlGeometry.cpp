@@ -160,7 +160,7 @@ void ZQ_ViewControl::setVisible(bool show, uint32_t mask, bool siblingsToo)
     }
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
-            sibling->setVisible(show, mask, false);
+            sibling->setVisibleAsSibling(show, mask);
     redraw();
 }
 

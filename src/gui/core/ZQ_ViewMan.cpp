@@ -126,6 +126,8 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     ZQ_ViewControl* tree = root;
     root = editRoot = nullptr;
     delete tree;
+    // The loader addresses the graphics, which go next.
+    stopImageLoader(this);
     ZQ_Graphic* graphics = firstGraphic;
     firstGraphic = lastGraphic = nullptr;
     delete graphics;
@@ -351,11 +353,6 @@ void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* fol
     setPath(slot, folder);
 }
 
-void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
-{
-    if (editRoot) editRoot->setBounds(bounds);
-}
-
 void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
 {
     ZQ_TextInputDelegate* taken = holder.release();
@@ -418,6 +415,8 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
+    if (rootView == control) rootView = nullptr;
+    if (messageControl == control) messageControl = nullptr;
 }
 
 void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
@@ -456,8 +455,9 @@ ZQ_IViewControl* ZQ_ViewMan::findControl(const char* name)
 
 void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 {
+    // A forced update stays forced until the timer serves it.
     interfaceUpdateRequested = true;
-    interfaceUpdateArgument = uint8_t(flag);
+    if (flag) interfaceUpdateArgument = 1;
 }
 
 void ZQ_ViewMan::animateGraphics(float value)
@@ -484,29 +484,50 @@ bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
 void ZQ_ViewMan::timer()
 {
     if (deleting) return;
+    if (absolutelyNoDrawing)
+    {
+        ZQ_STD::logPrintf("absolutelyNoDrawing");
+        return;
+    }
+    if (insideTimer) return;
     if (!viewInterface || !viewInterface->isConnected())
     {
         ZQ_STD::logPrintf("Timer call when Interface is disconnected");
         return;
     }
-    insideTimer = true;
-    viewInterface->pollInterComMessages();
     if (parameterRefreshPending)
     {
         parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
+    stepPendingPreset();
+    viewInterface->pollInterComMessages();
+    serveMessageBoxes();
+    pushComplexParameter();
+    insideTimer = true;
+    if (timedSetupTheme >= 0)
+    {
+        const int32_t theme = timedSetupTheme;
+        switchTheme(theme);
+        timedSetupTheme = -1;
+    }
     if (interfaceUpdateRequested)
     {
+        const bool force = interfaceUpdateArgument != 0;
         interfaceUpdateRequested = false;
-        viewInterface->updateModulatorUsage(interfaceUpdateArgument != 0);
+        interfaceUpdateArgument = 0;
+        viewInterface->updateModulatorUsage(force);
     }
+    endWheelGestureWhenDue();
     if (timerListRebuildRequested) rebuildTimerControlList();
+    runTimerClients();
     ZQ_ViewControl::runTimers(firstTimer);
-    serveMessageBoxes();
     drawRect(nullptr);
+    insideTimer = true;
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
+    startImageLoaderWhenReady();
+    if (imagesLoadedRepaint.exchange(false)) repaintAll();
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {
         repaintCountdown = 0;

@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
+#include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
@@ -20,14 +21,17 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class MidiAssignMap;
@@ -85,11 +89,22 @@ struct ZQ_ThemeRecord
     bool editorSetup = false;
 };
 
+class ZQ_RootView;
+
+// Told when the editor's layout changes.
+class ZQ_LayoutClient
+{
+  public:
+    virtual ~ZQ_LayoutClient() = default;
+    virtual void layoutChanged() = 0;
+};
+
 class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_View_IPreferenceListener,
                    public ZQ_IPreferencesStorage,
                    public ZQ_IViewMan,
-                   public ZQ_GuiOwner
+                   public ZQ_GuiOwner,
+                   public ZQ_TimerClientList
 {
   public:
     static constexpr int32_t messageMaskViewMan = 0x200;
@@ -192,8 +207,6 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void readVProperty(const char* name, int32_t id, const char* value);
     // Loads a script of the Scripts folder, editable when the editor is enabled.
     virtual void loadTheme(const char* fileName);
-    // The fallback pane that tells why there is no GUI; the editor's set-up supplies it.
-    virtual void showNoGuiResourcesPane(const char*) {}
     int32_t getControlIDCounter() const { return controlID; }
     // A new control of a type, outside the tree and without using up a control id: the writer compares
     // property values with it.
@@ -205,6 +218,65 @@ class ZQ_ViewMan : public ZQ_Object,
     // Shapes a GRAPHIC line may create by its type; the shape classes register themselves.
     using ShapeFactory = ZQ_Graphic* (*)(ZQ_ViewMan* viewMan, int32_t pathIndex, const char* name);
     static void registerShapeType(const char* type, ShapeFactory factory);
+    // A shape of a registered type on the current graphic path, added to the graphics; null for an
+    // unknown type.
+    ZQ_Graphic* makeShape(const char* type, const char* name);
+
+    // Initialisation: the edit-root pane "editRootControl" holds the root view "root", the parent of the
+    // product's GUI; theme switches and set-up loads replace the root view.
+    static constexpr const char* helpPagePath = "/fwd/no-gui";
+    static constexpr const char* noGuiResourcesMessage = "Installation Issue: No GUI resources";
+    // To the controls once the editor is built: the modulator activity is to be shown anew.
+    static constexpr int32_t messageModulatorActivity = 103;
+    // Sets the slot to Scripts / file name when the slot is still empty and the Scripts slot is set.
+    void setScriptPath(int32_t slot, const char* fileName);
+    // A new empty root view; every reference into the old tree is forgotten.
+    virtual void resetRootControl();
+    ZQ_RootView* getRootView() const;
+    // Replaces the whole GUI by the theme at that list position, on the next paint.
+    virtual void switchTheme(int32_t position);
+    // Moves the root view's content to the origin and sizes the edit root, the root view and the root
+    // control to it; a window rectangle gets the content size times the GUI scale.
+    void fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window);
+    // The built-in message pane that tells why there is no GUI, centred in the root control on request.
+    virtual void showNoGuiResourcesPane(const char* message, bool centre = false);
+    // The product-name label of the message pane while it is shown.
+    ZQ_ViewControl* getMessageControl() const { return messageControl; }
+
+    // Timer: one tick serves the deferred requests, the timer clients and the timer chain, then paints.
+    bool hasTimerClient(const ZQ_TimerClient* client) const override;
+    void addTimerClient(ZQ_TimerClient* client) override;
+    // While the clients are being called, the removal waits for the end of their loop.
+    void removeTimerClient(ZQ_TimerClient* client) override;
+    size_t getNumTimerClients() const { return timerClients.size(); }
+    // Positive: next presets, negative: previous ones, one step a tick on the "Presets" list.
+    void setPendingPresetSteps(int32_t steps) { pendingPresetSteps = steps; }
+    int32_t getPendingPresetSteps() const { return pendingPresetSteps; }
+    void addLayoutClient(ZQ_LayoutClient* client) { layoutClients.push_back(client); }
+    void removeLayoutClient(ZQ_LayoutClient* client);
+    size_t getNumLayoutClients() const { return layoutClients.size(); }
+    // The theme switch happens on the next tick; the tree's preferences are unregistered at once.
+    void startTimedSetup(int32_t themeIndex);
+    int32_t getTimedSetupTheme() const { return timedSetupTheme; }
+    void setAbsolutelyNoDrawing(bool on) { absolutelyNoDrawing = on; }
+    bool isInsideTimer() const { return insideTimer; }
+
+    // Image loader: one worker of the process decodes the queued images after the editor has opened.
+    // It sends message 127 (data: an int32_t counter) to each queued graphic, never walking the view host.
+    static constexpr int32_t messageImageWork = 127;
+    static constexpr const char* imageLoaderName = "com.q-vo.ZOF2.image-loader";
+    void queueImageWork(ZQ_Graphic* graphic) override;
+    size_t getNumQueuedImageWork() const;
+    static void imageLoaderThread(ZQ_ViewMan* viewMan);
+    // Stops and joins the loader.
+    static void stopImageLoader(ZQ_ViewMan* viewMan);
+    bool isImageLoaderRunning() const { return imageLoaderRunning.load() != 0; }
+    // The timer starts the loader once it is armed and the preset database is ready.
+    void armImageLoader() { loadImagesPending = true; }
+    bool isImageLoaderArmed() const { return loadImagesPending; }
+    void setPresetDatabaseReady(bool ready) { presetDatabaseReady = ready; }
+    // The editor is repainted once the loader has run out of work.
+    void requestRedrawWhenImagesLoaded() { redrawWhenImagesLoaded = true; }
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
@@ -749,6 +821,34 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
     std::filesystem::path currentScriptPath;
+    // Initialisation
+    ZQ_ViewControl* rootView = nullptr;
+    ZQ_ViewControl* messageControl = nullptr;
+    void forgetTreeReferences();
+    // Clears the editable flag below start, depth first, and logs a control that keeps it.
+    void clearEditableFlags(ZQ_ViewControl* start);
+    // Timer
+    std::vector<ZQ_TimerClient*> timerClients;
+    std::vector<ZQ_TimerClient*> timerClientRemovals;
+    bool iteratingTimerClients = false;
+    std::vector<ZQ_LayoutClient*> layoutClients;
+    int32_t pendingPresetSteps = 0;
+    bool absolutelyNoDrawing = false;
+    void stepPendingPreset();
+    void pushComplexParameter();
+    void endWheelGestureWhenDue();
+    void runTimerClients();
+    // Image loader (its running byte is with the other fields of the view manager below)
+    bool loadImagesPending = false;
+    std::atomic<bool> redrawWhenImagesLoaded{false};
+    std::atomic<bool> imagesLoadedRepaint{false};
+    mutable std::mutex imageWorkLock;
+    std::condition_variable imageLoaderWake;
+    std::vector<ZQ_Graphic*> imageWork;
+    std::thread imageLoader;
+    void startImageLoaderWhenReady();
+    // One message 127 to each queued graphic; those that did no work leave the list.
+    void sendImageWork(int32_t& counter);
     // Parse position: the control named or made last and the nearest container at or above it.
     ZQ_ViewControl* parseControl = nullptr;
     ZQ_ViewControl* parseContainer = nullptr;

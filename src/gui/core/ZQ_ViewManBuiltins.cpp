@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
+#include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -150,6 +151,26 @@ constexpr std::array<ZQ_ControlFactory, sizeof...(rows)> placeholderFactories(st
 
 constexpr auto builtinFactories = placeholderFactories(std::make_index_sequence<numBuiltinTypes>{});
 
+// The built-in types whose own classes exist; the others keep their placeholders.
+struct ClassFactory
+{
+    const char* name;
+    ZQ_ControlFactory factory;
+};
+
+const ClassFactory classFactories[] = {
+    {"Pane", &ZQ_View_Pane::create},
+    {"RoundedPane", &ZQ_View_Pane::createRounded},
+    {"CollPane", &ZQ_View_Pane::createCollapsible},
+};
+
+ZQ_ControlFactory factoryOfRow(size_t row)
+{
+    for (const ClassFactory& known : classFactories)
+        if (std::strcmp(known.name, builtinTypes[row].name) == 0) return known.factory;
+    return builtinFactories[row];
+}
+
 ZQ_Colour* addNamedColours(ZQ_ViewMan* viewMan, const NamedColour* colours, size_t count)
 {
     ZQ_Colour* first = nullptr;
@@ -166,7 +187,7 @@ ZQ_Colour* addNamedColours(ZQ_ViewMan* viewMan, const NamedColour* colours, size
 ZQ_ControlFactory ZQ_ViewMan::getBuiltinFactory(const char* typeName)
 {
     for (size_t row = 0; typeName && row < numBuiltinTypes; ++row)
-        if (std::strcmp(builtinTypes[row].name, typeName) == 0) return builtinFactories[row];
+        if (std::strcmp(builtinTypes[row].name, typeName) == 0) return factoryOfRow(row);
     return nullptr;
 }
 
@@ -186,7 +207,7 @@ void ZQ_ViewMan::registerBuiltins()
         record.defaultWidth = type.width;
         record.defaultHeight = type.height;
         record.labelFlags = type.labelFlags;
-        record.factory = builtinFactories[row];
+        record.factory = factoryOfRow(row);
         registrar->registerControlType(record, int32_t(sizeof(ZQ_PlaceholderControl)));
     }
 

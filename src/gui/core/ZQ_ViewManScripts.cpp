@@ -81,6 +81,18 @@ void ZQ_ViewMan::registerShapeType(const char* type, ShapeFactory factory)
     shapeTypes().push_back({type, factory});
 }
 
+ZQ_Graphic* ZQ_ViewMan::makeShape(const char* type, const char* name)
+{
+    for (const ShapeType& shape : shapeTypes())
+        if (type && shape.name == type)
+        {
+            ZQ_Graphic* graphic = shape.factory(this, graphicPathIndex, name);
+            if (graphic) addGraphic(graphic);
+            return graphic;
+        }
+    return nullptr;
+}
+
 bool ZQ_ViewMan::insertParentName(std::string& script, const char* parentName)
 {
     const std::string_view placeholder = placeholderName;
@@ -298,14 +310,8 @@ void ZQ_ViewMan::readGraphicLine(ZQ_ScriptTokenizer& line, bool editable)
     ZQ_Graphic* graphic = name ? findGraphicAnyPath(name) : nullptr;
     if (!graphic)
     {
-        for (const ShapeType& shape : shapeTypes())
-            if (shape.name == type)
-            {
-                graphic = shape.factory(this, graphicPathIndex, name ? name : "");
-                break;
-            }
+        graphic = makeShape(type, name ? name : "");
         if (!graphic) return;
-        addGraphic(graphic);
         graphic->setPath(intAttribute(line, ZQ_ScriptRow::graphicPath, 0));
     }
     graphic->setOrigin(editable, !editable, false);

@@ -217,8 +217,9 @@ TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
                                                            "DEFAULT type='AllViews' property='Grid' id='0' value='8'\n"
                                                            "DEFAULT type='AllViews' value='8'\n");
     startLogCapture();
-    viewMan.loadSetup(path, 1, nullptr);
+    // The missing script's message pane comes first, so the script's counter is the last word.
     viewMan.loadSetup(folder.folder / "missing.txt", 1, "MsgPane");
+    viewMan.loadSetup(path, 1, nullptr);
     const std::string log = capturedLog();
     EXPECT_NE(control("MsgPane"), nullptr);
     EXPECT_EQ(viewMan.getCurrentScriptPath(), path);

@@ -21,6 +21,7 @@ class ColourOwner : public ZQ_GuiOwner
     ~ColourOwner() override { delete first; }
     ZQ_ObjectHost* getViewHost() override { return &host; }
     void addGraphic(ZQ_Graphic*) override {}
+    void queueImageWork(ZQ_Graphic*) override {}
     void addColour(ZQ_Colour* colour) override
     {
         colour->ZQ_Object::setHost(&host);

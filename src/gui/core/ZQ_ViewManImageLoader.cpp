@@ -1,0 +1,101 @@
+// The image loader: a worker thread that asks the queued graphics to decode their images piece by
+// piece, after the editor has opened. The list of graphics with pending work is the only thing it
+// shares with the editor's thread, under its own lock; the view host is never walked from here.
+#include "gui/core/ZQ_ViewMan.h"
+
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_ThreadName.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr auto startDelay = std::chrono::milliseconds(500);
+constexpr auto passDelay = std::chrono::milliseconds(10);
+constexpr int32_t initialWork = 10;
+} // namespace
+
+void ZQ_ViewMan::queueImageWork(ZQ_Graphic* graphic)
+{
+    if (!graphic) return;
+    std::lock_guard<std::mutex> guard(imageWorkLock);
+    if (std::find(imageWork.begin(), imageWork.end(), graphic) == imageWork.end()) imageWork.push_back(graphic);
+}
+
+size_t ZQ_ViewMan::getNumQueuedImageWork() const
+{
+    std::lock_guard<std::mutex> guard(imageWorkLock);
+    return imageWork.size();
+}
+
+void ZQ_ViewMan::startImageLoaderWhenReady()
+{
+    uint8_t idle = 0;
+    if (!presetDatabaseReady || !loadImagesPending || !imageLoaderRunning.compare_exchange_strong(idle, 1)) return;
+    loadImagesPending = false;
+    // An earlier loader has cleared the running byte and is ending.
+    if (imageLoader.joinable()) imageLoader.join();
+    imageLoader = std::thread(&ZQ_ViewMan::imageLoaderThread, this);
+}
+
+void ZQ_ViewMan::sendImageWork(int32_t& counter)
+{
+    std::vector<ZQ_Graphic*> batch;
+    {
+        std::lock_guard<std::mutex> guard(imageWorkLock);
+        batch = imageWork;
+    }
+    std::vector<ZQ_Graphic*> done;
+    for (ZQ_Graphic* graphic : batch)
+    {
+        if (!imageLoaderRunning) break;
+        int32_t own = 0;
+        graphic->receiveMessage(this, messageImageWork, 0, &own);
+        if (own != 0)
+            counter = own;
+        else
+            done.push_back(graphic);
+    }
+    std::lock_guard<std::mutex> guard(imageWorkLock);
+    for (ZQ_Graphic* graphic : done)
+        if (auto at = std::find(imageWork.begin(), imageWork.end(), graphic); at != imageWork.end())
+            imageWork.erase(at);
+}
+
+void ZQ_ViewMan::imageLoaderThread(ZQ_ViewMan* viewMan)
+{
+    ZQ_STD::setThreadName(imageLoaderName);
+    if (!viewMan) return;
+    // Sleeps end early when the loader is stopped.
+    auto sleepFor = [viewMan](std::chrono::milliseconds delay)
+    {
+        std::unique_lock<std::mutex> lock(viewMan->imageWorkLock);
+        viewMan->imageLoaderWake.wait_until(lock, std::chrono::steady_clock::now() + delay,
+                                            [viewMan] { return viewMan->imageLoaderRunning.load() == 0; });
+    };
+    sleepFor(startDelay);
+    int32_t counter = initialWork;
+    while (counter != 0 && viewMan->imageLoaderRunning)
+    {
+        counter = 0;
+        sleepFor(passDelay);
+        if (viewMan->imageLoaderRunning) viewMan->sendImageWork(counter);
+    }
+    viewMan->imageLoaderRunning.exchange(0);
+    // The repaint itself belongs to the editor's thread: the timer does it.
+    if (viewMan->redrawWhenImagesLoaded.exchange(false)) viewMan->imagesLoadedRepaint = true;
+}
+
+void ZQ_ViewMan::stopImageLoader(ZQ_ViewMan* viewMan)
+{
+    if (!viewMan) return;
+    viewMan->imageLoaderRunning.exchange(0);
+    if (!viewMan->imageLoader.joinable()) return;
+    {
+        // Under the lock, so a loader about to sleep sees the cleared byte.
+        std::lock_guard<std::mutex> guard(viewMan->imageWorkLock);
+        viewMan->imageLoaderWake.notify_all();
+    }
+    viewMan->imageLoader.join();
+}

@@ -1,0 +1,471 @@
+#include "gui/core/ZQ_View_Pane.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/graphics/ZQ_BlendMode.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr char colourNames[ZQ_View_Pane::numColourSlots][32] = {"Background", "Border", "BackHighlight", "Tint"};
+constexpr char graphicNames[1][32] = {"PaneBackground"};
+constexpr int32_t layerPortTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_METER};
+constexpr ZQ_PortDefinition layerPort{0, "LayerMem", int32_t(std::size(layerPortTypes)), layerPortTypes};
+
+// Flags that a PROPERTY line of "YES" sets and the writer emits while set.
+constexpr const char* yesFlagNames[] = {"movable", "hideOnInit", "RackMember", "clickThrough",
+                                        "disableStandardMenu"};
+
+bool same(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
+void copyName(char (&target)[ZQ_View_Pane::layerNameSize], const char* text)
+{
+    std::snprintf(target, sizeof target, "%s", text ? text : "");
+}
+
+} // namespace
+
+ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+{
+    container = true;
+    setupControl(0, 1, &layerPort, 0, nullptr, numColourSlots, colourNames, 1, graphicNames, false);
+    // Only a "default" colour of the slot's own name; an unset slot stays empty.
+    char slotName[64];
+    for (int32_t i = 0; i < numColourSlots; ++i)
+    {
+        std::snprintf(slotName, sizeof slotName, "default%s", colourNames[i]);
+        colours[i] = viewMan ? viewMan->findColour(slotName) : nullptr;
+    }
+    numLayers = 1;
+    currentLayer = 0;
+    for (int32_t i = 0; i < maxLayers; ++i)
+        std::snprintf(layerNames[i], sizeof layerNames[i], "Layer %d", int(i + 1));
+    char text[nameSize];
+    std::snprintf(text, sizeof text, "Pane %d", int(id));
+    setName(text);
+}
+
+ZQ_ViewControl* ZQ_View_Pane::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_Pane(viewMan, bounds);
+}
+
+ZQ_ViewControl* ZQ_View_Pane::createCollapsible(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    auto* pane = new ZQ_View_Pane(viewMan, bounds);
+    pane->makeCollapsible();
+    return pane;
+}
+
+ZQ_ViewControl* ZQ_View_Pane::createRounded(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    auto* pane = new ZQ_View_Pane(viewMan, bounds);
+    if (!viewMan) return pane;
+    ZQ_Graphic* shape = viewMan->findGraphicAnyPath(roundRectName);
+    if (!shape)
+    {
+        // The shared shape starts with border and radius 0.1, as the rounded rect type makes it.
+        shape = viewMan->makeShape("rounded rect", roundRectName);
+        if (shape)
+        {
+            shape->readProperty("border", 0, "0.1");
+            shape->readProperty("radius", 0, "0.1");
+        }
+        else
+            ZQ_STD::logPrintf("no rounded rect shape for %s", pane->getName());
+    }
+    pane->graphics[0] = shape;
+    if (shape) shape->retain(pane, 0);
+    return pane;
+}
+
+void ZQ_View_Pane::makeCollapsible()
+{
+    collapsible = true;
+    setTimerActive(true);
+}
+
+const char* ZQ_View_Pane::getLayerName(int32_t index) const
+{
+    return index >= 0 && index < maxLayers ? layerNames[index] : nullptr;
+}
+
+void ZQ_View_Pane::setLayerName(int32_t index, const char* text)
+{
+    if (index < 0 || index >= maxLayers) return;
+    copyName(layerNames[index], text);
+    if (index == currentLayer) selectLayer(index);
+}
+
+bool ZQ_View_Pane::hasNonMeterParameter() const
+{
+    const ZQ_ParameterInfo* parameter = ports[0].parameter;
+    return parameter && parameter->kind() != ZQ_PARAM_METER;
+}
+
+void ZQ_View_Pane::selectLayer(int32_t index)
+{
+    float value = float(index);
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (hasNonMeterParameter() && bridge) bridge->view_setParameter(ports[0].parameter->ParamID, &value);
+    setParameterValue(0, &value);
+}
+
+void ZQ_View_Pane::addLayer()
+{
+    // The names and graphics have room for 32 layers; a 33rd is not made.
+    if (numLayers >= maxLayers) return;
+    ++numLayers;
+    selectLayer(numLayers - 1);
+}
+
+void ZQ_View_Pane::applyCollapse(const char* layerName)
+{
+    ZQ_ViewControl* parent = getParentControl();
+    const float bottom = bounds.y + bounds.h - 5.0f;
+    if (same(layerName, "-"))
+    {
+        if (parent && bottom < parent->getBounds().y + parent->getBounds().h)
+        {
+            parent->redraw();
+            ZQ_Rect shrunk = parent->getBounds();
+            shrunk.h -= bounds.h;
+            parent->setBounds(shrunk);
+            parent->boundsChanged();
+        }
+        collapsed = true;
+        return;
+    }
+    if (parent && bottom > parent->getBounds().y + parent->getBounds().h)
+    {
+        ZQ_Rect grown = parent->getBounds();
+        grown.h += bounds.h;
+        parent->setBounds(grown);
+        parent->boundsChanged();
+        parent->redraw();
+    }
+    collapsed = false;
+}
+
+void ZQ_View_Pane::setCurrentLayer(int32_t index)
+{
+    if (index < 0 || index >= numLayers) index = 0;
+    if (collapsible) applyCollapse(layerNames[index]);
+    ZQ_ViewControl* child = getFirstChildControl();
+    if (index != currentLayer && child) child->setVisible(false, 1u << currentLayer, true);
+    currentLayer = uint8_t(index);
+    if (child) child->setVisible(visible, 1u << index, true);
+    broadcast(int32_t(flagControl), messageLayerChanged, index, nullptr);
+    redraw();
+}
+
+ZQ_Graphic* ZQ_View_Pane::getLayerGraphic(int32_t layer) const
+{
+    if (layer == 0) return graphics[0];
+    return layer > 0 && layer < maxLayers ? layerGraphics[layer] : nullptr;
+}
+
+void ZQ_View_Pane::setGraphic(ZQ_Graphic* graphic, int32_t)
+{
+    if (currentLayer == 0)
+        graphics[0] = graphic;
+    else
+        layerGraphics[currentLayer] = graphic;
+    if (graphic) graphic->retain(this, currentLayer);
+    redraw();
+}
+
+void ZQ_View_Pane::addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask, bool relative)
+{
+    if (!child) return;
+    if (childLayerMask == allLayers) childLayerMask = 1u << currentLayer;
+    ZQ_ViewControl::addChildControl(child, childLayerMask, relative);
+    if (!(childLayerMask & (1u << currentLayer)) || !visible) child->setVisible(false, allLayers, false);
+}
+
+void ZQ_View_Pane::setOwnVisibility(bool show, uint32_t mask)
+{
+    if (mask & layerMask)
+    {
+        if (aboveOverlays && show != visible && viewMan) viewMan->setDrawingLocked(show);
+        if (!show && visible) redraw();
+        editFlags &= ~editSelected;
+        visible = show;
+    }
+    if (ZQ_ViewControl* child = getFirstChildControl())
+    {
+        const uint32_t current = 1u << currentLayer;
+        child->setVisible(false, ~current, true);
+        child->setVisible(visible, current, true);
+    }
+}
+
+void ZQ_View_Pane::setVisible(bool show, uint32_t mask, bool siblingsToo)
+{
+    // Shown with its parent's children, a hide-on-init pane stays hidden; only a direct call shows it.
+    setOwnVisibility(show && !(hideOnInit && siblingsToo), mask);
+    if (siblingsToo)
+        for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
+            sibling->setVisibleAsSibling(show, mask);
+    redraw();
+}
+
+void ZQ_View_Pane::setVisibleAsSibling(bool show, uint32_t mask)
+{
+    setOwnVisibility(show && !hideOnInit, mask);
+    redraw();
+}
+
+void ZQ_View_Pane::revealChild(ZQ_ViewControl* child)
+{
+    receiveMessage(child, messageReveal, 0, nullptr);
+    requestReveal();
+}
+
+ZQ_ViewControl* ZQ_View_Pane::getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best)
+{
+    ZQ_ViewControl* hit = ZQ_ViewControl::getControlInPoint(point, relative, best);
+    if (hit == this && clickThrough && !(editFlags & editMode)) return nullptr;
+    return hit;
+}
+
+void ZQ_View_Pane::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    ZQ_ViewControl::connectParameterPort(port, parameter);
+    if (port != 0) return;
+    const ZQ_ParameterInfo* connected = ports[0].parameter;
+    layerFollowsMeter = connected && connected->kind() == ZQ_PARAM_METER;
+    lastMeterLayer.reset();
+    if (layerFollowsMeter)
+        setTimerActive(true);
+    else if (!collapsible)
+        setTimerActive(false);
+}
+
+void ZQ_View_Pane::setParameterValue(int32_t port, const void* value)
+{
+    ZQ_ViewControl::setParameterValue(port, value);
+    if (port == 0 && value) setCurrentLayer(int32_t(*static_cast<const float*>(value)));
+}
+
+void ZQ_View_Pane::timer()
+{
+    if (!layerFollowsMeter) return;
+    const int32_t layer = int32_t(std::floor(getValue(0) + 0.5f));
+    if (lastMeterLayer == layer) return;
+    lastMeterLayer = layer;
+    setCurrentLayer(layer);
+}
+
+void ZQ_View_Pane::handleEmbed(ZQ_ViewControl* sender, uint32_t mask)
+{
+    if (!sender || sender == this || (editFlags & editInsideSelected)) return;
+    // A control cannot move into its own subtree.
+    for (const ZQ_ViewControl* up = this; up; up = up->getParentControl())
+        if (up == sender) return;
+    ZQ_STD::logPrintf("embed %s to %s, x %f", sender->getName(), getName(), double(sender->getBounds().x));
+    sender->redraw();
+    sender->unlink();
+    addChildControl(sender, mask, false);
+    ZQ_STD::logPrintf("embedded %s, x %f", sender->getName(), double(sender->getBounds().x));
+}
+
+void ZQ_View_Pane::handleSelectedName(const char* text, bool on)
+{
+    if (!text) return;
+    bool matched = false;
+    if (colours[slotBackHighlight])
+    {
+        for (int32_t i = 0; i < numLayers; ++i)
+        {
+            if (!same(layerNames[i], text)) continue;
+            matched = true;
+            if (!on)
+                highlightIndex = noHighlight;
+            else if (i > 0)
+            {
+                highlightIndex = i;
+                if (i != currentLayer) selectLayer(i);
+            }
+        }
+        if (visible) redraw();
+    }
+    else if (on && numLayers > 1)
+        for (int32_t i = 0; i < numLayers && !matched; ++i)
+            if (same(layerNames[i], text))
+            {
+                matched = true;
+                selectLayer(i);
+            }
+    if (matched && !visible) makeVisible();
+}
+
+void ZQ_View_Pane::handleReveal(ZQ_ViewControl* sender)
+{
+    if (!sender) return;
+    const uint32_t senderMask = sender->getLayerMask();
+    if (senderMask & (1u << currentLayer)) return;
+    const int32_t target = senderMask ? std::countr_zero(senderMask) : 0;
+    if (ZQ_ViewControl* active = viewMan ? viewMan->getActiveControl() : nullptr)
+    {
+        ZQ_ViewControl* underPane = active;
+        while (underPane && underPane->getParentControl() != this)
+            underPane = underPane->getParentControl();
+        if (underPane && !(underPane->getLayerMask() & (1u << target)))
+        {
+            ZQ_STD::logPrintf("Can not switch layer because current control would become invisible");
+            return;
+        }
+    }
+    selectLayer(target);
+}
+
+void ZQ_View_Pane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    switch (message)
+    {
+    case messageEmbedToLayerReply:
+        handleEmbed(dynamic_cast<ZQ_ViewControl*>(sender), uint32_t(param));
+        break;
+    case messageRenamed:
+        if (data == layerNames[currentLayer])
+        {
+            redraw();
+            return;
+        }
+        break;
+    case messageViewInitialized:
+        if (hideOnInit) setVisible(false, allLayers, false);
+        break;
+    case messageSelectedName:
+        handleSelectedName(static_cast<const char*>(data), param != 0);
+        break;
+    case messageReveal:
+        handleReveal(dynamic_cast<ZQ_ViewControl*>(sender));
+        break;
+    default:
+        break;
+    }
+    ZQ_ViewControl::receiveMessage(sender, message, param, data);
+}
+
+int ZQ_View_Pane::getProperties(ZQ_ViewProperty* properties)
+{
+    using P = ZQ_ViewProperty;
+    int n = 0;
+    properties[n++] = makeViewProperty("BlendMode", P::typeInt, &blendMode, 0, 12, 0, 1, blendModeNames);
+    properties[n++] = makeViewProperty("Inset", P::typeFloat, &inset, 0, 10, 0, 1);
+    properties[n++] = makeViewProperty("Radius", P::typeFloat, &radius, 0, 30, 0, 0.1f);
+    properties[n++] = makeViewProperty("useOffscreen", P::typeBool, &useOffscreen, 0, 1, 0, 1);
+    properties[n++] = makeViewProperty("keepOffscreenCached", P::typeBool, &keepOffscreenCached, 0, 1, 1, 1);
+    properties[n++] = makeViewProperty("filtersOnBackground", P::typeBool, &filtersOnBackground, 0, 1, 1, 1);
+    properties[n++] = makeViewProperty("isAboveOverlays", P::typeBool, &aboveOverlays, 0, 1, 1, 1);
+    properties[n++] = makeViewProperty("Z Layer", P::typeInt, &zOrder, 0, 127, 0, 1);
+    properties[n++] = makeViewProperty("clickThrough", P::typeBool, &clickThrough, 0, 1, 0, 1);
+    properties[n++] = makeViewProperty("disableStandardMenu", P::typeBool, &disableStandardMenu, 0, 1, 0, 1);
+    return n;
+}
+
+void ZQ_View_Pane::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    if (same(propertyName, "layer"))
+    {
+        if (propertyId < 0 || propertyId >= maxLayers) return;
+        if (propertyId >= numLayers) numLayers = uint8_t(propertyId + 1);
+        copyName(layerNames[propertyId], value);
+        if (collapsible && propertyId == currentLayer) applyCollapse(layerNames[propertyId]);
+        if (hasNonMeterParameter() && ports[0].value == float(propertyId)) selectLayer(propertyId);
+        return;
+    }
+    if (same(propertyName, "graphics") && propertyId > 0)
+    {
+        if (propertyId >= maxLayers || !viewMan) return;
+        ZQ_Graphic* graphic = same(value, "none") ? nullptr : viewMan->findGraphicAnyPath(value);
+        layerGraphics[propertyId] = graphic;
+        if (graphic) graphic->retain(this, propertyId);
+        return;
+    }
+    bool* const yesFlags[] = {&movable, &hideOnInit, &rackMember, &clickThrough, &disableStandardMenu};
+    for (size_t i = 0; i < std::size(yesFlagNames); ++i)
+        if (same(propertyName, yesFlagNames[i]))
+        {
+            if (same(value, "YES")) *yesFlags[i] = true;
+            return;
+        }
+    if (same(propertyName, "OScache") || same(propertyName, "FxOnback"))
+    {
+        if (same(value, "NO")) (same(propertyName, "OScache") ? keepOffscreenCached : filtersOnBackground) = false;
+        return;
+    }
+    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+}
+
+void ZQ_View_Pane::outputControl(FILE* file)
+{
+    ZQ_ViewControl::outputControl(file);
+    if (!file) return;
+    for (int32_t i = 0; i < numLayers; ++i)
+    {
+        std::fprintf(file, "\nPROPERTY control='%s' name='layer' id='%d' value='%s'", getName(), int(i),
+                     layerNames[i]);
+        if (i > 0 && layerGraphics[i])
+            std::fprintf(file, "\nPROPERTY control='%s' name='graphics' id='%d' value='%s'", getName(), int(i),
+                         layerGraphics[i]->getName());
+    }
+    const bool yesFlags[] = {movable, hideOnInit, rackMember, clickThrough, disableStandardMenu};
+    for (size_t i = 0; i < std::size(yesFlagNames); ++i)
+        if (yesFlags[i])
+            std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='YES'", getName(), yesFlagNames[i]);
+}
+
+void ZQ_View_Pane::copyAttributesTo(ZQ_ViewControl* clone)
+{
+    auto* copy = dynamic_cast<ZQ_View_Pane*>(clone);
+    if (!copy) return;
+    copy->setLayerName(0, layerNames[0]);
+    for (int32_t i = 1; i < numLayers; ++i)
+    {
+        copy->addLayer();
+        copy->setLayerName(i, layerNames[i]);
+    }
+    copy->rackMember = rackMember;
+    if (collapsible) copy->makeCollapsible();
+}
+
+void ZQ_View_Pane::toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_ViewMan* viewMan)
+{
+    ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    if (!root) return;
+    const struct
+    {
+        const char* name;
+        bool& open;
+    } overlays[] = {{"PresetBrowserOVL", state.presetBrowserOpen},
+                    {"TagPane", state.tagPaneOpen},
+                    {"GeneralLinkOVL", state.generalLinkOpen}};
+    for (const auto& overlay : overlays)
+    {
+        auto* control = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, overlay.name));
+        if (!control) continue;
+        if (hide && control->isVisible())
+        {
+            control->setVisible(false, allLayers, false);
+            overlay.open = true;
+        }
+        else if (!hide && !control->isVisible() && overlay.open)
+        {
+            control->setVisible(true, allLayers, false);
+            overlay.open = false;
+        }
+    }
+}

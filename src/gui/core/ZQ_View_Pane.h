@@ -1,0 +1,127 @@
+#pragma once
+// The editor's general container: a background and up to 32 named layers of child controls, one of
+// them shown at a time. Pages, tab panels, collapsible sections, overlays and rack units are panes.
+// Port 0 ("LayerMem") selects the layer; a meter parameter on it makes the layer follow the meter.
+#include "gui/core/ZQ_ViewControl.h"
+
+#include <cstdint>
+#include <optional>
+
+class ZQ_Context;
+
+// Which of the editor's overlays were open before a full-size view hid them.
+struct ZQ_OverlayPaneState
+{
+    bool generalLinkOpen = false;
+    bool presetBrowserOpen = false;
+    bool tagPaneOpen = false;
+};
+
+class ZQ_View_Pane : public ZQ_ViewControl
+{
+  public:
+    static constexpr int32_t maxLayers = 32;
+    static constexpr int32_t layerNameSize = 32;
+    static constexpr int32_t noHighlight = 32;
+    static constexpr int32_t numColourSlots = 4;
+    static constexpr int32_t slotBackground = 0;
+    static constexpr int32_t slotBorder = 1;
+    static constexpr int32_t slotBackHighlight = 2;
+    static constexpr int32_t slotTint = 3;
+    static constexpr int32_t messageLayerChanged = 45; // to controls (2048); param: the new layer
+    static constexpr int32_t messageEmbedToLayerReply = 59;
+    static constexpr int32_t messageRenamed = 67;
+    static constexpr int32_t messageSelectedName = 78;
+    static constexpr const char* roundRectName = "defaultRoundRect";
+
+    ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
+    // Factories of "Pane", "CollPane" and "RoundedPane".
+    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static ZQ_ViewControl* createCollapsible(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static ZQ_ViewControl* createRounded(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
+    const char* getControlType() const override { return collapsible ? "CollPane" : "Pane"; }
+
+    // Collapsible panes collapse on a layer named "-" and stay on the timer list.
+    virtual void makeCollapsible();
+    // At most 31 characters; renaming the current layer selects it again.
+    virtual void setLayerName(int32_t index, const char* text);
+
+    // Layers
+    const char* getLayerName(int32_t index) const override;
+    // Sends the index to a non-meter parameter on port 0, then shows the layer through the port value.
+    void selectLayer(int32_t index) override;
+    void addLayer() override;
+    // An index outside the layers selects layer 0.
+    void setCurrentLayer(int32_t index);
+    bool isCollapsible() const { return collapsible; }
+    bool isCollapsed() const { return collapsed; }
+    int32_t getHighlightIndex() const { return highlightIndex; }
+    bool isHideOnInit() const { return hideOnInit; }
+    bool isAboveOverlays() const { return aboveOverlays; }
+    bool isRackMember() const { return rackMember; }
+    bool isMovable() const { return movable; }
+    bool isClickThrough() const { return clickThrough; }
+    bool isStandardMenuDisabled() const { return disableStandardMenu; }
+    bool isLayerFollowingMeter() const { return layerFollowsMeter; }
+    bool usesOffscreen() const { return useOffscreen; }
+    bool keepsOffscreenCached() const { return keepOffscreenCached; }
+    bool hasFiltersOnBackground() const { return filtersOnBackground; }
+    int32_t getBlendMode() const { return blendMode; }
+    float getRadius() const { return radius; }
+    float getInset() const { return inset; }
+    // The background graphic of a layer (slot 0 of the base holds layer 0's).
+    ZQ_Graphic* getLayerGraphic(int32_t layer) const;
+
+    // Children and visibility. A mask of -1 puts a child on the current layer only.
+    void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers, bool relative = false) override;
+    void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
+    void setVisibleAsSibling(bool show, uint32_t mask) override;
+    void revealChild(ZQ_ViewControl* child) override;
+    ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
+
+    // Slots and ports. A graphic goes to the current layer.
+    void setGraphic(ZQ_Graphic* graphic, int32_t slot) override;
+    void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
+    void setParameterValue(int32_t port, const void* value) override;
+    void timer() override;
+
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    int getProperties(ZQ_ViewProperty* properties) override;
+    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    void outputControl(FILE* file) override;
+    void copyAttributesTo(ZQ_ViewControl* clone) override;
+
+    // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed.
+    static void toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_ViewMan* viewMan);
+
+  private:
+    // Collapses on a layer named "-", expands on any other: the parent shrinks or grows by the height.
+    void applyCollapse(const char* layerName);
+    void setOwnVisibility(bool show, uint32_t mask);
+    void handleEmbed(ZQ_ViewControl* sender, uint32_t mask);
+    void handleSelectedName(const char* text, bool on);
+    void handleReveal(ZQ_ViewControl* sender);
+    bool hasNonMeterParameter() const;
+
+    char layerNames[maxLayers][layerNameSize] = {};
+    ZQ_Graphic* layerGraphics[maxLayers] = {};
+    int32_t highlightIndex = noHighlight;
+    float radius = 12.0f;
+    float inset = 0.0f;
+    int32_t blendMode = 1;
+    bool movable = false;
+    bool hideOnInit = false;
+    bool aboveOverlays = false;
+    bool rackMember = false;
+    bool collapsible = false;
+    bool collapsed = false;
+    bool clickThrough = false;
+    bool useOffscreen = false;
+    bool keepOffscreenCached = true;
+    bool filtersOnBackground = true;
+    bool disableStandardMenu = false;
+    bool layerFollowsMeter = false;
+    std::optional<int32_t> lastMeterLayer;
+};
