@@ -86,6 +86,7 @@ void ZQ_AGG_Graphic::load()
     if (!isLoaded()) loadFailed = loadImage("", getScreenGamma());
 }
 
+// The drawing context asks const graphics for their size; loading on that question is the one change.
 float ZQ_AGG_Graphic::getWidth() const
 {
     if (!isLoaded()) const_cast<ZQ_AGG_Graphic*>(this)->load();
