@@ -71,9 +71,8 @@ class ZQ_Graphic : public ZQ_GuiObject
     // Passed along the sibling chain; frame strips in LED mode keep it.
     virtual void setValue(float value);
     // The value picks a frame or state (0..1); angle in degrees about the rectangle's centre, opacity
-    // 0..1; the colours override a shape's own where not null.
-    virtual void draw(ZQ_Context& context, const ZQ_Rect& rectangle, float value, float angle, float opacity,
-                      const ZQ_Colour* first, const ZQ_Colour* second) = 0;
+    // 0..1; the colours override a shape's own where not null. A plain graphic draws nothing.
+    virtual void draw(ZQ_Context&, const ZQ_Rect&, float, float, float, const ZQ_Colour*, const ZQ_Colour*) {}
     virtual void drawSimple(ZQ_Context& context, const ZQ_Rect& rectangle, float value);
     // The GRAPHIC line, the size lines and the adjustments that differ from their defaults.
     virtual void writeScript(FILE* file);

@@ -46,7 +46,6 @@ struct CountedGraphic : ZQ_Graphic
         setName(text);
     }
     ~CountedGraphic() override { ++*deaths; }
-    void draw(ZQ_Context&, const ZQ_Rect&, float, float, float, const ZQ_Colour*, const ZQ_Colour*) override {}
     void setValue(float value) override
     {
         values.push_back(value);
