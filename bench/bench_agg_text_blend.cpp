@@ -2,10 +2,15 @@
 // the cache after the first pass), and blendGraphic of a 64 x 64 image with alpha into a 256 x 256 map.
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_AGG_Graphic.h"
+#include "platform/ZQ_PngFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 static void BM_DrawText(benchmark::State& state)
 {
@@ -28,11 +33,15 @@ BENCHMARK(BM_DrawText)->ArgName("antialiased")->Arg(1)->Arg(0);
 
 static void BM_BlendGraphic(benchmark::State& state)
 {
-    auto image = std::make_unique<ZQ_AGG_PixelMap>(64, 64);
-    for (int32_t i = 0; i < 64 * 64; ++i)
-        image->words()[i] = uint32_t(i * 2654435761u);
-    ZQ_AGG_Graphic graphic(nullptr, 0);
-    graphic.setPixelMap(std::move(image), true);
+    std::vector<uint32_t> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(i * 2654435761u);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zq-bench-blend-" + std::to_string(getpid()) + ".png");
+    writePng(file.string(), pixels.data(), 64, 64, 64);
+    ZQ_AGG_Graphic graphic(nullptr, file, "blend.png", 0);
+    graphic.load();
+    std::filesystem::remove(file);
     ZQ_AGG_Context context(256, 256);
     for (auto _ : state)
     {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class ZQ_Colour;
+class ZQ_Context;
 class ZQ_Graphic;
 class ZQ_ObjectHost;
 
@@ -22,4 +23,11 @@ class ZQ_GuiOwner
     virtual ZQ_Colour* findColour(const char* name) = 0;
     // The id of the next control or colour.
     virtual int32_t nextControlID() = 0;
+
+    // What images ask while they load, on the GUI thread or the image loader's.
+    virtual bool isEditMode() const = 0;
+    // The graphics-gamma preference as an index 0 to 4; the neutral 2 until the editor's store answers.
+    virtual int32_t getGraphicsGamma() { return 2; }
+    // An off-screen context of that size in device pixels, owned by the caller.
+    virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
 };

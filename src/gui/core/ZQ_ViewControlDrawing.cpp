@@ -174,7 +174,7 @@ void ZQ_ViewControl::drawLockIndicator(ZQ_Context* context, const ZQ_Rect& area)
         h *= area.w / w;
         w = area.w;
     }
-    lock->drawSimple(*context, {area.x + (area.w - w) / 2.0f, area.y + area.h - h, w, h});
+    lock->drawSimple(*context, {area.x + (area.w - w) / 2.0f, area.y + area.h - h, w, h}, 0.0f);
 }
 
 void ZQ_ViewControl::collectMidiLearnableParameters(std::vector<const ZQ_ParameterInfo*>& list)

@@ -293,7 +293,7 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // What the platform supplies
     virtual ZQ_Context* getDrawingContext() { return nullptr; }
-    virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
+    ZQ_Context* createContext(int32_t width, int32_t height) override = 0;
     virtual void cancelTextInput() = 0;
     virtual void commitTextInput() = 0;
     // Answers 0 here: nothing was copied.
@@ -356,7 +356,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // Modes
     bool isEditorEnabled() const { return editorEnabled; }
     void setEditorEnabled(bool on) { editorEnabled = on; }
-    bool isEditMode() const { return editMode; }
+    bool isEditMode() const override { return editMode; }
     // Sets the mode over the control tree; the timer chain follows.
     virtual void setEditMode(bool on);
     bool isConstructionHistory() const;

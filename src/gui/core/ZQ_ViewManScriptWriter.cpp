@@ -115,8 +115,10 @@ void ZQ_ViewMan::saveSetup()
     if (firstGraphic)
     {
         writeBanner(file, graphicsTitle);
-        for (auto* graphic = firstGraphic; graphic; graphic = dynamic_cast<ZQ_Graphic*>(graphic->getNext()))
-            if (graphic->isPersistent()) graphic->writeScript(file);
+        // Every GRAPHIC line first, then the graphics' extra lines, in the order of the list.
+        for (int32_t message : {ZQ_Graphic::messageWriteScript, ZQ_Graphic::messageWriteExtraScript})
+            for (ZQ_Tree* graphic = firstGraphic; graphic; graphic = graphic->getNext())
+                graphic->receiveMessage(this, message, 0, file);
     }
     if (ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr)
     {

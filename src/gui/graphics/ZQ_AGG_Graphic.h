@@ -1,24 +1,72 @@
 #pragma once
-// An image graphic of the drawing back end: its pixels in a pixel map of its own, which the context's
-// blits read with the graphic's size and alpha flag.
-#include "gui/graphics/ZQ_AGG_PixelMap.h"
-#include "gui/graphics/ZQ_Graphic.h"
+// The image-file graphic of the AGG back end. It decodes its PNG file on first need (or on the image
+// loader's thread) into a pixel map shared with every graphic of the same path and file name, applies
+// the display gamma of the preferences while decoding, and keeps up to 16 copies drawn at other widths.
+//
+// The pixel map is published with one atomic store after everything it implies (size, alpha flag) is
+// set under the image-load lock, so a graphic is never seen half loaded. Releasing runs on the GUI
+// thread only; the image loader only loads.
+#include "gui/graphics/ZQ_PngGraphic.h"
 
+#include <array>
+#include <atomic>
+#include <filesystem>
 #include <memory>
 
-class ZQ_AGG_Graphic : public ZQ_Graphic
+class ZQ_AGG_PixelMap;
+
+class ZQ_AGG_Graphic : public ZQ_PngGraphic
 {
   public:
-    ZQ_AGG_Graphic(ZQ_GuiOwner* owner, int32_t pathIndex);
+    static constexpr int32_t numScaledCopies = 16;
+    static constexpr int32_t messageViewInitialized = 74;
+    static constexpr size_t longestName = 30;
 
-    const char* getTypeName() const override { return "AGG"; }
-    bool hasAlpha() const override { return alpha; }
-    // The image; none before it is set.
-    const ZQ_AGG_PixelMap* getPixelMap() const { return pixelMap.get(); }
-    // The graphic takes the image and its size.
-    void setPixelMap(std::unique_ptr<ZQ_AGG_PixelMap> image, bool withAlpha);
+    // Named after the file name without its extension, or its first 30 characters when longer.
+    ZQ_AGG_Graphic(ZQ_GuiOwner* owner, const std::filesystem::path& fullPath, const char* fileName,
+                   int32_t themeIndex);
+    ~ZQ_AGG_Graphic() override;
+    ZQ_AGG_Graphic(const ZQ_AGG_Graphic&) = delete;
+    ZQ_AGG_Graphic& operator=(const ZQ_AGG_Graphic&) = delete;
+
+    // 74 drops the scaled copies; then as an image file graphic.
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    bool hasAlpha() const override;
+    bool isLoaded() const override { return pixelMap.load(std::memory_order_acquire) != nullptr; }
+    bool ensureLoaded() override;
+    void load() override;
+    // Loads when not loaded: the image's size, else the graphic's own (256 unless set).
+    float getWidth() const override;
+    float getHeight() const override;
+    // Decodes the file again (for a new display gamma), tells the controls, then the children and,
+    // with siblings, the following graphics; true when any failed.
+    bool reload(bool withSiblings) override;
+    // Straight and at angle 0 through drawSimple, else turned and faded by the context.
+    void draw(ZQ_Context& context, const ZQ_Rect& rectangle, float value, float angle, float opacity,
+              const ZQ_Colour* first, const ZQ_Colour* second) override;
+    // One to one at the image's width, else through a copy drawn once at the target width.
+    void drawSimple(ZQ_Context& context, const ZQ_Rect& rectangle, float value) override;
+
+    // Drops this graphic's share of the pixel map.
+    virtual void releaseImage();
+    // The graphics-gamma preference: 0 -> 2.6, 1 -> 2.4, 2 -> 2.2, 3 -> 2.05, 4 -> 1.9; else 2.2.
+    virtual double getScreenGamma() const;
+    // Decodes the file, or shares the cached pixel map; true when it failed. The label names the caller
+    // in the warning of a load inside a load.
+    virtual bool loadImage(const char* label, double screenGamma);
+
+    // The decoded image, or null: rows top-down, bytes B, G, R, A, stride width * 4.
+    const ZQ_AGG_PixelMap* getPixelMap() const { return pixelMap.load(std::memory_order_acquire); }
+    const std::filesystem::path& getFullPath() const { return fullPath; }
+    bool hasLoadFailed() const { return loadFailed.load(std::memory_order_relaxed); }
 
   private:
-    std::unique_ptr<ZQ_AGG_PixelMap> pixelMap;
-    bool alpha = false;
+    // The copy of that device width, made in the first free slot; null when none is free or the owner
+    // cannot make one.
+    ZQ_Context* scaledCopy(int32_t deviceWidth);
+
+    std::atomic<const ZQ_AGG_PixelMap*> pixelMap{nullptr};
+    std::filesystem::path fullPath;
+    std::atomic<bool> loadFailed{false};
+    std::array<std::unique_ptr<ZQ_Context>, numScaledCopies> scaledCopies;
 };

@@ -1,49 +1,45 @@
 #pragma once
-// A bitmap graphic from an image folder: its file name, frame count and six colour adjustments
-// (exposure, offset, gamma, hue, saturation, brightness) that apply when its pixels are prepared.
+// An image-file graphic: its file name and frame count, loaded on demand (by the image loader's
+// message 127 while retained, or at first use), and the routine that prepares decoded pixels with the
+// graphic's effective adjustments. The back end supplies the decoding.
 #include "gui/graphics/ZQ_Graphic.h"
 
-#include <array>
+#include <cstddef>
 
 class ZQ_PngGraphic : public ZQ_Graphic
 {
   public:
-    static constexpr int32_t fileNameSize = 256;
-    static constexpr int32_t numAdjustments = 6;
+    static constexpr size_t fileNameSize = 256;
+    // The image loader's loads in one pass.
+    static constexpr int32_t loadsPerPass = 10;
 
-    ZQ_PngGraphic(ZQ_GuiOwner* owner, int32_t pathIndex, const char* fileName);
+    ZQ_PngGraphic(ZQ_GuiOwner* owner, int32_t themeIndex, const char* fileName);
 
+    // Writes while retained; loads for the image loader.
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     const char* getTypeName() const override { return "png"; }
+    // Image files come from the image folders, not from scripts.
+    void writeScript(FILE*) override {}
+    void writeExtraScript(FILE*) override {}
+
     virtual int32_t getFrameCount() const { return frameCount; }
-    void setFrameCount(int32_t count) { frameCount = count; }
-    const char* getFileName() const { return fileName; }
-    float getAdjustment(int32_t index) const;
-    void setAdjustment(int32_t index, float value);
+    virtual const char* getFileName() const { return fileName; }
+    // This graphic or a following one with exactly that file name.
+    virtual ZQ_PngGraphic* findByFileName(const char* wanted);
+    // Safe on any thread.
+    virtual bool isLoaded() const = 0;
+    // Loads when not loaded or when the last attempt failed; true when it failed.
+    virtual bool ensureLoaded() = 0;
+    virtual void load() = 0;
+    // Pixels B, G, R, A, premultiplied where the image has alpha: the display gamma and the effective
+    // adjustments applied; sets has-alpha.
+    virtual void preparePixels(uint8_t* pixels, int32_t count, float gamma);
 
   protected:
     int32_t frameCount = 1;
 
   private:
+    void adjustHSV(uint8_t* pixels, int32_t count, float hueShift, float saturationShift, float valueShift) const;
+
     char fileName[fileNameSize] = {};
-    std::array<float, numAdjustments> adjustments{};
-};
-
-// Frames are the child bitmap graphics in order; a value change shows when the flag is set.
-class ZQ_MultiFrameGraphic : public ZQ_PngGraphic
-{
-  public:
-    static constexpr int32_t messageGraphicChanged = 54;
-
-    ZQ_MultiFrameGraphic(ZQ_GuiOwner* owner, int32_t pathIndex, const char* fileName);
-
-    const char* getTypeName() const override { return "multi"; }
-    int32_t getFrameCount() const override { return frameCount; }
-    // With the flag set, the controls that use this graphic redraw; the value goes on along the chain.
-    void setValue(float value) override;
-    void setShowsValue(bool on) { showsValue = on; }
-    float getLastValue() const { return lastValue; }
-
-  private:
-    bool showsValue = false;
-    float lastValue = 0.0f;
 };

@@ -14,10 +14,11 @@ struct LockGraphic : ZQ_Graphic
     LockGraphic(ZQ_GuiOwner* owner, float w, float h) : ZQ_Graphic(owner, 0)
     {
         setName("Lock");
-        width = w;
-        height = h;
+        setWidth(w);
+        setHeight(h);
     }
-    void draw(ZQ_Context&, const ZQ_Rect& rectangle, float, int32_t, float, int32_t, int32_t) override
+    void draw(ZQ_Context&, const ZQ_Rect& rectangle, float, float, float, const ZQ_Colour*,
+              const ZQ_Colour*) override
     {
         drawn.push_back(rectangle);
     }

@@ -404,13 +404,13 @@ namespace
 {
 struct FaceGraphic : ZQ_Graphic
 {
-    FaceGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, path)
+    FaceGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, 0)
     {
         setName(graphicName);
-        width = 64;
-        height = 48;
+        setPath(path);
+        setWidth(64);
+        setHeight(48);
     }
-    void draw(ZQ_Context&, const ZQ_Rect&, float, int32_t, float, int32_t, int32_t) override {}
 };
 } // namespace
 

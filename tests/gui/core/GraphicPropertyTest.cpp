@@ -1,7 +1,8 @@
 #include "support/CapturedLog.h"
 
 #include "gui/base/ZQ_View_Property.h"
-#include "gui/graphics/ZQ_PngGraphic.h"
+#include "gui/graphics/ZQ_AGG_Graphic.h"
+#include "gui/graphics/ZQ_MultiFrameGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -115,27 +116,35 @@ TEST(GraphicPropertyTest, ReadsEachLineIntoItsRecord)
 
 TEST(GraphicPropertyTest, BitmapGraphicsNameTheirTypeAndPassValuesOn)
 {
-    ZQ_Graphic plain(nullptr, 0);
-    ZQ_PngGraphic* bitmap = new ZQ_PngGraphic(nullptr, 1, "knob.png");
-    auto* frames = new ZQ_MultiFrameGraphic(nullptr, 1, "strip.png");
+    struct Plain : ZQ_Graphic
+    {
+        Plain() : ZQ_Graphic(nullptr, 0) {}
+        void draw(ZQ_Context&, const ZQ_Rect&, float, float, float, const ZQ_Colour*, const ZQ_Colour*) override {}
+    } plain;
+    auto* bitmap = new ZQ_AGG_Graphic(nullptr, "/images/knob.png", "knob.png", 1);
+    auto* frames = new ZQ_MultiFrameGraphic(nullptr, 1);
+    frames->setName("strip_LED");
     EXPECT_STREQ(plain.getTypeName(), "no type");
     EXPECT_STREQ(bitmap->getTypeName(), "png");
     EXPECT_STREQ(frames->getTypeName(), "multi");
     EXPECT_STREQ(bitmap->getFileName(), "knob.png");
-    frames->setFrameCount(64);
-    EXPECT_EQ(frames->getFrameCount(), 64);
+    EXPECT_EQ(bitmap->getFrameCount(), 1);
+    EXPECT_EQ(frames->getFrameCount(), 0);
 
-    auto* following = new ZQ_MultiFrameGraphic(nullptr, 1, "second.png");
+    // LED strips keep the value that passes along the chain; others only pass it on.
+    auto* following = new ZQ_MultiFrameGraphic(nullptr, 1);
+    following->setName("second_LED");
+    auto* plainStrip = new ZQ_MultiFrameGraphic(nullptr, 1);
+    plainStrip->setName("strip");
+    frames->addSibling(plainStrip);
     frames->addSibling(following);
-    frames->setShowsValue(true);
-    following->setShowsValue(true);
     frames->setValue(0.5f);
-    EXPECT_EQ(frames->getLastValue(), 0.5f);
-    EXPECT_EQ(following->getLastValue(), 0.5f);
-    frames->setShowsValue(false);
-    frames->setValue(0.25f);
-    EXPECT_EQ(frames->getLastValue(), 0.5f);
-    EXPECT_EQ(following->getLastValue(), 0.25f);
+    EXPECT_EQ(frames->getLEDValue(), 0.5f);
+    EXPECT_EQ(following->getLEDValue(), 0.5f);
+    EXPECT_EQ(plainStrip->getLEDValue(), 0.0f);
+    plainStrip->setValue(0.25f);
+    EXPECT_EQ(frames->getLEDValue(), 0.5f);
+    EXPECT_EQ(following->getLEDValue(), 0.25f);
     delete frames;
     delete bitmap;
 }

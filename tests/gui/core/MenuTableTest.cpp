@@ -41,11 +41,11 @@ class MenuTableTest : public testing::Test
 
 struct TestGraphic : ZQ_Graphic
 {
-    TestGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, path)
+    TestGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, 0)
     {
         setName(graphicName);
+        setPath(path);
     }
-    void draw(ZQ_Context&, const ZQ_Rect&, float, int32_t, float, int32_t, int32_t) override {}
 };
 } // namespace
 

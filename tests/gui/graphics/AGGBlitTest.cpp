@@ -1,5 +1,6 @@
 #include "AGGTestSupport.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
+#include "gui/graphics/ZQ_AGG_PixelMap.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(AGGBlitTest, BlendTakesTheSourceAlphaStraight)
     {
         ZQ_AGG_Context context(4, 4);
         fill(context, c.destination);
-        auto graphic = makeGraphic(4, 4, true, [&](int32_t, int32_t) { return c.source; });
+        auto graphic = makeGraphic(4, 4, [&](int32_t, int32_t) { return c.source; });
         context.blendGraphic(graphic.get(), {0, 0, 4, 4});
         EXPECT_EQ(pixelAt(context, 2, 2), c.expected) << std::hex << c.source << " over " << c.destination;
     }
@@ -109,7 +110,7 @@ TEST(AGGBlitTest, ClippedRectanglesReadFromTheMatchingOffset)
 
 TEST(AGGBlitTest, TurningByZeroEqualsTheResamplingPath)
 {
-    auto graphic = makeGraphic(40, 30, true,
+    auto graphic = makeGraphic(40, 30,
                                [](int32_t x, int32_t y) {
                                    return uint32_t(128 + x * 3) << 24 | uint32_t(x * 6) << 16 |
                                           uint32_t(y * 8) << 8 | 90u;
@@ -190,7 +191,7 @@ TEST(AGGBlitTest, TwoAndAHalfSpreadsBlocksTopDown)
 TEST(AGGBlitTest, MissingImagesAreLoggedAndDrawNothing)
 {
     ZQ_AGG_Context context(10, 10);
-    ZQ_AGG_Graphic empty(nullptr, 0);
+    ZQ_AGG_Graphic empty(nullptr, "", "", 0);
     startLogCapture();
     context.drawGraphic(&empty, {0, 0, 5, 5});
     context.drawGraphicScaled(nullptr, {0, 0, 5, 5}, 30.0f, 1.0f);

@@ -13,7 +13,7 @@ namespace
 // A 32 x 24 image: a colour ramp in an opaque disc that fades out towards its rim.
 std::unique_ptr<ZQ_AGG_Graphic> makeBadge()
 {
-    return makeGraphic(32, 24, true,
+    return makeGraphic(32, 24,
                        [](int32_t x, int32_t y)
                        {
                            const float distance = std::hypot(float(x) - 15.5f, (float(y) - 11.5f) * 1.3f);

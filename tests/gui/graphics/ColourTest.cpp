@@ -36,6 +36,8 @@ class ColourOwner : public ZQ_GuiOwner
         return dynamic_cast<ZQ_Colour*>(findNamedNode(first, name));
     }
     int32_t nextControlID() override { return ++ids; }
+    bool isEditMode() const override { return false; }
+    ZQ_Context* createContext(int32_t, int32_t) override { return nullptr; }
 
     ZQ_ObjectHost host;
     ZQ_Colour* first = nullptr;
