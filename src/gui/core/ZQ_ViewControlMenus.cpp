@@ -430,9 +430,6 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
     case cmdLock:
         editFlags ^= editLocked;
         return false;
-    case cmdRename:
-        renameControl();
-        return false;
     case cmdArrange:
         if (index == 0)
             while (ZQ_Tree* following = getNext())
