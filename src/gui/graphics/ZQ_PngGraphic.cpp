@@ -1,5 +1,6 @@
 #include "gui/graphics/ZQ_PngGraphic.h"
 
+#include "gui/base/ZQ_GuiOwner.h"
 #include "gui/graphics/ZQ_Context.h"
 
 #include <algorithm>
@@ -40,6 +41,13 @@ void ZQ_PngGraphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t p
         }
     }
     ZQ_Graphic::receiveMessage(sender, message, param, data);
+}
+
+void ZQ_PngGraphic::retain(ZQ_ViewControl* user, int32_t slot)
+{
+    const bool first = getUseCount() == 0;
+    ZQ_Graphic::retain(user, slot);
+    if (first && owner && !isLoaded()) owner->queueImageWork(this);
 }
 
 ZQ_PngGraphic* ZQ_PngGraphic::findByFileName(const char* wanted)

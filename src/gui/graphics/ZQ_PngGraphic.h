@@ -17,6 +17,8 @@ class ZQ_PngGraphic : public ZQ_Graphic
 
     // Writes while retained; loads for the image loader.
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    // The first user leaves an image not yet loaded to the owner's image loader.
+    void retain(ZQ_ViewControl* user, int32_t slot) override;
     const char* getTypeName() const override { return "png"; }
     // Image files come from the image folders, not from scripts.
     void writeScript(FILE*) override {}

@@ -30,31 +30,28 @@ TEST(ImageLoaderThreadTest, TheLoaderDecodesFiftyRetainedImagesWhileTheGuiDrawsT
         graphics.back()->retain(nullptr, 0);
     }
 
-    // The view manager's guarded work list: passes of message 127 to the listed graphics, which leave
-    // the list once loaded.
-    std::mutex listLock;
-    std::vector<ZQ_AGG_Graphic*> work;
-    for (auto& graphic : graphics)
-        work.push_back(graphic.get());
+    // Retaining queued every image once on the owner's guarded list. The loader's passes send message
+    // 127 to the listed graphics, which leave the list once loaded.
+    ASSERT_EQ(owner.work.size(), size_t(count));
     int32_t mostInAPass = 0;
     std::thread loader(
         [&]
         {
             for (;;)
             {
-                std::vector<ZQ_AGG_Graphic*> pass;
+                std::vector<ZQ_Graphic*> pass;
                 {
-                    std::lock_guard<std::mutex> hold(listLock);
-                    pass = work;
+                    std::lock_guard<std::mutex> hold(owner.workLock);
+                    pass = owner.work;
                 }
                 if (pass.empty()) return;
                 int32_t loads = 0;
-                for (ZQ_AGG_Graphic* graphic : pass)
+                for (ZQ_Graphic* graphic : pass)
                     graphic->receiveMessage(nullptr, ZQ_Graphic::messageLoadImages, 0, &loads);
                 mostInAPass = std::max(mostInAPass, loads);
-                std::lock_guard<std::mutex> hold(listLock);
-                work.erase(std::remove_if(work.begin(), work.end(), [](ZQ_AGG_Graphic* g) { return g->isLoaded(); }),
-                           work.end());
+                std::lock_guard<std::mutex> hold(owner.workLock);
+                auto loaded = [](ZQ_Graphic* g) { return static_cast<ZQ_AGG_Graphic*>(g)->isLoaded(); };
+                owner.work.erase(std::remove_if(owner.work.begin(), owner.work.end(), loaded), owner.work.end());
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -133,7 +134,7 @@ struct ControlListener : ZQ_Object
 };
 
 // A view manager as far as image graphics need one: a host, edit mode, the gamma preference and
-// off-screen AGG contexts. Image work is queued for the test to run.
+// off-screen AGG contexts. Image work waits in a guarded list for the test's loader.
 class ImageOwner : public ZQ_GuiOwner
 {
   public:
@@ -144,6 +145,11 @@ class ImageOwner : public ZQ_GuiOwner
     int32_t nextControlID() override { return ++ids; }
     bool isEditMode() const override { return editMode; }
     int32_t getGraphicsGamma() override { return gammaIndex; }
+    void queueImageWork(ZQ_Graphic* graphic) override
+    {
+        std::lock_guard<std::mutex> hold(workLock);
+        work.push_back(graphic);
+    }
     ZQ_Context* createContext(int32_t width, int32_t height) override
     {
         ++contextsMade;
@@ -156,4 +162,6 @@ class ImageOwner : public ZQ_GuiOwner
     int32_t gammaIndex = 2;
     bool refuseContexts = false;
     int32_t contextsMade = 0;
+    std::mutex workLock;
+    std::vector<ZQ_Graphic*> work;
 };

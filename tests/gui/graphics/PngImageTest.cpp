@@ -78,6 +78,22 @@ TEST_F(PngImageTest, DecodesToStraightBlueGreenRedAlphaAndTakesTheImageSize)
     EXPECT_EQ(graphic->getKind(), ZQ_Graphic::kindImage);
 }
 
+TEST_F(PngImageTest, TheFirstUserOfAnUnloadedImageQueuesItForTheImageLoader)
+{
+    const std::filesystem::path file = writeRgbaFixture("queued", 1, 1, {1, 2, 3, 255});
+    auto waiting = graphicOf(file, &owner);
+    auto loaded = graphicOf(file, &owner);
+    auto alone = graphicOf(file);
+    loaded->load();
+    for (ZQ_AGG_Graphic* graphic : {waiting.get(), loaded.get(), alone.get()})
+    {
+        graphic->retain(nullptr, 0);
+        graphic->retain(nullptr, 1);
+    }
+    EXPECT_EQ(owner.work, (std::vector<ZQ_Graphic*>{waiting.get()}));
+    EXPECT_EQ(waiting->getUseCount(), 2);
+}
+
 TEST_F(PngImageTest, GraphicsOfOneFileShareOnePixelMapUntilTheLastLetsGo)
 {
     const std::filesystem::path file = writeRgbaFixture("shared", 2, 2, quad);
