@@ -309,3 +309,28 @@ TEST(ThemeFileNameTest, TheFileNameIsThePartAfterTheLastSeparator)
         EXPECT_EQ(ZQ_ViewMan::getFileNameFromPath(path), name) << path;
     EXPECT_EQ(ZQ_ViewMan::getFileNameFromPath(nullptr), "");
 }
+
+// The preferences pane's script lies in the Scripts folder like the themes' start file.
+TEST_F(ThemesTest, ThePreferencesPaneLoadsOnceIntoTheMainPane)
+{
+    startLogCapture();
+    viewMan->showPreferencesPane();
+    EXPECT_NE(capturedLog().find("preferencesPane still not loaded!!"), std::string::npos);
+
+    auto* mainPane = new TestControl(viewMan.get());
+    mainPane->setName("MainPane");
+    viewMan->getRootControl()->addChildControl(mainPane);
+    touch(scripts / "PreferencesMenu.txt",
+          "CONTROL type='TestControl' name='preferencesPane' parent='*placeholder*'\n");
+    viewMan->setPath(ZQ_ViewMan::pathPreferencesMenu, (scripts / "PreferencesMenu.txt").string());
+    viewMan->showPreferencesPane();
+    auto* pane = dynamic_cast<ZQ_ViewControl*>(viewMan->findControl("preferencesPane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->getParentControl(), mainPane);
+    EXPECT_TRUE(pane->isVisible());
+
+    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    viewMan->showPreferencesPane();
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(mainPane->getFirstChildControl()->getNextControl(), nullptr); // loaded once
+}
