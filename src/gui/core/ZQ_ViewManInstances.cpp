@@ -183,7 +183,8 @@ void ZQ_ViewMan::releaseInstanceRecord()
         ZQ_STD::logPrintf("Records Still existing: %d", int(record->users));
         return;
     }
-    if (record->preferencesView) record->preferencesView->storePreferences(getProductNames(), getAuthor());
+    if (record->preferencesView)
+        record->preferencesView->storePreferences(getProductNames(), getAuthor().c_str());
 }
 
 void ZQ_ViewMan::destroyInstanceRecords()

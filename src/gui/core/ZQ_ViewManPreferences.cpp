@@ -75,7 +75,7 @@ void ZQ_ViewMan::setAuthor(const char* text)
     ZQ_PreferencesView::setAuthor(text);
 }
 
-const char* ZQ_ViewMan::getAuthor()
+std::string ZQ_ViewMan::getAuthor()
 {
     getInstanceRecord();
     return ZQ_PreferencesView::getAuthor();

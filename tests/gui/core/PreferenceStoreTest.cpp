@@ -182,7 +182,7 @@ TEST_F(PreferenceStoreTest, LoadingTheFileFillsTheStoreAndTheAuthor)
           "V_PROPERTY name='Preference' id='0' value='AllViews:DefaultUISize:150%'\n"
           "V_PROPERTY name='Preference' id='1' value='Wire In:WireWeight:hair'\n");
     viewMan->loadPreferences();
-    EXPECT_STREQ(viewMan->getAuthor(), "Ann");
+    EXPECT_EQ(viewMan->getAuthor(), "Ann");
     EXPECT_STREQ(viewMan->getPreference("AllViews", "DefaultUISize", 0), "150%");
     EXPECT_STREQ(viewMan->getPreference("Wire In", "WireWeight", 1), "hair");
 }

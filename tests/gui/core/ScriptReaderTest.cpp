@@ -223,7 +223,7 @@ TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
     EXPECT_NE(control("MsgPane"), nullptr);
     EXPECT_EQ(viewMan.getCurrentScriptPath(), path);
     EXPECT_EQ(viewMan.getControlIDCounter(), 345);
-    EXPECT_STREQ(viewMan.getAuthor(), "Someone");
+    EXPECT_EQ(viewMan.getAuthor(), "Someone");
     EXPECT_STREQ(viewMan.getPreference("AllViews", "Grid", 0), "8");
     EXPECT_NE(log.find("LOADING " + path.string()), std::string::npos) << log;
     EXPECT_NE(log.find("property NULL"), std::string::npos) << log;
