@@ -419,6 +419,12 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
 }
 
+void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                                 bool writeFile)
+{
+    putPreference(section, key, value, id, type, writeFile, true);
+}
+
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 {
     return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=

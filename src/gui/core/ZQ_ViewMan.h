@@ -607,6 +607,9 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Teardown: the record loses this user and the last one stores the file; the last view manager
     // frees every record and preference view.
+    // Sets or makes the preference; listeners are told when notify is set.
+    void putPreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                       bool writeFile, bool notify);
     void releaseInstanceRecord();
     // The product's record if one was made; teardown and unregistering never make one.
     ZQ_ViewInstanceRecord* findInstanceRecord() const;

@@ -47,18 +47,17 @@ ZQ_PreferencesView* ZQ_ViewMan::getPreferencesView()
     return record ? record->preferencesView : nullptr;
 }
 
-void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id,
-                                 int32_t type, bool writeFile)
-{
-    if (ZQ_PreferencesView* view = storeOf(*this))
-        view->setPreference(section, key, value, id, type, getProductNames(), writeFile, true);
-}
-
 void ZQ_ViewMan::setPreference(const char* section, const char* key, const char* value, int32_t id,
                                int32_t type, bool writeFile)
 {
+    putPreference(section, key, value, id, type, writeFile, false);
+}
+
+void ZQ_ViewMan::putPreference(const char* section, const char* key, const char* value, int32_t id,
+                               int32_t type, bool writeFile, bool notify)
+{
     if (ZQ_PreferencesView* view = storeOf(*this))
-        view->setPreference(section, key, value, id, type, getProductNames(), writeFile, false);
+        view->setPreference(section, key, value, id, type, getProductNames(), writeFile, notify);
 }
 
 const char* ZQ_ViewMan::getPreference(const char* section, const char* key, int32_t id)
