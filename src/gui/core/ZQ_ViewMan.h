@@ -694,6 +694,8 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ProductNames getProductNames() const;
     // The "DefaultSkin" value when none is stored: the theme the start would choose.
     std::string chooseDefaultSkin();
+    // The theme of that skin choice: kept in the state and switched to on the next tick.
+    void selectSkin(const char* name);
     // Sets the scale of one step of the GUI size table; false, scale kept, for a step outside it.
     bool applyScaleStep(int32_t index, const char* logLine);
 

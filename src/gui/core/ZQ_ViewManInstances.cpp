@@ -15,10 +15,12 @@
 #include "params/ZQ_PreferenceOptionTexts.h"
 #include "params/ZQ_PreferencesView.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -292,9 +294,32 @@ void ZQ_ViewMan::notifyPreferenceChanged(const char* key, const char* value)
         repaintAll();
         return;
     }
-    if (!handlesPreference(key) || same(key, "DefaultSkin") || !viewInterface) return;
+    if (same(key, "DefaultSkin"))
+    {
+        if (skinDescriptionBuilt) selectSkin(value);
+        return;
+    }
+    if (!handlesPreference(key) || !viewInterface) return;
     const std::string message = std::string(key) + ":" + (value ? value : "");
     viewInterface->sendInterComMessage("AudioMan", "COM_SET_AUDIO_PREF", message.c_str());
+}
+
+void ZQ_ViewMan::selectSkin(const char* name)
+{
+    for (int32_t i = 0; i < skinDescription.optionCount; ++i)
+    {
+        const ZQ_ThemeRecord* theme = same(skinChoices[i], name) ? getTheme(i) : nullptr;
+        if (!theme) continue;
+        // The state keeps the choice in PCore "GFile", as large as the parameter's text.
+        if (const ZQ_ParameterInfo* file =
+                viewInterface ? viewInterface->findParameter("PCore", "GFile") : nullptr)
+        {
+            std::vector<char> text(std::max<size_t>(size_t(std::max(file->maxValue, 0.0f)), 1), 0);
+            copyName(text.data(), text.size(), theme->name);
+            viewInterface->view_setParameter(file->ParamID, text.data());
+        }
+        startTimedSetup(i);
+    }
 }
 
 int32_t ZQ_ViewMan::getGraphicsGamma()

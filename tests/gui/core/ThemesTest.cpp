@@ -334,3 +334,22 @@ TEST_F(ThemesTest, ThePreferencesPaneLoadsOnceIntoTheMainPane)
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(mainPane->getFirstChildControl()->getNextControl(), nullptr); // loaded once
 }
+
+TEST_F(ThemesTest, ChoosingASkinKeepsItInTheStateAndSwitchesOnTheNextTick)
+{
+    installTheme("Dark");
+    installTheme("Light");
+    viewMan->initPaths();
+    viewMan->registerViewsPreferenceListeners();
+    viewMan->storePreference("AllViews", "DefaultSkin", "Light", 0, 1, false);
+    EXPECT_EQ(viewMan->getTimedSetupTheme(), 1);
+    const auto* file =
+        static_cast<const char*>(bridge->getParameterValuePtr(bridge->indexOf("PCore", "GFile")));
+    ASSERT_NE(file, nullptr);
+    EXPECT_STREQ(file, "Light");
+
+    // A name that is no theme changes nothing.
+    viewMan->storePreference("AllViews", "DefaultSkin", "Gone", 0, 1, false);
+    EXPECT_EQ(viewMan->getTimedSetupTheme(), 1);
+    EXPECT_STREQ(file, "Light");
+}
