@@ -425,12 +425,6 @@ void ZQ_ViewMan::storePreference(const char* section, const char* key, const cha
     putPreference(section, key, value, id, type, writeFile, true);
 }
 
-void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
-                                 bool writeFile)
-{
-    putPreference(section, key, value, id, type, writeFile, true);
-}
-
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 {
     return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=

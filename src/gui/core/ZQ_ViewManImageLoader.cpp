@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ThreadName.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "gui/graphics/ZQ_PngGraphic.h"
 
 #include <algorithm>
 
@@ -46,16 +47,16 @@ void ZQ_ViewMan::sendImageWork(int32_t& counter)
         std::lock_guard<std::mutex> guard(imageWorkLock);
         batch = imageWork;
     }
+    // One counter for the whole pass: each graphic that does a piece counts it, and a graphic loads only
+    // while the count is below the limit, so a pass does at most ZQ_PngGraphic::loadsPerPass pieces. Graphics
+    // after a full pass wait for the next one; a graphic that counted nothing has no work left.
     std::vector<ZQ_Graphic*> done;
     for (ZQ_Graphic* graphic : batch)
     {
-        if (!imageLoaderRunning) break;
-        int32_t own = 0;
-        graphic->receiveMessage(this, messageImageWork, 0, &own);
-        if (own != 0)
-            counter = own;
-        else
-            done.push_back(graphic);
+        if (!imageLoaderRunning || counter >= ZQ_PngGraphic::loadsPerPass) break;
+        const int32_t before = counter;
+        graphic->receiveMessage(this, messageImageWork, 0, &counter);
+        if (counter == before) done.push_back(graphic);
     }
     std::lock_guard<std::mutex> guard(imageWorkLock);
     for (ZQ_Graphic* graphic : done)

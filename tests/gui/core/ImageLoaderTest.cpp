@@ -1,5 +1,7 @@
 #include "TestGraphic.h"
 
+#include "gui/graphics/ZQ_PngGraphic.h"
+
 #include "formats/common/WindowTestViewMan.h"
 
 
@@ -14,7 +16,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// A graphic with a number of image pieces still to decode; each message 127 does one.
+// A graphic with a number of image pieces still to decode; each message 127 does one and counts it, as
+// image graphics do, while the pass has room.
 class PendingGraphic : public TestGraphic
 {
   public:
@@ -28,10 +31,11 @@ class PendingGraphic : public TestGraphic
         }
         ++messages;
         if (seen) ++*seen;
-        if (pieces.load() == 0) return;
+        int32_t& loads = *static_cast<int32_t*>(data);
+        if (pieces.load() == 0 || loads >= ZQ_PngGraphic::loadsPerPass) return;
         if (pieces > 0) --pieces;
         if (pieceTime.count()) std::this_thread::sleep_for(pieceTime);
-        *static_cast<int32_t*>(data) = 1;
+        ++loads;
     }
     std::atomic<int32_t> pieces; // negative: never done
     std::atomic<int32_t> messages{0};
@@ -124,6 +128,23 @@ TEST_F(ImageLoaderTest, EachPassDoesOnePiecePerGraphicUntilNoneHasWork)
     EXPECT_EQ(three->pieces, 0);
     EXPECT_EQ(three->messages, 4); // three pieces, then a pass that finds none
     EXPECT_EQ(one->messages, 2);
+    EXPECT_EQ(viewMan.getNumQueuedImageWork(), 0u);
+}
+
+TEST_F(ImageLoaderTest, APassDoesAtMostTenPiecesAndTheRestWaitForTheNext)
+{
+    std::vector<PendingGraphic*> graphics;
+    for (int32_t i = 0; i < 12; ++i)
+        graphics.push_back(graphic(1));
+    start();
+    ASSERT_TRUE(waitUntilIdle());
+    // Pass one: ten pieces; pass two: the last two, and the first ten leave with no work; pass three:
+    // the last two leave.
+    for (int32_t i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(graphics[size_t(i)]->pieces, 0) << i;
+        EXPECT_EQ(graphics[size_t(i)]->messages, 2) << i;
+    }
     EXPECT_EQ(viewMan.getNumQueuedImageWork(), 0u);
 }
 
