@@ -18,12 +18,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -32,42 +30,16 @@ namespace browser_fixture
 {
 namespace fs = boost::filesystem;
 
-// Timer clients for a view manager that keeps none itself: run first on every tick, as the platform
-// view manager runs its own before the base timer.
-class TimerClientsViewMan : public TestPlatformViewMan, public ZQ_TimerClientList
+class ListViewMan : public TestPlatformViewMan
 {
   public:
-    using TestPlatformViewMan::TestPlatformViewMan;
-    bool hasTimerClient(const ZQ_TimerClient* client) const override
-    {
-        return std::find(clients.begin(), clients.end(), client) != clients.end();
-    }
-    void addTimerClient(ZQ_TimerClient* client) override { clients.push_back(client); }
-    void removeTimerClient(ZQ_TimerClient* client) override { std::erase(clients, client); }
-    void timer() override
-    {
-        for (ZQ_TimerClient* client : std::vector<ZQ_TimerClient*>(clients))
-            client->timerCallback();
-        TestPlatformViewMan::timer();
-    }
-
-  private:
-    std::vector<ZQ_TimerClient*> clients;
-};
-
-using ListViewManBase = std::conditional_t<std::is_base_of_v<ZQ_TimerClientList, ZQ_ViewMan>,
-                                           TestPlatformViewMan, TimerClientsViewMan>;
-
-class ListViewMan : public ListViewManBase
-{
-  public:
-    explicit ListViewMan(ZQ_View_Interface* bridge) : ListViewManBase(bridge) { makeRoot(); }
+    explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
     ZQ_TimerClientList& timerClients() { return *this; }
     // Recorded as "title|text", then queued as usual.
     void queueMessageBox(const std::string& title, const std::string& text) override
     {
         boxes.push_back(title + "|" + text);
-        ListViewManBase::queueMessageBox(title, text);
+        TestPlatformViewMan::queueMessageBox(title, text);
     }
     std::vector<std::string> boxes;
 };
