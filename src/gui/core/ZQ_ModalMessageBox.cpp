@@ -31,9 +31,9 @@ void setLabel(ZQ_ViewControl* label, const std::string& text)
 
 ZQ_View_BaseModalMessageBox::ZQ_View_BaseModalMessageBox(std::string headline, std::string message,
                                                          std::string confirmText,
-                                                         const ZQ_ModalMessageBoxSpec* spec,
+                                                         const ZQ_ModalMessageBoxLayout* layout,
                                                          ZQ_ViewMan* viewMan)
-    : spec(spec), headline(std::move(headline)), message(std::move(message)),
+    : layout(layout), headline(std::move(headline)), message(std::move(message)),
       confirmText(std::move(confirmText)), viewMan(viewMan)
 {
 }
@@ -77,14 +77,14 @@ bool ZQ_View_BaseModalMessageBox::init()
         logMissing(boxPaneName);
         complete = false;
     }
-    if (spec->hasAbortButton)
+    if (layout->hasAbortButton)
     {
         abortButton = bind("ModalMessageAbortButton", complete);
         abortLabel = bind("ModalMessageAbortLabel", complete);
         setLabel(abortLabel, getAbortText());
     }
     confirmButton = bind("ModalMessageConfirmButton", complete);
-    if (spec->hasDisagreeButton)
+    if (layout->hasDisagreeButton)
     {
         disagreeButton = bind("ModalMessageDisagreeButton", complete);
         disagreeLabel = bind("ModalMessageDisagreeLabel", complete);
@@ -109,10 +109,10 @@ void ZQ_View_BaseModalMessageBox::show()
     boxPane->moveTo({outer.x + (outer.w - box.w) / 2, outer.y + (outer.h - box.h) / 2}, false);
     for (ZQ_ViewControl* control : {confirmButton, confirmLabel, headlineLabel, messageLabel})
         showControl(control);
-    if (spec->hasAbortButton)
+    if (layout->hasAbortButton)
         for (ZQ_ViewControl* control : {abortButton, abortLabel})
             showControl(control);
-    if (spec->hasDisagreeButton)
+    if (layout->hasDisagreeButton)
         for (ZQ_ViewControl* control : {disagreeLabel, disagreeButton})
             showControl(control);
     showControl(blockerPane);

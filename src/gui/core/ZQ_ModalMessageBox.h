@@ -1,7 +1,7 @@
 #pragma once
 // The editor's own message box: a box pane built from its layout's script inside the blocker pane that
 // dims the editor, with a headline, a message and its buttons. Concrete boxes supply the handlers.
-#include "gui/core/ZQ_ModalMessageBoxSpec.h"
+#include "gui/core/ZQ_ModalMessageBoxLayout.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 
 #include <string>
@@ -13,7 +13,7 @@ class ZQ_View_BaseModalMessageBox : public ZQ_View_IModalMessageBox
 {
   public:
     ZQ_View_BaseModalMessageBox(std::string headline, std::string message, std::string confirmText,
-                                const ZQ_ModalMessageBoxSpec* spec, ZQ_ViewMan* viewMan);
+                                const ZQ_ModalMessageBoxLayout* layout, ZQ_ViewMan* viewMan);
 
     std::string getHeadline() const override { return headline; }
     std::string getMessage() const override { return message; }
@@ -29,14 +29,14 @@ class ZQ_View_BaseModalMessageBox : public ZQ_View_IModalMessageBox
     void onAbortButtonClicked() override { done = true; }
     void onDisagreeButtonClicked() override {}
     void close() override;
-    const char* getBoxScript() const override { return spec->script; }
+    const char* getBoxScript() const override { return layout->script; }
     bool isDone() const override { return done; }
 
     static constexpr const char* blockerPaneName = "ModalMessageBlockerPane";
     static constexpr const char* boxPaneName = "ModalMessageBoxPane";
 
   protected:
-    const ZQ_ModalMessageBoxSpec* spec;
+    const ZQ_ModalMessageBoxLayout* layout;
     std::string headline;
     std::string message;
     std::string confirmText;

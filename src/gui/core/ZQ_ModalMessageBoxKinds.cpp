@@ -7,7 +7,7 @@
 ZQ_View_SimpleMessageBox::ZQ_View_SimpleMessageBox(ZQ_ViewMan* viewMan, std::string headline,
                                                    std::string message)
     : ZQ_View_BaseModalMessageBox(std::move(headline), std::move(message), "OK",
-                                  &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan)
+                                  &ZQ_ModalMessageBoxLayout::confirmOnly, viewMan)
 {
 }
 
@@ -62,7 +62,7 @@ ZQ_View_InitPlugiStateMessageBox::ZQ_View_InitPlugiStateMessageBox(ZQ_ViewMan* v
     : ZQ_View_SimpleMessageBox(viewMan, "Load Init Preset?", "Beware, current setting will be lost!"),
       loadInitPreset(std::move(loadInitPreset))
 {
-    spec = &ZQ_ModalMessageBoxSpec::confirmAndAbort;
+    layout = &ZQ_ModalMessageBoxLayout::confirmAndAbort;
 }
 
 void ZQ_View_InitPlugiStateMessageBox::onConfirmButtonClicked()

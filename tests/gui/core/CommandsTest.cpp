@@ -22,7 +22,7 @@ class AnsweredBox : public ZQ_View_BaseModalMessageBox
 {
   public:
     AnsweredBox(ZQ_ViewMan* viewMan, std::string& answer)
-        : ZQ_View_BaseModalMessageBox("h", "m", "OK", &ZQ_ModalMessageBoxSpec::confirmOnly, viewMan),
+        : ZQ_View_BaseModalMessageBox("h", "m", "OK", &ZQ_ModalMessageBoxLayout::confirmOnly, viewMan),
           answer(answer)
     {
     }

@@ -127,11 +127,11 @@ TEST_F(MessageBoxesTest, AnotherBoxReplacesTheBoxPane)
 class BareBox : public ZQ_View_SimpleMessageBox
 {
   public:
-    static inline const ZQ_ModalMessageBoxSpec bare{
+    static inline const ZQ_ModalMessageBoxLayout bare{
         false, false,
         "CONTROL type='Pane' name='ModalMessageBoxPane' bounds='0 0 10 "
         "10' parent='*placeholder*' layerMask='1'\n"};
-    explicit BareBox(ZQ_ViewMan* viewMan) : ZQ_View_SimpleMessageBox(viewMan, "h", "m") { spec = &bare; }
+    explicit BareBox(ZQ_ViewMan* viewMan) : ZQ_View_SimpleMessageBox(viewMan, "h", "m") { layout = &bare; }
 };
 
 TEST_F(MessageBoxesTest, ABoxWithMissingControlsIsLoggedAndDropped)

@@ -1,14 +1,14 @@
 #pragma once
 // The layout of one kind of message box: which buttons it has beside confirm, and the GUI script that
 // builds its box pane under the parent "*placeholder*".
-struct ZQ_ModalMessageBoxSpec
+struct ZQ_ModalMessageBoxLayout
 {
     bool hasAbortButton;
     bool hasDisagreeButton;
     const char* script;
 
     // "OK" alone.
-    static const ZQ_ModalMessageBoxSpec confirmOnly;
+    static const ZQ_ModalMessageBoxLayout confirmOnly;
     // Confirm and "Cancel".
-    static const ZQ_ModalMessageBoxSpec confirmAndAbort;
+    static const ZQ_ModalMessageBoxLayout confirmAndAbort;
 };

@@ -1,4 +1,4 @@
-#include "gui/core/ZQ_ModalMessageBoxSpec.h"
+#include "gui/core/ZQ_ModalMessageBoxLayout.h"
 
 namespace
 {
@@ -123,5 +123,5 @@ const char* const confirmAndAbortScript =
 
 } // namespace
 
-const ZQ_ModalMessageBoxSpec ZQ_ModalMessageBoxSpec::confirmOnly{false, false, confirmOnlyScript};
-const ZQ_ModalMessageBoxSpec ZQ_ModalMessageBoxSpec::confirmAndAbort{true, false, confirmAndAbortScript};
+const ZQ_ModalMessageBoxLayout ZQ_ModalMessageBoxLayout::confirmOnly{false, false, confirmOnlyScript};
+const ZQ_ModalMessageBoxLayout ZQ_ModalMessageBoxLayout::confirmAndAbort{true, false, confirmAndAbortScript};
