@@ -487,6 +487,13 @@ class ZQ_ViewMan : public ZQ_Object,
     // Loads the bitmaps of a folder as one graphic path; the platform subclass does it.
     virtual void loadGraphicsFromFolder(const std::filesystem::path&, int32_t) {}
 
+    // Pane menus: the GUI sizes offered and the theme kept in the state.
+    static constexpr int32_t numGUIScaleSteps = 14;
+    // The scale of a size step, 0 (70 %) to 13 (200 %); 1 outside them.
+    static float getGUIScaleStep(int32_t index);
+    // Writes the theme's name to PCore "GFile", where the next start looks for it.
+    void keepThemeInState(const ZQ_ThemeRecord& theme);
+
     // Editor messages and modal message boxes
     static constexpr int32_t messageIdentify = 1;
     static constexpr int32_t messageParametersChanged = 70;

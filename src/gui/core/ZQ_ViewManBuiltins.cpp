@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/core/ZQ_View_Surface.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -162,6 +163,7 @@ const ClassFactory classFactories[] = {
     {"Pane", &ZQ_View_Pane::create},
     {"RoundedPane", &ZQ_View_Pane::createRounded},
     {"CollPane", &ZQ_View_Pane::createCollapsible},
+    {"Surface", &ZQ_View_Surface::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)

@@ -26,7 +26,7 @@ namespace
 {
 constexpr int32_t maxPreferenceViews = 32;
 constexpr int32_t maxSkinChoices = 20;
-constexpr int32_t guiScaleSteps = 14;
+constexpr int32_t guiScaleSteps = ZQ_ViewMan::numGUIScaleSteps;
 constexpr float guiScales[guiScaleSteps] = {0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f,
                                             1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
 
@@ -310,16 +310,24 @@ void ZQ_ViewMan::selectSkin(const char* name)
     {
         const ZQ_ThemeRecord* theme = same(skinChoices[i], name) ? getTheme(i) : nullptr;
         if (!theme) continue;
-        // The state keeps the choice in PCore "GFile", as large as the parameter's text.
-        if (const ZQ_ParameterInfo* file =
-                viewInterface ? viewInterface->findParameter("PCore", "GFile") : nullptr)
-        {
-            std::vector<char> text(std::max<size_t>(size_t(std::max(file->maxValue, 0.0f)), 1), 0);
-            copyName(text.data(), text.size(), theme->name);
-            viewInterface->view_setParameter(file->ParamID, text.data());
-        }
+        keepThemeInState(*theme);
         startTimedSetup(i);
     }
+}
+
+void ZQ_ViewMan::keepThemeInState(const ZQ_ThemeRecord& theme)
+{
+    // The text fills the parameter's whole size, as a string parameter's value does.
+    const ZQ_ParameterInfo* file = viewInterface ? viewInterface->findParameter("PCore", "GFile") : nullptr;
+    if (!file) return;
+    std::vector<char> text(std::max<size_t>(size_t(std::max(file->maxValue, 0.0f)), 1), 0);
+    copyName(text.data(), text.size(), theme.name);
+    viewInterface->view_setParameter(file->ParamID, text.data());
+}
+
+float ZQ_ViewMan::getGUIScaleStep(int32_t index)
+{
+    return index >= 0 && index < numGUIScaleSteps ? guiScales[index] : 1.0f;
 }
 
 int32_t ZQ_ViewMan::getGraphicsGamma()

@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
 #include <bit>
@@ -338,8 +339,12 @@ void ZQ_View_Pane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
         handleEmbed(dynamic_cast<ZQ_ViewControl*>(sender), uint32_t(param));
         break;
     case messageRenamed:
-        if (data == layerNames[currentLayer])
+        // The layer name edited from the edit menu: in place, or handed back as the typed text.
+        if (layerRenamePending && data && data != layerNames[currentLayer])
+            copyName(layerNames[currentLayer], static_cast<const char*>(data));
+        if (layerRenamePending || data == layerNames[currentLayer])
         {
+            layerRenamePending = false;
             redraw();
             return;
         }

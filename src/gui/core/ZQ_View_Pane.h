@@ -5,9 +5,11 @@
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class ZQ_Context;
+class ZQ_View_Surface;
 
 // Which of the editor's overlays were open before a full-size view hid them.
 struct ZQ_OverlayPaneState
@@ -35,6 +37,7 @@ class ZQ_View_Pane : public ZQ_ViewControl
     static constexpr const char* roundRectName = "defaultRoundRect";
 
     ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    ~ZQ_View_Pane() override;
 
     // Factories of "Pane", "CollPane" and "RoundedPane".
     static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
@@ -45,6 +48,8 @@ class ZQ_View_Pane : public ZQ_ViewControl
 
     // Collapsible panes collapse on a layer named "-" and stay on the timer list.
     virtual void makeCollapsible();
+    // The cache: a context of the pane's bounds from the view manager, replacing one there is.
+    virtual void addOffScreenContext();
     // At most 31 characters; renaming the current layer selects it again.
     virtual void setLayerName(int32_t index, const char* text);
 
@@ -96,7 +101,55 @@ class ZQ_View_Pane : public ZQ_ViewControl
     // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed.
     static void toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_ViewMan* viewMan);
 
+    // Drawing. A z layer above 0 lifts the pane into the view manager's overlay pass; a pane with
+    // useOffscreen renders its content once into its cache and later only copies the image, until edit
+    // mode or "un-cache". Surface children composite inside the cache; after a "live drawing" surface,
+    // or after the last filter, light or primitive, the children draw live.
+    void draw(ZQ_Context* context) override;
+    void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
+                  bool siblingsToo) override;
+    void drawOverlay(ZQ_Context* context, const ZQ_Rect& clip) override;
+    // Only an overlay that is visible, holds the whole rectangle and is opaque there.
+    bool coversRect(const ZQ_Rect& rectangle) override;
+    void drawEditDecoration(ZQ_Context* context) override;
+    void boundsChanged() override;
+    ZQ_Context* getOffScreenContext() override { return offScreen.get(); }
+    bool isCacheValid() const { return cacheValid; }
+    void invalidateCache() { cacheValid = false; }
+
+    // Mouse. A click on a "#page<n>" layer asks the host for page n; a movable pane is dragged inside
+    // its parent; a rack member clicked near its top or bottom edge swaps with its visible neighbour;
+    // other clicks go on to the parent. A secondary click opens the editor's context menu.
+    bool mouseDown(ZQ_Point point, int32_t modifiers) override;
+    void mouseDrag(ZQ_Point point, int32_t modifiers) override;
+    void mouseUp(ZQ_Point point) override;
+
+    // Menus: the context menu (themes, interface sizes, text antialiasing, gamma) and, in edit mode,
+    // the pane's flags, blend mode and script operations.
+    static constexpr int32_t messageRackReassigned = 99; // to the parent rack; data: the unit name
+    bool buildEditMenu(ZQ_Point point, bool asPopup) override;
+    bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
+
   private:
+    // The current layer's background graphic, else layer 0's.
+    ZQ_Graphic* getBackgroundGraphic() const;
+    // Registers or removes the pane as an overlay when its z layer changed since the last draw.
+    void followZLayer();
+    void drawBlended(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration);
+    void drawCached(ZQ_Context* target, bool drawContent, bool drawDecoration);
+    void askForPage();
+    void dragInParent(ZQ_Point point);
+    // Moves the pane in front of the previous visible sibling, or behind the next one.
+    void swapWithVisibleNeighbour(bool previous);
+    bool showContextMenu(ZQ_Point point, int32_t modifiers);
+    void addInterfaceSizes(int32_t modifiers);
+    bool contextMenuCommand(int32_t command, int32_t index);
+    bool editCommand(int32_t command);
+    void reassignRackMember(int32_t module);
+    // The descendants, siblings before children: renamed after the pane, or moved and sized to whole
+    // pixels.
+    void enumerateFrom(ZQ_ViewControl* control, int32_t& counter);
+    static void integerizeFrom(ZQ_ViewControl* control);
     // Collapses on a layer named "-", expands on any other: the parent shrinks or grows by the height.
     void applyCollapse(const char* layerName);
     void setOwnVisibility(bool show, uint32_t mask);
@@ -124,4 +177,10 @@ class ZQ_View_Pane : public ZQ_ViewControl
     bool disableStandardMenu = false;
     bool layerFollowsMeter = false;
     std::optional<int32_t> lastMeterLayer;
+    std::unique_ptr<ZQ_Context> offScreen;
+    bool cacheValid = false;
+    bool drawingAsOverlay = false;
+    int32_t lastZLayer = 0;
+    bool forwarding = false;
+    bool layerRenamePending = false;
 };

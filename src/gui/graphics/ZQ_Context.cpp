@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 const char resamplingFilterNames[numResamplingFilters][32] = {
@@ -85,6 +86,11 @@ void ZQ_Context::bindPixels(uint32_t* buffer, int32_t bufferWidth, int32_t buffe
     height = bound ? bufferHeight : 0;
     clipStack[0] = {0.0f, 0.0f, float(width) / scale, float(height) / scale};
     clipRect = clipStack[0];
+}
+
+void ZQ_Context::setName(const char* text)
+{
+    std::snprintf(name, sizeof name, "%s", text ? text : "");
 }
 
 void ZQ_Context::setOrigin(float x, float y)

@@ -192,6 +192,8 @@ class ZQ_Context
     void bindPixels(uint32_t* buffer, int32_t bufferWidth, int32_t bufferHeight);
 
     const char* getName() const { return name; }
+    // At most nameSize - 1 characters are kept.
+    void setName(const char* text);
     ZQ_Font* getFont() const { return font; }
     float getFontSize() const { return fontSize; }
     bool getTextAntialiasing() const { return textAntialiasing; }
