@@ -198,6 +198,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                           bool siblingsToo);
     virtual void drawAll(ZQ_Context* context, bool siblingsToo);
+    // The drawing walk of this control and its subtree only, and that of each following sibling.
+    void drawOwnTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration);
+    void drawFollowingSiblings(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration);
     virtual void drawEditDecoration(ZQ_Context* context);
     virtual void drawForeground(ZQ_Context* context);
     // Null colours use the context's current colour; the fill only when filled.

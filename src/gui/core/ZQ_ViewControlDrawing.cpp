@@ -35,23 +35,34 @@ bool isAssigned(MidiAssignMap& map, int32_t parameter)
 void ZQ_ViewControl::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                               bool siblingsToo)
 {
-    for (ZQ_ViewControl* control = this; control; control = siblingsToo ? control->getNextControl() : nullptr)
+    drawOwnTree(context, clip, drawContent, drawDecoration);
+    if (siblingsToo) drawFollowingSiblings(context, clip, drawContent, drawDecoration);
+}
+
+void ZQ_ViewControl::drawFollowingSiblings(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent,
+                                           bool drawDecoration)
+{
+    // Each sibling draws through its own drawTree, so containers that draw differently get their turn.
+    for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
+        sibling->drawTree(context, clip, drawContent, drawDecoration, false);
+}
+
+void ZQ_ViewControl::drawOwnTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration)
+{
+    if (!isVisible(true)) return;
+    context->setFont(nullptr);
+    ZQ_ViewControl* child = getFirstChildControl();
+    if (bounds.intersects(clip))
     {
-        if (!control->isVisible(true)) continue;
+        if (drawContent) draw(context);
+        if (drawDecoration) drawEditDecoration(context);
+        if (child) child->drawTree(context, clip, drawContent, drawDecoration, true);
         context->setFont(nullptr);
-        ZQ_ViewControl* child = control->getFirstChildControl();
-        if (control->bounds.intersects(clip))
-        {
-            if (drawContent) control->draw(context);
-            if (drawDecoration) control->drawEditDecoration(context);
-            if (child) child->drawTree(context, clip, drawContent, drawDecoration, true);
-            context->setFont(nullptr);
-            if (drawDecoration) control->drawForeground(context);
-        }
-        // Children of a plain control may lie outside it; a container outside the clip hides them.
-        else if (child && (control->isEditing() || !control->container))
-            child->drawTree(context, clip, drawContent, drawDecoration, true);
+        if (drawDecoration) drawForeground(context);
     }
+    // Children of a plain control may lie outside it; a container outside the clip hides them.
+    else if (child && (isEditing() || !container))
+        child->drawTree(context, clip, drawContent, drawDecoration, true);
 }
 
 void ZQ_ViewControl::drawAll(ZQ_Context* context, bool siblingsToo)

@@ -5,8 +5,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/core/ZQ_View_Rack.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -162,6 +164,10 @@ const ClassFactory classFactories[] = {
     {"Pane", &ZQ_View_Pane::create},
     {"RoundedPane", &ZQ_View_Pane::createRounded},
     {"CollPane", &ZQ_View_Pane::createCollapsible},
+    {"Layout-Spacer", &ZQ_Layout::Spacer::create},
+    {"Layout-Stack", &ZQ_Layout::Stack::create},
+    {"Layout-LineFlow", &ZQ_Layout::LineFlow::create},
+    {"Rack", &ZQ_View_Rack::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)

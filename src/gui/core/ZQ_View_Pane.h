@@ -96,6 +96,20 @@ class ZQ_View_Pane : public ZQ_ViewControl
     // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed.
     static void toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_ViewMan* viewMan);
 
+  protected:
+    // Slots of a subclass with its own (the rack); without a layer port there is no port at all.
+    struct SlotSetup
+    {
+        int32_t colourSlots;
+        const char (*colourNames)[32];
+        int32_t graphicSlots;
+        const char (*graphicNames)[32];
+        const ZQ_PortDefinition* layerPort;
+    };
+    ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const SlotSetup& slots);
+    // A layer's name, at most 31 characters; null outside the 32 layers.
+    char* layerNameBuffer(int32_t index);
+
   private:
     // Collapses on a layer named "-", expands on any other: the parent shrinks or grows by the height.
     void applyCollapse(const char* layerName);
