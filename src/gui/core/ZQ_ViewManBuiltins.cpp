@@ -5,9 +5,11 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_View_Surface.h"
+#include "gui/core/ZQ_View_Rack.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -164,6 +166,10 @@ const ClassFactory classFactories[] = {
     {"RoundedPane", &ZQ_View_Pane::createRounded},
     {"CollPane", &ZQ_View_Pane::createCollapsible},
     {"Surface", &ZQ_View_Surface::create},
+    {"Layout-Spacer", &ZQ_Layout::Spacer::create},
+    {"Layout-Stack", &ZQ_Layout::Stack::create},
+    {"Layout-LineFlow", &ZQ_Layout::LineFlow::create},
+    {"Rack", &ZQ_View_Rack::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)

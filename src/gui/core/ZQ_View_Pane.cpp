@@ -36,15 +36,22 @@ void copyName(char (&target)[ZQ_View_Pane::layerNameSize], const char* text)
 
 } // namespace
 
-ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_View_Pane(viewMan, bounds, {numColourSlots, colourNames, 1, graphicNames, &layerPort})
+{
+}
+
+ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const SlotSetup& slots)
+    : ZQ_ViewControl(viewMan, bounds)
 {
     container = true;
-    setupControl(0, 1, &layerPort, 0, nullptr, numColourSlots, colourNames, 1, graphicNames, false);
+    setupControl(0, slots.layerPort ? 1 : 0, slots.layerPort, 0, nullptr, slots.colourSlots, slots.colourNames,
+                 slots.graphicSlots, slots.graphicNames, false);
     // Only a "default" colour of the slot's own name; an unset slot stays empty.
     char slotName[64];
-    for (int32_t i = 0; i < numColourSlots; ++i)
+    for (int32_t i = 0; i < slots.colourSlots; ++i)
     {
-        std::snprintf(slotName, sizeof slotName, "default%s", colourNames[i]);
+        std::snprintf(slotName, sizeof slotName, "default%s", slots.colourNames[i]);
         colours[i] = viewMan ? viewMan->findColour(slotName) : nullptr;
     }
     numLayers = 1;
@@ -97,6 +104,11 @@ void ZQ_View_Pane::makeCollapsible()
 }
 
 const char* ZQ_View_Pane::getLayerName(int32_t index) const
+{
+    return index >= 0 && index < maxLayers ? layerNames[index] : nullptr;
+}
+
+char* ZQ_View_Pane::layerNameBuffer(int32_t index)
 {
     return index >= 0 && index < maxLayers ? layerNames[index] : nullptr;
 }

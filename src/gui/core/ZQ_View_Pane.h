@@ -129,6 +129,19 @@ class ZQ_View_Pane : public ZQ_ViewControl
     static constexpr int32_t messageRackReassigned = 99; // to the parent rack; data: the unit name
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
+  protected:
+    // Slots of a subclass with its own (the rack); without a layer port there is no port at all.
+    struct SlotSetup
+    {
+        int32_t colourSlots;
+        const char (*colourNames)[32];
+        int32_t graphicSlots;
+        const char (*graphicNames)[32];
+        const ZQ_PortDefinition* layerPort;
+    };
+    ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const SlotSetup& slots);
+    // A layer's name, at most 31 characters; null outside the 32 layers.
+    char* layerNameBuffer(int32_t index);
 
   private:
     // The current layer's background graphic, else layer 0's.
