@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -153,8 +154,9 @@ void ZQ_View_Interface::setSelectedModule(const char* displayName, int32_t value
         selectedModuleIndex = -1;
         return;
     }
-    char cut[nameSize];
-    ZQ_STD::snprintf(cut, sizeof cut, "%.*s", int(std::strcspn(displayName, "/")), displayName);
+    // The name up to its first '/', cut to the field.
+    char cut[nameSize] = {};
+    std::memcpy(cut, displayName, std::min(std::strcspn(displayName, "/"), sizeof cut - 1));
     ZQ_STD::logPrintf("module selected: %s as %s", displayName, cut);
     std::memcpy(selectedModuleName, cut, sizeof cut);
     selectedModuleIndex = module->moduleID;

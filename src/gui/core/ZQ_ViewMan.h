@@ -830,6 +830,9 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
     std::filesystem::path currentScriptPath;
+    // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
+    // them again is refused, so a script that includes itself cannot recurse without end.
+    std::vector<std::filesystem::path> scriptsLoading;
     // Initialisation
     ZQ_ViewControl* rootView = nullptr;
     ZQ_ViewControl* messageControl = nullptr;

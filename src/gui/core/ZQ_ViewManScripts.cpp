@@ -9,6 +9,7 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_PreferencesFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -145,7 +146,14 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
         return;
     }
     if (parentName && !insertParentName(script, parentName)) return;
+    if (std::find(scriptsLoading.begin(), scriptsLoading.end(), file) != scriptsLoading.end())
+    {
+        ZQ_STD::logPrintf("Script reaches itself, not loaded again: %s", file.string().c_str());
+        return;
+    }
+    scriptsLoading.push_back(file);
     parseSetup(script.c_str(), int32_t(script.size()), editable != 0);
+    scriptsLoading.pop_back();
     if (ZQ_ViewControl* shown = getEditRoot()) shown->setVisible(true, ZQ_ViewControl::allLayers, false);
 }
 

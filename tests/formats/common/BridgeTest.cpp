@@ -340,3 +340,16 @@ TEST_F(BridgeTest, ModuleStateLeavesNoModuleSelected)
     EXPECT_EQ(bridge.edits[1], "SelMod=" + std::to_string(0.0f));
     EXPECT_EQ(bridge.audioMan.getParameterValue(selectModule, false), 0.0f);
 }
+
+TEST_F(BridgeTest, SelectedModuleKeepsTheDisplayNameBeforeItsSlash)
+{
+    const ZQ_ModuleInfo* module = bridge.findModuleInfo("LFO1");
+    ASSERT_NE(module, nullptr);
+    const std::string withPage = std::string(module->displayName) + "/Page 2";
+    testing::internal::CaptureStdout();
+    bridge.setSelectedModule(withPage.c_str(), 3);
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(bridge.getSelectedModuleName(), module->displayName);
+    EXPECT_EQ(bridge.getSelectedModuleIndex(), module->moduleID);
+    EXPECT_EQ(bridge.getSelectedModuleValue(), 3);
+}

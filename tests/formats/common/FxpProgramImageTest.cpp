@@ -92,9 +92,10 @@ TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
     boost::filesystem::remove(file);
     for (int32_t i = 0; i < count; ++i)
     {
-        // Hidden triggers (the panic button) are not part of a state.
+        // Hidden triggers (the panic button) are not part of a state, and a preset leaves the instance's
+        // own settings (page, clipper threshold) as they are.
         const ZQ_ParameterInfo* info = audioMan.getParamInfo(i, true);
-        if (!(info->flags & ZQ_PF_HIDDEN))
+        if (!(info->flags & (ZQ_PF_HIDDEN | ZQ_PF_INSTANCE_SETTING)))
         {
             EXPECT_EQ(audioMan.getParameterValue(i, true), saved[size_t(i)]) << info->key;
         }

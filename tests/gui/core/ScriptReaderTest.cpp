@@ -196,6 +196,24 @@ TEST_F(ScriptTest, IncludedScriptsStayInsideTheScriptsFolder)
     EXPECT_FALSE(control("fromInclude")->isPersistent());
 }
 
+TEST_F(ScriptTest, ScriptsThatIncludeEachOtherLoadOnce)
+{
+    ScriptFolder folder;
+    folder.write("Scripts/A.txt", "CONTROL type='ScriptKnob' name='a' parent='root'\nINCLUDE filename='B.txt'");
+    folder.write("Scripts/B.txt", "CONTROL type='ScriptKnob' name='b' parent='root'\nINCLUDE filename='A.txt'");
+    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
+    startLogCapture();
+    load("INCLUDE filename='A.txt'\nINCLUDE filename='A.txt'");
+    const std::string log = capturedLog();
+    EXPECT_NE(control("a"), nullptr);
+    EXPECT_NE(control("b"), nullptr);
+    // Each of the two top-level includes stops where B reaches A again.
+    size_t refusals = 0;
+    for (size_t at = log.find("Script reaches itself"); at != std::string::npos; at = log.find("Script reaches itself", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 2u) << log;
+}
+
 TEST_F(ScriptTest, ThemeLinesLoadADeclaredTheme)
 {
     ScriptFolder folder;
