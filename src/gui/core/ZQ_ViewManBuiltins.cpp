@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
+#include "gui/core/ZQ_View_EditMenus.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
@@ -162,6 +163,7 @@ const ClassFactory classFactories[] = {
     {"Pane", &ZQ_View_Pane::create},
     {"RoundedPane", &ZQ_View_Pane::createRounded},
     {"CollPane", &ZQ_View_Pane::createCollapsible},
+    {"EditMenus", &ZQ_View_EditMenus::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)
