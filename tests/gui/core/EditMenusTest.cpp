@@ -1,5 +1,7 @@
 #include "EditorToolsTestSupport.h"
 
+#include "TestGraphic.h"
+
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "support/CapturedLog.h"
@@ -188,6 +190,58 @@ TEST_F(EditMenusTest, SlotFieldsNameTheSlotOrSayWhyNot)
     EXPECT_EQ(lastMenuTexts().front(), "None");
     EXPECT_EQ(coloured->getColour(1), viewMan.findColour("red"));
     EXPECT_NE(viewMan.lastMenu().entry("Standard > red"), nullptr) << "built-in colours are standard ones";
+}
+
+TEST_F(EditMenusTest, AChannelFieldDrawsItsRampWithAMarkerAtTheValue)
+{
+    ZQ_Colour colour(&viewMan, "c", 0x000000FFu);
+    colour.setRGBAFloat(0.5f, 0.0f, 0.0f, 1.0f);
+    field->setBounds({0, 0, 102, 12});
+    field->setColour(nullptr, ZQ_View_EditMenus::slotBackground);
+    field->setColour(nullptr, ZQ_View_EditMenus::slotBorder);
+    field->bindColourComponent(nullptr, &colour, ZQ_View_EditMenus::componentRed);
+    PlatformTestContext context;
+    context.resize(102, 12);
+    context.beginDraw();
+    field->draw(&context);
+    auto pixel = [&context](int32_t x) { return context.getPixels()[size_t(5 * 102 + x)]; };
+    EXPECT_EQ(pixel(1), 0xFF000000u) << "the ramp starts at no red";
+    EXPECT_EQ(pixel(100), 0xFFFF0000u) << "and ends at full red";
+    const uint32_t red = (pixel(60) >> 16) & 0xFFu;
+    EXPECT_GT(red, 0x80u);
+    EXPECT_LT(red, 0xA8u);
+    // The value 0.5 lies at 1 + 50: a black marker of 3 ending there with a white line inside.
+    EXPECT_EQ(pixel(48), 0xFF000000u);
+    EXPECT_EQ(pixel(49), 0xFFFFFFFFu);
+    EXPECT_EQ(pixel(50), 0xFF000000u);
+    EXPECT_NE(pixel(51), 0xFF000000u);
+}
+
+TEST_F(EditMenusTest, AGraphicFieldPastesTheCopiedGraphicIntoItsSlot)
+{
+    auto* face = new TestGraphic(&viewMan, 0);
+    auto* knob = new TestGraphic(&viewMan, 0);
+    face->setName("face");
+    knob->setName("knob");
+    viewMan.addGraphic(face);
+    viewMan.addGraphic(knob);
+    FieldTarget* target = addTarget(root(), 0, 2);
+    target->setGraphic(face, 1);
+    field->bindGraphicSlot(target, 1);
+    EXPECT_EQ(field->getDisplayText(), "face");
+
+    viewMan.menuChoice = "";
+    field->mouseDown({1, 1}, 0);
+    EXPECT_EQ(lastMenuTexts().front(), "Paste Copied") << "nothing copied yet";
+    ZQ_MenuEntry copy;
+    copy.value = ZQ_View_EditMenus::commandSpecific | (1 << 16);
+    field->menuCommand({1, 1}, 0, 1, &copy);
+    EXPECT_EQ(viewMan.getCopiedGraphic(), face);
+
+    target->setGraphic(knob, 1);
+    viewMan.menuChoice = "Paste face";
+    field->mouseDown({1, 1}, 0);
+    EXPECT_EQ(target->getGraphic(1), face);
 }
 
 TEST_F(EditMenusTest, AParameterFieldListsTheModulesParametersItsPortTakes)
