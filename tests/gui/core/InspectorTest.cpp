@@ -184,3 +184,27 @@ TEST_F(InspectorTest, SelectingAControlInEditModeShowsItInTheInspector)
     EXPECT_TRUE(shown("*i*CtrlColour1"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(EditorToolsTest, AnInspectorPanelReadFromAScriptGrowsItsRows)
+{
+    root()->setName("editRootControl");
+    viewMan.loadSetupFromText(
+        "CONTROL type='Pane' name='*i*ColoursRider' bounds='400.00 10.00 150.00 20.00' parent='editRootControl'\n"
+        "CONTROL type='Pane' name='*i*CtrlColours' bounds='400.00 40.00 150.00 20.00' parent='editRootControl'\n"
+        "CONTROL type='EditMenus' name='*i*CtrlColour0' bounds='0.00 0.00 100.00 20.00' parent='*i*CtrlColours'\n"
+        "PROPERTY control='*i*CtrlColour0' name='iterate' id='1' value='yes'\n",
+        0, nullptr);
+    FieldTarget* coloured = addTarget(rootView(), 2);
+    coloured->setColour(viewMan.findColour("blue"), 1);
+    coloured->updateInspector();
+
+    auto* second = dynamic_cast<ZQ_View_EditMenus*>(findNamedNode(root(), "*i*CtrlColour1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getDisplayText(), "blue");
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(second->isIterate()) << "a clone keeps the field's attributes";
+    EXPECT_EQ(second->getBounds().y, 50.0f);
+}
+} // namespace
