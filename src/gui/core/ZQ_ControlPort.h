@@ -19,6 +19,13 @@ struct ZQ_PortDefinition
     int32_t numTypes;
     // Parameter type words the port accepts: the type in the low byte, a sub-kind above it.
     const int32_t* types;
+
+    bool accepts(int32_t type) const
+    {
+        for (int32_t i = 0; types && i < numTypes; ++i)
+            if (types[i] == type) return true;
+        return false;
+    }
 };
 
 class ZQ_ControlPort : public ZQ_IControlPort

@@ -228,6 +228,10 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case messageScaleChanged:
         boundsChanged();
         break;
+    case messageSetColour:
+        setColour(static_cast<ZQ_Colour*>(data), param);
+        updateInspector();
+        break;
     case messageReveal:
         makeVisible();
         break;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class View_AbstractButtonActionProvider;
+class ZQ_View_EditMenus;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
@@ -315,8 +316,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool handleKeyDown(int32_t key, int32_t modifiers);
     virtual void beginMouseWheel();
     virtual void endMouseWheel();
-    // Shows this control in the GUI editor's inspector.
-    virtual void updateInspector() {}
+    // Shows this control in the GUI editor's inspector: the panels' rows found by name from the root
+    // control are bound to its slots, name and properties; missing rows are cloned from the row above.
+    virtual void updateInspector();
     virtual void setEnabled(bool on);
     uint32_t getClickModifiers() const { return clickModifiers; }
     // The bounds in the second status record, in edit mode.
@@ -478,6 +480,13 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void copyPublishedProperties(ZQ_ViewControl* made);
     void cloneParameters(ZQ_ViewControl* made);
     void repeatFromPrototype(int32_t message, int32_t param, void* data);
+
+    // Inspector sections. Slot rows answer how many of them are shown; the control section how many
+    // rows it has (0 without its name row).
+    int32_t inspectSlots(ZQ_ViewControl* top, const char* rowFormat, int32_t maxRows, int32_t count,
+                         const char* cloneLog, void (ZQ_View_EditMenus::*bind)(ZQ_ViewControl*, int32_t));
+    void inspectColours(ZQ_ViewControl* top);
+    int32_t inspectControl(ZQ_ViewControl* top);
 
     bool timerRunning = false;         // inside this control's timer call
     ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of

@@ -72,13 +72,6 @@ ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
 
-bool portAccepts(const ZQ_PortDefinition* definition, const ZQ_ParameterInfo& parameter)
-{
-    return definition && definition->types &&
-           std::find(definition->types, definition->types + definition->numTypes, parameter.type) !=
-               definition->types + definition->numTypes;
-}
-
 bool typesShareWord(const ZQ_PortDefinition* a, const ZQ_PortDefinition* b)
 {
     if (!a || !b || !a->types || !b->types) return false;
@@ -232,7 +225,7 @@ void ZQ_ViewControl::addPortParameters(int32_t portMenu, int32_t port, int32_t m
     {
         const ZQ_ParameterInfo* parameter = bridge->getParamInfo(i, false);
         if (!parameter || parameter->moduleID != moduleInfo->moduleID || (parameter->flags & ZQ_PF_INTERNAL) ||
-            !portAccepts(ports[port].definition, *parameter))
+            !ports[port].definition || !ports[port].definition->accepts(parameter->type))
             continue;
         viewMan->addMenuItem(portMenu, code(cmdConnect, port), parameter->name, nullptr,
                              tickedWhen(ports[port].parameter == parameter),
@@ -449,6 +442,7 @@ bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry
         return false;
     case cmdColour:
         setColour(static_cast<ZQ_Colour*>(entry.userData), index);
+        updateInspector();
         return false;
     case cmdListener:
         setListener(index, static_cast<ZQ_ControlPort*>(entry.userData));

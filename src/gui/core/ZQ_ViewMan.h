@@ -641,7 +641,11 @@ class ZQ_ViewMan : public ZQ_Object,
     // The edit root rebuilds the selection chain, with clear as the only selected control.
     void collectSelection(ZQ_ViewControl* clicked, bool clear);
     int32_t getControlDepth(const ZQ_ViewControl* control) const;
-    // Where an edit-mode drag puts a point: the point itself until the root view's grid snaps it.
+    // GUI editor tools: the graphic copied last in an inspector field, pasted into graphic slots.
+    ZQ_Graphic* getCopiedGraphic() const { return copiedGraphic; }
+    void setCopiedGraphic(ZQ_Graphic* graphic) { copiedGraphic = graphic; }
+    // Where an edit-mode drag puts a point: pulled back onto a line of the root view's grid when it lies
+    // just past one.
     ZQ_Point snapToGrid(ZQ_Point point);
 
   protected:
@@ -678,6 +682,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* togglePane(const char* paneName);
     // The tool pane of the shortcut: logs, toggles, and prints the text when the pane is missing.
     bool toggleToolPane(const char* opening, const char* paneName, const char* missing, bool printMissing);
+    // A shown tool pane has the root view bind its tool fields.
     void showPaneWithRoot(ZQ_ViewControl* pane);
     bool stepSelectionToNextSibling();
     // Paints one device-aligned rectangle: the tree unless an overlay covers it, the overlays,
@@ -748,6 +753,11 @@ class ZQ_ViewMan : public ZQ_Object,
     void stepPreset(const char* listName, bool forward);
     // The selection takes the first selected control's edge: one undoable move.
     void alignSelection(int32_t mode);
+    // By the root view's transform tool, as one undo step.
+    void transformSelection();
+    // A row of clones of the selected clone's prototype, spaced as the two are, up to the root view's
+    // clone array count.
+    void continueCloneArray();
     void answerMessageBox(int32_t command);
     void broadcastToPresetViews(int32_t message);
     // Web addresses: http and https only; null opens the maker's site.
@@ -912,5 +922,6 @@ class ZQ_ViewMan : public ZQ_Object,
     std::array<const ZQ_ParameterInfo*, recentParameterCount> recentParameters{};
     int32_t recentParameterCounter = 0;
     ZQ_DragDrop::SessionCore dragCore;
+    ZQ_Graphic* copiedGraphic = nullptr;
     ZQ_DragDrop::Session dragSession{&dragCore};
 };

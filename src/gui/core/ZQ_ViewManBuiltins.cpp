@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
+#include "gui/core/ZQ_View_EditMenus.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_View_Surface.h"
 #include "gui/core/ZQ_View_Rack.h"
@@ -170,6 +171,7 @@ const ClassFactory classFactories[] = {
     {"Layout-Stack", &ZQ_Layout::Stack::create},
     {"Layout-LineFlow", &ZQ_Layout::LineFlow::create},
     {"Rack", &ZQ_View_Rack::create},
+    {"EditMenus", &ZQ_View_EditMenus::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)

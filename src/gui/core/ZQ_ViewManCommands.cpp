@@ -8,6 +8,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "gui/core/ZQ_IPresetBrowserList.h"
+#include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_Shell.h"
 
@@ -57,6 +58,12 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
         break;
     case ZQ_FourCC("redo"):
         redo();
+        break;
+    case ZQ_FourCC("xfrm"):
+        transformSelection();
+        break;
+    case ZQ_FourCC("xarr"):
+        continueCloneArray();
         break;
     case ZQ_FourCC("alnt"):
         alignSelection(2);
@@ -151,6 +158,42 @@ void ZQ_ViewMan::alignSelection(int32_t mode)
     const ZQ_Rect reference = first->getBounds();
     first->alignTo(reference, mode, true);
     commitUndoStep();
+}
+
+void ZQ_ViewMan::transformSelection()
+{
+    ZQ_ViewControl* first = firstSelected;
+    const ZQ_RootView* tool = getRootView();
+    if (!first || !tool) return;
+    const auto dx = float(tool->getTransformX());
+    const auto dy = float(tool->getTransformY());
+    const int32_t width = tool->getTransformWidth();
+    const int32_t height = tool->getTransformHeight();
+    const bool moveOnly = width == 100 && height == 100;
+    first->addUndoRecord(moveOnly ? "move" : "scale", moveOnly ? ZQ_ViewControl::undoMove : ZQ_ViewControl::undoResize,
+                         false, false);
+    first->moveBy(dx, dy, false, true);
+    if (!moveOnly) first->scaleBy(float(width) / 100.0f, float(height) / 100.0f, false, true);
+    commitUndoStep();
+}
+
+void ZQ_ViewMan::continueCloneArray()
+{
+    ZQ_ViewControl* first = firstSelected;
+    const ZQ_ViewControl* prototype = first ? first->getPrototype() : nullptr;
+    const ZQ_RootView* tool = getRootView();
+    if (!prototype || !tool) return;
+    const float dx = first->getBounds().x - prototype->getBounds().x;
+    const float dy = first->getBounds().y - prototype->getBounds().y;
+    const int32_t count = tool->getCloneArrayCount();
+    ZQ_STD::logPrintf("doing %d clones now...", int(count));
+    // The prototype and the selected clone are the first two of the row.
+    for (int32_t made = 2; made < count && firstSelected; ++made)
+    {
+        ZQ_ViewControl* copy = firstSelected->clone(false, nullptr, dx, dy);
+        collectSelection(nullptr, false);
+        if (copy) activeControl = copy;
+    }
 }
 
 void ZQ_ViewMan::answerMessageBox(int32_t command)

@@ -5,7 +5,9 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_View_EditMenus.h"
 
 #include <cmath>
 #include <cstdio>
@@ -248,8 +250,9 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         runAfter = false;
         return true;
     case 'g':
-        if (!editRoot) return false;
-        editRoot->receiveMessage(this, messageGridSwitch, 0, nullptr);
+        // The grid is the root view's.
+        if (!rootView) return false;
+        rootView->receiveMessage(this, messageGridSwitch, 0, nullptr);
         return true;
     case 'h':
         constructionHistory = !constructionHistory;
@@ -270,6 +273,9 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         return toggleToolPane("opening Tree View!", "*i*TreeViewPane", "no TreeViewPane detected!\n", false);
     case 'x':
     {
+        if (auto* modeField = root ? dynamic_cast<ZQ_View_EditMenus*>(findNamedNode(root, "*i*CloneMode")) : nullptr)
+            modeField->bindInt(nullptr, nullptr, &cloneMode, ZQ_RootView::cloneModeNames, 0,
+                               ZQ_RootView::numCloneModes - 1);
         ZQ_ViewControl* pane = togglePane("*i*XFormTools");
         if (!pane)
         {
@@ -322,9 +328,9 @@ ZQ_ViewControl* ZQ_ViewMan::togglePane(const char* paneName)
 
 void ZQ_ViewMan::showPaneWithRoot(ZQ_ViewControl* pane)
 {
-    // A shown tool pane has the edit root bind its inspector fields.
-    if (pane && pane->isVisible() && editRoot)
-        editRoot->receiveMessage(this, ZQ_ViewControl::messageViewInitialized, uiOpenCount, nullptr);
+    // A shown tool pane has the root view bind its tool fields.
+    if (pane && pane->isVisible() && rootView)
+        rootView->receiveMessage(this, ZQ_ViewControl::messageViewInitialized, uiOpenCount, nullptr);
 }
 
 bool ZQ_ViewMan::stepSelectionToNextSibling()

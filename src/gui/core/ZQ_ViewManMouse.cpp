@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cmath>
@@ -346,7 +347,9 @@ int32_t ZQ_ViewMan::getControlDepth(const ZQ_ViewControl* control) const
 
 ZQ_Point ZQ_ViewMan::snapToGrid(ZQ_Point point)
 {
-    return point;
+    ZQ_Point offset;
+    if (const ZQ_RootView* grid = getRootView()) grid->snapToGrid(point, offset);
+    return {point.x + offset.x, point.y + offset.y};
 }
 
 void ZQ_ViewMan::setEditMode(bool on)

@@ -128,7 +128,13 @@ void ZQ_ViewMan::saveSetup()
         rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageWriteProperties, 0, file);
     }
     std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
-    script.storeAs(currentScriptPath);
+    // A saved script ends the undo history; one that was not saved keeps it.
+    if (script.storeAs(currentScriptPath) && (undoHead || openUndo))
+    {
+        flushUndoHistory();
+        firstTimer = nullptr;
+        rebuildTimerControlList();
+    }
 }
 
 void ZQ_ViewMan::saveControlScript(ZQ_ViewControl* control)

@@ -2,12 +2,15 @@
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "gui/core/ZQ_ModalMessageBox.h"
+#include "gui/core/ZQ_RootView.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -259,5 +262,100 @@ TEST_F(CommandsTest, ClearingMidiAssignsEndsTheLearnSelection)
     ASSERT_TRUE(viewMan.isMidiLearnSelected(parameter));
     perform("rmaM");
     EXPECT_FALSE(viewMan.isMidiLearnSelected(parameter));
+}
+} // namespace
+
+namespace
+{
+// The root view's tools at their starting values: no move, 100 % by 100 %, rows of 8.
+class LayoutToolsTest : public CommandsTest
+{
+  protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        viewMan.resetRootControl();
+        ASSERT_NE(viewMan.getRootView(), nullptr);
+    }
+    ZQ_ViewControl* add(const ZQ_Rect& bounds)
+    {
+        ZQ_ViewControl* control = viewMan.createControl("Label", &bounds);
+        viewMan.getRootView()->addChildControl(control);
+        return control;
+    }
+    void selectOnly(ZQ_ViewControl* control)
+    {
+        control->setEditFlags(control->getEditFlags() | ZQ_ViewControl::editSelected);
+        viewMan.collectSelection(nullptr, false);
+    }
+    std::vector<float> rowX() const
+    {
+        std::vector<float> x;
+        for (ZQ_ViewControl* c = viewMan.getRootView()->getFirstChildControl(); c; c = c->getNextControl())
+            x.push_back(c->getBounds().x);
+        return x;
+    }
+};
+
+TEST_F(LayoutToolsTest, ATransformThatChangesNothingCommitsAMoveThatIsDiscarded)
+{
+    ZQ_ViewControl* control = add({10, 10, 40, 20});
+    selectOnly(control);
+    startLogCapture();
+    perform("xfrm");
+    EXPECT_NE(capturedLog().find("undoObject move reports invalid!"), std::string::npos);
+    EXPECT_EQ(viewMan.getUndoHistory(), nullptr);
+    EXPECT_EQ(viewMan.getOpenUndoStep(), nullptr);
+    EXPECT_EQ(control->getBounds(), (ZQ_Rect{10, 10, 40, 20}));
+}
+
+TEST_F(LayoutToolsTest, AnArrayContinuesTheRowOfTheSelectedClone)
+{
+    ZQ_ViewControl* prototype = add({10, 10, 40, 20});
+    selectOnly(prototype);
+    ZQ_ViewControl* clone = prototype->clone(false, nullptr, 25, 0);
+    ASSERT_NE(clone, nullptr);
+    viewMan.collectSelection(nullptr, false);
+    ASSERT_EQ(viewMan.getFirstSelected(), clone);
+    startLogCapture();
+    perform("xarr");
+    EXPECT_NE(capturedLog().find("doing 8 clones now..."), std::string::npos);
+    EXPECT_EQ(rowX(), (std::vector<float>{10, 35, 60, 85, 110, 135, 160, 185}));
+    EXPECT_EQ(viewMan.getFirstSelected()->getBounds().x, 185.0f) << "the last clone is selected";
+    EXPECT_EQ(viewMan.getFirstSelected()->getNextSelected(), nullptr);
+    EXPECT_EQ(viewMan.getActiveControl(), viewMan.getFirstSelected());
+}
+
+TEST_F(LayoutToolsTest, TheRootViewsCountAndTransformDriveTheTools)
+{
+    ZQ_RootView* tool = viewMan.getRootView();
+    ZQ_ViewControl* prototype = add({10, 10, 40, 20});
+    selectOnly(prototype);
+    ASSERT_NE(prototype->clone(false, nullptr, 25, 5), nullptr);
+    viewMan.collectSelection(nullptr, false);
+    tool->setCloneArrayCount(5);
+    perform("xarr");
+    std::vector<std::pair<float, float>> row;
+    for (ZQ_ViewControl* c = tool->getFirstChildControl(); c; c = c->getNextControl())
+        row.emplace_back(c->getBounds().x, c->getBounds().y);
+    EXPECT_EQ(row, (std::vector<std::pair<float, float>>{{10, 10}, {35, 15}, {60, 20}, {85, 25}, {110, 30}}))
+        << "three clones after the prototype and its first clone";
+
+    // Moved, then scaled in percent, as one undoable step.
+    ZQ_ViewControl* last = viewMan.getFirstSelected();
+    tool->setTransform(10, -5, 200, 50);
+    perform("xfrm");
+    EXPECT_EQ(last->getBounds(), (ZQ_Rect{120, 25, 80, 10}));
+    viewMan.undo();
+    EXPECT_EQ(last->getBounds(), (ZQ_Rect{110, 30, 40, 20}));
+}
+
+TEST_F(LayoutToolsTest, AnArrayNeedsASelectedCloneOfAPrototype)
+{
+    ZQ_ViewControl* plain = add({10, 10, 40, 20});
+    perform("xarr");
+    selectOnly(plain);
+    perform("xarr");
+    EXPECT_EQ(rowX(), std::vector<float>{10});
 }
 } // namespace

@@ -252,3 +252,23 @@ TEST_F(ScriptWriterTest, FailedSaveKeepsTheOldScript)
     EXPECT_EQ(readAll(path), "old script");
     EXPECT_NE(log.find("the old script is kept"), std::string::npos) << log;
 }
+
+TEST_F(ScriptWriterTest, ASavedScriptEndsTheUndoHistoryAndAFailedSaveKeepsIt)
+{
+    load("CONTROL type='ScriptKnob' name='k' bounds='10.00 10.00 20.00 20.00' parent='root'");
+    ScriptControl* knob = control("k");
+    ASSERT_NE(knob, nullptr);
+    knob->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+    knob->moveBy(5, 0, false, false);
+    viewMan.commitUndoStep();
+    ASSERT_NE(viewMan.getUndoHistory(), nullptr);
+
+    saveTo(folder / "missing" / "ZOF2.txt");
+    EXPECT_NE(viewMan.getUndoHistory(), nullptr) << "nothing was saved";
+
+    saveTo(scriptPath);
+    EXPECT_EQ(viewMan.getUndoHistory(), nullptr);
+    const float x = knob->getBounds().x;
+    viewMan.undo();
+    EXPECT_EQ(knob->getBounds().x, x) << "nothing is left to undo";
+}
