@@ -27,6 +27,7 @@ struct ZQ_WindowEvent
         ButtonDown,
         ButtonUp,
         MouseWheel,
+        KillFocus, // the keyboard focus went to a window that is not this one's own child
     };
     // Bits of `state`: modifiers and held buttons.
     enum State : uint32_t
@@ -114,6 +115,9 @@ class ZQ_NativeWindow
     virtual void setCapture() = 0;
     virtual void releaseCapture() = 0;
     virtual bool hasCapture() const = 0;
+    // A menu's hold on the pointer: every press, release and move of the screen reaches this window, in
+    // its coordinates, until releaseCapture or the window goes. False when another client holds it.
+    virtual bool grabPointer() = 0;
     // The window's top-left corner on the screen.
     virtual void getScreenOrigin(int32_t& x, int32_t& y) = 0;
     // Copies the rectangle at x, y of a pixel map (0xAARRGGBB, `mapWidth` pixels a row) to windowX,

@@ -22,6 +22,11 @@ class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
         if (owner.capture == handle) owner.capture = 0;
     }
     bool hasCapture() const override { return owner.capture == handle; }
+    bool grabPointer() override
+    {
+        owner.capture = handle;
+        return true;
+    }
     void getScreenOrigin(int32_t& x, int32_t& y) override { owner.getPosition(handle, x, y); }
     void setDropTarget(ZQ_NativeDropTarget* target) override
     {
@@ -171,6 +176,28 @@ void ZQ_OffscreenWindows::resize(uintptr_t window, int32_t width, int32_t height
     node->width = width;
     node->height = height;
     node->pixels.assign(size_t(width) * size_t(height), 0);
+}
+
+bool ZQ_OffscreenWindows::getPointerPosition(int32_t& x, int32_t& y)
+{
+    x = pointerX;
+    y = pointerY;
+    return true;
+}
+
+void ZQ_OffscreenWindows::setPointerPosition(int32_t x, int32_t y)
+{
+    pointerX = x;
+    pointerY = y;
+}
+
+bool ZQ_OffscreenWindows::waitForEvents(int32_t)
+{
+    if (!whileWaiting) return false;
+    // The step may replace itself.
+    const std::function<void()> step = whileWaiting;
+    step();
+    return true;
 }
 
 intptr_t ZQ_OffscreenWindows::inject(uintptr_t window, const ZQ_WindowEvent& event)

@@ -4,6 +4,7 @@
 // sees which keys were handed on to a parent. Timers run on ZQ_Timer, which the test advances.
 #include "platform/ZQ_WindowBackend.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,15 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     bool getSize(uintptr_t window, int32_t& width, int32_t& height) override;
     void resize(uintptr_t window, int32_t width, int32_t height) override;
     uint32_t getModifierState() override { return modifierState; }
+    bool getPointerPosition(int32_t& x, int32_t& y) override;
+    // Runs whileWaiting in place of the wait; false at once without it.
+    bool waitForEvents(int32_t timeoutMs) override;
+
+    // Where the pointer is on the screen, as the test puts it.
+    void setPointerPosition(int32_t x, int32_t y);
+    // What happens while a modal loop waits for events: the test's next step (events injected into the
+    // pop-ups, the clock moved on).
+    std::function<void()> whileWaiting;
 
     // A window of the host (no class, no procedure) inside `parent`, 0 for a top-level one.
     uintptr_t createHostWindow(uintptr_t parent, int32_t width, int32_t height);
@@ -91,4 +101,6 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     uintptr_t capture = 0;
     uint32_t modifierState = 0;
     bool swapped = false;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
 };

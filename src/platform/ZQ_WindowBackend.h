@@ -34,6 +34,11 @@ class ZQ_WindowBackend
 
     // Modifier and button bits (ZQ_WindowEvent::State) as of the event being handled.
     virtual uint32_t getModifierState() = 0;
+    // The pointer's screen position; false when the window system cannot tell.
+    virtual bool getPointerPosition(int32_t& x, int32_t& y) = 0;
+    // A modal loop's wait: handles the events that are queued or arrive within timeoutMs. False when
+    // no event can arrive any more, so the loop must end.
+    virtual bool waitForEvents(int32_t timeoutMs) = 0;
 
     // The back end that new editor windows use; not owned.
     static ZQ_WindowBackend* current();

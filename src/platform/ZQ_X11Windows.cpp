@@ -7,6 +7,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -83,8 +84,29 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     }
     // The implicit grab of a pressed button is the capture; only its state is kept.
     void setCapture() override { captured = true; }
-    void releaseCapture() override { captured = false; }
+    void releaseCapture() override
+    {
+        captured = false;
+        if (!grabbed) return;
+        grabbed = false;
+        xcb_ungrab_pointer(owner.connection, XCB_CURRENT_TIME);
+        xcb_flush(owner.connection);
+    }
     bool hasCapture() const override { return captured; }
+    // Not owner events: the pointer's events over the editor's own windows come here too.
+    bool grabPointer() override
+    {
+        constexpr uint16_t events =
+            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+        Reply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(
+            owner.connection,
+            xcb_grab_pointer(owner.connection, 0, id, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr));
+        grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        if (grabbed) captured = true;
+        return grabbed;
+    }
     void getScreenOrigin(int32_t& x, int32_t& y) override
     {
         x = y = 0;
@@ -144,6 +166,7 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     uint8_t depth;
     uint32_t gc = 0;
     bool captured = false;
+    bool grabbed = false;
     uint32_t shmSegment = 0;
     void* shmData = nullptr;
     size_t shmBytes = 0;
@@ -501,6 +524,36 @@ void ZQ_X11Windows::dispatchEvents()
     }
 }
 
+bool ZQ_X11Windows::getPointerPosition(int32_t& x, int32_t& y)
+{
+    if (!connection) return false;
+    Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+    if (!pointer) return false;
+    x = pointer->root_x;
+    y = pointer->root_y;
+    return true;
+}
+
+bool ZQ_X11Windows::waitForEvents(int32_t timeoutMs)
+{
+    if (!connection) return false;
+    xcb_flush(connection);
+    // Events already read from the socket would not wake the poll.
+    if (deferred.empty())
+    {
+        if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection))
+            deferred.push_back(queued);
+        else
+        {
+            pollfd watched{getFd(), POLLIN, 0};
+            ::poll(&watched, 1, timeoutMs > 0 ? timeoutMs : 0);
+        }
+    }
+    dispatchEvents();
+    return connection && !xcb_connection_has_error(connection);
+}
+
 float ZQ_X11Windows::getScale()
 {
     if (hostScale > 0.0f) return hostScale;
@@ -602,6 +655,17 @@ void ZQ_X11Windows::handleEvent(void* raw)
         window = findWindow(reinterpret_cast<xcb_focus_in_event_t*>(generic)->event);
         event.type = ZQ_WindowEvent::SetFocus;
         break;
+    case XCB_FOCUS_OUT:
+    {
+        // A keyboard grab's start and end, or the focus going to a child, leave the focus with us.
+        auto* focus = reinterpret_cast<xcb_focus_out_event_t*>(generic);
+        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB ||
+            focus->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+            return;
+        window = findWindow(focus->event);
+        event.type = ZQ_WindowEvent::KillFocus;
+        break;
+    }
     case XCB_KEY_PRESS:
     {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(generic);
@@ -744,4 +808,11 @@ void ZQ_X11Windows::sendMotion(uintptr_t window, int32_t x, int32_t y, uint16_t 
     std::memcpy(event, &motion, sizeof motion);
     xcb_send_event(connection, 0, uint32_t(window), XCB_EVENT_MASK_POINTER_MOTION, event);
     xcb_flush(connection);
+}
+
+void ZQ_X11Windows::warpPointer(int32_t x, int32_t y)
+{
+    if (!connection) return;
+    checked(xcb_warp_pointer_checked(connection, XCB_NONE, root, 0, 0, 0, 0, int16_t(x), int16_t(y)).sequence,
+            "warp pointer");
 }

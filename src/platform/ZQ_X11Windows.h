@@ -44,6 +44,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     bool getSize(uintptr_t window, int32_t& width, int32_t& height) override;
     void resize(uintptr_t window, int32_t width, int32_t height) override;
     uint32_t getModifierState() override { return modifierState; }
+    bool getPointerPosition(int32_t& x, int32_t& y) override;
+    bool waitForEvents(int32_t timeoutMs) override;
 
     bool isConnected() const { return connection != nullptr; }
     int32_t getConnectionsOpened() const { return connectionsOpened; }
@@ -70,6 +72,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void sendButton(uintptr_t window, int32_t button, int32_t x, int32_t y, bool press);
     // A synthetic pointer move to x, y of the window with these button and modifier bits (X11 state).
     void sendMotion(uintptr_t window, int32_t x, int32_t y, uint16_t state);
+    // Moves the pointer to x, y of the screen, as the user would.
+    void warpPointer(int32_t x, int32_t y);
     // A drag of ours runs from some window of this connection.
     bool isDragging() const { return source.window != 0; }
 

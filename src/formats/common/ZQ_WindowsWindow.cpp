@@ -149,6 +149,7 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
     case ZQ_WindowEvent::Create:
     case ZQ_WindowEvent::Destroy:
     case ZQ_WindowEvent::Size:
+    case ZQ_WindowEvent::KillFocus:
         return 0;
     case ZQ_WindowEvent::SetFocus:
         if (ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr)
