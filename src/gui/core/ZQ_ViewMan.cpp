@@ -404,7 +404,7 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target})
+          &parseControl, &parseContainer, &textInput.target, &menuOwner})
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);

@@ -20,6 +20,8 @@
 namespace
 {
 constexpr size_t maxSubmitCode = 32;
+constexpr int32_t modifierAlt = 8;
+constexpr int32_t altPresetSteps = 100;
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -48,11 +50,14 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     switch (command)
     {
     case ZQ_FourCC("nepr"):
-        stepPreset(text, true);
-        break;
     case ZQ_FourCC("pvpr"):
-        stepPreset(text, false);
+    {
+        const bool forward = command == ZQ_FourCC("nepr");
+        // With Alt the timer goes on stepping, one preset a tick.
+        if (modifiers & modifierAlt) setPendingPresetSteps(forward ? altPresetSteps : -altPresetSteps);
+        stepPreset(text, forward);
         break;
+    }
     case ZQ_FourCC("undo"):
         undo();
         break;

@@ -449,12 +449,11 @@ void ZQ_View_Pane::copyAttributesTo(ZQ_ViewControl* clone)
 {
     auto* copy = dynamic_cast<ZQ_View_Pane*>(clone);
     if (!copy) return;
-    copy->setLayerName(0, layerNames[0]);
-    for (int32_t i = 1; i < numLayers; ++i)
-    {
-        copy->addLayer();
-        copy->setLayerName(i, layerNames[i]);
-    }
+    // The layers are copied without selecting each one, which would send its index to the copy's layer
+    // parameter and fold or unfold a collapsible copy: the copy stays on its first layer.
+    copy->numLayers = numLayers;
+    for (int32_t i = 0; i < numLayers; ++i)
+        copyName(copy->layerNames[i], layerNames[i]);
     copy->rackMember = rackMember;
     if (collapsible) copy->makeCollapsible();
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -135,6 +136,72 @@ TEST_F(CommandsTest, PresetStepsGoToTheNamedListOrPresets)
     perform("nepr", "Elsewhere");
     EXPECT_EQ(bridge.presets.calls, (std::vector<std::string>{"next", "previous"}));
     EXPECT_EQ(bridge.tuning.calls, std::vector<std::string>{"next"});
+}
+
+// A button that runs its command when pressed, as the editor's buttons do.
+class CommandButton : public TestControl
+{
+  public:
+    CommandButton(ZQ_ViewMan* viewMan, const char* code, const char* list)
+        : TestControl(viewMan, {0, 0, 20, 20}), code(code), list(list)
+    {
+    }
+    bool mouseDown(ZQ_Point, int32_t) override
+    {
+        getViewMan()->performCommand(fourCC(code), list, 0);
+        return true;
+    }
+
+  private:
+    const char* code;
+    const char* list;
+};
+
+TEST_F(CommandsTest, APresetStepPressedWithAltStepsOnceNowThenOneHundredTimesATick)
+{
+    constexpr int32_t alt = 8;
+    viewMan.getRootControl()->setVisible(true, ZQ_ViewControl::allLayers, false);
+    struct Case
+    {
+        const char* code;
+        int32_t modifiers;
+        const char* list;
+        const char* now;   // the step at once, on the named list
+        const char* later; // the timer's steps, on "Presets"
+        int32_t pending;
+    } cases[] = {{"nepr", alt, nullptr, "next", "next", 100},
+                 {"pvpr", alt, "Tuning", "previous", "previous", -100},
+                 {"nepr", alt | 1, nullptr, "next", "next", 100},
+                 {"nepr", 0, nullptr, "next", nullptr, 0},
+                 {"pvpr", 1, nullptr, "previous", nullptr, 0}};
+    for (const Case& c : cases)
+    {
+        auto* button = new CommandButton(&viewMan, c.code, c.list);
+        viewMan.getRootControl()->addChildControl(button);
+        button->setEditMode(false);
+        PresetListStandIn& stepped = c.list ? bridge.tuning : bridge.presets;
+        bridge.presets.calls.clear();
+        bridge.tuning.calls.clear();
+
+        viewMan.handleMouseDown({5, 5}, c.modifiers);
+        viewMan.handleMouseUp({5, 5}, c.modifiers);
+        EXPECT_EQ(stepped.calls, std::vector<std::string>{c.now}) << c.code << " " << c.modifiers;
+        EXPECT_EQ(viewMan.getPendingPresetSteps(), c.pending) << c.code << " " << c.modifiers;
+        stepped.calls.clear();
+        const size_t steps = c.later ? 100 : 0;
+        for (size_t tick = 1; tick <= 101; ++tick)
+        {
+            viewMan.timer();
+            ASSERT_EQ(bridge.presets.calls.size(), std::min(tick, steps)) << c.code << " " << c.modifiers;
+        }
+        if (c.later)
+        {
+            EXPECT_EQ(bridge.presets.calls.back(), c.later) << c.code;
+        }
+        EXPECT_EQ(viewMan.getPendingPresetSteps(), 0) << c.code;
+        button->unlink();
+        delete button;
+    }
 }
 
 TEST_F(CommandsTest, BrowserSwitchesActOnThePresetsList)

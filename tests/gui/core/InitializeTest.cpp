@@ -151,6 +151,22 @@ TEST_F(RootControlTest, TheNoGuiPaneShowsTheMessageTheHelpLinkAndTheSupportAddre
     EXPECT_EQ(named("MsgPane")->getBounds(), (ZQ_Rect{0, 0, 600, 400}));
 }
 
+TEST_F(RootControlTest, AskingForTheNoGuiPaneAnswersWhetherItIsShown)
+{
+    auto query = [this]
+    {
+        int32_t shown = -1;
+        viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageNoGuiQuery, 0, &shown);
+        return shown;
+    };
+    EXPECT_EQ(query(), 0);
+    viewMan.showNoGuiResourcesPane("Installation Issue: No GUI resources", false);
+    EXPECT_EQ(query(), 1);
+    viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageNoGuiQuery, 0, nullptr); // nowhere to answer
+    viewMan.resetRootControl(); // as a theme switch does
+    EXPECT_EQ(query(), 0);
+}
+
 TEST_F(RootControlTest, SetScriptPathFillsOnlyAnEmptySlotBelowScripts)
 {
     viewMan.setScriptPath(ZQ_ViewMan::pathInject, "Inject.txt");

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,15 @@ class ValueBridge : public DetachedBridge
         sent.push_back({index, *static_cast<const float*>(value)});
     }
     bool connect(ZQ_IControlPort*, int32_t, bool) override { return true; }
+    // The parameter of that ID among those the test hands in.
+    const ZQ_ParameterInfo* getParamInfo(int32_t index, bool) override
+    {
+        for (const ZQ_ParameterInfo& parameter : params)
+            if (parameter.ParamID == index) return &parameter;
+        return nullptr;
+    }
     std::map<int32_t, float> values;
+    std::span<const ZQ_ParameterInfo> params;
     std::vector<std::pair<int32_t, float>> sent;
 };
 
@@ -343,6 +352,61 @@ TEST_F(PaneTest, ACloneGetsTheLayersRackFlagAndCollapsibility)
     EXPECT_STREQ(copy->getLayerName(1), "-");
     EXPECT_TRUE(copy->isRackMember());
     EXPECT_TRUE(copy->isCollapsible());
+}
+
+// Through the control's clone, as the editor copies: a collapsible section with two pages, a child on
+// each and its page parameter, inside a parent it can shrink.
+TEST_F(PaneTest, ACloneOfAPaneHasItsPagesAndLeavesParentAndParametersAsTheyWere)
+{
+    viewMan.registerBuiltins();
+    ZQ_View_Pane* section = pane(root, {0, 0, 200, 400});
+    auto* original = dynamic_cast<ZQ_View_Pane*>(viewMan.createControl("CollPane", nullptr));
+    ASSERT_NE(original, nullptr);
+    original->setBounds({0, 100, 200, 100});
+    section->addChildControl(original);
+    original->setProperty("layer", 0, "Open");
+    original->setProperty("layer", 1, "-");
+    original->setProperty("RackMember", 0, "YES");
+    // Children that can be copied: made by their type's factory.
+    for (const uint32_t layers : {0x1u, 0x2u})
+        original->addChildControl(viewMan.createControl("Pane", nullptr), layers);
+    ZQ_ViewControl* onOpen = original->getFirstChildControl();
+    const ZQ_ParameterInfo pages[] = {parameterOfType(3, ZQ_PARAM_INTEGER), parameterOfType(4, ZQ_PARAM_INTEGER)};
+    bridge.values[3] = bridge.values[4] = 0.0f;
+    bridge.params = pages;
+    original->connectParameterPort(0, &pages[0]);
+    original->selectLayer(0);
+    bridge.sent.clear();
+    viewMan.setCloneMode(1); // the copy takes the next parameter
+
+    auto* copy = dynamic_cast<ZQ_View_Pane*>(original->clone(false, nullptr, 0, 150));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->getControlType(), "CollPane");
+    EXPECT_EQ(copy->getParentControl(), section);
+    EXPECT_EQ(copy->getBounds(), (ZQ_Rect{0, 250, 200, 100}));
+    EXPECT_EQ(copy->getNumLayers(), 2);
+    EXPECT_STREQ(copy->getLayerName(0), "Open");
+    EXPECT_STREQ(copy->getLayerName(1), "-");
+    EXPECT_TRUE(copy->isRackMember());
+    EXPECT_EQ(copy->getParamInfo(0), &pages[1]);
+    EXPECT_EQ(copy->getNumChildren(), 2);
+
+    // Copying sends no page to a parameter and folds nothing: the copy starts on its first page.
+    EXPECT_TRUE(bridge.sent.empty());
+    EXPECT_EQ(original->getCurrentLayer(), 0);
+    EXPECT_EQ(section->getBounds(), (ZQ_Rect{0, 0, 200, 400}));
+    EXPECT_EQ(copy->getCurrentLayer(), 0);
+    EXPECT_FALSE(copy->isCollapsed());
+    ZQ_ViewControl* copiedOpen = copy->getFirstChildControl();
+    ASSERT_NE(copiedOpen, nullptr);
+    EXPECT_EQ(copiedOpen->getLayerMask(), onOpen->getLayerMask());
+    EXPECT_TRUE(copiedOpen->isVisible());
+    EXPECT_FALSE(copiedOpen->getNextControl()->isVisible());
+
+    // The copy's pages work as the original's.
+    copy->selectLayer(1);
+    EXPECT_TRUE(copy->isCollapsed());
+    EXPECT_EQ(bridge.sent, (std::vector<std::pair<int32_t, float>>{{4, 1.0f}}));
 }
 
 TEST_F(PaneTest, EmbeddingMovesTheSenderOntoTheLayerUnlessThePaneIsSelectedOrInsideIt)
