@@ -30,4 +30,8 @@ class ZQ_GuiOwner
     virtual int32_t getGraphicsGamma() { return 2; }
     // An off-screen context of that size in device pixels, owned by the caller.
     virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
+
+    // Edit mode's status record 1 gets the subject and the text (null keeps the text) and is announced,
+    // not shown (state false): what a shape reports while one of its parameters is dragged.
+    virtual void setEditStatus(const char*, const char*) {}
 };

@@ -55,6 +55,7 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
     viewHost.setName("ViewHost");
     setHost(&viewHost);
     registrar = ZQ_View_ControlsRegistrar::getInstance();
+    registerShapeTypes();
     midiLearnSelection.fill(-1);
 
     if (viewInterface)

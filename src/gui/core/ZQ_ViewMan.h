@@ -215,9 +215,13 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void saveSetup();
     // The control's children as a block beside the current script, the control named "*placeholder*".
     virtual void saveControlScript(ZQ_ViewControl* control);
-    // Shapes a GRAPHIC line may create by its type; the shape classes register themselves.
+    // Shapes a GRAPHIC line may create by its type.
     using ShapeFactory = ZQ_Graphic* (*)(ZQ_ViewMan* viewMan, int32_t pathIndex, const char* name);
     static void registerShapeType(const char* type, ShapeFactory factory);
+    // Shapes: the built-in shape types, registered by every view manager's construction (once for the
+    // process); status record 1 for a shape whose parameter is being dragged.
+    static void registerShapeTypes();
+    void setEditStatus(const char* subject, const char* text) override;
     // A shape of a registered type on the current graphic path, added to the graphics; null for an
     // unknown type.
     ZQ_Graphic* makeShape(const char* type, const char* name);

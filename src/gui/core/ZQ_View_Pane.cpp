@@ -7,6 +7,7 @@
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "gui/graphics/ZQ_RoundRect.h"
 
 #include <bit>
 #include <cmath>
@@ -82,18 +83,16 @@ ZQ_ViewControl* ZQ_View_Pane::createRounded(ZQ_ViewMan* viewMan, const ZQ_Rect& 
     ZQ_Graphic* shape = viewMan->findGraphicAnyPath(roundRectName);
     if (!shape)
     {
-        // The shared shape starts with border and radius 0.1, as the rounded rect type makes it.
-        shape = viewMan->makeShape("rounded rect", roundRectName);
-        if (shape)
-        {
-            shape->readProperty("border", 0, "0.1");
-            shape->readProperty("radius", 0, "0.1");
-        }
-        else
-            ZQ_STD::logPrintf("no rounded rect shape for %s", pane->getName());
+        // The shared shape, border and radius 0.1, in the panes' default colours where they exist.
+        auto* made = new ZQ_RoundRect(viewMan, viewMan->getCurrentGraphicPath());
+        made->setName(roundRectName);
+        made->setColour(0, viewMan->findColour("defaultBackground"));
+        made->setColour(1, viewMan->findColour("defaultBorder"));
+        viewMan->addGraphic(made);
+        shape = made;
     }
     pane->graphics[0] = shape;
-    if (shape) shape->retain(pane, 0);
+    shape->retain(pane, 0);
     return pane;
 }
 

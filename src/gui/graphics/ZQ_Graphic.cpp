@@ -32,6 +32,16 @@ ZQ_Graphic::ZQ_Graphic(ZQ_GuiOwner* owner, int32_t themeIndex) : ZQ_GuiObject(ow
     changeObjectFlags(flagGraphic, 0);
 }
 
+int32_t ZQ_Graphic::getGraphicsCounter()
+{
+    return graphicsCount;
+}
+
+void ZQ_Graphic::setGraphicsCounter(int32_t count)
+{
+    graphicsCount = count;
+}
+
 void ZQ_Graphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     if (message == messageWriteScript && isPersistent())

@@ -81,6 +81,9 @@ class ZQ_Graphic : public ZQ_GuiObject
     virtual void readProperty(const char* propertyName, int32_t propertyId, const char* valueText);
 
     int32_t getThemeIndex() const { return themeIndex; }
+    // The process-wide count of constructed graphics that numbers the default names.
+    static int32_t getGraphicsCounter();
+    static void setGraphicsCounter(int32_t count);
     int32_t getUseCount() const { return useCount.load(std::memory_order_relaxed); }
     float getAdjustment(int32_t index) const;
     void setAdjustment(int32_t index, float value);
