@@ -154,6 +154,13 @@ uintptr_t ZQ_OffscreenWindows::createHostWindow(uintptr_t parent, int32_t width,
     return handle;
 }
 
+bool ZQ_OffscreenWindows::getWorkArea(uintptr_t window, ZQ_ScreenArea& area)
+{
+    if (!workArea || !find(window)) return false;
+    area = *workArea;
+    return true;
+}
+
 uintptr_t ZQ_OffscreenWindows::getWalkParent(uintptr_t window)
 {
     const Node* node = find(window);

@@ -38,6 +38,9 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     // What happens while a modal loop waits for events: the test's next step (events injected into the
     // pop-ups, the clock moved on).
     std::function<void()> whileWaiting;
+    uint32_t getDoubleClickTime() override { return doubleClickTime; }
+    // The work area of every window of this back end.
+    bool getWorkArea(uintptr_t window, ZQ_ScreenArea& area) override;
 
     // A window of the host (no class, no procedure) inside `parent`, 0 for a top-level one.
     uintptr_t createHostWindow(uintptr_t parent, int32_t width, int32_t height);
@@ -71,6 +74,9 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     // The clipboard and the selected text, shared by every window of this back end.
     std::optional<ZQ_ClipboardData> clipboard;
     std::optional<ZQ_ClipboardData> selection;
+    // The desktop's settings: none is a desktop that does not tell its work area.
+    uint32_t doubleClickTime = defaultDoubleClickTime;
+    std::optional<ZQ_ScreenArea> workArea;
 
   private:
     class Window;

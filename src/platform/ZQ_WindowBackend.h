@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <memory>
 
+// A rectangle of the screen in screen pixels.
+struct ZQ_ScreenArea
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class ZQ_WindowBackend
 {
   public:
@@ -39,6 +48,13 @@ class ZQ_WindowBackend
     // A modal loop's wait: handles the events that are queued or arrive within timeoutMs. False when
     // no event can arrive any more, so the loop must end.
     virtual bool waitForEvents(int32_t timeoutMs) = 0;
+
+    // The user's double-click time in milliseconds.
+    static constexpr uint32_t defaultDoubleClickTime = 400;
+    virtual uint32_t getDoubleClickTime() { return defaultDoubleClickTime; }
+    // The work area (the screen less the desktop's panels) of the monitor that shows the window; false
+    // when the window is on no monitor or the desktop does not say.
+    virtual bool getWorkArea(uintptr_t window, ZQ_ScreenArea& area) = 0;
 
     // The back end that new editor windows use; not owned.
     static ZQ_WindowBackend* current();

@@ -290,7 +290,7 @@ uint32_t ZQ_X11Windows::internAtom(const char* name)
 
 bool ZQ_X11Windows::open()
 {
-    int screenNumber = 0;
+    screenNumber = 0;
     connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection))
     {

@@ -46,6 +46,11 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     uint32_t getModifierState() override { return modifierState; }
     bool getPointerPosition(int32_t& x, int32_t& y) override;
     bool waitForEvents(int32_t timeoutMs) override;
+    // XSETTINGS "Net/DoubleClickTime" when a settings manager runs, else the default.
+    uint32_t getDoubleClickTime() override;
+    // _NET_WORKAREA of the current desktop within the RandR monitor that shows most of the window (the
+    // whole monitor when the desktop gives no work area; the screen without RandR monitors).
+    bool getWorkArea(uintptr_t window, ZQ_ScreenArea& area) override;
 
     bool isConnected() const { return connection != nullptr; }
     int32_t getConnectionsOpened() const { return connectionsOpened; }
@@ -148,7 +153,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     uint32_t actionOfEffect(uint32_t effect) const;
     uint32_t effectOfAction(uint32_t action) const;
     std::vector<uint32_t> readAtoms(uint32_t window, uint32_t property);
-    // The whole property's value and type, deleting it after reading.
+    // The whole property's value and type; take deletes it after reading.
+    std::optional<std::string> readProperty(uint32_t window, uint32_t property, uint32_t* type);
     std::optional<std::string> takeProperty(uint32_t window, uint32_t property, uint32_t* type);
     // Waits up to timeoutMs for an event that `wanted` takes; others wait for dispatchEvents, except
     // requests for our selections, which are answered at once.
@@ -171,6 +177,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     bool allowShm;
     xcb_connection_t* connection = nullptr;
     uint32_t root = 0;
+    int screenNumber = 0;
     uint32_t rootVisual = 0;
     uint8_t rootDepth = 0;
     uint32_t wmState = 0;

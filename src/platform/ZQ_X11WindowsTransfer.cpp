@@ -160,7 +160,7 @@ std::optional<std::string> ZQ_X11Windows::convertSelection(uint32_t window, uint
     }
 }
 
-std::optional<std::string> ZQ_X11Windows::takeProperty(uint32_t window, uint32_t property, uint32_t* type)
+std::optional<std::string> ZQ_X11Windows::readProperty(uint32_t window, uint32_t property, uint32_t* type)
 {
     std::string value;
     uint32_t offset = 0;
@@ -177,6 +177,13 @@ std::optional<std::string> ZQ_X11Windows::takeProperty(uint32_t window, uint32_t
         if (reply->bytes_after == 0) break;
         offset += uint32_t(length) / 4;
     }
+    return value;
+}
+
+std::optional<std::string> ZQ_X11Windows::takeProperty(uint32_t window, uint32_t property, uint32_t* type)
+{
+    std::optional<std::string> value = readProperty(window, property, type);
+    if (!value) return value;
     xcb_delete_property(connection, window, property);
     xcb_flush(connection);
     return value;

@@ -12,6 +12,7 @@ class ZQ_IViewControl;
 class ZQ_NativeWindow;
 class ZQ_Object;
 class ZQ_View_Interface;
+class ZQ_WindowsWindow;
 struct ZQ_ModuleInfo;
 namespace ZQ_Clipboard
 {
@@ -64,6 +65,9 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual void setRepaintCountdown(int32_t ticks) = 0;
     // The drawing context presents into this window; null detaches it.
     virtual void setPlatformWindow(ZQ_NativeWindow* window) = 0;
+    // The editor window that serves this view manager, once its drop target exists; null when it goes.
+    // A view manager that goes first detaches itself from the window (ZQ_WindowsWindow::detachViewMan).
+    virtual void setEditorWindow(ZQ_WindowsWindow*) {}
     // Copies the rectangle (window pixels) of the drawing context's pixel map to the window.
     virtual void present(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
 

@@ -69,6 +69,7 @@ ZQ_WindowsWindow::ZQ_WindowsWindow(int32_t width, int32_t height, uintptr_t pare
     {
         viewMan->setPlatformWindow(native.get());
         dropTarget = std::make_unique<ZQ_DropTarget>(*viewMan, *native);
+        viewMan->setEditorWindow(this);
     }
     native->startTimer(timerNumber, timerIntervalMs);
     native->setFocus();
@@ -78,12 +79,22 @@ ZQ_WindowsWindow::~ZQ_WindowsWindow()
 {
     if (!native) return;
     // The drawing context must not present into a window that is gone.
-    if (viewMan) viewMan->setPlatformWindow(nullptr);
+    if (viewMan)
+    {
+        viewMan->setEditorWindow(nullptr);
+        viewMan->setPlatformWindow(nullptr);
+    }
     dropTarget.reset();
     native->setUserData(nullptr);
     native.reset();
     if (--windowCount == 0 && !backend->unregisterClass(getClassName()))
         ZQ_STD::logPrintf("Can't unreg class %s", getClassName());
+}
+
+void ZQ_WindowsWindow::detachViewMan()
+{
+    dropTarget.reset();
+    viewMan = nullptr;
 }
 
 uintptr_t ZQ_WindowsWindow::getHandle() const

@@ -31,6 +31,8 @@ class ZQ_WindowsWindow
 
     // Makes the host's frame windows follow the editor's new size.
     void setSize(int32_t newWidth, int32_t newHeight);
+    // The view manager goes before the window: from now on no event and no drag reaches it.
+    void detachViewMan();
 
     ZQ_NativeWindow* getNativeWindow() const { return native.get(); }
     ZQ_DropTarget* getDropTarget() const { return dropTarget.get(); }

@@ -652,7 +652,16 @@ class ZQ_ViewMan : public ZQ_Object,
     // just past one.
     ZQ_Point snapToGrid(ZQ_Point point);
 
+    // The platform view manager: a view arms an outgoing drag of its items (null where the platform runs
+    // no drags), and the current preset is announced to the status display.
+    virtual ZQ_DragDrop::Session* startDragSession(ZQ_Clipboard::Initiator*) { return nullptr; }
+    virtual void announcePresetFolder() {}
+
   protected:
+    // For the platform view manager: its drag steps track the mouse, and its timer serves the timer
+    // clients before the tick of this class.
+    void setTracking(bool on) { tracking = on; }
+    void serveTimerClients() { runTimerClients(); }
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
     // Ends the text input: the target hears message 67 with the flag and the data.

@@ -1,0 +1,119 @@
+#pragma once
+// The view manager every format opens its editor with. It draws the control tree through the AGG screen
+// context, whose pixels the editor window shows; loads the image folder into graphics; tells double
+// clicks from presses and starts an armed drag past its threshold; and reaches the system clipboard,
+// the desktop's double-click time and the monitor's work area through the window layer.
+#include "gui/core/ZQ_ViewMan.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+class ZQ_AGG_Context;
+class ZQ_AGG_Graphic;
+class ZQ_DropTarget;
+class ZQ_MultiFrameGraphic;
+
+class ZQ_AGG_ViewMan : public ZQ_ViewMan
+{
+  public:
+    // Inside the root, an armed drag starts this long after the press and this far (Manhattan, GUI
+    // units) from it; outside at once.
+    static constexpr int64_t dragDelayNanoseconds = 250000000;
+    static constexpr float dragDistance = 10.0f;
+    // The window's paint asks for one full redraw this many ticks later (counting down to 1).
+    static constexpr int32_t fullRedrawTicks = 10;
+    static constexpr int32_t messagePresetName = 63;
+
+    // The host pointer goes to the base; the parent is the host's window, whose monitor the screen
+    // rectangle is read from.
+    ZQ_AGG_ViewMan(ZQ_View_Interface* viewInterface, int32_t ignored, void* host, uintptr_t parentWindow);
+    ~ZQ_AGG_ViewMan() override;
+
+    // The window's drops stop reaching this view manager.
+    void beforeDelete() override;
+    // The base decides the size; the screen context gets its pixel map and the fonts folder.
+    void initialize(ZQ_Rect& bounds) override;
+    virtual void prepareScreenContext();
+
+    // Mouse: a second press at the same window point within the double-click time is a double click.
+    bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
+    void handleMouseDrag(ZQ_Point point) override;
+    using ZQ_ViewMan::handleMouseUp;
+    // Ends the gesture and the drag session.
+    void handleMouseUp(ZQ_Point point, int32_t modifiers) override;
+    // True when the move started the system drag of an armed session.
+    bool mouseDragWithDragDrop(ZQ_Point point) override;
+    ZQ_DragDrop::Session* startDragSession(ZQ_Clipboard::Initiator* source) override;
+    void handleDragEnter(ZQ_DragDrop::Session& session) override;
+
+    // Clients, the delayed full redraw, then the base's tick; a nested call returns at once.
+    void timer() override;
+    void setRepaintCountdown(int32_t ticks) override { fullRedrawCountdown = ticks; }
+    int32_t getFullRedrawCountdown() const { return fullRedrawCountdown; }
+    void announcePresetFolder() override;
+
+    ZQ_Context* getDrawingContext() override;
+    ZQ_AGG_Context* getScreenContext() const { return screenContext.get(); }
+    // Off-screen, owned by the caller.
+    ZQ_Context* createContext(int32_t width, int32_t height) override;
+    virtual ZQ_AGG_Graphic* createGraphic(const std::filesystem::path& path, const char* name,
+                                          int32_t themeIndex);
+    // Every ".png" of the folder (empty: the Images path) and of its graphic-path folders; a graphic-path
+    // folder's subfolder only when named after the product; each subfolder of "Animations" and
+    // "Stickers" as one frame strip.
+    void loadGraphicsFromFolder(const std::filesystem::path& folder, int32_t themeIndex) override;
+
+    // UTF-8 text on the system clipboard; 0 without a window to own it.
+    int32_t copyTextToClipboard(const char* text) override;
+    // "" when the clipboard holds no text or its owner does not answer in time.
+    std::string getClipboardText() override;
+    // The work area of the monitor that shows the parent window, in screen pixels; empty when unknown.
+    ZQ_Rect getScreenRect() override;
+
+    // The editor window: the screen context presents into its native window, drags start from it.
+    void setPlatformWindow(ZQ_NativeWindow* window) override;
+    void setEditorWindow(ZQ_WindowsWindow* window) override;
+
+    // Text entry and the preset dialogs are not drawn yet: no field takes keys, so an input ends
+    // unchanged either way, and no preset is overwritten without an answer.
+    void cancelTextInput() override;
+    void commitTextInput() override;
+    bool askOverwritePreset(const char* name) override;
+
+    const ZQ_Rect& getWindowRect() const { return windowRect; }
+    uintptr_t getParentWindow() const { return parentWindow; }
+    ZQ_Point getPressPosition() const { return pressPosition; }
+    int64_t getPressTime() const { return pressTime; }
+
+  private:
+    // What one load of the image folder shares between its levels.
+    struct FolderScan
+    {
+        int32_t themeIndex = 0;
+        bool acceptFiles = true;
+        int32_t graphicPath = 0;
+        ZQ_MultiFrameGraphic* animation = nullptr;
+    };
+    void scanGraphicsFolder(FolderScan& scan, const std::filesystem::path& folder, const std::string& name,
+                            int32_t depth);
+    void scanSubfolder(FolderScan& scan, const std::filesystem::path& folder, const std::string& name,
+                       const std::string& entry, int32_t depth);
+    void addImageFile(FolderScan& scan, const std::filesystem::path& file, const std::string& entry,
+                      int32_t depth);
+    // Ends the session unless its system drag is still on its way (the window ends it then).
+    void resetDragSession();
+    static uint32_t getDoubleClickTime();
+
+    int32_t fullRedrawCountdown = 0;
+    std::unique_ptr<ZQ_AGG_Context> screenContext;
+    ZQ_Rect windowRect;
+    bool inTimer = false;
+    uintptr_t parentWindow;
+    uint32_t lastPressTick = 0;
+    ZQ_Point lastPressPoint;
+    ZQ_Point pressPosition;
+    int64_t pressTime = 0;
+    ZQ_WindowsWindow* editorWindow = nullptr;
+    ZQ_DropTarget* dropTarget = nullptr;
+};

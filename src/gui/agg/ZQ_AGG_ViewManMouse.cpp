@@ -1,0 +1,93 @@
+// Presses and double clicks, the threshold of an armed drag, the end of a gesture and the sessions of
+// outgoing and incoming drags.
+#include "gui/agg/ZQ_AGG_ViewMan.h"
+
+#include "formats/common/ZQ_DropTarget.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_Clock.h"
+#include "platform/ZQ_WindowBackend.h"
+
+#include <cmath>
+
+uint32_t ZQ_AGG_ViewMan::getDoubleClickTime()
+{
+    ZQ_WindowBackend* backend = ZQ_WindowBackend::current();
+    return backend ? backend->getDoubleClickTime() : ZQ_WindowBackend::defaultDoubleClickTime;
+}
+
+bool ZQ_AGG_ViewMan::handleMouseDown(ZQ_Point point, int32_t modifiers)
+{
+    const uint32_t now = ZQ_Clock::getTickCount();
+    // The press fields stay as they were, so a third press within the time of the first is a double
+    // click again.
+    if (point.x == lastPressPoint.x && point.y == lastPressPoint.y &&
+        uint32_t(now - lastPressTick) <= getDoubleClickTime())
+    {
+        handleDoubleClick(point, modifiers);
+        return false;
+    }
+    pressPosition = toGUIPoint(point);
+    pressTime = ZQ_Clock::getNanoseconds();
+    lastPressPoint = point;
+    lastPressTick = now;
+    return ZQ_ViewMan::handleMouseDown(point, modifiers);
+}
+
+void ZQ_AGG_ViewMan::handleMouseDrag(ZQ_Point point)
+{
+    mouseDragWithDragDrop(point);
+}
+
+bool ZQ_AGG_ViewMan::mouseDragWithDragDrop(ZQ_Point point)
+{
+    bool started = false;
+    const ZQ_DragDrop::SessionCore& session = *getDragSession().getCore();
+    if (session.clipboard.initiator)
+    {
+        const ZQ_Point p = toGUIPoint(point);
+        const ZQ_ViewControl* root = getRootControl();
+        const ZQ_Rect bounds = root ? root->getBounds() : ZQ_Rect{};
+        const bool inside = p.x >= bounds.x && p.x <= bounds.x + bounds.w && p.y >= bounds.y &&
+                            p.y <= bounds.y + bounds.h;
+        const bool farEnough = ZQ_Clock::getNanoseconds() - pressTime >= dragDelayNanoseconds &&
+                               std::fabs(p.y - pressPosition.y) + std::fabs(p.x - pressPosition.x) >= dragDistance;
+        if ((!inside || farEnough) && session.state == ZQ_DragDrop::SessionCore::Armed && dropTarget)
+        {
+            dropTarget->performSystemDrag();
+            started = true;
+        }
+    }
+    ZQ_ViewMan::handleMouseDrag(point);
+    return started;
+}
+
+void ZQ_AGG_ViewMan::handleMouseUp(ZQ_Point point, int32_t modifiers)
+{
+    ZQ_ViewMan::handleMouseUp(point, modifiers);
+    resetDragSession();
+}
+
+void ZQ_AGG_ViewMan::resetDragSession()
+{
+    // This window system's drag ends on the host's loop, after the release: the window resets the
+    // session then.
+    if (dropTarget && dropTarget->isInSystemDrag()) return;
+    getDragSession().getCore()->reset();
+}
+
+ZQ_DragDrop::Session* ZQ_AGG_ViewMan::startDragSession(ZQ_Clipboard::Initiator* source)
+{
+    ZQ_DragDrop::SessionCore& session = *getDragSession().getCore();
+    session.clipboard.clear();
+    session.fileCount = 0;
+    session.clipboard.initiator = source;
+    session.state = ZQ_DragDrop::SessionCore::Armed;
+    setTracking(true);
+    return &getDragSession();
+}
+
+void ZQ_AGG_ViewMan::handleDragEnter(ZQ_DragDrop::Session& session)
+{
+    ZQ_ViewMan::handleDragEnter(session);
+    setTracking(true);
+}

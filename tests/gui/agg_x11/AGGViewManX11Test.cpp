@@ -1,0 +1,174 @@
+// The platform view manager over a child editor in an X server: the clipboard with another client, the
+// settings manager's double-click time and the desktop's work area.
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "gui/agg/ZQ_AGG_ViewMan.h"
+#include "gui/core/InputTestSupport.h"
+#include "platform/ZQ_X11Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int32_t editorWidth = 200, editorHeight = 150;
+
+intptr_t peerProcedure(ZQ_NativeWindow*, const ZQ_WindowEvent&)
+{
+    return 0;
+}
+
+// Another client of the same server, speaking X directly: a settings manager or a window manager.
+class Desktop
+{
+  public:
+    Desktop() : connection(xcb_connect(nullptr, nullptr))
+    {
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~Desktop()
+    {
+        xcb_delete_property(connection, root, atom("_NET_WORKAREA"));
+        xcb_destroy_window(connection, window);
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+    }
+    // Owns the screen's settings selection with one integer setting, byte order LSB first.
+    void runSettingsManager(const std::string& name, int32_t value)
+    {
+        std::string bytes(4, '\0');
+        auto card32 = [&bytes](uint32_t v)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes += char(v >> (8 * i));
+        };
+        card32(1); // serial
+        card32(1); // one setting
+        bytes += '\0';
+        bytes += '\0';
+        bytes += char(name.size() & 0xff);
+        bytes += char(name.size() >> 8);
+        bytes += name + std::string((4 - name.size() % 4) % 4, '\0');
+        card32(0); // last change
+        card32(uint32_t(value));
+        const xcb_atom_t settings = atom("_XSETTINGS_SETTINGS");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, settings, settings, 8,
+                            uint32_t(bytes.size()), bytes.data());
+        xcb_set_selection_owner(connection, window, atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+        sync();
+    }
+    void setWorkArea(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+    {
+        const uint32_t area[4] = {x, y, width, height};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 32,
+                            4, area);
+        sync();
+    }
+
+  private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return found;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+    xcb_connection_t* connection;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;
+};
+
+class AGGViewManX11Test : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+        backend = std::make_unique<ZQ_X11Windows>();
+        ZQ_WindowBackend::setCurrent(backend.get());
+        host = backend->createTopLevel(editorWidth, editorHeight, 40, 30);
+        viewMan = std::make_unique<ZQ_AGG_ViewMan>(&bridge, 0, nullptr, host);
+        viewMan->addControl(new TestControl(viewMan.get(), {0, 0, editorWidth, editorHeight}), 0);
+        window = std::make_unique<ZQ_WindowsWindow>(editorWidth, editorHeight, host, viewMan.get(), backend.get());
+        ASSERT_NE(window->getHandle(), 0u);
+        backend->sync();
+    }
+    void TearDown() override
+    {
+        if (viewMan) viewMan->beforeDelete();
+        viewMan.reset();
+        window.reset();
+        ZQ_WindowBackend::setCurrent(nullptr);
+        if (backend) backend->destroyWindow(host);
+    }
+
+    std::unique_ptr<ZQ_X11Windows> backend;
+    uintptr_t host = 0;
+    InputBridge bridge;
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+};
+} // namespace
+
+TEST_F(AGGViewManX11Test, AnEmptyClipboardPastesNothingAndCopiedTextPastesBack)
+{
+    EXPECT_EQ(viewMan->getClipboardText(), "");
+    EXPECT_EQ(viewMan->copyTextToClipboard("Grüße"), 1);
+    EXPECT_EQ(viewMan->getClipboardText(), "Grüße");
+
+    // Another client sees the same text.
+    ZQ_X11Windows other;
+    ASSERT_TRUE(other.registerClass("peer", &peerProcedure));
+    const uintptr_t otherTop = other.createTopLevel(10, 10, 300, 0);
+    {
+        std::unique_ptr<ZQ_NativeWindow> peer = other.createWindow("peer", otherTop, 10, 10);
+        ASSERT_NE(peer, nullptr);
+        std::optional<ZQ_ClipboardData> pasted;
+        // The editor answers the request on its own loop; pump both sides until the text is there.
+        for (int32_t attempt = 0; attempt < 50 && !(pasted && pasted->text); ++attempt)
+        {
+            backend->dispatchEvents();
+            pasted = peer->getClipboard(false, 20);
+        }
+        ASSERT_TRUE(pasted && pasted->text);
+        EXPECT_EQ(*pasted->text, "Grüße");
+    }
+    other.destroyWindow(otherTop);
+    other.unregisterClass("peer");
+}
+
+TEST_F(AGGViewManX11Test, TheDoubleClickTimeComesFromTheSettingsManager)
+{
+    EXPECT_EQ(backend->getDoubleClickTime(), 400u) << "no settings manager runs";
+    Desktop desktop;
+    desktop.runSettingsManager("Net/DoubleClickTime", 250);
+    EXPECT_EQ(backend->getDoubleClickTime(), 250u);
+}
+
+TEST_F(AGGViewManX11Test, TheScreenRectangleIsTheWorkAreaWithinTheParentsMonitor)
+{
+    // Xvfb's one monitor is the 640 x 480 screen; without a window manager there is no work area.
+    ZQ_Rect screen = viewMan->getScreenRect();
+    EXPECT_EQ(std::make_pair(screen.w, screen.h), std::make_pair(640.0f, 480.0f));
+    Desktop desktop;
+    desktop.setWorkArea(0, 32, 640, 448);
+    screen = viewMan->getScreenRect();
+    EXPECT_EQ(std::make_pair(screen.x, screen.y), std::make_pair(0.0f, 32.0f));
+    EXPECT_EQ(std::make_pair(screen.w, screen.h), std::make_pair(640.0f, 448.0f));
+    // A window off every monitor has no screen rectangle.
+    const uintptr_t away = backend->createTopLevel(20, 20, 2000, 2000);
+    InputBridge otherBridge;
+    ZQ_AGG_ViewMan offScreen(&otherBridge, 0, nullptr, away);
+    EXPECT_EQ(offScreen.getScreenRect().w, 0.0f);
+    backend->destroyWindow(away);
+}
