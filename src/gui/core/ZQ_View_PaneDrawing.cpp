@@ -8,12 +8,14 @@
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "gui/graphics/ZQ_RoundRect.h"
 
 #include <cstdio>
 
 namespace
 {
 constexpr float borderWidth = 0.8f;
+constexpr float highlightWidth = 2.0f;
 constexpr float decorationFontSize = 12.0f;
 constexpr int32_t centred = 1;
 
@@ -56,6 +58,13 @@ void ZQ_View_Pane::draw(ZQ_Context* context)
     {
         context->setPaintColour(colours[slotBorder]);
         context->strokeRect({inner.x + 0.5f, inner.y + 0.5f, inner.w - 1.0f, inner.h - 1.0f}, borderWidth);
+    }
+    if (highlight && radius > 0.0f)
+    {
+        ZQ_Point outline[maxRoundRectPoints];
+        const int32_t count =
+            makeRoundRectPoints(outline, {inner.x + 1.0f, inner.y + 1.0f, inner.w - 2.0f, inner.h - 2.0f}, radius);
+        context->strokePolylineWithColour(outline, count, highlightWidth, true, highlight);
     }
 }
 

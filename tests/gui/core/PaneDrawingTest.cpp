@@ -456,3 +456,22 @@ TEST_F(PaneDrawingTest, ASurfaceWithoutAParentHasNoLayer)
     EXPECT_EQ(lonely.getDrawBounds().w, 10.0f);
     EXPECT_EQ(lonely.getObjectFlags() & ZQ_GuiObject::flagSurface, ZQ_GuiObject::flagSurface);
 }
+
+TEST_F(PaneDrawingTest, ARoundedHighlightIsAnOutlineWithRoundCorners)
+{
+    ZQ_View_Pane* rounded = pane(false);
+    rounded->setProperty("layer", 1, "Two");
+    rounded->setProperty("Radius", 0, "12");
+    rounded->setColour(colour(0x0000FFFFu), ZQ_View_Pane::slotBackHighlight);
+    rounded->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 1, (void*)"Two");
+    paintTree();
+    EXPECT_EQ(pixel(100, 51), bluePixel); // the top edge, 1 inside the pane
+    EXPECT_EQ(pixel(51, 100), bluePixel);
+    EXPECT_EQ(pixel(51, 51), redPixel); // the corner is cut
+    EXPECT_EQ(pixel(100, 100), redPixel);
+
+    rounded->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 0, (void*)"Two");
+    freshTarget();
+    paintTree();
+    EXPECT_EQ(pixel(100, 51), redPixel);
+}
