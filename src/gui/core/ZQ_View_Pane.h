@@ -142,6 +142,9 @@ class ZQ_View_Pane : public ZQ_ViewControl
     ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const SlotSetup& slots);
     // A layer's name, at most 31 characters; null outside the 32 layers.
     char* layerNameBuffer(int32_t index);
+    // The edit menu as far as racks share it: the title when a pop-up, the control's entries, "embed to
+    // Layer" while there is a selection, "rename" of the current layer, "movable" and "hideOnInit".
+    void addEditMenuHead(ZQ_Point point, bool asPopup);
 
   private:
     // The current layer's background graphic, else layer 0's.

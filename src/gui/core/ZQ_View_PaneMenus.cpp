@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -65,6 +66,21 @@ uint32_t tickedWhen(bool on)
 void addSeparator(ZQ_ViewMan* viewMan, int32_t menu)
 {
     viewMan->addMenuItem(menu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+}
+
+struct Toggle
+{
+    const char* text;
+    int32_t command;
+    bool on;
+};
+
+// Checkable entries of the edit menu's top level.
+void addToggles(ZQ_ViewMan* viewMan, std::initializer_list<Toggle> toggles)
+{
+    for (const Toggle& toggle : toggles)
+        viewMan->addMenuItem(0, code(cmdControlSpecific, toggle.command), toggle.text, nullptr,
+                             tickedWhen(toggle.on), nullptr);
 }
 
 bool antialiasingOn(ZQ_ViewMan* viewMan)
@@ -193,39 +209,11 @@ bool ZQ_View_Pane::contextMenuCommand(int32_t command, int32_t index)
 bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
 {
     if (!viewMan) return false;
-    if (asPopup)
-    {
-        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
-        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
-    }
-    ZQ_ViewControl::buildEditMenu(point, false);
-    if (viewMan->getFirstSelected())
-    {
-        addSeparator(viewMan, 0);
-        const int32_t selection = viewMan->addSubMenu(0, "Selection", nullptr, false);
-        viewMan->addMenuItem(selection, code(cmdControlSpecific, paneEmbedToLayer), "embed to Layer", nullptr, 0,
-                             nullptr);
-    }
-    addSeparator(viewMan, 0);
-    char renameText[ZQ_ViewMan::menuTextSize];
-    std::snprintf(renameText, sizeof renameText, "rename %s", layerNames[currentLayer]);
-    viewMan->addMenuItem(0, code(cmdControlSpecific, paneRenameLayer), renameText, nullptr, ZQ_Menu::flagCopiedText,
-                         nullptr);
-    addSeparator(viewMan, 0);
-    const struct
-    {
-        const char* text;
-        int32_t command;
-        bool on;
-    } toggles[] = {{"movable", paneMovable, movable},
-                   {"hideOnInit", paneHideOnInit, hideOnInit},
-                   {"RackMember", paneRackMember, rackMember},
-                   {"collapsible", paneCollapsible, collapsible},
-                   {"keepOffscreenCached", paneKeepCached, keepOffscreenCached},
-                   {"filtersOnBackground", paneFiltersOnBackground, filtersOnBackground}};
-    for (const auto& toggle : toggles)
-        viewMan->addMenuItem(0, code(cmdControlSpecific, toggle.command), toggle.text, nullptr,
-                             tickedWhen(toggle.on), nullptr);
+    addEditMenuHead(point, asPopup);
+    addToggles(viewMan, {{"RackMember", paneRackMember, rackMember},
+                         {"collapsible", paneCollapsible, collapsible},
+                         {"keepOffscreenCached", paneKeepCached, keepOffscreenCached},
+                         {"filtersOnBackground", paneFiltersOnBackground, filtersOnBackground}});
     const int32_t blendMenu = viewMan->addSubMenu(0, "Blendmode", nullptr, false);
     for (int32_t mode = 0; mode < numBlendModes; ++mode)
         viewMan->addMenuItem(blendMenu, code(cmdControlSpecific, paneBlendModes + mode), blendModeNames[mode],
@@ -245,6 +233,30 @@ bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
     for (const auto& operation : operations)
         viewMan->addMenuItem(0, code(cmdControlSpecific, operation.command), operation.text, nullptr, 0, nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
+}
+
+void ZQ_View_Pane::addEditMenuHead(ZQ_Point point, bool asPopup)
+{
+    if (asPopup)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_ViewControl::buildEditMenu(point, false);
+    if (viewMan->getFirstSelected())
+    {
+        addSeparator(viewMan, 0);
+        const int32_t selection = viewMan->addSubMenu(0, "Selection", nullptr, false);
+        viewMan->addMenuItem(selection, code(cmdControlSpecific, paneEmbedToLayer), "embed to Layer", nullptr, 0,
+                             nullptr);
+    }
+    addSeparator(viewMan, 0);
+    char renameText[ZQ_ViewMan::menuTextSize];
+    std::snprintf(renameText, sizeof renameText, "rename %s", layerNames[currentLayer]);
+    viewMan->addMenuItem(0, code(cmdControlSpecific, paneRenameLayer), renameText, nullptr, ZQ_Menu::flagCopiedText,
+                         nullptr);
+    addSeparator(viewMan, 0);
+    addToggles(viewMan, {{"movable", paneMovable, movable}, {"hideOnInit", paneHideOnInit, hideOnInit}});
 }
 
 bool ZQ_View_Pane::editCommand(int32_t command)

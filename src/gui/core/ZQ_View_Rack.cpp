@@ -284,15 +284,26 @@ void ZQ_View_Rack::mouseWheel(int32_t amount, int32_t)
 bool ZQ_View_Rack::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    if (menuType == 0 && (entry->value & 0xFFFF) == controlSpecific)
+    const bool ownEntry = (entry->value & 0xFFFF) == controlSpecific;
+    const int32_t entryIndex = entry->value >> 16;
+    if (menuType == 0 && ownEntry)
     {
-        const int32_t entryIndex = entry->value >> 16;
         if (entryIndex == autoScrollEntry) scrollMode = scrollMode == scrollAuto ? scrollNone : scrollAuto;
         if (entryIndex == selectedOnTopEntry)
             scrollMode = scrollMode == scrollSelectedOnTop ? scrollNone : scrollSelectedOnTop;
         return true;
     }
+    // The edit entries the rack shares with the pane: movable, embed, hideOnInit, rename.
+    if (menuType == ZQ_ViewMan::editMenuType && ownEntry)
+        return entryIndex >= 1 && entryIndex <= 4 ? ZQ_View_Pane::menuCommand(point, menuType, chosen, entry) : true;
     return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
+}
+
+bool ZQ_View_Rack::buildEditMenu(ZQ_Point point, bool asPopup)
+{
+    if (!viewMan) return false;
+    addEditMenuHead(point, asPopup);
+    return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
 void ZQ_View_Rack::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
@@ -360,8 +371,10 @@ void ZQ_View_Rack::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
         ZQ_View_Pane::receiveMessage(sender, message, param, data);
         return;
     case messageRenamed:
+        // A unit renamed from the edit menu takes the typed text as the pane's layer does.
         redraw();
-        break;
+        ZQ_View_Pane::receiveMessage(sender, message, param, data);
+        return;
     case messageViewInitialized:
         if (isHideOnInit()) setVisible(false, allLayers, false);
         break;

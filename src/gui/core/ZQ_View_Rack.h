@@ -51,6 +51,8 @@ class ZQ_View_Rack : public ZQ_View_Pane
     void mouseUp(ZQ_Point) override {}
     void mouseWheel(int32_t amount, int32_t modifiers) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
+    // In edit mode: the title, the control's entries, "embed to Layer", "rename", "movable", "hideOnInit".
+    bool buildEditMenu(ZQ_Point point, bool asPopup) override;
 
     // Drawing: the units are clipped to the rack.
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -373,4 +374,42 @@ TEST_F(RackTest, TheEditorCreatesRacksByTypeNameAndMembersFindThem)
     made->addChildControl(member);
     FillControl* knob = add(member, {0, 0, 10, 10});
     EXPECT_EQ(knob->findParentRack(), made);
+}
+
+TEST_F(RackTest, TheEditMenuOffersTheUnitsNameMovableAndHideOnInitOnly)
+{
+    ZQ_View_Rack* column = rack({0, 0, 200, 300});
+    units(column, {100});
+    column->setEditMode(true);
+    viewMan.setEditMode(true);
+    auto edit = [&](const char* choice) {
+        viewMan.menuChoice = choice;
+        column->buildEditMenu({}, true);
+    };
+    edit("");
+    const std::vector<std::string> top = viewMan.lastMenu().texts();
+    for (const char* entry : {"rename RackUnit 1", "movable", "hideOnInit"})
+        EXPECT_NE(std::find(top.begin(), top.end(), entry), top.end()) << entry;
+    for (const char* entry : {"RackMember", "collapsible", "Blendmode", "un-cache", "save to file"})
+        EXPECT_EQ(std::find(top.begin(), top.end(), entry), top.end()) << entry;
+    EXPECT_EQ(top.front(), column->getName());
+
+    edit("movable");
+    EXPECT_TRUE(column->isMovable());
+    edit("hideOnInit");
+    EXPECT_TRUE(column->isHideOnInit());
+    EXPECT_TRUE(viewMan.lastMenu().entry("hideOnInit") && !viewMan.lastMenu().entry("hideOnInit")->isChecked());
+
+    edit("rename RackUnit 1");
+    viewMan.typed = "Echo";
+    viewMan.commitTextInput();
+    EXPECT_STREQ(column->getLayerName(0), "Echo");
+    EXPECT_STRNE(column->getName(), "Echo");
+
+    // The selection goes into the current unit.
+    ZQ_ViewControl* chosen = add(root, {300, 250, 10, 10});
+    viewMan.selectControl(chosen, true);
+    edit("Selection > embed to Layer");
+    EXPECT_EQ(chosen->getParentControl(), column);
+    EXPECT_EQ(chosen->getLayerMask(), 1u);
 }
