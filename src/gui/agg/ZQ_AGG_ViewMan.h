@@ -11,6 +11,7 @@
 
 class ZQ_AGG_Context;
 class ZQ_AGG_Graphic;
+class ZQ_AGG_PopupMenu;
 class ZQ_DropTarget;
 class ZQ_MultiFrameGraphic;
 
@@ -71,6 +72,12 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // The work area of the monitor that shows the parent window, in screen pixels; empty when unknown.
     ZQ_Rect getScreenRect() override;
 
+    // The drawn pop-up menu of the table at the pointer, on the work area (options bit 4 shows the
+    // alternates); its choice (0 for none) is dispatched and the menu ended. Always false.
+    bool showMenu(int32_t ignored, int32_t options) override;
+    // The menu showMenu runs now, or null.
+    const ZQ_AGG_PopupMenu* getShownMenu() const { return shownMenu; }
+
     // The editor window: the screen context presents into its native window, drags start from it.
     void setPlatformWindow(ZQ_NativeWindow* window) override;
     void setEditorWindow(ZQ_WindowsWindow* window) override;
@@ -116,4 +123,5 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     int64_t pressTime = 0;
     ZQ_WindowsWindow* editorWindow = nullptr;
     ZQ_DropTarget* dropTarget = nullptr;
+    ZQ_AGG_PopupMenu* shownMenu = nullptr;
 };
