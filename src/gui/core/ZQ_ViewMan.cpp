@@ -527,7 +527,7 @@ void ZQ_ViewMan::timer()
     insideTimer = true;
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
-    startImageLoaderWhenReady();
+    serveImageLoader();
     if (imagesLoadedRepaint.exchange(false)) repaintAll();
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {

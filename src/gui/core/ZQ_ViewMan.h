@@ -469,7 +469,9 @@ class ZQ_ViewMan : public ZQ_Object,
     void getPreferenceDescriptions(Descriptions& list) override;
     void notifyPreferenceChanged(const char* key, const char* value) override;
     bool handlesPreference(const char* key) override;
-    // 0 "brighter" to 4 "darker"; 2 when nothing valid is stored.
+    // 0 "brighter" to 4 "darker"; 2 when nothing valid is stored. The store is the editor thread's: the
+    // image loader's thread gets the index that thread last took (when the loader starts, on every tick
+    // while it runs, and when the preference changes).
     virtual int32_t getGraphicsGamma();
     virtual void setGraphicsGamma(int32_t index);
     virtual void showPreferencesPane();
@@ -831,7 +833,7 @@ class ZQ_ViewMan : public ZQ_Object,
     std::unique_ptr<ZQ_IArchiveReceiver> dropReceiver;
     std::vector<std::unique_ptr<ZQ_IArchiveReceiver>> busyDropReceivers;
     bool editorEnabled = false;
-    bool editMode = false;
+    std::atomic<bool> editMode{false};
     bool constructionHistory = false;
     bool liveScale = true;
     bool firstClick = true;
@@ -881,7 +883,15 @@ class ZQ_ViewMan : public ZQ_Object,
     std::condition_variable imageLoaderWake;
     std::vector<ZQ_Graphic*> imageWork;
     std::thread imageLoader;
-    void startImageLoaderWhenReady();
+    // What the images ask while the loader decodes them: edit mode (atomic, above) and this.
+    std::atomic<int32_t> loaderGraphicsGamma{2};
+    bool isImageLoaderThread() const;
+    // The index a stored graphics-gamma text names (an option name or a number 0 to 4), -1 for none.
+    static int32_t graphicsGammaIndex(const char* stored);
+    // The timer's step: takes the graphics gamma for a running loader, or starts the loader once armed and
+    // the preset database is ready.
+    void serveImageLoader();
+    void takeGraphicsGammaForLoader();
     // One message 127 to each queued graphic; those that did no work leave the list.
     void sendImageWork(int32_t& counter);
     // Parse position: the control named or made last and the nearest container at or above it.

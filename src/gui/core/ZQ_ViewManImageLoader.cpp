@@ -1,6 +1,7 @@
 // The image loader: a worker thread that asks the queued graphics to decode their images piece by
-// piece, after the editor has opened. The list of graphics with pending work is the only thing it
-// shares with the editor's thread, under its own lock; the view host is never walked from here.
+// piece, after the editor has opened. It shares with the editor's thread the list of graphics with
+// pending work, under its own lock, and what the images ask while decoding (edit mode and the graphics
+// gamma the editor's thread took), atomic; the view host is never walked from here.
 #include "gui/core/ZQ_ViewMan.h"
 
 #include "foundation/ZQ_Log.h"
@@ -15,7 +16,22 @@ namespace
 constexpr auto startDelay = std::chrono::milliseconds(500);
 constexpr auto passDelay = std::chrono::milliseconds(10);
 constexpr int32_t initialWork = 10;
+constexpr int32_t neutralGamma = 2;
+
+// The view manager whose loader runs on this thread.
+thread_local const ZQ_ViewMan* loaderOf = nullptr;
 } // namespace
+
+bool ZQ_ViewMan::isImageLoaderThread() const
+{
+    return loaderOf == this;
+}
+
+void ZQ_ViewMan::takeGraphicsGammaForLoader()
+{
+    const int32_t index = graphicsGammaIndex(getPreference("AllViews", "Graphics Gamma", 0));
+    loaderGraphicsGamma = index >= 0 ? index : neutralGamma;
+}
 
 void ZQ_ViewMan::queueImageWork(ZQ_Graphic* graphic)
 {
@@ -30,11 +46,17 @@ size_t ZQ_ViewMan::getNumQueuedImageWork() const
     return imageWork.size();
 }
 
-void ZQ_ViewMan::startImageLoaderWhenReady()
+void ZQ_ViewMan::serveImageLoader()
 {
+    if (imageLoaderRunning)
+    {
+        takeGraphicsGammaForLoader();
+        return;
+    }
     uint8_t idle = 0;
     if (!presetDatabaseReady || !loadImagesPending || !imageLoaderRunning.compare_exchange_strong(idle, 1)) return;
     loadImagesPending = false;
+    takeGraphicsGammaForLoader();
     // An earlier loader has cleared the running byte and is ending.
     if (imageLoader.joinable()) imageLoader.join();
     imageLoader = std::thread(&ZQ_ViewMan::imageLoaderThread, this);
@@ -68,6 +90,7 @@ void ZQ_ViewMan::imageLoaderThread(ZQ_ViewMan* viewMan)
 {
     ZQ_STD::setThreadName(imageLoaderName);
     if (!viewMan) return;
+    loaderOf = viewMan;
     // Sleeps end early when the loader is stopped.
     auto sleepFor = [viewMan](std::chrono::milliseconds delay)
     {

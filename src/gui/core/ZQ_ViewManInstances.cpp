@@ -290,6 +290,8 @@ void ZQ_ViewMan::notifyPreferenceChanged(const char* key, const char* value)
 {
     if (same(key, "Graphics Gamma"))
     {
+        // Images the loader decodes from now on get the new gamma as well.
+        takeGraphicsGammaForLoader();
         if (firstGraphic) firstGraphic->reload(true);
         repaintAll();
         return;
@@ -330,19 +332,27 @@ float ZQ_ViewMan::getGUIScaleStep(int32_t index)
     return index >= 0 && index < numGUIScaleSteps ? guiScales[index] : 1.0f;
 }
 
+int32_t ZQ_ViewMan::graphicsGammaIndex(const char* stored)
+{
+    if (!stored) return -1;
+    const int32_t named = findOption(ZQ_PreferenceOptionTexts::gamma, stored);
+    if (named >= 0) return named;
+    char* end = nullptr;
+    const long number = std::strtol(stored, &end, 10);
+    return end != stored && *end == 0 && number >= 0 && number <= 4 ? int32_t(number) : -1;
+}
+
 int32_t ZQ_ViewMan::getGraphicsGamma()
 {
+    if (isImageLoaderThread()) return loaderGraphicsGamma.load();
     const char* stored = getPreference("AllViews", "Graphics Gamma", 0);
     if (!stored)
     {
         ZQ_STD::logPrintf("ALERT! int\tZQ_ViewMan::getGraphicsGamma() value undefined");
         return 2;
     }
-    const int32_t named = findOption(ZQ_PreferenceOptionTexts::gamma, stored);
-    if (named >= 0) return named;
-    char* end = nullptr;
-    const long number = std::strtol(stored, &end, 10);
-    if (end != stored && *end == 0 && number >= 0 && number <= 4) return int32_t(number);
+    const int32_t index = graphicsGammaIndex(stored);
+    if (index >= 0) return index;
     ZQ_STD::logPrintf("ALERT! int\tZQ_ViewMan::getGraphicsGamma() undefined value");
     return 2;
 }
