@@ -1,0 +1,409 @@
+#include "support/EditorFixture.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ValueNames.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
+#include "platform/ZQ_Clock.h"
+#include "platform/ZQ_PngFile.h"
+#include "platform/ZQ_Timer.h"
+#include "support/PictureCheck.h"
+#include "support/TestDataDir.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+// Binary kinds by the type word's second byte.
+constexpr int32_t binaryOf(int32_t kind)
+{
+    return ZQ_PARAM_BINARY | kind << 8;
+}
+
+struct KindRecord
+{
+    const char* key;
+    const char* name;
+    int32_t type;
+    float minimum, maximum, defaultValue; // for binary kinds the maximum is the size in bytes
+};
+
+constexpr KindRecord kindRecords[] = {
+    {"Amt", "Amount", ZQ_PARAM_FLOAT, 0, 1, 0.5f},
+    {"Sel39", "Selector 40", ZQ_PARAM_INTEGER, 0, 39, 0},
+    {"Sel40", "Selector 41", ZQ_PARAM_INTEGER, 0, 40, 0},
+    {"Sel50", "Selector 51", ZQ_PARAM_INTEGER, 0, 50, 0},
+    {"Grid", "Grid Structure", binaryOf(5), 0, 780, 0},
+    {"Curve", "Scale", binaryOf(3), 0, 16, 0},
+    {"Snap", "Snapping", ZQ_PARAM_BINARY, 0, 1024, 0},
+    {"KeyMtr", "KeyMeter", ZQ_PARAM_METER, 0, 127, 0},
+    {"VelMtr", "VelMeter", ZQ_PARAM_METER, 0, 127, 0},
+    {"IntKey", "InternalKey", ZQ_PARAM_INTEGER, 0, 127, 0},
+    {"IntVel", "InternalVel", ZQ_PARAM_INTEGER, 0, 127, 0},
+    {"KeyPrs", "KeyPressed", binaryOf(1), 0, 16, 0},
+    {"Menu", "Context Menu", binaryOf(8), 0, 16, 0},
+    {"Cmd", "Command", ZQ_PARAM_BINARY, 0, 4, 0},
+};
+constexpr int32_t kindCount = int32_t(std::size(kindRecords));
+
+// "Value 0" to "Value 50": the names of every selector's values.
+const ZQ_ValueName* selectorNames()
+{
+    static const auto names = []
+    {
+        std::array<ZQ_ValueName, 51> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            std::snprintf(made[i], sizeof made[i], "Value %d", int(i));
+        return made;
+    }();
+    return names.data();
+}
+
+// Parameters in its block: four bytes each, binary ones their size rounded up to eight.
+class KindsModule : public ZQ_AudioObject
+{
+  public:
+    explicit KindsModule(ZQ_AudioManServices* audioMan) : ZQ_AudioObject(audioMan, "Kinds: Kinds")
+    {
+        numParameters = kindCount;
+        int32_t at = 0;
+        for (int32_t i = 0; i < kindCount; ++i)
+        {
+            const KindRecord& r = kindRecords[i];
+            makeParameterInfo(&records[size_t(i)], r.key, r.name, r.type, r.minimum, r.maximum, r.defaultValue);
+            if (r.type != ZQ_PARAM_METER) records[size_t(i)].flags |= ZQ_PF_AUTOMATABLE;
+            offsets[size_t(i)] = at;
+            at += (r.type & 0xff) == ZQ_PARAM_BINARY ? (int32_t(r.maximum) + 7) / 8 * 8 : 4;
+        }
+        blockSize = at;
+    }
+    int32_t getDataSize() override { return 16; }
+    int32_t getParamBlockSize() override { return blockSize; }
+    const ZQ_ParameterInfo* getParameterInfo(int32_t i) override
+    {
+        return i >= 0 && i < kindCount ? &records[size_t(i)] : nullptr;
+    }
+    void* getParameterPointer(int32_t i) override
+    {
+        return i >= 0 && i < kindCount && paramBlock ? paramBlock + offsets[size_t(i)] : nullptr;
+    }
+    int32_t getValueStrings(int32_t i, const ZQ_ValueName** list) override
+    {
+        const ZQ_ParameterInfo* info = getParameterInfo(i);
+        if (!info || std::strncmp(info->key, "Sel", 3) != 0) return 0;
+        *list = selectorNames();
+        return int32_t(info->maxValue) + 1;
+    }
+    // Passes nothing through: the product's own modules make the sound.
+    void process(int32_t, int32_t, ZQ_ModuleRunEntry*, ZQ_RenderContext*) override {}
+
+  private:
+    std::array<ZQ_ParameterInfo, kindCount> records{};
+    std::array<int32_t, kindCount> offsets{};
+    int32_t blockSize = 0;
+};
+
+// A folder of this test run, removed with the fixture.
+std::filesystem::path makeDataFolder()
+{
+    static int32_t counter = 0;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("zq-editor-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(folder);
+    for (const char* sub : {"Scripts", "Images", "Fonts"})
+        std::filesystem::create_directories(folder / sub);
+    std::filesystem::copy_file(std::filesystem::path(zqBuildDataDir()) / "Fonts" / "Vera.ttf",
+                               folder / "Fonts" / "Vera.ttf");
+    return folder;
+}
+} // namespace
+
+EditorBridge::EditorBridge(std::unique_ptr<ZQ_AudioMan> made) : audioMan(std::move(made))
+{
+    audioMan->setHostName("TestHost");
+    audioMan->setPluginAPI("CLAP");
+    audioMan->engage();
+    copyModuleInfos();
+    values.resize(size_t(audioMan->getNumAllParameters()));
+}
+
+EditorBridge::~EditorBridge()
+{
+    audioMan->beforeDelete();
+}
+
+void* EditorBridge::getParameterValuePtr(int32_t index)
+{
+    const ZQ_ParameterInfo* info = getParamInfo(index, false);
+    if (!info) return nullptr;
+    if (info->kind() == ZQ_PARAM_BINARY) return audioMan->getParameterValueComplex(index);
+    values[size_t(index)] = audioMan->getParameterValue(index, false);
+    return &values[size_t(index)];
+}
+
+void EditorBridge::view_setParameter(int32_t index, const void* value)
+{
+    const ZQ_ParameterInfo* info = getParamInfo(index, false);
+    if (!info) return;
+    if (info->isText())
+        audioMan->setParameterValueComplex(index, value, int32_t(std::strlen(static_cast<const char*>(value))) + 1);
+    else if (info->kind() == ZQ_PARAM_BINARY)
+        audioMan->setParameterValueComplex(index, value, int32_t(info->maxValue));
+    else
+    {
+        float number;
+        std::memcpy(&number, value, sizeof number);
+        audioMan->setParameterValue(index, number, false);
+    }
+    ZQ_View_Interface::view_setParameter(index, value);
+}
+
+void EditorBridge::getProcessDescription(ProcessDescription* description)
+{
+    if (description) *description = *audioMan->getInstanceInfo();
+}
+
+bool EditorBridge::setStateInfo(const uint8_t* bytes, size_t size, const char*, int32_t)
+{
+    audioMan->setStateInfo(reinterpret_cast<const char*>(bytes), int32_t(size), 0);
+    return true;
+}
+
+const ZQ_ParameterInfo* EditorBridge::find(const char* module, const char* key)
+{
+    // The engine's own lookup: the bridge's needs a view manager attached.
+    return audioMan->findParameter(module, key);
+}
+
+KindsProduct::KindsProduct() : ZOF2_AudioMan(ZQ_FourCC("ZOF2")) {}
+
+void KindsProduct::createModules()
+{
+    ZOF2_AudioMan::createModules();
+    addModule(new KindsModule(this));
+}
+
+EditorFixture::EditorFixture(Product product)
+    : previousBackend(ZQ_WindowBackend::current()), dataFolder(makeDataFolder())
+{
+    std::unique_ptr<ZQ_AudioMan> audioMan;
+    if (product == Product::Kinds)
+        audioMan = std::make_unique<KindsProduct>();
+    else
+        audioMan = std::make_unique<ZOF2_AudioMan>(ZQ_FourCC("ZOF2"));
+    bridge = std::make_unique<EditorBridge>(std::move(audioMan));
+    ZQ_Clock::setManualTime(int64_t(1000) * 1000000000);
+    ZQ_WindowBackend::setCurrent(&windows);
+}
+
+EditorFixture::~EditorFixture()
+{
+    close();
+    bridge.reset();
+    ZQ_WindowBackend::setCurrent(previousBackend);
+    ZQ_Clock::useSteadyClock();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder, ignored);
+}
+
+void EditorFixture::writeScript(const std::string& text)
+{
+    std::ofstream(dataFolder / "Scripts" / "ZOF2.txt", std::ios::binary) << text;
+}
+
+void EditorFixture::writeImage(const std::string& relative, int32_t width, int32_t height, uint32_t colour)
+{
+    const std::filesystem::path file = dataFolder / "Images" / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), colour);
+    ASSERT_TRUE(writePng(file.string(), pixels.data(), width, height, width)) << file;
+}
+
+void EditorFixture::open(int32_t width, int32_t height)
+{
+    if (!host) host = windows.createHostWindow(0, width, height);
+    viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, host);
+    viewMan->setPath(ZQ_ViewMan::pathScripts, dataFolder / "Scripts");
+    viewMan->setPath(ZQ_ViewMan::pathImages, dataFolder / "Images");
+    viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
+    ProcessDescription description{};
+    bridge->getProcessDescription(&description);
+    if (!editorSetup) description.hasEditor = 0;
+    viewMan->setProcessDescription(description);
+    ZQ_Rect bounds{0, 0, float(width), float(height)};
+    viewMan->initialize(bounds);
+    windows.resize(host, int32_t(bounds.w), int32_t(bounds.h));
+    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), host, viewMan.get(), &windows);
+}
+
+void EditorFixture::close()
+{
+    if (!viewMan) return;
+    viewMan->beforeDelete();
+    viewMan.reset();
+    window.reset();
+    // The bridge forgets the view manager and every control connection with it.
+    bridge->attachViewMan(nullptr);
+}
+
+uintptr_t EditorFixture::getWindowHandle() const
+{
+    return window ? window->getHandle() : 0;
+}
+
+ZQ_ViewControl* EditorFixture::findControl(const char* name)
+{
+    return viewMan ? dynamic_cast<ZQ_ViewControl*>(viewMan->findControl(name)) : nullptr;
+}
+
+uint32_t EditorFixture::stateOf(int32_t modifiers) const
+{
+    uint32_t state = 0;
+    if (modifiers & 1) state |= ZQ_WindowEvent::Shift;
+    if (modifiers & 4) state |= ZQ_WindowEvent::Control;
+    if (modifiers & 8) state |= ZQ_WindowEvent::Alt;
+    return state;
+}
+
+ZQ_WindowEvent EditorFixture::mouseEvent(ZQ_WindowEvent::Type type, float x, float y) const
+{
+    // GUI points become window points as the view manager maps them back.
+    const float scale = viewMan->getGUIScale();
+    const ZQ_Point origin = viewMan->getWindowOrigin();
+    ZQ_WindowEvent event;
+    event.type = type;
+    event.x = int32_t(std::lround(x * scale + origin.x));
+    event.y = int32_t(std::lround(y * scale + origin.y));
+    event.state = held;
+    return event;
+}
+
+void EditorFixture::press(float x, float y, int32_t modifiers)
+{
+    const bool secondary = (modifiers & 2) != 0;
+    held = stateOf(modifiers) | (secondary ? ZQ_WindowEvent::RightButton : ZQ_WindowEvent::LeftButton);
+    ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonDown, x, y);
+    event.button = secondary ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
+    windows.inject(getWindowHandle(), event);
+}
+
+void EditorFixture::drag(float x, float y)
+{
+    windows.inject(getWindowHandle(), mouseEvent(ZQ_WindowEvent::MouseMove, x, y));
+}
+
+void EditorFixture::release(float x, float y)
+{
+    const uint32_t buttons = held & (ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton);
+    held &= ~buttons;
+    ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonUp, x, y);
+    event.button = buttons & ZQ_WindowEvent::RightButton ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
+    windows.inject(getWindowHandle(), event);
+    held = 0;
+}
+
+void EditorFixture::click(float x, float y, int32_t modifiers)
+{
+    press(x, y, modifiers);
+    release(x, y);
+}
+
+void EditorFixture::doubleClick(float x, float y, int32_t modifiers)
+{
+    click(x, y, modifiers);
+    advanceClock(50);
+    click(x, y, modifiers);
+}
+
+void EditorFixture::wheel(float x, float y, int32_t steps, int32_t modifiers)
+{
+    int32_t originX = 0, originY = 0;
+    window->getNativeWindow()->getScreenOrigin(originX, originY);
+    held = stateOf(modifiers);
+    for (int32_t i = 0; i < std::abs(steps); ++i)
+    {
+        ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::MouseWheel, x, y);
+        event.x += originX;
+        event.y += originY;
+        event.wheelDelta = steps > 0 ? 120 : -120;
+        windows.inject(getWindowHandle(), event);
+    }
+    held = 0;
+}
+
+void EditorFixture::key(uint32_t virtualKey)
+{
+    ZQ_WindowEvent event;
+    event.type = ZQ_WindowEvent::KeyDown;
+    event.key = virtualKey;
+    windows.inject(getWindowHandle(), event);
+}
+
+void EditorFixture::type(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();)
+    {
+        // One UTF-8 sequence: its lead byte says how long it is.
+        const auto lead = uint8_t(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string character = text.substr(at, length);
+        viewMan->handleKeyEvent(lead < 0x80 ? int32_t(lead) : 0, 0, character.c_str());
+        at += length;
+    }
+}
+
+void EditorFixture::tick(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ZQ_Clock::advanceMilliseconds(ticksMs);
+        ZQ_Timer::advance(ticksMs);
+    }
+}
+
+void EditorFixture::advanceClock(int64_t milliseconds)
+{
+    ZQ_Clock::advanceMilliseconds(milliseconds);
+}
+
+int32_t EditorFixture::indexOf(const char* module, const char* key)
+{
+    const ZQ_ParameterInfo* info = bridge->find(module, key);
+    EXPECT_NE(info, nullptr) << module << " " << key;
+    return info ? info->ParamID : -1;
+}
+
+float EditorFixture::value(const char* module, const char* key)
+{
+    const int32_t index = indexOf(module, key);
+    return index >= 0 ? getAudioMan().getParameterValue(index, false) : 0.0f;
+}
+
+const void* EditorFixture::data(const char* module, const char* key)
+{
+    const int32_t index = indexOf(module, key);
+    return index >= 0 ? getAudioMan().getParameterValueComplex(index) : nullptr;
+}
+
+void EditorFixture::setValue(const char* module, const char* key, float newValue)
+{
+    const int32_t index = indexOf(module, key);
+    if (index < 0) return;
+    getAudioMan().setParameterValue(index, newValue, false);
+    bridge->extern_setParameter(index, &newValue, false);
+}
+
+testing::AssertionResult EditorFixture::matchesPicture(const std::string& name, int32_t tolerance)
+{
+    if (!viewMan) return testing::AssertionFailure() << "the editor is not open";
+    return ::matchesPicture(*viewMan->getScreenContext(), name, tolerance);
+}

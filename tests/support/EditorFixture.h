@@ -1,0 +1,139 @@
+#pragma once
+// An editor opened as the plug-in formats open it, for the GUI tests: a data folder of the test's own
+// (its Scripts/ZOF2.txt, the PNGs it writes, the build's Vera.ttf), the platform view manager over an
+// engaged audio manager, and the editor window on the offscreen window system. The clock stands still
+// and the window's timer runs only when the test ticks it. Input goes through the window at GUI
+// points, as the system delivers it.
+#include "effect/ZOF2_AudioMan.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "gui/agg/ZQ_AGG_ViewMan.h"
+#include "platform/ZQ_OffscreenWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZQ_ViewControl;
+class ZQ_WindowsWindow;
+struct ZQ_ParameterInfo;
+
+// A format's bridge over one audio manager: values and data read from it, edits written into it.
+class EditorBridge : public ZQ_View_Interface
+{
+  public:
+    explicit EditorBridge(std::unique_ptr<ZQ_AudioMan> audioMan);
+    ~EditorBridge() override;
+
+    ZQ_AudioMan* getAudioMan() override { return audioMan.get(); }
+    void* getParameterValuePtr(int32_t index) override;
+    void view_setParameter(int32_t index, const void* value) override;
+    void getProcessDescription(ProcessDescription* description) override;
+    uintptr_t getWindowHandle() override { return 0; }
+    void nativePresetChanged() override {}
+    bool setStateInfo(const uint8_t* bytes, size_t size, const char* domain, int32_t flag) override;
+    FxpProgramImage exportFxpPreset() override { return buildFxpImage(); }
+
+    // The parameter's record, or null.
+    const ZQ_ParameterInfo* find(const char* module, const char* key);
+
+  private:
+    std::unique_ptr<ZQ_AudioMan> audioMan;
+    std::vector<float> values;
+};
+
+// ZOF2 with one module more, "Kinds: Kinds", whose parameters are of the kinds ZOF2 has none of:
+//   "Amt" float 0..1; "Sel39", "Sel40", "Sel50" selectors 0..39, 0..40 and 0..50 with value names;
+//   "Grid" a grid structure (780 bytes); "Curve" a scale curve (16 bytes); "Snap" room for a snap list;
+//   the note ports "KeyMtr", "VelMtr" (meters), "IntKey", "IntVel" (0..127) and "KeyPrs" (the 128-key
+//   bitmap); "Menu" a menu blob; "Cmd" a 4-byte command.
+class KindsProduct : public ZOF2_AudioMan
+{
+  public:
+    static constexpr const char* moduleName = "Kinds";
+    KindsProduct();
+    void createModules() override;
+};
+
+class EditorFixture
+{
+  public:
+    enum class Product
+    {
+        ZOF2,
+        Kinds,
+    };
+    static constexpr int32_t ticksMs = 25;
+
+    explicit EditorFixture(Product product = Product::ZOF2);
+    ~EditorFixture();
+    EditorFixture(const EditorFixture&) = delete;
+    EditorFixture& operator=(const EditorFixture&) = delete;
+
+    // The data folder, before open.
+    const std::filesystem::path& getDataFolder() const { return dataFolder; }
+    void writeScript(const std::string& text);
+    // A PNG under Images of one colour (0xAARRGGBB).
+    void writeImage(const std::string& relative, int32_t width, int32_t height, uint32_t colour);
+
+    // The adapters' sequence: paths, process description, initialize, the window in the host's window.
+    // The editor asks for width x height; initialize may change it. It opens in the run mode unless
+    // editorSetup is set (then as the product's description says: with EditorSetup.txt and edit mode).
+    void open(int32_t width = 600, int32_t height = 400);
+    bool editorSetup = false;
+    // beforeDelete, the view manager, then the window.
+    void close();
+    bool isOpen() const { return viewMan != nullptr; }
+
+    ZQ_AGG_ViewMan& getViewMan() { return *viewMan; }
+    ZQ_WindowsWindow& getWindow() { return *window; }
+    uintptr_t getWindowHandle() const;
+    EditorBridge& getBridge() { return *bridge; }
+    ZQ_AudioMan& getAudioMan() { return *bridge->getAudioMan(); }
+    ZQ_OffscreenWindows& getWindows() { return windows; }
+    // The named control of the tree, or null.
+    ZQ_ViewControl* findControl(const char* name);
+
+    // Mouse at GUI points; modifiers are the controls' bits (1 Shift, 2 the secondary button, 4 Control,
+    // 8 Alt), held for the whole gesture.
+    void press(float x, float y, int32_t modifiers = 0);
+    void drag(float x, float y);
+    void release(float x, float y);
+    void click(float x, float y, int32_t modifiers = 0);
+    // Two clicks at the point, 50 ms apart.
+    void doubleClick(float x, float y, int32_t modifiers = 0);
+    // Steps away from the user above 0.
+    void wheel(float x, float y, int32_t steps, int32_t modifiers = 0);
+    // Keys: a virtual key through the window; UTF-8 text, one character at a time, to the editor.
+    void key(uint32_t virtualKey);
+    void type(const std::string& text);
+
+    // Time: ticks of the window's 25 ms timer (the clock moves with them), or the clock alone.
+    void tick(int32_t count = 1);
+    void advanceClock(int64_t milliseconds);
+
+    // The engine's value of a parameter by module section name and key, and a change from the host's side.
+    float value(const char* module, const char* key);
+    const void* data(const char* module, const char* key);
+    void setValue(const char* module, const char* key, float newValue);
+
+    // What the window shows, against tests/data/gui/<name>.png (see support/PictureCheck.h).
+    testing::AssertionResult matchesPicture(const std::string& name, int32_t tolerance = 0);
+
+  private:
+    ZQ_WindowEvent mouseEvent(ZQ_WindowEvent::Type type, float x, float y) const;
+    uint32_t stateOf(int32_t modifiers) const;
+    int32_t indexOf(const char* module, const char* key);
+
+    ZQ_OffscreenWindows windows;
+    ZQ_WindowBackend* previousBackend;
+    uintptr_t host = 0;
+    std::filesystem::path dataFolder;
+    std::unique_ptr<EditorBridge> bridge;
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+    uint32_t held = 0;
+};
