@@ -18,6 +18,19 @@ const char* skipBlanks(const char* at)
     return at;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a number stands at the text: the scanner's "%f" counts a conversion even without digits.
+bool startsNumber(const char* at)
+{
+    if (*at == '-') ++at;
+    if (*at == '.' || *at == ',') ++at;
+    return isDigit(*at);
+}
+
 // A note line: "note N" with N from 0 to 127, then "=" and the pitch in cents. A line without "="
 // is passed over; one whose pitch cannot be read is logged and keeps the note's value.
 void applyNoteLine(TuningTable& table, const char* line)
@@ -26,8 +39,9 @@ void applyNoteLine(TuningTable& table, const char* line)
     if (ZQ_STD::SScanf(line, "note %d", &note) != 1 || note < 0 || note >= int(table.size())) return;
     const char* equals = std::strchr(line, '=');
     if (!equals) return;
+    const char* value = skipBlanks(equals + 1);
     float cents = 0.0f;
-    const int found = ZQ_STD::SScanf(skipBlanks(equals + 1), "%f", &cents);
+    const int found = startsNumber(value) ? ZQ_STD::SScanf(value, "%f", &cents) : 0;
     if (found == 1)
         table[size_t(note)] = cents * 0.01f;
     else

@@ -5,6 +5,7 @@
 #include "audioman/ProcessDescription.h"
 #include "presets/database/ZQ_FavouritesFile.h"
 #include "presets/database/ZQ_TagsDescription.h"
+#include "support/CapturedLog.h"
 
 #include <cstring>
 
@@ -218,4 +219,36 @@ TEST_F(PresetEditsTest, LibraryPathsCountWhereTheTreeHasAFileFolder)
                                        library / "Local/Bass/Notes.txt", tmp / "Elsewhere.qmp", tmp},
                                       qmpOnly),
               2);
+}
+
+TEST_F(PresetEditsTest, RemovingATagRangeWritesTheFilesOnlyWhenAskedAndRefreshesTheCurrentTexts)
+{
+    const std::string tagged = withMeta("Categories:\n'Echo:Analog, Rhythmic:Dotted'");
+    makeLibrary({{"Local/Bass/Lead.qmp", tagged}, {"Local/Bass/Pad 2.qmp", tagged}});
+    const ZQ_Tags::TagGroup* echo = tags().findGroupByName("Echo", std::strcmp);
+    const fs::path lead = library / "Local/Bass/Lead.qmp", pad = library / "Local/Bass/Pad 2.qmp";
+    list->setCurrentPreset("Pad 2", ".qmp", idOf("Pad 2"));
+    setCoreText("MetaCat", "stale");
+
+    EXPECT_EQ(list->removeTagRangeForPaths({lead}, echo->minTagID, echo->maxTagID, false), 1);
+    EXPECT_EQ(tagsOf(idOf("Lead")), std::vector<int64_t>{tag("Rhythmic:Dotted")});
+    EXPECT_EQ(readFile(lead), tagged) << "the database only";
+
+    EXPECT_EQ(list->removeTagRangeForPaths({pad, library / "Local/Bass/Notes.txt"}, echo->minTagID,
+                                           echo->maxTagID, true),
+              1);
+    EXPECT_EQ(readFile(pad).find("Analog"), std::string::npos);
+    EXPECT_NE(readFile(pad).find("Rhythmic:Dotted"), std::string::npos);
+    EXPECT_EQ(coreText("MetaCat"), "Rhythmic:Dotted");
+}
+
+TEST_F(PresetEditsTest, OnlyThePresetsListConsolidates)
+{
+    makeLibrary({});
+    ModulePresetList other(&viewMan, "ZOF2", "Midi", "Midi", PresetListModule);
+    other.setDatabase(database);
+    startLogCapture();
+    other.consolidatePresets({bass});
+    list->consolidatePresets({});
+    EXPECT_EQ(capturedLog().find("consolidat"), std::string::npos);
 }

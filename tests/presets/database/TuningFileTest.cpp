@@ -42,7 +42,8 @@ TEST(TuningFile, NoteLinesOfATuningSectionSetTheirNotesAndEverythingElseIsPassed
         {"[Tuning]\r\n  \tnote 0 = \t-300\r\nnote 127=12000\r\n", {{0, -3.0f}, {127, 120.0f}}},
         {"[Tuning]\nnote 128=100\nnote -1=100\n", {}},
         {"[Tuning]\n;note 60=100\n\n; comment\n", {}},
-        {"[Tuning]\nnote 60 6100\n", {}},                                  // no "=": skipped
+        {"[Tuning]\nnote 60 6100\n", {}}, // no "=": skipped
+        {"[Tuning]\nnote x=6100\n", {}},
         {"[Tuning]\nnote 60=6100\n[Other]\nnote 61=100\n", {{60, 61.0f}}}, // the section ends at "["
         {"[Tuning]\nnote 60=6100\n  [Other]\nnote 61=100\n", {{60, 61.0f}}},
         // Found anywhere, not only at a line start.
@@ -67,9 +68,11 @@ TEST(TuningFile, ALongLineKeepsItsStartAndTheLinesAfterItStillCount)
 TEST(TuningFile, ANoteWithoutAReadablePitchIsLoggedAndKeepsItsEarlierValue)
 {
     startLogCapture();
-    const TuningTable table = parsed("[Tuning]\nnote 5=550\n[Exact Tuning]\nnote 5=x\n");
+    const TuningTable table = parsed("[Tuning]\nnote 5=550\n[Exact Tuning]\nnote 5=x\nnote 6=\n");
     const std::string log = capturedLog();
-    EXPECT_NE(log.find("bad line! found vars: 0"), std::string::npos) << log;
+    const size_t first = log.find("bad line! found vars: 0");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("bad line! found vars: 0", first + 1), std::string::npos) << "note 6 too: " << log;
     EXPECT_FLOAT_EQ(table[5], 5.5f);
 }
 
