@@ -12,8 +12,8 @@
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -196,7 +196,8 @@ FavouritesFile readFavouritesFile(const boost::filesystem::path& file)
     return result;
 }
 
-std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file, const std::string& manufacturer,
+std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
+                                               const std::string& manufacturer,
                                                const std::string& mainProduct, const std::string& subProduct)
 {
     try

@@ -67,7 +67,8 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           std::optional<int> sourceMark, std::optional<int> targetMark);
 // The error text an import of the file would give for a foreign or unreadable file; none when the file
 // is this maker's and products'. Lets a caller keep every mark until the file is known to fit.
-std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file, const std::string& manufacturer,
+std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
+                                               const std::string& manufacturer,
                                                const std::string& mainProduct, const std::string& subProduct);
 std::string formatFavouritesReadError(const std::string& path, const std::string& text);
 

@@ -433,3 +433,29 @@ TEST_F(PresetLoadingTest, TheStateInEveryFormatLoadsIntoTheInstanceWithTheSamePa
         EXPECT_EQ(coreText("PFile"), file);
     }
 }
+
+TEST_F(PresetLoadingTest, AFileLoadedByPathTakesItsIdentityFromTheDatabase)
+{
+    makeList();
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openDatabase(manager, "", true);
+    ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+    list->setDatabase(database);
+    list->setCurrentFolder(keys, false);
+
+    list->loadPresetFile(library / "Local/Bass/Pad 2.qmp");
+    EXPECT_EQ(list->getCurrentPresetID(), database->getImpl().findPresetIDs("Pad 2", ".qmp").at(0));
+    EXPECT_EQ(list->getCurrentPresetFolderPath().getText(), "\\Local\\Bass");
+    EXPECT_EQ(list->getCurrentFolderPath().getText(), "\\Local\\Bass") << "the preset is not among the items";
+    EXPECT_STREQ(list->getCurrentSuffix(), ".qmp");
+    EXPECT_EQ(bridge.loads.size(), 1u);
+
+    // A file outside the library has no identity there.
+    writeFile(tmp / "Loose.qmp");
+    list->loadPresetFile(tmp / "Loose.qmp");
+    EXPECT_EQ(list->getCurrentPresetID(), std::nullopt);
+    EXPECT_TRUE(list->getCurrentPresetFolderPath().empty());
+    EXPECT_STREQ(list->getCurrentPresetName(), "Loose");
+    EXPECT_EQ(bridge.loads.size(), 2u);
+    list.reset();
+}
