@@ -37,7 +37,7 @@ std::optional<std::vector<VstPresetChunk>> readVstPresetChunks(const uint8_t* by
     if (listOffset > size || size - listOffset < listHeaderSize) return std::nullopt;
     const uint8_t* list = bytes + listOffset;
     if (std::memcmp(list, "List", 4) != 0) return std::nullopt;
-    const int32_t count = readLittleEndian<int32_t>(list + 4);
+    const int32_t count = int32_t(readLittleEndian<uint32_t>(list + 4));
     const size_t room = (size - listOffset - listHeaderSize) / entrySize;
     if (count < 0 || size_t(count) > room) return std::nullopt;
 

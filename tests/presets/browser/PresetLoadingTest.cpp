@@ -17,8 +17,8 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <cmath>
-#include <map>
 #include <cstring>
+#include <map>
 
 using namespace browser_fixture;
 
@@ -142,7 +142,8 @@ class PresetLoadingTest : public BrowserFixture
             const ZQ_ParameterInfo* info = bridge.audioMan.getParamInfo(i, false);
             if (info->kind() != ZQ_PARAM_METER && !(info->flags & ZQ_PF_HIDDEN) && !info->isText() &&
                 info->kind() != ZQ_PARAM_BINARY)
-                values[std::to_string(info->moduleID) + ":" + info->key] = bridge.audioMan.getParameterValue(i, false);
+                values[std::to_string(info->moduleID) + ":" + info->key] =
+                    bridge.audioMan.getParameterValue(i, false);
         }
         return values;
     }
@@ -178,6 +179,9 @@ TEST_F(PresetLoadingTest, EachFormatPassesOnlyTheStateInsideItsFileAndRefusesWha
         const char* logged = "";
     };
     const fs::path folder = tmp / "files";
+    // A list that claims more entries than the file holds.
+    std::string overlong = vstPresetFile({{"Comp", lengthPrefixed(state)}});
+    overlong.replace(overlong.size() - 20 - 4, 4, littleEndian(1000, 4));
     const Case cases[] = {
         {"whole.qmp", state, true, {state}},
         {"caps.QMP", state, false, {}},
@@ -219,6 +223,7 @@ TEST_F(PresetLoadingTest, EachFormatPassesOnlyTheStateInsideItsFileAndRefusesWha
         {"plain.vstpreset", vstPresetFile({{"Comp", lengthPrefixed(state)}}), true, {state}},
         {"no component.vstpreset", vstPresetFile({{"Cont", "ctrl"}}), true, {}},
         {"no list.vstpreset", "VST2" + std::string(60, 0), true, {}, "loading failed obviously."},
+        {"overlong list.vstpreset", overlong, true, {}, "loading failed obviously."},
         {"past the end.vstpreset",
          vstPresetFile({{"Comp", lengthPrefixed(state), 4096}}),
          false,
