@@ -464,3 +464,18 @@ TEST_F(PresetLoadingTest, AFileLoadedByPathTakesItsIdentityFromTheDatabase)
     EXPECT_EQ(bridge.loads.size(), 2u);
     list.reset();
 }
+
+TEST_F(PresetLoadingTest, AModuleListHandsTheWholeFileToItsModule)
+{
+    makeList(PresetListModule, "Lfo1");
+    writeFile(library / "Local/Bass/Slow.qmp", "#ZQ=ZOF2\n#cm=LFO1\nrate=1\n");
+    EXPECT_TRUE(list->loadPresetFromFile(library / "Local/Bass/Slow.qmp"));
+    ASSERT_EQ(bridge.loads.size(), 1u);
+    EXPECT_EQ(bridge.loads[0].bytes, "#ZQ=ZOF2\n#cm=LFO1\nrate=1\n");
+    EXPECT_EQ(bridge.loads[0].module, "Lfo1");
+    startLogCapture();
+    EXPECT_FALSE(list->loadPresetFromFile(library / "Local/Bass/Missing.qmp"));
+    EXPECT_FALSE(list->loadPresetFromFile(library / "Local/Keys"));
+    EXPECT_NE(capturedLog().find("Error while loading '" + (library / "Local/Keys").string() + "': "),
+              std::string::npos);
+}
