@@ -220,4 +220,36 @@ class BrowserFixture : public testing::Test
     PresetFSFolder* bass = nullptr;
     PresetFSFolder* keys = nullptr;
 };
+// The list over the generated tree and a scanned database of "\\Local", attached to the list.
+class ScannedLibraryFixture : public BrowserFixture
+{
+  protected:
+    // Writes the files (after the generated ones) and scans them, with the product's tags or the given.
+    void makeLibrary(const std::vector<std::pair<const char*, std::string>>& files,
+                     const std::string& tags = "")
+    {
+        makeList();
+        for (const auto& [file, content] : files)
+            writeFile(library / file, content);
+        database = openDatabase(manager, tags, true);
+        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+        list->setDatabase(database);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        database.reset();
+        BrowserFixture::TearDown();
+    }
+    ZQ_Presets::Database::Impl& impl() { return database->getImpl(); }
+    // The presetID of the one ".qmp" preset of that name, else -1.
+    int64_t idOf(const char* name)
+    {
+        const std::vector<int64_t> found = impl().findPresetIDs(name, ".qmp");
+        return found.size() == 1 ? found.front() : -1;
+    }
+
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database;
+};
 } // namespace browser_fixture

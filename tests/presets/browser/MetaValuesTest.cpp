@@ -14,38 +14,24 @@ std::string preset(const std::string& author, const std::string& bank)
            "'\n\n*/\n#ZQ=ZOF2\n#cm=main\nvalue=1\n";
 }
 
-class MetaValuesTest : public BrowserFixture
+class MetaValuesTest : public ScannedLibraryFixture
 {
   protected:
     // Local/Bass: Lead and Pad 2 by Tom, Pad 10 by Ann; Local/Keys: Bell by Tom; all of bank Factory.
     void SetUp() override
     {
-        BrowserFixture::SetUp();
-        makeList();
-        writeFile(library / "Local/Bass/Lead.qmp", preset("Tom", "Factory"));
-        writeFile(library / "Local/Bass/Pad 2.qmp", preset("Tom", "Factory"));
-        writeFile(library / "Local/Bass/Pad 10.qmp", preset("Ann", "Factory"));
-        writeFile(library / "Local/Keys/Bell.qmp", preset("Tom", "Factory"));
-        database = openDatabase(manager, "", true);
-        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
-        list->setDatabase(database);
-    }
-    void TearDown() override
-    {
-        list.reset();
-        database.reset();
-        BrowserFixture::TearDown();
+        ScannedLibraryFixture::SetUp();
+        makeLibrary({{"Local/Bass/Lead.qmp", preset("Tom", "Factory")},
+                     {"Local/Bass/Pad 2.qmp", preset("Tom", "Factory")},
+                     {"Local/Bass/Pad 10.qmp", preset("Ann", "Factory")},
+                     {"Local/Keys/Bell.qmp", preset("Tom", "Factory")}});
     }
     int64_t rowsWith(const char* column, const std::string& value)
     {
         return database->getImpl().queryCountWithStrings(
             std::string("SELECT COUNT(*) FROM main.presets WHERE ") + column + "=?;", {value});
     }
-    int64_t idOf(const char* name) { return database->getImpl().findPresetIDs(name, ".qmp").at(0); }
     std::string fileOf(const char* relative) { return readFile(library / relative); }
-
-    ZQ_PresetManagerImpl manager;
-    std::shared_ptr<ZQ_Presets::Database> database;
 };
 } // namespace
 

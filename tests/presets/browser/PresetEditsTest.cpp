@@ -24,34 +24,10 @@ const char* const tenCategoryTags =
     "Rhythmic:Triplet, Rhythmic:Stutter, Ambient:Wash, Ambient:Swell, "
     "Ambient:Shimmer, Texture:Lo-Fi'";
 
-class PresetEditsTest : public BrowserFixture
+class PresetEditsTest : public ScannedLibraryFixture
 {
   protected:
-    // The list over the generated tree with the given files written, and a scanned database of the
-    // product's tags or the given ones.
-    void makeLibrary(const std::vector<std::pair<const char*, std::string>>& files,
-                     const std::string& tags = "")
-    {
-        makeList();
-        for (const auto& [file, content] : files)
-            writeFile(library / file, content);
-        database = openDatabase(manager, tags, true);
-        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
-        list->setDatabase(database);
-    }
-    void TearDown() override
-    {
-        list.reset();
-        database.reset();
-        BrowserFixture::TearDown();
-    }
-    ZQ_Presets::Database::Impl& impl() { return database->getImpl(); }
     const ZQ_Tags::Description& tags() { return impl().getTagDescription(); }
-    int64_t idOf(const char* name)
-    {
-        const std::vector<int64_t> found = impl().findPresetIDs(name, ".qmp");
-        return found.size() == 1 ? found.front() : -1;
-    }
     int64_t tag(const char* name) { return tags().findTagIDs(name).at(0); }
     std::vector<int64_t> tagsOf(int64_t presetID)
     {
@@ -61,9 +37,6 @@ class PresetEditsTest : public BrowserFixture
             all.insert(all.end(), ids.begin(), ids.end());
         return all;
     }
-
-    ZQ_PresetManagerImpl manager;
-    std::shared_ptr<ZQ_Presets::Database> database;
 };
 } // namespace
 
