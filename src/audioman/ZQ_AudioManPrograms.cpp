@@ -4,11 +4,9 @@
 
 #include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_MidiProgram.h"
-#include "content/NKS_Data.h"
-#include "content/NKS_File.h"
+#include "audioman/ZQ_PresetStateFile.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_FileReplace.h"
-#include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
@@ -24,14 +22,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr size_t fxpHeaderSize = 60;
 // The compact state ends in zero words of its own; the copy gets one more so that no reader runs off.
 constexpr size_t stateGuardBytes = 4;
 
@@ -150,7 +146,7 @@ bool ZQ_AudioMan::loadPreset(const boost::filesystem::path& path)
         if (extension == ".qmp")
             loadStateFile(path, 0);
         else if (extension == ".fxp")
-            loadStateFile(path, fxpHeaderSize);
+            loadStateFile(path, ZQ_PresetStateFile::fxpHeaderSize);
         else if (extension == ".nksf" || extension == ".nksfx")
             loadNksFile(path);
         else
@@ -167,27 +163,14 @@ bool ZQ_AudioMan::loadPreset(const boost::filesystem::path& path)
 // The state text of the file from `headerSize` on; the header is skipped unread.
 void ZQ_AudioMan::loadStateFile(const boost::filesystem::path& path, size_t headerSize)
 {
-    boost::system::error_code error;
-    // An empty file cannot be mapped, yet it is not unreadable.
-    if (boost::filesystem::file_size(path, error) == 0 && !error)
-        throw std::runtime_error("file holds no state");
-    ZQ_FileView::FileMap view(path);
-    if (!view.data()) throw std::runtime_error("file could not be read");
-    if (view.size() < headerSize) throw std::runtime_error("file is shorter than its header");
-    const uint64_t length = view.size() - headerSize;
-    if (length == 0) throw std::runtime_error("file holds no state");
-    if (length > uint64_t(std::numeric_limits<int32_t>::max())) throw std::runtime_error("file is too large");
-    setStateInfo(reinterpret_cast<const char*>(view.data()) + headerSize, int32_t(length), 0);
+    const ZQ_PresetStateFile file = ZQ_PresetStateFile::afterHeader(path, headerSize);
+    setStateInfo(reinterpret_cast<const char*>(file.data()), int32_t(file.size()), 0);
 }
 
 void ZQ_AudioMan::loadNksFile(const boost::filesystem::path& path)
 {
-    NKS_Data data;
-    NKS_File::load(path.string(), pluginID, data);
-    const uint32_t length = data.getPluginStateSize();
-    if (length == 0) throw std::runtime_error("NKS file holds no plug-in state");
-    if (length > uint32_t(std::numeric_limits<int32_t>::max())) throw std::runtime_error("file is too large");
-    setStateInfo(data.getPluginState(), int32_t(length), 0);
+    const ZQ_PresetStateFile file = ZQ_PresetStateFile::fromNks(path, pluginID);
+    setStateInfo(reinterpret_cast<const char*>(file.data()), int32_t(file.size()), 0);
 }
 
 void ZQ_AudioMan::reserved105(int32_t, int32_t slotsPerPage, std::vector<ZQ_ControllerLayoutPage>& pages)

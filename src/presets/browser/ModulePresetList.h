@@ -13,15 +13,26 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+class ZQ_PresetStateFile;
+struct VstPresetChunk;
 namespace ZQ_Presets
 {
 class Database;
+}
+namespace ZQ_Sqlite
+{
+struct BoundQuery;
+}
+namespace ZQ_Tags
+{
+struct TagGroup;
 }
 
 // An item of the list and its position; {null, -1} when nothing was found.
@@ -178,6 +189,63 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // (with showMessage also telling the user). A dangling link only answers false.
     bool checkFileExists(const Path& path, bool showMessage);
 
+    // Loading presets. The loads hand the file's state to the audio side; every loader gives false
+    // with its log line when the file is missing, broken or foreign, and reads nothing outside it.
+    void loadPresetItem(PresetListItem* item);
+    void loadPresetFile(const Path& path);
+    // By the list's kind, under the list's mutex; warns after a preset of a newer version.
+    bool loadPresetFromFile(const Path& path);
+    bool loadPresetByExtension(const Path& path);
+    bool loadQmpFile(const Path& path);
+    bool loadFxpFile(const Path& path);
+    bool loadVstPresetFile(const Path& path);
+    bool loadNksFile(const Path& path);
+    bool loadTfxFile(const Path& path);
+    bool loadModulePreset(const Path& path);
+    // A ".tun" file into the parameter of tuneParameterID.
+    bool loadTuningFile(const Path& path);
+    // The index of the loaded item in the new current folder; -1 when none or after a wrap-around.
+    int32_t loadNextPreset();
+    int32_t loadPreviousPreset();
+    PresetListItem* selectFirstPresetAcrossFolders();
+    PresetListItem* selectLastPresetAcrossFolders(bool fileFoldersOnly);
+
+    // The database's meta data written back into ".qmp" files.
+    void writeMetaDataOfPreset(int64_t presetID);
+    void writeMetaDataOfItems(const std::vector<PresetListItem*>& presetItems);
+    void writeMetaDataOfPaths(const std::vector<Path>& paths);
+
+    // Tag, favourite and meta edits: the database first, then the ".qmp" file where the mode asks,
+    // the visible records, the meta texts of "PCore" for the current preset, and the delegates last.
+    // Mode 0 the database only, 1 also the file, 2 also the texts, the delegates and a box on refusal.
+    void setFavourite(const std::vector<PresetListItem*>& presetItems, int32_t mark);
+    int32_t setFavouriteForPaths(const std::vector<Path>& paths, int32_t mark);
+    bool setCategoryTag(int64_t presetID, int64_t tagID, int32_t mode);
+    bool applyTag(int64_t presetID, int64_t tagID, int32_t mode);
+    int32_t setCategoryTagForPaths(const std::vector<Path>& paths, int64_t tagID);
+    int32_t removeTagRangeForPaths(const std::vector<Path>& paths, int64_t minimum, int64_t maximum,
+                                   bool writeFiles);
+    void updateTagTextParameter(int64_t tagID);
+    void updateCategoryParameter();
+    void updateFeatureParameter();
+    void updateCharacterParameter();
+    void updateBankParameter();
+    // Empties the seven meta texts, or none of them when one is missing.
+    void clearMetaParameters();
+    // Directories the tree shows as file folders, and files the predicate takes inside one.
+    int32_t countLibraryPaths(const std::vector<Path>& paths, std::function<bool(const Path&)> predicate);
+    // A file of another maker or product, or one that cannot be read, changes no mark.
+    void importFavourites(const Path& path, bool clearFirst, std::optional<int32_t> sourceMark,
+                          std::optional<int32_t> targetMark);
+    // Rewrites the meta block of every ".qmp" preset in the folders and below them.
+    void consolidatePresets(const std::vector<PresetFolder*>& folders);
+
+    // Author (kind 1) and bank (kind 7) changes of many presets, in the database and the ".qmp" files.
+    // A name that presets under the display root already carry is taken only when the user agrees.
+    bool renameMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
+    bool setMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value,
+                      bool noQuestion);
+
     // State the views and the other operations read
     ZQ_ViewMan* getViewMan() const { return viewMan; }
     const std::string& getModuleName() const { return moduleName; }
@@ -224,6 +292,37 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::optional<std::string> readCoreText(const char* key);
     void writeCoreText(const char* key, const std::string& text);
     void expandAncestorsOf(PresetFolder* folder);
+    // A loader's reading after the existence check; a failure gives false and the loader's line, which
+    // names the exception's text (after the path, with namesPath).
+    bool runLoader(const Path& path, const char* failure, bool namesPath, const std::function<bool()>& read);
+    // Hands the bytes to the audio side as the state of the list's module.
+    void passState(const uint8_t* bytes, size_t size);
+    // The state of a VST 3 preset's component entry: after its 'VstW' header, else its length word.
+    void passComponentState(const ZQ_PresetStateFile& file, const VstPresetChunk& component);
+    // Logs the first field of a ".tfx" header that is not this plug-in's; true when all fit.
+    bool checkTfxHeader(const Path& path, const uint8_t* header, size_t fileSize);
+    // The loads' shared tail: selection, the audio side's texts, the listeners and "AudioMan".
+    void finishLoad(PresetListItem* item);
+    void recordStateUndo();
+    // Makes folders current one by one, from the one after (or before) the start in display order,
+    // until one has items; that folder, or null.
+    PresetFolder* findFolderWithItems(PresetFolder* start, bool forward);
+    // Makes the folder current; whether it now is and lists presets.
+    bool showFolderWithItems(PresetFolder* folder);
+    // The database in state 6.
+    bool isDatabaseReady() const;
+    // The regular files at the paths and below the directories among them, each once, in order.
+    static std::vector<Path> collectRegularFiles(const std::vector<Path>& paths);
+    // Tells every delegate of the database.
+    void tellDelegates(const std::function<void(ZQ_Presets::DatabaseUpdatesDelegate&)>& call);
+    // The tags of the current preset in the groups, joined, into the text parameter.
+    void writeTagTexts(const char* key, const std::vector<const ZQ_Tags::TagGroup*>& groups);
+    // The current preset's text parameter of the field: "MetaA" for the author, "MetaB" for the bank.
+    void refreshFieldParameter(int32_t fieldKind);
+    // The presets under the display root whose field has the value, as a query of the kind's condition.
+    ZQ_Sqlite::BoundQuery presetsWithFieldQuery(int32_t fieldKind, const std::string& value, bool count);
+    // The current preset among the items of its own folder, made current for it; {} when it is not found.
+    PresetItemRef locateCurrentPresetForStep();
     // The folder "PFold" names, made current when it lies below the display root, which then follows.
     void followStoredFolder(const BrowserPath& wanted, PresetFolder* displayRoot);
 

@@ -196,6 +196,20 @@ FavouritesFile readFavouritesFile(const boost::filesystem::path& file)
     return result;
 }
 
+std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
+                                               const std::string& manufacturer,
+                                               const std::string& mainProduct, const std::string& subProduct)
+{
+    try
+    {
+        return productMismatch(readJson(file), manufacturer, mainProduct, subProduct);
+    }
+    catch (const std::exception& error)
+    {
+        return formatFavouritesReadError(file.string(), error.what());
+    }
+}
+
 void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           const boost::filesystem::path& file, const std::string& manufacturer,
                           const std::string& mainProduct, const std::string& subProduct,

@@ -65,6 +65,11 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           const boost::filesystem::path& file, const std::string& manufacturer,
                           const std::string& mainProduct, const std::string& subProduct,
                           std::optional<int> sourceMark, std::optional<int> targetMark);
+// The error text an import of the file would give for a foreign or unreadable file; none when the file
+// is this maker's and products'. Lets a caller keep every mark until the file is known to fit.
+std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
+                                               const std::string& manufacturer,
+                                               const std::string& mainProduct, const std::string& subProduct);
 std::string formatFavouritesReadError(const std::string& path, const std::string& text);
 
 // Logs "<indent><label>:<count>" for a single-integer query, or why counting failed.

@@ -118,6 +118,8 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     void addDelegate(DatabaseUpdatesDelegate* delegate);
     void removeDelegate(DatabaseUpdatesDelegate* delegate);
     const std::vector<DatabaseUpdatesDelegate*>& getDelegates() const { return delegates; }
+    // Calls every registered delegate once, in order; one that leaves meanwhile is not called.
+    template <typename Call> void forEachDelegate(Call call);
 
     // Replaces the tag model and fills it from the attached tags database.
     void setTagDescription(std::unique_ptr<ZQ_Tags::Description> description,
@@ -265,7 +267,6 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     const ScanRoot* rootOfDbPath(const BrowserPath& path) const;
     std::unique_ptr<PresetRecord> makeRecord(int64_t presetID, std::string name, const std::string& path,
                                              int64_t format, std::optional<int64_t> mark) const;
-    template <typename Call> void forEachDelegate(Call call);
 
     bool runScan(int oldFavourites, bool profile, bool slow, int mode);
     bool scanThreadMain(int oldFavourites, bool profile, bool slow, int mode);

@@ -16,11 +16,14 @@
 #include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
+#include <boost/filesystem/fstream.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,37 @@
 namespace browser_fixture
 {
 namespace fs = boost::filesystem;
+
+// The test bridge that also keeps every state handed to it, with the module it was meant for.
+class ListBridge : public TestBridge
+{
+  public:
+    struct Load
+    {
+        std::string bytes;
+        std::string module;
+    };
+    bool setStateInfo(const uint8_t* bytes, size_t size, const char* module, int32_t flag) override
+    {
+        loads.push_back({std::string(reinterpret_cast<const char*>(bytes), size), module ? module : ""});
+        if (journal) journal->push_back("state");
+        return TestBridge::setStateInfo(bytes, size, module, flag);
+    }
+    void sendInterComMessage(const char* addressee, const char* subject, const char* text) override
+    {
+        if (journal) journal->push_back(std::string(addressee) + ":" + subject);
+        TestBridge::sendInterComMessage(addressee, subject, text);
+    }
+    // Parameters of "PCore" named in `missing` are not found, as in a product without them.
+    const ZQ_ParameterInfo* findParameter(const char* module, const char* key) override
+    {
+        if (std::string(module) == "PCore" && missing.count(key)) return nullptr;
+        return TestBridge::findParameter(module, key);
+    }
+    std::vector<Load> loads;
+    std::vector<std::string>* journal = nullptr; // the order of states and messages, when kept
+    std::set<std::string> missing;
+};
 
 class ListViewMan : public TestPlatformViewMan
 {
@@ -58,6 +92,7 @@ class MessageRecorder : public ZQ_Object
     void receiveMessage(ZQ_Object*, int32_t message, int32_t value, void* data) override
     {
         received.push_back({message, value, data});
+        if (journal) journal->push_back(std::to_string(message));
     }
     int32_t count(int32_t message) const
     {
@@ -65,12 +100,21 @@ class MessageRecorder : public ZQ_Object
                                      [message](const Message& m) { return m.message == message; }));
     }
     std::vector<Message> received;
+    std::vector<std::string>* journal = nullptr;
 };
 
 inline void writeFile(const fs::path& file, const std::string& content = "#ZQ=ZOF2\n#cm=main\nvalue=1\n")
 {
     fs::create_directories(file.parent_path());
     std::ofstream(file.native()) << content;
+}
+
+inline std::string readFile(const fs::path& file)
+{
+    fs::ifstream stream(file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
 }
 
 class BrowserFixture : public testing::Test
@@ -167,7 +211,7 @@ class BrowserFixture : public testing::Test
     fs::path tmp;
     fs::path library;
     ZQ_Dialog::ScriptedDialogs dialogs;
-    TestBridge bridge;
+    ListBridge bridge;
     ListViewMan viewMan{&bridge};
     MessageRecorder messages{viewMan.getViewHost()};
     std::unique_ptr<ModulePresetList> list;
@@ -175,5 +219,37 @@ class BrowserFixture : public testing::Test
     PresetFSFolder* user = nullptr;
     PresetFSFolder* bass = nullptr;
     PresetFSFolder* keys = nullptr;
+};
+// The list over the generated tree and a scanned database of "\\Local", attached to the list.
+class ScannedLibraryFixture : public BrowserFixture
+{
+  protected:
+    // Writes the files (after the generated ones) and scans them, with the product's tags or the given.
+    void makeLibrary(const std::vector<std::pair<const char*, std::string>>& files,
+                     const std::string& tags = "")
+    {
+        makeList();
+        for (const auto& [file, content] : files)
+            writeFile(library / file, content);
+        database = openDatabase(manager, tags, true);
+        ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+        list->setDatabase(database);
+    }
+    void TearDown() override
+    {
+        list.reset();
+        database.reset();
+        BrowserFixture::TearDown();
+    }
+    ZQ_Presets::Database::Impl& impl() { return database->getImpl(); }
+    // The presetID of the one ".qmp" preset of that name, else -1.
+    int64_t idOf(const char* name)
+    {
+        const std::vector<int64_t> found = impl().findPresetIDs(name, ".qmp");
+        return found.size() == 1 ? found.front() : -1;
+    }
+
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database;
 };
 } // namespace browser_fixture
