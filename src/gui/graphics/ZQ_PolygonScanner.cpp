@@ -221,10 +221,12 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
     }
     float* area = areas.area.data();
     float* carry = areas.carry.data();
-    if (edge.vertical)
+    // Within one pixel the area right of the segment is exact from its middle; the triangle walk below
+    // would take two huge triangles of a nearly vertical edge from each other and lose the difference.
+    if (edge.vertical || std::floor(right) == leftPixel)
     {
         const auto jl = int32_t(leftPixel);
-        area[jl] += (1.0f - (left - leftPixel)) * h;
+        area[jl] += (1.0f - ((left + right) * 0.5f - leftPixel)) * h;
         carry[jl] += h;
         return;
     }

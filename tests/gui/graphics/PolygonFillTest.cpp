@@ -141,6 +141,8 @@ TEST(PolygonFillTest, CoverageIsTheCoveredArea)
          4,
          4,
          white},
+        {"a nearly vertical edge in one pixel column", {{10.5f, 0}, {20, 0}, {20, 20}, {10.500001f, 20}}, 10, 7,
+         0x7F7F7F7Fu},
         {"outside the buffer to the left", rectangle(-30, 2, -10, 4), 0, 3, 0u},
         {"from left of the buffer", rectangle(-30, 2, 3, 4), 0, 3, white},
     };
