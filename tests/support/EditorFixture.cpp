@@ -10,6 +10,7 @@
 #include "platform/ZQ_Clock.h"
 #include "platform/ZQ_PngFile.h"
 #include "platform/ZQ_Timer.h"
+#include "support/MenuInput.h"
 #include "support/PictureCheck.h"
 #include "support/TestDataDir.h"
 
@@ -359,6 +360,26 @@ void EditorFixture::type(const std::string& text)
         viewMan->handleKeyEvent(lead < 0x80 ? int32_t(lead) : 0, 0, character.c_str());
         at += length;
     }
+}
+
+void EditorFixture::chooseInNextMenu(std::vector<std::string> texts)
+{
+    menuChoices = std::move(texts);
+    nextMenuChoice = 0;
+    // The step is handed over before the last event: a menu that ends needs no further step.
+    windows.whileWaiting = [this]
+    {
+        const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
+        const bool last = nextMenuChoice + 1 >= menuChoices.size();
+        if (!menu || last) windows.whileWaiting = nullptr;
+        if (!menu) return;
+        if (menuChoices.empty())
+            MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+        else if (last)
+            MenuInput::click(windows, *menu, menuChoices[nextMenuChoice++]);
+        else
+            MenuInput::atEntry(windows, *menu, ZQ_WindowEvent::MouseMove, menuChoices[nextMenuChoice++]);
+    };
 }
 
 void EditorFixture::tick(int32_t count)

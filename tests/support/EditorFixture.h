@@ -111,6 +111,11 @@ class EditorFixture
     void key(uint32_t virtualKey);
     void type(const std::string& text);
 
+    // Drawn menus: while the next menu the editor shows waits for input, the pointer goes to these
+    // entries one per wait, by their texts: a submenu's entry opens it, the last one is clicked. With no
+    // texts the menu gets Escape.
+    void chooseInNextMenu(std::vector<std::string> texts);
+
     // Time: ticks of the window's 25 ms timer (the clock moves with them), or the clock alone.
     void tick(int32_t count = 1);
     void advanceClock(int64_t milliseconds);
@@ -136,4 +141,6 @@ class EditorFixture
     std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
     std::unique_ptr<ZQ_WindowsWindow> window;
     uint32_t held = 0;
+    std::vector<std::string> menuChoices;
+    size_t nextMenuChoice = 0;
 };

@@ -33,6 +33,11 @@ class Probe : public ZQ_ViewControl
     void mouseUp(ZQ_Point point) override { note("up", point, 0); }
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override { note("double", point, modifiers); }
     void mouseWheel(int32_t amount, int32_t modifiers) override { note("wheel " + std::to_string(amount), {}, modifiers); }
+    bool menuCommand(ZQ_Point, int32_t, int32_t chosen, const ZQ_MenuEntry* entry) override
+    {
+        calls.push_back("menu " + std::to_string(chosen && entry ? entry->value : 0));
+        return true;
+    }
     void draw(ZQ_Context* context) override
     {
         const ZQ_Rect& b = getBounds();
@@ -172,4 +177,29 @@ TEST_F(EditorFixtureTest, TheWindowsPictureMatchesItsReference)
     EditorFixture editor;
     openWithProbe(editor);
     EXPECT_TRUE(editor.matchesPicture("editor-fixture-probe", 0));
+}
+
+TEST_F(EditorFixtureTest, DrawnMenuEntriesAreChosenByTheirTexts)
+{
+    EditorFixture editor;
+    Probe* probe = openWithProbe(editor);
+    ZQ_AGG_ViewMan& viewMan = editor.getViewMan();
+    struct Case
+    {
+        std::vector<std::string> texts;
+        const char* reached;
+    };
+    for (const Case& c : {Case{{"Second"}, "menu 22"}, Case{{"More", "Deep"}, "menu 44"}, Case{{}, "menu 0"}})
+    {
+        probe->calls.clear();
+        viewMan.beginMenu(probe, {10, 10}, 0);
+        viewMan.addMenuItem(0, 11, "First", nullptr, 0, nullptr);
+        viewMan.addMenuItem(0, 22, "Second", nullptr, 0, nullptr);
+        const int32_t more = viewMan.addSubMenu(0, "More", nullptr, false);
+        viewMan.addMenuItem(more, 44, "Deep", nullptr, 0, nullptr);
+        editor.chooseInNextMenu(c.texts);
+        viewMan.showMenu(0, 0);
+        EXPECT_EQ(probe->calls, (std::vector<std::string>{c.reached})) << c.reached;
+        EXPECT_EQ(viewMan.getShownMenu(), nullptr);
+    }
 }
