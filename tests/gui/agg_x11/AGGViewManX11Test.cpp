@@ -9,9 +9,12 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -133,13 +136,21 @@ TEST_F(AGGViewManX11Test, AnEmptyClipboardPastesNothingAndCopiedTextPastesBack)
     {
         std::unique_ptr<ZQ_NativeWindow> peer = other.createWindow("peer", otherTop, 10, 10);
         ASSERT_NE(peer, nullptr);
-        std::optional<ZQ_ClipboardData> pasted;
-        // The editor answers the request on its own loop; pump both sides until the text is there.
-        for (int32_t attempt = 0; attempt < 50 && !(pasted && pasted->text); ++attempt)
-        {
-            backend->dispatchEvents();
-            pasted = peer->getClipboard(false, 20);
-        }
+        // The editor answers the request on its own loop, as a host's run loop would run it beside the
+        // other client: its connection is served on a thread of its own while the peer waits.
+        std::atomic<bool> serving = true;
+        std::thread editorLoop(
+            [&]
+            {
+                while (serving)
+                {
+                    backend->dispatchEvents();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+        const std::optional<ZQ_ClipboardData> pasted = peer->getClipboard(false, 5000);
+        serving = false;
+        editorLoop.join();
         ASSERT_TRUE(pasted && pasted->text);
         EXPECT_EQ(*pasted->text, "Grüße");
     }
