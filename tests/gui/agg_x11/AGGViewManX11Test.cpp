@@ -1,9 +1,6 @@
 // The platform view manager over a child editor in an X server: the clipboard with another client, the
 // settings manager's double-click time and the desktop's work area.
-#include "formats/common/ZQ_WindowsWindow.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/core/InputTestSupport.h"
-#include "platform/ZQ_X11Windows.h"
+#include "X11EditorTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +15,6 @@
 
 namespace
 {
-constexpr int32_t editorWidth = 200, editorHeight = 150;
-
 intptr_t peerProcedure(ZQ_NativeWindow*, const ZQ_WindowEvent&)
 {
     return 0;
@@ -80,7 +75,7 @@ class Desktop
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return found;
     }
@@ -91,36 +86,7 @@ class Desktop
     xcb_window_t window = 0;
 };
 
-class AGGViewManX11Test : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
-        backend = std::make_unique<ZQ_X11Windows>();
-        ZQ_WindowBackend::setCurrent(backend.get());
-        host = backend->createTopLevel(editorWidth, editorHeight, 40, 30);
-        viewMan = std::make_unique<ZQ_AGG_ViewMan>(&bridge, 0, nullptr, host);
-        viewMan->addControl(new TestControl(viewMan.get(), {0, 0, editorWidth, editorHeight}), 0);
-        window = std::make_unique<ZQ_WindowsWindow>(editorWidth, editorHeight, host, viewMan.get(), backend.get());
-        ASSERT_NE(window->getHandle(), 0u);
-        backend->sync();
-    }
-    void TearDown() override
-    {
-        if (viewMan) viewMan->beforeDelete();
-        viewMan.reset();
-        window.reset();
-        ZQ_WindowBackend::setCurrent(nullptr);
-        if (backend) backend->destroyWindow(host);
-    }
-
-    std::unique_ptr<ZQ_X11Windows> backend;
-    uintptr_t host = 0;
-    InputBridge bridge;
-    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
-    std::unique_ptr<ZQ_WindowsWindow> window;
-};
+using AGGViewManX11Test = X11EditorTest;
 } // namespace
 
 TEST_F(AGGViewManX11Test, AnEmptyClipboardPastesNothingAndCopiedTextPastesBack)

@@ -1,12 +1,10 @@
 // The editor's drawn menu over a child editor in an X server: its window, where it opens, a click and
 // Escape, sent as another client would send them while the menu's loop runs.
-#include "formats/common/ZQ_WindowsWindow.h"
+#include "X11EditorTest.h"
+
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/core/InputTestSupport.h"
 #include "gui/core/MenuTestSupport.h"
 #include "platform/ZQ_NativeWindow.h"
-#include "platform/ZQ_X11Windows.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t editorWidth = 200, editorHeight = 150;
 constexpr int32_t pointerX = 150, pointerY = 120;
 constexpr uint32_t keysymEscape = 0xff1b;
 
@@ -33,36 +30,23 @@ struct StepOnTick : ZQ_TimerClient
     std::function<void()> giveUp;
 };
 
-class PopupMenuX11Test : public testing::Test
+class PopupMenuX11Test : public X11EditorTest
 {
   protected:
     void SetUp() override
     {
-        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
-        backend = std::make_unique<ZQ_X11Windows>();
-        ZQ_WindowBackend::setCurrent(backend.get());
-        host = backend->createTopLevel(editorWidth, editorHeight, 40, 30);
-        viewMan = std::make_unique<ZQ_AGG_ViewMan>(&bridge, 0, nullptr, host);
-        viewMan->addControl(new TestControl(viewMan.get(), {0, 0, editorWidth, editorHeight}), 0);
+        X11EditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         owner = new CommandControl(viewMan.get(), {10, 10, 50, 20});
         viewMan->getRootControl()->addChildControl(owner);
-        window = std::make_unique<ZQ_WindowsWindow>(editorWidth, editorHeight, host, viewMan.get(), backend.get());
-        ASSERT_NE(window->getHandle(), 0u);
         viewMan->addTimerClient(&ticker);
         backend->warpPointer(pointerX, pointerY);
         backend->sync();
     }
     void TearDown() override
     {
-        if (viewMan)
-        {
-            viewMan->removeTimerClient(&ticker);
-            viewMan->beforeDelete();
-        }
-        viewMan.reset();
-        window.reset();
-        ZQ_WindowBackend::setCurrent(nullptr);
-        if (backend) backend->destroyWindow(host);
+        if (viewMan) viewMan->removeTimerClient(&ticker);
+        X11EditorTest::TearDown();
     }
 
     // Shows three entries; at the editor's second tick the step acts on the menu's top-level window.
@@ -89,11 +73,6 @@ class PopupMenuX11Test : public testing::Test
         ticker.giveUp = nullptr;
     }
 
-    std::unique_ptr<ZQ_X11Windows> backend;
-    uintptr_t host = 0;
-    InputBridge bridge;
-    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
-    std::unique_ptr<ZQ_WindowsWindow> window;
     CommandControl* owner = nullptr;
     StepOnTick ticker;
 };

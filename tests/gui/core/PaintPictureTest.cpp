@@ -1,3 +1,4 @@
+#include "OffscreenPaintTest.h"
 #include "PaintTestControls.h"
 #include "support/PictureCheck.h"
 
@@ -18,45 +19,15 @@ constexpr uint32_t oldUnderPixel = 0xFFA03030u;
 constexpr uint32_t newUnderColour = 0x3030A0FFu;
 constexpr uint32_t newUnderPixel = 0xFF3030A0u;
 
-class PaintPictureTest : public testing::TestWithParam<int32_t>
+class PaintPictureTest : public OffscreenPaintTest<testing::TestWithParam<int32_t>>
 {
   protected:
-    void SetUp() override { ZQ_WindowBackend::setCurrent(&windows); }
-    void TearDown() override
-    {
-        window.reset();
-        ZQ_WindowBackend::setCurrent(nullptr);
-    }
-    ZQ_Colour* colour(uint32_t rgba)
-    {
-        auto* made = new ZQ_Colour(&viewMan, nullptr, rgba);
-        viewMan.addColour(made);
-        return made;
-    }
     FillControl* add(ZQ_ViewControl* parent, const ZQ_Rect& bounds, uint32_t rgba)
     {
         auto* child = new FillControl(&viewMan, bounds, colour(rgba));
         parent->addChildControl(child);
         return child;
     }
-    void tick(int32_t times)
-    {
-        ZQ_WindowEvent timerEvent;
-        timerEvent.type = ZQ_WindowEvent::Timer;
-        timerEvent.key = ZQ_WindowsWindow::timerNumber;
-        for (int32_t i = 0; i < times; ++i)
-            windows.inject(window->getHandle(), timerEvent);
-    }
-    uint32_t pixel(int32_t x, int32_t y) const
-    {
-        const std::vector<uint32_t>& pixels = windows.getPixels(window->getHandle());
-        return pixels[size_t(y) * size_t(window->getWidth()) + size_t(x)];
-    }
-
-    ZQ_OffscreenWindows windows;
-    DetachedBridge bridge;
-    TestPlatformViewMan viewMan{&bridge};
-    std::unique_ptr<ZQ_WindowsWindow> window;
 };
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "OffscreenPaintTest.h"
 #include "PaintTestControls.h"
 #include "support/PictureCheck.h"
 
@@ -21,12 +22,12 @@ namespace
 using ZQ_Layout::ResizeSetable;
 using ZQ_Layout::Stack;
 
-class PanePictureTest : public testing::Test
+class PanePictureTest : public OffscreenPaintTest<>
 {
   protected:
     void SetUp() override
     {
-        ZQ_WindowBackend::setCurrent(&windows);
+        OffscreenPaintTest::SetUp();
         viewMan.makeRoot({0, 0, 400, 300});
         viewMan.resetRootControl();
         ZQ_Rect bounds{0, 0, 400, 300};
@@ -34,17 +35,6 @@ class PanePictureTest : public testing::Test
         const uintptr_t host = windows.createHostWindow(0, 400, 300);
         window = std::make_unique<ZQ_WindowsWindow>(400, 300, host, &viewMan);
         viewMan.getRootControl()->setVisible(true, ZQ_ViewControl::allLayers, true);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ZQ_WindowBackend::setCurrent(nullptr);
-    }
-    ZQ_Colour* colour(uint32_t rgba)
-    {
-        auto* made = new ZQ_Colour(&viewMan, nullptr, rgba);
-        viewMan.addColour(made);
-        return made;
     }
     template <typename Control>
     Control* add(ZQ_ViewControl* parent, const ZQ_Rect& bounds)
@@ -72,23 +62,6 @@ class PanePictureTest : public testing::Test
         made->setProperty("BlendMode", 0, blendMode);
         return made;
     }
-    void tick(int32_t times)
-    {
-        ZQ_WindowEvent timerEvent;
-        timerEvent.type = ZQ_WindowEvent::Timer;
-        timerEvent.key = ZQ_WindowsWindow::timerNumber;
-        for (int32_t i = 0; i < times; ++i)
-            windows.inject(window->getHandle(), timerEvent);
-    }
-    uint32_t pixel(int32_t x, int32_t y) const
-    {
-        return windows.getPixels(window->getHandle())[size_t(y) * 400u + size_t(x)];
-    }
-
-    ZQ_OffscreenWindows windows;
-    DetachedBridge bridge;
-    TestPlatformViewMan viewMan{&bridge};
-    std::unique_ptr<ZQ_WindowsWindow> window;
 };
 } // namespace
 

@@ -109,11 +109,7 @@ TEST(ShapeDialTest, TickRingSamplesItsGradientAlongTheRing)
 {
     ShapeOwner owner;
     ZQ_ShapeTickRing shape(&owner, 0);
-    ZQ_Colour* gradient = owner.colour("ramp", 0xFF0000FF);
-    auto* stop = new ZQ_Colour(&owner, "ramp end", 0x0000FFFF);
-    stop->setLocation(1.0f);
-    stop->setElement(true);
-    gradient->add(stop);
+    ZQ_Colour* gradient = owner.gradient("ramp", 0xFF0000FF, 0x0000FFFF);
     shape.setColour(0, gradient);
     RecordingContext context;
     shape.drawSimple(context, box, 0.0f);

@@ -41,11 +41,7 @@ std::vector<std::unique_ptr<ZQ_Shape>> makeKinds(ShapeOwner& owner)
     owner.colour("shadow", 0x000000FF);
     owner.colour("band", 0xC8A040FF);
     owner.colour("shade", 0x202020FF);
-    ZQ_Colour* ramp = owner.colour("ramp", 0x40E0FFFF);
-    auto* stop = new ZQ_Colour(&owner, "ramp end", 0xFF3080FF);
-    stop->setLocation(1.0f);
-    stop->setElement(true);
-    ramp->add(stop);
+    owner.gradient("ramp", 0x40E0FFFF, 0xFF3080FF);
 
     std::vector<std::unique_ptr<ZQ_Shape>> kinds;
     auto add = [&](ZQ_Shape* shape, const std::vector<Setting>& settings)

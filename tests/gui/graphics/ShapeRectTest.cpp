@@ -163,11 +163,7 @@ TEST(ShapeRectTest, AFadedGradientKeepsItsStops)
 {
     ShapeOwner owner;
     ZQ_RoundRect shape(&owner, 0);
-    ZQ_Colour* gradient = owner.colour("ramp", 0xFF0000FF);
-    auto* stop = new ZQ_Colour(&owner, "ramp end", 0x0000FFFF);
-    stop->setLocation(1.0f);
-    stop->setElement(true);
-    gradient->add(stop);
+    ZQ_Colour* gradient = owner.gradient("ramp", 0xFF0000FF, 0x0000FFFF);
     shape.setColour(0, gradient);
 
     struct GradientProbe : RecordingContext
@@ -185,7 +181,7 @@ TEST(ShapeRectTest, AFadedGradientKeepsItsStops)
     ASSERT_EQ(probe.stops.size(), 1u);
     EXPECT_EQ(probe.stops[0], 2);
     EXPECT_FLOAT_EQ(probe.lastAlpha, 0.5f);
-    EXPECT_FLOAT_EQ(stop->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(gradient->getElement(1)->getAlpha(), 1.0f);
 }
 
 TEST(ShapeRectTest, LolliRectShadowNeedsSixteenPixels)

@@ -138,6 +138,16 @@ class ShapeOwner : public ZQ_GuiOwner
         addColour(colours.back().get());
         return colours.back().get();
     }
+    // A two-stop gradient "name" from one colour at 0 to the other at 1.
+    ZQ_Colour* gradient(const char* name, uint32_t from, uint32_t to)
+    {
+        ZQ_Colour* start = colour(name, from);
+        auto* stop = new ZQ_Colour(this, (std::string(name) + " end").c_str(), to);
+        stop->setLocation(1.0f);
+        stop->setElement(true);
+        start->add(stop);
+        return start;
+    }
 
     ZQ_ObjectHost host;
     int32_t ids = 0;
