@@ -213,3 +213,38 @@ TEST_F(FilterControlsTest, BumpOverConstantAlphaOnlyRoundsTheInnerBytes)
     EXPECT_GT(pixel(0, 10) & 0xFFu, 0x64u);
     EXPECT_LT(pixel(19, 10) & 0xFFu, 0x64u);
 }
+
+TEST_F(FilterControlsTest, TheBuiltInTypesMakeTheEffectControls)
+{
+    struct Case
+    {
+        const char* type;
+        uint32_t flag;
+        const char* property; // a float property the clone keeps
+    };
+    const Case cases[] = {
+        {"StandardFilter", ZQ_GuiObject::flagFilter, "gamma"}, {"BumpFilter", ZQ_GuiObject::flagFilter, "shade"},
+        {"Shadow", ZQ_GuiObject::flagFilter, "angle"},          {"PNoise", ZQ_GuiObject::flagFilter, "zoomY"},
+        {"ViewPrimitive", ZQ_GuiObject::flagLight, "radius"},   {"ViewLight", ZQ_GuiObject::flagLight, "size"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const ZQ_ControlFactory factory = ZQ_ViewMan::getBuiltinFactory(c.type);
+        ASSERT_NE(factory, nullptr);
+        ZQ_ViewControl* made = factory(&viewMan, {0, 0, 10, 10});
+        parent->addChildControl(made);
+        EXPECT_STREQ(made->getControlType(), c.type);
+        EXPECT_EQ(made->getObjectFlags() & (ZQ_GuiObject::flagFilter | ZQ_GuiObject::flagLight), c.flag);
+        EXPECT_EQ(std::string(made->getName()), std::string(c.type) + " " + std::to_string(made->getId()));
+        // A clone is made by the same factory and keeps the properties.
+        made->setProperty(c.property, 0, "1.25");
+        ZQ_ViewControl* copy = made->clone(false, parent, 1, 1);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_STREQ(copy->getControlType(), c.type);
+        ZQ_ViewProperty copied[ZQ_ViewProperty::maxProperties];
+        const ZQ_ViewProperty* kept = findViewProperty(copied, copy->getProperties(copied), c.property);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_FLOAT_EQ(*static_cast<const float*>(kept->value), 1.25f);
+    }
+}
