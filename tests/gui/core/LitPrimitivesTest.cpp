@@ -238,3 +238,35 @@ TEST_F(LitPrimitivesTest, APrimitivePreparesItselfOnItsFirstDraw)
     EXPECT_TRUE(slab->isPrepared());
     EXPECT_EQ(context.getPixels()[6 * 16 + 6], 0xFF1A1A1Au);
 }
+
+TEST_F(LitPrimitivesTest, AnAreaLightCountsItsUnshadowedCorners)
+{
+    ZQ_ViewPrimitive* lit = primitive("2");
+    // A tall slab from x 52 to 72: it blocks the two corners of the light on its side.
+    ZQ_ViewPrimitive* blocker = primitive("2", {52, 0, 20, 100});
+    blocker->setProperty("extrusion", 0, "300");
+    blocker->prepare();
+    context.addPrimitive(lit);
+    context.addPrimitive(blocker);
+    ZQ_ViewLight* lamp = light();
+    lamp->setProperty("z", 0, "20");
+    lamp->setProperty("size", 0, "2"); // corners 4 pixels off the centre
+    ZQ_Vector3 direction;
+    float intensity = 0.0f;
+    ASSERT_TRUE(lamp->illuminateArea(&context, lit, {50, 50, 10}, direction, intensity));
+    EXPECT_FLOAT_EQ(intensity, 0.5f);
+    EXPECT_GT(direction.x, 0.0f) << "only the corners left of the point light it";
+    EXPECT_NEAR(direction.y, 0.0f, 1e-6f);
+}
+
+TEST_F(LitPrimitivesTest, TheSupersampledBallCoversItsEdgeByQuarters)
+{
+    ZQ_ViewPrimitive* ball = primitive("0");
+    context.setSize(20, 20);
+    startLogCapture();
+    ball->renderBall(&context, 10, 10, 5);
+    capturedLog();
+    EXPECT_EQ(context.getPixels()[10 * 20 + 10], 0xFF1A1A1Au) << "all four samples: ambient 0.1 of white";
+    EXPECT_EQ(context.getPixels()[10 * 20 + 15] >> 24, 0x40u) << "one sample of four";
+    EXPECT_EQ(context.getPixels()[0], 0u);
+}
