@@ -21,8 +21,8 @@ bool hasParentSize(const ZQ_Context& context, const ZQ_Rect& parentBounds)
 }
 } // namespace
 
-ZQ_Context* findFilterTarget(ZQ_ViewControl& filter, ZQ_Context* given, const ZQ_Rect& clip, const ZQ_Rect& area,
-                             ZQ_FilterTargetRule rule)
+ZQ_Context* findFilterTarget(ZQ_ViewControl& filter, ZQ_Context* given, const ZQ_Rect& clip,
+                             const ZQ_Rect& area, ZQ_FilterTargetRule rule)
 {
     if (!filter.isVisible(true) || (filter.getEditFlags() & ZQ_ViewControl::editMode)) return nullptr;
     if (!meets(clip, area)) return nullptr;

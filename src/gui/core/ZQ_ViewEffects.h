@@ -14,10 +14,10 @@ enum class ZQ_FilterTargetRule
     parentOffScreen,
 };
 
-// The start every filter's drawTree shares. A filter works only outside edit mode and where the clip
-// meets its area. The context to filter, or null when the filter does no work (the target may still lack pixels).
-ZQ_Context* findFilterTarget(ZQ_ViewControl& filter, ZQ_Context* given, const ZQ_Rect& clip, const ZQ_Rect& area,
-                             ZQ_FilterTargetRule rule);
+// The start every filter's drawTree shares: the context to filter, or null when the filter does no
+// work (outside edit mode and where the clip meets its area only). The target may lack pixels.
+ZQ_Context* findFilterTarget(ZQ_ViewControl& filter, ZQ_Context* given, const ZQ_Rect& clip,
+                             const ZQ_Rect& area, ZQ_FilterTargetRule rule);
 
 // The parent's bounds when there is a parent (and `toParent` holds), else the control's own.
 ZQ_Rect parentBoundsOrOwn(const ZQ_ViewControl& control, bool toParent = true);

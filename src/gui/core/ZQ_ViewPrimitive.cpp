@@ -1,8 +1,8 @@
 #include "gui/core/ZQ_ViewPrimitive.h"
 
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewLight.h"
 #include "gui/core/ZQ_ViewEffects.h"
+#include "gui/core/ZQ_ViewLight.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -52,7 +52,8 @@ struct BallLight
 };
 } // namespace
 
-ZQ_ViewPrimitive::ZQ_ViewPrimitive(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+ZQ_ViewPrimitive::ZQ_ViewPrimitive(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_ViewControl(viewMan, bounds)
 {
     nameAfterType(*this, typeName);
     factory = &create;
@@ -84,7 +85,8 @@ bool ZQ_ViewPrimitive::takesOwnMenuCommand(int32_t menuType, const ZQ_MenuEntry&
     return menuType == ZQ_ViewMan::editMenuType || (menuType == 0 && index >= firstOwnCommand);
 }
 
-bool ZQ_ViewPrimitive::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_ViewPrimitive::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                   const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
     if (takesOwnMenuCommand(menuType, *entry)) return true;
@@ -194,7 +196,8 @@ void ZQ_ViewPrimitive::renderBall(ZQ_Context* context, float ballX, float ballY,
         const auto* light = dynamic_cast<const ZQ_ViewLight*>(context->getLight(i));
         if (!light) continue;
         const ZQ_Vector3 p = light->getPlacement();
-        const ZQ_Vector3 direction = normalised({p.x * p.x * p.x - ballX, p.y * p.y * p.y - ballY, p.z * p.z * p.z});
+        const ZQ_Vector3 direction =
+            normalised({p.x * p.x * p.x - ballX, p.y * p.y * p.y - ballY, p.z * p.z * p.z});
         const ZQ_Colour* colour = light->getSlotColour();
         const ZQ_Vector3 rgb = colour ? rgbOf(*colour) : ZQ_Vector3{1.0f, 1.0f, 1.0f};
         const float intensity = light->getBrightness() * (colour ? colour->getAlpha() : 1.0f);
@@ -233,11 +236,13 @@ void ZQ_ViewPrimitive::renderBall(ZQ_Context* context, float ballX, float ballY,
                     for (int32_t l = 0; l < numLights; ++l)
                     {
                         const BallLight& light = lights[l];
-                        diffuseSum += light.colour * (std::max(0.0f, dot(normal, light.direction)) * light.intensity);
+                        diffuseSum +=
+                            light.colour * (std::max(0.0f, dot(normal, light.direction)) * light.intensity);
                         const ZQ_Vector3 halfway =
                             normalised({light.direction.x, light.direction.y, light.direction.z - 1.0f});
-                        specularSum += light.intensity *
-                                       std::pow(std::clamp(dot(normal, halfway), 0.0f, 1.0f), specularExponent);
+                        specularSum +=
+                            light.intensity *
+                            std::pow(std::clamp(dot(normal, halfway), 0.0f, 1.0f), specularExponent);
                     }
                 }
             if (inside == 0) continue;
@@ -278,7 +283,8 @@ int ZQ_ViewPrimitive::getProperties(ZQ_ViewProperty* properties)
     properties[n++] = makeViewProperty("extent1", P::typeFloat, &extent1, 0.1f, 1, 0.5f, 0.01f);
     properties[n++] = makeViewProperty("extent2", P::typeFloat, &extent2, 0.1f, 1, 0.4f, 0.01f);
     properties[n++] = makeViewProperty("parent bounds", P::typeBool, &parentBounds, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("anisotropy_density", P::typeFloat, &anisotropyDensity, 0.1f, 4, 1, 0.01f);
+    properties[n++] =
+        makeViewProperty("anisotropy_density", P::typeFloat, &anisotropyDensity, 0.1f, 4, 1, 0.01f);
     properties[n++] = makeViewProperty("anisotropy_height", P::typeFloat, &anisotropyHeight, 0, 2, 1, 0.01f);
     return n;
 }

@@ -55,8 +55,8 @@ class ZQ_ViewPrimitive : public ZQ_ViewControl, public ZQ_ContextPrimitive
     virtual bool intersect(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,
                            ZQ_Vector3& point, float& distance) const;
     // The ambient term plus each light's diffuse and specular terms; not clamped.
-    virtual ZQ_Vector3& shade(ZQ_Vector3& rgb, ZQ_Context* context, const ZQ_Vector3& view, const ZQ_Vector3& hit,
-                              const ZQ_Vector3& normal) const;
+    virtual ZQ_Vector3& shade(ZQ_Vector3& rgb, ZQ_Context* context, const ZQ_Vector3& view,
+                              const ZQ_Vector3& hit, const ZQ_Vector3& normal) const;
     // Every pixel of the context the solid covers becomes its shaded, opaque colour.
     virtual void render(ZQ_Context* context);
     // A supersampled ball of radius pixels around the centre (device pixels), lit by the context's lights.

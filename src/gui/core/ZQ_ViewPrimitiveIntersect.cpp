@@ -15,7 +15,8 @@ constexpr float nearlyFlat = 0.001f;
 const ZQ_Vector3 up{0.0f, 0.0f, 1.0f};
 
 // Where the ray meets the plane z = height: its parameter (not-a-number when it never does) and point.
-bool planePoint(const ZQ_Vector3& origin, const ZQ_Vector3& direction, float height, float& t, ZQ_Vector3& point)
+bool planePoint(const ZQ_Vector3& origin, const ZQ_Vector3& direction, float height, float& t,
+                ZQ_Vector3& point)
 {
     if (std::fabs(direction.z) >= nearlyFlat)
     {
@@ -45,7 +46,8 @@ bool strictlyBetween(float value, float a, float b)
 }
 } // namespace
 
-ZQ_Vector3& ZQ_ViewPrimitive::capNormal(ZQ_Vector3& normal, const ZQ_Vector3& centre, const ZQ_Vector3& hit) const
+ZQ_Vector3& ZQ_ViewPrimitive::capNormal(ZQ_Vector3& normal, const ZQ_Vector3& centre,
+                                        const ZQ_Vector3& hit) const
 {
     const ZQ_Vector3 d = centre - hit;
     normal = up;
@@ -83,8 +85,8 @@ bool ZQ_ViewPrimitive::intersect(const ZQ_Vector3& origin, const ZQ_Vector3& dir
     }
 }
 
-bool ZQ_ViewPrimitive::intersectBall(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,
-                                     ZQ_Vector3& point, float& distance) const
+bool ZQ_ViewPrimitive::intersectBall(const ZQ_Vector3& origin, const ZQ_Vector3& direction,
+                                     ZQ_Vector3* normal, ZQ_Vector3& point, float& distance) const
 {
     const ZQ_Vector3 centre{centreX, centreY, top};
     const float r = radius * bounds.w;
@@ -103,8 +105,8 @@ bool ZQ_ViewPrimitive::intersectBall(const ZQ_Vector3& origin, const ZQ_Vector3&
     return true;
 }
 
-bool ZQ_ViewPrimitive::intersectCylinder(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,
-                                         ZQ_Vector3& point, float& distance) const
+bool ZQ_ViewPrimitive::intersectCylinder(const ZQ_Vector3& origin, const ZQ_Vector3& direction,
+                                         ZQ_Vector3* normal, ZQ_Vector3& point, float& distance) const
 {
     const float rc = extent2 * bounds.w;
     const ZQ_Vector3 disc{centreX, centreY, top};
@@ -224,7 +226,9 @@ bool ZQ_ViewPrimitive::intersectSlabSegment(const ZQ_Vector3& origin, const ZQ_V
 {
     const float low[3] = {0.0f, left, topEdge};
     const float high[3] = {extrusion, right, bottomEdge};
-    auto component = [](const ZQ_Vector3& v, int32_t axis) { return axis == 0 ? v.z : axis == 1 ? v.x : v.y; };
+    auto component = [](const ZQ_Vector3& v, int32_t axis) {
+        return axis == 0 ? v.z : axis == 1 ? v.x : v.y;
+    };
     auto within = [&](const ZQ_Vector3& p, int32_t axis)
     { return component(p, axis) > low[axis] && component(p, axis) < high[axis]; };
     if (within(origin, 0) && within(origin, 1) && within(origin, 2))
@@ -251,16 +255,17 @@ bool ZQ_ViewPrimitive::intersectSlabSegment(const ZQ_Vector3& origin, const ZQ_V
         if (normal)
         {
             const float outward = climbs ? -1.0f : 1.0f;
-            *normal = axis == 0 ? ZQ_Vector3{0, 0, outward} : axis == 1 ? ZQ_Vector3{outward, 0, 0}
-                                                                         : ZQ_Vector3{0, outward, 0};
+            *normal = axis == 0   ? ZQ_Vector3{0, 0, outward}
+                      : axis == 1 ? ZQ_Vector3{outward, 0, 0}
+                                  : ZQ_Vector3{0, outward, 0};
         }
         return true;
     }
     return false;
 }
 
-bool ZQ_ViewPrimitive::intersectSlab(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,
-                                     ZQ_Vector3& point, float& distance) const
+bool ZQ_ViewPrimitive::intersectSlab(const ZQ_Vector3& origin, const ZQ_Vector3& direction,
+                                     ZQ_Vector3* normal, ZQ_Vector3& point, float& distance) const
 {
     if (direction.z != -1.0f)
     {

@@ -1,8 +1,8 @@
 #include "gui/core/ZQ_View_BumpFilter.h"
 
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_Vector3.h"
+#include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
 
 #include <algorithm>
@@ -25,7 +25,8 @@ uint32_t scaled(uint32_t byte, uint32_t k)
 }
 
 // The relief's normal at (x, y) from the alpha of the pixels around it; outside the buffer is flat 0.
-ZQ_Vector3 reliefNormal(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, int32_t x, int32_t y)
+ZQ_Vector3 reliefNormal(const uint32_t* pixels, int32_t stride, int32_t width, int32_t height, int32_t x,
+                        int32_t y)
 {
     ZQ_Vector3 grid[9];
     for (int32_t i = 0; i < 9; ++i)
@@ -48,7 +49,8 @@ ZQ_Vector3 reliefNormal(const uint32_t* pixels, int32_t stride, int32_t width, i
 }
 } // namespace
 
-ZQ_View_BumpFilter::ZQ_View_BumpFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+ZQ_View_BumpFilter::ZQ_View_BumpFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_ViewControl(viewMan, bounds)
 {
     nameAfterType(*this, typeName);
     factory = &create;
@@ -72,8 +74,8 @@ ZQ_Rect ZQ_View_BumpFilter::getDrawBounds() const
     return parentBoundsOrOwn(*this);
 }
 
-void ZQ_View_BumpFilter::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
-                                  bool siblingsToo)
+void ZQ_View_BumpFilter::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent,
+                                  bool drawDecoration, bool siblingsToo)
 {
     if (ZQ_Context* target =
             findFilterTarget(*this, context, clip, getDrawBounds(), ZQ_FilterTargetRule::parentOffScreen))

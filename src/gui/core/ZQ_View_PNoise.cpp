@@ -85,7 +85,8 @@ double gradientDot(const double* gradient, double rx, double ry)
 // The noise over the context, scaled to 0..1 by its lowest and highest value; a field without range
 // paints 0.
 template <typename Paint>
-void fillNoise(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta, int32_t octaves, Paint paint)
+void fillNoise(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta, int32_t octaves,
+               Paint paint)
 {
     uint32_t* pixels = context ? context->getPixels() : nullptr;
     if (!pixels) return;
@@ -96,7 +97,8 @@ void fillNoise(ZQ_Context* context, float zoomX, float zoomY, float alpha, float
     const float step = 1.0f / float(std::max(width, height));
     auto noiseAt = [&](int32_t x, int32_t y)
     {
-        return perlinNoise2D(double(float(x) * step * zoomX), double(float(y) * step * zoomY), alpha, beta, octaves);
+        return perlinNoise2D(double(float(x) * step * zoomX), double(float(y) * step * zoomY), alpha, beta,
+                             octaves);
     };
     double minimum = 1.0;
     double maximum = 0.0;
@@ -170,8 +172,8 @@ void fillPerlinGrey(ZQ_Context* context, float zoomX, float zoomY, float alpha, 
               });
 }
 
-void fillPerlinGradient(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta, int32_t octaves,
-                        const ZQ_Colour* gradient)
+void fillPerlinGradient(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta,
+                        int32_t octaves, const ZQ_Colour* gradient)
 {
     ZQ_Colour sample;
     fillNoise(context, zoomX, zoomY, alpha, beta, octaves,

@@ -36,5 +36,5 @@ double perlinNoise2D(double x, double y, double alpha, double beta, int32_t octa
 // The context's colours become the noise scaled to 0..1 over its pixels, times each pixel's alpha.
 void fillPerlinGrey(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta, int32_t octaves);
 // The same with the noise as the place on a gradient; the pixel's alpha scales all four bytes.
-void fillPerlinGradient(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta, int32_t octaves,
-                        const ZQ_Colour* gradient);
+void fillPerlinGradient(ZQ_Context* context, float zoomX, float zoomY, float alpha, float beta,
+                        int32_t octaves, const ZQ_Colour* gradient);

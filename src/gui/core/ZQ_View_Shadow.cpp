@@ -81,8 +81,8 @@ ZQ_Rect ZQ_View_Shadow::getDrawBounds() const
 void ZQ_View_Shadow::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                               bool siblingsToo)
 {
-    if (ZQ_Context* target =
-            findFilterTarget(*this, context, clip, parentBoundsOrOwn(*this), ZQ_FilterTargetRule::givenWhenParentSized))
+    if (ZQ_Context* target = findFilterTarget(*this, context, clip, parentBoundsOrOwn(*this),
+                                              ZQ_FilterTargetRule::givenWhenParentSized))
         paintShadow(target, clip);
     ZQ_ViewControl::drawTree(context, clip, drawContent, drawDecoration, siblingsToo);
 }
@@ -128,7 +128,8 @@ void ZQ_View_Shadow::copyAlphaToMask(const ZQ_Context& target, int32_t dx, int32
 
 void ZQ_View_Shadow::buildBevelMask(ZQ_Context* target, float turns)
 {
-    if (!target || !target->getPixels() || !fitMask(target->getDeviceWidth(), target->getDeviceHeight())) return;
+    if (!target || !target->getPixels() || !fitMask(target->getDeviceWidth(), target->getDeviceHeight()))
+        return;
     copyAlphaToMask(*target, 0, 0);
     float h = 2.0f * std::sin(twoPi * turns);
     float v = 2.0f * std::cos(twoPi * turns);
@@ -197,7 +198,8 @@ void ZQ_View_Shadow::paintShadow(ZQ_Context* target, const ZQ_Rect&)
     if (alpha > 0.0f) paintDropShadow(*target);
 }
 
-void ZQ_View_Shadow::paintBevel(ZQ_Context& target, float turns, float gainSetting, const ZQ_Colour* highlight)
+void ZQ_View_Shadow::paintBevel(ZQ_Context& target, float turns, float gainSetting,
+                                const ZQ_Colour* highlight)
 {
     buildBevelMask(&target, turns);
     const auto gain = uint32_t(std::trunc(gainSetting)) * 255u;

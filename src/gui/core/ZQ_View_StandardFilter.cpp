@@ -41,8 +41,8 @@ ZQ_Rect ZQ_View_StandardFilter::getDrawBounds() const
 void ZQ_View_StandardFilter::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent,
                                       bool drawDecoration, bool siblingsToo)
 {
-    if (ZQ_Context* target =
-            findFilterTarget(*this, context, clip, getDrawBounds(), ZQ_FilterTargetRule::givenWhenParentSized))
+    if (ZQ_Context* target = findFilterTarget(*this, context, clip, getDrawBounds(),
+                                              ZQ_FilterTargetRule::givenWhenParentSized))
     {
         if (!target->getPixels())
             ZQ_STD::logPrintf("Standard on NULL");
@@ -71,9 +71,11 @@ void ZQ_View_StandardFilter::applyFilter(ZQ_Context& target)
 void ZQ_View_StandardFilter::fillOverlay(ZQ_Context& target, ZQ_Colour* overlay)
 {
     const ZQ_Rect area = parentBoundsOrOwn(*this);
-    const ZQ_Point outline[5] = {
-        {area.x, area.y}, {area.x + area.w, area.y}, {area.x + area.w, area.y + area.h}, {area.x, area.y + area.h},
-        {area.x, area.y}};
+    const ZQ_Point outline[5] = {{area.x, area.y},
+                                 {area.x + area.w, area.y},
+                                 {area.x + area.w, area.y + area.h},
+                                 {area.x, area.y + area.h},
+                                 {area.x, area.y}};
     const int32_t savedMode = target.getBlendMode();
     target.setBlendMode(overlayBlendMode);
     target.fillPolygonWithColour(outline, 5, overlay);
@@ -94,7 +96,7 @@ int ZQ_View_StandardFilter::getProperties(ZQ_ViewProperty* properties)
     properties[n++] = makeViewProperty("hue", P::typeFloat, &hue, -1, 1, 0, 0.01f);
     properties[n++] = makeViewProperty("saturation", P::typeFloat, &saturation, -1, 1, 0, 0.01f);
     properties[n++] = makeViewProperty("value", P::typeFloat, &value, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("Colour BlendMode", P::typeInt, &overlayBlendMode, 0, numBlendModes - 1, 0, 1,
-                                       blendModeNames);
+    properties[n++] = makeViewProperty("Colour BlendMode", P::typeInt, &overlayBlendMode, 0,
+                                       numBlendModes - 1, 0, 1, blendModeNames);
     return n;
 }

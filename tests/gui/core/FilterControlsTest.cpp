@@ -98,7 +98,8 @@ TEST_F(FilterControlsTest, ATargetWithoutPixelsGetsTheFiltersLogLine)
         if (kind.onNull)
             EXPECT_NE(log.find(kind.onNull), std::string::npos) << log;
         else
-            EXPECT_NE(log.find("ZQ_View_Shadow::paintShadow without OffScreenContext"), std::string::npos) << log;
+            EXPECT_NE(log.find("ZQ_View_Shadow::paintShadow without OffScreenContext"), std::string::npos)
+                << log;
         parent->withoutPixels = false;
         discard(filter);
     }
@@ -126,7 +127,8 @@ namespace
 // green is just below 1 and truncates to 0xFE.
 testing::AssertionResult isCyan(uint32_t pixel)
 {
-    if ((pixel & 0xFFFF00FFu) == 0xFF0000FFu && ((pixel >> 8) & 0xFFu) >= 0xFEu) return testing::AssertionSuccess();
+    if ((pixel & 0xFFFF00FFu) == 0xFF0000FFu && ((pixel >> 8) & 0xFFu) >= 0xFEu)
+        return testing::AssertionSuccess();
     return testing::AssertionFailure() << std::hex << pixel << " is not cyan";
 }
 } // namespace
@@ -223,9 +225,12 @@ TEST_F(FilterControlsTest, TheBuiltInTypesMakeTheEffectControls)
         const char* property; // a float property the clone keeps
     };
     const Case cases[] = {
-        {"StandardFilter", ZQ_GuiObject::flagFilter, "gamma"}, {"BumpFilter", ZQ_GuiObject::flagFilter, "shade"},
-        {"Shadow", ZQ_GuiObject::flagFilter, "angle"},          {"PNoise", ZQ_GuiObject::flagFilter, "zoomY"},
-        {"ViewPrimitive", ZQ_GuiObject::flagLight, "radius"},   {"ViewLight", ZQ_GuiObject::flagLight, "size"},
+        {"StandardFilter", ZQ_GuiObject::flagFilter, "gamma"},
+        {"BumpFilter", ZQ_GuiObject::flagFilter, "shade"},
+        {"Shadow", ZQ_GuiObject::flagFilter, "angle"},
+        {"PNoise", ZQ_GuiObject::flagFilter, "zoomY"},
+        {"ViewPrimitive", ZQ_GuiObject::flagLight, "radius"},
+        {"ViewLight", ZQ_GuiObject::flagLight, "size"},
     };
     for (const Case& c : cases)
     {

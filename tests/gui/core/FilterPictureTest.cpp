@@ -54,8 +54,7 @@ class FilterPictureTest : public testing::Test
         made->setVisible(true, ZQ_ViewControl::allLayers, false);
         return made;
     }
-    template <typename Control>
-    Control* child(ZQ_ViewControl* parent, const ZQ_Rect& bounds)
+    template <typename Control> Control* child(ZQ_ViewControl* parent, const ZQ_Rect& bounds)
     {
         auto* made = new Control(&viewMan, bounds);
         parent->addChildControl(made);

@@ -43,8 +43,7 @@ class FilterTest : public testing::Test
         parent->setEditMode(false);
         parent->setVisible(true, ZQ_ViewControl::allLayers, false);
     }
-    template <typename Filter>
-    Filter* add(const ZQ_Rect& bounds = {12, 12, 8, 8})
+    template <typename Filter> Filter* add(const ZQ_Rect& bounds = {12, 12, 8, 8})
     {
         auto* made = new Filter(&viewMan, bounds);
         parent->addChildControl(made);

@@ -112,7 +112,8 @@ TEST_F(NoiseFilterTest, ABlackToWhiteGradientMatchesTheGreyNoise)
     draw(graded);
     for (int32_t i = 0; i < 400; ++i)
         for (int32_t shift = 0; shift < 32; shift += 8)
-            EXPECT_NEAR(int32_t((pixels()[i] >> shift) & 0xFFu), int32_t((expected[i] >> shift) & 0xFFu), 2) << i;
+            EXPECT_NEAR(int32_t((pixels()[i] >> shift) & 0xFFu), int32_t((expected[i] >> shift) & 0xFFu), 2)
+                << i;
 }
 
 TEST_F(NoiseFilterTest, AFieldWithoutRangeAndAnAlphaOfZeroStillFill)
