@@ -7,9 +7,15 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_PlaceholderControl.h"
+#include "gui/core/ZQ_ViewLight.h"
+#include "gui/core/ZQ_ViewPrimitive.h"
+#include "gui/core/ZQ_View_BumpFilter.h"
 #include "gui/core/ZQ_View_EditMenus.h"
+#include "gui/core/ZQ_View_PNoise.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_View_Rack.h"
+#include "gui/core/ZQ_View_Shadow.h"
+#include "gui/core/ZQ_View_StandardFilter.h"
 #include "gui/core/ZQ_View_Surface.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "params/ZQ_StandardValueToStrings.h"
@@ -172,6 +178,12 @@ const ClassFactory classFactories[] = {
     {"Layout-LineFlow", &ZQ_Layout::LineFlow::create},
     {"Rack", &ZQ_View_Rack::create},
     {"EditMenus", &ZQ_View_EditMenus::create},
+    {"ViewPrimitive", &ZQ_ViewPrimitive::create},
+    {"ViewLight", &ZQ_ViewLight::create},
+    {"StandardFilter", &ZQ_View_StandardFilter::create},
+    {"Shadow", &ZQ_View_Shadow::create},
+    {"PNoise", &ZQ_View_PNoise::create},
+    {"BumpFilter", &ZQ_View_BumpFilter::create},
 };
 
 ZQ_ControlFactory factoryOfRow(size_t row)

@@ -7,6 +7,8 @@
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_ContextLight.h"
+#include "gui/graphics/ZQ_ContextPrimitive.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "gui/graphics/ZQ_RoundRect.h"
 
@@ -28,6 +30,14 @@ bool holds(const ZQ_Rect& outer, const ZQ_Rect& inner)
 bool isEffect(const ZQ_ViewControl* control)
 {
     return (control->getObjectFlags() & (ZQ_GuiObject::flagFilter | ZQ_GuiObject::flagLight)) != 0;
+}
+
+// Lights and primitives among the children light and shade each other in the pane's image.
+void addLighting(ZQ_Context& image, ZQ_ViewControl* child)
+{
+    if (!(child->getObjectFlags() & ZQ_GuiObject::flagLight)) return;
+    if (auto* light = dynamic_cast<ZQ_ContextLight*>(child)) image.addLight(light);
+    if (auto* primitive = dynamic_cast<ZQ_ContextPrimitive*>(child)) image.addPrimitive(primitive);
 }
 } // namespace
 
@@ -120,8 +130,11 @@ void ZQ_View_Pane::drawCached(ZQ_Context* target, bool drawContent, bool drawDec
     for (int32_t i = 0; i < target->getNumLights(); ++i)
         image->addLight(target->getLight(i));
     int32_t effects = 0;
-    for (const ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
+    for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
+    {
         if (isEffect(child)) ++effects;
+        addLighting(*image, child);
+    }
 
     if (!filtersOnBackground && drawContent) draw(target);
     const bool wasValid = cacheValid;

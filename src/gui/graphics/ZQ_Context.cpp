@@ -4,8 +4,8 @@
 #include "foundation/ZQ_MemoryRecord.h"
 #include "gui/graphics/ZQ_PolygonScanner.h"
 #include "gui/graphics/ZQ_TileCoverage.h"
-#include "gui/graphics/ZQ_ViewLight.h"
-#include "gui/graphics/ZQ_ViewPrimitive.h"
+#include "gui/graphics/ZQ_ContextLight.h"
+#include "gui/graphics/ZQ_ContextPrimitive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,26 +262,26 @@ void ZQ_Context::clear()
     if (pixels) std::memset(pixels, 0, size_t(height) * size_t(stride) * sizeof(uint32_t));
 }
 
-void ZQ_Context::addLight(ZQ_ViewLight* light)
+void ZQ_Context::addLight(ZQ_ContextLight* light)
 {
     if (!light || numLights >= maxLights) return;
     lights[numLights++] = light;
     light->prepare();
 }
 
-ZQ_ViewLight* ZQ_Context::getLight(int32_t index) const
+ZQ_ContextLight* ZQ_Context::getLight(int32_t index) const
 {
     return index >= 0 && index < numLights ? lights[index] : nullptr;
 }
 
-void ZQ_Context::addPrimitive(ZQ_ViewPrimitive* primitive)
+void ZQ_Context::addPrimitive(ZQ_ContextPrimitive* primitive)
 {
     if (!primitive || numPrimitives >= maxPrimitives) return;
     primitives[numPrimitives++] = primitive;
     primitive->prepare();
 }
 
-ZQ_ViewPrimitive* ZQ_Context::getPrimitive(int32_t index) const
+ZQ_ContextPrimitive* ZQ_Context::getPrimitive(int32_t index) const
 {
     return index >= 0 && index < numPrimitives ? primitives[index] : nullptr;
 }

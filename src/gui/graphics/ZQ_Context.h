@@ -18,8 +18,8 @@
 class BezierPath;
 class PathShader;
 class ZQ_Font;
-class ZQ_ViewLight;
-class ZQ_ViewPrimitive;
+class ZQ_ContextLight;
+class ZQ_ContextPrimitive;
 
 // The scaling filters of the graphics a back end draws, by number.
 inline constexpr int32_t numResamplingFilters = 8;
@@ -179,12 +179,12 @@ class ZQ_Context
 
     // Lights and lit primitives of the lighting passes, borrowed; each is prepared when it registers.
     virtual int32_t getNumLights() const { return numLights; }
-    virtual void addLight(ZQ_ViewLight* light);
-    virtual ZQ_ViewLight* getLight(int32_t index) const;
+    virtual void addLight(ZQ_ContextLight* light);
+    virtual ZQ_ContextLight* getLight(int32_t index) const;
     virtual void clearLights() { numLights = 0; }
     virtual int32_t getNumPrimitives() const { return numPrimitives; }
-    virtual void addPrimitive(ZQ_ViewPrimitive* primitive);
-    virtual ZQ_ViewPrimitive* getPrimitive(int32_t index) const;
+    virtual void addPrimitive(ZQ_ContextPrimitive* primitive);
+    virtual ZQ_ContextPrimitive* getPrimitive(int32_t index) const;
     virtual void clearPrimitives() { numPrimitives = 0; }
 
     // Draws into the caller's buffer (width x height pixels, kept by the caller) as a back end binds its
@@ -231,9 +231,9 @@ class ZQ_Context
     int32_t width = 0;
     int32_t stride = 0;
     int32_t height = 0;
-    ZQ_ViewLight* lights[maxLights] = {};
+    ZQ_ContextLight* lights[maxLights] = {};
     int32_t numLights = 0;
-    ZQ_ViewPrimitive* primitives[maxPrimitives] = {};
+    ZQ_ContextPrimitive* primitives[maxPrimitives] = {};
     int32_t numPrimitives = 0;
     int32_t clipDepth = 0;
     ZQ_Rect clipStack[clipStackSize];

@@ -1,8 +1,8 @@
 #include "gui/graphics/ZQ_Context.h"
 
 #include "foundation/ZQ_MemoryRecord.h"
-#include "gui/graphics/ZQ_ViewLight.h"
-#include "gui/graphics/ZQ_ViewPrimitive.h"
+#include "gui/graphics/ZQ_ContextLight.h"
+#include "gui/graphics/ZQ_ContextPrimitive.h"
 
 #include "support/TestContext.h"
 
@@ -12,13 +12,13 @@
 
 namespace
 {
-struct CountedLight : ZQ_ViewLight
+struct CountedLight : ZQ_ContextLight
 {
     void prepare() override { ++prepared; }
     int32_t prepared = 0;
 };
 
-struct CountedPrimitive : ZQ_ViewPrimitive
+struct CountedPrimitive : ZQ_ContextPrimitive
 {
     void prepare() override { ++prepared; }
     int32_t prepared = 0;
