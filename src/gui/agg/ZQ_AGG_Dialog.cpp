@@ -26,13 +26,13 @@ ZQ_AGG_Dialog::ZQ_AGG_Dialog(int32_t number, ZQ_Point corner) : number(number), 
     case 9:
         caption = "Save Preset";
         widthUnits = 186, heightUnits = 239;
-        label("Enter Presetname", 7, 9, 172);
+        label("Enter Presetname", 7, 9);
         field(itemText, 7, 19, 172, 14, false);
-        label("Author", 7, 44, 172);
+        label("Author", 7, 44);
         field(itemAuthor, 7, 54, 172, 14, false);
-        label("Description - What is it? What does it sound like?", 7, 80, 172);
+        label("Description - What is it? What does it sound like?", 7, 80);
         field(itemDescription, 7, 90, 172, 49, true);
-        label("Usage - How to use and/or play it. What does MIDI do?", 7, 150, 172);
+        label("Usage - How to use and/or play it. What does MIDI do?", 7, 150);
         field(itemUsage, 7, 160, 172, 49, true);
         button(buttonOk, "OK", 129, 218, 50);
         button(buttonCancel, "Cancel", 73, 218, 50);
@@ -40,8 +40,8 @@ ZQ_AGG_Dialog::ZQ_AGG_Dialog(int32_t number, ZQ_Point corner) : number(number), 
     default:
         caption = "Preset exists";
         widthUnits = 192, heightUnits = 62;
-        label("A preset with that filename already exists!", 7, 7, 178);
-        label("What do you want me to do?", 7, 20, 178);
+        label("A preset with that filename already exists!", 7, 7);
+        label("What do you want me to do?", 7, 20);
         button(buttonOk, "Backup + Save", 7, 41, 56);
         button(buttonOverwrite, "Overwrite", 68, 41, 56);
         button(buttonCancel, "Cancel", 129, 41, 56);
@@ -51,9 +51,10 @@ ZQ_AGG_Dialog::ZQ_AGG_Dialog(int32_t number, ZQ_Point corner) : number(number), 
                    items.begin());
 }
 
-void ZQ_AGG_Dialog::label(const char* text, float x, float y, float w)
+void ZQ_AGG_Dialog::label(const char* text, float x, float y)
 {
-    items.push_back({Kind::Label, 0, text, {x, y, w, 8}, false, nullptr});
+    // To the dialog's right edge, so that a label's text is not cut.
+    items.push_back({Kind::Label, 0, text, {x, y, widthUnits - x, 8}, false, nullptr});
 }
 
 void ZQ_AGG_Dialog::field(int32_t id, float x, float y, float w, float h, bool severalLines)

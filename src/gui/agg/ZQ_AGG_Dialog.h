@@ -27,7 +27,7 @@ class ZQ_AGG_Dialog
     static constexpr float unitWidth = 1.5f;
     static constexpr float unitHeight = 1.625f;
     static constexpr float captionHeight = 18.0f;
-    static constexpr float fontSize = 11.0f;
+    static constexpr float fontSize = 10.0f;
 
     // The editor's dialogs by number: 103 and 104 "Enter Text" (one line, several lines), 9 "Save
     // Preset", 105 "Preset exists". The corner is where its caption bar starts (GUI units).
@@ -69,7 +69,7 @@ class ZQ_AGG_Dialog
         bool severalLines = false;
         std::unique_ptr<ZQ_TextEntryField> field;
     };
-    void label(const char* text, float x, float y, float w);
+    void label(const char* text, float x, float y);
     void field(int32_t id, float x, float y, float w, float h, bool severalLines);
     void button(int32_t id, const char* text, float x, float y, float w);
     ZQ_Rect toGui(const ZQ_Rect& units) const;

@@ -15,6 +15,12 @@ bool isContinuation(char byte)
 {
     return (uint8_t(byte) & 0xC0) == 0x80;
 }
+
+// The context measures in device pixels; the field works in GUI units.
+float textWidth(ZQ_AGG_Context& context, const std::string& text)
+{
+    return context.getTextWidth(text.c_str()) / context.getScale();
+}
 } // namespace
 
 std::string normaliseLineEnds(std::string_view text, bool severalLines)
@@ -154,7 +160,7 @@ ZQ_Point ZQ_TextEntryField::lineOrigin(ZQ_AGG_Context&, const Look& look, size_t
 void ZQ_TextEntryField::keepCaretVisible(ZQ_AGG_Context& context, const Look& look)
 {
     const Span line = lineAt(caret);
-    const float caretX = context.getTextWidth(text.substr(line.begin, caret - line.begin).c_str());
+    const float caretX = textWidth(context, text.substr(line.begin, caret - line.begin));
     const float width = std::max(1.0f, bounds.w - 2.0f * padding);
     if (caretX - scrollX > width) scrollX = caretX - width;
     if (caretX < scrollX) scrollX = caretX;
@@ -183,7 +189,7 @@ void ZQ_TextEntryField::placeCaret(ZQ_AGG_Context& context, const Look& look, ZQ
     for (size_t at = nextBoundary(text, line.begin); at <= line.end && at > line.begin;
          at = at == line.end ? line.end + 1 : nextBoundary(text, at))
     {
-        const float x = origin.x + context.getTextWidth(text.substr(line.begin, at - line.begin).c_str());
+        const float x = origin.x + textWidth(context, text.substr(line.begin, at - line.begin));
         if (std::fabs(point.x - x) < bestDistance)
         {
             best = at;
@@ -220,8 +226,8 @@ void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
         const size_t from = std::clamp(s.begin, begin, end), to = std::clamp(s.end, begin, end);
         if (from < to || (s.begin < begin && s.end > end))
         {
-            const float left = context.getTextWidth(text.substr(begin, from - begin).c_str());
-            const float right = context.getTextWidth(text.substr(begin, to - begin).c_str());
+            const float left = textWidth(context, text.substr(begin, from - begin));
+            const float right = textWidth(context, text.substr(begin, to - begin));
             context.setColour(0.6f, 0.75f, 1.0f, 1.0f);
             context.fillRect({origin.x + left, origin.y, std::max(right - left, 3.0f), height});
         }
@@ -233,7 +239,7 @@ void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
     {
         const Span line = lineAt(caret);
         const ZQ_Point origin = lineOrigin(context, look, lineIndexOf(caret));
-        const float x = origin.x + context.getTextWidth(text.substr(line.begin, caret - line.begin).c_str());
+        const float x = origin.x + textWidth(context, text.substr(line.begin, caret - line.begin));
         context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
         context.fillRect({std::floor(x), origin.y + 1.0f, 1.0f, height - 2.0f});
     }
