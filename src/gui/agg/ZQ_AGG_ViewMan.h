@@ -80,7 +80,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void setEditorWindow(ZQ_WindowsWindow* window) override;
 
     // Text entry and the preset dialogs, drawn in the editor (ZQ_AGG_ViewManText.cpp,
-    // ZQ_AGG_ViewManPresetDialogs.cpp). One text travels between a field and the target's buffer
+    // ZQ_AGG_ViewManTextPresets.cpp). One text travels between a field and the target's buffer
     // through the process's shared buffer; only one entry is open per view manager.
     static constexpr int32_t sharedTextSize = 1024;
     static constexpr int32_t inlineFontSize = 15;
