@@ -105,6 +105,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     int32_t askOverwritePreset(const char* name) override;
     // Keys of the window for the open field or dialog, and typed text from the core's key path.
     bool handleTextEntryKey(uint32_t virtualKey, const char* text, uint32_t state) override;
+    using ZQ_ViewMan::handleKeyEvent;
     bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text) override;
     void drawPlatformLayer(ZQ_Context* context, const ZQ_Rect& rectangle) override;
     ZQ_TextEntryField* getInlineEdit() const { return editWindow.get(); }
