@@ -368,3 +368,28 @@ TEST_F(TextEntryTest, ThePresetExistsQuestionAnswersByItsButtons)
     }
     editor.getWindows().whileWaiting = nullptr;
 }
+
+TEST_F(TextEntryTest, APressBesideTheTextDialogKeepsItAndTabMovesThroughFieldAndButtons)
+{
+    auto* other = new TextTarget(&viewMan(), {10, 200, 50, 20});
+    editor.findControl("Main")->addChildControl(other);
+    openDialog("text", false);
+    // A press beside the dialog neither ends it nor reaches a control while the input runs.
+    editor.click(20, 210);
+    EXPECT_EQ(other->presses, 0);
+    ASSERT_NE(viewMan().getDialog(), nullptr);
+    EXPECT_TRUE(target->ends.empty());
+
+    // Field, OK, Cancel, back to the field: Return presses what has the focus.
+    editor.key(vkTab);
+    editor.key(vkTab);
+    EXPECT_EQ(viewMan().getDialog()->buttonForReturn(), ZQ_AGG_Dialog::buttonCancel);
+    keyWith(vkTab, ZQ_WindowEvent::Shift);
+    EXPECT_EQ(viewMan().getDialog()->buttonForReturn(), ZQ_AGG_Dialog::buttonOk);
+    editor.key(vkTab);
+    editor.key(vkTab);
+    EXPECT_NE(viewMan().getDialog()->getFocusedField(), nullptr);
+    editor.key(vkReturn); // the default button
+    EXPECT_EQ(target->ends, (std::vector<TextTarget::End>{{0, &value}}));
+    EXPECT_STREQ(target->buffer, "text");
+}
