@@ -604,6 +604,10 @@ uint32_t ZQ_X11Windows::virtualKeyOf(uint32_t keysym) const
         return 0x08;
     case XKB_KEY_Delete:
         return 0x2E;
+    case XKB_KEY_Home:
+        return 0x24;
+    case XKB_KEY_End:
+        return 0x23;
     case XKB_KEY_space:
         return 0x20;
     default:

@@ -110,10 +110,11 @@ class TestPlatformViewMan : public ZQ_ViewMan
         return false;
     }
     // The field opens at once; a commit hands the target the typed text.
-    void startTextInput(ZQ_ViewControl* control, int32_t mode, const char* text, void* userData) override
+    void startTextInput(ZQ_ViewControl* control, int32_t mode, char* text, void* userData,
+                        bool severalLines = false) override
     {
         textInputs.push_back(text ? text : "");
-        ZQ_ViewMan::startTextInput(control, mode, text, userData);
+        ZQ_ViewMan::startTextInput(control, mode, text, userData, severalLines);
         setTextInputActive(true);
     }
     void cancelTextInput() override
@@ -133,7 +134,7 @@ class TestPlatformViewMan : public ZQ_ViewMan
     }
     std::string getClipboardText() override { return clipboard; }
     ZQ_Rect getScreenRect() override { return screen; }
-    bool askOverwritePreset(const char*) override { return overwriteAnswer; }
+    int32_t askOverwritePreset(const char*) override { return overwriteAnswer ? 2 : 0; }
 
     struct ShownEntry
     {

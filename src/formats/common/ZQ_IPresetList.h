@@ -28,4 +28,7 @@ class ZQ_IPresetList
     virtual void setCurrentPreset(const char* name, const char* extension, int64_t presetID) = 0;
     virtual void syncWithDatabaseChanges() = 0;
     virtual int32_t getClipboardType() const = 0;
+    // Saves the current state as a preset of that name in the current folder, of the default type;
+    // the list reports its own errors. A list that cannot save says so in the log.
+    virtual void savePreset(const char* name);
 };

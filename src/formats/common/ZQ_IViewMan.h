@@ -55,6 +55,9 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     // The window's side
     virtual void timer() = 0;
     virtual bool handleKeyEvent(int32_t character, int32_t modifiers) = 0;
+    // A key for an open text field of the editor before any translation (virtual key, its UTF-8 text,
+    // ZQ_WindowEvent state bits); false when no field takes keys.
+    virtual bool handleTextEntryKey(uint32_t, const char*, uint32_t) { return false; }
     virtual bool handleMouseDown(ZQ_Point point, int32_t modifiers) = 0;
     virtual void handleMouseUp(ZQ_Point point) = 0;
     virtual void handleDoubleClick(ZQ_Point point, int32_t modifiers) = 0;

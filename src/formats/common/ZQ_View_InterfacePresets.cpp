@@ -24,6 +24,11 @@ ZQ_IPresetList* ZQ_View_Interface::createPresetList(const char* domainName, cons
     return list;
 }
 
+void ZQ_IPresetList::savePreset(const char* name)
+{
+    ZQ_STD::logPrintf("%s: no preset saved as %s: this list does not save presets", getName(), name ? name : "");
+}
+
 ZQ_IPresetList* ZQ_View_Interface::findPresetList(const char* name)
 {
     if (!name || !*name) return nullptr;

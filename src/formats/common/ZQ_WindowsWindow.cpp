@@ -182,6 +182,7 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
         return 1;
     case ZQ_WindowEvent::KeyDown:
     {
+        if (viewMan && viewMan->handleTextEntryKey(event.key, event.text, event.state)) return 0;
         if (vkeyToCharcode[0x25] == 0) fillKeyTable();
         uint32_t key = event.key & 0xff;
         ZQ_STD::logPrintf("getCharcodeFromWindowsKey(%d)", int32_t(key));

@@ -7,6 +7,8 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/agg/ZQ_AGG_Dialog.h"
+#include "gui/base/ZQ_Font.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_AGG_Graphic.h"
@@ -128,20 +130,4 @@ void ZQ_AGG_ViewMan::setEditorWindow(ZQ_WindowsWindow* window)
 {
     editorWindow = window;
     dropTarget = window ? window->getDropTarget() : nullptr;
-}
-
-void ZQ_AGG_ViewMan::cancelTextInput()
-{
-    setTextInputActive(false);
-    abortTextInput(0);
-}
-
-void ZQ_AGG_ViewMan::commitTextInput()
-{
-    cancelTextInput();
-}
-
-bool ZQ_AGG_ViewMan::askOverwritePreset(const char*)
-{
-    return false;
 }

@@ -3,6 +3,7 @@
 // context, whose pixels the editor window shows; loads the image folder into graphics; tells double
 // clicks from presses and starts an armed drag past its threshold; and reaches the system clipboard,
 // the desktop's double-click time and the monitor's work area through the window layer.
+#include "gui/agg/ZQ_TextEntryField.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 #include <cstdint>
@@ -10,8 +11,11 @@
 #include <memory>
 
 class ZQ_AGG_Context;
+class ZQ_AGG_Dialog;
 class ZQ_AGG_Graphic;
 class ZQ_AGG_PopupMenu;
+class ZQ_Font;
+class ZQ_TextEntryField;
 class ZQ_DropTarget;
 class ZQ_MultiFrameGraphic;
 
@@ -82,11 +86,37 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void setPlatformWindow(ZQ_NativeWindow* window) override;
     void setEditorWindow(ZQ_WindowsWindow* window) override;
 
-    // Text entry and the preset dialogs are not drawn yet: no field takes keys, so an input ends
-    // unchanged either way, and no preset is overwritten without an answer.
+    // Text entry and the preset dialogs, drawn in the editor (ZQ_AGG_ViewManText.cpp,
+    // ZQ_AGG_ViewManTextPresets.cpp). One text travels between a field and the target's buffer
+    // through the process's shared buffer; only one entry is open per view manager.
+    static constexpr int32_t sharedTextSize = 1024;
+    static constexpr int32_t inlineFontSize = 15;
+    static char* getSharedTextBuffer();
+    // The "Enter Text" dialog of one line or of several over the target.
+    void startTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* value,
+                        bool severalLines = false) override;
+    // The inline field over the target, all its text selected.
+    void requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* value) override;
+    // Ends any entry; unless cancelled the shared text goes to the target's buffer.
+    void abortTextInput(int32_t cancelled) override;
     void cancelTextInput() override;
     void commitTextInput() override;
-    bool askOverwritePreset(const char* name) override;
+    void finishInlineEdit(bool commit);
+    void destroyInlineEdit();
+    void setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder) override;
+    void clearTextInputDelegate() override;
+    // The "Save Preset" dialog: name (at most 63 bytes shown, "untitled" when empty) and the three
+    // meta texts of module "PCore".
+    void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize);
+    // "Preset exists", modal: 1 "Backup + Save", 2 "Overwrite", 0 "Cancel" or none.
+    int32_t askOverwritePreset(const char* name) override;
+    // Keys of the window for the open field or dialog, and typed text from the core's key path.
+    bool handleTextEntryKey(uint32_t virtualKey, const char* text, uint32_t state) override;
+    using ZQ_ViewMan::handleKeyEvent;
+    bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text) override;
+    void drawPlatformLayer(ZQ_Context* context, const ZQ_Rect& rectangle) override;
+    ZQ_TextEntryField* getInlineEdit() const { return editWindow.get(); }
+    ZQ_AGG_Dialog* getDialog() const { return modalDialog ? modalDialog : dialogWindow.get(); }
 
     const ZQ_Rect& getWindowRect() const { return windowRect; }
     uintptr_t getParentWindow() const { return parentWindow; }
@@ -111,6 +141,40 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // Ends the session unless its system drag is still on its way (the window ends it then).
     void resetDragSession();
     static uint32_t getDoubleClickTime();
+
+    // Text entry
+    enum class EntryKey
+    {
+        Other,
+        Left,
+        Right,
+        Home,
+        End,
+        Backspace,
+        Delete,
+        Return,
+        Escape,
+        Tab,
+    };
+    bool handleEntryKey(EntryKey key, const char* text, bool shift, bool control);
+    bool editFieldKey(ZQ_TextEntryField& field, EntryKey key, const char* text, bool shift, bool control);
+    // A press for the open entry: true when it took the press.
+    bool pressTextEntry(ZQ_Point guiPoint, int32_t modifiers);
+    void dialogButton(int32_t button);
+    void textDialogButton(int32_t button);
+    void savePresetDialogButton(int32_t button);
+    void openDialog(int32_t number, ZQ_Point corner);
+    void closeDialog();
+    void redrawEntry(const ZQ_Rect& area);
+    ZQ_Font* getEditFont();
+    ZQ_TextEntryField::Look inlineLook() const;
+
+    std::unique_ptr<ZQ_TextEntryField> editWindow;
+    std::unique_ptr<ZQ_AGG_Dialog> dialogWindow;
+    ZQ_AGG_Dialog* modalDialog = nullptr;
+    int32_t modalAnswer = 0;
+    std::unique_ptr<ZQ_Font> editFont;
+    float editBrush[3] = {1.0f, 1.0f, 1.0f};
 
     int32_t fullRedrawCountdown = 0;
     std::unique_ptr<ZQ_AGG_Context> screenContext;

@@ -17,6 +17,7 @@ uint32_t ZQ_AGG_ViewMan::getDoubleClickTime()
 
 bool ZQ_AGG_ViewMan::handleMouseDown(ZQ_Point point, int32_t modifiers)
 {
+    if (pressTextEntry(toGUIPoint(point), modifiers)) return false;
     const uint32_t now = ZQ_Clock::getTickCount();
     // The press fields stay as they were, so a third press within the time of the first is a double
     // click again.

@@ -252,7 +252,7 @@ void ZQ_ViewControl::renameControl()
     if (!viewMan) return;
     nameBeforeRenaming = getName();
     renaming = this;
-    viewMan->startTextInput(this, nameInputMode, getName(), nullptr);
+    viewMan->startTextInput(this, nameInputMode, name, nullptr);
 }
 
 void ZQ_ViewControl::stopRenaming(const ZQ_ViewControl* control)

@@ -297,6 +297,8 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // What the platform supplies
     virtual ZQ_Context* getDrawingContext() { return nullptr; }
+    // Drawn over the tree and its overlays in every painted rectangle (the platform's own fields).
+    virtual void drawPlatformLayer(ZQ_Context*, const ZQ_Rect&) {}
     ZQ_Context* createContext(int32_t width, int32_t height) override = 0;
     virtual void cancelTextInput() = 0;
     virtual void commitTextInput() = 0;
@@ -304,7 +306,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual int32_t copyTextToClipboard(const char*) { return 0; }
     virtual std::string getClipboardText() { return {}; }
     virtual ZQ_Rect getScreenRect() { return {}; }
-    virtual bool askOverwritePreset(const char* name) = 0;
+    // 1 keep a backup and save, 2 overwrite, 0 do not save.
+    virtual int32_t askOverwritePreset(const char* name) = 0;
     void setTextInputActive(bool on) { textInputActive = on; }
     bool isTextInputActive() const { return textInputActive; }
     // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
@@ -592,17 +595,22 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isParameterUndoPending() const { return parameterUndoPending; }
     void setParameterUndoPending(bool on) { parameterUndoPending = on; }
 
-    // Text input: the platform's field edits a text in place for a target control, which hears
-    // message 67 when it ends. Inputs nest: each start counts, each end takes one off.
-    virtual void startTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData);
+    // Text input: the platform's field edits the target's buffer (length bytes, terminator included)
+    // in place; the target hears message 67 when it ends. Inputs nest: each start counts, each end
+    // takes one off.
+    virtual void startTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData,
+                                bool severalLines = false);
     // Starts a line entry (mode 1) only while no input runs.
-    virtual void requestTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData);
+    virtual void requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData);
     virtual void abortTextInput(int32_t flag);
     int32_t getTextInputMode() const { return textInputMode; }
     void setTextInputMode(int32_t mode) { textInputMode = mode; }
     int32_t getTextInputNesting() const { return textInput.nesting; }
     ZQ_ViewControl* getTextInputTarget() const { return textInput.target; }
     const std::string& getTextInputText() const { return textInput.text; }
+    char* getTextInputBuffer() const { return textInput.buffer; }
+    int32_t getTextInputLength() const { return textInput.mode; }
+    void* getTextInputValue() const { return textInput.userData; }
 
     // Keys. Without editing the arrows move the focus between controls by geometry; with it keys are
     // the editor's shortcuts. While a text input runs only its own keys are taken.
@@ -937,6 +945,7 @@ class ZQ_ViewMan : public ZQ_Object,
         ZQ_ViewControl* target = nullptr;
         int32_t mode = 0;
         std::string text;
+        char* buffer = nullptr;
         void* userData = nullptr;
         int32_t nesting = 0;
     } textInput;

@@ -13,20 +13,21 @@
 #include <cstdio>
 #include <cstring>
 
-void ZQ_ViewMan::startTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData)
+void ZQ_ViewMan::startTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData, bool)
 {
     ++textInput.nesting;
     textInput.target = target;
-    textInput.mode = mode;
-    textInput.text = text ? text : "";
+    textInput.mode = length;
+    textInput.text = buffer ? buffer : "";
+    textInput.buffer = buffer;
     textInput.userData = userData;
 }
 
-void ZQ_ViewMan::requestTextInput(ZQ_ViewControl* target, int32_t mode, const char* text, void* userData)
+void ZQ_ViewMan::requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData)
 {
     if (textInputMode != 0) return;
     textInputMode = 1;
-    startTextInput(target, mode, text, userData);
+    startTextInput(target, length, buffer, userData);
 }
 
 void ZQ_ViewMan::abortTextInput(int32_t flag)
@@ -43,6 +44,7 @@ void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
     if (target) target->receiveMessage(this, ZQ_ViewControl::messageTextInputDone, flag, data);
     textInput.mode = 0;
     textInput.text.clear();
+    textInput.buffer = nullptr;
     textInput.userData = nullptr;
     busy = false;
     if (textInput.nesting >= 1) --textInput.nesting;

@@ -194,6 +194,7 @@ void ZQ_ViewMan::paint(ZQ_Context* context, const ZQ_Rect& r, bool withCoverTest
     if (withCoverTest && hasActiveOverlays())
         for (int32_t i = 0; i < maxOverlays && overlays[size_t(i)]; ++i)
             if (overlayTouches(overlays[size_t(i)], r)) overlays[size_t(i)]->drawOverlay(context, r);
+    drawPlatformLayer(context, r);
     presentRect(r);
 }
 
@@ -219,6 +220,7 @@ void ZQ_ViewMan::paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& r, boo
             for (int32_t i = 0; i < maxOverlays && overlays[size_t(i)]; ++i)
                 if (overlayTouches(overlays[size_t(i)], strip))
                     overlays[size_t(i)]->drawOverlay(context, strip);
+        drawPlatformLayer(context, strip);
         presentRect(strip);
         context->popClip();
     }

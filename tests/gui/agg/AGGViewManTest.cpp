@@ -201,7 +201,7 @@ TEST_F(AGGViewManTest, TheStatusDisplayHearsTheCurrentPresetName)
     EXPECT_EQ(display->heard, std::vector<std::string>{"Warm Echo"});
 }
 
-TEST_F(AGGViewManTest, ATextInputEndsUnchangedWhetherCommittedOrCancelled)
+TEST_F(AGGViewManTest, CommitAndCancelReachOnlyTheInlineField)
 {
     struct Target : TestControl
     {
@@ -215,11 +215,16 @@ TEST_F(AGGViewManTest, ATextInputEndsUnchangedWhetherCommittedOrCancelled)
     };
     auto* field = new Target(viewMan.get(), {0, 0, 10, 10});
     viewMan->getRootControl()->addChildControl(field);
-    viewMan->startTextInput(field, 1, "old", nullptr);
+    char text[8] = "old";
+    viewMan->startTextInput(field, int32_t(sizeof text), text, nullptr); // a dialog, not the inline field
     viewMan->commitTextInput();
-    viewMan->startTextInput(field, 1, "old", nullptr);
     viewMan->cancelTextInput();
-    EXPECT_EQ(field->flags, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(field->flags.empty());
+    EXPECT_EQ(viewMan->getTextInputNesting(), 1);
+    viewMan->abortTextInput(1);
+    EXPECT_EQ(field->flags, (std::vector<int32_t>{1}));
     EXPECT_EQ(viewMan->getTextInputNesting(), 0);
-    EXPECT_FALSE(viewMan->askOverwritePreset("Warm Echo"));
+    EXPECT_STREQ(text, "old");
+    // Without a window system nothing can answer: nothing is saved.
+    EXPECT_EQ(viewMan->askOverwritePreset("Warm Echo"), 0);
 }

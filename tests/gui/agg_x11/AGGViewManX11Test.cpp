@@ -1,17 +1,20 @@
 // The platform view manager over a child editor in an X server: the clipboard with another client, the
-// settings manager's double-click time and the desktop's work area.
+// settings manager's double-click time, the desktop's work area and keys typed into a text field.
 #include "X11EditorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -33,6 +36,11 @@ class Desktop
     }
     ~Desktop()
     {
+        for (const SpareKey& key : spareKeys)
+        {
+            const std::vector<xcb_keysym_t> none(key.perCode, 0);
+            xcb_change_keyboard_mapping(connection, 1, key.code, key.perCode, none.data());
+        }
         xcb_delete_property(connection, root, atom("_NET_WORKAREA"));
         xcb_destroy_window(connection, window);
         xcb_flush(connection);
@@ -70,7 +78,35 @@ class Desktop
         sync();
     }
 
+    // Spare key codes (no symbols yet) get these keysyms, one each; they go again with the desktop.
+    void mapSpareKeys(const std::vector<xcb_keysym_t>& keysyms)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const uint8_t first = setup->min_keycode, count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, first, count), nullptr);
+        if (!reply) return;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        const uint8_t perCode = reply->keysyms_per_keycode;
+        size_t next = 0;
+        for (uint16_t code = first + count - 1u; code >= first && next < keysyms.size(); --code)
+        {
+            const xcb_keysym_t* row = syms + size_t(code - first) * perCode;
+            if (std::any_of(row, row + perCode, [](xcb_keysym_t k) { return k != 0; })) continue;
+            std::vector<xcb_keysym_t> mapped(perCode, keysyms[next++]);
+            xcb_change_keyboard_mapping(connection, 1, xcb_keycode_t(code), perCode, mapped.data());
+            spareKeys.push_back({xcb_keycode_t(code), perCode});
+        }
+        std::free(reply);
+        sync();
+    }
+
   private:
+    struct SpareKey
+    {
+        xcb_keycode_t code;
+        uint8_t perCode;
+    };
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -84,6 +120,7 @@ class Desktop
     xcb_connection_t* connection;
     xcb_window_t root = 0;
     xcb_window_t window = 0;
+    std::vector<SpareKey> spareKeys;
 };
 
 using AGGViewManX11Test = X11EditorTest;
@@ -148,4 +185,41 @@ TEST_F(AGGViewManX11Test, TheScreenRectangleIsTheWorkAreaWithinTheParentsMonitor
     ZQ_AGG_ViewMan offScreen(&otherBridge, 0, nullptr, away);
     EXPECT_EQ(offScreen.getScreenRect().w, 0.0f);
     backend->destroyWindow(away);
+}
+
+// Keys of letters the server's keyboard has none for (a capital without Shift among them): the desktop
+// maps them before the editor reads the keyboard.
+class AGGViewManX11TypingTest : public AGGViewManX11Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
+        desktop = std::make_unique<Desktop>();
+        desktop->mapSpareKeys({XKB_KEY_G, XKB_KEY_udiaeresis, XKB_KEY_ssharp});
+        AGGViewManX11Test::SetUp();
+    }
+    void TearDown() override
+    {
+        AGGViewManX11Test::TearDown();
+        desktop.reset();
+    }
+    std::unique_ptr<Desktop> desktop;
+};
+
+TEST_F(AGGViewManX11TypingTest, KeysTypedIntoTheInlineFieldArriveAsUtf8)
+{
+    auto* target = new TestControl(viewMan.get(), {10, 10, 120, 20});
+    viewMan->getRootControl()->addChildControl(target);
+    char buffer[32] = "old";
+    viewMan->requestTextInput(target, int32_t(sizeof buffer), buffer, nullptr);
+    for (xcb_keysym_t key : {XKB_KEY_G, XKB_KEY_r, XKB_KEY_udiaeresis, XKB_KEY_ssharp, XKB_KEY_e, XKB_KEY_Return})
+        backend->sendKeyPress(window->getHandle(), key);
+    for (int32_t attempt = 0; attempt < 50 && viewMan->getInlineEdit(); ++attempt)
+    {
+        backend->sync();
+        backend->dispatchEvents();
+    }
+    EXPECT_EQ(viewMan->getInlineEdit(), nullptr);
+    EXPECT_STREQ(buffer, "Grüße");
 }

@@ -130,7 +130,7 @@ TEST_F(EditModeTest, RenamingKeepsOnlyLongEnoughNamesNoOtherControlHas)
     EXPECT_EQ(viewMan.getTextInputNesting(), 0);
 
     // A text input on it that is no rename leaves the name alone.
-    viewMan.startTextInput(target, 1, "x", nullptr);
+    viewMan.startTextInput(target, 1, std::string("x").data(), nullptr);
     viewMan.typed = "Other";
     viewMan.commitTextInput();
     EXPECT_STREQ(target->getName(), "Cutoff");

@@ -181,8 +181,8 @@ TEST_F(KeysTest, KeysAreRefusedWhileTheMouseTracks)
 TEST_F(KeysTest, TextInputNestsAndTakesOnlyItsOwnKeys)
 {
     InputControl* target = add({0, 0, 40, 40});
-    viewMan.requestTextInput(target, 1, "first", nullptr);
-    viewMan.requestTextInput(target, 1, "second", nullptr); // one runs already
+    viewMan.requestTextInput(target, 1, std::string("first").data(), nullptr);
+    viewMan.requestTextInput(target, 1, std::string("second").data(), nullptr); // one runs already
     EXPECT_EQ(viewMan.getTextInputNesting(), 1);
     EXPECT_EQ(viewMan.getTextInputText(), "first");
     EXPECT_FALSE(viewMan.handleKeyEvent('a', 0));
@@ -192,7 +192,7 @@ TEST_F(KeysTest, TextInputNestsAndTakesOnlyItsOwnKeys)
     viewMan.abortTextInput(0);
     EXPECT_EQ(viewMan.getTextInputNesting(), 0);
 
-    viewMan.startTextInput(target, 1, "other", nullptr);
+    viewMan.startTextInput(target, 1, std::string("other").data(), nullptr);
     viewMan.setTextInputMode(4);
     EXPECT_FALSE(viewMan.handleKeyEvent(13, 0));
     EXPECT_TRUE(viewMan.isTextInputActive());
@@ -219,7 +219,7 @@ TEST_F(KeysTest, EventsAfterTheTreeIsReplacedTouchNoFreedControl)
     viewMan.setActiveControl(knob);
     viewMan.handleKeyEvent(right, 0);
     viewMan.selectControl(knob, true);
-    viewMan.startTextInput(knob, 1, "x", nullptr);
+    viewMan.startTextInput(knob, 1, std::string("x").data(), nullptr);
     viewMan.setTextInputActive(false);
     viewMan.addUndoObject(new ZQ_UndoObject("open"));
     knob->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);

@@ -117,7 +117,7 @@ TEST_F(ThemeSwitchEventsTest, EventsAfterTheSwitchReachOnlyTheNewTheme)
     knob->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
     viewMan.beginMenu(knob, {20, 20}, 0);         // a menu open while the switch happens
     viewMan.addMenuItem(0, 1, "entry", nullptr, 0, nullptr);
-    viewMan.requestTextInput(field, 1, "x", nullptr);
+    viewMan.requestTextInput(field, 1, std::string("x").data(), nullptr);
     const int32_t freedBefore = InputControl::destroyed;
 
     // The switch a chosen skin asks for, on the next tick.

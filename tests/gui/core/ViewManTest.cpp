@@ -611,7 +611,7 @@ TEST_F(ViewManTest, ThePlatformSuppliesContextMenuTextInputClipboardAndScreen)
     EXPECT_FALSE(viewMan.showMenu(0, 0));
     EXPECT_EQ(viewMan.lastMenu().texts(), (std::vector<std::string>{"seven"}));
     EXPECT_FALSE(viewMan.getMenuState());
-    viewMan.startTextInput(nullptr, 1, "abc", nullptr);
+    viewMan.startTextInput(nullptr, 1, std::string("abc").data(), nullptr);
     EXPECT_TRUE(viewMan.isTextInputActive());
     viewMan.commitTextInput();
     EXPECT_FALSE(viewMan.isTextInputActive());

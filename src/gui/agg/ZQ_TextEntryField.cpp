@@ -1,0 +1,247 @@
+// Editing, measuring and drawing of the editor's own text field.
+#include "gui/agg/ZQ_TextEntryField.h"
+
+#include "gui/graphics/ZQ_AGG_Context.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float padding = 2.0f;
+constexpr char placeholder[] = "...";
+
+bool isContinuation(char byte)
+{
+    return (uint8_t(byte) & 0xC0) == 0x80;
+}
+
+// The context measures in device pixels; the field works in GUI units.
+float textWidth(ZQ_AGG_Context& context, const std::string& text)
+{
+    return context.getTextWidth(text.c_str()) / context.getScale();
+}
+} // namespace
+
+std::string normaliseLineEnds(std::string_view text, bool severalLines)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+        {
+            out += c;
+            continue;
+        }
+        if (!severalLines) break;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += '\n';
+    }
+    return out;
+}
+
+ZQ_TextEntryField::ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds)
+    : severalLines(severalLines), bounds(bounds)
+{
+}
+
+void ZQ_TextEntryField::setText(std::string_view newText)
+{
+    text = normaliseLineEnds(newText, severalLines);
+    caret = anchor = text.size();
+    scrollX = scrollY = 0.0f;
+}
+
+size_t ZQ_TextEntryField::nextBoundary(const std::string& text, size_t offset)
+{
+    if (offset >= text.size()) return text.size();
+    ++offset;
+    while (offset < text.size() && isContinuation(text[offset])) ++offset;
+    return offset;
+}
+
+size_t ZQ_TextEntryField::previousBoundary(const std::string& text, size_t offset)
+{
+    if (offset == 0) return 0;
+    --offset;
+    while (offset > 0 && isContinuation(text[offset])) --offset;
+    return offset;
+}
+
+ZQ_TextEntryField::Span ZQ_TextEntryField::selection() const
+{
+    return {std::min(caret, anchor), std::max(caret, anchor)};
+}
+
+ZQ_TextEntryField::Span ZQ_TextEntryField::lineAt(size_t offset) const
+{
+    const size_t before = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const size_t begin = before == std::string::npos ? 0 : before + 1;
+    const size_t end = std::min(text.find('\n', offset), text.size());
+    return {begin, end};
+}
+
+size_t ZQ_TextEntryField::lineIndexOf(size_t offset) const
+{
+    return size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+}
+
+std::string ZQ_TextEntryField::getSelectedText() const
+{
+    const Span s = selection();
+    return text.substr(s.begin, s.end - s.begin);
+}
+
+void ZQ_TextEntryField::selectAll()
+{
+    anchor = 0;
+    caret = text.size();
+}
+
+void ZQ_TextEntryField::move(Move where, bool extend)
+{
+    const Span s = selection();
+    size_t to = caret;
+    switch (where)
+    {
+    case Move::Left:
+        to = hasSelection() && !extend ? s.begin : previousBoundary(text, caret);
+        break;
+    case Move::Right:
+        to = hasSelection() && !extend ? s.end : nextBoundary(text, caret);
+        break;
+    case Move::Home:
+        to = lineAt(caret).begin;
+        break;
+    case Move::End:
+        to = lineAt(caret).end;
+        break;
+    }
+    caret = to;
+    if (!extend) anchor = caret;
+}
+
+void ZQ_TextEntryField::insert(std::string_view typed)
+{
+    const std::string piece = normaliseLineEnds(typed, severalLines);
+    const Span s = selection();
+    text.replace(s.begin, s.end - s.begin, piece);
+    caret = anchor = s.begin + piece.size();
+}
+
+void ZQ_TextEntryField::erase(bool backwards)
+{
+    Span s = selection();
+    if (s.begin == s.end)
+    {
+        if (backwards)
+            s.begin = previousBoundary(text, caret);
+        else
+            s.end = nextBoundary(text, caret);
+    }
+    text.erase(s.begin, s.end - s.begin);
+    caret = anchor = s.begin;
+}
+
+float ZQ_TextEntryField::lineHeight(const Look& look) const
+{
+    return std::ceil(look.fontSize * 1.2f);
+}
+
+ZQ_Point ZQ_TextEntryField::lineOrigin(ZQ_AGG_Context&, const Look& look, size_t line)
+{
+    const float height = lineHeight(look);
+    const float top = severalLines ? bounds.y + padding : bounds.y + (bounds.h - height) / 2.0f;
+    return {bounds.x + padding - scrollX, top + float(line) * height - scrollY};
+}
+
+void ZQ_TextEntryField::keepCaretVisible(ZQ_AGG_Context& context, const Look& look)
+{
+    const Span line = lineAt(caret);
+    const float caretX = textWidth(context, text.substr(line.begin, caret - line.begin));
+    const float width = std::max(1.0f, bounds.w - 2.0f * padding);
+    if (caretX - scrollX > width) scrollX = caretX - width;
+    if (caretX < scrollX) scrollX = caretX;
+    if (!severalLines) return;
+    const float height = lineHeight(look);
+    const float caretTop = float(lineIndexOf(caret)) * height;
+    const float visible = std::max(height, bounds.h - 2.0f * padding);
+    if (caretTop + height - scrollY > visible) scrollY = caretTop + height - visible;
+    if (caretTop < scrollY) scrollY = caretTop;
+}
+
+void ZQ_TextEntryField::placeCaret(ZQ_AGG_Context& context, const Look& look, ZQ_Point point, bool extend)
+{
+    context.setFont(look.font);
+    context.setFontSize(look.fontSize);
+    const ZQ_Point origin = lineOrigin(context, look, 0);
+    const float row = severalLines ? std::floor((point.y - origin.y) / lineHeight(look)) : 0.0f;
+    const size_t lines = lineIndexOf(text.size()) + 1;
+    const size_t wanted = size_t(std::clamp(row, 0.0f, float(lines - 1)));
+    size_t begin = 0;
+    for (size_t n = 0; n < wanted; ++n) begin = text.find('\n', begin) + 1;
+    const Span line = lineAt(begin);
+    // The edge whose distance to the point is least.
+    size_t best = line.begin;
+    float bestDistance = std::fabs(point.x - origin.x);
+    for (size_t at = nextBoundary(text, line.begin); at <= line.end && at > line.begin;
+         at = at == line.end ? line.end + 1 : nextBoundary(text, at))
+    {
+        const float x = origin.x + textWidth(context, text.substr(line.begin, at - line.begin));
+        if (std::fabs(point.x - x) < bestDistance)
+        {
+            best = at;
+            bestDistance = std::fabs(point.x - x);
+        }
+    }
+    caret = best;
+    if (!extend) anchor = caret;
+}
+
+void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
+{
+    context.setColour(look.red, look.green, look.blue, 1.0f);
+    context.fillRect(bounds);
+    context.pushClip();
+    context.clipTo(bounds);
+    context.setFont(look.font);
+    context.setFontSize(look.fontSize);
+    keepCaretVisible(context, look);
+    const float height = lineHeight(look);
+    if (text.empty())
+    {
+        const ZQ_Point origin = lineOrigin(context, look, 0);
+        context.setColour(0.5f, 0.5f, 0.5f, 1.0f);
+        context.drawText(placeholder, {origin.x, origin.y, bounds.w, height}, 0, 1);
+    }
+    const Span s = selection();
+    size_t begin = 0;
+    for (size_t n = 0; !text.empty() && begin <= text.size(); ++n)
+    {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        const ZQ_Point origin = lineOrigin(context, look, n);
+        const std::string line = text.substr(begin, end - begin);
+        const size_t from = std::clamp(s.begin, begin, end), to = std::clamp(s.end, begin, end);
+        if (from < to || (s.begin < begin && s.end > end))
+        {
+            const float left = textWidth(context, text.substr(begin, from - begin));
+            const float right = textWidth(context, text.substr(begin, to - begin));
+            context.setColour(0.6f, 0.75f, 1.0f, 1.0f);
+            context.fillRect({origin.x + left, origin.y, std::max(right - left, 3.0f), height});
+        }
+        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
+        context.drawText(line.c_str(), {origin.x, origin.y, bounds.w + scrollX, height}, 0, 1);
+        begin = end + 1;
+    }
+    if (look.focused && !hasSelection())
+    {
+        const Span line = lineAt(caret);
+        const ZQ_Point origin = lineOrigin(context, look, lineIndexOf(caret));
+        const float x = origin.x + textWidth(context, text.substr(line.begin, caret - line.begin));
+        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
+        context.fillRect({std::floor(x), origin.y + 1.0f, 1.0f, height - 2.0f});
+    }
+    context.popClip();
+}

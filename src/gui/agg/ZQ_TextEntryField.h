@@ -1,0 +1,83 @@
+#pragma once
+// A text field drawn in the editor: UTF-8 text with a caret and a selection (both byte offsets on
+// character boundaries), edited by keys and placed by the mouse. A one-line field holds no line end;
+// a field of several lines takes LF (typed or pasted CR LF and lone CR become LF).
+#include "foundation/ZQ_Rect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class ZQ_AGG_Context;
+class ZQ_Font;
+
+class ZQ_TextEntryField
+{
+  public:
+    enum class Move
+    {
+        Left,
+        Right,
+        Home,
+        End,
+    };
+    struct Look
+    {
+        ZQ_Font* font = nullptr;
+        float fontSize = 15.0f;
+        float red = 1.0f, green = 1.0f, blue = 1.0f; // the background
+        bool focused = true;
+    };
+
+    ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds);
+
+    void setText(std::string_view text);
+    const std::string& getText() const { return text; }
+    bool isSeveralLines() const { return severalLines; }
+    const ZQ_Rect& getBounds() const { return bounds; }
+    void setBounds(const ZQ_Rect& rectangle) { bounds = rectangle; }
+
+    size_t getCaret() const { return caret; }
+    bool hasSelection() const { return caret != anchor; }
+    std::string getSelectedText() const;
+    void selectAll();
+    // The caret one character or to the line's start or end; with extend the selection grows from its
+    // anchor, without it a selection collapses to the side moved to.
+    void move(Move where, bool extend);
+    // Replaces the selection.
+    void insert(std::string_view typed);
+    // Backspace (backwards) and Delete: the selection, else one character.
+    void erase(bool backwards);
+
+    // The caret to the character edge nearest the point (GUI units), measured with the look's font.
+    void placeCaret(ZQ_AGG_Context& context, const Look& look, ZQ_Point point, bool extend);
+    // Background, selection, text and caret; an empty field shows a grey "...".
+    void draw(ZQ_AGG_Context& context, const Look& look);
+
+  private:
+    struct Span
+    {
+        size_t begin, end;
+    };
+    Span selection() const;
+    Span lineAt(size_t offset) const;
+    size_t lineIndexOf(size_t offset) const;
+    float lineHeight(const Look& look) const;
+    // Where line n's text starts (GUI units), scrolled so the caret stays in view.
+    ZQ_Point lineOrigin(ZQ_AGG_Context& context, const Look& look, size_t line);
+    void keepCaretVisible(ZQ_AGG_Context& context, const Look& look);
+    static size_t nextBoundary(const std::string& text, size_t offset);
+    static size_t previousBoundary(const std::string& text, size_t offset);
+
+    bool severalLines;
+    ZQ_Rect bounds;
+    std::string text;
+    size_t caret = 0;
+    size_t anchor = 0;
+    float scrollX = 0.0f;
+    float scrollY = 0.0f;
+};
+
+// Line ends made LF: CR LF and a lone CR become LF; a one-line text ends at its first line end.
+std::string normaliseLineEnds(std::string_view text, bool severalLines);
