@@ -9,6 +9,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/base/ZQ_Font.h"
+#include "gui/controls/ZQ_GuiControls.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_AGG_Graphic.h"
@@ -19,6 +20,8 @@ ZQ_AGG_ViewMan::ZQ_AGG_ViewMan(ZQ_View_Interface* viewInterface, int32_t, void* 
     : ZQ_ViewMan(viewInterface, nullptr, host), screenContext(std::make_unique<ZQ_AGG_Context>()),
       parentWindow(parentWindow)
 {
+    // Before the first editor's set-up registers the built-in types with their factories.
+    ZQ_GuiControls::registerAll();
 }
 
 ZQ_AGG_ViewMan::~ZQ_AGG_ViewMan()

@@ -155,6 +155,10 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void registerBuiltins();
     // The built-in type's own factory, or null for a name that is not built in.
     static ZQ_ControlFactory getBuiltinFactory(const char* typeName);
+    // A class of a control library above the GUI core, in place of a built-in type's placeholder: for the
+    // view managers made later and for the process's registered type if it exists. False for a name
+    // that is not built in.
+    static bool registerControlClass(const char* typeName, ZQ_ControlFactory factory);
     // One default control for each parameter of the module, in rows from the top left.
     virtual void createControlsForModule(ZQ_ViewControl* container, int32_t moduleID);
 

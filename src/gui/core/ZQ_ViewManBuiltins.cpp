@@ -25,6 +25,7 @@
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -186,8 +187,17 @@ const ClassFactory classFactories[] = {
     {"BumpFilter", &ZQ_View_BumpFilter::create},
 };
 
+// Classes of the control libraries above this one, registered at run time.
+std::vector<ClassFactory>& registeredClasses()
+{
+    static std::vector<ClassFactory> classes;
+    return classes;
+}
+
 ZQ_ControlFactory factoryOfRow(size_t row)
 {
+    for (const ClassFactory& known : registeredClasses())
+        if (std::strcmp(known.name, builtinTypes[row].name) == 0) return known.factory;
     for (const ClassFactory& known : classFactories)
         if (std::strcmp(known.name, builtinTypes[row].name) == 0) return known.factory;
     return builtinFactories[row];
@@ -211,6 +221,28 @@ ZQ_ControlFactory ZQ_ViewMan::getBuiltinFactory(const char* typeName)
     for (size_t row = 0; typeName && row < numBuiltinTypes; ++row)
         if (std::strcmp(builtinTypes[row].name, typeName) == 0) return factoryOfRow(row);
     return nullptr;
+}
+
+bool ZQ_ViewMan::registerControlClass(const char* typeName, ZQ_ControlFactory factory)
+{
+    const auto row = std::find_if(std::begin(builtinTypes), std::end(builtinTypes),
+                                  [typeName](const BuiltinType& type)
+                                  { return typeName && std::strcmp(type.name, typeName) == 0; });
+    if (!factory || row == std::end(builtinTypes)) return false;
+    std::vector<ClassFactory>& classes = registeredClasses();
+    const auto known =
+        std::find_if(classes.begin(), classes.end(),
+                     [row](const ClassFactory& entry) { return std::strcmp(entry.name, row->name) == 0; });
+    if (known != classes.end())
+        known->factory = factory;
+    else
+        classes.push_back({row->name, factory});
+    // Editors already open made the type with its placeholder; new controls of it get the class.
+    if (ZQ_View_ControlsRegistrar::exists())
+        for (ZQ_ControlTypeRecord* record = ZQ_View_ControlsRegistrar::getInstance()->getFirstType(); record;
+             record = record->next)
+            if (std::strcmp(record->name, row->name) == 0) record->factory = factory;
+    return true;
 }
 
 void ZQ_ViewMan::registerBuiltins()
@@ -237,11 +269,13 @@ void ZQ_ViewMan::registerBuiltins()
     ZQ_ValueToStringObject* standard = createStandardValueToStrings();
     ZQ_ValueToStringObject* first = registrar->getFirstFormatter();
     bool known = false;
-    for (auto* formatter = standard; formatter; formatter = dynamic_cast<ZQ_ValueToStringObject*>(formatter->getNext()))
+    for (auto* formatter = standard; formatter;
+         formatter = dynamic_cast<ZQ_ValueToStringObject*>(formatter->getNext()))
         if (first && first->findValueToString(formatter->getName()))
         {
-            ZQ_STD::logPrintf("warning: ValueToStringObject already registered (call will be ignored. This might "
-                              "be ok, if multiple ui instances are initialized)");
+            ZQ_STD::logPrintf(
+                "warning: ValueToStringObject already registered (call will be ignored. This might "
+                "be ok, if multiple ui instances are initialized)");
             known = true;
         }
     if (known)
@@ -290,7 +324,8 @@ void ZQ_ViewMan::createControlsForModule(ZQ_ViewControl* container, int32_t modu
         rowHeight = std::max(rowHeight, type->defaultHeight);
         ZQ_ViewControl* control = nullptr;
         if (ZQ_ViewControl* model = previous[kind])
-            control = model->clone(false, nullptr, area.x - model->getBounds().x, area.y - model->getBounds().y);
+            control =
+                model->clone(false, nullptr, area.x - model->getBounds().x, area.y - model->getBounds().y);
         else if ((control = createControl(typeName, &area)))
         {
             container->addChildControl(control, ZQ_ViewControl::allLayers, false);

@@ -1,0 +1,19 @@
+#pragma once
+// The control classes of this library, each made in place of its built-in type's placeholder.
+#include "gui/core/ZQ_View_ControlsRegistrar.h"
+
+#include <vector>
+
+namespace ZQ_GuiControls
+{
+struct ControlClass
+{
+    const char* typeName;
+    ZQ_ControlFactory factory;
+};
+
+// One row per class, by its built-in type name.
+const std::vector<ControlClass>& controlClasses();
+// Registers every row with the view manager; the platform's view manager calls it when it is made.
+void registerAll();
+} // namespace ZQ_GuiControls
