@@ -1,6 +1,10 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_View_Grid.h"
+#include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -8,6 +12,10 @@ namespace ZQ_GuiControls
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
+        {"ValueDisplay", &ZQ_View_ValueDisplay::create},
+        {"Hotspot", &ZQ_View_Hotspot::create},
+        {"Meter", &ZQ_View_Meter::create},
+        {"Grid", &ZQ_View_Grid::create},
     };
     return classes;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// An area of a pane that a web page of tool tips points at. A press writes the page's HTML image map
+// to the debug log: the parent's picture, then one rule, one link and one tip container for every
+// hotspot of the editor.
+#include "gui/core/ZQ_ViewControl.h"
+
+#include <cstdint>
+
+class ZQ_View_Hotspot : public ZQ_ViewControl
+{
+  public:
+    static constexpr int32_t slotHotSpotBackground = 0;
+    // Every hotspot answers it with its part of the image map; the phase is the message argument.
+    static constexpr int32_t messageImageMap = 104;
+    static constexpr int32_t phaseRules = 0;
+    static constexpr int32_t phaseLinks = 1;
+    static constexpr int32_t phaseTips = 2;
+
+    ZQ_View_Hotspot(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
+    const char* getControlType() const override;
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    bool mouseDown(ZQ_Point point, int32_t modifiers) override;
+    void draw(ZQ_Context* context) override;
+
+    void writeImageMap();
+
+  private:
+    void writeImageMapPart(int32_t phase);
+};

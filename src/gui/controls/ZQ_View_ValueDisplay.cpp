@@ -1,0 +1,136 @@
+#include "gui/controls/ZQ_View_ValueDisplay.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr char typeName[] = "ValueDisplay";
+constexpr int32_t acceptedTypes[] = {ZQ_PARAM_METER, ZQ_PARAM_FLOAT};
+constexpr ZQ_PortDefinition portDefinitions[] = {{0, "meter / parameter", 2, acceptedTypes}};
+constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
+constexpr char graphicNames[2][32] = {"DisplayBackground", "DisplayValue"};
+constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds", ""};
+
+bool same(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
+} // namespace
+
+ZQ_View_ValueDisplay::ZQ_View_ValueDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_FontControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(0, 1, portDefinitions, 0, nullptr, 3, colourNames, 2, graphicNames, false);
+}
+
+ZQ_ViewControl* ZQ_View_ValueDisplay::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_ValueDisplay(viewMan, bounds);
+}
+
+const char* ZQ_View_ValueDisplay::getControlType() const
+{
+    return typeName;
+}
+
+void ZQ_View_ValueDisplay::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (port == 0 && parameter)
+    {
+        value = parameter->defaultValue;
+        maxValue = parameter->maxValue;
+        minValue = parameter->minValue;
+        setTimerActive(true);
+    }
+    ZQ_FontControl::connectParameterPort(port, parameter);
+}
+
+void ZQ_View_ValueDisplay::timer()
+{
+    if (!isVisible() || !getParamInfo(0)) return;
+    const auto* current = static_cast<const float*>(ZQ_ViewControl::getParameterValuePtr(0));
+    if (!current || *current == value) return;
+    value = *current;
+    redraw();
+}
+
+std::string ZQ_View_ValueDisplay::formatValue()
+{
+    const auto* current = getParamInfo(0) ? static_cast<const float*>(ZQ_ViewControl::getParameterValuePtr(0)) : nullptr;
+    if (!current) return {};
+    double x = *current;
+    const char* unit = "";
+    if (textFormat == formatSeconds)
+    {
+        unit = x < 1.0 ? "ms" : "s";
+        if (x < 1.0) x *= 1000.0;
+    }
+    else if (textFormat != formatNone)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f%s", int(decimalPlaces), x, unit);
+    return text;
+}
+
+void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
+{
+    if (!context) return;
+    context->setFont(font);
+    context->setFontSize(fontSize);
+    if (ZQ_Graphic* background = graphics[slotDisplayBackground]) background->drawSimple(*context, bounds, 1.0f);
+    if (colours[slotBackground])
+    {
+        context->setPaintColour(colours[slotBackground]);
+        context->fillRect(bounds);
+    }
+    if (colours[slotBorder])
+    {
+        context->setPaintColour(colours[slotBorder]);
+        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
+    }
+    if (ZQ_Graphic* shown = graphics[slotDisplayValue])
+    {
+        const float range = maxValue - minValue;
+        shown->drawSimple(*context, bounds, range != 0.0f ? (value - minValue) / range : 0.0f);
+        return;
+    }
+    context->setPaintColour(colours[slotText]);
+    if (getParamInfo(0)) context->drawText(formatValue().c_str(), bounds, fontAlignment, fontVAlignment);
+}
+
+int ZQ_View_ValueDisplay::getProperties(ZQ_ViewProperty* properties)
+{
+    int n = ZQ_FontControl::getProperties(properties);
+    properties[n++] = makeViewProperty("Decimal Places", ZQ_ViewProperty::typeInt, &decimalPlaces, 0, 10, 0, 1);
+    properties[n++] =
+        makeViewProperty("Text Format", ZQ_ViewProperty::typeInt, &textFormat, 0, 1, 0, 1, textFormatNames);
+    return n;
+}
+
+void ZQ_View_ValueDisplay::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    ZQ_FontControl::setProperty(propertyName, propertyId, value);
+    if (!propertyName || !value) return;
+    if (same(propertyName, "displayTextAlignment"))
+        ZQ_STD::SScanf(value, "%d", &fontAlignment);
+    else if (same(propertyName, "displayTextVAlignment"))
+        ZQ_STD::SScanf(value, "%d", &fontVAlignment);
+    else if (same(propertyName, "displayTextSize"))
+        ZQ_STD::SScanf(value, "%f", &fontSize);
+    else if (same(propertyName, "displayTextVOffset"))
+        ZQ_STD::SScanf(value, "%f", &fontVOffset);
+    else if (same(propertyName, "Decimal Places"))
+        ZQ_STD::SScanf(value, "%d", &decimalPlaces);
+    else if (same(propertyName, "Text Format"))
+        textFormat = same(value, "Seconds") ? formatSeconds : formatNone;
+}

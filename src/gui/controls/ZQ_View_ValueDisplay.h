@@ -1,0 +1,46 @@
+#pragma once
+// A number read from a meter or float parameter on every timer tick: with a chosen number of decimal
+// places, or as seconds and milliseconds; a "DisplayValue" graphic shows the value as a frame instead.
+#include "gui/core/ZQ_FontControl.h"
+
+#include <cstdint>
+#include <string>
+
+class ZQ_View_ValueDisplay : public ZQ_FontControl
+{
+  public:
+    static constexpr int32_t slotBackground = 0;
+    static constexpr int32_t slotBorder = 1;
+    static constexpr int32_t slotText = 2;
+    static constexpr int32_t slotDisplayBackground = 0;
+    static constexpr int32_t slotDisplayValue = 1;
+    static constexpr int32_t formatNone = 0;
+    static constexpr int32_t formatSeconds = 1;
+
+    ZQ_View_ValueDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
+    const char* getControlType() const override;
+    // Port 0 starts at the parameter's default and joins the timer list.
+    void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
+    // Redraws when the parameter's current value differs from the one shown.
+    void timer() override;
+    void draw(ZQ_Context* context) override;
+    int getProperties(ZQ_ViewProperty* properties) override;
+    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    bool isMidiLearnable() override { return true; }
+
+    // The parameter's current value as text; empty without a parameter.
+    std::string formatValue();
+
+    float getShownValue() const { return value; }
+    int32_t getDecimalPlaces() const { return decimalPlaces; }
+    int32_t getTextFormat() const { return textFormat; }
+
+  private:
+    float minValue = 0.0f;
+    float maxValue = 0.0f;
+    float value = 0.0f;
+    int32_t decimalPlaces = 0;
+    int32_t textFormat = formatNone;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// What the tests of the value display, the meter and the grid share: engine-side writes as the render
+// makes them, a context that records what a control draws, and the drawn menu's entries.
+#include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "support/EditorFixture.h"
+#include "support/MenuInput.h"
+#include "support/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The render writes meters into its module's parameter block; the editor only reads them.
+inline void writeEngineMeter(EditorFixture& editor, const char* module, const char* key, float value)
+{
+    const ZQ_ParameterInfo* info = editor.getBridge().find(module, key);
+    ASSERT_NE(info, nullptr) << module << " " << key;
+    ZQ_AudioObject* owner = editor.getAudioMan().findModuleByInfoIndex(info->moduleID);
+    ASSERT_NE(owner, nullptr) << module;
+    auto* target = static_cast<float*>(owner->getParameterPointer(info->localIndex));
+    ASSERT_NE(target, nullptr) << key;
+    *target = value;
+}
+
+// A binary parameter's bytes as the engine holds them.
+inline void writeEngineData(EditorFixture& editor, const char* module, const char* key, const void* bytes,
+                            size_t size)
+{
+    void* target = const_cast<void*>(editor.data(module, key));
+    ASSERT_NE(target, nullptr) << key;
+    std::memcpy(target, bytes, size);
+}
+
+// Fills, lines and texts in the order drawn, each with the paint colour of the moment.
+class RecordingContext : public TestContext
+{
+  public:
+    struct Fill
+    {
+        ZQ_Rect rect;
+        float red, green, blue, alpha;
+    };
+
+    void fillRect(const ZQ_Rect& rectangle) override
+    {
+        const ZQ_Colour* colour = getPaintColour();
+        fills.push_back({rectangle, colour ? colour->getRed() : 0.0f, colour ? colour->getGreen() : 0.0f,
+                         colour ? colour->getBlue() : 0.0f, colour ? colour->getAlpha() : 1.0f});
+    }
+    void strokeRect(const ZQ_Rect& rectangle, float) override { strokes.push_back(rectangle); }
+    void drawLine(ZQ_Point from, ZQ_Point to, float) override { lines.push_back({from, to}); }
+    void strokePolyline(const ZQ_Point* points, int32_t count, float, bool) override
+    {
+        polylines.emplace_back(points, points + count);
+    }
+    void drawText(const char* text, const ZQ_Rect&, int32_t, int32_t) override { texts.emplace_back(text); }
+
+    std::vector<Fill> fills;
+    std::vector<ZQ_Rect> strokes;
+    std::vector<std::pair<ZQ_Point, ZQ_Point>> lines;
+    std::vector<std::vector<ZQ_Point>> polylines;
+    std::vector<std::string> texts;
+};
+
+// The texts of the top level of the next menu that open() shows; the menu then gets Escape.
+inline std::vector<std::string> nextMenuTexts(EditorFixture& editor, const std::function<void()>& open)
+{
+    std::vector<std::string> texts;
+    bool shown = false;
+    editor.getWindows().whileWaiting = [&]
+    {
+        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
+        editor.getWindows().whileWaiting = nullptr;
+        if (!menu) return;
+        shown = true;
+        texts = menu->getLevelTexts(0);
+        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    };
+    open();
+    editor.getWindows().whileWaiting = nullptr;
+    EXPECT_TRUE(shown) << "no menu was shown";
+    return texts;
+}
