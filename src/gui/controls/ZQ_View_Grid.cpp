@@ -325,8 +325,12 @@ bool ZQ_View_Grid::showCellMenu(ZQ_Point point, ZQ_GridCell& cell)
 {
     if (!viewMan) return false;
     viewMan->beginMenu(this, point, 0);
+    // The menu keeps its own copies of the numbered texts.
     const auto entry = [this, &cell](int32_t index, const char* text, bool checked)
-    { viewMan->addMenuItem(0, code(index, controlSpecific), text, nullptr, checkedWhen(checked), &cell); };
+    {
+        viewMan->addMenuItem(0, code(index, controlSpecific), text, nullptr,
+                             checkedWhen(checked) | ZQ_Menu::flagCopiedText, &cell);
+    };
     const auto separator = [this] { viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr); };
     char text[32];
     const bool sameColumn = cell.has(ZQ_GridCell::sameColumn);

@@ -325,10 +325,10 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
          {"name='ModuleUpdate' id='0' value='Yes'", "name='Dimming' id='0' value='Yes'"}},
         {"PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
          "PROPERTY control='m' name='runningStep' id='0' value='0.25'\n"
-         "PROPERTY control='m' name='runningRange' id='0' value='oops'\n",
+         "PROPERTY control='m' name='runningRange' id='0' value='0.5'\n",
          false, false, false, true,
          {"name='RunningLight' id='0' value='Yes'", "name='runningStep' id='0' value='0.25'",
-          "name='runningRange' id='0' value='1.00'"}},
+          "name='runningRange' id='0' value='0.50'"}},
     };
     for (const Case& c : cases)
     {

@@ -14,7 +14,8 @@ std::string displayScript(const std::string& parameter, const std::string& prope
 {
     return "COLOUR name='paper' rgba='f0e8d8ff'\n"
            "COLOUR name='ink' rgba='203040ff'\n"
-           "CONTROL type='ValueDisplay' name='vd' bounds='10 10 64 12' parent='root'\n"
+           "CONTROL type='Pane' name='Main' bounds='0 0 200 100' parent='root' layerMask='ffffffff'\n"
+           "CONTROL type='ValueDisplay' name='vd' bounds='10 10 64 12' parent='Main'\n"
            "PROPERTY control='vd' name='colours' id='0' value='paper'\n"
            "PROPERTY control='vd' name='colours' id='1' value='ink'\n" +
            properties + parameter;
