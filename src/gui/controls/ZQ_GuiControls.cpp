@@ -1,6 +1,10 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_View_EncoderRGB.h"
+#include "gui/controls/ZQ_View_GraphicsPlotter.h"
+#include "gui/controls/ZQ_View_Palette.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -8,6 +12,10 @@ namespace ZQ_GuiControls
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
+        {"EncoderRGB", &ZQ_View_EncoderRGB::create},
+        {"GraphicsScene", &ZQ_View_GraphicsPlotter::create},
+        {"Palette", &ZQ_View_Palette::create},
+        {"CompositeView", &ZQ_CompositeView::create},
     };
     return classes;
 }
