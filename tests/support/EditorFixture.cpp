@@ -53,6 +53,13 @@ constexpr KindRecord kindRecords[] = {
     {"KeyPrs", "KeyPressed", binaryOf(1), 0, 16, 0},
     {"Menu", "Context Menu", binaryOf(8), 0, 16, 0},
     {"Cmd", "Command", ZQ_PARAM_BINARY, 0, 4, 0},
+    // Texts of the sizes a note's text takes (short and long), an image name, a place and a button.
+    {"Txt16", "Short Text", ZQ_PARAM_TEXT, 0, 16, 0},
+    {"Txt256", "Long Text", ZQ_PARAM_TEXT, 0, 256, 0},
+    {"ImgNm", "Image Name", ZQ_PARAM_TEXT, 0, 64, 0},
+    {"PosX", "Position X", ZQ_PARAM_FLOAT, -100, 2000, -1},
+    {"PosY", "Position Y", ZQ_PARAM_FLOAT, -100, 2000, -1},
+    {"Btn", "Button", ZQ_PARAM_FLOAT, 0, 1, 0},
 };
 constexpr int32_t kindCount = int32_t(std::size(kindRecords));
 

@@ -1,9 +1,13 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_View_EncoderRGB.h"
+#include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
 #include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -16,6 +20,10 @@ const std::vector<ControlClass>& controlClasses()
         {"Hotspot", &ZQ_View_Hotspot::create},
         {"Meter", &ZQ_View_Meter::create},
         {"Grid", &ZQ_View_Grid::create},
+        {"EncoderRGB", &ZQ_View_EncoderRGB::create},
+        {"GraphicsScene", &ZQ_View_GraphicsPlotter::create},
+        {"Palette", &ZQ_View_Palette::create},
+        {"CompositeView", &ZQ_CompositeView::create},
     };
     return classes;
 }

@@ -7,6 +7,7 @@
 #include "gui/graphics/ZQ_AGG_PixelMapCache.h"
 #include "gui/graphics/ZQ_AGG_PngReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -37,6 +38,13 @@ bool anyTransparent(const ZQ_AGG_PixelMap& image)
     const size_t count = size_t(image.width()) * size_t(image.height());
     for (size_t i = 0; i < count; ++i)
         if (bytes[i * 4 + 3] != 255) return true;
+    return false;
+}
+
+bool isAdjusted(const ZQ_Graphic& graphic)
+{
+    for (int32_t k = 0; k < ZQ_Graphic::numAdjustments; ++k)
+        if (getEffectiveAdjustment(&graphic, k) != 0.0f) return true;
     return false;
 }
 
@@ -105,6 +113,9 @@ bool ZQ_AGG_Graphic::reload(bool withSiblings)
 {
     if (!isLoaded()) return ZQ_PngGraphic::reload(withSiblings);
     releaseImage();
+    // Copies scaled from the old pixels would keep showing them.
+    for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)
+        copy.reset();
     loadFailed = loadImage("", getScreenGamma());
     broadcast(int32_t(flagControl), messageGraphicChanged, 0, this);
     const bool others = ZQ_PngGraphic::reload(withSiblings);
@@ -177,18 +188,43 @@ double ZQ_AGG_Graphic::getScreenGamma() const
     return index >= 0 && index < int32_t(std::size(screenGammas)) ? screenGammas[index] : neutralScreenGamma;
 }
 
+void ZQ_AGG_Graphic::applyAdjustments(ZQ_AGG_PixelMap& image)
+{
+    uint8_t* bytes = image.buf();
+    const int32_t count = image.width() * image.height();
+    // The preparation takes premultiplied colours where there is alpha; the map keeps them straight.
+    const bool transparent = anyTransparent(image);
+    if (transparent)
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t c = 0; c < 3; ++c)
+                bytes[i * 4 + c] = uint8_t((bytes[i * 4 + c] * bytes[i * 4 + 3] + 127) >> 8);
+    preparePixels(bytes, count, 1.0f);
+    if (!transparent) return;
+    const ZQ_UnpremultiplyTable& table = unpremultiplyTable();
+    for (int32_t i = 0; i < count; ++i)
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            const uint8_t a = bytes[i * 4 + 3];
+            bytes[i * 4 + c] = table.values[table.rowOffsets[a] + std::min(bytes[i * 4 + c], a)];
+        }
+}
+
 bool ZQ_AGG_Graphic::loadImage(const char* label, double screenGamma)
 {
     std::lock_guard<std::mutex> lock(ZQ_AGG_PixelMapCache::imageLoadMutex());
     const LoadCount counted(label);
     if (isLoaded()) return false;
     const std::string path = fullPath.string();
-    const ZQ_AGG_PixelMap* image = ZQ_AGG_PixelMapCache::acquire(path, getFileName());
+    // An adjusted image is this graphic's own: its entry is never shared.
+    const bool adjusted = isAdjusted(*this);
+    const std::string key = adjusted ? std::string(getFileName()) + "\n" + std::to_string(uintptr_t(this)) : getFileName();
+    const ZQ_AGG_PixelMap* image = adjusted ? nullptr : ZQ_AGG_PixelMapCache::acquire(path, key);
     if (!image)
     {
         std::unique_ptr<ZQ_AGG_PixelMap> decoded = ZQ_AGG_PngReader::read(fullPath, screenGamma);
         if (!decoded) return true;
-        image = ZQ_AGG_PixelMapCache::insert(path, getFileName(), std::move(decoded));
+        if (adjusted) applyAdjustments(*decoded);
+        image = ZQ_AGG_PixelMapCache::insert(path, key, std::move(decoded));
     }
     setWidth(float(image->width()));
     setHeight(float(image->height()));

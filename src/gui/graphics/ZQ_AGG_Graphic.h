@@ -61,6 +61,8 @@ class ZQ_AGG_Graphic : public ZQ_PngGraphic
     bool hasLoadFailed() const { return loadFailed.load(std::memory_order_relaxed); }
 
   private:
+    // The effective adjustments applied to freshly decoded pixels.
+    void applyAdjustments(ZQ_AGG_PixelMap& image);
     // The copy of that device width, made in the first free slot; null when none is free or the owner
     // cannot make one.
     ZQ_Context* scaledCopy(int32_t deviceWidth);

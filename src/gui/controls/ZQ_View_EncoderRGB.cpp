@@ -1,0 +1,152 @@
+#include "gui/controls/ZQ_View_EncoderRGB.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr char typeName[] = "EncoderRGB";
+constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
+constexpr ZQ_PortDefinition portDefinitions[] = {
+    {0, "EncoderRGB Position", 2, valueTypes}, {1, "EncoderRGB R", 2, valueTypes},
+    {2, "EncoderRGB G", 2, valueTypes},        {3, "EncoderRGB B", 2, valueTypes},
+    {4, "EncoderRGB Button", 2, valueTypes},
+};
+constexpr char graphicNames[1][32] = {"EncoderRGBBackground"};
+constexpr int32_t secondaryButton = 2;
+} // namespace
+
+ZQ_View_EncoderRGB::ZQ_View_EncoderRGB(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(0, int32_t(std::size(portDefinitions)), portDefinitions, 0, nullptr, 0, nullptr, 1, graphicNames,
+                 true);
+}
+
+ZQ_ViewControl* ZQ_View_EncoderRGB::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_EncoderRGB(viewMan, bounds);
+}
+
+const char* ZQ_View_EncoderRGB::getControlType() const
+{
+    return typeName;
+}
+
+bool ZQ_View_EncoderRGB::acceptsMouse()
+{
+    ZQ_STD::logPrintf("NO");
+    return false;
+}
+
+void ZQ_View_EncoderRGB::setParameterValue(int32_t port, const void* value)
+{
+    if (value)
+    {
+        const float given = *static_cast<const float*>(value);
+        switch (port)
+        {
+        case portPosition: position = int32_t(std::floor(given + 0.5f)); break;
+        case portRed: red = given; break;
+        case portGreen: green = given; break;
+        case portBlue: blue = given; break;
+        default: break;
+        }
+    }
+    ZQ_ViewControl::setParameterValue(port, value);
+}
+
+void ZQ_View_EncoderRGB::sendButton(float value)
+{
+    ParameterValueSet(portButton, &value);
+}
+
+bool ZQ_View_EncoderRGB::mouseDown(ZQ_Point, int32_t modifiers)
+{
+    if (latched)
+    {
+        latched = false;
+        return true;
+    }
+    pressed = true;
+    if (modifiers & secondaryButton)
+        latched = true;
+    else
+        releaseCountdown = releaseTicks;
+    sendButton(1.0f);
+    return latched;
+}
+
+void ZQ_View_EncoderRGB::mouseUp(ZQ_Point)
+{
+    if (latched) return;
+    pressed = false;
+    sendButton(0.0f);
+}
+
+void ZQ_View_EncoderRGB::mouseWheel(int32_t amount, int32_t)
+{
+    position = ((position + amount) % numPositions + numPositions) % numPositions;
+    ZQ_STD::logPrintf("ZQ_View_EncoderRGB::mouseWheel %f", double(position));
+    const float sent = float(position);
+    ParameterValueSet(portPosition, &sent);
+}
+
+void ZQ_View_EncoderRGB::timer()
+{
+    if (releaseCountdown > 0 && --releaseCountdown == 0) mouseUp({});
+    float* const components[] = {&red, &green, &blue};
+    float read[] = {red, green, blue};
+    bool changed = false;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const auto* current = ports[portRed + i].parameter
+                                  ? static_cast<const float*>(getParameterValuePtr(portRed + i))
+                                  : nullptr;
+        if (current) read[i] = *current;
+        changed = changed || read[i] != *components[i];
+    }
+    if (!changed) return;
+    for (int32_t i = 0; i < 3; ++i)
+        *components[i] = read[i];
+    redraw();
+}
+
+void ZQ_View_EncoderRGB::draw(ZQ_Context* context)
+{
+    const ZQ_Rect& b = getBounds();
+    if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*context, b, 1.0f);
+    context->setColour(red, green, blue, 1.0f);
+    if (!padMode)
+    {
+        const ZQ_Point centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
+        if (pressed)
+            context->fillCircle(centre, b.w * 0.45f);
+        else
+            context->strokeCircle(centre, b.w * 0.45f - 3.0f, 6.0f);
+        return;
+    }
+    if (pressed)
+    {
+        context->fillRect(b);
+        return;
+    }
+    const ZQ_Rect rim{b.x + 2, b.y + 2, b.w - 4, b.h - 4};
+    context->strokeRect(rim, 4.0f);
+    // The inner part is filled twice, so it is denser than its rim.
+    context->setColour(red, green, blue, 0.3f);
+    context->fillRect(rim);
+    context->fillRect({b.x + 4, b.y + 4, b.w - 8, b.h - 8});
+}
+
+int ZQ_View_EncoderRGB::getProperties(ZQ_ViewProperty* properties)
+{
+    properties[0] = makeViewProperty("Pad Mode", ZQ_ViewProperty::typeBool, &padMode, 0, 1, 0, 1);
+    return 1;
+}
