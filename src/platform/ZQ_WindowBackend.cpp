@@ -1,5 +1,7 @@
 #include "platform/ZQ_WindowBackend.h"
 
+#include "platform/ZQ_X11Windows.h"
+
 namespace
 {
 ZQ_WindowBackend* currentBackend = nullptr;
@@ -13,4 +15,15 @@ ZQ_WindowBackend* ZQ_WindowBackend::current()
 void ZQ_WindowBackend::setCurrent(ZQ_WindowBackend* backend)
 {
     currentBackend = backend;
+}
+
+ZQ_WindowBackend* ZQ_WindowBackend::forEditor()
+{
+    if (!currentBackend)
+    {
+        // Lives as long as the library: its connection closes with the last window anyway.
+        static ZQ_X11Windows system;
+        currentBackend = &system;
+    }
+    return currentBackend;
 }

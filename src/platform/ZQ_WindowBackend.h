@@ -56,7 +56,14 @@ class ZQ_WindowBackend
     // when the window is on no monitor or the desktop does not say.
     virtual bool getWorkArea(uintptr_t window, ZQ_ScreenArea& area) = 0;
 
-    // The back end that new editor windows use; not owned.
+    // The descriptor a host's run loop watches for this back end's events, -1 when it has none, and
+    // the call that handles whatever has arrived.
+    virtual int getFd() const { return -1; }
+    virtual void dispatchEvents() {}
+
+    // The back end that new editor windows use; not owned. Tests pick theirs with setCurrent.
     static ZQ_WindowBackend* current();
     static void setCurrent(ZQ_WindowBackend* backend);
+    // The current back end; without one the process's X11 back end, made once and made current.
+    static ZQ_WindowBackend* forEditor();
 };

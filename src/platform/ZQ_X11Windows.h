@@ -56,9 +56,9 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     int32_t getConnectionsOpened() const { return connectionsOpened; }
     bool usesShm() const { return shmAvailable; }
     // The descriptor for the host's run loop, -1 without a connection.
-    int getFd() const;
+    int getFd() const override;
     // Handles every event that has arrived; call when the descriptor is readable.
-    void dispatchEvents();
+    void dispatchEvents() override;
     // Waits until the server has handled every request sent so far, then dispatches what came back.
     void sync();
 

@@ -3,6 +3,9 @@
 #include "audioman/ZQ_HostName.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
+#include "formats/clap/ZQ_CLAP_View_Interface.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_ParameterSteps.h"
 #include "engine/ZQ_RenderContext.h"
@@ -53,6 +56,7 @@ ZQ_CLAP_Plugin::ZQ_CLAP_Plugin(const clap_host* host, int32_t definitionIndex,
 
 ZQ_CLAP_Plugin::~ZQ_CLAP_Plugin()
 {
+    closeEditor();
     if (timerRegistered && hostTimerSupport->unregister_timer)
         hostTimerSupport->unregister_timer(host, timerId);
     if (audioMan->getEngageState() == ZQ_AudioMan::Engaged)
@@ -78,6 +82,7 @@ bool ZQ_CLAP_Plugin::init()
     if (pool) audioMan->setTaskRequest(requestTasks, this);
     audioMan->engage();
     audioMan->getParaMan()->meterListener = this;
+    changedOnAudioThread.resize(audioMan->getNumAllParameters());
 
     const int32_t presetFile = audioMan->findParameterIndex("PCore", "PFile");
     if (presetFile >= 0)
@@ -115,6 +120,7 @@ void ZQ_CLAP_Plugin::deactivate()
 void ZQ_CLAP_Plugin::onTimer(clap_id timer)
 {
     if (timerRegistered && timer == timerId) runMainThreadTimers();
+    if (editorTimerRegistered && timer == editorTimerId) editorTimerStep();
 }
 
 void ZQ_CLAP_Plugin::onMainThread()
@@ -189,7 +195,9 @@ int32_t ZQ_CLAP_Plugin::hostCallback(int32_t code, int32_t value, void* context)
 void ZQ_CLAP_Plugin::parameterChangedInEngine(int32_t internalIndex)
 {
     const ZQ_ParameterInfo* info = audioMan->getParamInfo(internalIndex, false);
-    if (!info || info->kind() == ZQ_PARAM_BINARY) return; // binary data goes to the editor only
+    if (!info) return;
+    changedOnAudioThread.mark(internalIndex);
+    if (info->kind() == ZQ_PARAM_BINARY) return; // binary data goes to the editor only
     // The output list is only valid inside process or flush, which the host runs on its audio thread.
     if ((info->flags & ZQ_PF_AUTOMATABLE) && hostConfirmsAudioThread() && processOutEvents)
         pushValue(processOutEvents, info->publishedIndex, audioMan->getParameterValue(internalIndex, false));
@@ -242,16 +250,6 @@ void ZQ_CLAP_Plugin::parameterChanged(int32_t internalIndex, float value)
         listenerChanges[listenerChangeCount++] = {internalIndex, value};
 }
 
-bool ZQ_CLAP_Plugin::queueEditorChange(const ZQ_CLAP_ParameterRing::Entry& entry)
-{
-    if (guiParameterRing.tryPush(entry)) return true;
-    if (hostParamsComplete())
-        hostParams->request_flush(host);
-    else if (hostParams)
-        partiallyImplemented("clap_host_params");
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // State
 
@@ -302,6 +300,7 @@ bool ZQ_CLAP_Plugin::stateLoad(const clap_istream* stream)
         }
         audioMan->setInSong(project);
         audioMan->setStateInfo(text.data(), int32_t(text.size()), project ? 1 : 0);
+        if (viewInterface) viewInterface->presentPresetChanged();
         return true;
     }
     catch (...)
@@ -428,6 +427,13 @@ void ZQ_CLAP_Plugin::paramsFlush(const clap_input_events* in, const clap_output_
 {
     processOutEvents = out;
     if (out) drainEditorChanges(out);
+    // An inactive plug-in is flushed on the main thread, where the backlog can follow at once.
+    if (out && !isActive())
+        while (!editorBacklog.empty())
+        {
+            editorBacklog.moveInto(guiParameterRing);
+            drainEditorChanges(out);
+        }
     if (in && in->size && in->get)
         for (uint32_t i = 0, n = in->size(in); i < n; ++i)
         {
@@ -436,9 +442,10 @@ void ZQ_CLAP_Plugin::paramsFlush(const clap_input_events* in, const clap_output_
                 event->type != CLAP_EVENT_PARAM_VALUE || event->size < sizeof(clap_event_param_value))
                 continue;
             const auto& change = reinterpret_cast<const clap_event_param_value&>(*event);
-            if (isValidParamId(change.param_id))
-                audioMan->setParameterValue(audioMan->getInternalIndex(int32_t(change.param_id)),
-                                            float(change.value), false);
+            if (!isValidParamId(change.param_id)) continue;
+            const int32_t internal = audioMan->getInternalIndex(int32_t(change.param_id));
+            audioMan->setParameterValue(internal, float(change.value), false);
+            changedOnAudioThread.mark(internal);
         }
     processOutEvents = nullptr;
 }

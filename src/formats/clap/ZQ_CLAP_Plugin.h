@@ -1,9 +1,11 @@
 #pragma once
 // One CLAP instance of the product: owns its ZOF2_AudioMan, feeds it audio, notes, MIDI, transport and
 // automation, reports parameter, latency and state changes to the host, and saves and loads the state
-// text. The editor is not offered (no gui extension).
+// text, and opens the editor embedded in the host's X11 window.
+#include "formats/clap/ZQ_CLAP_EditorBacklog.h"
 #include "formats/clap/ZQ_CLAP_ParameterRing.h"
 #include "formats/clap/abi/ZQ_ClapPluginBase.h"
+#include "formats/common/ZQ_ChangedParameterSet.h"
 #include "params/ZQ_ParameterTable.h"
 
 #include <atomic>
@@ -11,6 +13,10 @@
 #include <memory>
 
 class ZOF2_AudioMan;
+class ZQ_AGG_ViewMan;
+class ZQ_CLAP_View_Interface;
+class ZQ_WindowBackend;
+class ZQ_WindowsWindow;
 struct ZQ_PluginDefinition;
 struct ZQ_RenderContext;
 
@@ -22,6 +28,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     static constexpr uint32_t stateReadChunk = 4096;
     static constexpr uint32_t maxListenerChanges = 256;
     static constexpr double tempoWithoutTransport = 110.0;
+    static constexpr uint32_t editorWidth = 800;
+    static constexpr uint32_t editorHeight = 590;
 
     ZQ_CLAP_Plugin(const clap_host* host, int32_t definitionIndex, const clap_plugin_descriptor* descriptor);
     ~ZQ_CLAP_Plugin() override;
@@ -29,11 +37,17 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     // ZQ_ParameterChangeListener: meter changes while rendering, reported after the block.
     void parameterChanged(int32_t internalIndex, float value) override;
 
-    // Main thread: queues an edit or gesture of the editor for the audio thread. A full ring asks the
-    // host to flush and refuses the entry at once, so the caller never waits.
+    // Main thread: queues an edit or gesture of the editor for the audio thread; true when it went into
+    // the ring. While the ring is full (or entries wait already) it waits in the backlog and the host is
+    // asked to flush; the caller never waits.
     bool queueEditorChange(const ZQ_CLAP_ParameterRing::Entry& entry);
 
     ZOF2_AudioMan* getAudioMan() const { return audioMan.get(); }
+    // The open editor's parts, null while it is closed; the view interface stays after closing.
+    ZQ_CLAP_View_Interface* getViewInterface() const { return viewInterface.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
+    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    size_t getEditorBacklogSize() const { return editorBacklog.size(); }
 
   protected:
     bool init() override;
@@ -73,7 +87,22 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool implementsTimerSupport() const override { return true; }
     void onTimer(clap_id timer) override;
     bool implementsPosixFdSupport() const override { return true; }
-    void onFd(int, clap_posix_fd_flags) override {}
+    void onFd(int fd, clap_posix_fd_flags flags) override;
+    bool implementsGui() const override { return true; }
+    bool guiIsApiSupported(const char* api, bool floating) override;
+    bool guiGetPreferredApi(const char** api, bool* floating) override;
+    bool guiCreate(const char* api, bool floating) override;
+    void guiDestroy() override { closeEditor(); }
+    bool guiSetScale(double scale) override;
+    bool guiGetSize(uint32_t* width, uint32_t* height) override;
+    bool guiCanResize() override { return true; }
+    bool guiGetResizeHints(clap_gui_resize_hints* hints) override;
+    bool guiAdjustSize(uint32_t* width, uint32_t* height) override { return guiGetSize(width, height); }
+    bool guiSetSize(uint32_t width, uint32_t height) override;
+    bool guiSetParent(const clap_window* parent) override;
+    bool guiSetTransient(const clap_window*) override { return false; }
+    bool guiShow() override { return true; }
+    bool guiHide() override { return true; }
 
   private:
     // Host notifications that CLAP allows only on the main thread wait here for on_main_thread.
@@ -102,6 +131,17 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     const ZQ_PluginDefinition* definition() const;
     bool hostParamsComplete() const;
 
+    // The editor (ZQ_CLAP_PluginEditor.cpp).
+    friend class ZQ_CLAP_View_Interface;
+    bool openEditor(uintptr_t parent);
+    void connectEditorToHost();
+    void closeEditor();
+    // One 25 ms step: the window system's events without a watched descriptor, the backlog, what the
+    // audio thread changed, then the view manager's timer.
+    void editorTimerStep();
+    void moveEditorBacklog();
+    void requestEditorFlush();
+
     std::unique_ptr<ZOF2_AudioMan> audioMan;
     ZQ_CLAP_ParameterRing guiParameterRing;
     struct ListenerChange
@@ -118,4 +158,18 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool timerRegistered = false;
     int64_t initTickCount = 0;
     std::atomic<uint32_t> pendingNotices{0};
+
+    // The editor, all on the main thread but for the two marks the audio thread leaves for it.
+    std::unique_ptr<ZQ_CLAP_View_Interface> viewInterface;
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+    ZQ_WindowBackend* editorBackend = nullptr;
+    clap_id editorTimerId = CLAP_INVALID_ID;
+    bool editorTimerRegistered = false;
+    int editorFd = -1;
+    double editorScale = 1.0;
+    ZQ_CLAP_EditorBacklog editorBacklog;
+    // Internal indices whose values the audio thread set, and a program change it made.
+    ZQ_ChangedParameterSet changedOnAudioThread;
+    std::atomic<bool> programChangedOnAudioThread{false};
 };

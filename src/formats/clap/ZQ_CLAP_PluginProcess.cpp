@@ -132,7 +132,10 @@ void ZQ_CLAP_Plugin::handleMidi(const clap_event_midi& event)
     if (status >= 0xB0 && status <= 0xBF)
         audioMan->handleMidiController(status & 0x0f, event.data[1] & 0x7f, event.data[2] & 0x7f, time);
     else if (status >= 0xC0 && status <= 0xCF)
+    {
         audioMan->setMidiProgram(event.data[1] & 0x7f, nullptr);
+        programChangedOnAudioThread.store(true, std::memory_order_release);
+    }
     // Notes arrive here from hosts that prefer the MIDI dialect; pitch bend always does.
     else if ((status >= 0x80 && status <= 0x9F) || (status >= 0xE0 && status <= 0xEF))
         audioMan->processMidiBytes(event.data, time);
@@ -145,8 +148,9 @@ void ZQ_CLAP_Plugin::setFromHost(const clap_event_param_value& event)
         hostMisbehaving("host automating unknown parameter");
         return;
     }
-    audioMan->setParameterValue(audioMan->getInternalIndex(int32_t(event.param_id)), float(event.value),
-                                false);
+    const int32_t internal = audioMan->getInternalIndex(int32_t(event.param_id));
+    audioMan->setParameterValue(internal, float(event.value), false);
+    changedOnAudioThread.mark(internal);
 }
 
 void ZQ_CLAP_Plugin::pushValue(const clap_output_events* out, int32_t publishedIndex, double value)

@@ -65,6 +65,8 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     // Every mouse move; true when a drag was started or continued.
     virtual bool mouseDragWithDragDrop(ZQ_Point point) = 0;
     virtual ZQ_Rect getEditRootBounds() = 0;
+    // Window pixels per GUI unit.
+    virtual float getGUIScale() const { return 1.0f; }
     virtual void setRepaintCountdown(int32_t ticks) = 0;
     // The drawing context presents into this window; null detaches it.
     virtual void setPlatformWindow(ZQ_NativeWindow* window) = 0;

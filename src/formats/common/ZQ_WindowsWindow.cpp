@@ -129,6 +129,27 @@ void ZQ_WindowsWindow::setSize(int32_t newWidth, int32_t newHeight)
     backend->resize(current, width + extraWidth, height + extraHeight);
 }
 
+void ZQ_WindowsWindow::resize(int32_t newWidth, int32_t newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    if (uintptr_t handle = getHandle()) backend->resize(handle, width, height);
+}
+
+void ZQ_WindowsWindow::hostDrivesTimer()
+{
+    if (native) native->stopTimers();
+}
+
+void ZQ_WindowsWindow::runTimerStep()
+{
+    if (!native) return;
+    ZQ_WindowEvent event;
+    event.type = ZQ_WindowEvent::Timer;
+    event.key = timerNumber;
+    native->dispatch(event);
+}
+
 intptr_t ZQ_WindowsWindow::windowProc(ZQ_NativeWindow* window, const ZQ_WindowEvent& event)
 {
     auto* self = static_cast<ZQ_WindowsWindow*>(window->getUserData());
@@ -170,10 +191,12 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
     case ZQ_WindowEvent::Paint:
     {
         if (!viewMan || event.width <= 0 || event.height <= 0) return native->defaultProcedure(event);
-        ZQ_Rect bounds = viewMan->getEditRootBounds();
-        int32_t left = int32_t(std::floor(bounds.x)), top = int32_t(std::floor(bounds.y));
-        int32_t right = int32_t(std::ceil(bounds.x + bounds.w));
-        int32_t bottom = int32_t(std::ceil(bounds.y + bounds.h));
+        // The edit root's bounds are GUI units; the window shows them scaled.
+        const ZQ_Rect bounds = viewMan->getEditRootBounds();
+        const float scale = viewMan->getGUIScale();
+        int32_t left = int32_t(std::floor(bounds.x * scale)), top = int32_t(std::floor(bounds.y * scale));
+        int32_t right = int32_t(std::ceil((bounds.x + bounds.w) * scale));
+        int32_t bottom = int32_t(std::ceil((bounds.y + bounds.h) * scale));
         viewMan->setRepaintCountdown(10);
         viewMan->present(left, top, right - left, bottom - top);
         return 0;

@@ -31,6 +31,12 @@ class ZQ_WindowsWindow
 
     // Makes the host's frame windows follow the editor's new size.
     void setSize(int32_t newWidth, int32_t newHeight);
+    // The new size for this window alone, which stays where it is.
+    void resize(int32_t newWidth, int32_t newHeight);
+    // For a host whose run loop drives the 25 ms timer: the window's own timer stops, and each
+    // runTimerStep is one tick of it.
+    void hostDrivesTimer();
+    void runTimerStep();
     // The view manager goes before the window: from now on no event and no drag reaches it.
     void detachViewMan();
 

@@ -294,7 +294,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // Maps the control tree to device pixels: resizes the context, asks the host for the window size
     // and repaints.
     void setGUIScale(float scale);
-    float getGUIScale() const { return guiScale; }
+    float getGUIScale() const override { return guiScale; }
     float getInverseGUIScale() const { return inverseGUIScale; }
     void setWindowOrigin(float x, float y);
     int32_t getUIOpenCount() const { return uiOpenCount; }

@@ -58,15 +58,16 @@ TEST(ClapEntry, CreatesOnlyForACompatibleHostAndAKnownId)
     }
 }
 
-TEST(ClapPlugin, OffersItsExtensionsAndNoEditor)
+TEST(ClapPlugin, OffersItsExtensions)
 {
     Instance i;
     ASSERT_TRUE(i.plugin && i.active);
     for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_RENDER, CLAP_EXT_THREAD_POOL,
                            CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS,
-                           CLAP_EXT_REMOTE_CONTROLS, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT})
+                           CLAP_EXT_REMOTE_CONTROLS, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT,
+                           CLAP_EXT_GUI})
         EXPECT_NE(i.plugin->get_extension(i.plugin, id), nullptr) << id;
-    EXPECT_EQ(i.plugin->get_extension(i.plugin, "clap.gui"), nullptr);
+    EXPECT_EQ(i.plugin->get_extension(i.plugin, "clap.gui-win32"), nullptr);
 
     const auto* latency = i.host.extension<clap_plugin_latency>(i.plugin, CLAP_EXT_LATENCY);
     EXPECT_EQ(latency->get(i.plugin), 25u) << "the base 16 and the output clipper's 9 at 48 kHz";

@@ -1,6 +1,10 @@
 #include "ClapTestHost.h"
 
+#include "formats/clap/ZQ_CLAP_Entry.h"
+
 #include <dlfcn.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <stdexcept>
@@ -20,8 +24,8 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
     log.log = [](const clap_host* h, clap_log_severity s, const char* text) {
         of(h).lines.push_back({s, text});
     };
-    threadCheck.is_main_thread = [](const clap_host* h) { return !of(h).onAudioThread; };
-    threadCheck.is_audio_thread = [](const clap_host* h) { return of(h).onAudioThread; };
+    threadCheck.is_main_thread = [](const clap_host* h) { return !of(h).isAudioThread(); };
+    threadCheck.is_audio_thread = [](const clap_host* h) { return of(h).isAudioThread(); };
     params.rescan = [](const clap_host* h, clap_param_rescan_flags) { ++of(h).rescans; };
     params.clear = [](const clap_host*, clap_id, clap_param_clear_flags) {};
     params.request_flush = [](const clap_host* h) { ++of(h).flushRequests; };
@@ -30,16 +34,38 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
     tail.changed = [](const clap_host* h) { ++of(h).tailChanges; };
     timers.register_timer = [](const clap_host* h, uint32_t period, clap_id* id)
     {
-        of(h).registeredTimers.push_back(period);
-        *id = 7;
+        ClapTestHost& self = of(h);
+        self.registeredTimers.push_back(period);
+        *id = self.nextTimerId++;
+        self.liveTimers.push_back({*id, period, 0});
         return true;
     };
     if (options.timerSupport == 2)
         timers.unregister_timer = [](const clap_host* h, clap_id id)
         {
-            of(h).unregisteredTimers.push_back(id);
+            ClapTestHost& self = of(h);
+            self.unregisteredTimers.push_back(id);
+            auto& live = self.liveTimers;
+            live.erase(std::remove_if(live.begin(), live.end(), [id](const Timer& t) { return t.id == id; }),
+                       live.end());
             return true;
         };
+    gui.request_resize = [](const clap_host* h, uint32_t width, uint32_t height)
+    {
+        of(h).resizeRequests.push_back({width, height});
+        return of(h).options.resizeAccepted;
+    };
+    fds.register_fd = [](const clap_host* h, int fd, clap_posix_fd_flags)
+    {
+        of(h).registeredFds.push_back(fd);
+        return true;
+    };
+    fds.modify_fd = [](const clap_host*, int, clap_posix_fd_flags) { return true; };
+    fds.unregister_fd = [](const clap_host* h, int fd)
+    {
+        of(h).unregisteredFds.push_back(fd);
+        return true;
+    };
     const auto getExtension = [](const clap_host* h, const char* id) -> const void*
     {
         ClapTestHost& self = of(h);
@@ -51,6 +77,8 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
         if (o.latency && std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &self.latency;
         if (o.tail && std::strcmp(id, CLAP_EXT_TAIL) == 0) return &self.tail;
         if (o.timerSupport > 0 && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &self.timers;
+        if (o.gui && std::strcmp(id, CLAP_EXT_GUI) == 0) return &self.gui;
+        if (o.fdSupport && std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fds;
         return nullptr;
     };
     const auto nothing = [](const clap_host*) {};
@@ -84,6 +112,38 @@ const clap_plugin* ClapTestHost::create(const char* id)
         return nullptr;
     }
     return plugin;
+}
+
+const clap_plugin* ClapTestHost::createInProcess()
+{
+    static const bool initialised = ZQ_CLAP_Entry::init(nullptr);
+    if (!initialised) return nullptr;
+    const clap_plugin* plugin = ZQ_CLAP_Entry::createPlugin(&record, "com.q-vo.ZOF2");
+    if (plugin && !plugin->init(plugin))
+    {
+        plugin->destroy(plugin);
+        return nullptr;
+    }
+    return plugin;
+}
+
+void ClapTestHost::runTimers(const clap_plugin* plugin, uint32_t milliseconds)
+{
+    const auto* support =
+        static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    for (uint32_t ms = 0; ms < milliseconds; ++ms)
+    {
+        // Copied: a timer may go while the ones before it fire.
+        const std::vector<Timer> now = liveTimers;
+        for (const Timer& timer : now)
+        {
+            auto live = std::find_if(liveTimers.begin(), liveTimers.end(),
+                                     [&](const Timer& t) { return t.id == timer.id; });
+            if (live == liveTimers.end() || ++live->pending < live->period) continue;
+            live->pending = 0;
+            support->on_timer(plugin, timer.id);
+        }
+    }
 }
 
 bool ClapTestHost::logged(const std::string& text) const

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 struct ClapTestHost
@@ -21,6 +23,9 @@ struct ClapTestHost
         bool tail = true;
         // 0 none, 1 register only, 2 both
         int timerSupport = 2;
+        bool gui = true;
+        bool resizeAccepted = true;
+        bool fdSupport = true;
     };
 
     struct LogLine
@@ -38,6 +43,11 @@ struct ClapTestHost
 
     // A plug-in of the first descriptor, created and initialised; null when refused.
     const clap_plugin* create(const char* id = "com.q-vo.ZOF2");
+    // The same, made by the adapter linked into the test program, so that the test shares its window
+    // back end (ZQ_WindowBackend::setCurrent) and can look inside.
+    const clap_plugin* createInProcess();
+    // Host time passes: every registered timer fires on the plug-in once per whole period.
+    void runTimers(const clap_plugin* plugin, uint32_t milliseconds);
     template <typename T> const T* extension(const clap_plugin* plugin, const char* id) const
     {
         return static_cast<const T*>(plugin->get_extension(plugin, id));
@@ -46,7 +56,10 @@ struct ClapTestHost
 
     Options options;
     clap_host record{};
+    // The thread check's answer: the audio thread while onAudioThread is set, and on audioThread.
     bool onAudioThread = false;
+    std::thread::id audioThread;
+    bool isAudioThread() const { return onAudioThread || std::this_thread::get_id() == audioThread; }
     std::vector<LogLine> lines;
     int flushRequests = 0;
     int rescans = 0;
@@ -54,6 +67,17 @@ struct ClapTestHost
     int tailChanges = 0;
     std::vector<uint32_t> registeredTimers;
     std::vector<clap_id> unregisteredTimers;
+    struct Timer
+    {
+        clap_id id;
+        uint32_t period;
+        uint32_t pending;
+    };
+    std::vector<Timer> liveTimers;
+    clap_id nextTimerId = 7;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    std::vector<int> registeredFds;
+    std::vector<int> unregisteredFds;
 
   private:
     clap_host_log log{};
@@ -63,4 +87,6 @@ struct ClapTestHost
     clap_host_latency latency{};
     clap_host_tail tail{};
     clap_host_timer_support timers{};
+    clap_host_gui gui{};
+    clap_host_posix_fd_support fds{};
 };

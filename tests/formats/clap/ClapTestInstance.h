@@ -13,9 +13,14 @@
 // One created, initialised and active plug-in with its extensions, destroyed at the end.
 struct ClapTestInstance
 {
-    explicit ClapTestInstance(ClapTestHost::Options options = {}) : host(options)
+    enum class Made
     {
-        plugin = host.create();
+        ByBundle,
+        InProcess,
+    };
+    explicit ClapTestInstance(ClapTestHost::Options options = {}, Made made = Made::ByBundle) : host(options)
+    {
+        plugin = made == Made::InProcess ? host.createInProcess() : host.create();
         if (!plugin) return;
         params = host.extension<clap_plugin_params>(plugin, CLAP_EXT_PARAMS);
         state = host.extension<clap_plugin_state>(plugin, CLAP_EXT_STATE);

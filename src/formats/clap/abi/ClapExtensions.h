@@ -153,9 +153,60 @@ extern "C"
 
     inline constexpr const char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
     using clap_posix_fd_flags = uint32_t;
+    enum : clap_posix_fd_flags
+    {
+        CLAP_POSIX_FD_READ = 1u << 0,
+        CLAP_POSIX_FD_WRITE = 1u << 1,
+        CLAP_POSIX_FD_ERROR = 1u << 2,
+    };
     struct clap_plugin_posix_fd_support
     {
         void (*on_fd)(const clap_plugin* plugin, int fd, clap_posix_fd_flags flags);
+    };
+
+    // The editor. A window is named by its API; an X11 window by its id.
+    inline constexpr const char CLAP_EXT_GUI[] = "clap.gui";
+    inline constexpr const char CLAP_WINDOW_API_WIN32[] = "win32";
+    inline constexpr const char CLAP_WINDOW_API_COCOA[] = "cocoa";
+    inline constexpr const char CLAP_WINDOW_API_X11[] = "x11";
+    inline constexpr const char CLAP_WINDOW_API_WAYLAND[] = "wayland";
+    using clap_xwnd = unsigned long;
+    struct clap_window
+    {
+        const char* api;
+        union
+        {
+            void* cocoa;
+            clap_xwnd x11;
+            void* win32;
+            void* ptr;
+        };
+    };
+    struct clap_gui_resize_hints
+    {
+        bool can_resize_horizontally;
+        bool can_resize_vertically;
+        bool preserve_aspect_ratio;
+        uint32_t aspect_ratio_width;
+        uint32_t aspect_ratio_height;
+    };
+    struct clap_plugin_gui
+    {
+        bool (*is_api_supported)(const clap_plugin* plugin, const char* api, bool is_floating);
+        bool (*get_preferred_api)(const clap_plugin* plugin, const char** api, bool* is_floating);
+        bool (*create)(const clap_plugin* plugin, const char* api, bool is_floating);
+        void (*destroy)(const clap_plugin* plugin);
+        bool (*set_scale)(const clap_plugin* plugin, double scale);
+        bool (*get_size)(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+        bool (*can_resize)(const clap_plugin* plugin);
+        bool (*get_resize_hints)(const clap_plugin* plugin, clap_gui_resize_hints* hints);
+        bool (*adjust_size)(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
+        bool (*set_size)(const clap_plugin* plugin, uint32_t width, uint32_t height);
+        bool (*set_parent)(const clap_plugin* plugin, const clap_window* window);
+        bool (*set_transient)(const clap_plugin* plugin, const clap_window* window);
+        void (*suggest_title)(const clap_plugin* plugin, const char* title);
+        bool (*show)(const clap_plugin* plugin);
+        bool (*hide)(const clap_plugin* plugin);
     };
 
     // ---- host extensions
@@ -226,7 +277,26 @@ extern "C"
     {
         void (*mark_dirty)(const clap_host* host);
     };
+
+    struct clap_host_gui
+    {
+        void (*resize_hints_changed)(const clap_host* host);
+        // False when the host refuses the size; it need not call set_size after accepting it.
+        bool (*request_resize)(const clap_host* host, uint32_t width, uint32_t height);
+        bool (*request_show)(const clap_host* host);
+        bool (*request_hide)(const clap_host* host);
+        void (*closed)(const clap_host* host, bool was_destroyed);
+    };
+
+    struct clap_host_posix_fd_support
+    {
+        bool (*register_fd)(const clap_host* host, int fd, clap_posix_fd_flags flags);
+        bool (*modify_fd)(const clap_host* host, int fd, clap_posix_fd_flags flags);
+        bool (*unregister_fd)(const clap_host* host, int fd);
+    };
 }
 
 static_assert(sizeof(clap_param_info) == 1320);
 static_assert(sizeof(clap_audio_port_info) == 288);
+static_assert(sizeof(clap_window) == 16);
+static_assert(sizeof(clap_gui_resize_hints) == 12);

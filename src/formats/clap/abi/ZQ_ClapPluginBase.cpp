@@ -23,6 +23,8 @@ struct ZQ_ClapPluginBase::Tables
         s.hostTimerSupport = s.hostExtension<clap_host_timer_support>(CLAP_EXT_TIMER_SUPPORT);
         s.hostParams = s.hostExtension<clap_host_params>(CLAP_EXT_PARAMS);
         s.hostState = s.hostExtension<clap_host_state>(CLAP_EXT_STATE);
+        s.hostGui = s.hostExtension<clap_host_gui>(CLAP_EXT_GUI);
+        s.hostPosixFdSupport = s.hostExtension<clap_host_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
         s.initialized = s.init();
         return s.initialized;
     }
@@ -31,6 +33,7 @@ struct ZQ_ClapPluginBase::Tables
         ZQ_ClapPluginBase* s = &self(p);
         s->checkThread(Thread::Main, "clap_plugin.destroy");
         if (s->active) s->hostMisbehaving("clap_plugin.destroy called while the plug-in is active");
+        if (s->guiCreated) s->hostMisbehaving("clap_plugin.destroy called while the editor exists");
         delete s;
     }
     static bool activate(const clap_plugin* p, double rate, uint32_t minFrames, uint32_t maxFrames)
@@ -250,6 +253,98 @@ struct ZQ_ClapPluginBase::Tables
         s.onFd(fd, flags);
     }
 
+    // The editor's calls, all on the main thread.
+    static ZQ_ClapPluginBase& gui(const clap_plugin* p, const char* call)
+    {
+        ZQ_ClapPluginBase& s = self(p);
+        s.checkThread(Thread::Main, call);
+        return s;
+    }
+    // False, with the report, before create.
+    static bool guiReady(ZQ_ClapPluginBase& s, const char* call)
+    {
+        if (s.guiCreated) return true;
+        char message[128];
+        std::snprintf(message, sizeof message, "%s called before clap_plugin_gui.create", call);
+        s.hostMisbehaving(message);
+        return false;
+    }
+    static bool guiIsApiSupported(const clap_plugin* p, const char* api, bool floating)
+    {
+        return api && gui(p, "clap_plugin_gui.is_api_supported").guiIsApiSupported(api, floating);
+    }
+    static bool guiGetPreferredApi(const clap_plugin* p, const char** api, bool* floating)
+    {
+        return api && floating && gui(p, "clap_plugin_gui.get_preferred_api").guiGetPreferredApi(api, floating);
+    }
+    static bool guiCreate(const clap_plugin* p, const char* api, bool floating)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.create");
+        if (s.guiCreated)
+        {
+            s.hostMisbehaving("clap_plugin_gui.create called while the editor exists");
+            return false;
+        }
+        s.guiCreated = api && s.guiCreate(api, floating);
+        return s.guiCreated;
+    }
+    static void guiDestroy(const clap_plugin* p)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.destroy");
+        if (!guiReady(s, "clap_plugin_gui.destroy")) return;
+        s.guiDestroy();
+        s.guiCreated = false;
+    }
+    static bool guiSetScale(const clap_plugin* p, double scale)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.set_scale");
+        return guiReady(s, "clap_plugin_gui.set_scale") && scale > 0.0 && s.guiSetScale(scale);
+    }
+    static bool guiGetSize(const clap_plugin* p, uint32_t* width, uint32_t* height)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.get_size");
+        return width && height && s.guiGetSize(width, height);
+    }
+    static bool guiCanResize(const clap_plugin* p) { return gui(p, "clap_plugin_gui.can_resize").guiCanResize(); }
+    static bool guiGetResizeHints(const clap_plugin* p, clap_gui_resize_hints* hints)
+    {
+        return hints && gui(p, "clap_plugin_gui.get_resize_hints").guiGetResizeHints(hints);
+    }
+    static bool guiAdjustSize(const clap_plugin* p, uint32_t* width, uint32_t* height)
+    {
+        return width && height && gui(p, "clap_plugin_gui.adjust_size").guiAdjustSize(width, height);
+    }
+    static bool guiSetSize(const clap_plugin* p, uint32_t width, uint32_t height)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.set_size");
+        return guiReady(s, "clap_plugin_gui.set_size") && s.guiSetSize(width, height);
+    }
+    static bool guiSetParent(const clap_plugin* p, const clap_window* window)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.set_parent");
+        return guiReady(s, "clap_plugin_gui.set_parent") && window && window->api && s.guiSetParent(window);
+    }
+    static bool guiSetTransient(const clap_plugin* p, const clap_window* window)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.set_transient");
+        return guiReady(s, "clap_plugin_gui.set_transient") && window && s.guiSetTransient(window);
+    }
+    static void guiSuggestTitle(const clap_plugin* p, const char* title)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.suggest_title");
+        if (guiReady(s, "clap_plugin_gui.suggest_title") && title) s.guiSuggestTitle(title);
+    }
+    static bool guiShow(const clap_plugin* p)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.show");
+        return guiReady(s, "clap_plugin_gui.show") && s.guiShow();
+    }
+    static bool guiHide(const clap_plugin* p)
+    {
+        ZQ_ClapPluginBase& s = gui(p, "clap_plugin_gui.hide");
+        return guiReady(s, "clap_plugin_gui.hide") && s.guiHide();
+    }
+
     static constexpr clap_plugin_latency latency = {latencyGet};
     static constexpr clap_plugin_tail tail = {tailGet};
     static constexpr clap_plugin_render render = {renderHardRealtime, renderSet};
@@ -262,6 +357,10 @@ struct ZQ_ClapPluginBase::Tables
     static constexpr clap_plugin_remote_controls remoteControls = {remoteControlsCount, remoteControlsGet};
     static constexpr clap_plugin_timer_support timerSupport = {onTimer};
     static constexpr clap_plugin_posix_fd_support posixFdSupport = {onFd};
+    static constexpr clap_plugin_gui guiTable = {
+        guiIsApiSupported, guiGetPreferredApi, guiCreate,    guiDestroy,        guiSetScale,
+        guiGetSize,        guiCanResize,       guiGetResizeHints, guiAdjustSize, guiSetSize,
+        guiSetParent,      guiSetTransient,    guiSuggestTitle,   guiShow,       guiHide};
 };
 
 ZQ_ClapPluginBase::ZQ_ClapPluginBase(const clap_plugin_descriptor* descriptor, const clap_host* host)
@@ -311,6 +410,7 @@ const void* ZQ_ClapPluginBase::extension(const char* id) const
         {CLAP_EXT_REMOTE_CONTROLS, &ZQ_ClapPluginBase::implementsRemoteControls, &Tables::remoteControls},
         {CLAP_EXT_TIMER_SUPPORT, &ZQ_ClapPluginBase::implementsTimerSupport, &Tables::timerSupport},
         {CLAP_EXT_POSIX_FD_SUPPORT, &ZQ_ClapPluginBase::implementsPosixFdSupport, &Tables::posixFdSupport},
+        {CLAP_EXT_GUI, &ZQ_ClapPluginBase::implementsGui, &Tables::guiTable},
     };
     for (const Offer& offer : offers)
         if (std::strcmp(id, offer.id) == 0) return (this->*offer.implemented)() ? offer.table : nullptr;

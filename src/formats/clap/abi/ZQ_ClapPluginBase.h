@@ -74,6 +74,25 @@ class ZQ_ClapPluginBase
     virtual bool implementsPosixFdSupport() const { return false; }
     virtual void onFd(int, clap_posix_fd_flags) {}
 
+    // The editor. The base checks that create comes first and answers the other calls false (or
+    // ignores them) until it has.
+    virtual bool implementsGui() const { return false; }
+    virtual bool guiIsApiSupported(const char*, bool) { return false; }
+    virtual bool guiGetPreferredApi(const char**, bool*) { return false; }
+    virtual bool guiCreate(const char*, bool) { return false; }
+    virtual void guiDestroy() {}
+    virtual bool guiSetScale(double) { return false; }
+    virtual bool guiGetSize(uint32_t*, uint32_t*) { return false; }
+    virtual bool guiCanResize() { return false; }
+    virtual bool guiGetResizeHints(clap_gui_resize_hints*) { return false; }
+    virtual bool guiAdjustSize(uint32_t*, uint32_t*) { return false; }
+    virtual bool guiSetSize(uint32_t, uint32_t) { return false; }
+    virtual bool guiSetParent(const clap_window*) { return false; }
+    virtual bool guiSetTransient(const clap_window*) { return false; }
+    virtual void guiSuggestTitle(const char*) {}
+    virtual bool guiShow() { return false; }
+    virtual bool guiHide() { return false; }
+
     // True only when the host's thread check says so; false without one.
     bool hostConfirmsAudioThread() const;
     bool isActive() const { return active; }
@@ -89,6 +108,8 @@ class ZQ_ClapPluginBase
     const clap_host_timer_support* hostTimerSupport = nullptr;
     const clap_host_params* hostParams = nullptr;
     const clap_host_state* hostState = nullptr;
+    const clap_host_gui* hostGui = nullptr;
+    const clap_host_posix_fd_support* hostPosixFdSupport = nullptr;
 
   private:
     enum class Thread
@@ -109,4 +130,5 @@ class ZQ_ClapPluginBase
     bool initialized = false;
     bool active = false;
     bool processing = false;
+    bool guiCreated = false;
 };

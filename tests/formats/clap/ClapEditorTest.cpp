@@ -1,0 +1,552 @@
+// The editor of the CLAP plug-in. The gui interface itself is asked of the built bundle; everything
+// that needs a window runs on the adapter linked into this program, whose editor windows the test's
+// offscreen back end takes (ZQ_WindowBackend::setCurrent).
+#include "ClapTestInstance.h"
+
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/clap/ZQ_CLAP_Plugin.h"
+#include "formats/clap/ZQ_CLAP_View_Interface.h"
+#include "formats/common/ZQ_IControlPort.h"
+#include "formats/common/ZQ_IViewControl.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "foundation/ZQ_Object.h"
+#include "foundation/ZQ_TimerClient.h"
+#include "gui/agg/ZQ_AGG_ViewMan.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
+#include "platform/ZQ_OffscreenWindows.h"
+#include "support/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Options = ClapTestHost::Options;
+using Made = ClapTestInstance::Made;
+
+// Offscreen windows with a descriptor for the host to watch, as the X11 back end has.
+class WatchedWindows : public ZQ_OffscreenWindows
+{
+  public:
+    static constexpr int fd = 42;
+    int getFd() const override { return fd; }
+    void dispatchEvents() override { ++dispatches; }
+    int dispatches = 0;
+};
+
+// A control with one port bound to a parameter: what reaches it through the bridge.
+class RecordingPort : public ZQ_IControlPort, public ZQ_IViewControl
+{
+  public:
+    bool hasDefinition() const override { return true; }
+    int32_t getPortNumber() const override { return 0; }
+    ZQ_IViewControl* getOwnerControl() const override { return const_cast<RecordingPort*>(this); }
+    int32_t getBoundParameter() const override { return -1; }
+    void setParameterValue(int32_t, const void* value) override
+    {
+        float number;
+        std::memcpy(&number, value, sizeof number);
+        values.push_back(number);
+    }
+    void showValueStatus(int32_t, const void*) override {}
+    void receiveCom(const char*, const char*) override {}
+
+    std::vector<float> values;
+};
+
+// Counts the steps of a view manager's timer.
+struct TimerCounter : ZQ_TimerClient
+{
+    bool timerCallback() override
+    {
+        ++calls;
+        return true;
+    }
+    int calls = 0;
+};
+
+// Messages of the scale change the editor's objects receive.
+struct ScaleListener : ZQ_Object
+{
+    explicit ScaleListener(ZQ_ObjectHost* host) : ZQ_Object(host) {}
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
+    {
+        if (message == ZQ_ViewMan::messageScaleChanged) ++scaleChanges;
+        ZQ_Object::receiveMessage(sender, message, param, data);
+    }
+    int scaleChanges = 0;
+};
+
+// One in-process instance and its editor in a host window of the offscreen back end.
+struct EditorInstance : ClapTestInstance
+{
+    EditorInstance(ZQ_OffscreenWindows& windows, Options options = {}) : ClapTestInstance(options, Made::InProcess)
+    {
+        gui = host.extension<clap_plugin_gui>(plugin, CLAP_EXT_GUI);
+        adapter = static_cast<ZQ_CLAP_Plugin*>(static_cast<ZQ_ClapPluginBase*>(plugin->plugin_data));
+        parent = windows.createHostWindow(0, 800, 590);
+    }
+    ~EditorInstance()
+    {
+        if (created) gui->destroy(plugin);
+    }
+    bool open()
+    {
+        if (!created) created = gui->create(plugin, CLAP_WINDOW_API_X11, false);
+        clap_window window{CLAP_WINDOW_API_X11, {}};
+        window.x11 = clap_xwnd(parent);
+        return gui->set_parent(plugin, &window);
+    }
+    void close()
+    {
+        gui->destroy(plugin);
+        created = false;
+    }
+    ZQ_CLAP_View_Interface& bridge() const { return *adapter->getViewInterface(); }
+    ZQ_AudioMan& audioMan() const { return *adapter->getAudioMan(); }
+    std::pair<uint32_t, uint32_t> size() const
+    {
+        uint32_t width = 0, height = 0;
+        EXPECT_TRUE(gui->get_size(plugin, &width, &height));
+        return {width, height};
+    }
+    // The internal index of a published parameter.
+    int32_t internal(clap_id id) const { return audioMan().getInternalIndex(int32_t(id)); }
+    // One flush on the thread the host uses for it: the audio thread while active.
+    void flush(ClapOutputEvents& out)
+    {
+        host.onAudioThread = active;
+        params->flush(plugin, nullptr, &out.list);
+        host.onAudioThread = false;
+    }
+
+    const clap_plugin_gui* gui = nullptr;
+    ZQ_CLAP_Plugin* adapter = nullptr;
+    uintptr_t parent = 0;
+    bool created = false;
+};
+
+class ClapEditor : public testing::Test
+{
+  protected:
+    void SetUp() override { ZQ_WindowBackend::setCurrent(&windows); }
+    void TearDown() override { ZQ_WindowBackend::setCurrent(nullptr); }
+
+    WatchedWindows windows;
+};
+
+// The first parameter that is no meter, no data and not hidden, whose automatable flag is as asked.
+int32_t findPlainParameter(ZQ_AudioMan& audioMan, bool automatable)
+{
+    for (int32_t i = 0, n = audioMan.getNumAllParameters(); i < n; ++i)
+    {
+        const ZQ_ParameterInfo* info = audioMan.getParamInfo(i, false);
+        if (!info || info->type == ZQ_PARAM_METER || info->kind() == ZQ_PARAM_BINARY ||
+            (info->flags & (ZQ_PF_INTERNAL | ZQ_PF_HIDDEN | ZQ_PF_LOCKED)) || !(info->maxValue > info->minValue))
+            continue;
+        if (((info->flags & ZQ_PF_AUTOMATABLE) != 0) == automatable) return i;
+    }
+    return -1;
+}
+
+struct Event
+{
+    uint16_t type;
+    clap_id id;
+    double value;
+};
+
+std::vector<Event> eventsOf(const ClapOutputEvents& out)
+{
+    std::vector<Event> events;
+    for (size_t i = 0; i < out.events.size(); ++i)
+    {
+        const clap_event_header& header = out.header(i);
+        if (header.type == CLAP_EVENT_PARAM_VALUE)
+        {
+            const auto& value = reinterpret_cast<const clap_event_param_value&>(header);
+            events.push_back({header.type, value.param_id, value.value});
+        }
+        else if (header.type == CLAP_EVENT_PARAM_GESTURE_BEGIN || header.type == CLAP_EVENT_PARAM_GESTURE_END)
+            events.push_back({header.type, reinterpret_cast<const clap_event_param_gesture&>(header).param_id, 0});
+    }
+    return events;
+}
+} // namespace
+
+TEST(ClapGui, OffersAnEmbeddedX11EditorOfItsOwnSize)
+{
+    ClapTestInstance i;
+    ASSERT_TRUE(i.plugin);
+    const auto* gui = i.host.extension<clap_plugin_gui>(i.plugin, CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    struct Case
+    {
+        const char* api;
+        bool floating;
+        bool supported;
+    } cases[] = {
+        {CLAP_WINDOW_API_X11, false, true},      {CLAP_WINDOW_API_X11, true, false},
+        {CLAP_WINDOW_API_WIN32, false, false},   {CLAP_WINDOW_API_COCOA, false, false},
+        {CLAP_WINDOW_API_WAYLAND, false, false}, {"X11", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(gui->is_api_supported(i.plugin, c.api, c.floating), c.supported) << c.api << c.floating;
+        EXPECT_EQ(gui->create(i.plugin, c.api, c.floating), c.supported) << c.api << c.floating;
+        if (c.supported) gui->destroy(i.plugin);
+    }
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE(gui->get_preferred_api(i.plugin, &api, &floating));
+    EXPECT_STREQ(api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE(floating);
+
+    ASSERT_TRUE(gui->create(i.plugin, CLAP_WINDOW_API_X11, false));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->get_size(i.plugin, &width, &height));
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 590u);
+    width = height = 7;
+    ASSERT_TRUE(gui->adjust_size(i.plugin, &width, &height)) << "the editor keeps its own size";
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 590u);
+    EXPECT_TRUE(gui->can_resize(i.plugin));
+    clap_gui_resize_hints hints{false, false, true, 1, 1};
+    ASSERT_TRUE(gui->get_resize_hints(i.plugin, &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally);
+    EXPECT_TRUE(hints.can_resize_vertically);
+    EXPECT_FALSE(hints.preserve_aspect_ratio);
+    EXPECT_FALSE(gui->set_size(i.plugin, 640, 480)) << "no window yet";
+    clap_window window{CLAP_WINDOW_API_X11, {}};
+    EXPECT_FALSE(gui->set_transient(i.plugin, &window));
+    gui->suggest_title(i.plugin, "Track 1");
+    EXPECT_TRUE(gui->show(i.plugin));
+    EXPECT_TRUE(gui->hide(i.plugin));
+    gui->destroy(i.plugin);
+    EXPECT_FALSE(i.host.logged("clap_plugin_gui"));
+
+    EXPECT_FALSE(gui->set_parent(i.plugin, &window));
+    EXPECT_TRUE(i.host.logged("clap_plugin_gui.set_parent called before clap_plugin_gui.create"));
+}
+
+TEST_F(ClapEditor, ASecondParentReplacesViewInterfaceAndWindow)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    const uintptr_t first = editor.adapter->getWindow()->getHandle();
+    EXPECT_EQ(editor.size(), std::make_pair(800u, 590u));
+    // The first bridge is marked by a load, which the second one knows nothing of.
+    editor.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(""), 0, "", 0);
+    ASSERT_TRUE(editor.bridge().ignoresNextPresetNotification());
+
+    ASSERT_TRUE(editor.open());
+    EXPECT_FALSE(editor.bridge().ignoresNextPresetNotification());
+    const uintptr_t second = editor.adapter->getWindow()->getHandle();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(windows.getPixels(first).size(), 0u) << "the first window is gone";
+    EXPECT_EQ(windows.getWindowCount(), 2u) << "the host's window and one editor";
+    EXPECT_EQ(editor.host.registeredTimers, (std::vector<uint32_t>{33, 25, 25}));
+    EXPECT_EQ(editor.host.unregisteredTimers.size(), 1u);
+    EXPECT_EQ(editor.host.registeredFds.size(), 2u);
+    EXPECT_EQ(editor.host.unregisteredFds.size(), 1u);
+}
+
+TEST_F(ClapEditor, OnlyAutomatableEditsReachTheHostAndBetweenTheirGestures)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    ZQ_AudioMan& audioMan = editor.audioMan();
+    ZQ_CLAP_View_Interface& bridge = editor.bridge();
+
+    const int32_t plain = findPlainParameter(audioMan, false);
+    ASSERT_GE(plain, 0);
+    const float plainValue = audioMan.getParamInfo(plain, false)->maxValue;
+    ASSERT_NE(audioMan.getParameterValue(plain, false), plainValue);
+    bridge.view_setParameter(plain, &plainValue);
+    EXPECT_EQ(audioMan.getParameterValue(plain, false), plainValue) << "at once";
+
+    const clap_id wet = editor.find("ZOF2", "Wet");
+    ASSERT_NE(wet, CLAP_INVALID_ID);
+    const int32_t wetIndex = editor.internal(wet);
+    const float before = audioMan.getParameterValue(wetIndex, false);
+    const float wetValue = before == 30.0f ? 40.0f : 30.0f;
+    bridge.setParameterGesture(wetIndex, true);
+    bridge.view_setParameter(wetIndex, &wetValue);
+    bridge.setParameterGesture(wetIndex, false);
+    EXPECT_EQ(audioMan.getParameterValue(wetIndex, false), before) << "the host's next block sets it";
+
+    ClapOutputEvents out;
+    editor.run(0, nullptr, &out);
+    const std::vector<Event> events = eventsOf(out);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(events[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(events[1].value, double(wetValue));
+    EXPECT_EQ(events[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+    for (const Event& event : events)
+        EXPECT_EQ(event.id, wet);
+    EXPECT_EQ(audioMan.getParameterValue(wetIndex, false), wetValue);
+}
+
+TEST_F(ClapEditor, AStateLoadFromTheEditorSkipsOnePresetNotificationAndAsksForARescan)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    const std::string state = editor.save();
+    const int rescans = editor.host.rescans;
+    ZQ_CLAP_View_Interface& bridge = editor.bridge();
+    bridge.setStateInfo(reinterpret_cast<const uint8_t*>(state.data()), state.size(), "", 0);
+    EXPECT_EQ(editor.host.rescans, rescans + 1);
+    EXPECT_TRUE(bridge.ignoresNextPresetNotification());
+
+    startLogCapture();
+    bridge.presentPresetChanged();
+    bridge.presentPresetChanged();
+    const std::string log = capturedLog();
+    const size_t first = log.find("ignorePresetNotification true");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("ignorePresetNotification true", first + 1), std::string::npos) << "only once";
+    EXPECT_NE(log.find("presentPresetChanged saved in state is", first), std::string::npos)
+        << "the second notification does its own part again";
+    EXPECT_FALSE(bridge.ignoresNextPresetNotification());
+}
+
+TEST_F(ClapEditor, TheWindowTakesASizeOnlyWhenTheHostAgrees)
+{
+    for (const bool accepted : {true, false})
+    {
+        Options options;
+        options.resizeAccepted = accepted;
+        EditorInstance editor(windows, options);
+        ASSERT_TRUE(editor.open());
+        EXPECT_EQ(editor.host.resizeRequests.back(), std::make_pair(800u, 590u)) << "asked as it opens";
+        ScaleListener listener(editor.adapter->getViewMan()->getHost());
+        editor.bridge().requestWindowSize(1000, 700);
+        EXPECT_EQ(editor.host.resizeRequests.back(), std::make_pair(1000u, 700u));
+        const auto expected = accepted ? std::make_pair(1000u, 700u) : std::make_pair(800u, 590u);
+        EXPECT_EQ(editor.size(), expected) << accepted;
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(windows.getSize(editor.adapter->getWindow()->getHandle(), width, height));
+        EXPECT_EQ(std::make_pair(uint32_t(width), uint32_t(height)), expected) << accepted;
+        EXPECT_EQ(listener.scaleChanges > 0, accepted) << "the view manager is told only of a size it has";
+    }
+}
+
+TEST_F(ClapEditor, TheHostSetsTheSizeOfAnOpenEditor)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(editor.gui->set_size(editor.plugin, 640, 480));
+    EXPECT_EQ(editor.size(), std::make_pair(640u, 480u));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(windows.getSize(editor.adapter->getWindow()->getHandle(), width, height));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+}
+
+TEST_F(ClapEditor, AHundredEditsWhileTheHostDoesNotProcessLoseNothing)
+{
+    // Inactive, the host flushes on the main thread; active but not processing, on the audio thread,
+    // with the editor's timer moving the rest into the ring between flushes.
+    for (const bool active : {false, true})
+    {
+        EditorInstance editor(windows);
+        ASSERT_TRUE(editor.open());
+        if (!active)
+        {
+            editor.plugin->deactivate(editor.plugin);
+            editor.active = false;
+        }
+        const clap_id wet = editor.find("ZOF2", "Wet");
+        const clap_id dry = editor.find("ZOF2", "Dry");
+        ASSERT_NE(wet, CLAP_INVALID_ID);
+        ASSERT_NE(dry, CLAP_INVALID_ID);
+        ZQ_CLAP_View_Interface& bridge = editor.bridge();
+        const int32_t wetIndex = editor.internal(wet), dryIndex = editor.internal(dry);
+        for (int gesture = 0; gesture < 4; ++gesture)
+        {
+            bridge.setParameterGesture(wetIndex, true);
+            for (int i = 1; i <= 25; ++i)
+            {
+                const float value = float(gesture * 25 + i) * 0.5f;
+                bridge.view_setParameter(wetIndex, &value);
+                const float other = float(i);
+                if (i % 5 == 0) bridge.view_setParameter(dryIndex, &other);
+            }
+            bridge.setParameterGesture(wetIndex, false);
+        }
+        EXPECT_GT(editor.host.flushRequests, 0) << active;
+
+        std::vector<Event> events;
+        for (int round = 0; round < 10 && (round == 0 || editor.adapter->getEditorBacklogSize() > 0); ++round)
+        {
+            if (round > 0) editor.host.runTimers(editor.plugin, 25);
+            ClapOutputEvents out;
+            editor.flush(out);
+            for (const Event& event : eventsOf(out))
+                events.push_back(event);
+        }
+        EXPECT_EQ(editor.adapter->getEditorBacklogSize(), 0u) << active;
+
+        int begins = 0, ends = 0, open = 0;
+        double lastWet = -1.0, lastDry = -1.0;
+        for (const Event& event : events)
+        {
+            if (event.id == dry && event.type == CLAP_EVENT_PARAM_VALUE) lastDry = event.value;
+            if (event.id != wet) continue;
+            if (event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN) ++begins, ++open;
+            if (event.type == CLAP_EVENT_PARAM_GESTURE_END) ++ends, --open;
+            if (event.type == CLAP_EVENT_PARAM_VALUE)
+            {
+                EXPECT_EQ(open, 1) << "a value inside its gesture";
+                lastWet = event.value;
+            }
+        }
+        EXPECT_EQ(begins, 4) << active;
+        EXPECT_EQ(ends, 4) << active;
+        EXPECT_EQ(lastWet, 50.0) << active;
+        EXPECT_EQ(lastDry, 25.0) << active;
+        EXPECT_EQ(editor.audioMan().getParameterValue(wetIndex, false), 50.0f) << active;
+        EXPECT_EQ(editor.audioMan().getParameterValue(dryIndex, false), 25.0f) << active;
+    }
+}
+
+TEST_F(ClapEditor, ScaleTwoDoublesThePixelsAndTheWindowShowsThemAll)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    ZQ_AGG_Context* context = editor.adapter->getViewMan()->getScreenContext();
+    const int32_t width = context->getWidth(), height = context->getHeight();
+    ASSERT_GT(width, 0);
+    ASSERT_TRUE(editor.gui->set_scale(editor.plugin, 2.0));
+    EXPECT_EQ(context->getWidth(), 2 * width);
+    EXPECT_EQ(context->getHeight(), 2 * height);
+    EXPECT_EQ(editor.size(), std::make_pair(uint32_t(2 * width), uint32_t(2 * height)));
+
+    // A paint of the (cleared) window presents the whole scaled editor.
+    const uintptr_t handle = editor.adapter->getWindow()->getHandle();
+    windows.resize(handle, 2 * width, 2 * height);
+    ZQ_WindowEvent paint;
+    paint.type = ZQ_WindowEvent::Paint;
+    paint.width = 2 * width;
+    paint.height = 2 * height;
+    windows.inject(handle, paint);
+    const std::vector<uint32_t>& shown = windows.getPixels(handle);
+    ASSERT_EQ(shown.size(), size_t(4 * width * height));
+    const uint32_t* drawn = context->getPixels();
+    size_t differing = 0;
+    for (int32_t y = 0; y < 2 * height; ++y)
+        for (int32_t x = 0; x < 2 * width; ++x)
+            if (shown[size_t(y * 2 * width + x)] != drawn[size_t(y * context->getStride() + x)]) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
+{
+    struct Case
+    {
+        bool fdSupport;
+        int dispatchesPerStep; // without a watched descriptor the timer drains the events
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const Case& c : cases)
+    {
+        Options options;
+        options.fdSupport = c.fdSupport;
+        EditorInstance editor(windows, options);
+        ASSERT_TRUE(editor.open());
+        const std::vector<int> watched = c.fdSupport ? std::vector<int>{WatchedWindows::fd} : std::vector<int>{};
+        EXPECT_EQ(editor.host.registeredFds, watched);
+        const int before = windows.dispatches;
+        editor.host.runTimers(editor.plugin, 25);
+        EXPECT_EQ(windows.dispatches - before, c.dispatchesPerStep) << c.fdSupport;
+        if (c.fdSupport)
+        {
+            const auto* fd = editor.host.extension<clap_plugin_posix_fd_support>(editor.plugin,
+                                                                                 CLAP_EXT_POSIX_FD_SUPPORT);
+            fd->on_fd(editor.plugin, WatchedWindows::fd, CLAP_POSIX_FD_READ);
+            EXPECT_EQ(windows.dispatches - before, 1);
+        }
+        ASSERT_EQ(editor.host.liveTimers.size(), 2u);
+        const clap_id editorTimer = editor.host.liveTimers[1].id;
+        editor.close();
+        EXPECT_EQ(editor.host.unregisteredFds, watched);
+        EXPECT_EQ(editor.host.unregisteredTimers, std::vector<clap_id>{editorTimer});
+        EXPECT_EQ(editor.adapter->getWindow(), nullptr);
+        EXPECT_EQ(editor.adapter->getViewMan(), nullptr);
+        EXPECT_NE(editor.adapter->getViewInterface(), nullptr) << "the bridge stays until the next editor";
+        EXPECT_EQ(editor.size(), std::make_pair(800u, 590u));
+    }
+}
+
+TEST_F(ClapEditor, EveryEditorTicksOncePerTwentyFiveMillisecondsOfHostTime)
+{
+    EditorInstance first(windows), second(windows);
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(second.open());
+    TimerCounter firstCount, secondCount;
+    first.adapter->getViewMan()->addTimerClient(&firstCount);
+    second.adapter->getViewMan()->addTimerClient(&secondCount);
+    first.host.runTimers(first.plugin, 25);
+    second.host.runTimers(second.plugin, 25);
+    const int perStep = firstCount.calls;
+    ASSERT_GT(perStep, 0);
+    EXPECT_EQ(secondCount.calls, perStep);
+    first.host.runTimers(first.plugin, 250);
+    second.host.runTimers(second.plugin, 250);
+    EXPECT_EQ(firstCount.calls, 11 * perStep);
+    EXPECT_EQ(secondCount.calls, 11 * perStep);
+    first.adapter->getViewMan()->removeTimerClient(&firstCount);
+    second.adapter->getViewMan()->removeTimerClient(&secondCount);
+}
+
+TEST_F(ClapEditor, ValuesTheHostSetsOnTheAudioThreadReachTheControlsAtTheNextTimerStep)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    const clap_id wet = editor.find("ZOF2", "Wet");
+    ASSERT_NE(wet, CLAP_INVALID_ID);
+    RecordingPort control;
+    ASSERT_TRUE(editor.bridge().connect(&control, editor.internal(wet), true));
+
+    constexpr int blocks = 200;
+    std::atomic<bool> known{false};
+    std::thread audio(
+        [&]
+        {
+            // The host knows this thread as its audio thread before the first call.
+            while (!known.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            editor.plugin->start_processing(editor.plugin);
+            for (int b = 1; b <= blocks; ++b)
+            {
+                ClapInputEvents events;
+                events.addValue(wet, double(b % 100));
+                std::vector<float> in(64, 0.0f), outLeft(64), outRight(64);
+                float* inputs[2] = {in.data(), in.data()};
+                float* outputs[2] = {outLeft.data(), outRight.data()};
+                const clap_audio_buffer inPort{inputs, nullptr, 2, 0, 0};
+                clap_audio_buffer outPort{outputs, nullptr, 2, 0, 0};
+                const clap_process block{-1, 64, nullptr, &inPort, &outPort, 1, 1, &events.list, nullptr};
+                editor.plugin->process(editor.plugin, &block);
+            }
+            editor.plugin->stop_processing(editor.plugin);
+        });
+    editor.host.audioThread = audio.get_id();
+    known.store(true, std::memory_order_release);
+    // The main thread's timer runs meanwhile, as a host's would.
+    for (int step = 0; step < 50; ++step)
+        editor.host.runTimers(editor.plugin, 25);
+    audio.join();
+    editor.host.runTimers(editor.plugin, 25);
+    ASSERT_FALSE(control.values.empty());
+    EXPECT_EQ(control.values.back(), float(blocks % 100));
+    editor.bridge().connect(&control, editor.internal(wet), false);
+}
