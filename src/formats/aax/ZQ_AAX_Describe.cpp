@@ -1,6 +1,7 @@
 #include "formats/aax/ZQ_AAX_Describe.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
+#include "formats/aax/ZQ_AAX_EffectGUI_Win.h"
 #include "formats/aax/ZQ_AAX_Fields.h"
 #include "formats/aax/ZQ_AAX_Parameters.h"
 #include "formats/aax/ZQ_AAX_Render.h"
@@ -125,6 +126,8 @@ AAX_Result ZQ_AAX_describeEffect(AAX_IEffectDescriptor* effect, int32_t definiti
     void* create = reinterpret_cast<void*>(ZQ_AAX_createParameters[function]);
     ZQ_STD::logPrintf("iProcPtr %X", uint32_t(reinterpret_cast<uintptr_t>(create)));
     effect->AddProcPtr(create, AAX_eProcPtrID_Create_EffectParameters);
+    ZQ_STD::logPrintf("Describing ZQ_AAX_EffectGUI_...");
+    effect->AddProcPtr(reinterpret_cast<void*>(&ZQ_AAX_EffectGUI_Win::create), AAX_eProcPtrID_Create_EffectGUI);
 
     for (const MeterDescription& meter : meterDescriptions)
     {

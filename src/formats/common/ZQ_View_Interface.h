@@ -148,6 +148,10 @@ class ZQ_View_Interface : public ZQ_IParameterProvider
     // The parameter of module "PCore" with that key, and its index (-1 when absent).
     const ZQ_ParameterInfo* findCoreParameter(const char* key);
     int32_t findCoreParameterIndex(const char* key);
+    // Selects the module of a module-preset list for a state read or write ("SelMod"); returns the
+    // selector that clearStateModule sets back afterwards, or null. Prints what it misses when verbose.
+    const ZQ_ParameterInfo* selectStateModule(const char* moduleDisplayName, bool verbose);
+    void clearStateModule(const ZQ_ParameterInfo* selectModule);
     // The FXP image of the current state that every format's exportFxpPreset returns.
     FxpProgramImage buildFxpImage();
 

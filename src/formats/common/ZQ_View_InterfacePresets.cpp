@@ -104,28 +104,39 @@ void ZQ_View_Interface::presentPresetChanged()
     presets->postCurrentPreset(name, ".qmp");
 }
 
-std::vector<uint8_t> ZQ_View_Interface::getStateInfo(const char* moduleDisplayName)
+const ZQ_ParameterInfo* ZQ_View_Interface::selectStateModule(const char* moduleDisplayName, bool verbose)
 {
     ZQ_IPresetList* list = findPresetList(moduleDisplayName);
-    const ZQ_ParameterInfo* selectModule = nullptr;
-    if (list && list->getKind() == PresetListModule)
+    if (!list || list->getKind() != PresetListModule) return nullptr;
+    const ZQ_ModuleInfo* module = findModuleByDisplayName(moduleDisplayName);
+    if (!module)
     {
-        if (const ZQ_ModuleInfo* module = findModuleByDisplayName(moduleDisplayName))
-        {
-            selectModule = findCoreParameter("SelMod");
-            if (selectModule)
-            {
-                float value = float(module->moduleID);
-                std::printf("setting ModuleSelect %f - %s\n", double(value), moduleDisplayName);
-                view_setParameter(selectModule->ParamID, &value);
-            }
-            else
-                std::printf("findParameter ( PCore, SelMod ) FAILED\n");
-        }
-        else
-            std::printf("getStateInfo Module not found: %s\n", moduleDisplayName);
+        if (verbose) std::printf("getStateInfo Module not found: %s\n", moduleDisplayName);
+        return nullptr;
     }
+    const ZQ_ParameterInfo* selectModule = findCoreParameter("SelMod");
+    if (!selectModule)
+    {
+        if (verbose) std::printf("findParameter ( PCore, SelMod ) FAILED\n");
+        return nullptr;
+    }
+    float value = float(module->moduleID);
+    if (verbose) std::printf("setting ModuleSelect %f - %s\n", double(value), moduleDisplayName);
+    view_setParameter(selectModule->ParamID, &value);
+    return selectModule;
+}
 
+void ZQ_View_Interface::clearStateModule(const ZQ_ParameterInfo* selectModule)
+{
+    // A module selection left standing would make every later state a single module's.
+    if (!selectModule) return;
+    float none = 0.0f;
+    view_setParameter(selectModule->ParamID, &none);
+}
+
+std::vector<uint8_t> ZQ_View_Interface::getStateInfo(const char* moduleDisplayName)
+{
+    const ZQ_ParameterInfo* selectModule = selectStateModule(moduleDisplayName, true);
     std::vector<uint8_t> result;
     if (ZQ_AudioMan* audioMan = getAudioMan())
     {
@@ -133,12 +144,7 @@ std::vector<uint8_t> ZQ_View_Interface::getStateInfo(const char* moduleDisplayNa
         if (const char* text = audioMan->getStateInfo(&length, nullptr); text && length > 0)
             result.assign(text, text + length);
     }
-    // A module selection left standing would make every later state a single module's.
-    if (selectModule)
-    {
-        float none = 0.0f;
-        view_setParameter(selectModule->ParamID, &none);
-    }
+    clearStateModule(selectModule);
     return result;
 }
 

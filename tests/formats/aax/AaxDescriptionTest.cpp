@@ -58,7 +58,7 @@ TEST_F(AaxDescription, TheScanAddsOneDelayEffectOfQvo)
     EXPECT_EQ(effect.names, std::vector<std::string>{"ZOF2"});
     EXPECT_EQ(effect.categories, std::vector<uint32_t>{0x10});
     EXPECT_NE(effect.procs.count(AAX_eProcPtrID_Create_EffectParameters), 0u);
-    EXPECT_EQ(effect.procs.count(AAX_eProcPtrID_Create_EffectGUI), 0u) << "no editor yet";
+    EXPECT_NE(effect.procs.count(AAX_eProcPtrID_Create_EffectGUI), 0u);
 
     struct Meter
     {

@@ -253,6 +253,44 @@ void TestMidiNode::setPackets(const std::vector<AAX_CMidiPacket>& list)
     stream.mBuffer = packets.empty() ? nullptr : packets.data();
 }
 
+AAX_Result TestAutomation::PostSetValueRequest(AAX_CParamID identifier, double normalizedValue)
+{
+    requests.push_back("set " + std::string(identifier) + " " + std::to_string(normalizedValue));
+    return model ? model->UpdateParameterNormalizedValue(identifier, normalizedValue, AAX_eUpdateSource_Parameter)
+                 : AAX_SUCCESS;
+}
+
+AAX_Result TestAutomation::PostTouchRequest(AAX_CParamID identifier)
+{
+    requests.push_back("touch " + std::string(identifier));
+    return AAX_SUCCESS;
+}
+
+AAX_Result TestAutomation::PostReleaseRequest(AAX_CParamID identifier)
+{
+    requests.push_back("release " + std::string(identifier));
+    return AAX_SUCCESS;
+}
+
+AAX_Result TestViewContainer::GetModifiers(uint32_t* held)
+{
+    if (!held) return AAX_ERROR_NULL_OBJECT;
+    *held = modifiers;
+    return AAX_SUCCESS;
+}
+
+AAX_Result TestViewContainer::SetViewSize(const AAX_Point& size)
+{
+    sizes.push_back(size);
+    return AAX_SUCCESS;
+}
+
+AAX_Result TestViewContainer::HandleParameterMouseDown(AAX_CParamID identifier, uint32_t held)
+{
+    mouseDowns.emplace_back(identifier, held);
+    return AAX_SUCCESS;
+}
+
 AAX_Result TestController::GetSampleRate(AAX_CSampleRate* rate) const
 {
     *rate = sampleRate;
@@ -331,6 +369,7 @@ AaxInstance::AaxInstance(const TestEffectDescriptor& effect, bool stereo, AAX_CS
     fields[ZQ_AAX_Field::meters] = meterPointers;
     fields[ZQ_AAX_Field::sideChain] = &sideChainIndex;
     parameters = create();
+    controller.automation.model = parameters;
     if (parameters->Initialize(&controller) != AAX_SUCCESS ||
         parameters->ResetFieldData(ZQ_AAX_Field::audioMan, &privateData, sizeof privateData) != AAX_SUCCESS)
         throw std::runtime_error("the effect did not initialise");

@@ -151,9 +151,39 @@ class TestMidiNode : public AAX_IMIDINode
     AAX_ITransport* transport = nullptr;
 };
 
+// The host's automation: what the editor asked for, in order ("set 3 0.5", "touch 3", "release 3");
+// set requests reach the data model as the host's own changes.
+class TestAutomation : public AAX_IAutomationDelegate
+{
+  public:
+    AAX_Result PostSetValueRequest(AAX_CParamID identifier, double normalizedValue) override;
+    AAX_Result PostTouchRequest(AAX_CParamID identifier) override;
+    AAX_Result PostReleaseRequest(AAX_CParamID identifier) override;
+
+    AAX_CEffectParameters* model = nullptr;
+    std::vector<std::string> requests;
+};
+
+// The host's window for the editor: the parent it hands out, the sizes and clicks the editor sends.
+class TestViewContainer : public AAX_IViewContainer
+{
+  public:
+    explicit TestViewContainer(uintptr_t parent) : parent(parent) {}
+    uintptr_t GetPtr() override { return parent; }
+    AAX_Result GetModifiers(uint32_t* held) override;
+    AAX_Result SetViewSize(const AAX_Point& size) override;
+    AAX_Result HandleParameterMouseDown(AAX_CParamID identifier, uint32_t held) override;
+
+    uintptr_t parent;
+    uint32_t modifiers = 0;
+    std::vector<AAX_Point> sizes;
+    std::vector<std::pair<std::string, uint32_t>> mouseDowns;
+};
+
 class TestController : public AAX_IController
 {
   public:
+    AAX_IAutomationDelegate* GetAutomationDelegate() override { return &automation; }
     AAX_Result GetSampleRate(AAX_CSampleRate* rate) const override;
     AAX_Result SetSignalLatency(int32_t samples) override;
     AAX_Result PostPacket(AAX_CFieldIndex field, const void* data, uint32_t size) override;
@@ -164,6 +194,7 @@ class TestController : public AAX_IController
     // The bypass field's word; the render procedure reads it.
     int32_t* bypassField = nullptr;
     std::vector<std::pair<AAX_CFieldIndex, int32_t>> posted;
+    TestAutomation automation;
 };
 
 // The library as a host opens it; throws std::runtime_error without it or an entry.

@@ -65,6 +65,13 @@ enum AAX_EPlugInCategory : uint32_t
     AAX_ePlugInCategory_SWGenerators = 0x800,
 };
 
+// An extent as the host's view container measures it.
+struct AAX_Point
+{
+    float vert;
+    float horz;
+};
+
 // What an effect descriptor's AddProcPtr registers.
 enum AAX_EProcPtrID : int32_t
 {

@@ -1,5 +1,7 @@
 #include "formats/aax/abi/AAX_CEffectParameters.h"
 
+#include "formats/aax/abi/AAX_Interfaces.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -114,6 +116,34 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamID id
     parameter->SetNormalizedValue(value);
     ++mNumPlugInChanges;
     return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID identifier, double value)
+{
+    const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
+    if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (AAX_IAutomationDelegate* automation = automationDelegate(); automation && parameter->Automatable())
+        return automation->PostSetValueRequest(identifier, value);
+    return UpdateParameterNormalizedValue(identifier, value, AAX_eUpdateSource_Unspecified);
+}
+
+AAX_Result AAX_CEffectParameters::TouchParameter(AAX_CParamID identifier)
+{
+    if (!mParameterManager.GetParameterByID(identifier)) return AAX_ERROR_INVALID_PARAMETER_ID;
+    AAX_IAutomationDelegate* automation = automationDelegate();
+    return automation ? automation->PostTouchRequest(identifier) : AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::ReleaseParameter(AAX_CParamID identifier)
+{
+    if (!mParameterManager.GetParameterByID(identifier)) return AAX_ERROR_INVALID_PARAMETER_ID;
+    AAX_IAutomationDelegate* automation = automationDelegate();
+    return automation ? automation->PostReleaseRequest(identifier) : AAX_SUCCESS;
+}
+
+AAX_IAutomationDelegate* AAX_CEffectParameters::automationDelegate() const
+{
+    return controller ? controller->GetAutomationDelegate() : nullptr;
 }
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChanges(int32_t* changes) const

@@ -8,6 +8,7 @@
 #include "formats/aax/abi/AAX_CPacketDispatcher.h"
 #include "formats/aax/abi/AAX_CParameterManager.h"
 
+class AAX_IAutomationDelegate;
 class AAX_IController;
 
 class AAX_CEffectParameters
@@ -35,6 +36,12 @@ class AAX_CEffectParameters
     virtual AAX_Result GetParameterNormalizedValue(AAX_CParamID identifier, double* value) const;
     virtual AAX_Result UpdateParameterNormalizedValue(AAX_CParamID identifier, double value,
                                                       AAX_EUpdateSource source);
+    // The editor's edits: a value or gesture of an automatable parameter goes to the host's automation,
+    // which sets the value back through UpdateParameterNormalizedValue; without automation the value is
+    // set at once and gestures are dropped.
+    virtual AAX_Result SetParameterNormalizedValue(AAX_CParamID identifier, double value);
+    virtual AAX_Result TouchParameter(AAX_CParamID identifier);
+    virtual AAX_Result ReleaseParameter(AAX_CParamID identifier);
     // Changes the host has not seen saved yet.
     virtual AAX_Result GetNumberOfChanges(int32_t* changes) const;
 
@@ -63,5 +70,7 @@ class AAX_CEffectParameters
     int32_t mNumPlugInChanges = 0;
 
   private:
+    AAX_IAutomationDelegate* automationDelegate() const;
+
     AAX_IController* controller = nullptr;
 };

@@ -72,11 +72,38 @@ class AAX_ICollection
     virtual AAX_Result SetPackageVersion(uint32_t version) = 0;
 };
 
+// The host's automation of one instance. Editor edits of automatable parameters go through it so that
+// the host records them; the host answers a set request with UpdateParameterNormalizedValue.
+class AAX_IAutomationDelegate
+{
+  public:
+    virtual ~AAX_IAutomationDelegate() = default;
+    virtual AAX_Result PostSetValueRequest(AAX_CParamID identifier, double normalizedValue) = 0;
+    virtual AAX_Result PostTouchRequest(AAX_CParamID identifier) = 0;
+    virtual AAX_Result PostReleaseRequest(AAX_CParamID identifier) = 0;
+};
+
+// The host's window that holds the editor, handed to AAX_CEffectGUI::SetViewContainer.
+class AAX_IViewContainer
+{
+  public:
+    virtual ~AAX_IViewContainer() = default;
+    // The native parent window (an X11 window on Linux).
+    virtual uintptr_t GetPtr() = 0;
+    // The modifier keys held now, as the host's bits.
+    virtual AAX_Result GetModifiers(uint32_t* modifiers) = 0;
+    virtual AAX_Result SetViewSize(const AAX_Point& size) = 0;
+    // A click on a parameter's control that the host handles (automation and control menus).
+    virtual AAX_Result HandleParameterMouseDown(AAX_CParamID identifier, uint32_t modifiers) = 0;
+};
+
 // The host side of one effect instance, handed to AAX_CEffectParameters::Initialize.
 class AAX_IController
 {
   public:
     virtual ~AAX_IController() = default;
+    // Null when the host automates nothing.
+    virtual AAX_IAutomationDelegate* GetAutomationDelegate() = 0;
     virtual AAX_Result GetSampleRate(AAX_CSampleRate* rate) const = 0;
     virtual AAX_Result SetSignalLatency(int32_t samples) = 0;
     // Copies `size` bytes for the instance context's field; the render procedure reads them.

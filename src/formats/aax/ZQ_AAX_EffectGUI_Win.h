@@ -1,0 +1,48 @@
+#pragma once
+// The AAX editor of one instance: inside the host's view container it builds the bridge
+// (ZQ_AAX_ViewInterface), the platform view manager and the editor window, and tears them down when
+// the container goes. Every call comes on the host's main thread.
+#include "formats/aax/abi/AAX_CEffectGUI.h"
+
+#include <memory>
+
+class ZQ_AAX_ViewInterface;
+struct ProcessDescription;
+class ZQ_AGG_ViewMan;
+class ZQ_WindowsWindow;
+
+class ZQ_AAX_EffectGUI_Win : public AAX_CEffectGUI
+{
+  public:
+    // The creation function the effect registers under AAX_eProcPtrID_Create_EffectGUI.
+    static AAX_CEffectGUI* create();
+
+    ZQ_AAX_EffectGUI_Win() = default;
+    ~ZQ_AAX_EffectGUI_Win() override;
+
+    AAX_Result GetViewSize(AAX_Point* size) const override;
+    AAX_Result ParameterUpdated(AAX_CParamID identifier) override;
+
+    AAX_IViewContainer* getContainer() const { return GetViewContainer(); }
+    // What the host shows; null while no container is open.
+    ZQ_AAX_ViewInterface* getViewInterface() const { return viewInterface.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
+    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+
+    // Editor size before the view manager says its own.
+    static constexpr int32_t initialWidth = 800, initialHeight = 590;
+    // GetViewSize without a view manager.
+    static constexpr float closedSize = 300.0f;
+
+  protected:
+    void CreateViewContainer() override;
+    void DeleteViewContainer() override;
+    void CreateViewContents() override;
+
+  private:
+    void setDataPaths(const ProcessDescription& description);
+
+    std::unique_ptr<ZQ_AAX_ViewInterface> viewInterface;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+};
