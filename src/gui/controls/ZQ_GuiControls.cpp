@@ -1,6 +1,8 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_View_ColourView.h"
+#include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -8,6 +10,8 @@ namespace ZQ_GuiControls
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
+        {"ColourView", &ZQ_View_ColourView::create},
+        {"ShapeEditView", &ZQ_View_ShapeView::create},
     };
     return classes;
 }
