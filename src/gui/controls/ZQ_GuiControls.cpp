@@ -2,12 +2,14 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_View_ColourView.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -24,6 +26,8 @@ const std::vector<ControlClass>& controlClasses()
         {"GraphicsScene", &ZQ_View_GraphicsPlotter::create},
         {"Palette", &ZQ_View_Palette::create},
         {"CompositeView", &ZQ_CompositeView::create},
+        {"ColourView", &ZQ_View_ColourView::create},
+        {"ShapeEditView", &ZQ_View_ShapeView::create},
     };
     return classes;
 }
