@@ -167,7 +167,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void addColour(ZQ_Colour* colour) override;
     virtual ZQ_Graphic* findGraphic(const char* name, int32_t pathIndex);
     // The current graphic path first, then path 0.
-    virtual ZQ_Graphic* findGraphicAnyPath(const char* name);
+    ZQ_Graphic* findGraphicAnyPath(const char* name) override;
     virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
     // Null name: the first colour.
     ZQ_Colour* findColour(const char* name) override;
@@ -294,7 +294,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // Maps the control tree to device pixels: resizes the context, asks the host for the window size
     // and repaints.
     void setGUIScale(float scale);
-    float getGUIScale() const { return guiScale; }
+    float getGUIScale() const override { return guiScale; }
     float getInverseGUIScale() const { return inverseGUIScale; }
     void setWindowOrigin(float x, float y);
     int32_t getUIOpenCount() const { return uiOpenCount; }
