@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_ViewGraphicControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -8,6 +9,7 @@ namespace ZQ_GuiControls
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
+        {"GraphicControl", &ZQ_ViewGraphicControl::create},
     };
     return classes;
 }
