@@ -30,6 +30,10 @@ class ZQ_GuiOwner
     virtual int32_t getGraphicsGamma() { return 2; }
     // An off-screen context of that size in device pixels, owned by the caller.
     virtual ZQ_Context* createContext(int32_t width, int32_t height) = 0;
+    // What stack graphics ask: a graphic by name (current theme, else theme 0), and the GUI scale their
+    // layers render at.
+    virtual ZQ_Graphic* findGraphicAnyPath(const char*) { return nullptr; }
+    virtual float getGUIScale() const { return 1.0f; }
 
     // Edit mode's status record 1 gets the subject and the text (null keeps the text) and is announced,
     // not shown (state false): what a shape reports while one of its parameters is dragged.

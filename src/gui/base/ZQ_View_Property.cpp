@@ -33,6 +33,14 @@ int enumeratedValue(const ZQ_ViewProperty& property, const char* text)
     return found;
 }
 
+int countNamed(const ZQ_ViewProperty* records, int count, const char* propertyName)
+{
+    int named = 0;
+    for (int i = 0; i < count; ++i)
+        named += std::strcmp(records[i].name, propertyName) == 0 ? 1 : 0;
+    return named;
+}
+
 // A value longer than its buffer is cut at a character boundary; a record without capacity takes none.
 void copyText(const ZQ_ViewProperty& property, const char* text)
 {
@@ -106,7 +114,8 @@ bool readValue(const ZQ_ViewProperty& property, const char* text)
     }
 }
 
-void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* graphicName, int32_t id)
+void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* graphicName, int32_t id,
+                     bool repeatedNames)
 {
     if (!out || !object || !graphicName) return;
     ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
@@ -117,7 +126,8 @@ void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* gra
         ZQ_STD::logPrintf("%d %s Property %s", i, graphicName, property.name);
         const bool known = property.type >= ZQ_ViewProperty::typeFloat && property.type <= ZQ_ViewProperty::typeBool;
         if (!known || !property.value) continue;
-        if (property.type != ZQ_ViewProperty::typeText && equalsDefault(property)) continue;
+        const bool repeated = repeatedNames && countNamed(records, count, property.name) > 1;
+        if (property.type != ZQ_ViewProperty::typeText && !repeated && equalsDefault(property)) continue;
         writeValueLine(out, "GR_PROPERTY", "graphic", graphicName, id, property);
     }
 }
@@ -138,5 +148,24 @@ void Property_string(iView_PropertyInterface* object, const char* propertyName, 
         if (!readValue(property, valueText)) continue;
         if (property.type == ZQ_ViewProperty::typeInt || property.type == ZQ_ViewProperty::typeBool) return;
     }
+}
+
+void setNthProperty(iView_PropertyInterface* object, const char* propertyName, const char* valueText,
+                    int32_t occurrence)
+{
+    if (!object || !propertyName || !valueText) return;
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    const int count = object->getProperties(records);
+    const ZQ_ViewProperty* chosen = nullptr;
+    for (int i = 0, seen = 0; i < count && seen <= occurrence; ++i)
+        if (std::strcmp(records[i].name, propertyName) == 0)
+        {
+            chosen = &records[i];
+            ++seen;
+        }
+    if (!chosen) return;
+    if (chosen->type == ZQ_ViewProperty::typeText)
+        ZQ_STD::logPrintf("ZQ_View_Property::Property_string %s - %s", propertyName, valueText);
+    readValue(*chosen, valueText);
 }
 } // namespace ZQ_View_Property

@@ -19,9 +19,14 @@ void writeValueLine(FILE* file, const char* keyword, const char* ownerAttribute,
 // true for "YES". False for a type it does not know.
 bool readValue(const ZQ_ViewProperty& property, const char* text);
 
-// One GR_PROPERTY line for every property that differs from its default (texts always).
-void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* graphicName, int32_t id);
+// One GR_PROPERTY line for every property that differs from its default (texts always); with
+// repeatedNames, also for every property whose name another of the object's records has.
+void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* graphicName, int32_t id,
+                     bool repeatedNames = false);
 // The text goes to the record of that name; after a float or a text the records that follow are
 // searched on, after an int or a flag the search ends. Unknown names are ignored.
 void Property_string(iView_PropertyInterface* object, const char* propertyName, const char* valueText);
+// The text goes to the occurrence-th record of that name (from 0), or the last one when there are fewer.
+void setNthProperty(iView_PropertyInterface* object, const char* propertyName, const char* valueText,
+                    int32_t occurrence);
 } // namespace ZQ_View_Property

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_ViewGraphicControl.h"
 #include "gui/controls/ZQ_View_ColourView.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
@@ -28,6 +29,7 @@ const std::vector<ControlClass>& controlClasses()
         {"CompositeView", &ZQ_CompositeView::create},
         {"ColourView", &ZQ_View_ColourView::create},
         {"ShapeEditView", &ZQ_View_ShapeView::create},
+        {"GraphicControl", &ZQ_ViewGraphicControl::create},
     };
     return classes;
 }

@@ -328,7 +328,9 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
     case messageListControlsOfType:
     {
         const auto* query = static_cast<const ZQ_MenuTypeQuery*>(data);
-        if (isDisposed() || !query || std::strcmp(query->typeName, getControlType()) != 0) return;
+        const char* type = getControlType();
+        // Not every control has a type name (the root view has none).
+        if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
         viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, tickedWhen(query->current == this),
                              this);
         return;

@@ -167,7 +167,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void addColour(ZQ_Colour* colour) override;
     virtual ZQ_Graphic* findGraphic(const char* name, int32_t pathIndex);
     // The current graphic path first, then path 0.
-    virtual ZQ_Graphic* findGraphicAnyPath(const char* name);
+    ZQ_Graphic* findGraphicAnyPath(const char* name) override;
     virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
     // Null name: the first colour.
     ZQ_Colour* findColour(const char* name) override;

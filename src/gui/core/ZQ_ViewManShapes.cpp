@@ -1,4 +1,5 @@
-// The shape types of the GUI-script reader and the status line of shapes being edited.
+// The graphic types of the GUI-script reader (shapes, stacks and their effects) and the status line of
+// shapes being edited.
 #include "gui/core/ZQ_ViewMan.h"
 
 #include "gui/graphics/ZQ_CaptionRect.h"
@@ -9,6 +10,9 @@
 #include "gui/graphics/ZQ_ShapeRotateTri.h"
 #include "gui/graphics/ZQ_ShapeStar.h"
 #include "gui/graphics/ZQ_ShapeTickRing.h"
+#include "gui/graphics/ZQ_View_StackBlur.h"
+#include "gui/graphics/ZQ_View_StackGraphic.h"
+#include "gui/graphics/ZQ_View_StackHSV.h"
 
 #include <cstdio>
 
@@ -34,6 +38,11 @@ void ZQ_ViewMan::registerShapeTypes()
     // The shape editor makes and saves these two as well, so a reload must bring them back.
     registerShapeType("lolli rect", &makeNamedShape<ZQ_LolliRect>);
     registerShapeType("hexarect", &makeNamedShape<ZQ_ShapeHexaRect>);
+    registerShapeType("stack", &makeNamedShape<ZQ_View_StackGraphic>);
+    // A stack's layer effects are graphics of their own that its image lines name: without them a
+    // reloaded stack would lose its effects.
+    registerShapeType("blur", &makeNamedShape<ZQ_View_StackBlur>);
+    registerShapeType("hsv", &makeNamedShape<ZQ_View_StackHSV>);
 }
 
 void ZQ_ViewMan::setEditStatus(const char* subject, const char* text)
