@@ -53,6 +53,7 @@ constexpr KindRecord kindRecords[] = {
     {"KeyPrs", "KeyPressed", binaryOf(1), 0, 16, 0},
     {"Menu", "Context Menu", binaryOf(8), 0, 16, 0},
     {"Cmd", "Command", ZQ_PARAM_BINARY, 0, 4, 0},
+    {"Title", "Title", ZQ_PARAM_TEXT, 0, 32, 0},
 };
 constexpr int32_t kindCount = int32_t(std::size(kindRecords));
 

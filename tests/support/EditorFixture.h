@@ -49,7 +49,7 @@ class EditorBridge : public ZQ_View_Interface
 //   "Amt" float 0..1; "Sel39", "Sel40", "Sel50" selectors 0..39, 0..40 and 0..50 with value names;
 //   "Grid" a grid structure (780 bytes); "Curve" a scale curve (16 bytes); "Snap" room for a snap list;
 //   the note ports "KeyMtr", "VelMtr" (meters), "IntKey", "IntVel" (0..127) and "KeyPrs" (the 128-key
-//   bitmap); "Menu" a menu blob; "Cmd" a 4-byte command.
+//   bitmap); "Menu" a menu blob; "Cmd" a 4-byte command; "Title" a text of 32 bytes.
 class KindsProduct : public ZOF2_AudioMan
 {
   public:

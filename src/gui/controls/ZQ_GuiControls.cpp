@@ -1,6 +1,9 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_View_Header.h"
+#include "gui/controls/ZQ_View_Label.h"
+#include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -8,6 +11,9 @@ namespace ZQ_GuiControls
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
+        {"Label", &ZQ_View_Label::create},
+        {"TextInput", &ZQ_View_TextInput::create},
+        {"Header", &ZQ_View_Header::create},
     };
     return classes;
 }
