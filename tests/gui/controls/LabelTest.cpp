@@ -348,3 +348,40 @@ TEST_F(LabelTest, AClickThroughLabelIsNotHitOutsideEditMode)
     main->setEditMode(true);
     EXPECT_EQ(main->getControlInPoint({20, 15}, false, nullptr), &label);
 }
+
+TEST_F(LabelTest, EditMenuCommandsSwitchTheFlagsAndTheAlignment)
+{
+    ZQ_View_Label& label = open();
+    struct Case
+    {
+        int32_t value;
+        int32_t alignment;
+        bool metaDisplay;
+    };
+    const Case cases[] = {
+        {0x30005, 0, false}, {0x50005, 2, false}, {0x40005, 1, false}, {0x20005, 1, true}, {0x70005, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        ZQ_MenuEntry entry;
+        entry.value = c.value;
+        EXPECT_TRUE(label.menuCommand({}, ZQ_ViewMan::editMenuType, 1, &entry)) << std::hex << c.value;
+        EXPECT_EQ(label.getFontAlignment(), c.alignment) << std::hex << c.value;
+        EXPECT_EQ(label.isMetaDisplay(), c.metaDisplay) << std::hex << c.value;
+    }
+}
+
+TEST_F(LabelTest, ACloneKeepsTheTextAndIsANameLabelInItsNewParent)
+{
+    ZQ_View_Label& label = open("PROPERTY control='cap' name='labeltext' id='0' value='Depth'\n"
+                                "PROPERTY control='cap' name='parentLabel' id='0' value='yes'\n");
+    ZQ_ViewControl* main = editor.findControl("Main");
+    auto* inPlace = dynamic_cast<ZQ_View_Label*>(label.clone(false, nullptr, 0, 20));
+    auto* moved = dynamic_cast<ZQ_View_Label*>(label.clone(false, main, 0, 40));
+    ASSERT_NE(inPlace, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_STREQ(inPlace->getText(), "Depth");
+    EXPECT_STREQ(moved->getText(), "Depth");
+    EXPECT_FALSE(inPlace->isParentLabel());
+    EXPECT_TRUE(moved->isParentLabel());
+}
