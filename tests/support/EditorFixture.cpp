@@ -60,6 +60,7 @@ constexpr KindRecord kindRecords[] = {
     {"PosX", "Position X", ZQ_PARAM_FLOAT, -100, 2000, -1},
     {"PosY", "Position Y", ZQ_PARAM_FLOAT, -100, 2000, -1},
     {"Btn", "Button", ZQ_PARAM_FLOAT, 0, 1, 0},
+    {"Title", "Title", ZQ_PARAM_TEXT, 0, 32, 0},
 };
 constexpr int32_t kindCount = int32_t(std::size(kindRecords));
 

@@ -50,7 +50,8 @@ class EditorBridge : public ZQ_View_Interface
 //   "Grid" a grid structure (780 bytes); "Curve" a scale curve (16 bytes); "Snap" room for a snap list;
 //   the note ports "KeyMtr", "VelMtr" (meters), "IntKey", "IntVel" (0..127) and "KeyPrs" (the 128-key
 //   bitmap); "Menu" a menu blob; "Cmd" a 4-byte command; the texts "Txt16", "Txt256" and "ImgNm" (16, 256
-//   and 64 bytes); "PosX", "PosY" floats -100..2000 (default -1); "Btn" float 0..1.
+//   and 64 bytes); "PosX", "PosY" floats -100..2000 (default -1); "Btn" float 0..1; "Title" a text of 32
+//   bytes.
 class KindsProduct : public ZOF2_AudioMan
 {
   public:

@@ -7,10 +7,13 @@
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_Grid.h"
+#include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
+#include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -30,6 +33,9 @@ const std::vector<ControlClass>& controlClasses()
         {"ColourView", &ZQ_View_ColourView::create},
         {"ShapeEditView", &ZQ_View_ShapeView::create},
         {"GraphicControl", &ZQ_ViewGraphicControl::create},
+        {"Label", &ZQ_View_Label::create},
+        {"TextInput", &ZQ_View_TextInput::create},
+        {"Header", &ZQ_View_Header::create},
     };
     return classes;
 }

@@ -134,4 +134,12 @@ class Menu : public Item
     int32_t kind = kindMenu;
     std::function<void(bool)> resultCallback;
 };
+
+// The value of a binary menu parameter (type 0x804): a prepared menu that waits to be shown while
+// pending is set. The control that shows it takes its entries and clears the flag.
+struct PendingMenu
+{
+    Menu* menu = nullptr; // not owned
+    bool pending = false;
+};
 } // namespace ZQ_Menu

@@ -285,11 +285,8 @@ ZQ_ViewControl* ZQ_ViewControl::createLabel(int32_t alignment)
     ZQ_ViewControl* label = viewMan ? viewMan->createControl("Label", nullptr) : nullptr;
     if (!label) return nullptr;
     label->setText(getName());
-    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
-    const int count = label->getProperties(records);
-    if (ZQ_ViewProperty* parentLabel = findViewProperty(records, count, "parentLabel"))
-        if (parentLabel->type == ZQ_ViewProperty::typeBool && parentLabel->value)
-            *static_cast<bool*>(parentLabel->value) = true;
+    // The label class lies above this library: it takes the flag as a script's record.
+    label->setProperty("parentLabel", 0, "yes");
     addChildControl(label, allLayers, true);
     label->alignTo(bounds, alignment >> 8, false);
     label->setEditMode(true);

@@ -8,7 +8,7 @@
 
 namespace
 {
-// The "Label" type as the tests need it: it keeps its text and publishes parentLabel.
+// The "Label" type as the tests need it: it keeps its text and takes the parentLabel record.
 class TestLabel : public TestControl
 {
   public:
@@ -16,13 +16,10 @@ class TestLabel : public TestControl
     const char* getControlType() const override { return "Label"; }
     void setText(const char* label) override { text.assign(label ? label : "", 0, 254); }
     const char* getText() const override { return text.c_str(); }
-    int getProperties(ZQ_ViewProperty* records) override
+    void setProperty(const char* name, int32_t id, const char* value) override
     {
-        records[0] = {};
-        records[0].type = ZQ_ViewProperty::typeBool;
-        std::strcpy(records[0].name, "parentLabel");
-        records[0].value = &parentLabel;
-        return 1;
+        if (std::strcmp(name, "parentLabel") == 0 && std::strcmp(value, "yes") == 0) parentLabel = true;
+        TestControl::setProperty(name, id, value);
     }
     static ZQ_ViewControl* make(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     {
