@@ -79,19 +79,6 @@ void PresetFSFolder::updatePath()
     scanSubFolders();
 }
 
-bool PresetFSFolder::isOwnDirectoryOrAncestor(const Path& directory) const
-{
-    boost::system::error_code error;
-    const Path target = boost::filesystem::canonical(directory, error);
-    if (error) return true;
-    for (Path at = boost::filesystem::canonical(fsPath, error); !error && !at.empty(); at = at.parent_path())
-    {
-        if (at == target) return true;
-        if (at == at.parent_path()) break;
-    }
-    return false;
-}
-
 void PresetFSFolder::scanSubFolders()
 {
     clearChildren();

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_DragDrop.h"
 #include "foundation/ZQ_PathBridge.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "presets/browser/DropItems.h"
 #include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/ModulePresetList.h"
 
@@ -19,23 +20,6 @@ bool isSameDirectory(const boost::filesystem::path& a, const boost::filesystem::
 {
     boost::system::error_code error;
     return boost::filesystem::equivalent(a, b, error);
-}
-
-// The first file item of that clipboard type, or null.
-const ZQ_Clipboard::Item* firstFileItem(const std::vector<ZQ_Clipboard::Item>& items, int32_t type)
-{
-    auto found = std::find_if(items.begin(), items.end(),
-                              [type](const ZQ_Clipboard::Item& item)
-                              { return item.type == ZQ_Clipboard::filesType && item.fileType == type; });
-    return found == items.end() ? nullptr : &*found;
-}
-
-Paths pathsOf(const ZQ_Clipboard::Item& item)
-{
-    Paths paths;
-    for (const std::filesystem::path& path : boost::get<ZQ_Clipboard::Paths>(item.payload))
-        paths.push_back(ZQ_FilesystemSupport::toBoostPath(path));
-    return paths;
 }
 
 } // namespace
@@ -167,6 +151,19 @@ int32_t PresetFileFolder::getDragOperations(int32_t)
 ZQ_Graphic* PresetFileFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
 {
     return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-FileFolder") : nullptr;
+}
+
+bool PresetFileFolder::isOwnDirectoryOrAncestor(const Path& directory) const
+{
+    boost::system::error_code error;
+    const Path target = boost::filesystem::canonical(directory, error);
+    if (error) return true;
+    for (Path at = boost::filesystem::canonical(fsPath, error); !error && !at.empty(); at = at.parent_path())
+    {
+        if (at == target) return true;
+        if (at == at.parent_path()) break;
+    }
+    return false;
 }
 
 bool PresetFileFolder::canRename()

@@ -37,6 +37,8 @@ class PresetFileFolder : public PresetFolder
 
   protected:
     bool directoryExists() const;
+    // Whether the directory is this folder's own or one above it: a link there would make the tree endless.
+    bool isOwnDirectoryOrAncestor(const Path& directory) const;
 
     Path fsPath;
 
