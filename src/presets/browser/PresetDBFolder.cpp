@@ -30,24 +30,10 @@ std::vector<PresetListItem> PresetDBFolder::getPresets()
 
 void PresetDBFolder::scanSubFolders()
 {
-    clearChildren();
     boost::system::error_code error;
-    boost::filesystem::directory_iterator entry(fsPath, error);
-    for (const boost::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
-    {
-        boost::system::error_code statusError;
-        if (!boost::filesystem::is_directory(entry->status(statusError))) continue;
-        if (boost::filesystem::is_symlink(entry->symlink_status(statusError)) &&
-            isOwnDirectoryOrAncestor(entry->path()))
-            continue;
-        auto child = std::make_unique<PresetDBFolder>(entry->path().filename().string(), entry->path());
-        child->setParent(this);
-        children.push_back(std::move(child));
-    }
-    if (error)
+    if (!makeChildrenFromDirectory(error))
         ZQ_STD::logPrintf("Warning: Can't access directory: %s error: %s\n", fsPath.string().c_str(),
                           error.message().c_str());
-    sortChildrenByName();
     for (const std::unique_ptr<PresetFolder>& child : children)
         static_cast<PresetDBFolder&>(*child).scanSubFolders();
 }

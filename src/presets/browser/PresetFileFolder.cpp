@@ -186,6 +186,27 @@ bool PresetFileFolder::canCreateSubFolder()
     return directoryExists() && level < deepestLevel;
 }
 
+bool PresetFileFolder::makeChildrenFromDirectory(boost::system::error_code& error)
+{
+    clearChildren();
+    for (boost::filesystem::directory_iterator entry(fsPath, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        boost::system::error_code statusError;
+        if (!boost::filesystem::is_directory(entry->status(statusError))) continue;
+        // A link back up the tree would make the tree endless.
+        if (boost::filesystem::is_symlink(entry->symlink_status(statusError)) &&
+            isOwnDirectoryOrAncestor(entry->path()))
+            continue;
+        std::unique_ptr<PresetFolder> child =
+            makeChildFolder(entry->path().filename().string(), entry->path());
+        child->setParent(this);
+        children.push_back(std::move(child));
+    }
+    sortChildrenByName();
+    return !error;
+}
+
 PresetFolder* PresetFileFolder::addSubFolder(const std::string& childName)
 {
     std::unique_ptr<PresetFolder> child = makeChildFolder(childName, fsPath / childName);
