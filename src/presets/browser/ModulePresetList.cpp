@@ -267,6 +267,10 @@ void ModulePresetList::notifyUpdateEnd()
 
 void ModulePresetList::forEachFolder(void (PresetFolder::*notification)())
 {
-    if (rootFolder)
-        PresetFolder::forEachPresetFolder(rootFolder.get(), [&](PresetFolder& f) { (f.*notification)(); });
+    forEachFolderOfTree([notification](PresetFolder& folder) { (folder.*notification)(); });
+}
+
+void ModulePresetList::forEachFolderOfTree(const std::function<void(PresetFolder&)>& action)
+{
+    if (rootFolder) PresetFolder::forEachPresetFolder(rootFolder.get(), action);
 }

@@ -12,6 +12,7 @@
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class PresetFileFolder;
 class ZQ_PresetStateFile;
 struct VstPresetChunk;
 namespace ZQ_Presets
@@ -85,6 +87,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
         messageDatabaseScanning = 121,
         messageDatabaseWriting = 122,
         messageSelectionChanged = 126,
+        messageRedrawRequest = 198,
     };
 
     // Registers with the view manager's timer and reads the twelve options; the tree comes later
@@ -95,26 +98,27 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     ModulePresetList(const ModulePresetList&) = delete;
     ModulePresetList& operator=(const ModulePresetList&) = delete;
 
-    // The preset database's notifications and the file-system listener; the list reacts to none of them
-    // yet.
-    void databaseStateChanged(ZQ_Presets::Database*, int32_t, int32_t) override {}
-    void databaseDidChange(ZQ_Presets::Database*) override {}
-    void databaseWillChange(ZQ_Presets::Database*) override {}
-    void databaseRescanned(ZQ_Presets::Database*, bool) override {}
-    void favouritesChanged(ZQ_Presets::Database*) override {}
-    void presetFieldChanged(ZQ_Presets::Database*, int32_t) override {}
-    void searchesChanged(ZQ_Presets::Database*) override {}
-    void searchResultsChanged(ZQ_Presets::Database*) override {}
-    void databaseClosing(ZQ_Presets::Database*) override {}
-    void requestRedraw(ZQ_Presets::Database*) override {}
+    // The preset database's notifications: the tree, the rows and the views follow the database.
+    void databaseStateChanged(ZQ_Presets::Database* database, int32_t state, int32_t flag) override;
+    void databaseDidChange(ZQ_Presets::Database* database) override;
+    void databaseWillChange(ZQ_Presets::Database* database) override;
+    void databaseRescanned(ZQ_Presets::Database* database, bool full) override;
+    void favouritesChanged(ZQ_Presets::Database* database) override;
+    void presetFieldChanged(ZQ_Presets::Database* database, int32_t fieldKind) override;
+    void searchesChanged(ZQ_Presets::Database* database) override;
+    void searchResultsChanged(ZQ_Presets::Database* database) override;
+    void databaseClosing(ZQ_Presets::Database* database) override;
+    void requestRedraw(ZQ_Presets::Database* database) override;
     ZQ_TimerClientList* getTimerClients() override;
-    void fileCreated(const std::filesystem::path&, int32_t) override {}
-    void fileRemoved(const std::filesystem::path&, int32_t) override {}
-    void fileModified(const std::filesystem::path&, int32_t) override {}
-    void fileRenamed(const std::filesystem::path&, const std::filesystem::path&, int32_t) override {}
-    void fileMoved(const std::filesystem::path&, const std::filesystem::path&, int32_t) override {}
-    void changesBegin() override {}
-    void changesComplete(bool) override {}
+    // The file system's changes are only recorded; the batch's end acts on them (kind 1 a directory).
+    void fileCreated(const std::filesystem::path& path, int32_t kind) override;
+    void fileRemoved(const std::filesystem::path& path, int32_t kind) override;
+    void fileModified(const std::filesystem::path& path, int32_t kind) override;
+    void fileRenamed(const std::filesystem::path& from, const std::filesystem::path& to,
+                     int32_t kind) override;
+    void fileMoved(const std::filesystem::path& from, const std::filesystem::path& to, int32_t kind) override;
+    void changesBegin() override;
+    void changesComplete(bool inconclusive) override;
 
     // Applies a preset report posted since the last tick; always true.
     bool timerCallback() override;
@@ -134,7 +138,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The preset now loaded, as the plug-in side, saving, the timer and the preset undo step announce it.
     void setCurrentPreset(const std::string& name, const std::string& extension,
                           std::optional<int64_t> presetID);
-    void syncWithDatabaseChanges() override {}
+    // Called when the editor window gets the focus: follows what another process changed in the shared
+    // database, or rescans after a scan that the lock's last holder left unfinished.
+    void syncWithDatabaseChanges() override;
     // 3 for plug-in presets (kinds 0 and 1), 5 module presets, 6 tuning files; throws for other kinds.
     int32_t getClipboardType() const override;
 
@@ -143,6 +149,25 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     PresetRootFolder* getRootFolder() const { return rootFolder.get(); }
     void setDatabase(std::shared_ptr<ZQ_Presets::Database> made) { database = std::move(made); }
     const std::shared_ptr<ZQ_Presets::Database>& getDatabase() const { return database; }
+
+    // The tree after the database changed
+    // The state-6 report: the tree is rebuilt when a scan came before, the views hear message 120.
+    void onDatabaseReady(bool flag);
+    void updateFolderList();
+    // The database folders from the directory cache (the "Local" folder from the disk without a
+    // database); expanded file folders stay expanded.
+    void rebuildFolderTree();
+    void rescanPresets();
+    void notifyRescanDone();
+    // The top file folders "Local" and "User" that are there.
+    std::vector<PresetFileFolder*> getLibraryRootFolders();
+
+    // The rows of the preset manager view from the display root, and their time-sliced counts.
+    std::vector<PresetFolderRow> collectFolderRows(bool includeCollapsed);
+    // True when a count was refreshed; stops after the first count ending past 10 ms.
+    bool refreshFolderRows(bool visible);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setRowsClock(Clock clock) { rowsClock = std::move(clock); }
 
     // Options
     PreferencesSyncedValue<bool>& option(PresetBrowserOptions::Option which) { return options[which]; }
@@ -277,12 +302,25 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::optional<int32_t> nameParameter;
     bool treeRebuildPending = true;
 
+    // The database is there and in state 6, 3 or 2.
+    bool isDatabaseReadable() const;
+    // The presets of a folder's condition (its values bound first), limited to the restriction's folder
+    // and below, without junk unless "ShowJunk" is on; presets in natural order of their names. 0 and
+    // nothing without a readable database or when the query fails (logged).
+    int64_t countFolderPresets(const std::string& condition, const std::vector<std::string>& values,
+                               const std::optional<BrowserPath>& restriction);
+    std::vector<std::unique_ptr<PresetRecord>>
+    queryFolderPresets(const std::string& condition, const std::vector<std::string>& values,
+                       const std::optional<BrowserPath>& restriction);
+    // The display root as a restriction; none while there is no display root.
+    std::optional<BrowserPath> displayRootRestriction() const;
+    // The current preset's text parameter of the field: "MetaA" for the author, "MetaB" for the bank.
+    void refreshFieldParameter(int32_t fieldKind);
+
   private:
     void sendMessage(int32_t message, int32_t value, void* data);
     // The data of most messages: the module name's text.
     void* moduleNameData() { return const_cast<char*>(moduleName.c_str()); }
-    // The database is there and in state 6, 3 or 2.
-    bool isDatabaseReadable() const;
     // databaseWillChange and databaseDidChange through the database, or straight to this list.
     void notifyUpdateBegin();
     void notifyUpdateEnd();
@@ -313,12 +351,20 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool isDatabaseReady() const;
     // The regular files at the paths and below the directories among them, each once, in order.
     static std::vector<Path> collectRegularFiles(const std::vector<Path>& paths);
+    // A file event: kind 1 changes the folders, others the presets (listChanges: also which are listed).
+    void recordFileChange(int32_t kind, bool listChanges);
+    // Every folder of the tree, the root first; a folder may rebuild its own children when visited.
+    void forEachFolderOfTree(const std::function<void(PresetFolder&)>& action);
+    // Steps 3 and 4 of a sync: the tree, the views and the searches follow a changed counter.
+    void followDatabaseChanges();
+    // Whether the folder appears among the rows: "Junk" only while "ShowJunk" is on.
+    bool isShownInRows(PresetFolder& folder) const;
     // Tells every delegate of the database.
     void tellDelegates(const std::function<void(ZQ_Presets::DatabaseUpdatesDelegate&)>& call);
     // The tags of the current preset in the groups, joined, into the text parameter.
     void writeTagTexts(const char* key, const std::vector<const ZQ_Tags::TagGroup*>& groups);
-    // The current preset's text parameter of the field: "MetaA" for the author, "MetaB" for the bank.
-    void refreshFieldParameter(int32_t fieldKind);
+    ZQ_Sqlite::BoundQuery folderQuery(const std::string& condition, const std::vector<std::string>& values,
+                                      const std::optional<BrowserPath>& restriction, bool count) const;
     // The presets under the display root whose field has the value, as a query of the kind's condition.
     ZQ_Sqlite::BoundQuery presetsWithFieldQuery(int32_t fieldKind, const std::string& value, bool count);
     // The current preset among the items of its own folder, made current for it; {} when it is not found.
@@ -360,6 +406,12 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::string pendingPresetName;
     std::string pendingPresetExtension;
     std::atomic<bool> pendingPresetReport{false};
+
+    // What the file system's current batch changed.
+    bool pendingWillChange = false;
+    bool pendingDidChange = false;
+    bool foldersChanged = false;
+    Clock rowsClock = &std::chrono::steady_clock::now;
 
     PresetBrowserOptions options;
 };

@@ -54,15 +54,7 @@ bool userAgrees(const std::string& title, const std::string& text, const char* c
 ZQ_Sqlite::BoundQuery ModulePresetList::presetsWithFieldQuery(int32_t fieldKind, const std::string& value,
                                                               bool count)
 {
-    const char* condition = fieldKindOf(fieldKind)->condition;
-    const bool showJunk = options[PresetBrowserOptions::ShowJunk];
-    const std::optional<BrowserPath> root =
-        displayRootPath.empty() ? std::nullopt : std::optional(displayRootPath);
-    ZQ_Sqlite::BoundQuery query = count ? ZQ_Presets::buildCountPresetsInPathSql(condition, showJunk, root)
-                                        : ZQ_Presets::buildPresetsInPathSql(condition, showJunk, root);
-    // The condition stands ahead of the path's values.
-    query.values.insert(query.values.begin(), value);
-    return query;
+    return folderQuery(fieldKindOf(fieldKind)->condition, {value}, displayRootRestriction(), count);
 }
 
 void ModulePresetList::refreshFieldParameter(int32_t fieldKind)

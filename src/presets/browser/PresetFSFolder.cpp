@@ -79,37 +79,10 @@ void PresetFSFolder::updatePath()
     scanSubFolders();
 }
 
-bool PresetFSFolder::isOwnDirectoryOrAncestor(const Path& directory) const
-{
-    boost::system::error_code error;
-    const Path target = boost::filesystem::canonical(directory, error);
-    if (error) return true;
-    for (Path at = boost::filesystem::canonical(fsPath, error); !error && !at.empty(); at = at.parent_path())
-    {
-        if (at == target) return true;
-        if (at == at.parent_path()) break;
-    }
-    return false;
-}
-
 void PresetFSFolder::scanSubFolders()
 {
-    clearChildren();
     boost::system::error_code error;
-    for (boost::filesystem::directory_iterator entry(fsPath, error), end; !error && entry != end;
-         entry.increment(error))
-    {
-        boost::system::error_code statusError;
-        if (!boost::filesystem::is_directory(entry->status(statusError))) continue;
-        // A link back up the tree would make the tree endless.
-        if (boost::filesystem::is_symlink(entry->symlink_status(statusError)) &&
-            isOwnDirectoryOrAncestor(entry->path()))
-            continue;
-        auto child = std::make_unique<PresetFSFolder>(entry->path().filename().string(), entry->path());
-        child->setParent(this);
-        children.push_back(std::move(child));
-    }
-    sortChildrenByName();
+    makeChildrenFromDirectory(error);
 }
 
 std::unique_ptr<PresetFolder> PresetFSFolder::makeChildFolder(const std::string& childName,

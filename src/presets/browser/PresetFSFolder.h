@@ -23,5 +23,4 @@ class PresetFSFolder : public PresetFileFolder
     // The regular files of the directory that pass the list's file filter, in directory order; stops
     // after the first when firstOnly.
     std::vector<Path> listPresetFiles(bool firstOnly);
-    bool isOwnDirectoryOrAncestor(const Path& directory) const;
 };

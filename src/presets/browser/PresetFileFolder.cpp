@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_DragDrop.h"
 #include "foundation/ZQ_PathBridge.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "presets/browser/DropItems.h"
 #include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/ModulePresetList.h"
 
@@ -19,23 +20,6 @@ bool isSameDirectory(const boost::filesystem::path& a, const boost::filesystem::
 {
     boost::system::error_code error;
     return boost::filesystem::equivalent(a, b, error);
-}
-
-// The first file item of that clipboard type, or null.
-const ZQ_Clipboard::Item* firstFileItem(const std::vector<ZQ_Clipboard::Item>& items, int32_t type)
-{
-    auto found = std::find_if(items.begin(), items.end(),
-                              [type](const ZQ_Clipboard::Item& item)
-                              { return item.type == ZQ_Clipboard::filesType && item.fileType == type; });
-    return found == items.end() ? nullptr : &*found;
-}
-
-Paths pathsOf(const ZQ_Clipboard::Item& item)
-{
-    Paths paths;
-    for (const std::filesystem::path& path : boost::get<ZQ_Clipboard::Paths>(item.payload))
-        paths.push_back(ZQ_FilesystemSupport::toBoostPath(path));
-    return paths;
 }
 
 } // namespace
@@ -169,6 +153,19 @@ ZQ_Graphic* PresetFileFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
     return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-FileFolder") : nullptr;
 }
 
+bool PresetFileFolder::isOwnDirectoryOrAncestor(const Path& directory) const
+{
+    boost::system::error_code error;
+    const Path target = boost::filesystem::canonical(directory, error);
+    if (error) return true;
+    for (Path at = boost::filesystem::canonical(fsPath, error); !error && !at.empty(); at = at.parent_path())
+    {
+        if (at == target) return true;
+        if (at == at.parent_path()) break;
+    }
+    return false;
+}
+
 bool PresetFileFolder::canRename()
 {
     return directoryExists() && parent && !parent->isRoot() && name != "MIDI Programs";
@@ -187,6 +184,27 @@ bool PresetFileFolder::canDelete()
 bool PresetFileFolder::canCreateSubFolder()
 {
     return directoryExists() && level < deepestLevel;
+}
+
+bool PresetFileFolder::makeChildrenFromDirectory(boost::system::error_code& error)
+{
+    clearChildren();
+    for (boost::filesystem::directory_iterator entry(fsPath, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        boost::system::error_code statusError;
+        if (!boost::filesystem::is_directory(entry->status(statusError))) continue;
+        // A link back up the tree would make the tree endless.
+        if (boost::filesystem::is_symlink(entry->symlink_status(statusError)) &&
+            isOwnDirectoryOrAncestor(entry->path()))
+            continue;
+        std::unique_ptr<PresetFolder> child =
+            makeChildFolder(entry->path().filename().string(), entry->path());
+        child->setParent(this);
+        children.push_back(std::move(child));
+    }
+    sortChildrenByName();
+    return !error;
 }
 
 PresetFolder* PresetFileFolder::addSubFolder(const std::string& childName)

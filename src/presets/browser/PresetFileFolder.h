@@ -3,6 +3,8 @@
 // the tree in place, and new subfolders. Where its presets come from is its subclasses' business.
 #include "presets/browser/PresetFolder.h"
 
+#include <boost/system/error_code.hpp>
+
 class PresetFileFolder : public PresetFolder
 {
   public:
@@ -37,6 +39,11 @@ class PresetFileFolder : public PresetFolder
 
   protected:
     bool directoryExists() const;
+    // Children (makeChildFolder) for the directories in this folder's directory, sorted by name; false
+    // when the listing failed, keeping the children made so far.
+    bool makeChildrenFromDirectory(boost::system::error_code& error);
+    // Whether the directory is this folder's own or one above it: a link there would make the tree endless.
+    bool isOwnDirectoryOrAncestor(const Path& directory) const;
 
     Path fsPath;
 

@@ -256,17 +256,8 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
 
     bool scanNeeded = false;
     bool tagsChanged = false;
-    const int scan = getScanState();
-    if (scan == 1 || scan == 2)
-    {
-        ZQ_STD::logPrintf("ALERT! Recovering database from crash or misbehaving host...");
+    if (logScanRecovery(getScanState()))
         scanNeeded = true;
-    }
-    else if (scan == 3)
-    {
-        ZQ_STD::logPrintf("Recovering database from quitting while scanning...");
-        scanNeeded = true;
-    }
     else if (!tagsInSync())
     {
         ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
@@ -295,6 +286,15 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
     }
     startScanThread(profile, globals, slow, 0);
     return true;
+}
+
+bool Database::Impl::logScanRecovery(int scan)
+{
+    if (scan == 1 || scan == 2)
+        ZQ_STD::logPrintf("ALERT! Recovering database from crash or misbehaving host...");
+    else if (scan == 3)
+        ZQ_STD::logPrintf("Recovering database from quitting while scanning...");
+    return scan >= 1 && scan <= 3;
 }
 
 int Database::Impl::getScanState() const

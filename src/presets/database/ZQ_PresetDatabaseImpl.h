@@ -92,6 +92,7 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     int64_t getChangeCounter() const;
     void bumpChangeCounter();
     int64_t getLastSeenChangeCount() const { return lastSeenChangeCount.load(); }
+    void setLastSeenChangeCount(int64_t count) { lastSeenChangeCount.store(count); }
 
     void notifyStateChanged();
     void notifyUpdateBegin(DatabaseUpdatesDelegate* delegate);
@@ -129,6 +130,8 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     // Made by the first set-up.
     const std::shared_ptr<SavedSearches>& getSavedSearches() const { return savedSearches; }
     const std::shared_ptr<SearchHistory>& getSearchHistory() const { return searchHistory; }
+    // Both lists read their rows again from their tables.
+    void reloadSearchLists();
 
     // The scan. A rescan starts only from states 1 and 6 while no process scans; mode 0 rebuilds the
     // tables, mode 1 adds the files the database does not hold yet.
@@ -137,6 +140,9 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     void abortScan();
     // Ends a scan as one that stopped early (flag 3, ready): the next start scans again. False.
     bool markQuitWhileScanning();
+    // Scans again after a holder that is gone left its scan unfinished (flag 1, 2 or 3), as the set-up
+    // does for the process that takes the lock; only for the holder of the lock. False when it is not held.
+    bool recoverInterruptedScan(bool profile, bool slow);
     bool isScanning() const { return scanning.load(); }
     // 0..1 while parsing, 100 once complete.
     float getScanProgress() const { return scanProgress.load(); }
@@ -196,7 +202,8 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     queryPresetsWithStrings(const std::string& sql, const std::vector<std::string>& texts,
                             const RecordComparison& comparison) const;
     int64_t queryCountWithStrings(const std::string& sql, const std::vector<std::string>& texts) const;
-    std::vector<std::string> queryDistinctStrings(const std::string& sql) const;
+    std::vector<std::string> queryDistinctStrings(const std::string& sql,
+                                                  const std::vector<std::string>& texts = {}) const;
     BrowserPath getPresetPath(int64_t presetID) const;
     std::unique_ptr<PresetRecord> getPresetRecord(int64_t presetID);
     std::unique_ptr<PresetMetaData> getPresetMetaData(int64_t presetID);
@@ -268,6 +275,10 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     std::unique_ptr<PresetRecord> makeRecord(int64_t presetID, std::string name, const std::string& path,
                                              int64_t format, std::optional<int64_t> mark) const;
 
+    // Logs what a scan flag left by an unfinished scan asks for; true for flags 1, 2 and 3.
+    static bool logScanRecovery(int scan);
+    // Sets the flag and the state of a rescan and starts its thread.
+    void beginRescan(bool profile, bool slow, int mode);
     bool runScan(int oldFavourites, bool profile, bool slow, int mode);
     bool scanThreadMain(int oldFavourites, bool profile, bool slow, int mode);
     void startScanThread(bool profile, int oldFavourites, bool slow, int mode);
@@ -283,7 +294,6 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     bool insertPresets(bool profile, int mode);
     void finishScanIfDone();
 
-    void reloadSearchLists();
     void setUpSearchLists();
     void refreshObserver();
     void watchScanRoots();

@@ -214,12 +214,14 @@ int64_t Database::Impl::queryCountWithStrings(const std::string& sql,
     return statement.step() == SQLITE_ROW ? statement.getInt64(0) : 0;
 }
 
-std::vector<std::string> Database::Impl::queryDistinctStrings(const std::string& sql) const
+std::vector<std::string> Database::Impl::queryDistinctStrings(const std::string& sql,
+                                                              const std::vector<std::string>& values) const
 {
     std::vector<std::string> texts;
     try
     {
         ZQ_Sqlite::Statement statement(connection, sql);
+        bindTexts(statement, values);
         while (statement.step() == SQLITE_ROW)
             texts.push_back(statement.getText(0));
     }

@@ -133,6 +133,19 @@ bool Database::Impl::startRescan(bool profile, bool slow, int mode)
     if (scan != 0 && scan != 3) return false;
     // Only the holder of the lock may scan and write the scan flag.
     if (!holdsLock() && !takeLock()) return false;
+    beginRescan(profile, slow, mode);
+    return true;
+}
+
+bool Database::Impl::recoverInterruptedScan(bool profile, bool slow)
+{
+    if (!holdsLock() || scanning.load() || !logScanRecovery(getScanState())) return false;
+    beginRescan(profile, slow, fullScan);
+    return true;
+}
+
+void Database::Impl::beginRescan(bool profile, bool slow, int mode)
+{
     setTimeOrigin();
     if (scanThread.joinable()) scanThread.join();
     connection.execute("UPDATE main.globals SET scan=2;");
@@ -140,7 +153,6 @@ bool Database::Impl::startRescan(bool profile, bool slow, int mode)
     notifyStateChanged();
     if (mode == fullScan) dumpFavourites(profile);
     startScanThread(profile, 2, slow, mode);
-    return true;
 }
 
 void Database::Impl::startScanThread(bool profile, int oldFavourites, bool slow, int mode)
@@ -528,7 +540,8 @@ bool Database::Impl::insertPresets(bool profile, int mode)
         {
             // Emptying the dump after a partial restore would lose the other marks: the write rolls back.
             failing = "favourites restore";
-            if (!restoreFavouritesDump(profile)) throw std::runtime_error("the favourites dump was not restored");
+            if (!restoreFavouritesDump(profile))
+                throw std::runtime_error("the favourites dump was not restored");
             clearFavouritesDump(profile);
         }
     }

@@ -162,15 +162,7 @@ class BrowserFixture : public testing::Test
     std::shared_ptr<ZQ_Presets::Database> openDatabase(ZQ_PresetManagerImpl& manager, const std::string& tags,
                                                        bool scanLibrary)
     {
-        const fs::path data =
-            fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
-        const fs::path folder = tmp / fs::unique_path("db-%%%%");
-        fs::create_directories(folder);
-        if (tags.empty())
-            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
-        else
-            writeFile(folder / "ZOF2_Presets.tags", tags);
-        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        const fs::path folder = makeDatabaseFolder(tags);
         std::shared_ptr<ZQ_Presets::Database> database =
             manager.openDatabase(folder / "ZOF2_Presets.presetsdb");
         if (scanLibrary) database->addScanRoot(ZQ_Presets::BrowserPath("\\Local"), library / "Local");
@@ -184,6 +176,22 @@ class BrowserFixture : public testing::Test
             usleep(10000);
         }
         return database;
+    }
+
+    // A folder of its own for a database file "ZOF2_Presets.presetsdb", with the product's tags text or
+    // the given one and the product's NKS mapping.
+    fs::path makeDatabaseFolder(const std::string& tags)
+    {
+        const fs::path data =
+            fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+        const fs::path folder = tmp / fs::unique_path("db-%%%%");
+        fs::create_directories(folder);
+        if (tags.empty())
+            fs::copy_file(data / "ZOF2_Presets.tags", folder / "ZOF2_Presets.tags");
+        else
+            writeFile(folder / "ZOF2_Presets.tags", tags);
+        fs::copy_file(data / "ZOF2.nksmap", folder / "ZOF2.nksmap");
+        return folder;
     }
 
     // The records of the browser options, as the editor's preference set-up makes them from their

@@ -1,6 +1,7 @@
 // A second process on a preset database, driven line by line through its standard input: "tick" runs
-// the database's timer, "ready" runs it until its own scan is done, "lock" asks for the lock, "quit"
-// ends. Each answer is one line.
+// the database's timer, "ready" runs it until its own scan is done, "lock" asks for the lock, "slowscan"
+// starts a slow full rescan, "bank OLD NEW" renames a bank in every preset, "quit" ends (stopping a
+// running scan). Each answer is one line.
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetManagerImpl.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -43,6 +45,17 @@ int main(int argc, char** argv)
         }
         else if (command == "lock")
             std::cout << "lock " << impl.takeLock() << std::endl;
+        else if (command == "slowscan")
+            std::cout << "scan " << impl.startRescan(false, true, ZQ_Presets::fullScan) << " flag "
+                      << impl.getScanState() << std::endl;
+        else if (command.rfind("bank ", 0) == 0)
+        {
+            std::istringstream words(command.substr(5));
+            std::string oldName, newName;
+            words >> oldName >> newName;
+            impl.updateBankName(7, oldName, newName);
+            std::cout << "counter " << impl.getChangeCounter() << std::endl;
+        }
         else
             std::cout << "unknown " << command << std::endl;
     }
