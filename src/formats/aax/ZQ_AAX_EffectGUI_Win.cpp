@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_WindowBackend.h"
 
 AAX_CEffectGUI* ZQ_AAX_EffectGUI_Win::create()
 {
@@ -36,7 +37,8 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContainer()
 
     ZQ_Rect bounds{0, 0, float(initialWidth), float(initialHeight)};
     viewMan->initialize(bounds);
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), parent, viewMan.get());
+    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), parent, viewMan.get(),
+                                                ZQ_WindowBackend::forEditor());
     container->SetViewSize(AAX_Point{bounds.h, bounds.w});
     viewInterface->presentPresetChanged();
     viewMan->announcePresetFolder();
