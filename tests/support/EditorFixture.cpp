@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 
+#include "audioman/ProcessDescription.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
@@ -202,14 +203,15 @@ void KindsProduct::createModules()
 }
 
 EditorFixture::EditorFixture(Product product)
+    : EditorFixture(product == Product::Kinds ? std::unique_ptr<ZQ_AudioMan>(std::make_unique<KindsProduct>())
+                                              : std::make_unique<ZOF2_AudioMan>(ZQ_FourCC("ZOF2")))
+{
+}
+
+EditorFixture::EditorFixture(std::unique_ptr<ZQ_AudioMan> product)
     : previousBackend(ZQ_WindowBackend::current()), dataFolder(makeDataFolder())
 {
-    std::unique_ptr<ZQ_AudioMan> audioMan;
-    if (product == Product::Kinds)
-        audioMan = std::make_unique<KindsProduct>();
-    else
-        audioMan = std::make_unique<ZOF2_AudioMan>(ZQ_FourCC("ZOF2"));
-    bridge = std::make_unique<EditorBridge>(std::move(audioMan));
+    bridge = std::make_unique<EditorBridge>(std::move(product));
     ZQ_Clock::setManualTime(int64_t(1000) * 1000000000);
     ZQ_WindowBackend::setCurrent(&windows);
 }
@@ -226,7 +228,9 @@ EditorFixture::~EditorFixture()
 
 void EditorFixture::writeScript(const std::string& text)
 {
-    std::ofstream(dataFolder / "Scripts" / "ZOF2.txt", std::ios::binary) << text;
+    const char* product = getAudioMan().getInstanceInfo()->productName;
+    const std::string name(product, strnlen(product, ProcessDescription::textSize));
+    std::ofstream(dataFolder / "Scripts" / (name + ".txt"), std::ios::binary) << text;
 }
 
 void EditorFixture::writeImage(const std::string& relative, int32_t width, int32_t height, uint32_t colour)

@@ -71,12 +71,15 @@ class EditorFixture
     static constexpr int32_t ticksMs = 25;
 
     explicit EditorFixture(Product product = Product::ZOF2);
+    // A product of the test's own; the editor's script is named after its product name.
+    explicit EditorFixture(std::unique_ptr<ZQ_AudioMan> product);
     ~EditorFixture();
     EditorFixture(const EditorFixture&) = delete;
     EditorFixture& operator=(const EditorFixture&) = delete;
 
     // The data folder, before open.
     const std::filesystem::path& getDataFolder() const { return dataFolder; }
+    // Scripts/<product name>.txt
     void writeScript(const std::string& text);
     // A PNG under Images of one colour (0xAARRGGBB).
     void writeImage(const std::string& relative, int32_t width, int32_t height, uint32_t colour);

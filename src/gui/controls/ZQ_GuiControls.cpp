@@ -10,11 +10,15 @@
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
 #include "gui/controls/ZQ_View_Label.h"
+#include "gui/controls/ZQ_View_MetaRange.h"
+#include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
+#include "gui/controls/ZQ_View_XY.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
@@ -36,6 +40,10 @@ const std::vector<ControlClass>& controlClasses()
         {"Label", &ZQ_View_Label::create},
         {"TextInput", &ZQ_View_TextInput::create},
         {"Header", &ZQ_View_Header::create},
+        {"XY", &ZQ_View_XY::create},
+        {"MetaXY", &ZQ_View_MetaXY::create},
+        {"MetaRange", &ZQ_View_MetaRange::create},
+        {"MultiXY", &ZQ_View_MultiXY::create},
     };
     return classes;
 }

@@ -193,7 +193,8 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
         if (sender && sender == prototype) repeatFromPrototype(message, param, data);
         break;
     case messageSelectionQuery:
-        if (isSelected() && sender) sender->receiveMessage(this, messageSelectionQuery, 0, nullptr);
+        // The answer is the message the query names, so that it cannot be taken for another query.
+        if (isSelected() && sender) sender->receiveMessage(this, param, messageSelectionQuery, data);
         break;
     case messageTextInputDone:
         finishRename(static_cast<const char*>(data));

@@ -287,7 +287,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void receiveCom(const char*, const char*) override {}
 
     // Mouse, edit mode, selection, cloning and undo records
-    static constexpr int32_t messageSelectionQuery = 34; // answered by every selected control
+    // Every selected control answers the sender with the message in param, 34 as its param and the data.
+    static constexpr int32_t messageSelectionQuery = 34;
     static constexpr int32_t messageTextInputDone = 67;  // param: the flag, data: the text or null
     static constexpr uint32_t editDragBits = 0xFFFF;
     static constexpr int32_t nameInputMode = 32;

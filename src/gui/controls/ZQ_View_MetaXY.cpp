@@ -1,0 +1,270 @@
+#include "gui/controls/ZQ_View_MetaXY.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_ValueToStringContext.h"
+#include "params/ZQ_ValueToStringObject.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+int32_t ZQ_View_MetaXY::metaXYAssignMode = 0;
+
+namespace
+{
+constexpr char typeName[] = "MetaXY";
+constexpr char colourNames[1][32] = {"DisplayInfoColour"};
+constexpr char graphicNames[7][32] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
+                                      "MetaXYIndicator1",  "MetaXYIndicator2",  "MetaXYIndicator3",
+                                      "MetaXYIndicator4"};
+constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr ZQ_PortDefinition portDefinitions[ZQ_View_MetaXY::portCount] = {
+    {0, "MetaX Value1", 2, floatTypes}, {1, "MetaX Value2", 2, floatTypes}, {2, "MetaX Value3", 2, floatTypes},
+    {3, "MetaX Value4", 2, floatTypes}, {4, "MetaY Value1", 2, floatTypes}, {5, "MetaY Value2", 2, floatTypes},
+    {6, "MetaY Value3", 2, floatTypes}, {7, "MetaY Value4", 2, floatTypes},
+};
+constexpr int32_t modifierShift = 1;
+constexpr int32_t modifierAlt = 8;
+
+// The step of a fine drag or wheel: a hundredth of the group's step, at least 0.01.
+float fineStep(float step)
+{
+    return std::max(step * 0.01f, 0.01f);
+}
+
+bool isOdd(int32_t i)
+{
+    return (i & 1) != 0;
+}
+} // namespace
+
+ZQ_View_MetaXY::ZQ_View_MetaXY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(0, portCount, portDefinitions, 0, nullptr, 1, colourNames, 7, graphicNames, true);
+    acceptsWheel = true;
+}
+
+ZQ_ViewControl* ZQ_View_MetaXY::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_MetaXY(viewMan, bounds);
+}
+
+const char* ZQ_View_MetaXY::getControlType() const
+{
+    return typeName;
+}
+
+float ZQ_View_MetaXY::dragStepForRange(float r, bool yGroup)
+{
+    if (r > 10000) return 200;
+    if (r > (yGroup ? 6400 : 5000)) return 100;
+    if (r > (yGroup ? 1500 : 2500)) return yGroup ? 20 : 50;
+    if (r > (yGroup ? 640 : 500)) return 10;
+    if (r > 190) return 4;
+    if (r > 130) return 2;
+    if (r < 8) return 0.04f;
+    if (r < 16) return 0.2f;
+    if (r < 75) return 0.4f;
+    return 1;
+}
+
+void ZQ_View_MetaXY::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (parameter && port >= 0 && port < portCount)
+    {
+        startValues[port] = 0.0f;
+        minValues[port] = parameter->minValue;
+        maxValues[port] = parameter->maxValue;
+        const bool yGroup = port >= firstYPort;
+        (yGroup ? stepY : stepX) = dragStepForRange(parameter->maxValue - parameter->minValue, yGroup);
+    }
+    ZQ_ViewControl::connectParameterPort(port, parameter);
+}
+
+// Values are read from the view interface when needed; only the band shows them as they change.
+void ZQ_View_MetaXY::setParameterValue(int32_t, const void*)
+{
+    if (displayMode == panWidth) redraw();
+}
+
+float ZQ_View_MetaXY::positionValue(int32_t port)
+{
+    const auto* value = static_cast<const float*>(getParameterValuePtr(port));
+    return value ? applySkew(port, 1, *value) : 0.0f;
+}
+
+void ZQ_View_MetaXY::setClamped(int32_t port, float value)
+{
+    const float clamped = std::clamp(value, minValues[port], maxValues[port]);
+    ParameterValueSet(port, &clamped);
+}
+
+bool ZQ_View_MetaXY::mouseDown(ZQ_Point point, int32_t modifiers)
+{
+    if (displayMode == grabFeedback)
+    {
+        const ZQ_Graphic* grab = getGraphic(2);
+        const float reach = (grab ? grab->getWidth() : 60.0f) * 0.5f;
+        const ZQ_Rect& b = getBounds();
+        const float dx = point.x - (b.x + b.w * 0.5f), dy = point.y - (b.y + b.h * 0.5f);
+        if (dx * dx + dy * dy > reach * reach) return true;
+    }
+    dragging = true;
+    pressPoint = mousePoint = point;
+    for (int32_t port = 0; port < portCount; ++port)
+        if (isConnected(port)) startValues[port] = positionValue(port);
+    if (displayMode == noDisplay) invertOdd = (modifiers & modifierAlt) != 0;
+    fineDrag = (modifiers & modifierShift) != 0;
+    redraw();
+    return true;
+}
+
+void ZQ_View_MetaXY::mouseDrag(ZQ_Point point, int32_t)
+{
+    if (displayMode == grabFeedback && !dragging) return;
+    mousePoint = point;
+    const float dx = point.x - pressPoint.x;
+    const float dy = pressPoint.y - point.y;
+    float gx = fineDrag ? fineStep(stepX) * dx : stepX * dx * 0.5f;
+    float gy = fineDrag ? fineStep(stepY) * dy : stepY * dy * 0.5f;
+    gx *= sensitivityX;
+    gy *= sensitivityY;
+    for (int32_t i = 0; i < groupSize; ++i)
+    {
+        const float sign = invertOdd && isOdd(i) ? -1.0f : 1.0f;
+        const struct
+        {
+            int32_t port;
+            float shift;
+            int32_t formatterPort;
+        } moves[2] = {{i, gx, 0}, {firstYPort + i, gy, firstYPort}};
+        for (const auto& move : moves)
+        {
+            if (!isConnected(move.port)) continue;
+            const float v = std::clamp(startValues[move.port] + sign * move.shift, minValues[move.port],
+                                       maxValues[move.port]);
+            ParameterValueSet(move.port, &v);
+            showStatus(getParamInfo(move.port), v, getPort(move.formatterPort)->valueToString);
+        }
+    }
+    redraw();
+}
+
+void ZQ_View_MetaXY::mouseUp(ZQ_Point point)
+{
+    mouseDrag(point, 0);
+    dragging = false;
+    redraw();
+}
+
+void ZQ_View_MetaXY::showStatus(const ZQ_ParameterInfo* parameter, float value, ZQ_ValueToStringObject* formatter)
+{
+    if (!parameter || !formatter || !viewMan) return;
+    ZQ_StatusInfo* status = viewMan->getStatusInfo(0);
+    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    status->module = bridge ? bridge->getModuleInfo(parameter->moduleID) : nullptr;
+    std::snprintf(status->parameterName, sizeof status->parameterName, "%s", parameter->name);
+    status->text[0] = '\0';
+    formatter->valueToString(dynamic_cast<ZQ_ValueToStringContext*>(viewMan), parameter, &value, status->text,
+                             sizeof status->text);
+    viewMan->setStatusInfoState(0, true);
+}
+
+void ZQ_View_MetaXY::mouseWheel(int32_t amount, int32_t modifiers)
+{
+    const float step = modifiers & modifierShift ? fineStep(stepY) : stepY;
+    for (int32_t i = 0; i < groupSize; ++i)
+    {
+        const int32_t port = firstYPort + i;
+        if (!isConnected(port)) continue;
+        startValues[port] = positionValue(port);
+        const float delta = float(amount) * step * (modifiers & modifierAlt && isOdd(i) ? -1.0f : 1.0f);
+        setClamped(port, startValues[port] + delta);
+    }
+    redraw();
+}
+
+void ZQ_View_MetaXY::mouseDoubleClick(ZQ_Point, int32_t)
+{
+    if (displayMode != 3)
+    {
+        bool yAtMaximum = false;
+        for (int32_t port = firstYPort; port < portCount; ++port)
+            if (isConnected(port) && startValues[port] == maxValues[port]) yAtMaximum = true;
+        for (int32_t port = 0; port < portCount; ++port)
+        {
+            const ZQ_ParameterInfo* parameter = getParamInfo(port);
+            if (!parameter) continue;
+            float target = parameter->defaultValue;
+            // The band's width toggles between full and none.
+            if (displayMode == panWidth && port >= firstYPort) target = yAtMaximum ? minValues[port] : maxValues[port];
+            startValues[port] = applySkew(port, 1, target);
+            ParameterValueSet(port, &startValues[port]);
+        }
+    }
+    redraw();
+}
+
+void ZQ_View_MetaXY::timer()
+{
+    if (displayMode != grabFeedback || dragging || feedbackFade >= 1.0f) return;
+    feedbackFade = std::min(1.0f, std::max(feedbackFade, 0.5f) + 0.08f);
+    redraw();
+}
+
+void ZQ_View_MetaXY::outputControl(FILE* file)
+{
+    ZQ_ViewControl::outputControl(file);
+    if (!file || displayMode == noDisplay) return;
+    const char* name = getName();
+    std::fprintf(file, "\nPROPERTY control='%s' name='displayMode' id='0' value='%d'", name, int(displayMode));
+    const struct
+    {
+        const char* key;
+        float value;
+    } lines[] = {{"displayLineWidth", displayLineWidth},   {"displayPaddingHigh", displayPaddingHigh},
+                 {"displayPaddingSides", displayPaddingSides}, {"controlSensitivityX", sensitivityX},
+                 {"controlSensitivityY", sensitivityY}};
+    for (const auto& line : lines)
+        std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='%f'", name, line.key, double(line.value));
+}
+
+void ZQ_View_MetaXY::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    const struct
+    {
+        const char* key;
+        float* field;
+    } floats[] = {{"displayLineWidth", &displayLineWidth},
+                  {"displayPaddingSides", &displayPaddingSides},
+                  {"displayPaddingHigh", &displayPaddingHigh},
+                  {"controlSensitivityX", &sensitivityX},
+                  {"controlSensitivityY", &sensitivityY}};
+    if (propertyName && value)
+    {
+        if (std::strcmp(propertyName, "displayMode") == 0) ZQ_STD::SScanf(value, "%d", &displayMode);
+        for (const auto& entry : floats)
+            if (std::strcmp(propertyName, entry.key) == 0) ZQ_STD::SScanf(value, "%f", entry.field);
+    }
+    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    redraw();
+}
+
+int ZQ_View_MetaXY::getProperties(ZQ_ViewProperty* properties)
+{
+    using P = ZQ_ViewProperty;
+    int n = 0;
+    properties[n++] = makeViewProperty("displayMode", P::typeInt, &displayMode, 0, 3, 0, 1);
+    properties[n++] = makeViewProperty("displayLineWidth", P::typeFloat, &displayLineWidth, 0.1f, 5, 0.1f, 0.01f);
+    properties[n++] = makeViewProperty("displayPaddingSides", P::typeFloat, &displayPaddingSides, 0, 50, 0, 0.1f);
+    properties[n++] = makeViewProperty("displayPaddingHigh", P::typeFloat, &displayPaddingHigh, 0, 50, 0, 0.1f);
+    properties[n++] = makeViewProperty("sensitivityX", P::typeFloat, &sensitivityX, 0.1f, 10, 1, 0.1f);
+    properties[n++] = makeViewProperty("sensitivityY", P::typeFloat, &sensitivityY, 0.1f, 10, 1, 0.1f);
+    return n;
+}
