@@ -328,7 +328,9 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
     case messageListControlsOfType:
     {
         const auto* query = static_cast<const ZQ_MenuTypeQuery*>(data);
-        if (isDisposed() || !query || std::strcmp(query->typeName, getControlType()) != 0) return;
+        // The root view has no type name.
+        const char* type = getControlType();
+        if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
         viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, tickedWhen(query->current == this),
                              this);
         return;

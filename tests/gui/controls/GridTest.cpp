@@ -3,6 +3,7 @@
 // usage and the attached rack's units.
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "support/EditorFixture.h"
 
@@ -361,4 +362,33 @@ TEST_F(GridTest, AttachmentsComeFromPropertiesAndTheEditMenuAndGoWithTheirContro
     EXPECT_EQ(grid->getClientRack(), nullptr);
     deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}}));
     EXPECT_TRUE(editor.getBridge().isModuleUsed("LFO1"));
+}
+
+TEST_F(GridTest, TheEditMenuOffersTheRacksAndLayeredPanesToAttach)
+{
+    ASSERT_NE(grid, nullptr);
+    const std::vector<EditMenuRow> rows = editMenuRows(editor.getViewMan(), *grid);
+    const auto submenu = [&rows](const std::string& text)
+    {
+        std::vector<const EditMenuRow*> items;
+        int32_t number = -1;
+        for (const EditMenuRow& row : rows)
+            if (row.text == text && (row.flags & ZQ_Menu::flagSubMenu)) number = row.value;
+        for (const EditMenuRow& row : rows)
+            if (number > 0 && !(row.flags & ZQ_Menu::flagSubMenu) && int32_t(row.flags & 0xFF) == number)
+                items.push_back(&row);
+        EXPECT_GT(number, 0) << text;
+        return items;
+    };
+    const std::vector<const EditMenuRow*> racks = submenu("Attach Rack");
+    ASSERT_EQ(racks.size(), 1u);
+    EXPECT_EQ(racks[0]->text, "rack");
+    EXPECT_EQ(racks[0]->value & 0xFFFF, 16);
+    EXPECT_EQ(racks[0]->userData, rack);
+    EXPECT_TRUE(racks[0]->flags & ZQ_Menu::flagChecked) << "the attached one";
+    // Containers of two layers or more; the rack's units are its layers.
+    const std::vector<const EditMenuRow*> panes = submenu("Attach Pane");
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_EQ(panes[0]->text, "rack");
+    EXPECT_FALSE(panes[0]->flags & ZQ_Menu::flagChecked);
 }

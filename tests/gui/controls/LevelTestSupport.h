@@ -3,6 +3,7 @@
 // makes them, a context that records what a control draws, and the drawn menu's entries.
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "support/EditorFixture.h"
 #include "support/MenuInput.h"
@@ -85,4 +86,35 @@ inline std::vector<std::string> nextMenuTexts(EditorFixture& editor, const std::
     editor.getWindows().whileWaiting = nullptr;
     EXPECT_TRUE(shown) << "no menu was shown";
     return texts;
+}
+
+// The entries a control's edit menu adds, built without showing it.
+struct EditMenuRow
+{
+    std::string text;
+    uint32_t flags;
+    int32_t value;
+    void* userData;
+};
+
+inline std::vector<EditMenuRow> editMenuRows(ZQ_ViewMan& viewMan, ZQ_ViewControl& control)
+{
+    viewMan.beginMenu(&control, {}, ZQ_ViewMan::editMenuType);
+    control.buildEditMenu({}, false);
+    std::vector<EditMenuRow> rows;
+    const ZQ_MenuEntry* entries = viewMan.getMenuEntries();
+    for (int32_t i = 1; entries && i <= viewMan.getMenuItemCount(); ++i)
+        rows.push_back({entries[i].text ? entries[i].text : "", entries[i].flags, entries[i].value,
+                        entries[i].userData});
+    viewMan.endMenu();
+    return rows;
+}
+
+// The rows after the one with that text.
+inline std::vector<EditMenuRow> rowsAfter(const std::vector<EditMenuRow>& rows, const std::string& text)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].text == text) return {rows.begin() + std::ptrdiff_t(i) + 1, rows.end()};
+    ADD_FAILURE() << text << " is not in the menu";
+    return {};
 }

@@ -345,10 +345,26 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
             EXPECT_NE(script.find("\nPROPERTY control='m' " + line), std::string::npos) << line;
     }
 
-    // The edit menu's entries flip one flag each.
+    // The edit menu's entries, checked while their flag is set, flip one flag each.
     EditorFixture editor;
-    ZQ_View_Meter* meter = openMeter(editor, "");
+    ZQ_View_Meter* meter = openMeter(editor, "PROPERTY control='m' name='Dimming' id='0' value='Yes'\n");
     ASSERT_NE(meter, nullptr);
+    const std::vector<EditMenuRow> all = editMenuRows(editor.getViewMan(), *meter);
+    ASSERT_GE(all.size(), 4u);
+    const std::vector<EditMenuRow> rows(all.end() - 4, all.end());
+    const struct
+    {
+        const char* text;
+        int32_t value;
+        uint32_t flags;
+    } entries[] = {{"vertical", 0x10005, 0x20000}, {"ModuleUpdate", 0x20005, 0x20000}, {"Dimming", 0x30005, 0x60000},
+                   {"RunningLight", 0x40005, 0x20000}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(rows[i].text, entries[i].text);
+        EXPECT_EQ(rows[i].value, entries[i].value) << entries[i].text;
+        EXPECT_EQ(rows[i].flags & 0xFF0000u, entries[i].flags) << entries[i].text;
+    }
     const auto choose = [meter](int32_t value)
     {
         ZQ_MenuEntry entry;
@@ -358,7 +374,7 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
     choose(0x10005);
     choose(0x30005);
     EXPECT_TRUE(meter->isVertical());
-    EXPECT_TRUE(meter->isDimming());
+    EXPECT_FALSE(meter->isDimming());
     EXPECT_FALSE(meter->isModuleUpdate());
     choose(0x20005);
     choose(0x40005);
