@@ -34,8 +34,8 @@ enum MenuFlag : int32_t
     menuDimming = 3,
     menuRunningLight = 4,
 };
-// Parameters a module update leaves alone: hidden, volatile and those not listed as targets.
-constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | 0x10000000u;
+// Parameters a module update leaves alone: hidden, volatile and internal ones.
+constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL;
 constexpr float fullScaleWithoutDivisor = 1.0f / 254.0f;
 
 bool same(const char* a, const char* b)
