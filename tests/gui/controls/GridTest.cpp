@@ -392,3 +392,46 @@ TEST_F(GridTest, TheEditMenuOffersTheRacksAndLayeredPanesToAttach)
     EXPECT_EQ(panes[0]->text, "rack");
     EXPECT_FALSE(panes[0]->flags & ZQ_Menu::flagChecked);
 }
+
+TEST_F(GridTest, ACellsGraphicFollowsItsStateAndTheSelection)
+{
+    ASSERT_NE(grid, nullptr);
+    deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}, {1, 0, "LFO2", 0}}));
+    RecordingGraphic on, selected, off;
+    struct Case
+    {
+        const char* what;
+        int32_t column;
+        bool lifted, withOff, select;
+        const RecordingGraphic* drawn;
+    } cases[] = {
+        {"active", 0, false, true, false, &on},
+        {"inactive", 1, false, true, false, &off},
+        {"inactive without an off graphic", 1, false, false, false, nullptr},
+        {"lifted without an off graphic", 1, true, false, false, &on},
+        {"lifted with an off graphic", 1, true, true, false, &off},
+        {"selected", 0, false, true, true, &selected},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        grid->setGraphic(&on, ZQ_View_Grid::graphicModule);
+        grid->setGraphic(&selected, ZQ_View_Grid::graphicModuleSelect);
+        grid->setGraphic(c.withOff ? &off : nullptr, ZQ_View_Grid::graphicModuleOff);
+        grid->selectCell(c.select ? grid->getStructure().cell(c.column, 0).name : nullptr);
+        for (RecordingGraphic* g : {&on, &selected, &off})
+            g->draws.clear();
+        RecordingContext context;
+        const ZQ_Rect box = grid->cellBox(c.column, 0);
+        grid->drawCell(&context, box, c.column, 0, c.lifted);
+        for (const RecordingGraphic* g : {&on, &selected, &off})
+            EXPECT_EQ(g->draws.size(), g == c.drawn ? 1u : 0u);
+        if (c.drawn)
+        {
+            EXPECT_EQ(c.drawn->draws[0].rect, box);
+        }
+    }
+    for (const int32_t slot : {ZQ_View_Grid::graphicModule, ZQ_View_Grid::graphicModuleSelect,
+                               ZQ_View_Grid::graphicModuleOff})
+        grid->setGraphic(nullptr, slot);
+}

@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Graphic.h"
 #include "support/EditorFixture.h"
 #include "support/MenuInput.h"
 #include "support/TestContext.h"
@@ -66,6 +67,30 @@ class RecordingContext : public TestContext
     std::vector<std::pair<ZQ_Point, ZQ_Point>> lines;
     std::vector<std::vector<ZQ_Point>> polylines;
     std::vector<std::string> texts;
+};
+
+// A graphic that records where and with which value it is drawn; with frames as children.
+class RecordingGraphic : public ZQ_Graphic
+{
+  public:
+    struct Draw
+    {
+        ZQ_Rect rect;
+        float value;
+    };
+    explicit RecordingGraphic(float width = 10, float height = 10, int32_t frames = 0) : ZQ_Graphic(nullptr, 0)
+    {
+        setWidth(width);
+        setHeight(height);
+        for (int32_t i = 0; i < frames; ++i)
+            add(new ZQ_Graphic(nullptr, 0));
+    }
+    void drawSimple(ZQ_Context&, const ZQ_Rect& rectangle, float value) override
+    {
+        draws.push_back({rectangle, value});
+    }
+
+    std::vector<Draw> draws;
 };
 
 // The texts of the top level of the next menu that open() shows; the menu then gets Escape.

@@ -384,3 +384,106 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
     EXPECT_TRUE(meter->isModuleUpdate());
     EXPECT_TRUE(meter->isRunningLight());
 }
+
+TEST(MeterTest, MeterGraphicsShowTheValueTheHandleAndTheSurroundCells)
+{
+    RecordingGraphic value;
+    RecordingGraphic handle(14, 7);
+    RecordingGraphic cells;
+    const ZQ_ParameterInfo record = meterRecord(0, 1);
+    const float quarter = 0.25f;
+    struct Case
+    {
+        const char* what;
+        bool vertical;
+        ZQ_Rect bounds;
+        ZQ_Rect handleAt;
+    } cases[] = {
+        {"horizontal", false, {0, 0, 102, 12}, {19.5f, 0, 24, 12}},
+        {"vertical", true, {0, 0, 14, 66}, {0, 44.25f, 14, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        value.draws.clear();
+        handle.draws.clear();
+        EditorFixture editor;
+        ZQ_View_Meter* meter = openMeter(editor, c.vertical ? "PROPERTY control='m' name='direction' id='0' "
+                                                              "value='vertical'\n"
+                                                            : "");
+        ASSERT_NE(meter, nullptr);
+        meter->setBounds(c.bounds);
+        meter->setGraphic(&value, ZQ_View_Meter::slotMeterValue);
+        meter->setGraphic(&handle, ZQ_View_Meter::slotMeterHandle);
+        meter->connectParameterPort(ZQ_View_Meter::portValue, &record);
+        meter->setParameterValue(ZQ_View_Meter::portValue, &quarter);
+        drawnFills(*meter);
+        ASSERT_EQ(value.draws.size(), 1u);
+        EXPECT_EQ(value.draws[0].rect, c.bounds);
+        EXPECT_EQ(value.draws[0].value, 0.25f);
+        ASSERT_EQ(handle.draws.size(), 1u);
+        EXPECT_EQ(handle.draws[0].rect, c.handleAt);
+        EXPECT_EQ(handle.draws[0].value, 0.25f);
+    }
+
+    // A running light's graphic is on or off, and nothing else is drawn.
+    EditorFixture editor(EditorFixture::Product::Kinds);
+    ZQ_View_Meter* light = openMeter(editor, "PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
+                                             "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
+                                             "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n");
+    ASSERT_NE(light, nullptr);
+    light->setGraphic(&value, ZQ_View_Meter::slotMeterValue);
+    light->connectParameterPort(ZQ_View_Meter::portValue, &record);
+    for (const float at : {0.4f, 0.6f})
+    {
+        value.draws.clear();
+        light->setParameterValue(ZQ_View_Meter::portValue, &at);
+        EXPECT_EQ(drawnFills(*light).size(), 1u) << "the background alone";
+        ASSERT_EQ(value.draws.size(), 1u);
+        EXPECT_EQ(value.draws[0].value, at > 0.5f ? 1.0f : 0.0f);
+    }
+
+    // Surround cells: eight columns of two, the upper one by the high half of each level byte.
+    editor.close();
+    editor.writeScript(meterScript("PARAMETER control='m' port='SurroundVU' module='Kinds' parameter='KeyPrs'\n"));
+    editor.open();
+    auto* surround = dynamic_cast<ZQ_View_Meter*>(editor.findControl("m"));
+    ASSERT_NE(surround, nullptr);
+    surround->setGraphic(&cells, ZQ_View_Meter::slotMeterValue);
+    const ZQ_MultiMeterRecord levels{{0xF0, 0x0F, 0x88, 0x00, 0x31, 0xFF, 0x7E, 0x00}, 0};
+    writeEngineData(editor, "Kinds", "KeyPrs", &levels, sizeof levels);
+    editor.tick();
+    cells.draws.clear();
+    drawnFills(*surround);
+    ASSERT_EQ(cells.draws.size(), 16u);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells.draws[size_t(2 * i)].rect, (ZQ_Rect{float(13 * i), 0, 13, 6}));
+        EXPECT_EQ(cells.draws[size_t(2 * i + 1)].rect, (ZQ_Rect{float(13 * i), 6, 13, 6}));
+        EXPECT_FLOAT_EQ(cells.draws[size_t(2 * i)].value, float(levels.levels[i] >> 4) / 15.0f);
+        EXPECT_FLOAT_EQ(cells.draws[size_t(2 * i + 1)].value, float(levels.levels[i] & 15) / 15.0f);
+    }
+}
+
+TEST(MeterTest, AFrameStripMeterRedrawsOnlyWhenTheShownFrameChanges)
+{
+    RecordingGraphic strip(10, 10, 11);
+    EditorFixture editor;
+    ZQ_View_Meter* meter =
+        openMeter(editor, "PARAMETER control='m' port='Meter Value' module='PCore' parameter='SLite'\n");
+    ASSERT_NE(meter, nullptr);
+    meter->setGraphic(&strip, ZQ_View_Meter::slotMeterValue);
+    struct Step
+    {
+        float value;
+        bool redrawn;
+    } steps[] = {{0.04f, false}, {0.06f, true}, {0.1f, false}, {0.5f, true}};
+    for (const Step& s : steps)
+    {
+        writeEngineMeter(editor, "PCore", "SLite", s.value);
+        const int32_t before = meter->getRedrawCount();
+        editor.tick();
+        EXPECT_EQ(meter->getRedrawCount() > before, s.redrawn) << s.value;
+    }
+}

@@ -110,3 +110,22 @@ TEST(ValueDisplayTest, WhatIsDrawnWithoutAParameterAndWithAValueGraphic)
     display->draw(&withText);
     EXPECT_EQ(withText.texts, std::vector<std::string>{"3"});
 }
+
+TEST(ValueDisplayTest, TheValueGraphicShowsTheValueWithinTheRange)
+{
+    RecordingGraphic dial;
+    EditorFixture editor;
+    ZQ_View_ValueDisplay* display =
+        openDisplay(editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n");
+    ASSERT_NE(display, nullptr);
+    display->setGraphic(&dial, ZQ_View_ValueDisplay::slotDisplayValue);
+    editor.setValue("ZOF2", "DyAt1", 7.5f);
+    editor.tick();
+    dial.draws.clear(); // the tick's repaint drew it too
+    RecordingContext context;
+    display->draw(&context);
+    ASSERT_EQ(dial.draws.size(), 1u);
+    EXPECT_EQ(dial.draws[0].rect, (ZQ_Rect{10, 10, 64, 12}));
+    EXPECT_FLOAT_EQ(dial.draws[0].value, 0.75f) << "7.5 of 0 to 10";
+    EXPECT_TRUE(context.texts.empty());
+}
