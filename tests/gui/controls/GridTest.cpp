@@ -337,13 +337,7 @@ TEST_F(GridTest, AttachmentsComeFromPropertiesAndTheEditMenuAndGoWithTheirContro
               "WOOOPS... grid wants clientpane nowhere, but it doesn't exist...\n");
     EXPECT_EQ(grid->getClientPane(), nullptr);
 
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    grid->outputProperties(file);
-    std::fclose(file);
-    const std::string written(text, size);
-    std::free(text);
+    const std::string written = writtenText([this](FILE* file) { grid->outputProperties(file); });
     EXPECT_NE(written.find("\nPROPERTY control='grid' name='clientRack' id='1' value='rack'"), std::string::npos);
     EXPECT_EQ(written.find("clientPane"), std::string::npos);
 

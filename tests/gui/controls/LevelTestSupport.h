@@ -12,10 +12,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+// What a writer puts into a script file, as text.
+inline std::string writtenText(const std::function<void(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    write(file);
+    std::fclose(file);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
 
 // The render writes meters into its module's parameter block; the editor only reads them.
 inline void writeEngineMeter(EditorFixture& editor, const char* module, const char* key, float value)

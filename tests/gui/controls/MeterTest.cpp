@@ -53,18 +53,6 @@ std::vector<RecordingContext::Fill> drawnFills(ZQ_ViewControl& control)
     return context.fills;
 }
 
-std::string written(ZQ_ViewControl& control)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    control.outputControl(file);
-    std::fclose(file);
-    std::string result(text, size);
-    std::free(text);
-    return result;
-}
-
 const char* const levelsPort = "PARAMETER control='m' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
 } // namespace
 
@@ -340,7 +328,7 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
         EXPECT_EQ(meter->isModuleUpdate(), c.moduleUpdate);
         EXPECT_EQ(meter->isDimming(), c.dimming);
         EXPECT_EQ(meter->isRunningLight(), c.runningLight);
-        const std::string script = written(*meter);
+        const std::string script = writtenText([meter](FILE* file) { meter->outputControl(file); });
         for (const std::string& line : c.lines)
             EXPECT_NE(script.find("\nPROPERTY control='m' " + line), std::string::npos) << line;
     }
