@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -428,4 +427,35 @@ TEST_F(GridTest, ACellsGraphicFollowsItsStateAndTheSelection)
     for (const int32_t slot : {ZQ_View_Grid::graphicModule, ZQ_View_Grid::graphicModuleSelect,
                                ZQ_View_Grid::graphicModuleOff})
         grid->setGraphic(nullptr, slot);
+}
+
+TEST_F(GridTest, AOneColumnDragPreviewsTheMoveAndLiftsThePressedCell)
+{
+    ASSERT_NE(grid, nullptr);
+    deliver(makeStructure(1, 6,
+                          {{0, 0, "LFO1", active}, {0, 1, "LFO2", active}, {0, 2, "LFO3", active},
+                           {0, 3, "LFO4", active}, {0, 4, "MSEG1", active}, {0, 5, "MSEG2", active}}));
+    RecordingGraphic module;
+    grid->setGraphic(&module, ZQ_View_Grid::graphicModule);
+    const ZQ_Point from = centreOf(0, 1);
+    const ZQ_Point to = centreOf(0, 4);
+    editor.press(from.x, from.y);
+    editor.drag(to.x, to.y);
+    EXPECT_EQ(grid->getHoverCell(), (ZQ_View_Grid::Place{0, 4}));
+    module.draws.clear();
+    RecordingContext context;
+    grid->draw(&context);
+    std::vector<ZQ_Rect> expected;
+    for (const int32_t shownRow : {0, 1, 2, 3, 5}) // rows 2 to 4 one up, row 1 lifted
+        expected.push_back(grid->cellBox(0, shownRow));
+    const float cellHeight = 160.0f / 6.0f;
+    expected.push_back({3, to.y - cellHeight / 2 + 1, 294, cellHeight - 2});
+    ASSERT_EQ(module.draws.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(module.draws[i].rect.y, expected[i].y) << i;
+        EXPECT_EQ(module.draws[i].rect.h, expected[i].h) << i;
+    }
+    editor.release(to.x, to.y);
+    grid->setGraphic(nullptr, ZQ_View_Grid::graphicModule);
 }
