@@ -257,7 +257,13 @@ TEST_F(GridTest, AltPressAndDoubleClickSwitchAModule)
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}, {1, 1, "LFO2", 0}}));
     const ZQ_Point first = centreOf(0, 0);
-    editor.click(first.x, first.y, 8);
+    // Shift or Control alone do nothing; Alt with them still switches.
+    editor.click(first.x, first.y, 1);
+    editor.advanceClock(1000);
+    EXPECT_EQ(engine().cell(0, 0).flags, active);
+    EXPECT_FALSE(grid->getPressedCell().isSet());
+    EXPECT_STREQ(grid->getSelectedName(), "");
+    editor.click(first.x, first.y, 8 | 4);
     EXPECT_EQ(engine().cell(0, 0).flags, 0u);
     EXPECT_FALSE(unitShown("LFO1"));
     editor.advanceClock(1000);
