@@ -1,8 +1,8 @@
 // A module grid edits the arrangement kept in its grid-structure parameter: drags move and swap
 // modules, menus set inputs and place parked ones, and every structure sets the engine's module
 // usage and the attached rack's units.
-#include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/ZQ_View_Grid.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "support/EditorFixture.h"
@@ -36,8 +36,8 @@ std::string gridScript()
 {
     std::string script = "CONTROL type='Rack' name='rack' bounds='400 0 100 300' parent='root'\n";
     for (int32_t i = 0; i < int32_t(std::size(moduleNames)); ++i)
-        script += "PROPERTY control='rack' name='layer' id='" + std::to_string(i) + "' value='" + moduleNames[i] +
-                  "'\n";
+        script += "PROPERTY control='rack' name='layer' id='" + std::to_string(i) + "' value='" +
+                  moduleNames[i] + "'\n";
     return script + "CONTROL type='Grid' name='grid' bounds='0 0 300 160' parent='root'\n"
                     "PARAMETER control='grid' port='Grid Structure' module='Kinds' parameter='Grid'\n"
                     "PROPERTY control='grid' name='clientRack' id='1' value='rack'\n";
@@ -120,7 +120,8 @@ class GridTest : public testing::Test
 TEST_F(GridTest, DraggingSwapsTwoCellsAndASameModuleTakesItsNewColumnsInput)
 {
     ASSERT_NE(grid, nullptr);
-    deliver(makeStructure(3, 4, {{0, 0, "LFO1", active | same | inputFrom(0)}, {1, 2, "LFO2", active | inputFrom(1)}}));
+    deliver(makeStructure(
+        3, 4, {{0, 0, "LFO1", active | same | inputFrom(0)}, {1, 2, "LFO2", active | inputFrom(1)}}));
     dragCell(0, 0, 1, 2);
     EXPECT_EQ(nameAt(1, 2), "LFO1");
     EXPECT_EQ(engine().cell(1, 2).flags, active | same | inputFrom(1));
@@ -147,8 +148,12 @@ TEST_F(GridTest, InOneColumnAMovedModuleShiftsTheRowsBetween)
     for (const Case& c : cases)
     {
         deliver(makeStructure(1, 6,
-                              {{0, 0, "LFO1", active}, {0, 1, "LFO2", active}, {0, 2, "LFO3", active},
-                               {0, 3, "LFO4", active}, {0, 4, "MSEG1", active}, {0, 5, "MSEG2", active}}));
+                              {{0, 0, "LFO1", active},
+                               {0, 1, "LFO2", active},
+                               {0, 2, "LFO3", active},
+                               {0, 3, "LFO4", active},
+                               {0, 4, "MSEG1", active},
+                               {0, 5, "MSEG2", active}}));
         editor.advanceClock(1000);
         dragCell(0, c.from, 0, c.to);
         std::vector<std::string> order;
@@ -162,8 +167,11 @@ TEST_F(GridTest, AParkedModulePlacedFromTheEmptyCellsMenuIsActiveAndSelected)
 {
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(3, 4,
-                          {{0, 0, "LFO1", active}, {2, 3, "LFO3", parked}, {1, 3, "MSEG2", parked | inputFrom(0)},
-                           {0, 3, "Nope", parked}, {2, 2, "LFO4", parked}}));
+                          {{0, 0, "LFO1", active},
+                           {2, 3, "LFO3", parked},
+                           {1, 3, "MSEG2", parked | inputFrom(0)},
+                           {0, 3, "Nope", parked},
+                           {2, 2, "LFO4", parked}}));
     // The parked modules with a module of that name, by module order.
     std::vector<std::string> expected = {"LFO3", "MSEG2", "LFO4"};
     std::sort(expected.begin(), expected.end(),
@@ -192,7 +200,8 @@ TEST_F(GridTest, AParkedModulePlacedFromTheEmptyCellsMenuIsActiveAndSelected)
 TEST_F(GridTest, TheCellMenuOffersInputsSideChainsAndRemoveUnlessTheModuleIsFixed)
 {
     ASSERT_NE(grid, nullptr);
-    deliver(makeStructure(2, 2, {{0, 0, "LFO1", active | fixed | inputFrom(0)}, {1, 0, "LFO2", active | sideChain}}));
+    deliver(makeStructure(
+        2, 2, {{0, 0, "LFO1", active | fixed | inputFrom(0)}, {1, 0, "LFO2", active | sideChain}}));
     const ZQ_Point fixedCell = centreOf(0, 0);
     EXPECT_EQ(nextMenuTexts(editor, [&] { editor.click(fixedCell.x, fixedCell.y, 2); }),
               (std::vector<std::string>{"Input 1", "Input 2", "same", "-", "active"}));
@@ -278,8 +287,12 @@ TEST_F(GridTest, TwoColumnsHideAndMarkUnusedEveryModuleBeyondThem)
 {
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(2, 2,
-                          {{0, 0, "LFO1", active}, {1, 0, "LFO2", active}, {2, 0, "LFO3", active},
-                           {3, 1, "LFO4", 0}, {0, 1, "MSEG1", 0}, {3, 3, "MSEG2", active}}));
+                          {{0, 0, "LFO1", active},
+                           {1, 0, "LFO2", active},
+                           {2, 0, "LFO3", active},
+                           {3, 1, "LFO4", 0},
+                           {0, 1, "MSEG1", 0},
+                           {3, 3, "MSEG2", active}}));
     struct Expected
     {
         const char* name;
@@ -304,8 +317,10 @@ TEST_F(GridTest, StructuresWithoutTheMagicOrOutsideTheGridAreRefused)
         const char* what;
         int32_t magic, columns, rows;
     } cases[] = {
-        {"a bad magic", 0x44495247, 3, 4}, {"no columns", ZQ_GridStructure::magicWord, 0, 4},
-        {"five columns", ZQ_GridStructure::magicWord, 5, 4}, {"no rows", ZQ_GridStructure::magicWord, 3, 0},
+        {"a bad magic", 0x44495247, 3, 4},
+        {"no columns", ZQ_GridStructure::magicWord, 0, 4},
+        {"five columns", ZQ_GridStructure::magicWord, 5, 4},
+        {"no rows", ZQ_GridStructure::magicWord, 3, 0},
         {"17 rows", ZQ_GridStructure::magicWord, 3, 17},
     };
     for (const Case& c : cases)
@@ -343,7 +358,8 @@ TEST_F(GridTest, AttachmentsComeFromPropertiesAndTheEditMenuAndGoWithTheirContro
     EXPECT_EQ(grid->getClientPane(), nullptr);
 
     const std::string written = writtenText([this](FILE* file) { grid->outputProperties(file); });
-    EXPECT_NE(written.find("\nPROPERTY control='grid' name='clientRack' id='1' value='rack'"), std::string::npos);
+    EXPECT_NE(written.find("\nPROPERTY control='grid' name='clientRack' id='1' value='rack'"),
+              std::string::npos);
     EXPECT_EQ(written.find("clientPane"), std::string::npos);
 
     ZQ_MenuEntry detach;
@@ -430,8 +446,8 @@ TEST_F(GridTest, ACellsGraphicFollowsItsStateAndTheSelection)
             EXPECT_EQ(c.drawn->draws[0].rect, box);
         }
     }
-    for (const int32_t slot : {ZQ_View_Grid::graphicModule, ZQ_View_Grid::graphicModuleSelect,
-                               ZQ_View_Grid::graphicModuleOff})
+    for (const int32_t slot :
+         {ZQ_View_Grid::graphicModule, ZQ_View_Grid::graphicModuleSelect, ZQ_View_Grid::graphicModuleOff})
         grid->setGraphic(nullptr, slot);
 }
 
@@ -439,8 +455,12 @@ TEST_F(GridTest, AOneColumnDragPreviewsTheMoveAndLiftsThePressedCell)
 {
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(1, 6,
-                          {{0, 0, "LFO1", active}, {0, 1, "LFO2", active}, {0, 2, "LFO3", active},
-                           {0, 3, "LFO4", active}, {0, 4, "MSEG1", active}, {0, 5, "MSEG2", active}}));
+                          {{0, 0, "LFO1", active},
+                           {0, 1, "LFO2", active},
+                           {0, 2, "LFO3", active},
+                           {0, 3, "LFO4", active},
+                           {0, 4, "MSEG1", active},
+                           {0, 5, "MSEG2", active}}));
     RecordingGraphic module;
     grid->setGraphic(&module, ZQ_View_Grid::graphicModule);
     const ZQ_Point from = centreOf(0, 1);

@@ -48,16 +48,18 @@ TEST(HotspotTest, APressWritesTheImageMapOfEveryHotspotWhicheverPaneItLiesIn)
 
     ASSERT_EQ(linesWith(lines, "DIV.image_map {").size(), 1u);
     // The parent's size, and the hotspot's name where the parent shows no graphic.
-    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find("width:200px; height:100px; background:url(delay.jpg)"),
-              std::string::npos);
+    EXPECT_NE(
+        linesWith(lines, "DIV.image_map {")[0].find("width:200px; height:100px; background:url(delay.jpg)"),
+        std::string::npos);
     EXPECT_EQ(linesWith(lines, "a.HotSpot {").size(), 1u);
-    EXPECT_EQ(linesWith(lines, "#hotspot_"),
-              (std::vector<std::string>{"#hotspot_delay { display:block; left: 10px; top: 20px; width: 24px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
-                                        "#hotspot_feedback { display:block; left: 60px; top: 20px; width: 30px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
-                                        "#hotspot_mix { display:block; left: 30px; top: 40px; width: 24px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}"}));
+    EXPECT_EQ(
+        linesWith(lines, "#hotspot_"),
+        (std::vector<std::string>{"#hotspot_delay { display:block; left: 10px; top: 20px; width: 24px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
+                                  "#hotspot_feedback { display:block; left: 60px; top: 20px; width: 30px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
+                                  "#hotspot_mix { display:block; left: 30px; top: 40px; width: 24px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}"}));
     const std::vector<std::string> links = linesWith(lines, "<DIV id=\"hotspot_");
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[2], "\t<DIV id=\"hotspot_mix\"><a class=\"HotSpot\" "
@@ -92,7 +94,7 @@ TEST(HotspotTest, AHotspotWithoutAParentWritesOnlyItsOwnFrame)
     const std::vector<std::string> lines = logLines(capturedLog());
     EXPECT_TRUE(linesWith(lines, "#hotspot_").empty());
     ASSERT_EQ(linesWith(lines, "DIV.image_map {").size(), 1u);
-    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find(std::string("width:40px; height:30px; background:url(") +
-                                                          loose.getName() + ".jpg)"),
+    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find(
+                  std::string("width:40px; height:30px; background:url(") + loose.getName() + ".jpg)"),
               std::string::npos);
 }

@@ -93,7 +93,8 @@ class RecordingGraphic : public ZQ_Graphic
         ZQ_Rect rect;
         float value;
     };
-    explicit RecordingGraphic(float width = 10, float height = 10, int32_t frames = 0) : ZQ_Graphic(nullptr, 0)
+    explicit RecordingGraphic(float width = 10, float height = 10, int32_t frames = 0)
+        : ZQ_Graphic(nullptr, 0)
     {
         setWidth(width);
         setHeight(height);

@@ -1,7 +1,7 @@
 // A meter polls the engine's levels on the editor's timer and draws a bar from zero, a light of a
 // running-light chain or the lines of a multi-meter record.
-#include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
@@ -117,7 +117,7 @@ TEST(MeterTest, ARunningLightIsLitInsideItsWindowAndItsCloneIsTheNextLight)
         bool dimming;
         float alpha; // of the light; 0 for none
     } cases[] = {
-        {0.45f, false, 0}, {0.5f, false, 1}, {0.6f, false, 1},    {0.74f, false, 1}, {0.75f, false, 0},
+        {0.45f, false, 0}, {0.5f, false, 1},   {0.6f, false, 1},     {0.74f, false, 1}, {0.75f, false, 0},
         {0.5f, true, 1},   {0.6f, true, 0.6f}, {0.74f, true, 0.04f}, {0.8f, true, 0},
     };
     const ZQ_ParameterInfo record = meterRecord(0, 1);
@@ -125,10 +125,11 @@ TEST(MeterTest, ARunningLightIsLitInsideItsWindowAndItsCloneIsTheNextLight)
     {
         SCOPED_TRACE(std::to_string(c.value) + (c.dimming ? " dimming" : ""));
         EditorFixture editor;
-        ZQ_View_Meter* light = openMeter(editor, std::string("PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
-                                                             "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
-                                                             "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n") +
-                                                     (c.dimming ? "PROPERTY control='m' name='Dimming' id='0' value='No'\n" : ""));
+        ZQ_View_Meter* light = openMeter(
+            editor, std::string("PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
+                                "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
+                                "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n") +
+                        (c.dimming ? "PROPERTY control='m' name='Dimming' id='0' value='No'\n" : ""));
         ASSERT_NE(light, nullptr);
         light->connectParameterPort(ZQ_View_Meter::portValue, &record);
         light->setParameterValue(ZQ_View_Meter::portValue, &c.value);
@@ -189,7 +190,8 @@ TEST(MeterTest, ARunningLightRedrawsWhenItsLightChanges)
             const int32_t before = light->getRedrawCount();
             editor.tick();
             EXPECT_EQ(light->getMeterValue(), c.values[i]);
-            EXPECT_EQ(light->getRedrawCount() > before, c.redrawn[i]) << c.values[i] << (c.dimming ? " dimming" : "");
+            EXPECT_EQ(light->getRedrawCount() > before, c.redrawn[i])
+                << c.values[i] << (c.dimming ? " dimming" : "");
         }
     }
 }
@@ -260,7 +262,8 @@ TEST(MeterTest, AMissingRecordEndsTheTickForBothRecordPorts)
         meter.connectParameterPort(port, &levels);
         startLogCapture();
         meter.timer();
-        EXPECT_NE(capturedLog().find("ZQ_MultiMeterRecord* mr = (ZQ_MultiMeterRecord*) is NULL"), std::string::npos);
+        EXPECT_NE(capturedLog().find("ZQ_MultiMeterRecord* mr = (ZQ_MultiMeterRecord*) is NULL"),
+                  std::string::npos);
         EXPECT_EQ(meter.getMeterValue(), 0.0f) << "the meter value waits for the next tick";
     }
 }
@@ -272,9 +275,10 @@ TEST(MeterTest, AModuleUpdateMeterPushesItsModulesValuesToTheirControls)
         EditorFixture editor(EditorFixture::Product::Kinds);
         ZQ_View_Meter* meter = openMeter(
             editor,
-            std::string("PARAMETER control='m' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
-                        "CONTROL type='ValueDisplay' name='amount' bounds='0 20 64 12' parent='root'\n"
-                        "PARAMETER control='amount' port='meter / parameter' module='Kinds' parameter='Amt'\n") +
+            std::string(
+                "PARAMETER control='m' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
+                "CONTROL type='ValueDisplay' name='amount' bounds='0 20 64 12' parent='root'\n"
+                "PARAMETER control='amount' port='meter / parameter' module='Kinds' parameter='Amt'\n") +
                 (moduleUpdate ? "PROPERTY control='m' name='ModuleUpdate' id='0' value='Yes'\n" : ""));
         ASSERT_NE(meter, nullptr);
         ZQ_ViewControl* amount = editor.findControl("amount");
@@ -303,17 +307,27 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
         std::vector<std::string> lines;
     } cases[] = {
         {"", false, false, false, false, {"name='direction' id='0' value='horizontal'"}},
-        {"PROPERTY control='m' name='direction' id='0' value='vertical'\n", true, false, false, false,
+        {"PROPERTY control='m' name='direction' id='0' value='vertical'\n",
+         true,
+         false,
+         false,
+         false,
          {"name='direction' id='0' value='vertical'"}},
         {"PROPERTY control='m' name='direction' id='0' value='Vertical'\n", false, false, false, false, {}},
         {"PROPERTY control='m' name='ModuleUpdate' id='0' value='No'\n"
          "PROPERTY control='m' name='Dimming' id='0' value=''\n",
-         false, true, true, false,
+         false,
+         true,
+         true,
+         false,
          {"name='ModuleUpdate' id='0' value='Yes'", "name='Dimming' id='0' value='Yes'"}},
         {"PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
          "PROPERTY control='m' name='runningStep' id='0' value='0.25'\n"
          "PROPERTY control='m' name='runningRange' id='0' value='0.5'\n",
-         false, false, false, true,
+         false,
+         false,
+         false,
+         true,
          {"name='RunningLight' id='0' value='Yes'", "name='runningStep' id='0' value='0.25'",
           "name='runningRange' id='0' value='0.50'"}},
     };
@@ -344,7 +358,9 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
         const char* text;
         int32_t value;
         uint32_t flags;
-    } entries[] = {{"vertical", 0x10005, 0x20000}, {"ModuleUpdate", 0x20005, 0x20000}, {"Dimming", 0x30005, 0x60000},
+    } entries[] = {{"vertical", 0x10005, 0x20000},
+                   {"ModuleUpdate", 0x20005, 0x20000},
+                   {"Dimming", 0x30005, 0x60000},
                    {"RunningLight", 0x40005, 0x20000}};
     for (size_t i = 0; i < 4; ++i)
     {
@@ -415,9 +431,10 @@ TEST(MeterTest, MeterGraphicsShowTheValueTheHandleAndTheSurroundCells)
 
     // A running light's graphic is on or off, and nothing else is drawn.
     EditorFixture editor(EditorFixture::Product::Kinds);
-    ZQ_View_Meter* light = openMeter(editor, "PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
-                                             "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
-                                             "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n");
+    ZQ_View_Meter* light =
+        openMeter(editor, "PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
+                          "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
+                          "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n");
     ASSERT_NE(light, nullptr);
     light->setGraphic(&value, ZQ_View_Meter::slotMeterValue);
     light->connectParameterPort(ZQ_View_Meter::portValue, &record);
@@ -432,7 +449,8 @@ TEST(MeterTest, MeterGraphicsShowTheValueTheHandleAndTheSurroundCells)
 
     // Surround cells: eight columns of two, the upper one by the high half of each level byte.
     editor.close();
-    editor.writeScript(meterScript("PARAMETER control='m' port='SurroundVU' module='Kinds' parameter='KeyPrs'\n"));
+    editor.writeScript(
+        meterScript("PARAMETER control='m' port='SurroundVU' module='Kinds' parameter='KeyPrs'\n"));
     editor.open();
     auto* surround = dynamic_cast<ZQ_View_Meter*>(editor.findControl("m"));
     ASSERT_NE(surround, nullptr);
