@@ -84,6 +84,20 @@ TEST(HotspotTest, APressWritesTheImageMapOfEveryHotspotWhicheverPaneItLiesIn)
     EXPECT_EQ(order, "rrrsllldttt");
 }
 
+TEST(HotspotTest, TheMapShowsTheParentsPictureWhenItHasOne)
+{
+    EditorFixture editor;
+    editor.writeImage("Panes/effectview.png", 8, 8, 0xFF203040u);
+    editor.writeScript(std::string(panesScript) +
+                       "PROPERTY control='Lower' name='graphics' id='0' value='effectview'\n");
+    editor.open();
+    startLogCapture();
+    editor.click(40, 150); // "mix" in the lower pane
+    const std::vector<std::string> maps = linesWith(logLines(capturedLog()), "DIV.image_map {");
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_NE(maps[0].find("width:200px; height:100px; background:url(effectview.jpg)"), std::string::npos);
+}
+
 TEST(HotspotTest, AHotspotWithoutAParentWritesOnlyItsOwnFrame)
 {
     EditorFixture editor;
