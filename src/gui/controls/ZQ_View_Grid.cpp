@@ -24,9 +24,9 @@ namespace
 constexpr char typeName[] = "Grid";
 constexpr int32_t structureTypes[] = {ZQ_PARAM_BINARY | 5 << 8};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Grid Structure", 1, structureTypes}};
-constexpr char colourNames[12][32] = {"Background", "Border",       "Dot",         "Line",
-                                      "Text",       "Moduleback",   "Moduleborder", "Moduleshade",
-                                      "ModuleSelect", "TextSelect", "TextOff",     "ModulebackOff"};
+constexpr char colourNames[12][32] = {"Background",   "Border",     "Dot",          "Line",
+                                      "Text",         "Moduleback", "Moduleborder", "Moduleshade",
+                                      "ModuleSelect", "TextSelect", "TextOff",      "ModulebackOff"};
 constexpr char graphicNames[4][32] = {"Background", "ModuleBG", "ModuleBGSelect", "ModuleBGOff"};
 
 constexpr int32_t controlSpecific = 5;
@@ -132,8 +132,8 @@ void ZQ_View_Grid::setParameterValue(int32_t port, const void* value)
     }
     int32_t header[3];
     std::memcpy(header, value, sizeof header);
-    if (header[0] != ZQ_GridStructure::magicWord || header[1] < 1 || header[1] > ZQ_GridStructure::maxColumns ||
-        header[2] < 1 || header[2] > ZQ_GridStructure::maxRows)
+    if (header[0] != ZQ_GridStructure::magicWord || header[1] < 1 ||
+        header[1] > ZQ_GridStructure::maxColumns || header[2] < 1 || header[2] > ZQ_GridStructure::maxRows)
     {
         std::printf("ZQ_View_Grid::setParameterValue encountered non-Grid parameter structure\n");
         return;
@@ -331,7 +331,8 @@ bool ZQ_View_Grid::showCellMenu(ZQ_Point point, ZQ_GridCell& cell)
         viewMan->addMenuItem(0, code(index, controlSpecific), text, nullptr,
                              checkedWhen(checked) | ZQ_Menu::flagCopiedText, &cell);
     };
-    const auto separator = [this] { viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr); };
+    const auto separator = [this]
+    { viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr); };
     char text[32];
     const bool sameColumn = cell.has(ZQ_GridCell::sameColumn);
     for (int32_t i = 0; i < columns; ++i)
@@ -403,11 +404,14 @@ bool ZQ_View_Grid::applyCellCommand(int32_t n, ZQ_GridCell& cell)
 {
     const int32_t column = int32_t(&cell - structure.cells) % ZQ_GridStructure::maxColumns;
     if (n >= 0 && n < columns)
-        cell.flags = (cell.flags & ~(ZQ_GridCell::inputs | ZQ_GridCell::sameColumn)) | ZQ_GridCell::inputFromColumn << n;
+        cell.flags = (cell.flags & ~(ZQ_GridCell::inputs | ZQ_GridCell::sameColumn)) |
+                     ZQ_GridCell::inputFromColumn << n;
     else if (n == columns)
-        cell.flags = (cell.flags & ~ZQ_GridCell::inputs) | ZQ_GridCell::sameColumn | ZQ_GridCell::inputFromColumn << column;
+        cell.flags = (cell.flags & ~ZQ_GridCell::inputs) | ZQ_GridCell::sameColumn |
+                     ZQ_GridCell::inputFromColumn << column;
     else if (n >= commandSideChain && n <= commandLastSideChain)
-        cell.flags = (cell.flags & ~ZQ_GridCell::sideChains) | ZQ_GridCell::sideChainFromColumn << (n - commandSideChain);
+        cell.flags = (cell.flags & ~ZQ_GridCell::sideChains) | ZQ_GridCell::sideChainFromColumn
+                                                                   << (n - commandSideChain);
     else if (n == commandRemove)
         cell.flags = (cell.flags & ~ZQ_GridCell::active) | ZQ_GridCell::parked;
     else if (n == commandActive)
@@ -452,11 +456,13 @@ void ZQ_View_Grid::setProperty(const char* propertyName, int32_t propertyId, con
     ZQ_FontControl::setProperty(propertyName, propertyId, value);
     const bool forRack = same(propertyName, "clientRack");
     if (!forRack && !same(propertyName, "clientPane")) return;
-    auto* found = value && viewMan ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value))
-                                   : nullptr;
+    auto* found = value && viewMan
+                      ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value))
+                      : nullptr;
     if (!found)
     {
-        std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), value ? value : "");
+        std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(),
+                    value ? value : "");
         return;
     }
     (forRack ? clientRack : clientPane) = found;
@@ -616,8 +622,8 @@ void ZQ_View_Grid::drawWires(ZQ_Context* context)
                 if (cell.has(ZQ_GridCell::sideChainFromColumn << from))
                 {
                     const float side = from < column ? -0.25f : 0.25f;
-                    drawWire(context, {centre(float(column) + side), top}, {centre(float(from)), bottomOf(source)},
-                             false);
+                    drawWire(context, {centre(float(column) + side), top},
+                             {centre(float(from)), bottomOf(source)}, false);
                 }
             }
         }
@@ -640,8 +646,9 @@ void ZQ_View_Grid::drawWire(ZQ_Context* context, ZQ_Point top, ZQ_Point source, 
         const float t = float(i) / float(steps);
         const float t2 = t * t;
         const float t3 = t2 * t;
-        points.push_back({top.x + (source.x - top.x) * (3.0f * t2 - 2.0f * t3),
-                          top.y + t * (dy - reach) * 0.5f + t2 * 3.0f * (dy + reach) * 0.5f + t3 * (-dy - reach)});
+        points.push_back(
+            {top.x + (source.x - top.x) * (3.0f * t2 - 2.0f * t3),
+             top.y + t * (dy - reach) * 0.5f + t2 * 3.0f * (dy + reach) * 0.5f + t3 * (-dy - reach)});
     }
     context->strokePolyline(points.data(), int32_t(points.size()), 1.0f, false);
 }

@@ -34,8 +34,8 @@ enum MenuFlag : int32_t
     menuDimming = 3,
     menuRunningLight = 4,
 };
-// Parameters a module update leaves alone: hidden, volatile and those not listed as targets.
-constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | 0x10000000u;
+// Parameters a module update leaves alone: hidden, volatile and internal ones.
+constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL;
 constexpr float fullScaleWithoutDivisor = 1.0f / 254.0f;
 
 bool same(const char* a, const char* b)
@@ -188,7 +188,8 @@ void ZQ_View_Meter::pushModuleValues(const ZQ_ParameterInfo& meter)
         const ZQ_ParameterInfo* info = bridge->getParamInfo(index, false);
         if (!info || info->moduleID != meter.moduleID) break;
         if (info->type == ZQ_PARAM_METER || (info->flags & notPushed)) continue;
-        if (const void* current = bridge->getParameterValuePtr(index)) bridge->extern_setParameter(index, current, false);
+        if (const void* current = bridge->getParameterValuePtr(index))
+            bridge->extern_setParameter(index, current, false);
     }
 }
 
@@ -201,7 +202,8 @@ void ZQ_View_Meter::draw(ZQ_Context* context)
     value = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
     const float range = maxValue - minValue;
     const float fraction = range != 0.0f ? std::min((value - minValue) / range, 1.0f) : 0.0f;
-    if (ZQ_Graphic* background = graphics[slotMeterBackground]) background->drawSimple(*context, bounds, 1.0f);
+    if (ZQ_Graphic* background = graphics[slotMeterBackground])
+        background->drawSimple(*context, bounds, 1.0f);
     if (colours[slotBackground])
     {
         context->setPaintColour(colours[slotBackground]);
@@ -244,7 +246,8 @@ void ZQ_View_Meter::drawValue(ZQ_Context& context, float fraction)
     {
         if (runningLight)
         {
-            context.setColour(colour->getRed(), colour->getGreen(), colour->getBlue(), colour->getAlpha() * position);
+            context.setColour(colour->getRed(), colour->getGreen(), colour->getBlue(),
+                              colour->getAlpha() * position);
             context.fillRect(inner);
         }
         else
@@ -352,12 +355,15 @@ void ZQ_View_Meter::outputControl(FILE* file)
     const char* name = getName();
     std::fprintf(file, "\nPROPERTY control='%s' name='direction' id='0' value='%s'", name,
                  vertical ? "vertical" : "horizontal");
-    if (moduleUpdate) std::fprintf(file, "\nPROPERTY control='%s' name='ModuleUpdate' id='0' value='Yes'", name);
+    if (moduleUpdate)
+        std::fprintf(file, "\nPROPERTY control='%s' name='ModuleUpdate' id='0' value='Yes'", name);
     if (dimming) std::fprintf(file, "\nPROPERTY control='%s' name='Dimming' id='0' value='Yes'", name);
     if (!runningLight) return;
     std::fprintf(file, "\nPROPERTY control='%s' name='RunningLight' id='0' value='Yes'", name);
-    std::fprintf(file, "\nPROPERTY control='%s' name='runningStep' id='0' value='%.2f'", name, double(runningStep));
-    std::fprintf(file, "\nPROPERTY control='%s' name='runningRange' id='0' value='%.2f'", name, double(runningRange));
+    std::fprintf(file, "\nPROPERTY control='%s' name='runningStep' id='0' value='%.2f'", name,
+                 double(runningStep));
+    std::fprintf(file, "\nPROPERTY control='%s' name='runningRange' id='0' value='%.2f'", name,
+                 double(runningRange));
 }
 
 // The flags are set by their names alone, whatever the value.

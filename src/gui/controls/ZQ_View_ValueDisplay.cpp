@@ -66,7 +66,8 @@ void ZQ_View_ValueDisplay::timer()
 
 std::string ZQ_View_ValueDisplay::formatValue()
 {
-    const auto* current = getParamInfo(0) ? static_cast<const float*>(ZQ_ViewControl::getParameterValuePtr(0)) : nullptr;
+    const auto* current =
+        getParamInfo(0) ? static_cast<const float*>(ZQ_ViewControl::getParameterValuePtr(0)) : nullptr;
     if (!current) return {};
     double x = *current;
     const char* unit = "";
@@ -87,7 +88,8 @@ void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
     if (!context) return;
     context->setFont(font);
     context->setFontSize(fontSize);
-    if (ZQ_Graphic* background = graphics[slotDisplayBackground]) background->drawSimple(*context, bounds, 1.0f);
+    if (ZQ_Graphic* background = graphics[slotDisplayBackground])
+        background->drawSimple(*context, bounds, 1.0f);
     if (colours[slotBackground])
     {
         context->setPaintColour(colours[slotBackground]);
@@ -111,7 +113,8 @@ void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
 int ZQ_View_ValueDisplay::getProperties(ZQ_ViewProperty* properties)
 {
     int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] = makeViewProperty("Decimal Places", ZQ_ViewProperty::typeInt, &decimalPlaces, 0, 10, 0, 1);
+    properties[n++] =
+        makeViewProperty("Decimal Places", ZQ_ViewProperty::typeInt, &decimalPlaces, 0, 10, 0, 1);
     properties[n++] =
         makeViewProperty("Text Format", ZQ_ViewProperty::typeInt, &textFormat, 0, 1, 0, 1, textFormatNames);
     return n;

@@ -1,8 +1,9 @@
 // A module grid edits the arrangement kept in its grid-structure parameter: drags move and swap
 // modules, menus set inputs and place parked ones, and every structure sets the engine's module
 // usage and the attached rack's units.
-#include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/ZQ_View_Grid.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "support/EditorFixture.h"
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -36,8 +36,8 @@ std::string gridScript()
 {
     std::string script = "CONTROL type='Rack' name='rack' bounds='400 0 100 300' parent='root'\n";
     for (int32_t i = 0; i < int32_t(std::size(moduleNames)); ++i)
-        script += "PROPERTY control='rack' name='layer' id='" + std::to_string(i) + "' value='" + moduleNames[i] +
-                  "'\n";
+        script += "PROPERTY control='rack' name='layer' id='" + std::to_string(i) + "' value='" +
+                  moduleNames[i] + "'\n";
     return script + "CONTROL type='Grid' name='grid' bounds='0 0 300 160' parent='root'\n"
                     "PARAMETER control='grid' port='Grid Structure' module='Kinds' parameter='Grid'\n"
                     "PROPERTY control='grid' name='clientRack' id='1' value='rack'\n";
@@ -120,7 +120,8 @@ class GridTest : public testing::Test
 TEST_F(GridTest, DraggingSwapsTwoCellsAndASameModuleTakesItsNewColumnsInput)
 {
     ASSERT_NE(grid, nullptr);
-    deliver(makeStructure(3, 4, {{0, 0, "LFO1", active | same | inputFrom(0)}, {1, 2, "LFO2", active | inputFrom(1)}}));
+    deliver(makeStructure(
+        3, 4, {{0, 0, "LFO1", active | same | inputFrom(0)}, {1, 2, "LFO2", active | inputFrom(1)}}));
     dragCell(0, 0, 1, 2);
     EXPECT_EQ(nameAt(1, 2), "LFO1");
     EXPECT_EQ(engine().cell(1, 2).flags, active | same | inputFrom(1));
@@ -147,8 +148,12 @@ TEST_F(GridTest, InOneColumnAMovedModuleShiftsTheRowsBetween)
     for (const Case& c : cases)
     {
         deliver(makeStructure(1, 6,
-                              {{0, 0, "LFO1", active}, {0, 1, "LFO2", active}, {0, 2, "LFO3", active},
-                               {0, 3, "LFO4", active}, {0, 4, "MSEG1", active}, {0, 5, "MSEG2", active}}));
+                              {{0, 0, "LFO1", active},
+                               {0, 1, "LFO2", active},
+                               {0, 2, "LFO3", active},
+                               {0, 3, "LFO4", active},
+                               {0, 4, "MSEG1", active},
+                               {0, 5, "MSEG2", active}}));
         editor.advanceClock(1000);
         dragCell(0, c.from, 0, c.to);
         std::vector<std::string> order;
@@ -162,8 +167,11 @@ TEST_F(GridTest, AParkedModulePlacedFromTheEmptyCellsMenuIsActiveAndSelected)
 {
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(3, 4,
-                          {{0, 0, "LFO1", active}, {2, 3, "LFO3", parked}, {1, 3, "MSEG2", parked | inputFrom(0)},
-                           {0, 3, "Nope", parked}, {2, 2, "LFO4", parked}}));
+                          {{0, 0, "LFO1", active},
+                           {2, 3, "LFO3", parked},
+                           {1, 3, "MSEG2", parked | inputFrom(0)},
+                           {0, 3, "Nope", parked},
+                           {2, 2, "LFO4", parked}}));
     // The parked modules with a module of that name, by module order.
     std::vector<std::string> expected = {"LFO3", "MSEG2", "LFO4"};
     std::sort(expected.begin(), expected.end(),
@@ -192,7 +200,8 @@ TEST_F(GridTest, AParkedModulePlacedFromTheEmptyCellsMenuIsActiveAndSelected)
 TEST_F(GridTest, TheCellMenuOffersInputsSideChainsAndRemoveUnlessTheModuleIsFixed)
 {
     ASSERT_NE(grid, nullptr);
-    deliver(makeStructure(2, 2, {{0, 0, "LFO1", active | fixed | inputFrom(0)}, {1, 0, "LFO2", active | sideChain}}));
+    deliver(makeStructure(
+        2, 2, {{0, 0, "LFO1", active | fixed | inputFrom(0)}, {1, 0, "LFO2", active | sideChain}}));
     const ZQ_Point fixedCell = centreOf(0, 0);
     EXPECT_EQ(nextMenuTexts(editor, [&] { editor.click(fixedCell.x, fixedCell.y, 2); }),
               (std::vector<std::string>{"Input 1", "Input 2", "same", "-", "active"}));
@@ -257,7 +266,13 @@ TEST_F(GridTest, AltPressAndDoubleClickSwitchAModule)
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}, {1, 1, "LFO2", 0}}));
     const ZQ_Point first = centreOf(0, 0);
-    editor.click(first.x, first.y, 8);
+    // Shift or Control alone do nothing; Alt with them still switches.
+    editor.click(first.x, first.y, 1);
+    editor.advanceClock(1000);
+    EXPECT_EQ(engine().cell(0, 0).flags, active);
+    EXPECT_FALSE(grid->getPressedCell().isSet());
+    EXPECT_STREQ(grid->getSelectedName(), "");
+    editor.click(first.x, first.y, 8 | 4);
     EXPECT_EQ(engine().cell(0, 0).flags, 0u);
     EXPECT_FALSE(unitShown("LFO1"));
     editor.advanceClock(1000);
@@ -272,8 +287,12 @@ TEST_F(GridTest, TwoColumnsHideAndMarkUnusedEveryModuleBeyondThem)
 {
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(2, 2,
-                          {{0, 0, "LFO1", active}, {1, 0, "LFO2", active}, {2, 0, "LFO3", active},
-                           {3, 1, "LFO4", 0}, {0, 1, "MSEG1", 0}, {3, 3, "MSEG2", active}}));
+                          {{0, 0, "LFO1", active},
+                           {1, 0, "LFO2", active},
+                           {2, 0, "LFO3", active},
+                           {3, 1, "LFO4", 0},
+                           {0, 1, "MSEG1", 0},
+                           {3, 3, "MSEG2", active}}));
     struct Expected
     {
         const char* name;
@@ -298,8 +317,10 @@ TEST_F(GridTest, StructuresWithoutTheMagicOrOutsideTheGridAreRefused)
         const char* what;
         int32_t magic, columns, rows;
     } cases[] = {
-        {"a bad magic", 0x44495247, 3, 4}, {"no columns", ZQ_GridStructure::magicWord, 0, 4},
-        {"five columns", ZQ_GridStructure::magicWord, 5, 4}, {"no rows", ZQ_GridStructure::magicWord, 3, 0},
+        {"a bad magic", 0x44495247, 3, 4},
+        {"no columns", ZQ_GridStructure::magicWord, 0, 4},
+        {"five columns", ZQ_GridStructure::magicWord, 5, 4},
+        {"no rows", ZQ_GridStructure::magicWord, 3, 0},
         {"17 rows", ZQ_GridStructure::magicWord, 3, 17},
     };
     for (const Case& c : cases)
@@ -336,14 +357,9 @@ TEST_F(GridTest, AttachmentsComeFromPropertiesAndTheEditMenuAndGoWithTheirContro
               "WOOOPS... grid wants clientpane nowhere, but it doesn't exist...\n");
     EXPECT_EQ(grid->getClientPane(), nullptr);
 
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    grid->outputProperties(file);
-    std::fclose(file);
-    const std::string written(text, size);
-    std::free(text);
-    EXPECT_NE(written.find("\nPROPERTY control='grid' name='clientRack' id='1' value='rack'"), std::string::npos);
+    const std::string written = writtenText([this](FILE* file) { grid->outputProperties(file); });
+    EXPECT_NE(written.find("\nPROPERTY control='grid' name='clientRack' id='1' value='rack'"),
+              std::string::npos);
     EXPECT_EQ(written.find("clientPane"), std::string::npos);
 
     ZQ_MenuEntry detach;
@@ -361,4 +377,111 @@ TEST_F(GridTest, AttachmentsComeFromPropertiesAndTheEditMenuAndGoWithTheirContro
     EXPECT_EQ(grid->getClientRack(), nullptr);
     deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}}));
     EXPECT_TRUE(editor.getBridge().isModuleUsed("LFO1"));
+}
+
+TEST_F(GridTest, TheEditMenuOffersTheRacksAndLayeredPanesToAttach)
+{
+    ASSERT_NE(grid, nullptr);
+    const std::vector<EditMenuRow> rows = editMenuRows(editor.getViewMan(), *grid);
+    const auto submenu = [&rows](const std::string& text)
+    {
+        std::vector<const EditMenuRow*> items;
+        int32_t number = -1;
+        for (const EditMenuRow& row : rows)
+            if (row.text == text && (row.flags & ZQ_Menu::flagSubMenu)) number = row.value;
+        for (const EditMenuRow& row : rows)
+            if (number > 0 && !(row.flags & ZQ_Menu::flagSubMenu) && int32_t(row.flags & 0xFF) == number)
+                items.push_back(&row);
+        EXPECT_GT(number, 0) << text;
+        return items;
+    };
+    const std::vector<const EditMenuRow*> racks = submenu("Attach Rack");
+    ASSERT_EQ(racks.size(), 1u);
+    EXPECT_EQ(racks[0]->text, "rack");
+    EXPECT_EQ(racks[0]->value & 0xFFFF, 16);
+    EXPECT_EQ(racks[0]->userData, rack);
+    EXPECT_TRUE(racks[0]->flags & ZQ_Menu::flagChecked) << "the attached one";
+    // Containers of two layers or more; the rack's units are its layers.
+    const std::vector<const EditMenuRow*> panes = submenu("Attach Pane");
+    ASSERT_EQ(panes.size(), 1u);
+    EXPECT_EQ(panes[0]->text, "rack");
+    EXPECT_FALSE(panes[0]->flags & ZQ_Menu::flagChecked);
+}
+
+TEST_F(GridTest, ACellsGraphicFollowsItsStateAndTheSelection)
+{
+    ASSERT_NE(grid, nullptr);
+    deliver(makeStructure(2, 2, {{0, 0, "LFO1", active}, {1, 0, "LFO2", 0}}));
+    RecordingGraphic on, selected, off;
+    struct Case
+    {
+        const char* what;
+        int32_t column;
+        bool lifted, withOff, select;
+        const RecordingGraphic* drawn;
+    } cases[] = {
+        {"active", 0, false, true, false, &on},
+        {"inactive", 1, false, true, false, &off},
+        {"inactive without an off graphic", 1, false, false, false, nullptr},
+        {"lifted without an off graphic", 1, true, false, false, &on},
+        {"lifted with an off graphic", 1, true, true, false, &off},
+        {"selected", 0, false, true, true, &selected},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        grid->setGraphic(&on, ZQ_View_Grid::graphicModule);
+        grid->setGraphic(&selected, ZQ_View_Grid::graphicModuleSelect);
+        grid->setGraphic(c.withOff ? &off : nullptr, ZQ_View_Grid::graphicModuleOff);
+        grid->selectCell(c.select ? grid->getStructure().cell(c.column, 0).name : nullptr);
+        for (RecordingGraphic* g : {&on, &selected, &off})
+            g->draws.clear();
+        RecordingContext context;
+        const ZQ_Rect box = grid->cellBox(c.column, 0);
+        grid->drawCell(&context, box, c.column, 0, c.lifted);
+        for (const RecordingGraphic* g : {&on, &selected, &off})
+            EXPECT_EQ(g->draws.size(), g == c.drawn ? 1u : 0u);
+        if (c.drawn)
+        {
+            EXPECT_EQ(c.drawn->draws[0].rect, box);
+        }
+    }
+    for (const int32_t slot :
+         {ZQ_View_Grid::graphicModule, ZQ_View_Grid::graphicModuleSelect, ZQ_View_Grid::graphicModuleOff})
+        grid->setGraphic(nullptr, slot);
+}
+
+TEST_F(GridTest, AOneColumnDragPreviewsTheMoveAndLiftsThePressedCell)
+{
+    ASSERT_NE(grid, nullptr);
+    deliver(makeStructure(1, 6,
+                          {{0, 0, "LFO1", active},
+                           {0, 1, "LFO2", active},
+                           {0, 2, "LFO3", active},
+                           {0, 3, "LFO4", active},
+                           {0, 4, "MSEG1", active},
+                           {0, 5, "MSEG2", active}}));
+    RecordingGraphic module;
+    grid->setGraphic(&module, ZQ_View_Grid::graphicModule);
+    const ZQ_Point from = centreOf(0, 1);
+    const ZQ_Point to = centreOf(0, 4);
+    editor.press(from.x, from.y);
+    editor.drag(to.x, to.y);
+    EXPECT_EQ(grid->getHoverCell(), (ZQ_View_Grid::Place{0, 4}));
+    module.draws.clear();
+    RecordingContext context;
+    grid->draw(&context);
+    std::vector<ZQ_Rect> expected;
+    for (const int32_t shownRow : {0, 1, 2, 3, 5}) // rows 2 to 4 one up, row 1 lifted
+        expected.push_back(grid->cellBox(0, shownRow));
+    const float cellHeight = 160.0f / 6.0f;
+    expected.push_back({3, to.y - cellHeight / 2 + 1, 294, cellHeight - 2});
+    ASSERT_EQ(module.draws.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(module.draws[i].rect.y, expected[i].y) << i;
+        EXPECT_EQ(module.draws[i].rect.h, expected[i].h) << i;
+    }
+    editor.release(to.x, to.y);
+    grid->setGraphic(nullptr, ZQ_View_Grid::graphicModule);
 }

@@ -48,16 +48,18 @@ TEST(HotspotTest, APressWritesTheImageMapOfEveryHotspotWhicheverPaneItLiesIn)
 
     ASSERT_EQ(linesWith(lines, "DIV.image_map {").size(), 1u);
     // The parent's size, and the hotspot's name where the parent shows no graphic.
-    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find("width:200px; height:100px; background:url(delay.jpg)"),
-              std::string::npos);
+    EXPECT_NE(
+        linesWith(lines, "DIV.image_map {")[0].find("width:200px; height:100px; background:url(delay.jpg)"),
+        std::string::npos);
     EXPECT_EQ(linesWith(lines, "a.HotSpot {").size(), 1u);
-    EXPECT_EQ(linesWith(lines, "#hotspot_"),
-              (std::vector<std::string>{"#hotspot_delay { display:block; left: 10px; top: 20px; width: 24px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
-                                        "#hotspot_feedback { display:block; left: 60px; top: 20px; width: 30px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
-                                        "#hotspot_mix { display:block; left: 30px; top: 40px; width: 24px; "
-                                        "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}"}));
+    EXPECT_EQ(
+        linesWith(lines, "#hotspot_"),
+        (std::vector<std::string>{"#hotspot_delay { display:block; left: 10px; top: 20px; width: 24px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
+                                  "#hotspot_feedback { display:block; left: 60px; top: 20px; width: 30px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}",
+                                  "#hotspot_mix { display:block; left: 30px; top: 40px; width: 24px; "
+                                  "height: 24px; padding-top:2px; overflow:hidden; position:absolute;}"}));
     const std::vector<std::string> links = linesWith(lines, "<DIV id=\"hotspot_");
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[2], "\t<DIV id=\"hotspot_mix\"><a class=\"HotSpot\" "
@@ -82,6 +84,20 @@ TEST(HotspotTest, APressWritesTheImageMapOfEveryHotspotWhicheverPaneItLiesIn)
     EXPECT_EQ(order, "rrrsllldttt");
 }
 
+TEST(HotspotTest, TheMapShowsTheParentsPictureWhenItHasOne)
+{
+    EditorFixture editor;
+    editor.writeImage("Panes/effectview.png", 8, 8, 0xFF203040u);
+    editor.writeScript(std::string(panesScript) +
+                       "PROPERTY control='Lower' name='graphics' id='0' value='effectview'\n");
+    editor.open();
+    startLogCapture();
+    editor.click(40, 150); // "mix" in the lower pane
+    const std::vector<std::string> maps = linesWith(logLines(capturedLog()), "DIV.image_map {");
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_NE(maps[0].find("width:200px; height:100px; background:url(effectview.jpg)"), std::string::npos);
+}
+
 TEST(HotspotTest, AHotspotWithoutAParentWritesOnlyItsOwnFrame)
 {
     EditorFixture editor;
@@ -92,7 +108,7 @@ TEST(HotspotTest, AHotspotWithoutAParentWritesOnlyItsOwnFrame)
     const std::vector<std::string> lines = logLines(capturedLog());
     EXPECT_TRUE(linesWith(lines, "#hotspot_").empty());
     ASSERT_EQ(linesWith(lines, "DIV.image_map {").size(), 1u);
-    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find(std::string("width:40px; height:30px; background:url(") +
-                                                          loose.getName() + ".jpg)"),
+    EXPECT_NE(linesWith(lines, "DIV.image_map {")[0].find(
+                  std::string("width:40px; height:30px; background:url(") + loose.getName() + ".jpg)"),
               std::string::npos);
 }

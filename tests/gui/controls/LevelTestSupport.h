@@ -3,17 +3,34 @@
 // makes them, a context that records what a control draws, and the drawn menu's entries.
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Graphic.h"
 #include "support/EditorFixture.h"
 #include "support/MenuInput.h"
 #include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+// What a writer puts into a script file, as text.
+inline std::string writtenText(const std::function<void(FILE*)>& write)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+    write(file);
+    std::fclose(file);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
 
 // The render writes meters into its module's parameter block; the editor only reads them.
 inline void writeEngineMeter(EditorFixture& editor, const char* module, const char* key, float value)
@@ -67,6 +84,31 @@ class RecordingContext : public TestContext
     std::vector<std::string> texts;
 };
 
+// A graphic that records where and with which value it is drawn; with frames as children.
+class RecordingGraphic : public ZQ_Graphic
+{
+  public:
+    struct Draw
+    {
+        ZQ_Rect rect;
+        float value;
+    };
+    explicit RecordingGraphic(float width = 10, float height = 10, int32_t frames = 0)
+        : ZQ_Graphic(nullptr, 0)
+    {
+        setWidth(width);
+        setHeight(height);
+        for (int32_t i = 0; i < frames; ++i)
+            add(new ZQ_Graphic(nullptr, 0));
+    }
+    void drawSimple(ZQ_Context&, const ZQ_Rect& rectangle, float value) override
+    {
+        draws.push_back({rectangle, value});
+    }
+
+    std::vector<Draw> draws;
+};
+
 // The texts of the top level of the next menu that open() shows; the menu then gets Escape.
 inline std::vector<std::string> nextMenuTexts(EditorFixture& editor, const std::function<void()>& open)
 {
@@ -85,4 +127,35 @@ inline std::vector<std::string> nextMenuTexts(EditorFixture& editor, const std::
     editor.getWindows().whileWaiting = nullptr;
     EXPECT_TRUE(shown) << "no menu was shown";
     return texts;
+}
+
+// The entries a control's edit menu adds, built without showing it.
+struct EditMenuRow
+{
+    std::string text;
+    uint32_t flags;
+    int32_t value;
+    void* userData;
+};
+
+inline std::vector<EditMenuRow> editMenuRows(ZQ_ViewMan& viewMan, ZQ_ViewControl& control)
+{
+    viewMan.beginMenu(&control, {}, ZQ_ViewMan::editMenuType);
+    control.buildEditMenu({}, false);
+    std::vector<EditMenuRow> rows;
+    const ZQ_MenuEntry* entries = viewMan.getMenuEntries();
+    for (int32_t i = 1; entries && i <= viewMan.getMenuItemCount(); ++i)
+        rows.push_back({entries[i].text ? entries[i].text : "", entries[i].flags, entries[i].value,
+                        entries[i].userData});
+    viewMan.endMenu();
+    return rows;
+}
+
+// The rows after the one with that text.
+inline std::vector<EditMenuRow> rowsAfter(const std::vector<EditMenuRow>& rows, const std::string& text)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].text == text) return {rows.begin() + std::ptrdiff_t(i) + 1, rows.end()};
+    ADD_FAILURE() << text << " is not in the menu";
+    return {};
 }

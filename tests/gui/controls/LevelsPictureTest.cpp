@@ -17,8 +17,8 @@ std::string slots(const char* control, std::initializer_list<const char*> colour
     std::string lines;
     int32_t slot = 0;
     for (const char* colour : colours)
-        lines += std::string("PROPERTY control='") + control + "' name='colours' id='" + std::to_string(slot++) +
-                 "' value='" + colour + "'\n";
+        lines += std::string("PROPERTY control='") + control + "' name='colours' id='" +
+                 std::to_string(slot++) + "' value='" + colour + "'\n";
     return lines;
 }
 
@@ -28,48 +28,54 @@ std::string runningLight(int32_t index)
     char bounds[64];
     std::snprintf(bounds, sizeof bounds, "%d 82 16 10", int(10 + 20 * index));
     return "CONTROL type='Meter' name='" + name + "' bounds='" + bounds + "' parent='Main'\n" +
-           slots(name.c_str(), {"well", "frame", "lit"}) +
-           "PARAMETER control='" + name + "' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
-           "PROPERTY control='" + name + "' name='RunningLight' id='0' value='Yes'\n"
-           "PROPERTY control='" + name + "' name='Dimming' id='0' value='Yes'\n"
-           "PROPERTY control='" + name + "' name='runningStep' id='0' value='" + std::to_string(32 * index) +
+           slots(name.c_str(), {"well", "frame", "lit"}) + "PARAMETER control='" + name +
+           "' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
+           "PROPERTY control='" +
+           name +
+           "' name='RunningLight' id='0' value='Yes'\n"
+           "PROPERTY control='" +
+           name +
+           "' name='Dimming' id='0' value='Yes'\n"
+           "PROPERTY control='" +
+           name + "' name='runningStep' id='0' value='" + std::to_string(32 * index) +
            "'\nPROPERTY control='" + name + "' name='runningRange' id='0' value='32'\n";
 }
 
 std::string pictureScript()
 {
-    std::string script = "COLOUR name='panel' rgba='1c2028ff'\n"
-                         "COLOUR name='well' rgba='101418ff'\n"
-                         "COLOUR name='frame' rgba='506070ff'\n"
-                         "COLOUR name='ink' rgba='e0e0d0ff'\n"
-                         "COLOUR name='lit' rgba='40c060ff'\n"
-                         "COLOUR name='warm' rgba='e0a030ff'\n"
-                         "COLOUR name='cold' rgba='3070b0ff'\n"
-                         "COLOUR name='shade' rgba='808890ff'\n"
-                         "COLOUR name='red' rgba='e04040ff'\n"
-                         "CONTROL type='Pane' name='Main' bounds='0 0 260 220' parent='root' layerMask='ffffffff'\n" +
-                         slots("Main", {"panel", "none", "none", "none"}) +
-                         "CONTROL type='ValueDisplay' name='vd' bounds='10 10 80 16' parent='Main'\n" +
-                         slots("vd", {"well", "frame", "ink"}) +
-                         "PROPERTY control='vd' name='FontSize' id='0' value='11.00'\n"
-                         "PROPERTY control='vd' name='Decimal Places' id='0' value='2'\n"
-                         "PROPERTY control='vd' name='Text Format' id='0' value='Seconds'\n"
-                         "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n"
-                         "CONTROL type='Meter' name='level' bounds='10 34 150 12' parent='Main'\n" +
-                         slots("level", {"well", "frame", "lit"}) +
-                         "PARAMETER control='level' port='Meter Value' module='PCore' parameter='outVU'\n"
-                         "CONTROL type='Meter' name='vu' bounds='170 10 14 66' parent='Main'\n" +
-                         slots("vu", {"well", "frame", "warm"}) +
-                         "PROPERTY control='vu' name='direction' id='0' value='vertical'\n"
-                         "PARAMETER control='vu' port='Meter Value' module='Kinds' parameter='VelMtr'\n"
-                         "CONTROL type='Meter' name='multi' bounds='10 54 150 18' parent='Main'\n" +
-                         slots("multi", {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
-                         "PARAMETER control='multi' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
+    std::string script =
+        "COLOUR name='panel' rgba='1c2028ff'\n"
+        "COLOUR name='well' rgba='101418ff'\n"
+        "COLOUR name='frame' rgba='506070ff'\n"
+        "COLOUR name='ink' rgba='e0e0d0ff'\n"
+        "COLOUR name='lit' rgba='40c060ff'\n"
+        "COLOUR name='warm' rgba='e0a030ff'\n"
+        "COLOUR name='cold' rgba='3070b0ff'\n"
+        "COLOUR name='shade' rgba='808890ff'\n"
+        "COLOUR name='red' rgba='e04040ff'\n"
+        "CONTROL type='Pane' name='Main' bounds='0 0 260 220' parent='root' layerMask='ffffffff'\n" +
+        slots("Main", {"panel", "none", "none", "none"}) +
+        "CONTROL type='ValueDisplay' name='vd' bounds='10 10 80 16' parent='Main'\n" +
+        slots("vd", {"well", "frame", "ink"}) +
+        "PROPERTY control='vd' name='FontSize' id='0' value='11.00'\n"
+        "PROPERTY control='vd' name='Decimal Places' id='0' value='2'\n"
+        "PROPERTY control='vd' name='Text Format' id='0' value='Seconds'\n"
+        "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n"
+        "CONTROL type='Meter' name='level' bounds='10 34 150 12' parent='Main'\n" +
+        slots("level", {"well", "frame", "lit"}) +
+        "PARAMETER control='level' port='Meter Value' module='PCore' parameter='outVU'\n"
+        "CONTROL type='Meter' name='vu' bounds='170 10 14 66' parent='Main'\n" +
+        slots("vu", {"well", "frame", "warm"}) +
+        "PROPERTY control='vu' name='direction' id='0' value='vertical'\n"
+        "PARAMETER control='vu' port='Meter Value' module='Kinds' parameter='VelMtr'\n"
+        "CONTROL type='Meter' name='multi' bounds='10 54 150 18' parent='Main'\n" +
+        slots("multi", {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
+        "PARAMETER control='multi' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
     for (int32_t i = 0; i < 4; ++i)
         script += runningLight(i);
     script += "CONTROL type='Grid' name='grid' bounds='10 100 240 112' parent='Main'\n" +
-              slots("grid", {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none", "shade",
-                             "none"}) +
+              slots("grid", {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none",
+                             "shade", "none"}) +
               "PARAMETER control='grid' port='Grid Structure' module='Kinds' parameter='Grid'\n";
     return script;
 }

@@ -1,7 +1,7 @@
 // A meter polls the engine's levels on the editor's timer and draws a bar from zero, a light of a
 // running-light chain or the lines of a multi-meter record.
-#include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -51,18 +50,6 @@ std::vector<RecordingContext::Fill> drawnFills(ZQ_ViewControl& control)
     RecordingContext context;
     control.draw(&context);
     return context.fills;
-}
-
-std::string written(ZQ_ViewControl& control)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    control.outputControl(file);
-    std::fclose(file);
-    std::string result(text, size);
-    std::free(text);
-    return result;
 }
 
 const char* const levelsPort = "PARAMETER control='m' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
@@ -130,7 +117,7 @@ TEST(MeterTest, ARunningLightIsLitInsideItsWindowAndItsCloneIsTheNextLight)
         bool dimming;
         float alpha; // of the light; 0 for none
     } cases[] = {
-        {0.45f, false, 0}, {0.5f, false, 1}, {0.6f, false, 1},    {0.74f, false, 1}, {0.75f, false, 0},
+        {0.45f, false, 0}, {0.5f, false, 1},   {0.6f, false, 1},     {0.74f, false, 1}, {0.75f, false, 0},
         {0.5f, true, 1},   {0.6f, true, 0.6f}, {0.74f, true, 0.04f}, {0.8f, true, 0},
     };
     const ZQ_ParameterInfo record = meterRecord(0, 1);
@@ -138,10 +125,11 @@ TEST(MeterTest, ARunningLightIsLitInsideItsWindowAndItsCloneIsTheNextLight)
     {
         SCOPED_TRACE(std::to_string(c.value) + (c.dimming ? " dimming" : ""));
         EditorFixture editor;
-        ZQ_View_Meter* light = openMeter(editor, std::string("PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
-                                                             "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
-                                                             "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n") +
-                                                     (c.dimming ? "PROPERTY control='m' name='Dimming' id='0' value='No'\n" : ""));
+        ZQ_View_Meter* light = openMeter(
+            editor, std::string("PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
+                                "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
+                                "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n") +
+                        (c.dimming ? "PROPERTY control='m' name='Dimming' id='0' value='No'\n" : ""));
         ASSERT_NE(light, nullptr);
         light->connectParameterPort(ZQ_View_Meter::portValue, &record);
         light->setParameterValue(ZQ_View_Meter::portValue, &c.value);
@@ -202,7 +190,8 @@ TEST(MeterTest, ARunningLightRedrawsWhenItsLightChanges)
             const int32_t before = light->getRedrawCount();
             editor.tick();
             EXPECT_EQ(light->getMeterValue(), c.values[i]);
-            EXPECT_EQ(light->getRedrawCount() > before, c.redrawn[i]) << c.values[i] << (c.dimming ? " dimming" : "");
+            EXPECT_EQ(light->getRedrawCount() > before, c.redrawn[i])
+                << c.values[i] << (c.dimming ? " dimming" : "");
         }
     }
 }
@@ -273,7 +262,8 @@ TEST(MeterTest, AMissingRecordEndsTheTickForBothRecordPorts)
         meter.connectParameterPort(port, &levels);
         startLogCapture();
         meter.timer();
-        EXPECT_NE(capturedLog().find("ZQ_MultiMeterRecord* mr = (ZQ_MultiMeterRecord*) is NULL"), std::string::npos);
+        EXPECT_NE(capturedLog().find("ZQ_MultiMeterRecord* mr = (ZQ_MultiMeterRecord*) is NULL"),
+                  std::string::npos);
         EXPECT_EQ(meter.getMeterValue(), 0.0f) << "the meter value waits for the next tick";
     }
 }
@@ -285,9 +275,10 @@ TEST(MeterTest, AModuleUpdateMeterPushesItsModulesValuesToTheirControls)
         EditorFixture editor(EditorFixture::Product::Kinds);
         ZQ_View_Meter* meter = openMeter(
             editor,
-            std::string("PARAMETER control='m' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
-                        "CONTROL type='ValueDisplay' name='amount' bounds='0 20 64 12' parent='root'\n"
-                        "PARAMETER control='amount' port='meter / parameter' module='Kinds' parameter='Amt'\n") +
+            std::string(
+                "PARAMETER control='m' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
+                "CONTROL type='ValueDisplay' name='amount' bounds='0 20 64 12' parent='root'\n"
+                "PARAMETER control='amount' port='meter / parameter' module='Kinds' parameter='Amt'\n") +
                 (moduleUpdate ? "PROPERTY control='m' name='ModuleUpdate' id='0' value='Yes'\n" : ""));
         ASSERT_NE(meter, nullptr);
         ZQ_ViewControl* amount = editor.findControl("amount");
@@ -316,17 +307,27 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
         std::vector<std::string> lines;
     } cases[] = {
         {"", false, false, false, false, {"name='direction' id='0' value='horizontal'"}},
-        {"PROPERTY control='m' name='direction' id='0' value='vertical'\n", true, false, false, false,
+        {"PROPERTY control='m' name='direction' id='0' value='vertical'\n",
+         true,
+         false,
+         false,
+         false,
          {"name='direction' id='0' value='vertical'"}},
         {"PROPERTY control='m' name='direction' id='0' value='Vertical'\n", false, false, false, false, {}},
         {"PROPERTY control='m' name='ModuleUpdate' id='0' value='No'\n"
          "PROPERTY control='m' name='Dimming' id='0' value=''\n",
-         false, true, true, false,
+         false,
+         true,
+         true,
+         false,
          {"name='ModuleUpdate' id='0' value='Yes'", "name='Dimming' id='0' value='Yes'"}},
         {"PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
          "PROPERTY control='m' name='runningStep' id='0' value='0.25'\n"
          "PROPERTY control='m' name='runningRange' id='0' value='0.5'\n",
-         false, false, false, true,
+         false,
+         false,
+         false,
+         true,
          {"name='RunningLight' id='0' value='Yes'", "name='runningStep' id='0' value='0.25'",
           "name='runningRange' id='0' value='0.50'"}},
     };
@@ -340,15 +341,33 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
         EXPECT_EQ(meter->isModuleUpdate(), c.moduleUpdate);
         EXPECT_EQ(meter->isDimming(), c.dimming);
         EXPECT_EQ(meter->isRunningLight(), c.runningLight);
-        const std::string script = written(*meter);
+        const std::string script = writtenText([meter](FILE* file) { meter->outputControl(file); });
         for (const std::string& line : c.lines)
             EXPECT_NE(script.find("\nPROPERTY control='m' " + line), std::string::npos) << line;
     }
 
-    // The edit menu's entries flip one flag each.
+    // The edit menu's entries, checked while their flag is set, flip one flag each.
     EditorFixture editor;
-    ZQ_View_Meter* meter = openMeter(editor, "");
+    ZQ_View_Meter* meter = openMeter(editor, "PROPERTY control='m' name='Dimming' id='0' value='Yes'\n");
     ASSERT_NE(meter, nullptr);
+    const std::vector<EditMenuRow> all = editMenuRows(editor.getViewMan(), *meter);
+    ASSERT_GE(all.size(), 4u);
+    const std::vector<EditMenuRow> rows(all.end() - 4, all.end());
+    const struct
+    {
+        const char* text;
+        int32_t value;
+        uint32_t flags;
+    } entries[] = {{"vertical", 0x10005, 0x20000},
+                   {"ModuleUpdate", 0x20005, 0x20000},
+                   {"Dimming", 0x30005, 0x60000},
+                   {"RunningLight", 0x40005, 0x20000}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(rows[i].text, entries[i].text);
+        EXPECT_EQ(rows[i].value, entries[i].value) << entries[i].text;
+        EXPECT_EQ(rows[i].flags & 0xFF0000u, entries[i].flags) << entries[i].text;
+    }
     const auto choose = [meter](int32_t value)
     {
         ZQ_MenuEntry entry;
@@ -358,7 +377,7 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
     choose(0x10005);
     choose(0x30005);
     EXPECT_TRUE(meter->isVertical());
-    EXPECT_TRUE(meter->isDimming());
+    EXPECT_FALSE(meter->isDimming());
     EXPECT_FALSE(meter->isModuleUpdate());
     choose(0x20005);
     choose(0x40005);
@@ -367,4 +386,109 @@ TEST(MeterTest, ScriptPropertiesAndEditMenuFlags)
     EXPECT_FALSE(meter->isVertical());
     EXPECT_TRUE(meter->isModuleUpdate());
     EXPECT_TRUE(meter->isRunningLight());
+}
+
+TEST(MeterTest, MeterGraphicsShowTheValueTheHandleAndTheSurroundCells)
+{
+    RecordingGraphic value;
+    RecordingGraphic handle(14, 7);
+    RecordingGraphic cells;
+    const ZQ_ParameterInfo record = meterRecord(0, 1);
+    const float quarter = 0.25f;
+    struct Case
+    {
+        const char* what;
+        bool vertical;
+        ZQ_Rect bounds;
+        ZQ_Rect handleAt;
+    } cases[] = {
+        {"horizontal", false, {0, 0, 102, 12}, {19.5f, 0, 24, 12}},
+        {"vertical", true, {0, 0, 14, 66}, {0, 44.25f, 14, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        value.draws.clear();
+        handle.draws.clear();
+        EditorFixture editor;
+        ZQ_View_Meter* meter = openMeter(editor, c.vertical ? "PROPERTY control='m' name='direction' id='0' "
+                                                              "value='vertical'\n"
+                                                            : "");
+        ASSERT_NE(meter, nullptr);
+        meter->setBounds(c.bounds);
+        meter->setGraphic(&value, ZQ_View_Meter::slotMeterValue);
+        meter->setGraphic(&handle, ZQ_View_Meter::slotMeterHandle);
+        meter->connectParameterPort(ZQ_View_Meter::portValue, &record);
+        meter->setParameterValue(ZQ_View_Meter::portValue, &quarter);
+        drawnFills(*meter);
+        ASSERT_EQ(value.draws.size(), 1u);
+        EXPECT_EQ(value.draws[0].rect, c.bounds);
+        EXPECT_EQ(value.draws[0].value, 0.25f);
+        ASSERT_EQ(handle.draws.size(), 1u);
+        EXPECT_EQ(handle.draws[0].rect, c.handleAt);
+        EXPECT_EQ(handle.draws[0].value, 0.25f);
+    }
+
+    // A running light's graphic is on or off, and nothing else is drawn.
+    EditorFixture editor(EditorFixture::Product::Kinds);
+    ZQ_View_Meter* light =
+        openMeter(editor, "PROPERTY control='m' name='RunningLight' id='0' value='Yes'\n"
+                          "PROPERTY control='m' name='runningStep' id='0' value='0.5'\n"
+                          "PROPERTY control='m' name='runningRange' id='0' value='0.25'\n");
+    ASSERT_NE(light, nullptr);
+    light->setGraphic(&value, ZQ_View_Meter::slotMeterValue);
+    light->connectParameterPort(ZQ_View_Meter::portValue, &record);
+    for (const float at : {0.4f, 0.6f})
+    {
+        value.draws.clear();
+        light->setParameterValue(ZQ_View_Meter::portValue, &at);
+        EXPECT_EQ(drawnFills(*light).size(), 1u) << "the background alone";
+        ASSERT_EQ(value.draws.size(), 1u);
+        EXPECT_EQ(value.draws[0].value, at > 0.5f ? 1.0f : 0.0f);
+    }
+
+    // Surround cells: eight columns of two, the upper one by the high half of each level byte.
+    editor.close();
+    editor.writeScript(
+        meterScript("PARAMETER control='m' port='SurroundVU' module='Kinds' parameter='KeyPrs'\n"));
+    editor.open();
+    auto* surround = dynamic_cast<ZQ_View_Meter*>(editor.findControl("m"));
+    ASSERT_NE(surround, nullptr);
+    surround->setGraphic(&cells, ZQ_View_Meter::slotMeterValue);
+    const ZQ_MultiMeterRecord levels{{0xF0, 0x0F, 0x88, 0x00, 0x31, 0xFF, 0x7E, 0x00}, 0};
+    writeEngineData(editor, "Kinds", "KeyPrs", &levels, sizeof levels);
+    editor.tick();
+    cells.draws.clear();
+    drawnFills(*surround);
+    ASSERT_EQ(cells.draws.size(), 16u);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells.draws[size_t(2 * i)].rect, (ZQ_Rect{float(13 * i), 0, 13, 6}));
+        EXPECT_EQ(cells.draws[size_t(2 * i + 1)].rect, (ZQ_Rect{float(13 * i), 6, 13, 6}));
+        EXPECT_FLOAT_EQ(cells.draws[size_t(2 * i)].value, float(levels.levels[i] >> 4) / 15.0f);
+        EXPECT_FLOAT_EQ(cells.draws[size_t(2 * i + 1)].value, float(levels.levels[i] & 15) / 15.0f);
+    }
+}
+
+TEST(MeterTest, AFrameStripMeterRedrawsOnlyWhenTheShownFrameChanges)
+{
+    RecordingGraphic strip(10, 10, 11);
+    EditorFixture editor;
+    ZQ_View_Meter* meter =
+        openMeter(editor, "PARAMETER control='m' port='Meter Value' module='PCore' parameter='SLite'\n");
+    ASSERT_NE(meter, nullptr);
+    meter->setGraphic(&strip, ZQ_View_Meter::slotMeterValue);
+    struct Step
+    {
+        float value;
+        bool redrawn;
+    } steps[] = {{0.04f, false}, {0.06f, true}, {0.1f, false}, {0.5f, true}};
+    for (const Step& s : steps)
+    {
+        writeEngineMeter(editor, "PCore", "SLite", s.value);
+        const int32_t before = meter->getRedrawCount();
+        editor.tick();
+        EXPECT_EQ(meter->getRedrawCount() > before, s.redrawn) << s.value;
+    }
 }

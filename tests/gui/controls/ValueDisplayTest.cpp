@@ -1,7 +1,7 @@
 // A value display reads its parameter on the editor's timer and writes it with its decimal places or
 // as seconds and milliseconds.
-#include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "support/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,9 @@ ZQ_View_ValueDisplay* openDisplay(EditorFixture& editor, const std::string& para
 TEST(ValueDisplayTest, AnEngineSideChangeShowsAtTheNextTick)
 {
     EditorFixture editor;
-    ZQ_View_ValueDisplay* display =
-        openDisplay(editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyGr1'\n",
-                    "PROPERTY control='vd' name='Decimal Places' id='0' value='1'\n");
+    ZQ_View_ValueDisplay* display = openDisplay(
+        editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyGr1'\n",
+        "PROPERTY control='vd' name='Decimal Places' id='0' value='1'\n");
     ASSERT_NE(display, nullptr);
     editor.tick();
     writeEngineMeter(editor, "ZOF2", "DyGr1", 12.34f);
@@ -62,8 +62,12 @@ TEST(ValueDisplayTest, TheTextFollowsDecimalPlacesAndTextFormat)
         float value;
         const char* shown;
     } cases[] = {
-        {"2", "Seconds", 0.25f, "250.00ms"}, {"2", "Seconds", 1.5f, "1.50s"}, {"0", "Seconds", 0.0f, "0ms"},
-        {"1", "None", 7.26f, "7.3"},         {"3", "None", 2.0f, "2.000"},    {"1", "Minutes", 1.5f, "1.5"},
+        {"2", "Seconds", 0.25f, "250.00ms"},
+        {"2", "Seconds", 1.5f, "1.50s"},
+        {"0", "Seconds", 0.0f, "0ms"},
+        {"1", "None", 7.26f, "7.3"},
+        {"3", "None", 2.0f, "2.000"},
+        {"1", "Minutes", 1.5f, "1.5"},
         {"1", "1", 0.5f, "0.5"}, // only the name "Seconds" chooses seconds
     };
     for (const Case& c : cases)
@@ -109,4 +113,23 @@ TEST(ValueDisplayTest, WhatIsDrawnWithoutAParameterAndWithAValueGraphic)
     RecordingContext withText;
     display->draw(&withText);
     EXPECT_EQ(withText.texts, std::vector<std::string>{"3"});
+}
+
+TEST(ValueDisplayTest, TheValueGraphicShowsTheValueWithinTheRange)
+{
+    RecordingGraphic dial;
+    EditorFixture editor;
+    ZQ_View_ValueDisplay* display = openDisplay(
+        editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n");
+    ASSERT_NE(display, nullptr);
+    display->setGraphic(&dial, ZQ_View_ValueDisplay::slotDisplayValue);
+    editor.setValue("ZOF2", "DyAt1", 7.5f);
+    editor.tick();
+    dial.draws.clear(); // the tick's repaint drew it too
+    RecordingContext context;
+    display->draw(&context);
+    ASSERT_EQ(dial.draws.size(), 1u);
+    EXPECT_EQ(dial.draws[0].rect, (ZQ_Rect{10, 10, 64, 12}));
+    EXPECT_FLOAT_EQ(dial.draws[0].value, 0.75f) << "7.5 of 0 to 10";
+    EXPECT_TRUE(context.texts.empty());
 }
