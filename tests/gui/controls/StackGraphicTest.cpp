@@ -8,6 +8,7 @@
 #include "gui/graphics/ZQ_View_StackImage.h"
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
+#include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@ namespace
 {
 constexpr uint32_t red = 0xFFFF0000u;
 constexpr uint32_t blue = 0xFF0000FFu;
-
-// The whole text a writer produced.
-template <class Write> std::string written(Write&& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    write(file);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 // One row per layer, depth first: what the script must keep of it.
 std::vector<std::string> describe(ZQ_View_StackGraphic& stack)
@@ -152,7 +140,7 @@ TEST_F(StackGraphicTest, AStackWritesAndReadsBackItsTreeAdjustmentsAndEffectValu
     ZQ_View_Property::Property_string(second, "Name", "Blue Layer");
     ZQ_View_Property::Property_string(first, "Offset", "7");
 
-    const std::string script = written(
+    const std::string script = writtenText(
         [&](FILE* file)
         {
             stack->writeScript(file);
@@ -208,13 +196,13 @@ TEST_F(StackGraphicTest, AnElementAtItsDefaultsWritesOnlyItsNameAmongItsProperti
     ZQ_View_StackImage* image = newImage("red", {1, 2, 3, 4});
     root->add(folder);
     folder->add(image);
-    EXPECT_EQ(written([&](FILE* file) { folder->writeScript(file, "S", 2); }),
+    EXPECT_EQ(writtenText([&](FILE* file) { folder->writeScript(file, "S", 2); }),
               "\nGR_PROPERTY graphic='S' name='Folder' id='2' value='Inner'"
               "\nGR_PROPERTY graphic='S' name='Parent' id='2' value='Root'"
               "\nGR_PROPERTY graphic='S' name='Bounds' id='2' value='0.00 0.00 100.00 100.00'"
               "\nGR_PROPERTY graphic='S' name='Name' id='2' value='Inner'");
     // An image's graphic adds its adjustments, but the layer's own defaults stay unwritten.
-    const std::string lines = written([&](FILE* file) { image->writeScript(file, "S", 3); });
+    const std::string lines = writtenText([&](FILE* file) { image->writeScript(file, "S", 3); });
     EXPECT_NE(lines.find("name='Parent' id='3' value='Inner'"), std::string::npos) << lines;
     EXPECT_NE(lines.find("name='Name' id='3' value='red'"), std::string::npos);
     EXPECT_EQ(lines.find("name='Opacity'"), std::string::npos);
