@@ -417,3 +417,25 @@ TEST_F(StackGraphicTest, EffectsWorkOnWhatIsAlreadyInTheContext)
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 4}, {5, 4}, {4, 3}, {4, 5}})
         EXPECT_NE(pixel(x, y), 0u) << x << ' ' << y;
 }
+
+TEST_F(StackGraphicTest, FolderContextsFollowTheCanvasAtTheGUIScale)
+{
+    viewMan().setGUIScale(2.0f);
+    ZQ_View_StackGraphic* stack = newStack();
+    auto* root = newFolder("Root");
+    stack->setRoot(root);
+    auto* inner = newFolder("Inner");
+    root->add(inner);
+    for (const ZQ_Rect& canvas : {ZQ_Rect{0, 0, 40, 30}, ZQ_Rect{5, 5, 50, 20}})
+    {
+        stack->prepareContexts(canvas);
+        for (ZQ_View_StackFolder* folder : {root, inner})
+        {
+            ASSERT_NE(folder->getContext(), nullptr);
+            EXPECT_EQ(folder->getContext()->getWidth(), int32_t(2 * canvas.w)) << folder->getName();
+            EXPECT_EQ(folder->getContext()->getHeight(), int32_t(2 * canvas.h));
+            EXPECT_FLOAT_EQ(folder->getContext()->getScale(), 2.0f);
+            EXPECT_EQ(folder->getBounds(), (ZQ_Rect{0, 0, canvas.w, canvas.h}));
+        }
+    }
+}
