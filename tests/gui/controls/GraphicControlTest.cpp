@@ -9,6 +9,7 @@
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
 #include "support/MenuInput.h"
+#include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -297,14 +298,12 @@ TEST_F(GraphicControlTest, ItsScriptLinesKeepTheBlendModeAndTheNodeView)
         SCOPED_TRACE(test.value);
         control->setProperty("blendMode", 0, test.value);
         EXPECT_EQ(control->getBlendMode(), test.mode);
-        char* buffer = nullptr;
-        size_t size = 0;
-        FILE* file = open_memstream(&buffer, &size);
-        control->outputControl(file);
-        control->outputProperties(file);
-        std::fclose(file);
-        const std::string lines(buffer, size);
-        std::free(buffer);
+        const std::string lines = writtenText(
+            [&](FILE* file)
+            {
+                control->outputControl(file);
+                control->outputProperties(file);
+            });
         const size_t blend = lines.find("name='blendMode' id='0' ");
         if (test.written)
             EXPECT_NE(lines.find(std::string("name='blendMode' id='0' ") + test.written), std::string::npos) << lines;

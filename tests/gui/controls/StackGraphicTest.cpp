@@ -8,6 +8,7 @@
 #include "gui/graphics/ZQ_View_StackImage.h"
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
+#include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@ namespace
 {
 constexpr uint32_t red = 0xFFFF0000u;
 constexpr uint32_t blue = 0xFF0000FFu;
-
-// The whole text a writer produced.
-template <class Write> std::string written(Write&& write)
-{
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    write(file);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 // One row per layer, depth first: what the script must keep of it.
 std::vector<std::string> describe(ZQ_View_StackGraphic& stack)
@@ -152,7 +140,7 @@ TEST_F(StackGraphicTest, AStackWritesAndReadsBackItsTreeAdjustmentsAndEffectValu
     ZQ_View_Property::Property_string(second, "Name", "Blue Layer");
     ZQ_View_Property::Property_string(first, "Offset", "7");
 
-    const std::string script = written(
+    const std::string script = writtenText(
         [&](FILE* file)
         {
             stack->writeScript(file);
@@ -208,13 +196,13 @@ TEST_F(StackGraphicTest, AnElementAtItsDefaultsWritesOnlyItsNameAmongItsProperti
     ZQ_View_StackImage* image = newImage("red", {1, 2, 3, 4});
     root->add(folder);
     folder->add(image);
-    EXPECT_EQ(written([&](FILE* file) { folder->writeScript(file, "S", 2); }),
+    EXPECT_EQ(writtenText([&](FILE* file) { folder->writeScript(file, "S", 2); }),
               "\nGR_PROPERTY graphic='S' name='Folder' id='2' value='Inner'"
               "\nGR_PROPERTY graphic='S' name='Parent' id='2' value='Root'"
               "\nGR_PROPERTY graphic='S' name='Bounds' id='2' value='0.00 0.00 100.00 100.00'"
               "\nGR_PROPERTY graphic='S' name='Name' id='2' value='Inner'");
     // An image's graphic adds its adjustments, but the layer's own defaults stay unwritten.
-    const std::string lines = written([&](FILE* file) { image->writeScript(file, "S", 3); });
+    const std::string lines = writtenText([&](FILE* file) { image->writeScript(file, "S", 3); });
     EXPECT_NE(lines.find("name='Parent' id='3' value='Inner'"), std::string::npos) << lines;
     EXPECT_NE(lines.find("name='Name' id='3' value='red'"), std::string::npos);
     EXPECT_EQ(lines.find("name='Opacity'"), std::string::npos);
@@ -428,4 +416,26 @@ TEST_F(StackGraphicTest, EffectsWorkOnWhatIsAlreadyInTheContext)
     blur.draw(*target, {}, 0.0f, 0.0f, 1.0f, nullptr, nullptr);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 4}, {5, 4}, {4, 3}, {4, 5}})
         EXPECT_NE(pixel(x, y), 0u) << x << ' ' << y;
+}
+
+TEST_F(StackGraphicTest, FolderContextsFollowTheCanvasAtTheGUIScale)
+{
+    viewMan().setGUIScale(2.0f);
+    ZQ_View_StackGraphic* stack = newStack();
+    auto* root = newFolder("Root");
+    stack->setRoot(root);
+    auto* inner = newFolder("Inner");
+    root->add(inner);
+    for (const ZQ_Rect& canvas : {ZQ_Rect{0, 0, 40, 30}, ZQ_Rect{5, 5, 50, 20}})
+    {
+        stack->prepareContexts(canvas);
+        for (ZQ_View_StackFolder* folder : {root, inner})
+        {
+            ASSERT_NE(folder->getContext(), nullptr);
+            EXPECT_EQ(folder->getContext()->getWidth(), int32_t(2 * canvas.w)) << folder->getName();
+            EXPECT_EQ(folder->getContext()->getHeight(), int32_t(2 * canvas.h));
+            EXPECT_FLOAT_EQ(folder->getContext()->getScale(), 2.0f);
+            EXPECT_EQ(folder->getBounds(), (ZQ_Rect{0, 0, canvas.w, canvas.h}));
+        }
+    }
 }
