@@ -1,7 +1,9 @@
 #include "ClapHost.h"
 
+#include "ClapEditorLoop.h"
 #include "ClapEventLists.h"
 #include "HostError.h"
+#include "platform/ZQ_PngFile.h"
 
 #include "formats/clap/abi/ClapExtensions.h"
 
@@ -50,6 +52,8 @@ struct ClapHost::Session
     const clap_plugin_params* params = nullptr;
     const clap_plugin_state* state = nullptr;
     const clap_plugin_latency* latencyExtension = nullptr;
+    // Only for the editor: its window, timers and descriptors.
+    std::unique_ptr<ClapEditorLoop> editor;
 
     clap_host host{};
     clap_host_log log{logMessage};
@@ -62,6 +66,8 @@ struct ClapHost::Session
     static const void* extension(const clap_host* host, const char* id)
     {
         Session& s = of(host);
+        if (s.editor)
+            if (const void* found = s.editor->extension(id)) return found;
         if (std::strcmp(id, CLAP_EXT_LOG) == 0) return &s.log;
         if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0) return &s.threadCheck;
         if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &s.hostParams;
@@ -120,6 +126,7 @@ struct ClapHost::Session
 
     ~Session()
     {
+        if (editor) editor->close();
         if (plugin)
         {
             if (active) plugin->deactivate(plugin);
@@ -157,6 +164,8 @@ struct ClapHost::Session
 
 ClapHost::ClapHost(const HostOptions& options) : session(std::make_unique<Session>())
 {
+    // Before the plug-in starts: it asks for the host's extensions as it does.
+    if (options.command == "editor") session->editor = std::make_unique<ClapEditorLoop>();
     session->load(options.pluginPath.empty() ? ZOF2_CLAP_BUNDLE : options.pluginPath);
     session->activate(options.rate, options.block);
 }
@@ -306,6 +315,20 @@ HostAudio ClapHost::render(const HostAudio& input, const HostOptions& options)
     s.plugin->stop_processing(s.plugin);
     s.inAudioCall = false;
     return output;
+}
+
+void ClapHost::showEditor(const HostOptions& options)
+{
+    constexpr int32_t runMs = 600;
+    ClapEditorLoop& editor = *session->editor;
+    editor.open(session->plugin, options.scale);
+    editor.run(runMs);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = editor.capture(width, height);
+    editor.close();
+    if (!writePng(options.pngPath, pixels.data(), width, height, width))
+        throw HostError("cannot write '" + options.pngPath + "'");
+    std::printf("editor: %d x %d pixels in '%s'\n", width, height, options.pngPath.c_str());
 }
 
 int32_t ClapHost::latency() const

@@ -22,6 +22,7 @@ class ClapHost : public PluginHost
     HostAudio render(const HostAudio& input, const HostOptions& options) override;
     void printInfo() const override;
     int32_t latency() const override;
+    void showEditor(const HostOptions& options) override;
 
     struct Session;
 

@@ -95,10 +95,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
 {
     ArgumentReader reader(arguments);
     HostOptions options;
-    if (reader.done()) throw HostError("missing command (info or render); try --help");
+    if (reader.done()) throw HostError("missing command (info, render or editor); try --help");
     options.command = reader.next();
-    if (options.command != "info" && options.command != "render")
-        throw HostError("unknown command '" + options.command + "' (info or render)");
+    if (options.command != "info" && options.command != "render" && options.command != "editor")
+        throw HostError("unknown command '" + options.command + "' (info, render or editor)");
 
     bool signalChosen = false;
     while (!reader.done())
@@ -118,8 +118,15 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
             options.loadStatePath = reader.valueOf(option);
         else if (option == "--save-state")
             options.saveStatePath = reader.valueOf(option);
-        else if (options.command == "info")
-            throw HostError("unknown option '" + option + "' for info");
+        else if (options.command == "editor" && option == "--png")
+            options.pngPath = reader.valueOf(option);
+        else if (options.command == "editor" && option == "--scale")
+        {
+            options.scale = parseNumber(reader.valueOf(option), "scale");
+            if (options.scale < 0.25 || options.scale > 4.0) throw HostError("bad scale (0.25 to 4)");
+        }
+        else if (options.command != "render")
+            throw HostError("unknown option '" + option + "' for " + options.command);
         else if (option == "--in")
         {
             setSignal(options, signalChosen, SignalKind::File, option);
@@ -166,6 +173,11 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
             throw HostError("render needs an input: --in FILE, --impulse, --sine HZ or --noise");
         if (options.outputPath.empty()) throw HostError("render needs --out FILE");
     }
+    if (options.command == "editor")
+    {
+        if (options.format != "clap") throw HostError("the editor opens with --format clap only");
+        if (options.pngPath.empty()) throw HostError("editor needs --png FILE");
+    }
     return options;
 }
 
@@ -180,6 +192,10 @@ const char* hostUsage()
            "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
+           "       zof2-host editor --format clap [--plugin PATH] [--scale S] --png FILE.png\n"
+           "                      [--set MODULE:KEY=VALUE ...] [--preset FILE.qmp] [--load-state FILE]\n"
+           "editor embeds the plug-in's editor in an X11 window of its own, lets it run a moment and\n"
+           "writes what the window shows.\n"
            "MIDI times are in seconds from the start; channels 1 to 16.\n"
            "--format clap, vst3 and vst2 load --plugin PATH (default: the bundle built with the host).\n"
            "Their --set names a parameter as their info lists it: clap by module and name, vst3 by the\n"

@@ -30,7 +30,7 @@ enum class SignalKind
 
 struct HostOptions
 {
-    std::string command; // "info" or "render"
+    std::string command; // "info", "render" or "editor"
     std::string format = "engine";
     std::string pluginPath; // --plugin: the bundle or library to load; empty for the built one
     SignalKind signal = SignalKind::File;
@@ -47,6 +47,9 @@ struct HostOptions
     std::string presetPath;
     std::string loadStatePath;
     std::string saveStatePath;
+    // editor: the picture to write and the editor's scale
+    std::string pngPath;
+    double scale = 1.0;
 };
 
 // Throws HostError naming the offending option.

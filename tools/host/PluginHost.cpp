@@ -6,6 +6,11 @@
 #include "Vst2Host.h"
 #include "Vst3Host.h"
 
+void PluginHost::showEditor(const HostOptions&)
+{
+    throw HostError("the editor opens with --format clap only");
+}
+
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)
 {
     if (options.format == "engine") return std::make_unique<EngineHost>(options.rate);

@@ -25,6 +25,9 @@ class PluginHost
     // Identity, latency and every parameter, one line each.
     virtual void printInfo() const = 0;
     virtual int32_t latency() const = 0;
+
+    // Opens the plug-in's editor, lets it run a moment and writes its window's pixels to options.pngPath.
+    virtual void showEditor(const HostOptions& options);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.

@@ -59,6 +59,8 @@ int run(const HostOptions& options)
 
     if (options.command == "info")
         host->printInfo();
+    else if (options.command == "editor")
+        host->showEditor(options);
     else
     {
         HostAudio output = host->render(input, options);
