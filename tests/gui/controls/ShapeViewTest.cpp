@@ -6,10 +6,12 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Shape.h"
 #include "support/CapturedLog.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -341,4 +343,80 @@ TEST_F(ShapeViewTest, NativeDrawingLeavesTheOffscreenSurfaceAlone)
     startLogCapture();
     view->draw(nullptr);
     EXPECT_NE(capturedLog().find("Woops, inContext == NULL"), std::string::npos);
+}
+
+namespace
+{
+// Notes the frames and texts drawn into it, with the colour and the text size of the moment.
+class NotingContext : public TestContext
+{
+  public:
+    struct Drawn
+    {
+        std::string what; // the text, or "frame"
+        ZQ_Rect area;
+        uint32_t rgba;
+        float fontSize;
+    };
+    void strokeRect(const ZQ_Rect& rectangle, float) override { note("frame", rectangle); }
+    void drawText(const char* text, const ZQ_Rect& rectangle, int32_t alignment, int32_t centred) override
+    {
+        EXPECT_EQ(alignment, 1);
+        EXPECT_EQ(centred, 1);
+        note(text, rectangle);
+    }
+    std::vector<Drawn> drawn;
+
+  private:
+    void note(const std::string& what, const ZQ_Rect& area)
+    {
+        float rgba[4];
+        getPlainColour().getRGBA(rgba);
+        uint32_t word = 0;
+        for (float channel : rgba) word = (word << 8) | uint32_t(std::lround(channel * 255.0f));
+        drawn.push_back({what, area, word, getFontSize()});
+    }
+};
+} // namespace
+
+TEST_F(ShapeViewTest, ItDrawsItsFramesCellsAndTextsInTheLayoutsPlaces)
+{
+    choose({"prefer native drawing"});
+    NotingContext context;
+    view->draw(&context);
+    ASSERT_EQ(context.drawn.size(), 1u);
+    EXPECT_EQ(context.drawn[0].what, "no shape selected");
+    EXPECT_EQ(context.drawn[0].area, view->getBounds());
+    EXPECT_EQ(context.drawn[0].rgba, 0xffffff40u);
+    EXPECT_EQ(context.drawn[0].fontSize, 24.0f);
+
+    choose({"select shape", "probe shape"});
+    const float quarter = 0.25f;
+    view->listenerValueChanged(1, &quarter); // mw = round(0.4 * 84 * 0.75) = 25
+    context.drawn.clear();
+    view->draw(&context);
+    std::vector<ZQ_Rect> frames;
+    std::vector<std::string> texts;
+    for (const NotingContext::Drawn& d : context.drawn)
+    {
+        if (d.what == "frame")
+        {
+            frames.push_back(d.area);
+            EXPECT_EQ(d.rgba, 0xffffff40u);
+        }
+        else
+        {
+            texts.push_back(d.what);
+            EXPECT_EQ(d.rgba, 0xffffffc0u) << d.what;
+            EXPECT_EQ(d.fontSize, 8.0f);
+        }
+    }
+    const float cell = 100.0f;
+    EXPECT_EQ(frames, (std::vector<ZQ_Rect>{{19.3f, 29.3f, 85.4f, 85.4f},
+                                           {236, 30, 84, 84},
+                                           {128 + 25, 30 + 34, 84 - 50, 84 - 68},
+                                           {20, 114, cell, 16},
+                                           {120, 114, cell, 16},
+                                           {220, 114, cell, 16}}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c"}));
 }
