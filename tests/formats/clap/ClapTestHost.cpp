@@ -1,6 +1,5 @@
 #include "ClapTestHost.h"
 
-#include "formats/clap/ZQ_CLAP_Entry.h"
 
 #include <dlfcn.h>
 
@@ -106,19 +105,6 @@ const clap_plugin_factory& ClapTestHost::factory()
 const clap_plugin* ClapTestHost::create(const char* id)
 {
     const clap_plugin* plugin = factory().create_plugin(&factory(), &record, id);
-    if (plugin && !plugin->init(plugin))
-    {
-        plugin->destroy(plugin);
-        return nullptr;
-    }
-    return plugin;
-}
-
-const clap_plugin* ClapTestHost::createInProcess()
-{
-    static const bool initialised = ZQ_CLAP_Entry::init(nullptr);
-    if (!initialised) return nullptr;
-    const clap_plugin* plugin = ZQ_CLAP_Entry::createPlugin(&record, "com.q-vo.ZOF2");
     if (plugin && !plugin->init(plugin))
     {
         plugin->destroy(plugin);
