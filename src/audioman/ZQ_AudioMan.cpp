@@ -213,7 +213,7 @@ void ZQ_AudioMan::setLatency(int32_t samples)
 {
     // Called by the idle tick and, through the base-latency switch, by the render call.
     storeWord(baseLatency, samples);
-    int32_t effective = overrides[1] != 0 ? samples + 16 : samples;
+    int32_t effective = loadWord(overrides[1]) != 0 ? samples + 16 : samples;
     if (effective == loadWord(description.latencySamples)) return;
     storeWord(description.latencySamples, effective);
     storeWord(latencyChanged, uint8_t(1));
@@ -226,7 +226,7 @@ void ZQ_AudioMan::setOverride(int32_t number, int32_t value)
         ZQ_STD::logPrintf("ALERT! ZQ_AudioMan::setOverride unknown override %d", number);
         return;
     }
-    overrides[number] = value;
+    storeWord(overrides[number], value);
     switch (number)
     {
     case 0:
@@ -248,7 +248,7 @@ void ZQ_AudioMan::setOverride(int32_t number, int32_t value)
 
 int32_t ZQ_AudioMan::getOverride(int32_t number)
 {
-    return number >= 0 && number < numOverrides ? overrides[number] : 0;
+    return number >= 0 && number < numOverrides ? loadWord(overrides[number]) : 0;
 }
 
 void ZQ_AudioMan::printPublishedParameters()

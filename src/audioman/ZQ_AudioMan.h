@@ -470,7 +470,7 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t metaTargetsPerRow = 0;
     int32_t baseLatency = 0;
     int32_t renderMode = -1;
-    int32_t overrides[numOverrides] = {};
+    int32_t overrides[numOverrides] = {}; // set by the editor's preferences while the audio thread reads them
     float* latencyBuffers = nullptr;
 
     ZQ_MidiEventFifo midiQueue;

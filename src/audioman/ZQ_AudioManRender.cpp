@@ -140,7 +140,7 @@ void ZQ_AudioMan::process()
     resetCount = 0;
     if (modulationUpdateRequested) updateModulationTargets();
     const int32_t n = int32_t(renderContext->numSamples);
-    if (overrides[1] == 0)
+    if (loadWord(overrides[1]) == 0)
     {
         if (n % ZQ_RenderContext::unitSamples == 0)
         {
