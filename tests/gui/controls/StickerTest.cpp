@@ -288,3 +288,27 @@ TEST_F(StickerTest, TheEditMenuTogglesItsSettingsAndTheScriptKeepsThem)
     EXPECT_EQ(written.rfind(expected, 0), 0u) << written;
     EXPECT_EQ(sticker->getFontAlignment(), 2);
 }
+
+TEST_F(StickerTest, AMovableStickerStaysHiddenUntilTheTimerHasPlacedIt)
+{
+    openWith();
+    ZQ_View_Sticker* sticker = addSticker();
+    ZQ_View_Sticker* fixed = addSticker({60, 10, 40, 20});
+    for (ZQ_View_Sticker* s : {sticker, fixed})
+    {
+        connect(s, "Sticker Position X", "PosX");
+        connect(s, "Sticker Position Y", "PosY");
+    }
+    sticker->setProperty("movable", 0, "YES");
+    ZQ_ViewControl* board = editor.findControl("Board");
+    board->setVisible(false, ZQ_ViewControl::allLayers, false);
+    board->setVisible(true, ZQ_ViewControl::allLayers, false);
+    EXPECT_FALSE(sticker->isVisible()) << "a pane showing its children leaves it hidden";
+    EXPECT_TRUE(fixed->isVisible()) << "the walk goes on past it";
+    editor.tick();
+    EXPECT_TRUE(sticker->isPlaced());
+    EXPECT_TRUE(sticker->isVisible());
+    board->setVisible(false, ZQ_ViewControl::allLayers, false);
+    board->setVisible(true, ZQ_ViewControl::allLayers, false);
+    EXPECT_TRUE(sticker->isVisible()) << "once placed it shows with its pane";
+}
