@@ -102,20 +102,16 @@ void ZQ_View_EncoderRGB::timer()
 {
     if (releaseCountdown > 0 && --releaseCountdown == 0) mouseUp({});
     float* const components[] = {&red, &green, &blue};
-    float read[] = {red, green, blue};
     bool changed = false;
     for (int32_t i = 0; i < 3; ++i)
     {
-        const auto* current = ports[portRed + i].parameter
-                                  ? static_cast<const float*>(getParameterValuePtr(portRed + i))
-                                  : nullptr;
-        if (current) read[i] = *current;
-        changed = changed || read[i] != *components[i];
+        const int32_t port = portRed + i;
+        const auto* current = ports[port].parameter ? static_cast<const float*>(getParameterValuePtr(port)) : nullptr;
+        if (!current || *current == *components[i]) continue;
+        *components[i] = *current;
+        changed = true;
     }
-    if (!changed) return;
-    for (int32_t i = 0; i < 3; ++i)
-        *components[i] = read[i];
-    redraw();
+    if (changed) redraw();
 }
 
 void ZQ_View_EncoderRGB::draw(ZQ_Context* context)

@@ -140,13 +140,18 @@ int32_t ZQ_View_Sticker::countImages() const
     return 0;
 }
 
-ZQ_PngGraphic* ZQ_View_Sticker::frame(int32_t index) const
+ZQ_Tree* ZQ_View_Sticker::frameNode(int32_t index) const
 {
     if (!isMultiBackground() || index < 0) return nullptr;
     ZQ_Tree* node = background()->getFirstChild();
     for (int32_t i = 0; node && i < index; ++i)
         node = node->getNext();
-    return dynamic_cast<ZQ_PngGraphic*>(node);
+    return node;
+}
+
+ZQ_PngGraphic* ZQ_View_Sticker::frame(int32_t index) const
+{
+    return dynamic_cast<ZQ_PngGraphic*>(frameNode(index));
 }
 
 ZQ_ViewControl* ZQ_View_Sticker::parentPane() const
@@ -363,10 +368,7 @@ bool ZQ_View_Sticker::openImageMenu(ZQ_Point point)
         ZQ_PngGraphic* image = frame(i);
         if (!image)
         {
-            ZQ_Tree* node = background()->getFirstChild();
-            for (int32_t k = 0; node && k < i; ++k)
-                node = node->getNext();
-            const auto* other = dynamic_cast<const ZQ_GuiObject*>(node);
+            const auto* other = dynamic_cast<const ZQ_GuiObject*>(frameNode(i));
             ZQ_STD::logPrintf("not a png? how did %s get here?", other ? other->getName() : "");
             continue;
         }

@@ -75,7 +75,8 @@ class ZQ_View_Sticker : public ZQ_FontControl
   private:
     ZQ_Graphic* background() const { return getGraphic(0); }
     ZQ_Graphic* fallback() const { return getGraphic(1); }
-    // The frame of a "multi" background as a bitmap, or null.
+    // The frame of a "multi" background, and the same as a bitmap; null when there is none.
+    ZQ_Tree* frameNode(int32_t index) const;
     ZQ_PngGraphic* frame(int32_t index) const;
     bool isMultiBackground() const;
     int32_t countImages() const;
