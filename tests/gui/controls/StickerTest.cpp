@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_Sticker.h"
 
 #include "ViewsTestSupport.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -311,4 +313,30 @@ TEST_F(StickerTest, AMovableStickerStaysHiddenUntilTheTimerHasPlacedIt)
     board->setVisible(false, ZQ_ViewControl::allLayers, false);
     board->setVisible(true, ZQ_ViewControl::allLayers, false);
     EXPECT_TRUE(sticker->isVisible()) << "once placed it shows with its pane";
+}
+
+TEST_F(StickerTest, TheEditMenuTicksTextEditableOnlyWhileItIsOn)
+{
+    openWith();
+    ZQ_View_Sticker* sticker = addSticker();
+    editor.getViewMan().setEditMode(true);
+    for (const bool on : {false, true})
+    {
+        sticker->setProperty("Text Editable", 0, on ? "YES" : "NO");
+        editor.chooseInNextMenu({});
+        // The shown table, looked at before the menu gets its Escape.
+        uint32_t flags = 0;
+        std::function<void()> escape = editor.getWindows().whileWaiting;
+        editor.getWindows().whileWaiting = [&]
+        {
+            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+            for (int32_t i = 0; i <= editor.getViewMan().getMenuItemCount(); ++i)
+                if (entries[i].text && std::strcmp(entries[i].text, "text editable") == 0) flags = entries[i].flags;
+            editor.getWindows().whileWaiting = escape;
+            escape();
+        };
+        sticker->buildEditMenu({70, 70}, true);
+        EXPECT_TRUE(flags & ZQ_Menu::flagCheckable) << on;
+        EXPECT_EQ((flags & ZQ_Menu::flagChecked) != 0, on);
+    }
 }
