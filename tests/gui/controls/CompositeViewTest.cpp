@@ -2,11 +2,15 @@
 
 #include "ViewsTestSupport.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -200,4 +204,37 @@ TEST_F(CompositeViewTest, ClicksAndArrowKeysStepThroughTheGraphics)
     EXPECT_TRUE(view->keyDown(29, 0));
     EXPECT_EQ(view->getCurrentGraphic(), first);
     EXPECT_FALSE(view->keyDown('a', 0));
+}
+
+TEST_F(CompositeViewTest, CopyAndResetAreOfferedOnlyForAGraphicWithAdjustments)
+{
+    openWithImages();
+    ASSERT_NE(view, nullptr);
+    show(graphic("small"));
+    for (const bool adjusted : {false, true})
+    {
+        graphic("small")->setAdjustment(ZQ_Graphic::adjustSaturation, adjusted ? 10.0f : 0.0f);
+        editor.advanceClock(1000);
+        editor.chooseInNextMenu({});
+        // The shown table, looked at before the menu gets its Escape.
+        std::vector<std::pair<std::string, uint32_t>> offered;
+        std::function<void()> escape = editor.getWindows().whileWaiting;
+        editor.getWindows().whileWaiting = [&]
+        {
+            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+            for (int32_t i = 1; i <= 6; ++i)
+                offered.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags & ZQ_Menu::flagDisabled);
+            editor.getWindows().whileWaiting = escape;
+            escape();
+        };
+        editor.click(100, 100, 2);
+        SCOPED_TRACE(adjusted);
+        ASSERT_EQ(offered.size(), 6u);
+        EXPECT_EQ(offered[0], (std::pair<std::string, uint32_t>{"Copy Graphic", 0u}));
+        EXPECT_EQ(offered[1].first, "Edit Copied");
+        const uint32_t disabled = adjusted ? 0u : ZQ_Menu::flagDisabled;
+        EXPECT_EQ(offered[2], (std::pair<std::string, uint32_t>{"Copy Adjustments", disabled}));
+        EXPECT_EQ(offered[3].first, "Paste Adjustments");
+        EXPECT_EQ(offered[4], (std::pair<std::string, uint32_t>{"Reset Adjustments", disabled}));
+    }
 }
