@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -213,26 +211,15 @@ TEST_F(CompositeViewTest, CopyAndResetAreOfferedOnlyForAGraphicWithAdjustments)
     show(graphic("small"));
     for (const bool adjusted : {false, true})
     {
-        graphic("small")->setAdjustment(ZQ_Graphic::adjustSaturation, adjusted ? 10.0f : 0.0f);
-        editor.advanceClock(1000);
-        editor.chooseInNextMenu({});
-        // The shown table, looked at before the menu gets its Escape.
-        std::vector<std::pair<std::string, uint32_t>> offered;
-        std::function<void()> escape = editor.getWindows().whileWaiting;
-        editor.getWindows().whileWaiting = [&]
-        {
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= 6; ++i)
-                offered.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags & ZQ_Menu::flagDisabled);
-            editor.getWindows().whileWaiting = escape;
-            escape();
-        };
-        editor.click(100, 100, 2);
         SCOPED_TRACE(adjusted);
-        ASSERT_EQ(offered.size(), 6u);
+        graphic("small")->setAdjustment(ZQ_Graphic::adjustSaturation, adjusted ? 10.0f : 0.0f);
+        auto offered = ViewsTest::shownMenu(editor, [this] { editor.click(100, 100, 2); });
+        ASSERT_GE(offered.size(), 6u);
+        for (auto& [text, flags] : offered)
+            flags &= ZQ_Menu::flagDisabled;
+        const uint32_t disabled = adjusted ? 0u : ZQ_Menu::flagDisabled;
         EXPECT_EQ(offered[0], (std::pair<std::string, uint32_t>{"Copy Graphic", 0u}));
         EXPECT_EQ(offered[1].first, "Edit Copied");
-        const uint32_t disabled = adjusted ? 0u : ZQ_Menu::flagDisabled;
         EXPECT_EQ(offered[2], (std::pair<std::string, uint32_t>{"Copy Adjustments", disabled}));
         EXPECT_EQ(offered[3].first, "Paste Adjustments");
         EXPECT_EQ(offered[4], (std::pair<std::string, uint32_t>{"Reset Adjustments", disabled}));

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,19 +322,10 @@ TEST_F(StickerTest, TheEditMenuTicksTextEditableOnlyWhileItIsOn)
     for (const bool on : {false, true})
     {
         sticker->setProperty("Text Editable", 0, on ? "YES" : "NO");
-        editor.chooseInNextMenu({});
-        // The shown table, looked at before the menu gets its Escape.
+        const auto shown = ViewsTest::shownMenu(editor, [sticker] { sticker->buildEditMenu({70, 70}, true); });
         uint32_t flags = 0;
-        std::function<void()> escape = editor.getWindows().whileWaiting;
-        editor.getWindows().whileWaiting = [&]
-        {
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 0; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text && std::strcmp(entries[i].text, "text editable") == 0) flags = entries[i].flags;
-            editor.getWindows().whileWaiting = escape;
-            escape();
-        };
-        sticker->buildEditMenu({70, 70}, true);
+        for (const auto& [text, entryFlags] : shown)
+            if (text == "text editable") flags = entryFlags;
         EXPECT_TRUE(flags & ZQ_Menu::flagCheckable) << on;
         EXPECT_EQ((flags & ZQ_Menu::flagChecked) != 0, on);
     }

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ViewsTest
 {
@@ -55,6 +58,26 @@ inline testing::AssertionResult near(uint32_t pixel, uint32_t expected, int32_t 
             return testing::AssertionFailure() << std::hex << pixel << " is not near " << expected;
     }
     return testing::AssertionSuccess();
+}
+
+// The entries (text, flags) of the menu that open shows, taken while it waits; then it gets Escape.
+inline std::vector<std::pair<std::string, uint32_t>> shownMenu(EditorFixture& editor,
+                                                               const std::function<void()>& open)
+{
+    std::vector<std::pair<std::string, uint32_t>> shown;
+    editor.advanceClock(1000);
+    editor.chooseInNextMenu({});
+    std::function<void()> escape = editor.getWindows().whileWaiting;
+    editor.getWindows().whileWaiting = [&]
+    {
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
+        editor.getWindows().whileWaiting = escape;
+        escape();
+    };
+    open();
+    return shown;
 }
 
 inline void repaint(EditorFixture& editor)
