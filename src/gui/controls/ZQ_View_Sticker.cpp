@@ -53,11 +53,13 @@ int32_t code(int32_t entry)
     return entry * 65536 + ZQ_View_Sticker::commandOwn;
 }
 
-// At most size - 1 bytes of the text, terminated.
+// At most size - 1 bytes of the text, terminated; the text is not read beyond them.
 void copyText(char* target, size_t size, const char* text)
 {
     if (size == 0) return;
-    std::snprintf(target, size, "%s", text ? text : "");
+    const size_t length = text ? strnlen(text, size - 1) : 0;
+    if (length > 0) std::memmove(target, text, length);
+    target[length] = '\0';
 }
 
 // A dragged position along one axis: inside the parent's extent, the far edge winning.
@@ -215,7 +217,7 @@ void ZQ_View_Sticker::setParameterValue(int32_t port, const void* value)
         if (isLongText())
         {
             // The text may be the buffer itself, as when an edit of it ends.
-            const std::string given = text;
+            const std::string given(text, strnlen(text, longText.size()));
             std::fill(longText.begin(), longText.end(), '\0');
             copyText(longText.data(), longText.size(), given.c_str());
             ZQ_STD::logPrintf("%s new paramLongText: '%s'\n", getName(), longText.data());

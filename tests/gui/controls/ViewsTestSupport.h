@@ -67,14 +67,17 @@ inline std::vector<std::pair<std::string, uint32_t>> shownMenu(EditorFixture& ed
     std::vector<std::pair<std::string, uint32_t>> shown;
     editor.advanceClock(1000);
     editor.chooseInNextMenu({});
-    std::function<void()> escape = editor.getWindows().whileWaiting;
-    editor.getWindows().whileWaiting = [&]
+    const std::function<void()> escape = editor.getWindows().whileWaiting;
+    editor.getWindows().whileWaiting = [&shown, &escape, &editor]
     {
         const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
         for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
             shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
-        editor.getWindows().whileWaiting = escape;
-        escape();
+        // Handing the wait back ends this closure: only what lives outside it is used after.
+        const std::function<void()>& next = escape;
+        ZQ_OffscreenWindows& windows = editor.getWindows();
+        windows.whileWaiting = next;
+        next();
     };
     open();
     return shown;
