@@ -67,8 +67,10 @@ std::vector<ZQ_PreferenceDescription> build()
         describe("AudioPrefs", "SmoothMidiCtrls", "LIGHT", 0, audio, texts::controllerSmoothing),
         describe("AudioPrefs", "Control A Default", optionAt(controllers, 2), 0, audio, controllers),
         describe("AudioPrefs", "Control B Default", optionAt(controllers, 11), 0, audio, controllers),
-        describe("AudioPrefs", "Output Clipper Algorithm", "Medium", 0, audio, texts::clipperAlgorithm),
-        describe("AudioPrefs", "Output Clipper Threshold", "6 dB", 0, audio, texts::clipperThreshold),
+        // The engine's own initial choices: these are what an editor closed before the audio side
+        // answered writes to the file.
+        describe("AudioPrefs", "Output Clipper Algorithm", "Hard", 0, audio, texts::clipperAlgorithm),
+        describe("AudioPrefs", "Output Clipper Threshold", "0 dB", 0, audio, texts::clipperThreshold),
         describe("AudioPrefs", "NKS Colour Fit", "NO", 0, audio, noYes),
         describe("AudioPrefs", "XY Auto Setup", "if empty", 0, audio, texts::autoSetup),
         describe("AudioPrefs", "NKS Auto Map", "NO", 0, audio, noYes),

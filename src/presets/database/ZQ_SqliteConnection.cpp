@@ -16,6 +16,7 @@ namespace ZQ_Sqlite
 {
 namespace
 {
+constexpr int busyTimeoutMilliseconds = 5000;
 constexpr int kOpenFlags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_PRIVATECACHE;
 static_assert(kOpenFlags == 0x50006);
@@ -70,6 +71,9 @@ Connection Connection::open(const std::string& path)
         sqlite3_close_v2(handle);
         throwForResultCode(result);
     }
+    // Another process on the same library (a second host) holds its write lock only briefly: wait for
+    // it rather than fail the statement.
+    sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
     return Connection(handle);
 }
 

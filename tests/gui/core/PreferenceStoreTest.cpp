@@ -10,6 +10,8 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/PrefRec.h"
 #include "params/ZQ_MidiControllerNames.h"
+#include "params/AudioPrefEnum.h"
+#include "params/ZQ_PreferencesAudio.h"
 #include "params/ZQ_PreferencesView.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +250,7 @@ TEST_F(PreferenceStoreTest, OwnPreferencesGetTheirDefaultsOptionsAndTheAudioSide
     EXPECT_STREQ(viewMan->getPreference("AudioPrefs", "SmoothMidiCtrls", 0), "SMOOTH");
     EXPECT_STREQ(viewMan->getPreference("AllViews", "DefaultUISize", 0), "100%");
     EXPECT_STREQ(viewMan->getPreference("All", "MouseWheel Raster", 0), "YES");
-    EXPECT_STREQ(viewMan->getPreference("AudioPrefs", "Output Clipper Threshold", 0), "6 dB");
+    EXPECT_STREQ(viewMan->getPreference("AudioPrefs", "Output Clipper Threshold", 0), "0 dB");
     EXPECT_STREQ(viewMan->getPreference("AudioPrefs", "Control A Default", 0),
                  midiControllerMenuList()[2].text);
     EXPECT_STREQ(viewMan->getPreference("AudioPrefs", "Control B Default", 0),
@@ -280,6 +282,24 @@ TEST_F(PreferenceStoreTest, OwnPreferencesGetTheirDefaultsOptionsAndTheAudioSide
     const std::string log = capturedLog();
     EXPECT_NE(log.find("ZQ_ViewMan::unregisterViewsPreferenceListeners"), std::string::npos);
     EXPECT_EQ(viewMan->getNumPreferenceListeners(), 0u);
+}
+
+// An editor closed before the audio side answered its requests writes its defaults to the file, which
+// the next instance's engine loads: they must be the engine's own initial choices, or opening the
+// editor changes the sound.
+TEST(PreferenceDescriptions, AudioDefaultsAreTheEnginesInitialChoices)
+{
+    ZQ_PreferencesAudio engine({"q-vo", "ZOF2", "ZOF2"}, true, true);
+    int32_t compared = 0;
+    for (const ZQ_PreferenceDescription& description : ZQ_PreferenceDescriptions::all())
+    {
+        if (description.scope != ZQ_PreferenceDescription::scopeAudio) continue;
+        AudioPrefEnum* initial = engine.findPreference(description.key);
+        if (!initial) continue; // kept by the editor only
+        EXPECT_EQ(initial->getName(), description.defaultValue) << description.key;
+        ++compared;
+    }
+    EXPECT_GE(compared, 6);
 }
 
 TEST_F(PreferenceStoreTest, AChangedAudioPreferenceGoesToTheAudioSide)

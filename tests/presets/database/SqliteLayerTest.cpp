@@ -8,7 +8,9 @@
 #include "presets/database/ZQ_SqliteTransactionEnd.h"
 #include "support/CapturedLog.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <typeindex>
 
 using namespace ZQ_Sqlite;
@@ -75,6 +77,27 @@ TEST_F(SqliteFixture, OpeningInAMissingFolderThrowsCantOpen)
 {
     EXPECT_EQ(thrown([&] { Connection::open((tmp / "missing" / "x.db").string()); }).first,
               typeid(exceptions::cantopen));
+}
+
+// Two hosts share one library: a write that meets the other's short transaction waits for it instead
+// of failing with "database is locked" (which ends a scan early).
+TEST_F(SqliteFixture, AWriteWaitsForAnotherConnectionsShortTransaction)
+{
+    exec("CREATE TABLE t (x INTEGER);");
+    auto other = Connection::open((tmp / "main.db").string());
+    exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES (1);");
+    std::thread committer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            exec(other, "COMMIT;");
+        });
+    char* message = nullptr;
+    const int result = sqlite3_exec(connection.handle(), "INSERT INTO t VALUES (2);", nullptr, nullptr, &message);
+    committer.join();
+    EXPECT_EQ(result, SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    EXPECT_EQ(connection.queryInt("SELECT COUNT(*) FROM t;"), 2);
 }
 
 TEST_F(SqliteFixture, SchemaObjectsAreLookedUpInTheNamedCatalogue)
