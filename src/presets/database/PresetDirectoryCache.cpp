@@ -17,7 +17,7 @@ const char* const separator = "\\";
 
 void beginTransaction(const ZQ_Sqlite::Connection& connection)
 {
-    if (const int result = sqlite3_exec(connection.handle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr))
+    if (const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
     {
         ZQ_STD::logFormatted("SQLlite error in BEGIN TRANSACTION: #{}-{}", std::to_string(result),
                              sqlite3_errmsg(connection.handle()));

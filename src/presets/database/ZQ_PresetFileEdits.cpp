@@ -28,7 +28,7 @@ void logSqliteError(const std::exception& error)
 // A failure to begin is logged and raised to the caller.
 void beginTransaction(const ZQ_Sqlite::Connection& connection)
 {
-    const int result = sqlite3_exec(connection.handle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr);
+    const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) return;
     ZQ_STD::logFormatted("SQLlite error in BEGIN TRANSACTION: #{}-{}", std::to_string(result),
                          sqlite3_errmsg(connection.handle()));

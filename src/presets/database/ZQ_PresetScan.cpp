@@ -451,7 +451,7 @@ void Database::Impl::parseScannedPresets(bool profile)
 
 bool Database::Impl::insertPresets(bool profile, int mode)
 {
-    if (const int result = sqlite3_exec(connection.handle(), "BEGIN TRANSACTION", nullptr, nullptr, nullptr))
+    if (const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
     {
         logLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
                             sqlite3_errmsg(connection.handle())));
