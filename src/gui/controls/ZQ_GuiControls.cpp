@@ -6,6 +6,7 @@
 #include "gui/controls/ZQ_ViewGraphicControl.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_ColourView.h"
+#include "gui/controls/ZQ_View_ControlLink.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_FaderBox.h"
@@ -21,6 +22,7 @@
 #include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_Radio.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
+#include "gui/controls/ZQ_View_Slider.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
@@ -54,6 +56,8 @@ const std::vector<ControlClass>& controlClasses()
         {"StateButton", &ZQ_StateButton::Control::create},
         {"GSwitch", &ZQ_View_GSwitch::create},
         {"FaderBox16", &ZQ_View_FaderBox::create},
+        {"Slider", &ZQ_View_Slider::create},
+        {"ControlLink", &ZQ_View_ControlLink::create},
     };
     return classes;
 }
