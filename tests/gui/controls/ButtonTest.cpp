@@ -400,3 +400,19 @@ TEST(ButtonTest, AButtonGroupDrawsTheBitsItsRowsPress)
     EXPECT_TRUE(ViewsTest::near(ViewsTest::pixelAt(editor, 13, 13), 0xFF0000FFu)) << "row 1, off";
     EXPECT_TRUE(ViewsTest::near(ViewsTest::pixelAt(editor, 13, 73), 0xFFFF0000u)) << "row 4, on";
 }
+
+TEST(ButtonTest, TheEditMenuSetsAnEditorCommandAndThePushMode)
+{
+    EditorFixture editor;
+    ViewsTest::open(editor, button("b", "10 10 30 14"));
+    auto* b = find<ZQ_View_Button>(editor, "b");
+    editor.chooseInNextMenu({"next preset"});
+    b->buildEditMenu({20, 15}, true);
+    EXPECT_EQ(b->getActionID(), 0x6E657072u); // 'nepr'
+    editor.chooseInNextMenu({"Push Only"});
+    b->buildEditMenu({20, 15}, true);
+    EXPECT_TRUE(b->isPushOnly());
+    const std::string written = writtenProperties(*b);
+    EXPECT_NE(written.find("name='ActionID' id='1' value='6E657072'"), std::string::npos);
+    EXPECT_NE(written.find("name='PushOnly' id='1' value='Yes'"), std::string::npos);
+}

@@ -74,3 +74,13 @@ TEST_F(GSwitchTest, TextAntialiasingTogglesAndAnyOtherStoredTextCountsAsOff)
     choose("Text Antialiasing");
     EXPECT_EQ(antialiasing(), "YES");
 }
+
+TEST_F(GSwitchTest, DeclaredThemesComeFirstWithMakeDefault)
+{
+    editor.getViewMan().addTheme(editor.getDataFolder() / "Scripts" / "Dark.txt", "Dark", 0, false);
+    const auto entries = menu();
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, "Dark");
+    EXPECT_EQ(entries[1].second & ZQ_Menu::flagSeparator, ZQ_Menu::flagSeparator);
+    EXPECT_EQ(entries[2].first, "make default");
+}

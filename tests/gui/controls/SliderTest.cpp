@@ -352,3 +352,25 @@ TEST(FaderBoxTest, APressInTheGapBetweenFadersChangesNothingAndTheHighlightFollo
     editor.tick();
     EXPECT_EQ(box->getHiliteStep(), 2);
 }
+
+TEST(SliderTest, TheEditMenuTurnsTheSliderAndAttachesPanesOfSeveralLayers)
+{
+    EditorFixture editor(EditorFixture::Product::Kinds);
+    ViewsTest::open(editor, "CONTROL type='Pane' name='tabs' bounds='100 0 50 50' parent='Main'\n" +
+                                property("layer", "A", "tabs", "0") + property("layer", "B", "tabs", "1") +
+                                "CONTROL type='Pane' name='flat' bounds='160 0 50 50' parent='Main'\n" +
+                                slider("20 20 20 80", "Kinds", "Amt"));
+    auto* s = find<ZQ_View_Slider>(editor, "s");
+    std::vector<std::string> offered;
+    for (const auto& [text, flags] : ViewsTest::shownMenu(editor, [&] { s->buildEditMenu({30, 50}, true); }))
+        if (text == "tabs" || text == "flat") offered.push_back(text);
+    EXPECT_EQ(offered, std::vector<std::string>{"tabs"});
+
+    editor.chooseInNextMenu({"upsideDown"});
+    s->buildEditMenu({30, 50}, true);
+    EXPECT_TRUE(s->isUpsideDown());
+    editor.chooseInNextMenu({"Attach Pane", "tabs"});
+    s->buildEditMenu({30, 50}, true);
+    EXPECT_EQ(s->getLayerSelection().getPane(0), editor.findControl("tabs"));
+    EXPECT_EQ(s->getLayerSelection().getHighestLayer(), 1);
+}
