@@ -92,7 +92,7 @@ bool ZQ_View_Radio::mouseDown(ZQ_Point point, int32_t modifiers)
         buildMidiLearnMenu(0);
         return viewMan->showMenu(0, 0);
     }
-    const float flipped = float(int32_t(getValue(place.port)) ^ (int32_t(1) << place.bit));
+    const float flipped = float(int32_t(uint32_t(int32_t(getValue(place.port))) ^ (1u << place.bit)));
     ParameterValueSet(place.port, &flipped);
     return false;
 }

@@ -83,6 +83,8 @@ class SlidersButtonsPictureTest : public testing::TestWithParam<int>
   protected:
     SlidersButtonsPictureTest() : editor(EditorFixture::Product::Kinds) {}
 
+    // Before the editor, so it outlives the state button that points at it.
+    HalfDone half;
     EditorFixture editor;
 };
 } // namespace
@@ -108,7 +110,6 @@ TEST_P(SlidersButtonsPictureTest, SlidersFadersButtonsAGroupAStateButtonASwitchA
     ZQ_ViewMan& viewMan = editor.getViewMan();
     tag->states[0].colours = {viewMan.findColour("well"), viewMan.findColour("frame"), viewMan.findColour("ink"),
                               viewMan.findColour("cold")};
-    HalfDone half;
     tag->progressSource = &half;
     tag->caption = "Tag";
 

@@ -59,6 +59,10 @@ class StateButtonTest : public testing::Test
     ZQ_Colour* colour(const char* name) { return editor.getViewMan().findColour(name); }
     void repaint() { ViewsTest::repaint(editor); }
 
+    // Before the editor, so they outlive the button that points at them.
+    FixedProgress progress;
+    RecordingDelegate delegate;
+    TakingHandler handler;
     EditorFixture editor;
 };
 } // namespace
@@ -67,7 +71,6 @@ TEST_F(StateButtonTest, AProgressFillsItsShareOfTheWidthAndTheBackgroundTheRest)
 {
     Control& button = open(100, 20);
     button.states[0].colours = {colour("blue"), nullptr, nullptr, colour("red")};
-    FixedProgress progress;
     button.progressSource = &progress;
 
     const struct
@@ -131,14 +134,12 @@ TEST_F(StateButtonTest, PressesGoToTheDelegateAndRightPressesToTheContextHandler
 {
     open(100, 20);
     Control& button = *ViewsTest::find<Control>(editor, "sb");
-    RecordingDelegate delegate;
     button.mouseDelegate = &delegate;
     editor.click(20, 20);
     editor.advanceClock(1000);
     editor.click(20, 20, 2);
     EXPECT_EQ(delegate.presses, (std::vector<int32_t>{0, 2}));
 
-    TakingHandler handler;
     button.contextHandler = &handler;
     editor.advanceClock(1000);
     editor.click(20, 20, 2);
