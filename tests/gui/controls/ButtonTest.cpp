@@ -1,6 +1,7 @@
 // Buttons switch integer parameters, form radio groups around a master, fall back after a push,
 // run the actions other controls offer, trigger editor commands and the help menu; a button group
 // gives one row per bit of its parameter's maximum.
+#include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ViewsTestSupport.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_Radio.h"
@@ -415,4 +416,21 @@ TEST(ButtonTest, TheEditMenuSetsAnEditorCommandAndThePushMode)
     const std::string written = writtenProperties(*b);
     EXPECT_NE(written.find("name='ActionID' id='1' value='6E657072'"), std::string::npos);
     EXPECT_NE(written.find("name='PushOnly' id='1' value='Yes'"), std::string::npos);
+}
+
+TEST(ButtonTest, APressShowsThePendingMenuOfItsMenuPortOnce)
+{
+    EditorFixture editor(EditorFixture::Product::Kinds);
+    ViewsTest::open(editor, button("b", "10 10 30 14") +
+                                "PARAMETER control='b' port='Context Menu' module='Kinds' parameter='Menu'\n");
+    std::vector<std::string> chosen;
+    ZQ_Menu::Menu prepared(&editor.getViewMan());
+    prepared.addAction("Go", nullptr, [&] { chosen.push_back("Go"); });
+    ZQ_Menu::PendingMenu value{&prepared, true};
+    editor.getBridge().view_setParameter(editor.getBridge().find("Kinds", "Menu")->ParamID, &value);
+
+    editor.chooseInNextMenu({"Go"});
+    editor.click(20, 15);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Go"});
+    EXPECT_FALSE(static_cast<const ZQ_Menu::PendingMenu*>(editor.data("Kinds", "Menu"))->pending);
 }
