@@ -2,10 +2,15 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_ViewGraphicControl.h"
+#include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_ColourView.h"
+#include "gui/controls/ZQ_View_ControlLink.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
+#include "gui/controls/ZQ_View_FaderBox.h"
+#include "gui/controls/ZQ_View_GSwitch.h"
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
@@ -15,7 +20,9 @@
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_Radio.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
+#include "gui/controls/ZQ_View_Slider.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
@@ -44,6 +51,13 @@ const std::vector<ControlClass>& controlClasses()
         {"MetaXY", &ZQ_View_MetaXY::create},
         {"MetaRange", &ZQ_View_MetaRange::create},
         {"MultiXY", &ZQ_View_MultiXY::create},
+        {"Button On-Off", &ZQ_View_Button::create},
+        {"Radio/Buttongroup", &ZQ_View_Radio::create},
+        {"StateButton", &ZQ_StateButton::Control::create},
+        {"GSwitch", &ZQ_View_GSwitch::create},
+        {"FaderBox16", &ZQ_View_FaderBox::create},
+        {"Slider", &ZQ_View_Slider::create},
+        {"ControlLink", &ZQ_View_ControlLink::create},
     };
     return classes;
 }

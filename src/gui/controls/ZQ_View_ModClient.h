@@ -1,0 +1,71 @@
+#pragma once
+// The base of controls that a modulation assigner can link to (knob, slider). While linked to the
+// depth parameter of a routing that targets the control's port-0 parameter, the control shows a
+// spot through which the user drags, turns or resets that depth, and draws the depth over itself.
+#include "gui/core/ZQ_ViewControl.h"
+
+#include <cstdint>
+
+namespace ZQ_Menu
+{
+class Menu;
+}
+struct ZQ_ParameterInfo;
+
+class ZQ_View_ModClient : public ZQ_ViewControl
+{
+  public:
+    // param: the routed target's index (negative: unlink all), data: the depth parameter or null.
+    static constexpr int32_t messageModulationLink = 29;
+    static constexpr int32_t spotPropertyCount = 4;
+
+    ZQ_View_ModClient(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
+    // "MatrixSpot X", "MatrixSpot Y", "MatrixSpot Active" and "MatrixSpot Radius" at out[0..3].
+    int getMatrixSpotProperties(ZQ_ViewProperty* out);
+    // The spot handlers take the event only when it lands on the spot of a visible, linked client.
+    bool matrixSpotMouseDown(ZQ_Point point, int32_t modifiers);
+    bool matrixSpotDoubleClick(ZQ_Point point, int32_t modifiers);
+    bool matrixSpotWheel(int32_t amount, int32_t modifiers);
+    // Moves the linked depth by delta (a hundredth of it for a fine gesture), as an undo step.
+    void MC_adjustMatrixParameter(float delta);
+    void drawMatrixSpot(ZQ_Context* context);
+    // Fills menu with the client's modulation entries; false leaves it empty.
+    bool buildModulationMenu(ZQ_Menu::Menu& menu, const ZQ_ParameterInfo* parameter);
+
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
+    void drawForeground(ZQ_Context* context) override;
+    // The linked depth (percent) over the control; empty here.
+    virtual void drawModulationRing(ZQ_Context*, float, bool, ZQ_Colour*, ZQ_Colour*) {}
+
+    bool isLinked() const { return linkedDepth != nullptr; }
+    const ZQ_ParameterInfo* getLinkedDepth() const { return linkedDepth; }
+    ZQ_ViewControl* getLinkedAssigner() const { return linkedAssigner; }
+    bool isInMatrixSpot(ZQ_Point point) const;
+
+  protected:
+    // The calls of a subclass's drag and release while a depth drag runs.
+    bool isDepthDragging() const { return depthDragging; }
+    void continueDepthDrag(ZQ_Point point);
+    void endDepthDrag() { depthDragging = false; }
+
+  private:
+    bool takesSpotEvent(ZQ_Point point) const;
+    float linkedDepthValue() const;
+    void setLinkedDepth(float value, const char* undoDescription);
+    // A colour slot of the linked assigner by name, else the first view manager colour found.
+    ZQ_Colour* assignerColour(const char* slotName) const;
+    ZQ_Colour* viewManColour(const char* first, const char* second) const;
+
+    const ZQ_ParameterInfo* linkedDepth = nullptr;
+    ZQ_ViewControl* linkedAssigner = nullptr;
+    float spotX = 90.0f;
+    float spotY = 10.0f;
+    float spotRadius = 8.0f;
+    float spotActive = 10.0f;
+    ZQ_Point depthDragPoint;
+    bool depthDragging = false;
+    bool depthFine = false;
+    float shownDepth = 0.0f;
+};
