@@ -9,13 +9,19 @@
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Knob.h"
+#include "gui/controls/ZQ_View_KnobInt.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_MultiKnob.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_RadiusDial.h"
+#include "gui/controls/ZQ_View_Rec_Knob.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
+#include "gui/controls/ZQ_View_SnapshotDial.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
@@ -44,6 +50,12 @@ const std::vector<ControlClass>& controlClasses()
         {"MetaXY", &ZQ_View_MetaXY::create},
         {"MetaRange", &ZQ_View_MetaRange::create},
         {"MultiXY", &ZQ_View_MultiXY::create},
+        {"Knob", &ZQ_View_Knob::create},
+        {"Rotary Switch", &ZQ_View_KnobInt::create},
+        {"Rec_Knob", &ZQ_View_Rec_Knob::create},
+        {"MultiKnob", &ZQ_View_MultiKnob::create},
+        {"RadiusDial", &ZQ_View_RadiusDial::create},
+        {"SnapshotDial", &ZQ_View_SnapshotDial::create},
     };
     return classes;
 }
