@@ -53,11 +53,18 @@ const std::vector<ControlClass>& controlClasses()
         {"Knob", &ZQ_View_Knob::create},
         {"Rotary Switch", &ZQ_View_KnobInt::create},
         {"Rec_Knob", &ZQ_View_Rec_Knob::create},
-        {"MultiKnob", &ZQ_View_MultiKnob::create},
         {"RadiusDial", &ZQ_View_RadiusDial::create},
         {"SnapshotDial", &ZQ_View_SnapshotDial::create},
     };
     return classes;
+}
+
+const std::vector<ZQ_ControlTypeRecord>& ownTypes()
+{
+    static const std::vector<ZQ_ControlTypeRecord> types = {
+        {"MultiKnob", 96, 96, 0x1700, &ZQ_View_MultiKnob::create, nullptr, int32_t(sizeof(ZQ_View_MultiKnob))},
+    };
+    return types;
 }
 
 void registerAll()
@@ -65,5 +72,13 @@ void registerAll()
     for (const ControlClass& row : controlClasses())
         if (!ZQ_ViewMan::registerControlClass(row.typeName, row.factory))
             ZQ_STD::logPrintf("control class of an unknown type not registered: %s", row.typeName);
+}
+
+void registerOwnTypes()
+{
+    // The registrar outlives editors: a later one finds the types there already.
+    ZQ_View_ControlsRegistrar* registrar = ZQ_View_ControlsRegistrar::getInstance();
+    for (const ZQ_ControlTypeRecord& type : ownTypes())
+        if (!registrar->findType(type.name)) registrar->registerControlType(type, type.typeId);
 }
 } // namespace ZQ_GuiControls

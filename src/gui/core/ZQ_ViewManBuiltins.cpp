@@ -143,11 +143,9 @@ constexpr BuiltinType builtinTypes[] = {
     {"StateButton", 26, 12, 0, false},
     {"SegmentEnvelope", 256, 64, 0x1700, false},
     {"SegmentSelector", 256, 64, 0x1700, false},
-    // The multi-knob's own record: the controls library gives the type its class.
-    {"MultiKnob", 96, 96, 0x1700, false},
 };
 constexpr size_t numBuiltinTypes = std::size(builtinTypes);
-static_assert(numBuiltinTypes == 84);
+static_assert(numBuiltinTypes == 83);
 
 // One factory per row, so each placeholder knows its type name.
 template <size_t row>

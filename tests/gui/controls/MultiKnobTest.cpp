@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -145,4 +146,16 @@ TEST_F(MultiKnobTest, ASavedKnobAlwaysCarriesItsFourTextLines)
     EXPECT_THAT(saved, HasSubstr("name='TextSize' id='0' value='11.00'"));
     EXPECT_THAT(saved, HasSubstr("name='TextVOffset' id='0' value='-2.00'"));
     EXPECT_THAT(saved, testing::Not(HasSubstr("touchSelect")));
+}
+
+TEST_F(MultiKnobTest, ItsTypeIsRegisteredAfterTheBuiltInOnes)
+{
+    ZQ_View_ControlsRegistrar* registrar = ZQ_View_ControlsRegistrar::getInstance();
+    const ZQ_ControlTypeRecord* type = registrar->findType("MultiKnob");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->defaultWidth, 96.0f);
+    EXPECT_EQ(type->defaultHeight, 96.0f);
+    EXPECT_STREQ(registrar->getFirstType()->name, "Knob");
+    const std::unique_ptr<ZQ_ViewControl> made(editor.getViewMan().createControl("MultiKnob", nullptr));
+    EXPECT_NE(dynamic_cast<ZQ_View_MultiKnob*>(made.get()), nullptr);
 }
