@@ -159,3 +159,18 @@ TEST_F(MultiKnobTest, ItsTypeIsRegisteredAfterTheBuiltInOnes)
     const std::unique_ptr<ZQ_ViewControl> made(editor.getViewMan().createControl("MultiKnob", nullptr));
     EXPECT_NE(dynamic_cast<ZQ_View_MultiKnob*>(made.get()), nullptr);
 }
+
+TEST_F(MultiKnobTest, AnAuxiliaryWithoutANegativeHalfDrawsNoArcAtZero)
+{
+    knob->connectParameterPort(ZQ_View_MultiKnob::partLeft, editor.getBridge().find("RT1", "Unit"));
+    editor.setValue("RT1", "Unit", 0);
+    editor.setValue("ZOFc1", "Pan", 0);
+    ShapeRecordingContext context;
+    knob->draw(&context);
+    EXPECT_TRUE(context.arcs.empty());
+    editor.setValue("RT1", "Unit", 0.5f);
+    ShapeRecordingContext half;
+    knob->draw(&half);
+    ASSERT_EQ(half.arcs.size(), 1u);
+    EXPECT_FLOAT_EQ(half.arcs[0].end, -90.0f);
+}

@@ -112,3 +112,11 @@ TEST_F(RadiusDialTest, TheMeterBallFollowsOnlyChangesAboveItsThresholds)
     EXPECT_FLOAT_EQ(dial->getMeterAngle(), 10.02f);
     EXPECT_FLOAT_EQ(dial->getMeterRadius(), 6.5f);
 }
+
+TEST_F(RadiusDialTest, ABallAsWideAsTheDialStaysAtTheRim)
+{
+    RecordingGraphic* wide = makeGraphic(64, 64);
+    dial->setGraphic(wide, 1);
+    dragBy(52, 52, 10);
+    EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 100);
+}

@@ -3,6 +3,7 @@
 // script's entry lines are read, written and, when out of bounds, refused.
 #include "RotaryTestSupport.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/controls/ZQ_KnobCommon.h"
 #include "gui/controls/ZQ_View_SnapshotDial.h"
 #include "support/CapturedLog.h"
 
@@ -232,4 +233,24 @@ TEST_F(SnapshotDialTest, TheGraphicsShowSlotsSelectionMeterAndPosition)
     EXPECT_FLOAT_EQ(meter->draws[0].value, 0.5f);
     ASSERT_EQ(dialMark->draws.size(), 1u);
     EXPECT_FLOAT_EQ(dialMark->draws[0].value, 0.0f);
+}
+
+TEST_F(SnapshotDialTest, TheEditMenuRemovesOnlyAnEntryThatHoldsTheParameter)
+{
+    ZQ_MenuEntry remove;
+    remove.value = ZQ_KnobCommon::code(2, ZQ_KnobCommon::commandControlSpecific);
+    remove.userData = const_cast<ZQ_ParameterInfo*>(editor.getBridge().find("RT1", "A3"));
+    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &remove);
+    EXPECT_EQ(dial->getSnapshotCount(), 3) << "A3 is no entry";
+    remove.userData = const_cast<ZQ_ParameterInfo*>(editor.getBridge().find("RT1", "A0"));
+    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &remove);
+    EXPECT_EQ(dial->getSnapshotCount(), 2);
+    EXPECT_EQ(dial->getSnapshotParameter(0, 0), editor.getBridge().find("RT1", "Row0")->ParamID)
+        << "the last entry takes the freed place";
+    ZQ_MenuEntry add;
+    add.userData = remove.userData;
+    add.value = ZQ_KnobCommon::code(1, ZQ_KnobCommon::commandControlSpecific);
+    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &add);
+    EXPECT_EQ(dial->getSnapshotCount(), 3);
+    EXPECT_EQ(dial->getSnapshotParameter(2, 1), 0) << "added without alias";
 }
