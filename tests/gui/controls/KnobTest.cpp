@@ -414,3 +414,26 @@ TEST_F(KnobTest, APressOnAMatrixModuleAnnouncesItsSource)
     dragBy(cx, cy, 0);
     EXPECT_EQ(listener->heard, std::vector<int32_t>{2}) << "no source, no announcement";
 }
+
+TEST_F(KnobTest, KnobsAndSwitchesOfferThemselvesToAControlLinksMenu)
+{
+    const std::string script = knobOn("ZOFc1", "Res") +
+                               "CONTROL type='Knob' name='k2' bounds='80 20 48 48' parent='Main'\n"
+                               "CONTROL type='Rotary Switch' name='s' bounds='140 20 28 28' parent='Main'\n";
+    ZQ_View_Knob* knob = open<ZQ_View_Knob>(script, "k");
+    ASSERT_NE(knob, nullptr);
+    ZQ_ViewControl* asking = editor.findControl("Main");
+    ZQ_AGG_ViewMan& viewMan = editor.getViewMan();
+    viewMan.beginMenu(asking, {0, 0}, ZQ_ViewMan::editMenuType);
+    const int32_t subMenu = viewMan.addSubMenu(0, "Linked Control 1", nullptr, false);
+    asking->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_KnobCommon::messageListLinkCandidates, subMenu, knob);
+    std::vector<std::pair<std::string, uint32_t>> offered;
+    for (int32_t i = 1; i <= viewMan.getMenuItemCount(); ++i)
+    {
+        const ZQ_MenuEntry& entry = viewMan.getMenuEntries()[i];
+        if (entry.getSubMenu() == subMenu && entry.value == ZQ_KnobCommon::code(subMenu, 16))
+            offered.emplace_back(entry.text, entry.flags & 0xFFFF0000u);
+    }
+    viewMan.endMenu();
+    EXPECT_EQ(offered, (std::vector<std::pair<std::string, uint32_t>>{{"k", 0x60000}, {"k2", 0}, {"s", 0}}));
+}
