@@ -9,12 +9,15 @@
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Keyboard.h"
+#include "gui/controls/ZQ_View_KeyboardV2.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_RangeSlider.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
@@ -44,6 +47,9 @@ const std::vector<ControlClass>& controlClasses()
         {"MetaXY", &ZQ_View_MetaXY::create},
         {"MetaRange", &ZQ_View_MetaRange::create},
         {"MultiXY", &ZQ_View_MultiXY::create},
+        {"Keyboard", &ZQ_View_Keyboard::create},
+        {"KeyboardV2", &ZQ_View_KeyboardV2::create},
+        {"RangeSlider", &ZQ_View_RangeSlider::create},
     };
     return classes;
 }
