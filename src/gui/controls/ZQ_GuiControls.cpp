@@ -12,6 +12,7 @@
 #include "gui/controls/ZQ_View_Keyboard.h"
 #include "gui/controls/ZQ_View_KeyboardV2.h"
 #include "gui/controls/ZQ_View_Label.h"
+#include "gui/controls/ZQ_View_LayerSelector.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
@@ -50,6 +51,7 @@ const std::vector<ControlClass>& controlClasses()
         {"Keyboard", &ZQ_View_Keyboard::create},
         {"KeyboardV2", &ZQ_View_KeyboardV2::create},
         {"RangeSlider", &ZQ_View_RangeSlider::create},
+        {"LayerSelector", &ZQ_View_LayerSelector::create},
     };
     return classes;
 }
