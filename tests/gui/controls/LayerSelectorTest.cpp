@@ -268,3 +268,20 @@ TEST_F(LayerSelectorTest, ThePaneListOfTheEditMenuTicksTheAttachedPanes)
     EXPECT_NE(text.find("PROPERTY control='tabs' name='skipselected' id='1' value='yes'"), std::string::npos);
     EXPECT_EQ(text.find("name='vertical'"), std::string::npos);
 }
+
+TEST_F(LayerSelectorTest, AlwaysSyncToPrefsStoresEveryClickAndOffersNoMenu)
+{
+    ZQ_View_LayerSelector* selector =
+        open("PROPERTY control='tabs' name='alwaysSyncToPrefs' id='0' value='YES'\n");
+    ASSERT_NE(selector, nullptr);
+    editor.click(250, 8);
+    EXPECT_STREQ(editor.getViewMan().getPreference("tabs", "default", 0), "Mod");
+    editor.advanceClock(1000);
+    editor.getWindows().whileWaiting = [] { ADD_FAILURE() << "a menu was shown"; };
+    editor.click(120, 8, 2);
+    editor.getWindows().whileWaiting = nullptr;
+    EXPECT_STREQ(editor.getViewMan().getPreference("tabs", "default", 0), "FX")
+        << "the right button picks a tab";
+    expectShown(1);
+    editor.getViewMan().storePreference("tabs", "default", "", 0, 0, false);
+}
