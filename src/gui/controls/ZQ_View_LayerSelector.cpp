@@ -123,9 +123,9 @@ void ZQ_View_LayerSelector::receiveMessage(ZQ_Object* sender, int32_t message, i
     if (message == ZQ_View_Pane::messageLayerChanged && first && sender == static_cast<ZQ_Object*>(first))
         redraw();
     // A pane that goes is let go, so that no tab reads it.
-    if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender);
-        message == messageDestroyed && gone && isAttached(gone))
-        layerSelection.togglePane(gone, -1);
+    if (message == messageDestroyed)
+        if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender); gone && isAttached(gone))
+            layerSelection.togglePane(gone, -1);
     if (message == messageViewInitialized && first && (param == 0 || alwaysSyncToPrefs) &&
         (!isBound() || noLayerMode))
         if (const char* view = viewMan ? viewMan->getPreference(getName(), defaultViewKey, 0) : nullptr)

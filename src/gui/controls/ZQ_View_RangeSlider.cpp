@@ -296,6 +296,8 @@ void ZQ_View_RangeSlider::sendZoomScroll()
     const ZQ_ParameterInfo* scroll = ports[portScroll].parameter;
     if (!ports[portZoom].parameter || !scroll) return;
     const float full = rangeMax - rangeMin;
+    // An empty full range (a client's range end of 0) has no zoom: nothing is divided by it.
+    if (!(full > 0.0f)) return;
     const float span = std::max(std::min(end - start, full - smallestSpan), full * smallestSpan);
     const float zoom = std::log(full / span) * log2OfE;
     const float position = start / (full - span) * (scroll->maxValue - scroll->minValue) + scroll->minValue;

@@ -230,6 +230,10 @@ TEST_F(RangeSliderTest, ZoomAndScrollFollowTheSection)
         EXPECT_NEAR(editor.value("Keys", "Zoom"), c.zoom, 0.006f);
         EXPECT_NEAR(editor.value("Keys", "Scrl"), c.scroll, 0.006f);
     }
+    // A client without a range leaves both as they are.
+    slider->connectClient(addClient("empty", 0, 0), true);
+    slider->sendZoomScroll();
+    EXPECT_NEAR(editor.value("Keys", "Scrl"), cases[2].scroll, 0.006f);
 }
 
 TEST_F(RangeSliderTest, TheSectionReachesBothParametersInsideTheirRanges)
