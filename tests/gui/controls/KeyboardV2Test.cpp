@@ -405,3 +405,22 @@ TEST_F(KeyboardV2Test, ItsSettingsSurviveTheScript)
     EXPECT_NE(text.find("name='RelHeightSeparation' id='0' value='0.500000'"), std::string::npos);
     EXPECT_FLOAT_EQ(keyboard->getKeyEdge(1), 70 * 0.2f - 3);
 }
+
+TEST_F(KeyboardV2Test, TheTopCIsDrawnOnlyThroughTheWhiteKeyGraphic)
+{
+    open();
+    OpacityGraphic top, c;
+    keyboard->setGraphic(&top, ZQ_View_KeyboardV2::graphicTopKey);
+    keyboard->setGraphic(&c, ZQ_View_KeyboardV2::graphicFirstKey);
+    holdInEngine(editor, {84, 96});
+    top.drawn.clear();
+    c.drawn.clear();
+    TestContext context;
+    keyboard->draw(&context);
+    ASSERT_EQ(c.drawn.size(), 1u) << "the C of the last whole octave";
+    EXPECT_EQ(c.drawn[0].rect, (ZQ_Rect{280, 0, 10, 50}));
+    ASSERT_EQ(top.drawn.size(), 1u);
+    EXPECT_EQ(top.drawn[0].rect, (ZQ_Rect{350, 0, 10, 50}));
+    keyboard->setGraphic(nullptr, ZQ_View_KeyboardV2::graphicTopKey);
+    keyboard->setGraphic(nullptr, ZQ_View_KeyboardV2::graphicFirstKey);
+}
