@@ -14,9 +14,12 @@
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Keyboard.h"
+#include "gui/controls/ZQ_View_KeyboardV2.h"
 #include "gui/controls/ZQ_View_Knob.h"
 #include "gui/controls/ZQ_View_KnobInt.h"
 #include "gui/controls/ZQ_View_Label.h"
+#include "gui/controls/ZQ_View_LayerSelector.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
@@ -25,6 +28,7 @@
 #include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_Radio.h"
 #include "gui/controls/ZQ_View_RadiusDial.h"
+#include "gui/controls/ZQ_View_RangeSlider.h"
 #include "gui/controls/ZQ_View_Rec_Knob.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_Slider.h"
@@ -69,6 +73,10 @@ const std::vector<ControlClass>& controlClasses()
         {"Rec_Knob", &ZQ_View_Rec_Knob::create},
         {"RadiusDial", &ZQ_View_RadiusDial::create},
         {"SnapshotDial", &ZQ_View_SnapshotDial::create},
+        {"Keyboard", &ZQ_View_Keyboard::create},
+        {"KeyboardV2", &ZQ_View_KeyboardV2::create},
+        {"RangeSlider", &ZQ_View_RangeSlider::create},
+        {"LayerSelector", &ZQ_View_LayerSelector::create},
     };
     return classes;
 }

@@ -624,7 +624,8 @@ void ZQ_ViewControl::addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const Z
     }
     ZQ_ViewControl* root = viewMan->getRootControl();
     if (root && findNamedNode(root, "MidiLearnPane")) return;
-    if (std::none_of(parameters, end, [](const ZQ_ParameterInfo* p) { return ZQ_ParameterInfo::isMidiLearnable(p); }))
+    if (std::none_of(parameters, end,
+                     [](const ZQ_ParameterInfo* p) { return p && ZQ_ParameterInfo::isMidiLearnable(p); }))
         return;
     addLearnEntries(menu, viewMan, parameters, count, lockOffered);
     const char* raster = viewMan->getPreference(wheelRasterSection, wheelRasterKey, 0);

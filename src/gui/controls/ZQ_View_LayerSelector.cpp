@@ -1,0 +1,494 @@
+#include "gui/controls/ZQ_View_LayerSelector.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/core/ZQ_View_Pane.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_PreferenceDescription.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr char typeName[] = "LayerSelector";
+constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition portDefinitions[] = {
+    {ZQ_View_LayerSelector::portSelector, "integer", 1, integerTypes}};
+constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char graphicNames[2][32] = {"SelectorBackground", "SelectorForeGround"};
+enum Slot
+{
+    colourBackground = 0,
+    colourBorder = 1,
+    colourText = 2,
+    colourBackgroundHilite = 3,
+    colourTextHilite = 4,
+    graphicBackground = 0,
+    graphicForeground = 1,
+};
+constexpr int32_t commandControlSpecific = 5;
+constexpr int32_t commandListedControl = 16;
+// Edit-menu flags by the high half of their command; the control menu's one entry is index 1 too.
+enum MenuIndex : int32_t
+{
+    menuSkipSelected = 1,
+    menuVertical = 2,
+    menuScrolling = 3,
+    menuSetAsDefault = 1,
+};
+constexpr int32_t modifierSecondary = 2;
+constexpr float fontSize = 9.0f;
+constexpr float inset = 1.5f;
+constexpr float textLift = 2.0f;
+constexpr int32_t centred = 1;
+
+bool same(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
+uint32_t checkedWhen(bool on)
+{
+    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
+}
+
+int32_t roundHalfUp(float value)
+{
+    return int32_t(std::floor(value + 0.5f));
+}
+} // namespace
+
+ZQ_View_LayerSelector::ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_ViewControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    acceptsWheel = true;
+    // Pages can be switched while the editor is being edited.
+    editFlags |= editMouseDown;
+    setupControl(0, 1, portDefinitions, 0, nullptr, 5, colourNames, 2, graphicNames, false);
+}
+
+ZQ_ViewControl* ZQ_View_LayerSelector::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_LayerSelector(viewMan, bounds);
+}
+
+const char* ZQ_View_LayerSelector::getControlType() const
+{
+    return typeName;
+}
+
+int ZQ_View_LayerSelector::getProperties(ZQ_ViewProperty* properties)
+{
+    using P = ZQ_ViewProperty;
+    int n = 0;
+    properties[n++] = makeViewProperty("throughMidiLearn", P::typeBool, &throughMidiLearn, 0, 1, 0, 1);
+    properties[n++] = makeViewProperty("alwaysSyncToPrefs", P::typeBool, &alwaysSyncToPrefs, 0, 1, 0, 1);
+    return n;
+}
+
+ZQ_ViewControl* ZQ_View_LayerSelector::firstPane() const
+{
+    for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
+        if (ZQ_ViewControl* pane = layerSelection.getPane(slot)) return pane;
+    return nullptr;
+}
+
+bool ZQ_View_LayerSelector::isAttached(const ZQ_ViewControl* control) const
+{
+    for (int32_t slot = 0; control && slot < LayerSelectionExtension::maxPanes; ++slot)
+        if (layerSelection.getPane(slot) == control) return true;
+    return false;
+}
+
+void ZQ_View_LayerSelector::showOnPanes(int32_t layer)
+{
+    for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
+        if (ZQ_ViewControl* pane = layerSelection.getPane(slot)) pane->selectLayer(layer);
+}
+
+void ZQ_View_LayerSelector::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    ZQ_ViewControl* first = firstPane();
+    if (message == ZQ_View_Pane::messageLayerChanged && first && sender == static_cast<ZQ_Object*>(first))
+        redraw();
+    // A pane that goes is let go, so that no tab reads it.
+    if (message == messageDestroyed)
+        if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender); gone && isAttached(gone))
+            layerSelection.togglePane(gone, -1);
+    if (message == messageViewInitialized && first && (param == 0 || alwaysSyncToPrefs) &&
+        (!isBound() || noLayerMode))
+        if (const char* view = viewMan ? viewMan->getPreference(getName(), defaultViewKey, 0) : nullptr)
+            selectLayerByName(view);
+    ZQ_ViewControl::receiveMessage(sender, message, param, data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The value
+
+void ZQ_View_LayerSelector::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (port == portSelector && parameter)
+    {
+        valueNames.clear();
+        if (parameter->kind() == ZQ_PARAM_INTEGER)
+        {
+            rangeMin = parameter->minValue;
+            rangeMax = parameter->maxValue;
+            rangeDefault = parameter->defaultValue;
+            if (rangeMin == -1.0f && rangeDefault == -1.0f)
+            {
+                rangeMin = 0.0f;
+                noLayerMode = true;
+            }
+            const auto count = int32_t(rangeMax - rangeMin) + 1;
+            ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+            valueNames.resize(size_t(std::max(count, 0)));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const float value = rangeMin + float(i);
+                valueNames[size_t(i)][0] = '\0';
+                if (bridge)
+                    bridge->getParameterText(parameter->ParamID, &value, valueNames[size_t(i)].data(), 32);
+            }
+        }
+    }
+    ZQ_ViewControl::connectParameterPort(port, parameter);
+}
+
+void ZQ_View_LayerSelector::setParameterValue(int32_t port, const void* value)
+{
+    if (!value) return;
+    selectorValue = *static_cast<const float*>(value);
+    ZQ_ViewControl::setParameterValue(port, value);
+    if (port != portSelector) return;
+    if (isBound() && noLayerMode && selectorValue == -1.0f)
+        if (const char* view = viewMan ? viewMan->getPreference(getName(), defaultViewKey, 0) : nullptr)
+        {
+            ZQ_STD::logPrintf("ZQ_View_LayerSelector %s set to %s", getName(), view);
+            if (selectLayerByName(view) && firstPane()) return;
+        }
+    ZQ_ViewControl* first = firstPane();
+    if (!first) return;
+    const int32_t layer = roundHalfUp(selectorValue - rangeMin);
+    if (layer >= 0 && layer < first->getNumLayers() && layer != first->getCurrentLayer())
+    {
+        ZQ_STD::logPrintf("%s sets pane to layer %d", getName(), int(layer));
+        showOnPanes(layer);
+    }
+}
+
+bool ZQ_View_LayerSelector::selectLayerByName(const char* name)
+{
+    ZQ_ViewControl* first = firstPane();
+    if (!first || !name) return false;
+    for (int32_t i = 0; i < first->getNumLayers(); ++i)
+        if (same(first->getLayerName(i), name))
+        {
+            selectorValue = float(i) + (noLayerMode ? 0.0f : rangeMin);
+            ZQ_STD::logPrintf("%s set by name to %s", getName(), name);
+            const float value = selectorValue;
+            ParameterValueSet(portSelector, &value);
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panes
+
+void ZQ_View_LayerSelector::attachPane(ZQ_ViewControl* pane, int32_t slot)
+{
+    const bool restored = slot >= 1 && slot < LayerSelectionExtension::maxPanes && layerSelection.getPane(0);
+    const bool wasAttached = isAttached(pane);
+    const bool added = layerSelection.togglePane(pane, slot) && pane && !wasAttached;
+    if (restored) return;
+    redraw();
+    ZQ_ViewControl* first = firstPane();
+    if (!added || !first || !isBound()) return;
+    // The new pane follows the value.
+    const auto layer = int32_t(selectorValue - rangeMin + 0.5f);
+    if (layer >= 0 && layer < first->getNumLayers() && layer != pane->getCurrentLayer())
+        pane->selectLayer(layer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+int32_t ZQ_View_LayerSelector::tabUnderPress(float along, float length, int32_t layers, int32_t current) const
+{
+    int32_t tab = 0;
+    if (skipSelected && layers > 1)
+        tab = int32_t(along * float(layers - 1) / length);
+    else
+        tab = int32_t(along * float(layers) / length);
+    // The selected layer has no tab: the ones after it move up one.
+    if (skipSelected && tab >= current) ++tab;
+    return tab;
+}
+
+bool ZQ_View_LayerSelector::mouseDown(ZQ_Point point, int32_t modifiers)
+{
+    const ZQ_Rect& b = getBounds();
+    const float along = vertical ? point.y - (b.y + 1.0f) : point.x - (b.x + 1.0f);
+    const float length = vertical ? b.h - 2.0f : b.w - 2.0f;
+    if (length <= 0.0f) return false;
+    if (ZQ_ViewControl* first = firstPane())
+    {
+        if ((modifiers & modifierSecondary) && (!isBound() || noLayerMode) && !alwaysSyncToPrefs && viewMan)
+        {
+            viewMan->beginMenu(this, point, 0);
+            viewMan->addMenuItem(0, menuSetAsDefault << 16 | commandControlSpecific, "Set as Default View",
+                                 nullptr, 0, nullptr);
+            return viewMan->showMenu(0, 0);
+        }
+        const int32_t layers = first->getNumLayers();
+        const int32_t tab = tabUnderPress(along, length, layers, first->getCurrentLayer());
+        if (tab < 0 || tab >= layers) return false;
+        showOnPanes(tab);
+        if (isBound())
+        {
+            const float value = rangeMin + float(tab);
+            ParameterValueSet(portSelector, &value);
+        }
+        if (alwaysSyncToPrefs) storeDefaultView();
+        return false;
+    }
+    if (!isBound()) return false;
+    const float chosen = std::floor((rangeMax - rangeMin + 1.0f) * along / length + rangeMin);
+    const float value = std::clamp(chosen, rangeMin, rangeMax);
+    ParameterValueSet(portSelector, &value);
+    return false;
+}
+
+void ZQ_View_LayerSelector::mouseWheel(int32_t amount, int32_t)
+{
+    ZQ_ViewControl* first = firstPane();
+    if (!scrolling || !first) return;
+    const int32_t layers = first->getNumLayers();
+    if (layers < 1) return;
+    int32_t next = first->getCurrentLayer() + (amount > 0 ? 1 : -1);
+    if (next >= layers) next = 0;
+    if (next < 0) next = layers - 1;
+    showOnPanes(next);
+    if (isBound())
+    {
+        const float value = rangeMin + float(next);
+        ParameterValueSet(portSelector, &value);
+    }
+}
+
+void ZQ_View_LayerSelector::storeDefaultView()
+{
+    ZQ_ViewControl* first = firstPane();
+    const char* name = first ? first->getLayerName(first->getCurrentLayer()) : nullptr;
+    if (name && viewMan)
+        viewMan->storePreference(getName(), defaultViewKey, name, 0,
+                                 ZQ_PreferenceDescription::scopeControlName, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+void ZQ_View_LayerSelector::addPaneEntries(int32_t subMenu, ZQ_ViewControl* from)
+{
+    // Every container with layers in the tree offers itself, ticked while attached.
+    for (ZQ_ViewControl* control = from; control; control = control->getNextControl())
+    {
+        if (control->isContainer() && !control->isDisposed() && control->getNumLayers() >= 2)
+        {
+            viewMan->addMenuItem(subMenu, commandListedControl, control->getName(), nullptr,
+                                 isAttached(control) ? ZQ_Menu::flagChecked : 0u, control);
+        }
+        addPaneEntries(subMenu, control->getFirstChildControl());
+    }
+}
+
+bool ZQ_View_LayerSelector::buildEditMenu(ZQ_Point point, bool asPopup)
+{
+    if (!viewMan) return false;
+    if (asPopup)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_ViewControl::buildEditMenu(point, false);
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    addPaneEntries(viewMan->addSubMenu(0, "Attach Pane", nullptr, false), viewMan->getRootControl());
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    viewMan->addMenuItem(0, menuScrolling << 16 | commandControlSpecific, "scrolling", nullptr,
+                         checkedWhen(scrolling), nullptr);
+    viewMan->addMenuItem(0, menuVertical << 16 | commandControlSpecific, "vertical", nullptr,
+                         checkedWhen(vertical), nullptr);
+    viewMan->addMenuItem(0, menuSkipSelected << 16 | commandControlSpecific, "skip selected", nullptr,
+                         checkedWhen(skipSelected), nullptr);
+    return asPopup ? viewMan->showMenu(0, 0) : true;
+}
+
+bool ZQ_View_LayerSelector::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                        const ZQ_MenuEntry* entry)
+{
+    if (chosen == 0 || !entry) return true;
+    const int32_t command = entry->value & 0xFFFF;
+    const int32_t index = entry->value >> 16;
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific)
+    {
+        bool* const flags[] = {nullptr, &skipSelected, &vertical, &scrolling};
+        if (index >= menuSkipSelected && index <= menuScrolling) *flags[index] = !*flags[index];
+        redraw();
+        return true;
+    }
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandListedControl)
+    {
+        attachPane(static_cast<ZQ_ViewControl*>(entry->userData), -1);
+        redraw();
+        return true;
+    }
+    if (menuType == 0 && command == commandControlSpecific && index == menuSetAsDefault)
+    {
+        storeDefaultView();
+        return true;
+    }
+    return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+template <class NameOf>
+void ZQ_View_LayerSelector::drawTabs(ZQ_Context* context, int32_t count, int32_t selected, bool alongY,
+                                     NameOf nameOf)
+{
+    const ZQ_Rect& b = getBounds();
+    const ZQ_Rect inner{b.x + inset, b.y + inset, b.w - 2.0f * inset, b.h - 2.0f * inset};
+    const int32_t cells = skipSelected && count > 1 ? count - 1 : count;
+    if (cells < 1) return;
+    const float size = (alongY ? inner.h : inner.w) / float(cells);
+    ZQ_Colour* border = getColour(colourBorder);
+    ZQ_Colour* text = getColour(colourText);
+    ZQ_Colour* hiliteText = getColour(colourTextHilite);
+    ZQ_Colour* hiliteBack = getColour(colourBackgroundHilite);
+    int32_t cell = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool current = i == selected;
+        if (current && skipSelected) continue;
+        const ZQ_Rect rect = alongY ? ZQ_Rect{inner.x, inner.y + float(cell) * size, inner.w, size}
+                                    : ZQ_Rect{inner.x + float(cell) * size, inner.y, size, inner.h};
+        if (current && hiliteBack)
+        {
+            context->setPaintColour(hiliteBack);
+            context->fillRect(rect);
+        }
+        if (text)
+        {
+            context->setPaintColour(current && hiliteText ? hiliteText : text);
+            if (const char* name = nameOf(i))
+                context->drawText(name, {rect.x, rect.y - textLift, rect.w, rect.h}, centred, 0);
+            context->setPaintColour(border);
+        }
+        if (border)
+        {
+            context->setPaintColour(border);
+            const ZQ_Point from{rect.x, rect.y};
+            context->drawLine(
+                from, alongY ? ZQ_Point{rect.x + rect.w, rect.y} : ZQ_Point{rect.x, rect.y + rect.h}, 1.0f);
+        }
+        ++cell;
+    }
+}
+
+void ZQ_View_LayerSelector::draw(ZQ_Context* context)
+{
+    const ZQ_Rect& b = getBounds();
+    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Colour* background = getColour(colourBackground))
+    {
+        context->setPaintColour(background);
+        context->fillRect(b);
+    }
+    context->setFontSize(fontSize);
+    if (ZQ_Colour* border = getColour(colourBorder))
+    {
+        context->setPaintColour(border);
+        context->strokeRect({b.x + inset, b.y + inset, b.w - 2.0f * inset, b.h - 2.0f * inset}, 1.0f);
+    }
+    float position = 0.5f;
+    if (ZQ_ViewControl* first = firstPane())
+    {
+        const int32_t layers = first->getNumLayers();
+        const int32_t current = first->getCurrentLayer();
+        drawTabs(context, layers, current, vertical, [first](int32_t i) { return first->getLayerName(i); });
+        position = layers < 2 ? float(current) : float(current) / float(layers - 1);
+    }
+    else if (!valueNames.empty())
+    {
+        const auto count = int32_t(rangeMax - rangeMin + 1.0f);
+        // The tab of the value: its distance from the parameter's minimum.
+        const auto selected = int32_t(selectorValue - rangeMin);
+        drawTabs(context, std::min(count, int32_t(valueNames.size())), selected, false,
+                 [this](int32_t i) { return valueNames[size_t(i)].data(); });
+        if (isBound()) position = count < 2 ? float(selected) : float(selected) / float(count - 1);
+    }
+    if (ZQ_Graphic* foreground = getGraphic(graphicForeground)) foreground->drawSimple(*context, b, position);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script
+
+void ZQ_View_LayerSelector::outputProperties(FILE* file)
+{
+    ZQ_ViewControl::outputProperties(file);
+    if (!file) return;
+    for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
+        if (ZQ_ViewControl* pane = layerSelection.getPane(slot))
+            std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='%d' value='%s'", getName(),
+                         int(slot), pane->getName());
+    const struct
+    {
+        bool on;
+        const char* line;
+    } flags[] = {{skipSelected, "\nPROPERTY control='%s' name='skipselected' id='1' value='yes'"},
+                 {vertical, "\nPROPERTY control='%s' name='vertical' id='1' value='yes'"},
+                 {scrolling, "\nPROPERTY control='%s' name='scrolling' id='1' value='yes'"},
+                 {throughMidiLearn, "\nPROPERTY control='%s' name='throughMidiLearn' id='0' value='yes'"}};
+    for (const auto& flag : flags)
+        if (flag.on) std::fprintf(file, flag.line, getName());
+}
+
+void ZQ_View_LayerSelector::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    if (same(propertyName, "clientpane") && propertyId >= 0 && propertyId < LayerSelectionExtension::maxPanes)
+    {
+        auto* pane = value && viewMan
+                         ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value))
+                         : nullptr;
+        if (pane)
+            attachPane(pane, propertyId);
+        else
+            ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(),
+                              value ? value : "");
+        return;
+    }
+    const struct
+    {
+        const char* name;
+        bool* flag;
+    } flags[] = {{"skipselected", &skipSelected},
+                 {"vertical", &vertical},
+                 {"scrolling", &scrolling},
+                 {"throughMidiLearn", &throughMidiLearn}};
+    for (const auto& flag : flags)
+        if (same(propertyName, flag.name)) *flag.flag = same(value, "yes");
+}
