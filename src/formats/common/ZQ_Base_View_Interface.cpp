@@ -193,6 +193,17 @@ void ZQ_Base_View_Interface::setComplexValue(int32_t index, const ZQ_ParameterIn
     getAudioMan()->setParameterValueComplex(index, value, size);
 }
 
+void ZQ_Base_View_Interface::showLoadedValues()
+{
+    for (int32_t i = 0; i < parameterCount; ++i)
+    {
+        const ZQ_ParameterInfo& info = parameterInfos[i];
+        if (info.type == ZQ_PARAM_METER || (info.flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL)))
+            continue;
+        extern_setParameter(i, getParameterValuePtr(i), false);
+    }
+}
+
 void ZQ_Base_View_Interface::view_setParameter(int32_t index, const void* value)
 {
     const ZQ_ParameterInfo* info = getParamInfo(index, false);

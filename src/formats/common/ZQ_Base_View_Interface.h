@@ -41,6 +41,9 @@ class ZQ_Base_View_Interface : public ZQ_View_Interface
     // bridge shows them.
     void writeParameterText(int32_t index, const void* value, char* buffer, size_t size, bool rounded);
     void setComplexValue(int32_t index, const ZQ_ParameterInfo& info, const void* value);
+    // After a state load: every parameter's value to its controls, but meters and hidden, volatile and
+    // internal parameters.
+    void showLoadedValues();
     // The engine's preset file ("PCore" "PFile"), at most presetFileCapacity characters; false when
     // the engine has none.
     bool readPresetFile(char (&text)[presetFileCapacity + 1]);

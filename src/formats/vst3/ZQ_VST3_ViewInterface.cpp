@@ -424,12 +424,6 @@ bool ZQ_VST3_ViewInterface::setStateInfo(const uint8_t* bytes, size_t size, cons
     audioMan->setStateInfo(reinterpret_cast<const char*>(bytes), int32_t(size), 0);
     if (modulePreset) audioMan->setParameterValue(selectModule, 0.0f, false);
 
-    for (int32_t i = 0; i < parameterCount; ++i)
-    {
-        const ZQ_ParameterInfo& info = parameterInfos[i];
-        if (info.type == ZQ_PARAM_METER || (info.flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL)))
-            continue;
-        extern_setParameter(i, getParameterValuePtr(i), false);
-    }
+    showLoadedValues();
     return true;
 }
