@@ -18,6 +18,7 @@
 #include "platform/ZQ_OffscreenWindows.h"
 #include "presets/browser/ModulePresetList.h"
 #include "support/CapturedLog.h"
+#include "support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -101,26 +102,6 @@ class RecordingListMaker : public ZQ_IPresetListMaker
         return list;
     }
     RecordingPresetList* made = nullptr;
-};
-
-// A control with one port bound to a parameter: what reaches it through the bridge.
-class RecordingPort : public ZQ_IControlPort, public ZQ_IViewControl
-{
-  public:
-    bool hasDefinition() const override { return true; }
-    int32_t getPortNumber() const override { return 0; }
-    ZQ_IViewControl* getOwnerControl() const override { return const_cast<RecordingPort*>(this); }
-    int32_t getBoundParameter() const override { return -1; }
-    void setParameterValue(int32_t, const void* value) override
-    {
-        float number;
-        std::memcpy(&number, value, sizeof number);
-        values.push_back(number);
-    }
-    void showValueStatus(int32_t, const void*) override {}
-    void receiveCom(const char*, const char*) override {}
-
-    std::vector<float> values;
 };
 
 class Vst3Editor : public ::testing::Test
