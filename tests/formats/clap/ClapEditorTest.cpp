@@ -16,6 +16,7 @@
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_OffscreenWindows.h"
 #include "support/CapturedLog.h"
+#include "support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +40,6 @@ class WatchedWindows : public ZQ_OffscreenWindows
     int getFd() const override { return fd; }
     void dispatchEvents() override { ++dispatches; }
     int dispatches = 0;
-};
-
-// A control with one port bound to a parameter: what reaches it through the bridge.
-class RecordingPort : public ZQ_IControlPort, public ZQ_IViewControl
-{
-  public:
-    bool hasDefinition() const override { return true; }
-    int32_t getPortNumber() const override { return 0; }
-    ZQ_IViewControl* getOwnerControl() const override { return const_cast<RecordingPort*>(this); }
-    int32_t getBoundParameter() const override { return -1; }
-    void setParameterValue(int32_t, const void* value) override
-    {
-        float number;
-        std::memcpy(&number, value, sizeof number);
-        values.push_back(number);
-    }
-    void showValueStatus(int32_t, const void*) override {}
-    void receiveCom(const char*, const char*) override {}
-
-    std::vector<float> values;
 };
 
 // Counts the steps of a view manager's timer.
