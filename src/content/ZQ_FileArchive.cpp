@@ -28,6 +28,18 @@ constexpr ZipKind zipKinds[] = {
 };
 } // namespace
 
+bool isSkippedEntry(const fs::path& path)
+{
+    if (path.extension() == ".json") return true;
+    for (const fs::path& element : path)
+    {
+        const std::string& text = element.native();
+        if ((!text.empty() && text.front() == '.' && element != "." && element != "..") || text == "__MACOSX")
+            return true;
+    }
+    return false;
+}
+
 ArchiveType getReaderType(const fs::path& path)
 {
     boost::system::error_code error;

@@ -23,6 +23,9 @@ std::unique_ptr<Reader> createReader(const boost::filesystem::path& path);
 // A closed zip writer for Zip, Soundset or Locale; none for any other kind.
 std::unique_ptr<Writer> createWriter(ArchiveType kind);
 
+// Entries a preset archive leaves out: ".json" files, hidden elements ("." first) and "__MACOSX" folders.
+bool isSkippedEntry(const boost::filesystem::path& path);
+
 // Whether anything exists at folder / "config.json".
 bool hasConfigFile(const boost::filesystem::path& folder);
 

@@ -62,7 +62,7 @@ bool Reader::open(const fs::path& path, int includeFolder, const SkipPredicate& 
         else if (fs::is_regular_file(status))
         {
             const uint64_t size = fs::file_size(found);
-            entries.push_back({relative, size, size, crcOfFile(found)});
+            entries.push_back({relative, size, size, crcOfFile(found), true});
         }
     }
     readConfig();

@@ -17,7 +17,7 @@ enum class ArchiveType : int32_t
     Locale = 4,   // ".qvo-locale", a zip archive
 };
 
-// A folder has size 0 (and no trailing separator); users treat every entry of size 0 as a folder.
+// A folder has size 0 (and no trailing separator); isFile tells it from an empty file.
 struct Entry
 {
     boost::filesystem::path path; // relative to the archive root; zip entries use '/'
@@ -25,5 +25,6 @@ struct Entry
     uint64_t compressedSize = 0;
     // Stored for every zip member; computed for files of a folder, absent for its folders.
     std::optional<uint32_t> crc;
+    bool isFile = false;
 };
 } // namespace ZQ_FileArchive

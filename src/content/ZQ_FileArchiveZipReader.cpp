@@ -77,8 +77,9 @@ bool Reader::open(const fs::path& path, int, const SkipPredicate& skip)
             logMessage("ERROR: Archive {} member '{}' refused - {}.", path.string(), stat.name, reason);
             continue;
         }
-        if (stat.size == 0 && name.ends_with('/')) name.pop_back();
-        entries.push_back({name, stat.size, stat.comp_size, stat.crc});
+        const bool isFile = !name.ends_with('/');
+        if (stat.size == 0 && !isFile) name.pop_back();
+        entries.push_back({name, stat.size, stat.comp_size, stat.crc, isFile});
         memberIndex.push_back(static_cast<uint64_t>(index));
     }
     readConfig();

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <deque>
+
+#include <fcntl.h>
 
 namespace fs = boost::filesystem;
 
@@ -27,6 +30,17 @@ void copyEntry(const fs::path& source, const fs::path& target)
         fs::copy_symlink(source, target);
     else
         std::filesystem::copy_file(toStdPath(source), toStdPath(target), std::filesystem::copy_options::none);
+}
+
+// A rename that never replaces what is at the target: RENAME_NOREPLACE where the file system has it,
+// else a look first. 0 or the errno value.
+int renameWithoutReplacing(const fs::path& source, const fs::path& target)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    boost::system::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) return EEXIST;
+    return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 // Hidden entries: the entry's own name, since a full path hardly ever begins with a dot.
@@ -82,10 +96,10 @@ bool copyRecursive(const fs::path& source, const fs::path& target)
 
 bool move(const fs::path& source, const fs::path& target)
 {
+    const int result = renameWithoutReplacing(source, target);
+    if (result == 0) return true;
+    if (result != EXDEV || !copyRecursive(source, target)) return false;
     boost::system::error_code error;
-    fs::rename(source, target, error);
-    if (!error) return true;
-    if (error.value() != EXDEV || !copyRecursive(source, target)) return false;
     fs::remove_all(source, error);
     return !error;
 }

@@ -16,7 +16,8 @@ namespace ZQ_FilesystemSupport
 // created before the first file is copied; links inside the tree are copied as links, never followed.
 bool copyRecursive(const boost::filesystem::path& source, const boost::filesystem::path& target);
 
-// Renames; when the rename cannot cross file systems, copies and then removes the source.
+// Renames; when the rename cannot cross file systems, copies and then removes the source. An existing
+// target is never replaced: the move fails instead.
 bool move(const boost::filesystem::path& source, const boost::filesystem::path& target);
 
 // Creates the folder with its missing parents and makes it writable; an existing folder is fine and keeps

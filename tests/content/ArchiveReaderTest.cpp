@@ -109,6 +109,8 @@ TEST_F(ArchiveReaderTest, AFolderListsFilesWithTheirCrcAndFoldersWithout)
     EXPECT_EQ(lead->size, preset.size());
     EXPECT_EQ(lead->compressedSize, preset.size());
     EXPECT_EQ(lead->crc, crcOf(preset));
+    EXPECT_FALSE(presets->isFile);
+    EXPECT_TRUE(lead->isFile);
     ASSERT_NE(entryAt(*reader, "config.json"), nullptr);
     EXPECT_EQ(reader->getTitle(), "Pack One");
     EXPECT_TRUE(hasConfigFile(pack));
@@ -156,6 +158,8 @@ TEST_F(ArchiveReaderTest, ZipMembersListWithSlashesAndWithoutTrailingSeparators)
     EXPECT_EQ(reader->getEntries()[0].crc, crcOf(""));
     EXPECT_EQ(reader->getEntries()[1].path, fs::path("Presets/Lead.qmp"));
     EXPECT_EQ(reader->getEntries()[1].crc, crcOf(preset));
+    EXPECT_FALSE(reader->getEntries()[0].isFile);
+    EXPECT_TRUE(reader->getEntries()[1].isFile);
     EXPECT_EQ(reader->findEntry("Presets\\Lead.qmp"), &reader->getEntries()[1]);
     auto lead = reader->readEntry("Presets\\Lead.qmp");
     ASSERT_TRUE(lead);
@@ -167,6 +171,34 @@ TEST_F(ArchiveReaderTest, ZipMembersListWithSlashesAndWithoutTrailingSeparators)
     EXPECT_FALSE(reader->close());
     EXPECT_TRUE(reader->getPath().empty());
     EXPECT_EQ(reader->getEntries().size(), 3u);
+}
+
+TEST_F(ArchiveReaderTest, AnEmptyZipMemberIsAFileAndAFolderEndsInASeparator)
+{
+    const auto zip = writeZip("empty.zip", {{"Pads/", "", 040755}, {"Pads/Empty.qmp", ""}});
+    auto reader = openReader(zip);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->getEntries().size(), 2u);
+    EXPECT_FALSE(reader->getEntries()[0].isFile);
+    EXPECT_TRUE(reader->getEntries()[1].isFile);
+    EXPECT_EQ(reader->getEntries()[1].size, 0u);
+}
+
+TEST_F(ArchiveReaderTest, SkippedEntriesOfPresetArchives)
+{
+    const struct
+    {
+        const char* path;
+        bool skipped;
+    } cases[] = {
+        {"Pads/Lead.qmp", false}, {"config.json", true},
+        {"Pads/info.json", true}, {".hidden.qmp", true},
+        {"Pads/.DS_Store", true}, {".git/Lead.qmp", true},
+        {"__MACOSX", true},       {"__MACOSX/Pads/._Lead.qmp", true},
+        {"Pads/json.txt", false}, {"Pads/Lead.JSON", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSkippedEntry(c.path), c.skipped) << c.path;
 }
 
 TEST_F(ArchiveReaderTest, SkippedMembersLeaveTheOthersTheirOwnBytes)

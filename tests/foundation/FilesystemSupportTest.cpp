@@ -65,6 +65,32 @@ TEST_F(FilesystemSupportTest, MoveRenamesAndRefusesOtherErrorsWithoutCopying)
     EXPECT_TRUE(fs::exists(tmp / "b" / "x.txt"));
 }
 
+TEST_F(FilesystemSupportTest, MoveNeverReplacesAnExistingTarget)
+{
+    const struct
+    {
+        const char* what;
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"file onto file", "a.qmp", "b.qmp"},
+        {"folder onto empty folder", "dir", "empty"},
+        {"file onto folder", "a.qmp", "empty"},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(tmp);
+        touch(tmp / "a.qmp", "A");
+        touch(tmp / "b.qmp", "B");
+        touch(tmp / "dir" / "x.txt", "X");
+        fs::create_directories(tmp / "empty");
+        EXPECT_FALSE(move(tmp / c.source, tmp / c.target)) << c.what;
+        EXPECT_TRUE(fs::exists(tmp / c.source)) << c.what;
+        EXPECT_EQ(read(tmp / "b.qmp"), "B") << c.what;
+        EXPECT_TRUE(fs::is_empty(tmp / "empty")) << c.what;
+    }
+}
+
 TEST_F(FilesystemSupportTest, MoveAcrossFileSystemsCopiesAndRemoves)
 {
     struct stat a

@@ -4,6 +4,7 @@
 #include "foundation/ZQ_PathBridge.h"
 
 #include <algorithm>
+#include <utility>
 
 const ZQ_Clipboard::Item* firstFileItem(const std::vector<ZQ_Clipboard::Item>& items, int32_t type)
 {
@@ -11,6 +12,11 @@ const ZQ_Clipboard::Item* firstFileItem(const std::vector<ZQ_Clipboard::Item>& i
                               [type](const ZQ_Clipboard::Item& item)
                               { return item.type == ZQ_Clipboard::filesType && item.fileType == type; });
     return found == items.end() ? nullptr : &*found;
+}
+
+ZQ_Clipboard::Item* firstFileItem(std::vector<ZQ_Clipboard::Item>& items, int32_t type)
+{
+    return const_cast<ZQ_Clipboard::Item*>(firstFileItem(std::as_const(items), type));
 }
 
 std::vector<boost::filesystem::path> pathsOf(const ZQ_Clipboard::Item& item)

@@ -119,6 +119,18 @@ lookupPromisedOrigins(const ZQ_Clipboard::Item& item, const std::vector<boost::f
     return origins;
 }
 
+bool entryExists(const boost::filesystem::path& path)
+{
+    boost::system::error_code error;
+    return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
+}
+
+bool isSameEntry(const boost::filesystem::path& a, const boost::filesystem::path& b)
+{
+    boost::system::error_code error;
+    return a == b || boost::filesystem::equivalent(a, b, error);
+}
+
 bool isInsideDraggedFolder(const boost::filesystem::path& folderDirectory,
                            const boost::filesystem::path& dragged)
 {

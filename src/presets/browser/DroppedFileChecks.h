@@ -21,6 +21,10 @@ bool validateDroppedPresets(ModulePresetList& list, const ZQ_Clipboard::Item& it
 // For each produced path, the source the item's promiser recorded under its text; none where it did not.
 std::vector<std::optional<boost::filesystem::path>>
 lookupPromisedOrigins(const ZQ_Clipboard::Item& item, const std::vector<boost::filesystem::path>& produced);
+// Whether anything, a dangling link too, is at the path.
+bool entryExists(const boost::filesystem::path& path);
+// The same path, or two paths of one file or folder.
+bool isSameEntry(const boost::filesystem::path& a, const boost::filesystem::path& b);
 // The path without trailing separators (the root keeps its one).
 boost::filesystem::path withoutTrailingSeparator(const boost::filesystem::path& path);
 // Whether the folder's parent directory lies at or below the dragged path, by whole path elements.

@@ -60,6 +60,13 @@ struct RememberedPreset
     std::vector<uint8_t> state;
 };
 
+// Where a file that a drag source produced came from.
+struct ImportedFileOrigin
+{
+    boost::filesystem::path originPath;
+    bool valid = false;
+};
+
 // Moves an existing file out of the way before it is overwritten: to ".bak", else ".bak1", else
 // ".bak2"; with all three taken they go to the trash and ".bak" is used again. A failed move throws.
 void backupPresetFile(const boost::filesystem::path& file);
@@ -265,6 +272,22 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // Rewrites the meta block of every ".qmp" preset in the folders and below them.
     void consolidatePresets(const std::vector<PresetFolder*>& folders);
 
+    // Copy and move into a file folder's directory (its drops). Conflicts ask "Replace", "Keep Both" or
+    // "Cancel"; false when the user cancelled or nothing was transferred.
+    bool moveItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target);
+    // resultingPaths, when given, gets where each dropped item went, in drop order.
+    bool copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
+                           std::vector<Path>* resultingPaths);
+    // Registers files a drag source produced in a folder of the list; a copied preset takes over its
+    // origin's favourite mark.
+    void addImportedFiles(const std::vector<Path>& paths, const std::vector<ImportedFileOrigin>& origins);
+    // The preset files at the paths and below the folders among them; false without a ready database.
+    bool addFilesToDatabase(const std::vector<Path>& paths);
+    // "Replace": the file or folder goes to the trash and leaves the database and the tree. False, with
+    // nothing changed, while the database is not ready, when the trash refuses it, or when the folder is
+    // current and no other folder can take its place.
+    bool removeExistingTarget(const Path& path);
+
     // Author (kind 1) and bank (kind 7) changes of many presets, in the database and the ".qmp" files.
     // A name that presets under the display root already carry is taken only when the user agrees.
     bool renameMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
@@ -317,12 +340,18 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The current preset's text parameter of the field: "MetaA" for the author, "MetaB" for the bank.
     void refreshFieldParameter(int32_t fieldKind);
 
+    // The database in state 6.
+    bool isDatabaseReady() const;
+    // databaseWillChange through the database, or straight to this list.
+    void notifyUpdateBegin();
+
   private:
+    // The folder part of removeExistingTarget.
+    bool removeExistingFolder(const Path& path);
     void sendMessage(int32_t message, int32_t value, void* data);
     // The data of most messages: the module name's text.
     void* moduleNameData() { return const_cast<char*>(moduleName.c_str()); }
-    // databaseWillChange and databaseDidChange through the database, or straight to this list.
-    void notifyUpdateBegin();
+    // databaseDidChange through the database, or straight to this list.
     void notifyUpdateEnd();
     void onShowJunkChanged();
     void forEachFolder(void (PresetFolder::*notification)());
@@ -347,8 +376,6 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     PresetFolder* findFolderWithItems(PresetFolder* start, bool forward);
     // Makes the folder current; whether it now is and lists presets.
     bool showFolderWithItems(PresetFolder* folder);
-    // The database in state 6.
-    bool isDatabaseReady() const;
     // The regular files at the paths and below the directories among them, each once, in order.
     static std::vector<Path> collectRegularFiles(const std::vector<Path>& paths);
     // A file event: kind 1 changes the folders, others the presets (listChanges: also which are listed).

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_DragDrop.h"
 #include "foundation/ZQ_PathBridge.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "presets/browser/DragItemKeys.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/ModulePresetList.h"
@@ -135,7 +136,7 @@ void PresetFileFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>& items,
     if (mode == 2)
     {
         ZQ_Clipboard::Item archive(ZQ_Clipboard::filesType, promiser, ZQ_Clipboard::kTypeZipArchive, true);
-        archive.setUserData("DropName", getTitle() + ".zip");
+        archive.setUserData(DragItemKeys::dropName, getTitle() + ".zip");
         items.push_back(std::move(archive));
         return;
     }

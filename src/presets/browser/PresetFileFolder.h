@@ -12,9 +12,15 @@ class PresetFileFolder : public PresetFolder
     PresetFileFolder(std::string name, const Path& directory);
 
     ZQ_DragDrop::Feedback getDropFeedback(ZQ_DragDrop::Session& drop) override;
+    // Unpacks dropped zip archives, registers promised files, or copies, moves or registers dropped
+    // folders and presets by the chosen operation; the tree is rebuilt after archives and folders.
+    // The folder may be destroyed by then: nothing of it is used afterwards.
+    bool acceptDrop(ZQ_DragDrop::Session& drop) override;
     // Modes 0 and 1 drag the directory itself, mode 2 a zip archive promised on demand.
     void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
                            int32_t mode) override;
+    // The directory packed into a zip archive at the target path.
+    void exportTo(const ZQ_Clipboard::Item& item, const Path& targetPath) override;
     int32_t getDragOperations(int32_t mode) override;
     ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
     // The scan roots (level 1) keep their names and places; "MIDI Programs" keeps its name.
@@ -59,4 +65,10 @@ class PresetFileFolder : public PresetFolder
     Proposal proposeFolders(const ZQ_Clipboard::Item& folders) const;
     // Presets, and for plug-in presets this product's presets in host formats, override what came before.
     void proposePresets(const ZQ_DragDrop::SessionCore& core, int32_t presetType, Proposal& proposal) const;
+    // The dropped paths by the chosen operation; the type-4 or preset item that supplied them gets the
+    // copies' paths.
+    bool transferPaths(ModulePresetList& list, const std::vector<Path>& paths, int32_t operation,
+                       ZQ_Clipboard::Item* supplier);
+    // The files a promised item produces here, registered with their origins.
+    void importPromisedFiles(const ZQ_Clipboard::Item& item, ModulePresetList& list);
 };

@@ -40,15 +40,6 @@ bool PresetFolder::acceptDrop(ZQ_DragDrop::Session&)
     return false;
 }
 
-void PresetFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>&, ZQ_Clipboard::Promiser*, int32_t) {}
-
-std::vector<PresetFolder::Path> PresetFolder::getPromisedPaths(const ZQ_Clipboard::Item&, const Path&)
-{
-    return {};
-}
-
-void PresetFolder::exportTo(const ZQ_Clipboard::Item&, const Path&) {}
-
 int32_t PresetFolder::getDragOperations(int32_t)
 {
     return ZQ_DragDrop::Copy | ZQ_DragDrop::MoveInto | ZQ_DragDrop::CopyInto;

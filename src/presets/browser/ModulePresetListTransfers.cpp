@@ -1,0 +1,177 @@
+// Copy and move of dropped files and folders into a file folder, the conflict question, and the
+// registration of files that arrived by other ways.
+#include "foundation/ZQ_FilesystemSupport.h"
+#include "platform/ZQ_Dialog.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetFileFolder.h"
+#include "presets/browser/TransferList.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetNaming.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+// The user's answer to the conflicts of the list; none when the drop is cancelled.
+std::optional<int32_t> askConflictChoice(TransferList& transfers, const fs::path& targetDirectory)
+{
+    const std::vector<TransferItem*> conflicts = transfers.conflictingItems();
+    if (conflicts.empty()) return choiceNone;
+    const auto folders = size_t(std::count_if(conflicts.begin(), conflicts.end(),
+                                              [](const TransferItem* item) { return item->isFolder; }));
+    const size_t files = conflicts.size() - folders;
+    const char* noun = files == 0     ? (folders == 1 ? "Folder" : "folders")
+                       : folders == 0 ? (files == 1 ? "Preset" : "presets")
+                                      : "items";
+    const std::string what = conflicts.size() == 1
+                                 ? fmt::format("{} {}", noun, conflicts.front()->source.filename().string())
+                                 : fmt::format("{} {}", conflicts.size(), noun);
+    const std::string title = what + " already exists.";
+    const std::string text = fmt::format("{} already exists at {}.", what, targetDirectory.string());
+    const std::string answer =
+        ZQ_Dialog::ask(title, text + "\nWhat to do?", {"Replace", "Keep Both", "Cancel"}, 2);
+    if (answer == "Cancel") return std::nullopt;
+    return answer == "Replace" ? choiceReplace : answer == "Keep Both" ? choiceKeepBoth : choiceNone;
+}
+
+bool isImportablePreset(const fs::path& path)
+{
+    return isPresetFileExtension(path) && isNotDotUnderscoreFile(path);
+}
+} // namespace
+
+bool ModulePresetList::moveItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target)
+{
+    TransferList transfers(*this);
+    transfers.collect(sources, target->getFsPath());
+    const std::optional<int32_t> choice = askConflictChoice(transfers, target->getFsPath());
+    return choice && transfers.moveAll(*choice);
+}
+
+bool ModulePresetList::copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
+                                         std::vector<Path>* resultingPaths)
+{
+    TransferList transfers(*this);
+    transfers.collect(sources, target->getFsPath());
+    const std::optional<int32_t> choice = askConflictChoice(transfers, target->getFsPath());
+    if (!choice) return false;
+    const bool copied = transfers.copyAll(*choice);
+    if (resultingPaths)
+        for (const TransferItem& item : transfers.getItems())
+            if (item.transferred) resultingPaths->push_back(item.finalTarget);
+    return copied;
+}
+
+void ModulePresetList::addImportedFiles(const std::vector<Path>& paths,
+                                        const std::vector<ImportedFileOrigin>& origins)
+{
+    if (database)
+    {
+        ZQ_Presets::Database::Impl& impl = database->getImpl();
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            const Path& path = paths[i];
+            if (const std::optional<int64_t> presetID = impl.findPresetByPath(path))
+            {
+                impl.updatePresetFromFile(*presetID, path);
+                continue;
+            }
+            if (!isImportablePreset(path)) continue;
+            const auto [added, stored] =
+                impl.addPresetFile(path.parent_path(), path.stem().string(), path.extension().string());
+            if (!stored || added < 0 || i >= origins.size() || !origins[i].valid) continue;
+            if (const std::optional<int64_t> origin = impl.findPresetByPath(origins[i].originPath))
+                if (const auto [mark, marked] = impl.getFavourite(*origin); marked)
+                    impl.setFavourite(added, mark);
+        }
+    }
+    notifyUpdateBegin();
+}
+
+bool ModulePresetList::addFilesToDatabase(const std::vector<Path>& paths)
+{
+    if (!isDatabaseReady()) return false;
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    const auto add = [&impl](const Path& file)
+    {
+        if (isImportablePreset(file))
+            impl.addPresetFile(file.parent_path(), file.stem().string(), file.extension().string());
+    };
+    for (const Path& path : paths)
+    {
+        boost::system::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (fs::is_regular_file(status)) add(path);
+        if (!fs::is_directory(status)) continue;
+        for (fs::recursive_directory_iterator entry(path, error), end; !error && entry != end;
+             entry.increment(error))
+            if (fs::is_regular_file(entry->symlink_status())) add(entry->path());
+    }
+    return true;
+}
+
+bool ModulePresetList::removeExistingTarget(const Path& path)
+{
+    if (database && !isDatabaseReady()) return false;
+    boost::system::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (!fs::exists(status)) return true;
+    if (fs::is_directory(status))
+    {
+        if (!removeExistingFolder(path)) return false;
+    }
+    else
+    {
+        const std::optional<int64_t> presetID =
+            database ? database->getImpl().findPresetByPath(path) : std::nullopt;
+        if (!ZQ_FilesystemSupport::moveToRecycleBin(path)) return false;
+        if (!database)
+        {
+            notifyUpdateBegin();
+            notifyRescanDone();
+            return true;
+        }
+        if (presetID)
+        {
+            if (currentPresetID == presetID) currentPresetID.reset();
+            database->getImpl().removePreset(*presetID, false);
+        }
+    }
+    if (database) notifyUpdateBegin();
+    notifyRescanDone();
+    return true;
+}
+
+bool ModulePresetList::removeExistingFolder(const Path& path)
+{
+    PresetFileFolder* folder = rootFolder ? rootFolder->findFileFolderByFsPath(path) : nullptr;
+    PresetFolder* successor = nullptr;
+    if (folder && folder->getPath() == currentFolderPath)
+    {
+        successor = folder->previousFolder(false);
+        if (!successor) successor = folder->nextFolder(false);
+        if (!successor) return false;
+    }
+    else if (folder && database && !currentFolderPath.getText().empty() &&
+             !rootFolder->findFolderByPath(currentFolderPath, false))
+        successor = rootFolder->findFolderByName("Local", true);
+    if (!ZQ_FilesystemSupport::moveToRecycleBin(path)) return false;
+    if (database)
+    {
+        // A folder the tree does not show yet still leaves the database by its place in the library.
+        ZQ_Presets::Database::Impl& impl = database->getImpl();
+        if (folder)
+            impl.removePath(folder->getPath());
+        else if (const std::optional<BrowserPath> browserPath = impl.toDbPath(path))
+            impl.removePath(*browserPath);
+    }
+    if (successor) setCurrentFolder(successor, true);
+    if (folder) folder->getParent()->removeChild(folder);
+    return true;
+}
