@@ -3,7 +3,6 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "engine/ZQ_ValueNames.h"
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewMan.h"
@@ -134,26 +133,7 @@ void* ZQ_CLAP_View_Interface::getParameterValuePtr(int32_t index)
 
 void ZQ_CLAP_View_Interface::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
 {
-    const ZQ_ParameterInfo* info = getParamInfo(index, false);
-    if (!buffer || size == 0 || !info || info->type != ZQ_PARAM_INTEGER)
-    {
-        ZQ_View_Interface::getParameterText(index, value, buffer, size);
-        return;
-    }
-    if (!value) value = getParameterValuePtr(index);
-    if (!value)
-    {
-        ZQ_STD::snprintf(buffer, size, "void");
-        return;
-    }
-    const int32_t number = int32_t(valueAt(value));
-    const ZQ_ValueName* names = nullptr;
-    const int32_t count = getAudioMan()->getValueStrings(index, &names, false);
-    const int32_t position = number - int32_t(info->minValue);
-    if (names && position >= 0 && position < count)
-        ZQ_STD::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
-    else
-        ZQ_STD::snprintf(buffer, size, "%d", number);
+    valueNameText(index, value, buffer, size);
 }
 
 void ZQ_CLAP_View_Interface::view_setParameter(int32_t index, const void* value)

@@ -7,8 +7,6 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
-#include "formats/common/ZQ_IControlPort.h"
-#include "formats/common/ZQ_IViewControl.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_TimerClient.h"
@@ -16,6 +14,8 @@
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_OffscreenWindows.h"
 #include "support/CapturedLog.h"
+#include "support/PlainParameter.h"
+#include "support/RecordingPort.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +39,6 @@ class WatchedWindows : public ZQ_OffscreenWindows
     int getFd() const override { return fd; }
     void dispatchEvents() override { ++dispatches; }
     int dispatches = 0;
-};
-
-// A control with one port bound to a parameter: what reaches it through the bridge.
-class RecordingPort : public ZQ_IControlPort, public ZQ_IViewControl
-{
-  public:
-    bool hasDefinition() const override { return true; }
-    int32_t getPortNumber() const override { return 0; }
-    ZQ_IViewControl* getOwnerControl() const override { return const_cast<RecordingPort*>(this); }
-    int32_t getBoundParameter() const override { return -1; }
-    void setParameterValue(int32_t, const void* value) override
-    {
-        float number;
-        std::memcpy(&number, value, sizeof number);
-        values.push_back(number);
-    }
-    void showValueStatus(int32_t, const void*) override {}
-    void receiveCom(const char*, const char*) override {}
-
-    std::vector<float> values;
 };
 
 // Counts the steps of a view manager's timer.
@@ -141,20 +121,6 @@ class ClapEditor : public testing::Test
 
     WatchedWindows windows;
 };
-
-// The first parameter that is no meter, no data and not hidden, whose automatable flag is as asked.
-int32_t findPlainParameter(ZQ_AudioMan& audioMan, bool automatable)
-{
-    for (int32_t i = 0, n = audioMan.getNumAllParameters(); i < n; ++i)
-    {
-        const ZQ_ParameterInfo* info = audioMan.getParamInfo(i, false);
-        if (!info || info->type == ZQ_PARAM_METER || info->kind() == ZQ_PARAM_BINARY ||
-            (info->flags & (ZQ_PF_INTERNAL | ZQ_PF_HIDDEN | ZQ_PF_LOCKED)) || !(info->maxValue > info->minValue))
-            continue;
-        if (((info->flags & ZQ_PF_AUTOMATABLE) != 0) == automatable) return i;
-    }
-    return -1;
-}
 
 struct Event
 {
