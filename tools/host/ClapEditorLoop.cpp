@@ -1,6 +1,7 @@
 #include "ClapEditorLoop.h"
 
 #include "HostError.h"
+#include "HostWindowCapture.h"
 
 #include <poll.h>
 
@@ -115,13 +116,7 @@ void ClapEditorLoop::run(int32_t milliseconds)
 
 std::vector<uint32_t> ClapEditorLoop::capture(int32_t& width, int32_t& height)
 {
-    if (!windows.getSize(topLevel, width, height)) throw HostError("the editor's window is gone");
-    windows.sync();
-    std::vector<uint32_t> pixels = windows.getImage(topLevel, width, height);
-    if (pixels.size() != size_t(width) * size_t(height)) throw HostError("cannot read the editor's pixels");
-    for (uint32_t& pixel : pixels)
-        pixel |= 0xff000000u;
-    return pixels;
+    return captureWindow(windows, topLevel, width, height);
 }
 
 bool ClapEditorLoop::requestResize(const clap_host* host, uint32_t width, uint32_t height)

@@ -3,7 +3,6 @@
 #include "ClapEditorLoop.h"
 #include "ClapEventLists.h"
 #include "HostError.h"
-#include "platform/ZQ_PngFile.h"
 
 #include "formats/clap/abi/ClapExtensions.h"
 
@@ -319,16 +318,13 @@ HostAudio ClapHost::render(const HostAudio& input, const HostOptions& options)
 
 void ClapHost::showEditor(const HostOptions& options)
 {
-    constexpr int32_t runMs = 600;
     ClapEditorLoop& editor = *session->editor;
     editor.open(session->plugin, options.scale);
-    editor.run(runMs);
+    editor.run(editorRunMs);
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = editor.capture(width, height);
     editor.close();
-    if (!writePng(options.pngPath, pixels.data(), width, height, width))
-        throw HostError("cannot write '" + options.pngPath + "'");
-    std::printf("editor: %d x %d pixels in '%s'\n", width, height, options.pngPath.c_str());
+    writeEditorPicture(options.pngPath, pixels, width, height);
 }
 
 int32_t ClapHost::latency() const

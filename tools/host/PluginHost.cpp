@@ -5,10 +5,20 @@
 #include "HostError.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
+#include "platform/ZQ_PngFile.h"
+
+#include <cstdio>
 
 void PluginHost::showEditor(const HostOptions&)
 {
-    throw HostError("the editor opens with --format clap only");
+    throw HostError("the editor opens with --format clap or vst3 only");
+}
+
+void PluginHost::writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
+                                    int32_t width, int32_t height)
+{
+    if (!writePng(path, pixels.data(), width, height, width)) throw HostError("cannot write '" + path + "'");
+    std::printf("editor: %d x %d pixels in '%s'\n", width, height, path.c_str());
 }
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)

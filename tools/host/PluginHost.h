@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PluginHost
 {
@@ -28,6 +29,13 @@ class PluginHost
 
     // Opens the plug-in's editor, lets it run a moment and writes its window's pixels to options.pngPath.
     virtual void showEditor(const HostOptions& options);
+
+  protected:
+    // How long an editor runs before its picture is taken.
+    static constexpr int32_t editorRunMs = 600;
+    // Writes an editor's picture (opaque 0xAARRGGBB) and says so; throws HostError when it cannot.
+    static void writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
+                                   int32_t width, int32_t height);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.

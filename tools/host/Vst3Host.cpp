@@ -1,6 +1,7 @@
 #include "Vst3Host.h"
 
 #include "HostError.h"
+#include "Vst3EditorLoop.h"
 
 #include <algorithm>
 #include <charconv>
@@ -268,4 +269,19 @@ void Vst3Host::printInfo() const
                     vst3host::narrow(parameter.shortTitle).c_str(), vst3host::narrow(parameter.title).c_str(),
                     controller->normalizedParamToPlain(parameter.id, x), vst3host::narrow(text).c_str());
     }
+}
+
+void Vst3Host::showEditor(const HostOptions& options)
+{
+    Vst3EditorLoop editor;
+    vst3::IPlugView* view = controller->createView("editor");
+    if (!view) throw HostError("the VST 3 plug-in has no editor");
+    editor.open(view, options.scale);
+    for (const vst3::ViewRect& rect : editor.resizeRequests())
+        std::printf("editor: resizeView %d x %d\n", rect.getWidth(), rect.getHeight());
+    editor.run(editorRunMs);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = editor.capture(width, height);
+    editor.close();
+    writeEditorPicture(options.pngPath, pixels, width, height);
 }

@@ -24,6 +24,7 @@ class Vst3Host : public PluginHost
     void apply(const ParameterSetting& setting) override;
     HostAudio render(const HostAudio& input, const HostOptions& options) override;
     void printInfo() const override;
+    void showEditor(const HostOptions& options) override;
     int32_t latency() const override;
 
   private:

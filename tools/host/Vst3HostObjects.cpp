@@ -170,4 +170,86 @@ vst3::tresult ComponentHandler::restartComponent(vst3::int32 flags)
     restarts.push_back(flags);
     return vst3::kResultOk;
 }
+vst3::tresult PlugFrame::queryInterface(const vst3::TUID iid, void** object)
+{
+    if (!object) return vst3::kInvalidArgument;
+    *object = nullptr;
+    if (vst3::FUnknown::iid.equals(iid) || vst3::IPlugFrame::iid.equals(iid))
+        *object = static_cast<vst3::IPlugFrame*>(this);
+    else if (offersRunLoop && vst3::Linux::IRunLoop::iid.equals(iid))
+        *object = static_cast<vst3::Linux::IRunLoop*>(this);
+    if (!*object) return vst3::kNoInterface;
+    addRef();
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize)
+{
+    if (!view || !newSize) return vst3::kInvalidArgument;
+    resizeRequests.push_back(*newSize);
+    if (resizeWindow && !resizeWindow(newSize->getWidth(), newSize->getHeight())) return vst3::kResultFalse;
+    return view->onSize(newSize);
+}
+
+vst3::tresult PlugFrame::registerEventHandler(vst3::Linux::IEventHandler* handler,
+                                              vst3::Linux::FileDescriptor fd)
+{
+    if (!handler || fd < 0) return vst3::kInvalidArgument;
+    eventHandlers.push_back({handler, fd});
+    return vst3::kResultOk;
+}
+
+namespace
+{
+template <typename Entry, typename Handler>
+vst3::tresult removeEntriesOf(std::vector<Entry>& entries, Handler* handler)
+{
+    const auto gone = std::remove_if(entries.begin(), entries.end(),
+                                     [handler](const Entry& entry) { return entry.handler == handler; });
+    if (gone == entries.end()) return vst3::kInvalidArgument;
+    entries.erase(gone, entries.end());
+    return vst3::kResultOk;
+}
+} // namespace
+
+vst3::tresult PlugFrame::unregisterEventHandler(vst3::Linux::IEventHandler* handler)
+{
+    return removeEntriesOf(eventHandlers, handler);
+}
+
+vst3::tresult PlugFrame::registerTimer(vst3::Linux::ITimerHandler* handler, vst3::Linux::TimerInterval ms)
+{
+    if (!handler) return vst3::kInvalidArgument;
+    timers.push_back({handler, std::max<uint64_t>(ms, 1), 0});
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugFrame::unregisterTimer(vst3::Linux::ITimerHandler* handler)
+{
+    return removeEntriesOf(timers, handler);
+}
+
+void PlugFrame::runTimers(uint64_t milliseconds)
+{
+    for (uint64_t ms = 0; ms < milliseconds; ++ms)
+    {
+        // Copied: a handler may unregister itself or another one while they fire.
+        const std::vector<Timer> now = timers;
+        for (const Timer& timer : now)
+        {
+            auto live = std::find_if(timers.begin(), timers.end(),
+                                     [&](const Timer& entry) { return entry.handler == timer.handler; });
+            if (live == timers.end() || ++live->elapsedMs < live->periodMs) continue;
+            live->elapsedMs = 0;
+            live->handler->onTimer();
+        }
+    }
+}
+
+void PlugFrame::fireDescriptor(int fd)
+{
+    const std::vector<EventHandler> now = eventHandlers;
+    for (const EventHandler& entry : now)
+        if (entry.fd == fd) entry.handler->onFDIsSet(fd);
+}
 } // namespace vst3host

@@ -3,8 +3,10 @@
 // parameter-change lists and event lists, and a component handler that records restart requests.
 // Each counts references as the interface asks; the host keeps them on the stack or in members.
 #include "formats/vst3/abi/Vst3Controller.h"
+#include "formats/vst3/abi/Vst3View.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,6 +152,55 @@ class ComponentHandler : public Object<vst3::IComponentHandler>
     vst3::tresult restartComponent(vst3::int32 flags) override;
 
     std::vector<vst3::int32> restarts;
+};
+
+// The frame around a plug-in's view with the main thread's run loop: it records what the view asks
+// for, resizes through a callback and answers with onSize, and fires the view's timers and event
+// handlers when the host's loop (or a test) lets time pass or a descriptor becomes readable.
+class PlugFrame : public vst3::IPlugFrame, public vst3::Linux::IRunLoop
+{
+  public:
+    struct Timer
+    {
+        vst3::Linux::ITimerHandler* handler;
+        uint64_t periodMs;
+        uint64_t elapsedMs;
+    };
+    struct EventHandler
+    {
+        vst3::Linux::IEventHandler* handler;
+        int fd;
+    };
+
+    // Without a run loop the frame answers no IRunLoop.
+    explicit PlugFrame(bool offersRunLoop = true) : offersRunLoop(offersRunLoop) {}
+
+    vst3::tresult queryInterface(const vst3::TUID iid, void** object) override;
+    vst3::uint32 addRef() override { return ++references; }
+    vst3::uint32 release() override { return --references; } // owned by the host
+    uint32_t referenceCount() const { return references; }
+
+    vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+
+    vst3::tresult registerEventHandler(vst3::Linux::IEventHandler* handler,
+                                       vst3::Linux::FileDescriptor fd) override;
+    vst3::tresult unregisterEventHandler(vst3::Linux::IEventHandler* handler) override;
+    vst3::tresult registerTimer(vst3::Linux::ITimerHandler* handler, vst3::Linux::TimerInterval ms) override;
+    vst3::tresult unregisterTimer(vst3::Linux::ITimerHandler* handler) override;
+
+    // Lets that many milliseconds pass: each timer fires once per whole period completed.
+    void runTimers(uint64_t milliseconds);
+    void fireDescriptor(int fd);
+
+    // The host's window takes the size before the view hears of it; false refuses the size.
+    std::function<bool(int32_t width, int32_t height)> resizeWindow;
+    std::vector<vst3::ViewRect> resizeRequests;
+    std::vector<Timer> timers;
+    std::vector<EventHandler> eventHandlers;
+
+  private:
+    bool offersRunLoop;
+    uint32_t references = 1;
 };
 
 std::string narrow(const vst3::TChar* text);

@@ -46,6 +46,8 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual void setStatusInfoState(int32_t number, bool on) = 0;
     virtual void receiveCom(const char* subject, const char* text) = 0;
     virtual void clearMidiLearnSelection() = 0;
+    // Shows the current preset and its folder in the status display.
+    virtual void announcePresetFolder() {}
     // The control of that name in the control tree, or null.
     virtual ZQ_IViewControl* findControl(const char* name) = 0;
     // The sender of broadcasts to the editor's objects: the view manager itself and its root control.

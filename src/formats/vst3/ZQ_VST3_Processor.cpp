@@ -8,6 +8,7 @@
 #include "engine/ZQ_RenderContext.h"
 #include "formats/vst3/QvoParameter.h"
 #include "formats/vst3/ZQ_VST3_Text.h"
+#include "formats/vst3/ZQ_VST3_ViewInterface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "params/ZQ_ParaMan.h"
@@ -61,6 +62,9 @@ ZQ_VST3_Processor::ZQ_VST3_Processor(int32_t pluginID) : pluginID(pluginID) {}
 ZQ_VST3_Processor::~ZQ_VST3_Processor()
 {
     ZQ_STD::logPrintf("ZQ_VST3_Processor::~ZQ_VST3_Processor");
+    // The view goes at its last reference, which may be the host's; it reaches this adapter no more.
+    if (view) view->release();
+    view = nullptr;
     deleteAudioMan();
     if (componentHandler) componentHandler->release();
     if (peer) peer->release();
@@ -146,6 +150,7 @@ void ZQ_VST3_Processor::createAudioMan()
     if (!executable.empty()) audioMan->setHostName(executable.c_str());
     audioMan->setPluginAPI("VST3");
     audioMan->engage();
+    changedForEditor.resize(audioMan->getNumAllParameters());
     if (ZQ_ParaMan* paraMan = audioMan->getParaMan())
     {
         paraMan->meterListener = this;
@@ -580,6 +585,7 @@ vst3::tresult ZQ_VST3_Processor::setState(vst3::IBStream* stream)
     audioMan->setStateInfo(text.data(), int32_t(text.size()), inSong ? 1 : 0);
     readStreamAttributes(stream, inSong);
     if (inSong) audioMan->setInSong(true);
+    if (view) view->presentPresetChanged();
     ZQ_STD::logPrintf("done with setState on processor");
     return vst3::kResultOk;
 }
@@ -661,9 +667,13 @@ vst3::tresult ZQ_VST3_Processor::notify(vst3::IMessage*)
     return vst3::kResultFalse;
 }
 
-vst3::IPlugView* ZQ_VST3_Processor::createView(vst3::FIDString)
+vst3::IPlugView* ZQ_VST3_Processor::createView(vst3::FIDString name)
 {
-    return nullptr; // no editor yet
+    if (!name || (std::strcmp(name, "editor") != 0 && std::strcmp(name, "Editor") != 0)) return nullptr;
+    // One reference for this adapter, one for the caller.
+    if (!view) view = new ZQ_VST3_ViewInterface(*this);
+    view->addRef();
+    return view;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The VST 3 adapter of one plug-in instance: processor and edit controller in one object, so the
 // host never creates a separate controller. It owns the product audio manager, fills its render
 // context before each block and wraps its state text in the host's state stream.
+#include "formats/common/ZQ_ChangedParameterSet.h"
 #include "formats/vst3/ZQ_VST3_BusList.h"
 #include "formats/vst3/abi/Vst3Controller.h"
 #include "params/ZQ_ParameterTable.h"
@@ -13,6 +14,7 @@
 #include <string>
 
 class ZOF2_AudioMan;
+class ZQ_VST3_ViewInterface;
 struct ZQ_ParameterInfo;
 
 #define ZQ_VST3_EXPORT __attribute__((visibility("default")))
@@ -134,6 +136,11 @@ class ZQ_VST3_Processor : public vst3::IComponent,
     static int32_t hostCallback(int32_t type, int32_t index, void* context);
 
     ZOF2_AudioMan* getAudioMan() const { return audioMan; }
+    vst3::IComponentHandler* getComponentHandler() const { return componentHandler; }
+    // The editor's timer step (main thread): a preset change and the values the audio thread (or the
+    // audio manager's notifications) left for the controls.
+    void deliverEditorChanges();
+    void clearEditorChanges();
     bool isHostCubase() const { return hostIsCubase != 0; }
 
   private:
@@ -171,6 +178,8 @@ class ZQ_VST3_Processor : public vst3::IComponent,
     void processParameterChanges(vst3::IParameterChanges* changes);
     void applyMidiMapping(vst3::ParamID id, double value, int32_t sampleOffset);
     void selectProgram(int32_t program);
+    // Sets the engine from a host value of a published parameter; the plain value.
+    float setPublished(const ZQ_ParameterInfo& record, vst3::ParamID id, vst3::ParamValue x);
     void parameterNotification(int32_t internalIndex);
 
     std::atomic<uint32_t> referenceCount{1};
@@ -196,4 +205,9 @@ class ZQ_VST3_Processor : public vst3::IComponent,
     uint8_t hostIsCubase = 0;
     bool hostBypassed = false;
     double preparedSampleRate = 0.0;
+    // The editor, counted; it lives until the adapter goes.
+    ZQ_VST3_ViewInterface* view = nullptr;
+    // Internal indices changed on the audio thread, and a program change there, for the editor's timer.
+    ZQ_ChangedParameterSet changedForEditor;
+    std::atomic<bool> presetChangedForEditor{false};
 };

@@ -10,6 +10,7 @@
 #include "formats/vst3/QvoParameter.h"
 #include "formats/vst3/ZQ_VST3_Processor.h"
 #include "formats/vst3/ZQ_VST3_Text.h"
+#include "formats/vst3/ZQ_VST3_ViewInterface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
 
@@ -207,7 +208,9 @@ vst3::tresult ZQ_VST3_Processor::setParamNormalized(vst3::ParamID id, vst3::Para
     if (isProgramID(id))
     {
         const int32_t program = sevenBit(x);
-        if (program != currentProgram) selectProgram(program);
+        if (program == currentProgram) return vst3::kResultOk;
+        selectProgram(program);
+        if (view) view->presentPresetChanged();
         return vst3::kResultOk;
     }
     if (isMidiMappingID(id))
@@ -217,8 +220,16 @@ vst3::tresult ZQ_VST3_Processor::setParamNormalized(vst3::ParamID id, vst3::Para
     }
     const ZQ_ParameterInfo* record = publishedRecord(id);
     if (!record) return vst3::kInvalidArgument;
-    audioMan->setParameterValue(int32_t(id), ZQ_ParameterInfo::denormalize(record, float(x)), true);
+    const float plain = setPublished(*record, id, x);
+    if (view) view->extern_setParameter(int32_t(id), &plain, true);
     return vst3::kResultOk;
+}
+
+float ZQ_VST3_Processor::setPublished(const ZQ_ParameterInfo& record, vst3::ParamID id, vst3::ParamValue x)
+{
+    const float plain = ZQ_ParameterInfo::denormalize(&record, float(x));
+    audioMan->setParameterValue(int32_t(id), plain, true);
+    return plain;
 }
 
 void ZQ_VST3_Processor::processParameterChanges(vst3::IParameterChanges* changes)
@@ -239,7 +250,10 @@ void ZQ_VST3_Processor::processParameterChanges(vst3::IParameterChanges* changes
         if (id < midiMappingBase)
         {
             if (const ZQ_ParameterInfo* record = recordOf(id, published))
+            {
                 audioMan->setParameterValue(record->ParamID, float(QvoParameter::plainOf(*record, x)), false);
+                changedForEditor.mark(record->ParamID);
+            }
         }
         else if (isMidiMappingID(id))
         {
@@ -262,6 +276,8 @@ void ZQ_VST3_Processor::processParameterChanges(vst3::IParameterChanges* changes
             if (program == currentProgram) continue;
             ZQ_STD::logPrintf("Program %d -> %d", currentProgram, program);
             selectProgram(program);
+            // The editor's timer shows it: its preset lists are the main thread's.
+            presetChangedForEditor.store(true, std::memory_order_release);
             pendingRestartFlags.fetch_or(vst3::kParamValuesChanged | vst3::kParamTitlesChanged);
         }
         else
@@ -269,14 +285,35 @@ void ZQ_VST3_Processor::processParameterChanges(vst3::IParameterChanges* changes
     }
 }
 
+// The audio manager reports from either thread (MIDI learn runs in the process call), so the editor
+// takes the value on its timer.
 void ZQ_VST3_Processor::parameterNotification(int32_t internalIndex)
 {
     const ZQ_ParameterInfo* record = audioMan->getParamInfo(internalIndex, false);
-    if (!record || record->kind() == ZQ_PARAM_BINARY) return; // binary values go to the editor only
-    if (QvoParameter::isAutomatable(*record))
-        setParamNormalized(
-            vst3::ParamID(record->publishedIndex),
-            QvoParameter::normalizedOf(*record, audioMan->getParameterValue(internalIndex, false)));
+    if (!record) return;
+    if (record->kind() != ZQ_PARAM_BINARY && QvoParameter::isAutomatable(*record))
+    {
+        const auto id = vst3::ParamID(record->publishedIndex);
+        if (const ZQ_ParameterInfo* published = publishedRecord(id))
+            setPublished(
+                *published, id,
+                QvoParameter::normalizedOf(*record, audioMan->getParameterValue(internalIndex, false)));
+    }
+    changedForEditor.mark(internalIndex);
+}
+
+void ZQ_VST3_Processor::deliverEditorChanges()
+{
+    if (!view) return;
+    if (presetChangedForEditor.exchange(false, std::memory_order_acq_rel)) view->presentPresetChanged();
+    changedForEditor.drain([this](int32_t index)
+                           { view->extern_setParameter(index, view->getParameterValuePtr(index), false); });
+}
+
+void ZQ_VST3_Processor::clearEditorChanges()
+{
+    changedForEditor.clear();
+    presetChangedForEditor.store(false);
 }
 
 vst3::tresult ZQ_VST3_Processor::setComponentHandler(vst3::IComponentHandler* handler)

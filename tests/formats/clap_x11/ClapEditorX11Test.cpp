@@ -9,6 +9,7 @@
 #include "platform/ZQ_PngFile.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "platform/ZQ_X11Windows.h"
+#include "support/EditorPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,36 +22,7 @@ namespace
 {
 using Made = ClapTestInstance::Made;
 
-struct Picture
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> pixels;
-};
-
-// The pixels whose colours differ (the alpha byte aside). A mismatch leaves both pictures in the
-// working folder (the build folder) as clap-editor-<label>-a.png and -b.png.
-size_t differingPixels(const Picture& a, const Picture& b, const std::string& label)
-{
-    size_t count = SIZE_MAX;
-    if (a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size())
-    {
-        count = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i)
-            if ((a.pixels[i] ^ b.pixels[i]) & 0xffffffu) ++count;
-    }
-    if (count != 0)
-        for (const auto& [picture, side] : {std::pair{&a, "a"}, std::pair{&b, "b"}})
-        {
-            std::vector<uint32_t> opaque = picture->pixels;
-            for (uint32_t& pixel : opaque)
-                pixel |= 0xff000000u;
-            if (!opaque.empty())
-                writePng("clap-editor-" + label + "-" + side + ".png", opaque.data(), picture->width,
-                         picture->height, picture->width);
-        }
-    return count;
-}
+using Picture = EditorPicture;
 
 struct Editor
 {
@@ -159,9 +131,9 @@ TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
     ASSERT_EQ(offscreen.width, 800);
     ASSERT_EQ(offscreen.pixels.size(), size_t(offscreen.width) * size_t(offscreen.height));
     const Picture first = hostPicture("first.png");
-    EXPECT_EQ(differingPixels(first, offscreen, "host"), 0u);
+    EXPECT_EQ(differingPixels(first, offscreen, "clap-editor-host"), 0u);
     const Picture second = hostPicture("second.png");
-    EXPECT_EQ(differingPixels(second, first, "host-again"), 0u);
+    EXPECT_EQ(differingPixels(second, first, "clap-editor-host-again"), 0u);
 }
 
 // In one process: the window class and the connection behind it go with the first editor and come
@@ -172,7 +144,7 @@ TEST_F(ClapEditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
     const Picture first = x11Picture(host);
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
     const Picture second = x11Picture(host);
-    EXPECT_EQ(differingPixels(second, first, "x11-again"), 0u);
+    EXPECT_EQ(differingPixels(second, first, "clap-editor-x11-again"), 0u);
 }
 
 // Runs anywhere: the display is taken away.

@@ -125,7 +125,6 @@ TEST_F(Vst3Bundle, OneObjectAnswersEveryInterfaceOfProcessorAndController)
     ASSERT_NE(plugin->controller, nullptr);
     vst3::TUID controllerClass = {};
     EXPECT_EQ(plugin->component->getControllerClassId(controllerClass), vst3::kResultFalse);
-    EXPECT_EQ(plugin->controller->createView("editor"), nullptr);
 
     void* identity = nullptr;
     ASSERT_EQ(plugin->component->queryInterface(vst3::FUnknown::iid.data(), &identity), vst3::kResultOk);
