@@ -57,17 +57,18 @@ bool ZQ_VST_Editor::open(void* parent)
     // A host that opens again without closing gets a new editor in the new parent.
     close();
     const auto parentWindow = reinterpret_cast<uintptr_t>(parent);
-    backend = ZQ_WindowBackend::forEditor();
-    int32_t parentWidth = 0, parentHeight = 0;
-    if (!parentWindow || !backend->getSize(parentWindow, parentWidth, parentHeight))
+    if (!parentWindow)
     {
-        ZQ_STD::logPrintf("ZQ_VST_Editor::open: no parent window %llu", (unsigned long long)parentWindow);
+        ZQ_STD::logPrintf("ZQ_VST_Editor::open: no parent window");
         return false;
     }
+    backend = ZQ_WindowBackend::forEditor();
     systemWindow = parent;
     ZQ_STD::logPrintf("ZQ_VST_Editor::open");
+    // A parent the window system does not know leaves no window: nothing of the editor stays.
     if (!build(parentWindow))
     {
+        ZQ_STD::logPrintf("ZQ_VST_Editor::open: no window in %llu", (unsigned long long)parentWindow);
         destroyParts();
         return false;
     }
