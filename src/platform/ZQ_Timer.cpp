@@ -1,5 +1,7 @@
 #include "platform/ZQ_Timer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -73,6 +75,21 @@ void advance(uint32_t elapsedMs)
     }
     for (uintptr_t id : due)
         if (Proc proc = procOf(id)) proc(id);
+}
+
+void advanceToNow()
+{
+    using namespace std::chrono;
+    static std::mutex lastLock;
+    static int64_t last = -1;
+    const int64_t now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    int64_t elapsed = 0;
+    {
+        std::lock_guard guard(lastLock);
+        if (last >= 0 && now > last) elapsed = now - last;
+        last = std::max(last, now);
+    }
+    if (elapsed > 0) advance(uint32_t(std::min<int64_t>(elapsed, UINT32_MAX)));
 }
 
 bool tick(uintptr_t id)

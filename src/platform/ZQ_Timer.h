@@ -15,6 +15,10 @@ bool stop(uintptr_t id);
 bool isRunning(uintptr_t id);
 // Lets `elapsedMs` pass: each timer fires once per whole interval completed, in start order.
 void advance(uint32_t elapsedMs);
+// Lets the time pass that went by since the last call, on a monotonic clock (nothing at the first).
+// The main-thread timers of every instance share one run loop: whichever instance's host loop calls
+// this, no timer runs faster with more instances.
+void advanceToNow();
 // Fires one timer now, whatever its interval; false when it does not run.
 bool tick(uintptr_t id);
 } // namespace ZQ_Timer

@@ -175,8 +175,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
     }
     if (options.command == "editor")
     {
-        if (options.format != "clap" && options.format != "vst3")
-            throw HostError("the editor opens with --format clap or vst3 only");
+        if (options.format != "clap" && options.format != "vst3" && options.format != "vst2")
+            throw HostError("the editor opens with --format clap, vst3 or vst2 only");
         if (options.pngPath.empty()) throw HostError("editor needs --png FILE");
     }
     return options;
@@ -193,7 +193,7 @@ const char* hostUsage()
            "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
-           "       zof2-host editor --format clap|vst3 [--plugin PATH] [--scale S] --png FILE.png\n"
+           "       zof2-host editor --format clap|vst3|vst2 [--plugin PATH] [--scale S] --png FILE.png\n"
            "                      [--set MODULE:KEY=VALUE ...] [--preset FILE.qmp] [--load-state FILE]\n"
            "editor embeds the plug-in's editor in an X11 window of its own, lets it run a moment and\n"
            "writes what the window shows.\n"

@@ -11,7 +11,7 @@
 
 void PluginHost::showEditor(const HostOptions&)
 {
-    throw HostError("the editor opens with --format clap or vst3 only");
+    throw HostError("the editor opens with --format clap, vst3 or vst2 only");
 }
 
 void PluginHost::writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,

@@ -101,10 +101,22 @@ VstIntPtr Vst2Effect::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     case audioMasterGetVendorVersion:
         return 1;
     case audioMasterCanDo:
-        if (ptr)
-            for (const char* ability : abilities)
-                if (std::strcmp(static_cast<const char*>(ptr), ability) == 0) return 1;
+        if (!ptr) return 0;
+        for (const char* ability : abilities)
+            if (std::strcmp(static_cast<const char*>(ptr), ability) == 0) return 1;
+        for (const std::string& ability : answers.abilities)
+            if (ability == static_cast<const char*>(ptr)) return 1;
         return 0;
+    case audioMasterSizeWindow:
+        recorded.sizeRequests.emplace_back(index, VstInt32(value));
+        return !answers.sizeWindow || answers.sizeWindow(index, VstInt32(value)) ? 1 : 0;
+    case audioMasterVendorSpecific:
+    {
+        const auto* bytes = static_cast<const uint8_t*>(ptr);
+        const size_t count = bytes && value > 0 ? size_t(value) : 0;
+        recorded.vendorMessages.push_back({index, std::vector<uint8_t>(bytes, bytes + count)});
+        return 1;
+    }
     case audioMasterUpdateDisplay:
         ++recorded.displayUpdates;
         return 1;

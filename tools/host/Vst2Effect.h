@@ -5,6 +5,8 @@
 // zof2-host and the tests; it knows the interface declarations only.
 #include "formats/vst2/abi/VstStructs.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,11 @@ struct Vst2HostAnswers
     bool giveTime = true; // false: audioMasterGetTime answers null
     double sampleRate = 48000.0;
     VstInt32 blockSize = 512;
+    // Abilities the host says yes to beside the four it always has ("sizeWindow",
+    // "NIMKPIVendorSpecificCallbacks"...).
+    std::vector<std::string> abilities;
+    // audioMasterSizeWindow: whether the host resized its frame; none answers yes.
+    std::function<bool(VstInt32 width, VstInt32 height)> sizeWindow;
 };
 
 struct Vst2HostRecord
@@ -34,6 +41,14 @@ struct Vst2HostRecord
     int displayUpdates = 0;
     VstIntPtr midiWanted = 0;
     VstInt32 lastTimeFilter = 0;
+    std::vector<std::pair<VstInt32, VstInt32>> sizeRequests;
+    // audioMasterVendorSpecific: the index and the bytes (value the count, pointer the bytes).
+    struct VendorMessage
+    {
+        VstInt32 index;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<VendorMessage> vendorMessages;
 };
 
 class Vst2Effect

@@ -1,6 +1,7 @@
 #include "Vst2Host.h"
 
 #include "HostError.h"
+#include "Vst2EditorLoop.h"
 
 #include <algorithm>
 #include <charconv>
@@ -171,6 +172,20 @@ HostAudio Vst2Host::render(const HostAudio& input, const HostOptions& options)
     }
     effect->dispatch(effStopProcess);
     return output;
+}
+
+void Vst2Host::showEditor(const HostOptions& options)
+{
+    if (options.scale != 1.0) throw HostError("the VST 2 editor takes no scale");
+    Vst2EditorLoop editor(*effect);
+    editor.open();
+    for (const auto& [width, height] : effect->recorded.sizeRequests)
+        std::printf("editor: sizeWindow %d x %d\n", width, height);
+    editor.run(editorRunMs);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = editor.capture(width, height);
+    editor.close();
+    writeEditorPicture(options.pngPath, pixels, width, height);
 }
 
 int32_t Vst2Host::latency() const

@@ -25,6 +25,9 @@ class Vst2Host : public PluginHost
     HostAudio render(const HostAudio& input, const HostOptions& options) override;
     void printInfo() const override;
     int32_t latency() const override;
+    // The editor in an X11 window of this host's, run by its idle calls; says each size the editor
+    // asked the host for.
+    void showEditor(const HostOptions& options) override;
 
   private:
     std::unique_ptr<Vst2Library> library;

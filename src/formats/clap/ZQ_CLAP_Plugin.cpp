@@ -29,16 +29,6 @@ int64_t tickCountMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The main-thread timers of every instance share one run loop; whichever instance's host timer fires
-// lets the time pass since the last firing, so that no timer runs faster with more instances.
-void runMainThreadTimers()
-{
-    static int64_t last = tickCountMs();
-    const int64_t now = tickCountMs();
-    if (now > last) ZQ_Timer::advance(uint32_t(std::min<int64_t>(now - last, UINT32_MAX)));
-    last = now;
-}
-
 void copyText(char* target, size_t size, const char* text)
 {
     std::snprintf(target, size, "%s", text ? text : "");
@@ -119,7 +109,7 @@ void ZQ_CLAP_Plugin::deactivate()
 
 void ZQ_CLAP_Plugin::onTimer(clap_id timer)
 {
-    if (timerRegistered && timer == timerId) runMainThreadTimers();
+    if (timerRegistered && timer == timerId) ZQ_Timer::advanceToNow();
     if (editorTimerRegistered && timer == editorTimerId) editorTimerStep();
 }
 

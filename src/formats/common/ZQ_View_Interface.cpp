@@ -2,6 +2,7 @@
 
 #include "audioman/ZQ_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ValueNames.h"
 #include "formats/common/ZQ_IControlPort.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewControl.h"
@@ -445,6 +446,31 @@ void ZQ_View_Interface::getParameterText(int32_t index, const void* value, char*
         ZQ_STD::snprintf(buffer, size, "%.2f", double(valueAt(value)));
     else
         ZQ_STD::snprintf(buffer, size, "%d", int32_t(valueAt(value)));
+}
+
+void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* buffer, size_t size)
+{
+    const ZQ_ParameterInfo* info = getParamInfo(index, false);
+    if (!buffer || size == 0 || !info || info->type != ZQ_PARAM_INTEGER)
+    {
+        ZQ_View_Interface::getParameterText(index, value, buffer, size);
+        return;
+    }
+    if (!value) value = getParameterValuePtr(index);
+    if (!value)
+    {
+        ZQ_STD::snprintf(buffer, size, "void");
+        return;
+    }
+    const int32_t number = int32_t(valueAt(value));
+    const ZQ_ValueName* names = nullptr;
+    ZQ_AudioMan* audioMan = getAudioMan();
+    const int32_t count = audioMan ? audioMan->getValueStrings(index, &names, false) : 0;
+    const int32_t position = number - int32_t(info->minValue);
+    if (names && position >= 0 && position < count)
+        ZQ_STD::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
+    else
+        ZQ_STD::snprintf(buffer, size, "%d", number);
 }
 
 void ZQ_View_Interface::setParameterLocked(const ZQ_ParameterInfo* record, bool lock)

@@ -1,7 +1,8 @@
 #include "formats/vst2/ZQ_VST_Entry.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
-#include "formats/vst2/ZQ_VST_base.h"
+#include "formats/vst2/ZQ_VST_Edit.h"
+#include "formats/vst2/ZQ_VST_Editor.h"
 #include "foundation/ZQ_Log.h"
 
 #include <exception>
@@ -13,7 +14,9 @@ AEffect* createEffect(audioMasterCallback hostCallback)
     if (!hostCallback || hostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     try
     {
-        auto* effect = new ZQ_VST_base(hostCallback, ZQ_FourCC("ZOF2"));
+        auto* effect = new ZQ_VST_Edit(hostCallback, ZQ_FourCC("ZOF2"));
+        // top, left, bottom, right
+        effect->setEditor(new ZQ_VST_Editor(effect, ERect{0, 0, 590, 800}));
         return effect->getAeffect();
     }
     catch (const std::exception& error)

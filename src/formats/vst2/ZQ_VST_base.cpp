@@ -5,6 +5,7 @@
 #include "engine/ZQ_MidiEvent.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "formats/vst2/ZQ_VST_Editor.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "platform/ZQ_ModuleFile.h"
@@ -98,6 +99,7 @@ ZQ_VST_base::ZQ_VST_base(audioMasterCallback hostCallback, int32_t pluginID)
     audioMan->setPluginAPI("VST2");
     audioMan->engage();
 
+    editorChanges.resize(audioMan->getNumAllParameters());
     numParams = audioMan->getNumParameters(true);
     cEffect.numParams = numParams;
     setBusLayout(forceStereo);
@@ -106,11 +108,15 @@ ZQ_VST_base::ZQ_VST_base(audioMasterCallback hostCallback, int32_t pluginID)
     audioMan->setHostCallback(hostCallbackTrampoline, this);
     keyPressedParameter = audioMan->findParameterIndex("VCC", "KeyP");
     if (keyPressedParameter < 1) keyPressedParameter = audioMan->findParameterIndex("MIDI", "KeyP");
+    // The product's MIDI module is the section "Midi": neither name above finds it.
+    if (keyPressedParameter < 1) keyPressedParameter = audioMan->findParameterIndex("Midi", "KeyP");
 }
 
 ZQ_VST_base::~ZQ_VST_base()
 {
     ZQ_STD::logPrintf("ZQ_VST_base::~ZQ_VST_base ()");
+    // The editor reads the audio manager as it closes.
+    setEditor(nullptr);
     if (audioMan)
     {
         if (audioMan->getInstanceCount() == 1) audioMan->saveMidiAssigns();
@@ -121,6 +127,18 @@ ZQ_VST_base::~ZQ_VST_base()
     deallocateArrangement(&inputArrangement);
     deallocateArrangement(&outputArrangement);
     ZQ_STD::logPrintf("done ZQ_VST_base::~ZQ_VST_base () %s", "ZOF2");
+}
+
+ZQ_VST_View_Interface* ZQ_VST_base::editorViewInterface() const
+{
+    const auto* ours = dynamic_cast<ZQ_VST_Editor*>(editor);
+    return ours ? ours->getViewInterface() : nullptr;
+}
+
+void ZQ_VST_base::clearEditorChanges()
+{
+    editorChanges.clear();
+    programChangedForEditor.store(false, std::memory_order_release);
 }
 
 uint32_t ZQ_VST_base::tickCount()
@@ -456,7 +474,12 @@ void ZQ_VST_base::handleMidiEvent(const VstMidiEvent& event)
     case 0xC0:
     {
         char name[programNameSize] = {};
-        if (audioMan->setMidiProgram(data1, name)) setCurrentProgramName(name);
+        if (audioMan->setMidiProgram(data1, name))
+        {
+            setCurrentProgramName(name);
+            // The editor takes it on the main thread.
+            programChangedForEditor.store(true, std::memory_order_release);
+        }
         break;
     }
     case 0xD0:
@@ -561,7 +584,12 @@ void ZQ_VST_base::hostCallback(int32_t type, int32_t value)
     case 1:
     {
         const ZQ_ParameterInfo* record = audioMan->getParamInfo(value, false);
-        if (!record || record->kind() == ZQ_PARAM_BINARY) return; // binary values go to the editor only
+        if (!record) return;
+        if (record->kind() == ZQ_PARAM_BINARY)
+        {
+            editorChanges.mark(value); // binary values go to the editor only
+            return;
+        }
         const float plain = audioMan->getParameterValue(value, false);
         const VstInt32 hostIndex =
             (record->flags & ZQ_PF_AUTOMATABLE) ? record->publishedIndex : value + internalIndexBase;

@@ -3,12 +3,14 @@
 // host's calls: identity, block processing with the host's channels and time, MIDI events, speaker
 // arrangements and pins, parameters by published or internal index, the one program's name and the
 // state as an opaque chunk; the audio manager's notices come back through hostCallback.
+#include "formats/common/ZQ_ChangedParameterSet.h"
 #include "formats/vst2/abi/AudioEffectX.h"
 
 #include <atomic>
 #include <cstdint>
 
 class ZOF2_AudioMan;
+class ZQ_VST_View_Interface;
 struct ZQ_ParameterInfo;
 
 #define ZQ_VST2_EXPORT __attribute__((visibility("default")))
@@ -74,6 +76,13 @@ class ZQ_VST_base : public AudioEffectX
     virtual bool findPluginFolder(char* text);
 
     ZOF2_AudioMan* getAudioMan() const { return audioMan; }
+    const char* getCurrentProgramName() const { return programName; }
+
+    // What the open editor shows at its next run-loop step: parameters set from any thread (hosts
+    // automate from their audio thread) and a program change taken on the audio thread.
+    ZQ_ChangedParameterSet& getEditorChanges() { return editorChanges; }
+    bool takeProgramChange() { return programChangedForEditor.exchange(false, std::memory_order_acq_rel); }
+    void clearEditorChanges();
     bool isSurroundAware() const { return surroundAware; }
     int32_t inputChannelCount() const { return inputChannels; }
     int32_t outputChannelCount() const { return outputChannels; }
@@ -101,7 +110,13 @@ class ZQ_VST_base : public AudioEffectX
     // The MIDI module's key bit set, for hosts that show pressed keys.
     int32_t keyPressedParameter = -1;
 
+    // The open editor's bridge, null while the editor is closed.
+    ZQ_VST_View_Interface* editorViewInterface() const;
+
   private:
+    ZQ_ChangedParameterSet editorChanges;
+    std::atomic<bool> programChangedForEditor{false};
+
     static int32_t hostCallbackTrampoline(int32_t type, int32_t value, void* context);
 
     // Construction

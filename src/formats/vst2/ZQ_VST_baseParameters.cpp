@@ -6,6 +6,7 @@
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/vst2/ZQ_VST_View_Interface.h"
 #include "formats/vst2/ZQ_VST_base.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
@@ -53,6 +54,7 @@ void ZQ_VST_base::setParameter(VstInt32 index, float normalized)
     if (record->kind() == ZQ_PARAM_INTEGER || record->kind() == ZQ_PARAM_REFERENCE)
         plain = roundHalfUp(plain);
     audioMan->setParameterValue(record->ParamID, plain, false);
+    editorChanges.mark(record->ParamID);
 }
 
 float ZQ_VST_base::getParameter(VstInt32 index)
@@ -152,7 +154,9 @@ void ZQ_VST_base::setCurrentProgramName(const char* name)
 
 void ZQ_VST_base::setProgramName(char* name)
 {
-    if (std::strcmp(name, programName) != 0) setCurrentProgramName(name);
+    if (std::strcmp(name, programName) == 0) return;
+    setCurrentProgramName(name);
+    if (ZQ_VST_View_Interface* view = editorViewInterface()) view->externSetPresetName(name);
 }
 
 void ZQ_VST_base::getProgramName(char* text)
@@ -221,7 +225,8 @@ VstInt32 ZQ_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
     const uint32_t seconds =
         isHostCakewalk(audioMan->getHostName()) ? 0 : (tickCount() - constructionTick) / 1000;
     const bool projectLoad = isProjectLoad(seconds);
-    if (std::strncmp(text, "#pgm=", 5) == 0)
+    const bool namedByChunk = std::strncmp(text, "#pgm=", 5) == 0;
+    if (namedByChunk)
     {
         const char* start = text + 5;
         const size_t room = std::min(size_t(byteSize) - 5, longestChunkName);
@@ -232,6 +237,14 @@ VstInt32 ZQ_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
         updateDisplay();
     }
     audioMan->setStateInfo(text, byteSize, projectLoad ? 1 : 0);
+    if (ZQ_VST_View_Interface* view = editorViewInterface())
+    {
+        view->presentPresetChanged();
+        if (namedByChunk && std::strcmp(programName, "...") == 0)
+            ZQ_STD::logPrintf("Program Name is ...");
+        else if (namedByChunk)
+            view->externSetPresetName(programName);
+    }
     audioMan->broadcast(0, ZQ_MSG_HOST_CHUNK, int32_t(seconds), nullptr);
     return 1;
 }

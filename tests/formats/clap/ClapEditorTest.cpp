@@ -7,8 +7,6 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
-#include "formats/common/ZQ_IControlPort.h"
-#include "formats/common/ZQ_IViewControl.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_TimerClient.h"
@@ -16,6 +14,7 @@
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_OffscreenWindows.h"
 #include "support/CapturedLog.h"
+#include "support/PlainParameter.h"
 #include "support/RecordingPort.h"
 
 #include <gtest/gtest.h>
@@ -122,20 +121,6 @@ class ClapEditor : public testing::Test
 
     WatchedWindows windows;
 };
-
-// The first parameter that is no meter, no data and not hidden, whose automatable flag is as asked.
-int32_t findPlainParameter(ZQ_AudioMan& audioMan, bool automatable)
-{
-    for (int32_t i = 0, n = audioMan.getNumAllParameters(); i < n; ++i)
-    {
-        const ZQ_ParameterInfo* info = audioMan.getParamInfo(i, false);
-        if (!info || info->type == ZQ_PARAM_METER || info->kind() == ZQ_PARAM_BINARY ||
-            (info->flags & (ZQ_PF_INTERNAL | ZQ_PF_HIDDEN | ZQ_PF_LOCKED)) || !(info->maxValue > info->minValue))
-            continue;
-        if (((info->flags & ZQ_PF_AUTOMATABLE) != 0) == automatable) return i;
-    }
-    return -1;
-}
 
 struct Event
 {

@@ -107,7 +107,7 @@ TEST_F(Vst2Plugin, TheRecordDescribesTheEffect)
     EXPECT_TRUE(e->flags & effFlagsCanReplacing);
     EXPECT_TRUE(e->flags & effFlagsProgramChunks);
     EXPECT_FALSE(e->flags & effFlagsNoSoundInStop);
-    EXPECT_FALSE(e->flags & effFlagsHasEditor);
+    EXPECT_TRUE(e->flags & effFlagsHasEditor);
     EXPECT_EQ(effect->dispatch(effGetVstVersion), kVstVersion);
     EXPECT_EQ(effect->dispatch(effGetPlugCategory), kPlugCategEffect);
     EXPECT_EQ(effect->text(effGetEffectName), "ZOF2");
@@ -118,13 +118,13 @@ TEST_F(Vst2Plugin, TheRecordDescribesTheEffect)
     EXPECT_EQ(effect->recorded.midiWanted, 1);
 }
 
-TEST_F(Vst2Plugin, CanDoAnswersItsSixAbilitiesAndNothingElse)
+TEST_F(Vst2Plugin, CanDoAnswersItsSixAbilitiesAndNksCallbacksAndNothingElse)
 {
     auto effect = open();
     for (const char* yes : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "2in2out",
-                            "plugAsChannelInsert", "plugAsSend"})
+                            "plugAsChannelInsert", "plugAsSend", "NKSCallbacks"})
         EXPECT_EQ(effect->dispatch(effCanDo, 0, 0, const_cast<char*>(yes)), 1) << yes;
-    for (const char* other : {"sendVstEvents", "bypass", "1in1out", "receiveVstEvent", "", "NKSCallbacks"})
+    for (const char* other : {"sendVstEvents", "bypass", "1in1out", "receiveVstEvent", "", "NKSCallbacks "})
         EXPECT_EQ(effect->dispatch(effCanDo, 0, 0, const_cast<char*>(other)), 0) << other;
     EXPECT_EQ(effect->dispatch(effCanDo, 0, 0, nullptr), 0);
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The editor a VST 2.4 host opens in its window. While open it owns the editor bridge, the view
+// manager and the native child window; it sizes the editor with the host and passes keys on. The
+// host's idle call is the editor's run loop: the window system's events, the values the engine
+// changed on other threads, and the main-thread timers by the time that has passed.
+#include "formats/vst2/abi/AEffEditor.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZQ_AGG_ViewMan;
+class ZQ_VST_View_Interface;
+class ZQ_VST_base;
+class ZQ_WindowBackend;
+class ZQ_WindowsWindow;
+
+class ZQ_VST_Editor : public AEffEditor
+{
+  public:
+    static constexpr int32_t proposedWidth = 900;
+    static constexpr int32_t proposedHeight = 690;
+
+    // `rect` is the given editor rectangle until the editor opens with its real size.
+    ZQ_VST_Editor(AudioEffect* effect, const ERect& rect);
+    ~ZQ_VST_Editor() override;
+
+    bool getRect(ERect** rect) override;
+    // `parent`: the host's X11 window id. False, and nothing made, for none or a window the window
+    // system does not know.
+    bool open(void* parent) override;
+    void close() override;
+    bool isOpen() override { return isOpenFlag; }
+    void idle() override;
+    // True when the editor took the key.
+    bool onKeyDown(VstKeyCode& key) override;
+    bool onWheel(float distance) override;
+
+    ZQ_VST_base* getAdapter() const;
+    // The editor's new size: the host resizes its frame when it can, else the window walks up the
+    // host's windows itself.
+    void resize(float width, float height);
+    bool handleKeyEvent(int32_t code);
+    ZQ_VST_View_Interface* getViewInterface() const { return viewInterface.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
+    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    uintptr_t getWindowHandle() const;
+
+    // The framework's key code of a VST key: 0 for a key the editor leaves to the host.
+    static int32_t frameworkKeyCode(const VstKeyCode& key);
+
+  private:
+    bool build(uintptr_t parent);
+    void takePresetName();
+    // What the engine changed outside the main thread, shown by the controls.
+    void showEngineChanges();
+    void destroyParts();
+
+    ERect rect;
+    bool isOpenFlag = false;
+    ZQ_WindowBackend* backend = nullptr;
+    std::unique_ptr<ZQ_VST_View_Interface> viewInterface;
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+};

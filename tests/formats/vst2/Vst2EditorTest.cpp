@@ -1,0 +1,374 @@
+// The VST 2.4 editor: the effect the library's entry makes, linked into this program so that its
+// editor windows go to the test's offscreen back end, driven by the host harness through the AEffect.
+#include "Vst2Effect.h"
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IPresetList.h"
+#include "formats/common/ZQ_IPresetListMaker.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "formats/vst2/ZQ_VST_Edit.h"
+#include "formats/vst2/ZQ_VST_Editor.h"
+#include "formats/vst2/ZQ_VST_Entry.h"
+#include "formats/vst2/ZQ_VST_View_Interface.h"
+#include "platform/ZQ_OffscreenWindows.h"
+#include "support/CapturedLog.h"
+#include "support/PlainParameter.h"
+#include "support/RecordingPort.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// A preset list of the editor that records what the bridge makes current or posts.
+class RecordingList : public ZQ_IPresetList
+{
+  public:
+    RecordingList(std::string name, PresetListKind kind) : name(std::move(name)), kind(kind) {}
+    const char* getName() const override { return name.c_str(); }
+    PresetListKind getKind() const override { return kind; }
+    const char* getCurrentPresetName() const override { return current.c_str(); }
+    const char* getCurrentSuffix() const override { return suffix.c_str(); }
+    void setLinkedParameter(int32_t) override {}
+    int32_t getLinkedParameter() const override { return 0; }
+    void postCurrentPreset(const char* presetName, const char* extension) override
+    {
+        posted.emplace_back(presetName, extension);
+    }
+    void setCurrentPreset(const char* presetName, const char* extension, int64_t) override
+    {
+        current = presetName;
+        suffix = extension;
+    }
+    void syncWithDatabaseChanges() override {}
+    int32_t getClipboardType() const override { return 3; }
+
+    std::string name;
+    PresetListKind kind;
+    std::string current, suffix;
+    std::vector<std::pair<std::string, std::string>> posted;
+};
+
+class RecordingListMaker : public ZQ_IPresetListMaker
+{
+  public:
+    ZQ_IPresetList* createModulePresetList(ZQ_IViewMan*, const char* domainName, const char*, int32_t kind,
+                                           uint32_t) override
+    {
+        return new RecordingList(domainName, PresetListKind(kind));
+    }
+};
+
+// One instance from the library's entry, and a host window of 100 x 100 to open its editor in.
+struct EditorInstance
+{
+    EditorInstance(ZQ_OffscreenWindows& windows, Vst2HostAnswers answers = {}) : host(std::move(answers))
+    {
+        AEffect* e = host.open(ZQ_VST_Entry::createEffect);
+        EXPECT_NE(e, nullptr);
+        adapter = static_cast<ZQ_VST_Edit*>(static_cast<AudioEffect*>(e->object));
+        editor = static_cast<ZQ_VST_Editor*>(adapter->getEditor());
+        host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        host.dispatch(effMainsChanged, 0, 1);
+        parent = windows.createHostWindow(0, 100, 100);
+    }
+    // The editor's preset lists are recording ones.
+    bool open(uintptr_t window)
+    {
+        ZQ_IPresetListMaker::setInstance(&maker);
+        return host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 1;
+    }
+    bool open() { return open(parent); }
+    ZQ_VST_View_Interface& bridge() const { return *editor->getViewInterface(); }
+    ZOF2_AudioMan& audioMan() const { return *adapter->getAudioMan(); }
+    // The bridge's first list of that name; one of that kind is made when there is none.
+    RecordingList& list(const char* name, PresetListKind kind)
+    {
+        ZQ_IPresetList* found = bridge().findPresetList(name);
+        if (!found) found = bridge().createPresetList(name, name, kind, 0);
+        return *static_cast<RecordingList*>(found);
+    }
+    void processBlock(VstInt32 frames = 64)
+    {
+        const size_t count = size_t(frames);
+        std::vector<float> silence(count, 0.0f), left(count), right(count);
+        float* in[2] = {silence.data(), silence.data()};
+        float* out[2] = {left.data(), right.data()};
+        AEffect* e = host.effect();
+        e->processReplacing(e, in, out, frames);
+    }
+
+    Vst2Effect host;
+    ZQ_VST_Edit* adapter = nullptr;
+    ZQ_VST_Editor* editor = nullptr;
+    uintptr_t parent = 0;
+    RecordingListMaker maker;
+};
+
+class Vst2Editor : public testing::Test
+{
+  protected:
+    void SetUp() override { ZQ_WindowBackend::setCurrent(&windows); }
+    void TearDown() override
+    {
+        ZQ_IPresetListMaker::setInstance(nullptr);
+        ZQ_WindowBackend::setCurrent(nullptr);
+    }
+
+    ZQ_OffscreenWindows windows;
+};
+
+std::pair<int32_t, int32_t> sizeOf(ZQ_OffscreenWindows& windows, uintptr_t window)
+{
+    int32_t width = -1, height = -1;
+    EXPECT_TRUE(windows.getSize(window, width, height));
+    return {width, height};
+}
+} // namespace
+
+TEST(Vst2EditorKeys, VirtualKeysMapToTheFrameworksCodesAndPlainCharactersStayTheHosts)
+{
+    struct Case
+    {
+        unsigned char virt;
+        VstInt32 character;
+        int32_t code;
+    } cases[] = {
+        {VKEY_RETURN, 0, 13}, {VKEY_ESCAPE, 0, 27}, {VKEY_LEFT, 0, 28}, {VKEY_RIGHT, 0, 29},
+        {VKEY_UP, 0, 30},     {VKEY_DOWN, 0, 31},   {VKEY_DELETE, 0, 8}, {VKEY_F1, 0, 'g'},
+        {VKEY_F2, 0, 'c'},    {VKEY_F3, 0, 's'},    {VKEY_F4, 0, 'i'},  {VKEY_F5, 0, 'h'},
+        {0, 'a', 0},          {VKEY_TAB, 0, 0},     {VKEY_F6, 0, 0},    {VKEY_EQUALS, '=', 0},
+        {VKEY_EQUALS + 1, 'x', 'x'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZQ_VST_Editor::frameworkKeyCode(VstKeyCode{c.character, c.virt, 0}), c.code) << int(c.virt);
+}
+
+TEST_F(Vst2Editor, TheHostsKeysReachTheViewManagerOnlyWhenMapped)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    startLogCapture();
+    instance.host.dispatch(effEditKeyDown, 0, VKEY_F3);
+    EXPECT_NE(capturedLog().find("ZQ_VST_Editor::handleKeyEvent 115"), std::string::npos);
+
+    startLogCapture();
+    EXPECT_EQ(instance.host.dispatch(effEditKeyDown, 'a', 0), 0) << "a plain letter is the host's";
+    const std::string log = capturedLog();
+    EXPECT_EQ(log.find("ZQ_VST_Editor::handleKeyEvent"), std::string::npos);
+    EXPECT_NE(log.find("q-vo plugin doesn't use key"), std::string::npos);
+    EXPECT_EQ(instance.host.dispatch(effEditKeyUp, 0, VKEY_F3), 0);
+}
+
+TEST_F(Vst2Editor, TheEditorSizesTheHostsFrameThroughTheHostOrTheWindowWalk)
+{
+    struct Case
+    {
+        const char* host;
+        bool sizeWindow;
+        bool hostAsked;
+        bool parentFollows; // the window's own walk resizes the host's window
+    } cases[] = {
+        {"Plain", false, false, true},
+        {"Plain", true, true, false},
+        {"Orion", true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Vst2HostAnswers answers;
+        answers.productString = c.host;
+        if (c.sizeWindow) answers.abilities = {"sizeWindow"};
+        EditorInstance instance(windows, answers);
+        ERect* before = nullptr;
+        ASSERT_EQ(instance.host.dispatch(effEditGetRect, 0, 0, &before), 1);
+        EXPECT_EQ(before->right - before->left, 800);
+        EXPECT_EQ(before->bottom - before->top, 590);
+        ASSERT_TRUE(instance.open()) << c.host << c.sizeWindow;
+
+        ERect* rect = nullptr;
+        ASSERT_EQ(instance.host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+        const std::pair<int32_t, int32_t> size{rect->right - rect->left, rect->bottom - rect->top};
+        ASSERT_GT(size.first, 0);
+        EXPECT_EQ(sizeOf(windows, instance.editor->getWindowHandle()), size);
+        const auto expectedRequests =
+            c.hostAsked ? std::vector<std::pair<VstInt32, VstInt32>>{size} : std::vector<std::pair<VstInt32, VstInt32>>{};
+        EXPECT_EQ(instance.host.recorded.sizeRequests, expectedRequests) << c.host << c.sizeWindow;
+        EXPECT_EQ(sizeOf(windows, instance.parent), c.parentFollows ? size : std::make_pair(100, 100))
+            << c.host << c.sizeWindow;
+    }
+}
+
+TEST_F(Vst2Editor, OpenWithoutAKnownParentBuildsNothingAndCloseThenOpenWorks)
+{
+    EditorInstance instance(windows);
+    const size_t hostWindows = windows.getWindowCount();
+    for (const uintptr_t parent : {uintptr_t(0), uintptr_t(987654)})
+    {
+        EXPECT_FALSE(instance.open(parent)) << parent;
+        EXPECT_EQ(instance.editor->getViewInterface(), nullptr);
+        EXPECT_EQ(instance.editor->getViewMan(), nullptr);
+        EXPECT_EQ(windows.getWindowCount(), hostWindows);
+        EXPECT_EQ(instance.host.dispatch(effEditIdle), 0);
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(instance.open()) << round;
+        EXPECT_TRUE(instance.editor->isOpen());
+        EXPECT_EQ(windows.getWindowCount(), hostWindows + 1);
+        instance.host.dispatch(effEditIdle);
+        instance.host.dispatch(effEditClose);
+        EXPECT_FALSE(instance.editor->isOpen());
+        EXPECT_EQ(instance.editor->getWindow(), nullptr);
+        EXPECT_EQ(windows.getWindowCount(), hostWindows);
+    }
+}
+
+TEST_F(Vst2Editor, OnlyAutomatableEditsReachTheHostBetweenTheirGestures)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    ZQ_VST_View_Interface& bridge = instance.bridge();
+
+    const int32_t plain = findPlainParameter(audioMan, false);
+    ASSERT_GE(plain, 0);
+    const float plainValue = audioMan.getParamInfo(plain, false)->maxValue;
+    bridge.setParameterGesture(plain, true);
+    bridge.view_setParameter(plain, &plainValue);
+    bridge.setParameterGesture(plain, false);
+    EXPECT_EQ(audioMan.getParameterValue(plain, false), plainValue);
+    EXPECT_TRUE(instance.host.recorded.automation.empty());
+    EXPECT_TRUE(instance.host.recorded.beginEdits.empty());
+    EXPECT_TRUE(instance.host.recorded.endEdits.empty());
+
+    const int32_t automatable = findPlainParameter(audioMan, true);
+    ASSERT_GE(automatable, 0);
+    const ZQ_ParameterInfo* info = audioMan.getParamInfo(automatable, false);
+    const float value = info->minValue + 0.25f * (info->maxValue - info->minValue);
+    bridge.setParameterGesture(automatable, true);
+    EXPECT_TRUE(instance.host.recorded.automation.empty()) << "nothing before the edit";
+    bridge.view_setParameter(automatable, &value);
+    bridge.setParameterGesture(automatable, false);
+    EXPECT_EQ(instance.host.recorded.beginEdits, std::vector<VstInt32>{info->publishedIndex});
+    EXPECT_EQ(instance.host.recorded.endEdits, std::vector<VstInt32>{info->publishedIndex});
+    ASSERT_EQ(instance.host.recorded.automation.size(), 1u);
+    EXPECT_EQ(instance.host.recorded.automation[0].index, info->publishedIndex);
+    EXPECT_FLOAT_EQ(instance.host.recorded.automation[0].value, 0.25f);
+    EXPECT_FLOAT_EQ(audioMan.getParameterValue(automatable, false), value);
+}
+
+TEST_F(Vst2Editor, ThePresetFileParameterPostsItsNameAndExtension)
+{
+    struct Case
+    {
+        const char* file;
+        std::vector<std::pair<std::string, std::string>> posted;
+    } cases[] = {
+        {"Abcd.qmp", {{"Abcd", "qmp"}}},
+        {"Abcde", {{"Abcde", ""}}},
+        {"A.b.cd", {{"A.b", "cd"}}},
+        {".hidden", {{".hidden", ""}}},
+        {"Abcd", {}},
+    };
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    RecordingList& presets = instance.list("Presets", PresetListPlugin);
+    const ZQ_ParameterInfo* file = instance.audioMan().findParameter("PCore", "PFile");
+    ASSERT_NE(file, nullptr);
+    for (const Case& c : cases)
+    {
+        presets.posted.clear();
+        instance.bridge().view_setParameter(file->ParamID, c.file);
+        instance.bridge().presentPresetChanged();
+        EXPECT_EQ(presets.posted, c.posted) << c.file;
+    }
+}
+
+TEST_F(Vst2Editor, AModulePresetLoadsIntoItsModuleAndLeavesTheSelectionAtZero)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    const int32_t member = findPlainParameter(audioMan, true);
+    ASSERT_GE(member, 0);
+    const ZQ_ModuleInfo* module = instance.bridge().getModuleInfo(audioMan.getParamInfo(member, false)->moduleID);
+    ASSERT_NE(module, nullptr);
+    ASSERT_EQ(instance.list(module->displayName, PresetListModule).getKind(), PresetListModule);
+    const int32_t selectModule = audioMan.findParameterIndex("PCore", "SelMod");
+    ASSERT_GE(selectModule, 0);
+    RecordingPort selection;
+    ASSERT_TRUE(instance.bridge().connect(&selection, selectModule, true));
+
+    int32_t length = 0;
+    const char* text = audioMan.getStateInfo(&length, nullptr);
+    ASSERT_NE(text, nullptr);
+    const std::string state(text, size_t(length));
+    const int displayUpdates = instance.host.recorded.displayUpdates;
+    ASSERT_TRUE(instance.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(state.data()), state.size(),
+                                               module->displayName, 0));
+    EXPECT_EQ(selection.values, (std::vector<float>{float(module->moduleID), 0.0f}));
+    EXPECT_EQ(audioMan.getParameterValue(selectModule, false), 0.0f);
+    EXPECT_GT(instance.host.recorded.displayUpdates, displayUpdates);
+    instance.bridge().connect(&selection, selectModule, false);
+}
+
+TEST_F(Vst2Editor, AProgramRenamedByTheHostShowsInThePresetsList)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    RecordingList& presets = instance.list("Presets", PresetListPlugin);
+    char name[] = "Night Drive";
+    instance.host.dispatch(effSetProgramName, 0, 0, name);
+    EXPECT_EQ(presets.current, "Night Drive");
+    EXPECT_EQ(presets.suffix, "fxp");
+    EXPECT_EQ(instance.host.text(effGetProgramName, 0, kVstMaxProgNameLen), "Night Drive");
+}
+
+TEST_F(Vst2Editor, ValuesAutomatedFromTheAudioThreadReachTheControlsAtTheNextIdle)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    const int32_t automatable = findPlainParameter(audioMan, true);
+    ASSERT_GE(automatable, 0);
+    const ZQ_ParameterInfo* info = audioMan.getParamInfo(automatable, false);
+    RecordingPort control;
+    ASSERT_TRUE(instance.bridge().connect(&control, automatable, true));
+
+    constexpr int blocks = 250;
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
+        {
+            AEffect* e = instance.host.effect();
+            for (int b = 1; b <= blocks; ++b)
+            {
+                e->setParameter(e, info->publishedIndex, float(b % 100) / 100.0f);
+                instance.processBlock();
+            }
+            done.store(true, std::memory_order_release);
+        });
+    // The host's idle calls go on meanwhile, as a host's user-interface thread makes them.
+    while (!done.load(std::memory_order_acquire))
+    {
+        instance.host.dispatch(effEditIdle);
+        std::this_thread::yield();
+    }
+    audio.join();
+    instance.host.dispatch(effEditIdle);
+    ASSERT_FALSE(control.values.empty());
+    AEffect* e = instance.host.effect();
+    EXPECT_NEAR(e->getParameter(e, info->publishedIndex), float(blocks % 100) / 100.0f, 0.5f / (info->maxValue - info->minValue));
+    EXPECT_EQ(control.values.back(), audioMan.getParameterValue(automatable, false)) << "the last value set";
+    const size_t shown = control.values.size();
+    instance.host.dispatch(effEditIdle);
+    EXPECT_EQ(control.values.size(), shown) << "nothing new, nothing shown";
+    instance.bridge().connect(&control, automatable, false);
+}
