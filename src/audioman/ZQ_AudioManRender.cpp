@@ -108,7 +108,7 @@ void ZQ_AudioMan::process()
     if (!renderContext || !root) return;
     // A block of no samples leaves everything as it is; its MIDI waits for the next block.
     if (renderContext->numSamples == 0) return;
-    rendering = true;
+    storeWord(rendering, true);
     // Every variant below runs inside this guard; it restores the caller's state on every return.
     ZQ_DenormalGuard denormals;
     if (loadingState) ZQ_STD::logPrintf("ALERT RENDER INTERRUPTS PRESET");
@@ -124,7 +124,7 @@ void ZQ_AudioMan::process()
     {
         renderBlock();
         presetFadeStep();
-        rendering = false;
+        storeWord(rendering, false);
         return;
     }
     midiQueue.swap();
@@ -133,7 +133,7 @@ void ZQ_AudioMan::process()
     if (hostBypass)
     {
         renderDelayedBypass();
-        rendering = false;
+        storeWord(rendering, false);
         return;
     }
     feedBypassDelays();
@@ -146,7 +146,7 @@ void ZQ_AudioMan::process()
         {
             renderChunked();
             presetFadeStep();
-            rendering = false;
+            storeWord(rendering, false);
             return;
         }
         switchBaseLatencyOn(n);
@@ -156,7 +156,7 @@ void ZQ_AudioMan::process()
     else
         renderStereoWithLatency();
     presetFadeStep();
-    rendering = false;
+    storeWord(rendering, false);
 }
 
 void ZQ_AudioMan::switchBaseLatencyOn(int32_t numSamples)
@@ -761,5 +761,5 @@ void ZQ_AudioMan::renderBlock()
     refreshRunList(renderer.runEntry, n);
     int32_t rendered = renderer.render(this, &c);
     finishBlock(rendered, n);
-    rendering = false;
+    storeWord(rendering, false);
 }

@@ -276,7 +276,7 @@ void ZQ_StateWriter::writeValueLine(int32_t index, const ZQ_ParameterInfo& info)
 {
     char line[lineSize];
     line[0] = 0;
-    float value = pm.table->values[index];
+    float value = loadWord(pm.table->values[index]);
     switch (info.kind())
     {
     case ZQ_PARAM_INTEGER:
@@ -308,7 +308,7 @@ void ZQ_StateWriter::writeValueLine(int32_t index, const ZQ_ParameterInfo& info)
 
 void ZQ_StateWriter::writeIntegerLine(int32_t index, const ZQ_ParameterInfo& info, char* line)
 {
-    int32_t rounded = roundAwayFromZero(pm.table->values[index]);
+    int32_t rounded = roundAwayFromZero(loadWord(pm.table->values[index]));
     const ZQ_ValueName* names = nullptr;
     int32_t count = pm.getGlobalValueStrings(index, &names);
     int32_t position = rounded - int32_t(info.minValue);
@@ -329,7 +329,7 @@ void ZQ_StateWriter::writeIntegerLine(int32_t index, const ZQ_ParameterInfo& inf
 
 void ZQ_StateWriter::writeReferenceLine(int32_t index, const ZQ_ParameterInfo& info, char* line)
 {
-    int32_t target = int32_t(pm.table->values[index]);
+    int32_t target = int32_t(loadWord(pm.table->values[index]));
     const ZQ_ParameterInfo* referenced = target >= 0 ? pm.getInfo(target) : nullptr;
     if (!referenced)
         ZQ_STD::snprintf(line, lineSize, extended ? "%s=none:assigned\t// %s\n" : "%s=none:assigned\n",
