@@ -247,12 +247,12 @@ void ZQ_ViewPrimitive::renderBall(ZQ_Context* context, float ballX, float ballY,
                 }
             if (inside == 0) continue;
             const float coverage = std::min(float(inside) * 63.75f, 255.0f);
-            const float spec = specularSum * specDepth / float(inside);
+            const float specularShare = specularSum * specDepth / float(inside);
             const ZQ_Vector3 diffuseShare = diffuseSum * (1.0f / float(inside));
             const float channels[3] = {
-                specularRGB.z * spec + diffuseRGB.z * diffuse * diffuseShare.z + ambient * ambientRGB.z,
-                specularRGB.y * spec + diffuseRGB.y * diffuse * diffuseShare.y + ambient * ambientRGB.y,
-                specularRGB.x * spec + diffuseRGB.x * diffuse * diffuseShare.x + ambient * ambientRGB.x};
+                specularRGB.z * specularShare + diffuseRGB.z * diffuse * diffuseShare.z + ambient * ambientRGB.z,
+                specularRGB.y * specularShare + diffuseRGB.y * diffuse * diffuseShare.y + ambient * ambientRGB.y,
+                specularRGB.x * specularShare + diffuseRGB.x * diffuse * diffuseShare.x + ambient * ambientRGB.x};
             const auto k = uint32_t(coverage + 0.5f);
             uint32_t& pixel = pixels[py * stride + px];
             uint32_t result = (scaled(pixel >> 24, 255u - k) + k) << 24;
