@@ -148,7 +148,7 @@ class IRunLoop : public FUnknown
     virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
     virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
     virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
-    static constexpr Uid iid = Uid::fromWords(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x36D0A301);
+    static constexpr Uid iid = Uid::fromWords(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
 };
 } // namespace Linux
 } // namespace vst3
