@@ -4,6 +4,7 @@
 #include "gui/controls/ZQ_CompositeView.h"
 #include "gui/controls/ZQ_ViewGraphicControl.h"
 #include "gui/controls/ZQ_View_ColourView.h"
+#include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_Grid.h"
@@ -15,6 +16,7 @@
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_Scale4.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
@@ -44,6 +46,8 @@ const std::vector<ControlClass>& controlClasses()
         {"MetaXY", &ZQ_View_MetaXY::create},
         {"MetaRange", &ZQ_View_MetaRange::create},
         {"MultiXY", &ZQ_View_MultiXY::create},
+        {"Display", &ZQ_View_Display::create},
+        {"Scale4", &ZQ_View_Scale4::create},
     };
     return classes;
 }
