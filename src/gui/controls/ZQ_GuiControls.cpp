@@ -2,11 +2,15 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_ViewGraphicControl.h"
+#include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_ColourView.h"
 #include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_GraphicsPlotter.h"
+#include "gui/controls/ZQ_View_FaderBox.h"
+#include "gui/controls/ZQ_View_GSwitch.h"
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
@@ -16,6 +20,7 @@
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
+#include "gui/controls/ZQ_View_Radio.h"
 #include "gui/controls/ZQ_View_Scale4.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_TextInput.h"
@@ -48,6 +53,11 @@ const std::vector<ControlClass>& controlClasses()
         {"MultiXY", &ZQ_View_MultiXY::create},
         {"Display", &ZQ_View_Display::create},
         {"Scale4", &ZQ_View_Scale4::create},
+        {"Button On-Off", &ZQ_View_Button::create},
+        {"Radio/Buttongroup", &ZQ_View_Radio::create},
+        {"StateButton", &ZQ_StateButton::Control::create},
+        {"GSwitch", &ZQ_View_GSwitch::create},
+        {"FaderBox16", &ZQ_View_FaderBox::create},
     };
     return classes;
 }

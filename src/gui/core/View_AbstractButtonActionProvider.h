@@ -1,12 +1,36 @@
 #pragma once
-// A further base of controls that offer button actions (tables, the info display): it owns the
+// Named actions that controls offer and buttons run. A provider (tables, the info display) owns its
 // actions; buttons bound to them and callers' lists only borrow them.
+#include <string>
 #include <vector>
+
+class View_AbstractButtonActionProvider;
+class View_ButtonActionClient;
 
 class View_ButtonAction
 {
   public:
+    // With useTypeName the id names the provider's control type instead of its control name.
+    View_ButtonAction(View_AbstractButtonActionProvider* provider, const char* actionName, bool useTypeName = false);
     virtual ~View_ButtonAction() = default;
+    View_ButtonAction(const View_ButtonAction&) = delete;
+    View_ButtonAction& operator=(const View_ButtonAction&) = delete;
+
+    // Performs the action for the button that was pressed.
+    virtual void executeAction(View_ButtonActionClient* client) = 0;
+    // The id anew from the provider's current names: "<provider>:<action>".
+    void setName();
+
+    View_AbstractButtonActionProvider* getProvider() const { return provider; }
+    const std::string& getIdText() const { return idText; }
+    const std::string& getActionName() const { return actionName; }
+    bool usesTypeName() const { return useTypeName; }
+
+  private:
+    View_AbstractButtonActionProvider* provider;
+    std::string idText;
+    std::string actionName;
+    bool useTypeName;
 };
 
 class View_AbstractButtonActionProvider

@@ -266,7 +266,7 @@ void ZQ_ViewMan::showNoGuiResourcesPane(const char* message, bool centre)
     {
         const std::string address = std::string(makerSiteAddress) + helpPagePath;
         link->setText(address.c_str());
-        link->setProperty("ActionID", 0, "_lnk");
+        link->setProperty("ActionID", 0, "5F6C6E6B"); // '_lnk', as scripts write it
         link->setProperty("TextSize", 0, "15");
         ZQ_STD::logPrintf("BUTTON!");
     }
