@@ -14,6 +14,7 @@
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_InfoDisplay.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
@@ -53,6 +54,7 @@ const std::vector<ControlClass>& controlClasses()
         {"MultiXY", &ZQ_View_MultiXY::create},
         {"Display", &ZQ_View_Display::create},
         {"Scale4", &ZQ_View_Scale4::create},
+        {"InfoDisplay", &ZQ_View_InfoDisplay::create},
         {"Button On-Off", &ZQ_View_Button::create},
         {"Radio/Buttongroup", &ZQ_View_Radio::create},
         {"StateButton", &ZQ_StateButton::Control::create},

@@ -111,3 +111,10 @@ void DisplayTestProduct::createModules()
                              0));
     addModule(new TestModule(this, "HID: Hidden", {{"Nope", "Nope", F, 0, 1, 0, ZQ_PF_CONTROLLER_TARGET}}, 0));
 }
+
+void DisplayTestProduct::setStateInfo(const char* text, int32_t length, int32_t mode)
+{
+    // Without its terminating zero.
+    loadedStates.emplace_back(text, size_t(length > 0 && text[length - 1] == '\0' ? length - 1 : length));
+    ZOF2_AudioMan::setStateInfo(text, length, mode);
+}

@@ -8,12 +8,18 @@
 //   0..3 (default 1) named "Slot #1 Source", "Dep1" 0..4 (default 2), the float "Amt", and "Slot2",
 //   a reference that ends the slot.
 //   "HID: Hidden" (not listed): "Nope" a float modulation target.
-// The meta rows of "PCore" have one link each ("MT11").
+// The meta rows of "PCore" have one link each ("MT11"). The state texts it is given are kept.
 #include "effect/ZOF2_AudioMan.h"
+
+#include <string>
+#include <vector>
 
 class DisplayTestProduct : public ZOF2_AudioMan
 {
   public:
     DisplayTestProduct();
     void createModules() override;
+    void setStateInfo(const char* text, int32_t length, int32_t mode) override;
+
+    std::vector<std::string> loadedStates;
 };
