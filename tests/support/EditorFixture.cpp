@@ -160,6 +160,25 @@ void* EditorBridge::getParameterValuePtr(int32_t index)
     return &values[size_t(index)];
 }
 
+void EditorBridge::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
+{
+    const ZQ_ParameterInfo* info = getParamInfo(index, false);
+    const ZQ_ValueName* names = nullptr;
+    const int32_t count = info && info->type == ZQ_PARAM_INTEGER ? audioMan->getValueStrings(index, &names, false) : 0;
+    if (!buffer || size == 0 || !names || (!value && !(value = getParameterValuePtr(index))))
+    {
+        ZQ_View_Interface::getParameterText(index, value, buffer, size);
+        return;
+    }
+    float number;
+    std::memcpy(&number, value, sizeof number);
+    const int32_t position = int32_t(number) - int32_t(info->minValue);
+    if (position >= 0 && position < count)
+        std::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
+    else
+        ZQ_View_Interface::getParameterText(index, value, buffer, size);
+}
+
 void EditorBridge::view_setParameter(int32_t index, const void* value)
 {
     const ZQ_ParameterInfo* info = getParamInfo(index, false);

@@ -113,7 +113,8 @@ bool ZQ_View_Display::addMatrixSlotMenus()
                 const float v = companion.minValue + float(i);
                 char text[ZQ_ViewMan::menuTextSize] = {};
                 bridge->getParameterText(companion.ParamID, &v, text, sizeof text);
-                viewMan->addMenuItem(menu, itemCode(i), text, nullptr, checkedWhen(std::floor(current + 0.5f) == v),
+                viewMan->addMenuItem(menu, itemCode(i), text, nullptr,
+                                     checkedWhen(std::floor(current + 0.5f) == v) | ZQ_Menu::flagCopiedText,
                                      const_cast<ZQ_ParameterInfo*>(&companion));
                 if (++items >= maxCompanionItems) return false;
             }
@@ -162,7 +163,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
         char text[ZQ_ViewMan::menuTextSize];
         std::snprintf(text, sizeof text, "%s: %s", module ? module->displayName : "", recent->name);
         viewMan->addMenuItem(recentMenu, itemCode(recent->ParamID), text, nullptr,
-                             checkedWhen(recent->ParamID == current), nullptr);
+                             checkedWhen(recent->ParamID == current) | ZQ_Menu::flagCopiedText, nullptr);
     }
 
     const ZQ_ParameterInfo* referenced =
@@ -175,7 +176,8 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
     {
         char text[ZQ_ViewMan::menuTextSize];
         std::snprintf(text, sizeof text, "unassign %s: %s", referencedModule->displayName, referenced->name);
-        viewMan->addMenuItem(0, itemCode(-1), text, nullptr, ZQ_Menu::flagCheckable, nullptr);
+        viewMan->addMenuItem(0, itemCode(-1), text, nullptr, ZQ_Menu::flagCheckable | ZQ_Menu::flagCopiedText,
+                             nullptr);
     }
 
     const int32_t count = bridge->getNumAllParameters();

@@ -6,7 +6,6 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModalMessageBoxLayout.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -483,7 +482,7 @@ void ZQ_View_InfoDisplay::addPresetItems()
     {
         const std::string name = !item.displayName.empty() ? item.displayName : item.record ? item.record->name : "";
         viewMan->addMenuItem(0, code(indexPreset, commandSpecific), name.c_str(),  nullptr,
-                             name == current ? checked : ZQ_Menu::flagCheckable,
+                             (name == current ? checked : ZQ_Menu::flagCheckable) | ZQ_Menu::flagCopiedText,
                              reinterpret_cast<void*>(uintptr_t(presetPaths.size())));
         presetPaths.push_back(item.getFilePath().string());
     }
@@ -675,9 +674,18 @@ void ZQ_View_InfoDisplay::loadInitPreset()
     viewMan->commitUndoStep();
 }
 
+ZQ_View_InitPlugiStateMessageBox* ZQ_View_InfoDisplay::makeConfirmationBox()
+{
+    const std::weak_ptr<ZQ_View_InfoDisplay*> display = alive;
+    return new ZQ_View_InitPlugiStateMessageBox(viewMan, [display]
+                                                {
+                                                    if (const auto shown = display.lock()) (*shown)->loadInitPreset();
+                                                });
+}
+
 void ZQ_View_InfoDisplay::confirmInitPreset()
 {
-    if (viewMan) viewMan->queueMessageBox(new ZQ_View_InitPlugiStateMessageBox(alive, viewMan));
+    if (viewMan) viewMan->queueMessageBox(makeConfirmationBox());
 }
 
 bool ZQ_View_InfoDisplay::findDropItem(ZQ_DragDrop::Session& session, const ZQ_Clipboard::Item*& item) const
@@ -773,30 +781,4 @@ void ZQ_View_InfoDisplay::setProperty(const char* propertyName, int32_t property
         ZQ_STD::SScanf(value, "%X", &infoDisplayType);
     else if (same(propertyName, "channel"))
         channelInfo = true;
-}
-
-ZQ_View_InitPlugiStateMessageBox::ZQ_View_InitPlugiStateMessageBox(std::weak_ptr<ZQ_View_InfoDisplay*> display,
-                                                                   ZQ_ViewMan* viewMan)
-    : ZQ_View_BaseModalMessageBox("Load Init Preset?", "Beware, current setting will be lost!", "OK",
-                                  &ZQ_ModalMessageBoxLayout::confirmAndAbort, viewMan),
-      display(std::move(display))
-{
-}
-
-void ZQ_View_InitPlugiStateMessageBox::onConfirmButtonClicked()
-{
-    done = true;
-    if (const std::shared_ptr<ZQ_View_InfoDisplay*> shown = display.lock()) (*shown)->loadInitPreset();
-}
-
-void ZQ_View_InitPlugiStateMessageBox::onAbortButtonClicked()
-{
-    done = true;
-    ZQ_STD::logPrintf("onAbortButtonClicked");
-}
-
-void ZQ_View_InitPlugiStateMessageBox::onDisagreeButtonClicked()
-{
-    done = true;
-    ZQ_STD::logPrintf("onDisagreeButtonClicked");
 }

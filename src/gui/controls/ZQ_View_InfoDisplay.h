@@ -8,7 +8,7 @@
 #include "formats/common/ZQ_DragDropReceiver.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_FontControl.h"
-#include "gui/core/ZQ_ModalMessageBox.h"
+#include "gui/core/ZQ_ModalMessageBoxKinds.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,9 +68,9 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     virtual void updateModeIndex();
     // Loads the init state as one undo step and tells the audio side.
     void loadInitPreset();
-    // What a box that asks for this display holds.
-    std::weak_ptr<ZQ_View_InfoDisplay*> lifetime() const { return alive; }
-    // Queues the box that asks before loadInitPreset.
+    // The box that asks before loadInitPreset; after this display is gone its "OK" loads nothing.
+    ZQ_View_InitPlugiStateMessageBox* makeConfirmationBox();
+    // Queues that box.
     void confirmInitPreset();
 
     // The text the state gets as its author, or empty when there is none or it could leave its comment.
@@ -144,17 +144,4 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     // Boxes that ask for this display hold it weakly: a box answered after the display went loads
     // nothing.
     std::shared_ptr<ZQ_View_InfoDisplay*> alive;
-};
-
-// "Load Init Preset?" with "OK" and "Cancel".
-class ZQ_View_InitPlugiStateMessageBox : public ZQ_View_BaseModalMessageBox
-{
-  public:
-    ZQ_View_InitPlugiStateMessageBox(std::weak_ptr<ZQ_View_InfoDisplay*> display, ZQ_ViewMan* viewMan);
-    void onConfirmButtonClicked() override;
-    void onAbortButtonClicked() override;
-    void onDisagreeButtonClicked() override;
-
-  private:
-    std::weak_ptr<ZQ_View_InfoDisplay*> display;
 };

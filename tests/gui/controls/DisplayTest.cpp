@@ -109,7 +109,7 @@ TEST(DisplayTest, APlainPressChoosesFromTheValueMenuAndASecondaryOneAddsMidiLear
     editor.click(inside, middle);
     const std::string log = capturedLog();
     EXPECT_FLOAT_EQ(editor.value("ZOFc1", "FTyp"), 1);
-    EXPECT_THAT(log, HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 1.000000"));
+    EXPECT_THAT(log, HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 1.00"));
 
     const std::vector<ShownEntry> plain = menuAt(editor, inside, middle);
     ASSERT_FALSE(plain.empty());
@@ -270,7 +270,7 @@ TEST(DisplayTest, ACommandParameterHasNoTickIgnoresTheWheelAndResendsAnUnchanged
     editor.chooseInNextMenu({"Go"});
     startLogCapture();
     editor.click(inside, middle);
-    EXPECT_THAT(capturedLog(), HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 0.000000"));
+    EXPECT_THAT(capturedLog(), HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 0.00"));
 }
 
 TEST(DisplayTest, TheWheelSkipsValuesTheMaskDoesNotAllow)

@@ -22,6 +22,10 @@ ZQ_View_Scale4* openScale(EditorFixture& editor, const std::string& properties =
     editor.open();
     auto* scale = dynamic_cast<ZQ_View_Scale4*>(editor.findControl("s"));
     EXPECT_NE(scale, nullptr);
+    if (!scale) return nullptr;
+    // The curve starts as the control's own initial one.
+    const ScaleCurveData initial;
+    scale->setParameterValue(0, &initial);
     editor.tick(); // the drawing lays out the plot area
     return scale;
 }
