@@ -268,6 +268,7 @@ TEST(DisplayTest, ACommandParameterHasNoTickIgnoresTheWheelAndResendsAnUnchanged
     editor.wheel(inside, middle, 1);
     EXPECT_FLOAT_EQ(editor.value("DT", "Cmd"), 0);
     editor.chooseInNextMenu({"Go"});
+    editor.advanceClock(1000);
     startLogCapture();
     editor.click(inside, middle);
     EXPECT_THAT(capturedLog(), HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 0.00"));
@@ -459,6 +460,7 @@ TEST(DisplayReferenceTest, NotAssignedOnAMatrixSlotResetsItsCompanions)
     const std::vector<std::string> texts = textsOf(menuAt(editor, inside, middle, 2));
     EXPECT_THAT(texts, Contains("unassign DispTest: Target"));
     editor.chooseInNextMenu({"unassign DispTest: Target"});
+    editor.advanceClock(1000);
     startLogCapture();
     editor.click(inside, middle, 2);
     const std::string log = capturedLog();
@@ -489,6 +491,7 @@ TEST(DisplayReferenceTest, NotAssignedOutsideAMatrixSlotLogsThatItIsNone)
     ASSERT_NE(openDisplay(editor, displayScript("PCore", "MT11")), nullptr);
     editor.setValue("PCore", "MT11", indexOf(editor, "ZOFc1", "Res"));
     editor.chooseInNextMenu({"unassign DelayLine1: Resonance"});
+    editor.advanceClock(1000);
     startLogCapture();
     editor.click(inside, middle, 2);
     EXPECT_THAT(capturedLog(), HasSubstr("Not a Modmatrix target XY1 TargetX1"));

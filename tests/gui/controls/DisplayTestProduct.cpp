@@ -101,20 +101,39 @@ void DisplayTestProduct::createModules()
     masked.sourceMask[0] = (1u << 0) | (1u << 2) | (1u << 5);
     dispTest->info("Lst").flags2 |= 4;
     addModule(dispTest);
-    addModule(new TestModule(this, "MX1: Matrix1",
+    // Adding a module gives it the product's circuit word; the reference menu reads the module's own.
+    dispTest->setCircuitID(listedLevel0, false, false);
+    auto* matrix = new TestModule(this, "MX1: Matrix1",
                              {{"Slot", "Slot", R, -1, 1000, -1, 0x10000},
                               {"Src1", "Slot #1 Source", I, 0, 3, 1, 0, {"S0", "S1", "S2", "S3"}},
                               {"Dep1", "Depth", I, 0, 4, 2, 0, {"D0", "D1", "D2", "D3", "D4"}},
                               {"Amt", "Amount", F, 0, 1, 0.5f},
                               {"Slot2", "Slot 2", R, -1, 1000, -1, 0x10000},
                               {"Src2", "Source 2", I, 0, 3, 3}},
-                             0));
-    addModule(new TestModule(this, "HID: Hidden", {{"Nope", "Nope", F, 0, 1, 0, ZQ_PF_CONTROLLER_TARGET}}, 0));
+                             0);
+    addModule(matrix);
+    matrix->setCircuitID(0, false, false);
+    auto* hidden = new TestModule(this, "HID: Hidden", {{"Nope", "Nope", F, 0, 1, 0, ZQ_PF_CONTROLLER_TARGET}}, 0);
+    addModule(hidden);
+    hidden->setCircuitID(0, false, false);
 }
 
 void DisplayTestProduct::setStateInfo(const char* text, int32_t length, int32_t mode)
 {
     // Without its terminating zero.
     loadedStates.emplace_back(text, size_t(length > 0 && text[length - 1] == '\0' ? length - 1 : length));
+    auto textOf = [this](const char* key)
+    {
+        const ZQ_ParameterInfo* info = findParameter("PCore", key);
+        const void* data = info ? getParameterValueComplex(info->ParamID) : nullptr;
+        return data ? std::string(static_cast<const char*>(data)) : std::string();
+    };
+    loadedWith.push_back({loadedStates.back(), textOf("PFile"), textOf("PFold")});
     ZOF2_AudioMan::setStateInfo(text, length, mode);
+}
+
+void DisplayTestProduct::receiveCom(const char* subject, const char* text)
+{
+    audioManMessages.emplace_back(subject ? subject : "", text ? text : "");
+    ZOF2_AudioMan::receiveCom(subject, text);
 }

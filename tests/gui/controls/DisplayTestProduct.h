@@ -8,7 +8,8 @@
 //   0..3 (default 1) named "Slot #1 Source", "Dep1" 0..4 (default 2), the float "Amt", and "Slot2",
 //   a reference that ends the slot.
 //   "HID: Hidden" (not listed): "Nope" a float modulation target.
-// The meta rows of "PCore" have one link each ("MT11"). The state texts it is given are kept.
+// The meta rows of "PCore" have one link each ("MT11"). It keeps the state texts it is given, with the
+// texts of "PCore" "PFile" and "PFold" at that moment, and the InterCom messages to "AudioMan".
 #include "effect/ZOF2_AudioMan.h"
 
 #include <string>
@@ -20,6 +21,13 @@ class DisplayTestProduct : public ZOF2_AudioMan
     DisplayTestProduct();
     void createModules() override;
     void setStateInfo(const char* text, int32_t length, int32_t mode) override;
+    void receiveCom(const char* subject, const char* text) override;
 
+    struct LoadedState
+    {
+        std::string text, file, folder;
+    };
     std::vector<std::string> loadedStates;
+    std::vector<LoadedState> loadedWith;
+    std::vector<std::pair<std::string, std::string>> audioManMessages;
 };

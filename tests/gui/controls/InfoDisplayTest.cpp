@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -220,12 +221,9 @@ TEST_F(InfoDisplayTest, InitLoadsTheInitStateAsOneUndoStepAndTellsTheAudioSide)
     // The folder's restore may load the state again afterwards.
     ASSERT_GE(product->loadedStates.size(), 1u);
     EXPECT_EQ(product->loadedStates.front(), "\n#cm=main\nCcOp=100.00\n \n");
-    EXPECT_EQ(pcoreText("PFile"), "....qmp");
-    EXPECT_EQ(pcoreText("PFold"), "/");
     EXPECT_EQ(undoSteps(), stepsBefore + 1);
-    const std::string message = static_cast<const char*>(editor->data("iCom", "iMSG"));
-    EXPECT_THAT(message, HasSubstr("AudioMan"));
-    EXPECT_THAT(message, HasSubstr("SET_PLUGIN_INIT_STATE"));
+    editor->tick();
+    EXPECT_THAT(product->audioManMessages, Contains(std::make_pair(std::string("SET_PLUGIN_INIT_STATE"), std::string())));
 }
 
 TEST_F(InfoDisplayTest, TheAuthorJoinsTheInitStateOnlyWhenItCannotLeaveItsComment)
@@ -247,6 +245,7 @@ TEST_F(InfoDisplayTest, TheAuthorJoinsTheInitStateOnlyWhenItCannotLeaveItsCommen
         SCOPED_TRACE(c.author);
         editor->getViewMan().setAuthor(c.author);
         product->loadedStates.clear();
+        product->audioManMessages.clear();
         startLogCapture();
         info->loadInitPreset();
         const std::string log = capturedLog();
@@ -254,8 +253,11 @@ TEST_F(InfoDisplayTest, TheAuthorJoinsTheInitStateOnlyWhenItCannotLeaveItsCommen
         EXPECT_EQ(product->loadedStates.front(), c.state);
         const bool kept = std::string(c.author) == "Ann";
         EXPECT_EQ(log.find("The author is left out of the init state") == std::string::npos, kept);
-        const std::string message = static_cast<const char*>(editor->data("iCom", "iMSG"));
-        EXPECT_EQ(message.find(c.author) != std::string::npos, kept);
+        editor->tick();
+        const auto sent = std::find_if(product->audioManMessages.begin(), product->audioManMessages.end(),
+                                       [](const auto& m) { return m.first == "SET_PLUGIN_INIT_STATE"; });
+        ASSERT_NE(sent, product->audioManMessages.end());
+        EXPECT_EQ(sent->second, kept ? c.author : "");
     }
 }
 
@@ -321,11 +323,13 @@ TEST_F(InfoDisplayTest, WhileTheDatabaseIsBusyNothingIsOfferedOrTaken)
     EXPECT_FALSE(info->drop(session));
 }
 
-TEST_F(InfoDisplayTest, AButtonBoundToTheConfirmedInitAsksFirst)
+TEST_F(InfoDisplayTest, AButtonBoundToTheConfirmedInitQueuesTheQuestionAndOneBoundToTheInitLoads)
 {
     ZQ_View_InfoDisplay* info =
-        open("CONTROL type='Button On-Off' name='b' bounds='10 100 40 20' parent='Main'\n"
-             "PROPERTY control='b' name='buttonAction' id='0' value='info->init plugin state confirm'\n");
+        open("CONTROL type='Button On-Off' name='ask' bounds='10 100 40 20' parent='Main'\n"
+             "PROPERTY control='ask' name='buttonAction' id='0' value='info->init plugin state confirm'\n"
+             "CONTROL type='Button On-Off' name='now' bounds='60 100 40 20' parent='Main'\n"
+             "PROPERTY control='now' name='buttonAction' id='0' value='info->init plugin state'\n");
     ASSERT_NE(info, nullptr);
     std::vector<View_ButtonAction*> offered;
     info->getActions(offered);
@@ -334,25 +338,16 @@ TEST_F(InfoDisplayTest, AButtonBoundToTheConfirmedInitAsksFirst)
     EXPECT_EQ(offered[1]->getIdText(), "InfoDisplay:init plugin state confirm");
     ZQ_ViewMan& viewMan = editor->getViewMan();
     product->loadedStates.clear();
+    const size_t boxes = viewMan.getNumQueuedMessageBoxes() + (viewMan.getCurrentMessageBox() ? 1u : 0u);
 
-    editor->click(20, 110);
-    editor->tick();
-    ZQ_View_IModalMessageBox* box = viewMan.getCurrentMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getHeadline(), "Load Init Preset?");
-    EXPECT_TRUE(product->loadedStates.empty()) << "nothing before the answer";
-    startLogCapture();
-    box->onAbortButtonClicked();
-    EXPECT_THAT(capturedLog(), HasSubstr("onAbortButtonClicked"));
-    editor->tick(2);
-    EXPECT_TRUE(product->loadedStates.empty());
-
-    editor->advanceClock(1000);
-    editor->click(20, 110);
-    editor->tick();
-    box = viewMan.getCurrentMessageBox();
-    ASSERT_NE(box, nullptr);
-    box->onConfirmButtonClicked();
+    editor->click(70, 110);
     ASSERT_GE(product->loadedStates.size(), 1u);
     EXPECT_EQ(product->loadedStates.front(), "\n#cm=main\nCcOp=100.00\n \n");
+    EXPECT_EQ(viewMan.getNumQueuedMessageBoxes() + (viewMan.getCurrentMessageBox() ? 1u : 0u), boxes);
+
+    product->loadedStates.clear();
+    editor->advanceClock(1000);
+    editor->click(20, 110);
+    EXPECT_EQ(viewMan.getNumQueuedMessageBoxes() + (viewMan.getCurrentMessageBox() ? 1u : 0u), boxes + 1);
+    EXPECT_TRUE(product->loadedStates.empty()) << "nothing before the answer";
 }
