@@ -2,12 +2,14 @@
 // editor's key curve, drawn as the editor shows them at GUI scales 1 and 2.
 #include "DisplayTestProduct.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_Scale4.h"
 #include "support/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,17 @@ std::string display(const char* name, const char* bounds, const char* module, co
            name + "' port='integer' module='" + module + "' parameter='" + key + "'\n";
 }
 
+// The parameter's position in the provider's table, which a reference holds.
+int32_t tableIndexOf(EditorFixture& editor, const char* module, const char* key)
+{
+    ZQ_View_Interface* bridge = editor.getViewMan().getViewInterface();
+    for (int32_t i = 0; i < bridge->getNumAllParameters(); ++i)
+        if (const ZQ_ParameterInfo* p = bridge->getParamInfo(i, false); p && std::strcmp(p->key, key) == 0)
+            if (const ZQ_ModuleInfo* m = bridge->getModuleInfo(p->moduleID); m && std::strcmp(m->shortID, module) == 0)
+                return i;
+    return -1;
+}
+
 class DisplayPictureTest : public testing::TestWithParam<int>
 {
 };
@@ -51,16 +64,17 @@ TEST_P(DisplayPictureTest, ASelectorAReferenceAndABeamOntoATarget)
     editor.writeScript(palette + "CONTROL type='Pane' name='Main' bounds='0 0 240 140' parent='root' layerMask='ffffffff'\n" +
                        slots("Main", {"panel", "none", "none", "none"}) +
                        display("sel", "10 10 90 16", "ZOFc1", "FTyp") +
-                       display("ref", "10 34 160 16", "PCore", "MT11") +
-                       display("slot", "10 80 90 16", "MX1", "Slot") +
+                       display("ref", "10 34 160 16", "MX1", "Slot") +
+                       display("slot", "10 80 90 16", "MX1", "Slot2") +
                        "CONTROL type='ValueDisplay' name='res' bounds='150 110 70 16' parent='Main'\n" +
                        slots("res", {"well", "frame", "ink"}) +
                        "PARAMETER control='res' port='meter / parameter' module='ZOFc1' parameter='Res'\n");
     editor.open(240, 140);
     editor.getViewMan().setGUIScale(float(GetParam()));
     editor.setValue("ZOFc1", "FTyp", 3);
-    editor.setValue("PCore", "MT11", float(editor.getBridge().find("ZOFc1", "Cut")->ParamID));
-    editor.setValue("MX1", "Slot", -1);
+    editor.setValue("MX1", "Slot", float(tableIndexOf(editor, "DT", "Tgt")));
+    editor.setValue("MX1", "Slot2", -1);
+
     editor.press(40, 88);
     editor.drag(120, 100);
     editor.drag(180, 118);
