@@ -44,6 +44,8 @@ ZQ_ParameterInfo ZQ_ParameterInfo::setLinkedParameterKey(const char* companionKe
 
 bool ZQ_ParameterInfo::isMidiLearnable(const ZQ_ParameterInfo* info)
 {
+    // Free ports of a control come as null records.
+    if (!info) return false;
     int32_t kind = info->kind();
     if (kind == ZQ_PARAM_METER || kind == ZQ_PARAM_BINARY || kind == ZQ_PARAM_REFERENCE) return false;
     if (info->flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_NO_MIDI_LEARN)) return false;

@@ -7,6 +7,7 @@
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_ColourView.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
+#include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
 #include "gui/controls/ZQ_View_FaderBox.h"
 #include "gui/controls/ZQ_View_GSwitch.h"
@@ -14,6 +15,7 @@
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_InfoDisplay.h"
 #include "gui/controls/ZQ_View_Keyboard.h"
 #include "gui/controls/ZQ_View_KeyboardV2.h"
 #include "gui/controls/ZQ_View_Knob.h"
@@ -30,6 +32,7 @@
 #include "gui/controls/ZQ_View_RadiusDial.h"
 #include "gui/controls/ZQ_View_RangeSlider.h"
 #include "gui/controls/ZQ_View_Rec_Knob.h"
+#include "gui/controls/ZQ_View_Scale4.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_Slider.h"
 #include "gui/controls/ZQ_View_SnapshotDial.h"
@@ -61,6 +64,9 @@ const std::vector<ControlClass>& controlClasses()
         {"MetaXY", &ZQ_View_MetaXY::create},
         {"MetaRange", &ZQ_View_MetaRange::create},
         {"MultiXY", &ZQ_View_MultiXY::create},
+        {"Display", &ZQ_View_Display::create},
+        {"Scale4", &ZQ_View_Scale4::create},
+        {"InfoDisplay", &ZQ_View_InfoDisplay::create},
         {"Button On-Off", &ZQ_View_Button::create},
         {"Radio/Buttongroup", &ZQ_View_Radio::create},
         {"StateButton", &ZQ_StateButton::Control::create},

@@ -1,0 +1,784 @@
+#include "gui/controls/ZQ_View_InfoDisplay.h"
+
+#include "audioman/ProcessDescription.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_UndoRecords.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_Clock.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetFileFolder.h"
+#include "presets/browser/DroppedFileChecks.h"
+
+#include <boost/any.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr char typeName[] = "InfoDisplay";
+constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition portDefinitions[] = {{0, "integer", 1, integerTypes},
+                                                 {1, "MIDILearnMode", 1, integerTypes},
+                                                 {2, "MIDILearnType", 1, integerTypes},
+                                                 {3, "Display PAGES", 1, integerTypes}};
+constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
+constexpr char graphicNames[1][32] = {"Background"};
+constexpr int32_t slotBackground = 0, slotBorder = 1, slotText = 2;
+constexpr int32_t portMode = 0, portMidiMode = 1, portMidiType = 2, portPages = 3;
+constexpr int32_t modifierCtrl = 2;
+constexpr int32_t commandSpecific = 5;
+constexpr int32_t commandChooseMode = 23;
+constexpr int32_t commandSetParameter = 25;
+constexpr int32_t indexPreset = 2, indexChannel = 200, indexSurround = 300, indexInit = 400, indexChannelInfo = 100;
+constexpr int32_t messageStatus = 60, messageDropFeedback = 61, messageProgress = 62, messagePresetName = 63,
+                  messagePresetsChanged = 70, messageSelectionChanged = 126;
+constexpr uint32_t checked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
+constexpr int32_t shortValueText = 14;
+constexpr size_t largeNameLength = 15, mediumNameLength = 26;
+constexpr int32_t fileFormatPreset = 3, fileFormatOther = 4;
+constexpr int32_t operationLoad = 1, operationCopy = 4;
+constexpr const char* channelNames[] = {"auto/surround", "multichannel", "stereo 1+2",     "stereo 3+4",   "stereo 5+6",
+                                        "stereo 7+8",    "mono",         "stereo-surround", "mono-surround"};
+constexpr const char* surroundNames[] = {"all channels", "no lfe", "dry c + lfe"};
+// What could end the meta comment of the init state or start a script or an InterCom field.
+constexpr const char* authorHazards[] = {"*/", "<?", "?>", "\\@", "\\#", "\\+"};
+
+bool same(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
+int32_t code(int32_t index, int32_t command)
+{
+    return int32_t(uint32_t(index) << 16) | command;
+}
+
+int64_t nowTicks()
+{
+    return ZQ_Clock::getNanoseconds() / 100;
+}
+} // namespace
+
+ZQ_View_InfoDisplay::ZQ_View_InfoDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_FontControl(viewMan, bounds), alive(std::make_shared<ZQ_View_InfoDisplay*>(this))
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(ZQ_GuiObject::flagStatusDisplay, 4, portDefinitions, 0, nullptr, 3, colourNames, 1, graphicNames,
+                 true);
+    if (viewMan)
+        std::snprintf(productText, sizeof productText, "%s", viewMan->getProcessDescription().displayName);
+}
+
+ZQ_View_InfoDisplay::~ZQ_View_InfoDisplay() = default;
+
+ZQ_ViewControl* ZQ_View_InfoDisplay::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    auto* made = new ZQ_View_InfoDisplay(viewMan, bounds);
+    made->registerButtonActions();
+    return made;
+}
+
+const char* ZQ_View_InfoDisplay::getControlType() const
+{
+    return typeName;
+}
+
+ModulePresetList* ZQ_View_InfoDisplay::presetList() const
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    return bridge ? dynamic_cast<ModulePresetList*>(bridge->findPresetList("Presets")) : nullptr;
+}
+
+void ZQ_View_InfoDisplay::passStatusOn(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    if (ZQ_ViewControl* next = getNextStatusDisplay()) next->receiveMessage(sender, message, param, data);
+}
+
+void ZQ_View_InfoDisplay::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    switch (message)
+    {
+    case messageStatus:
+        if ((messageLock == 0 || param == 1) && param >= 0 && param < 31 && (infoDisplayType >> param) & 1)
+        {
+            statusKind = param;
+            statusTicks = statusTicksShown;
+            redraw();
+        }
+        passStatusOn(sender, message, param, data);
+        return;
+    case messageDropFeedback:
+        if (const auto* session = static_cast<ZQ_DragDrop::Session*>(data); session && session->getCore())
+        {
+            const ZQ_DragDrop::Feedback& feedback = session->getCore()->feedback;
+            dropText = feedback.message;
+            if (const size_t at = dropText.find("%1"); at != std::string::npos)
+                dropText.replace(at, 2, feedback.insert);
+        }
+        else
+            dropText.clear();
+        redraw();
+        return;
+    case messageProgress:
+        if (auto* job = static_cast<std::shared_ptr<ZQ_FileArchive::SharedProgress>*>(data)) progress = *job;
+        redraw();
+        return;
+    case messagePresetName:
+    {
+        const char* text = data ? static_cast<const char*>(data) : "";
+        if (presetName != text) refitText = true;
+        presetName = text;
+        statusTicks = 0;
+        redraw();
+        passStatusOn(sender, message, param, data);
+        updateModeIndex();
+        messageLock = lockTicks;
+        return;
+    }
+    case messagePresetsChanged:
+        messageLock = lockTicks;
+        break;
+    default:
+        break;
+    }
+    ZQ_FontControl::receiveMessage(sender, message, param, data);
+}
+
+void ZQ_View_InfoDisplay::buildTexts(std::unique_ptr<char[][nameSize]>& table, const ZQ_ParameterInfo& parameter,
+                                     const char* format, const char* lastFormat)
+{
+    table.reset();
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    const int32_t last = int32_t(parameter.maxValue - parameter.minValue);
+    if (!bridge || last < 0) return;
+    table = std::make_unique<char[][nameSize]>(size_t(last + 1));
+    for (int32_t i = 0; i <= last; ++i)
+    {
+        const float v = parameter.minValue + float(i);
+        char text[nameSize] = {};
+        bridge->getParameterText(parameter.ParamID, &v, text, sizeof text);
+        std::snprintf(table[i], nameSize, i < last ? format : lastFormat, text);
+    }
+}
+
+void ZQ_View_InfoDisplay::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (parameter && parameter->kind() == ZQ_PARAM_INTEGER)
+    {
+        if (port == portMode)
+        {
+            modeCount = int32_t(parameter->maxValue);
+            buildTexts(modeNames, *parameter, "%s mode", "%s mode (native)");
+        }
+        else if (port == portMidiMode)
+            buildTexts(midiModeNames, *parameter, "%s", "%s");
+        else if (port == portMidiType)
+            buildTexts(midiTypeNames, *parameter, "%s", "%s");
+    }
+    ZQ_FontControl::connectParameterPort(port, parameter);
+}
+
+void ZQ_View_InfoDisplay::setVisible(bool show, uint32_t mask, bool siblingsToo)
+{
+    ZQ_FontControl::setVisible(show, mask, siblingsToo);
+    if (show && isVisible()) connectFreePorts();
+}
+
+void ZQ_View_InfoDisplay::connectFreePorts()
+{
+    // This product names no version module, so the compatibility-mode port stays free.
+    static constexpr struct
+    {
+        int32_t port;
+        const char* key;
+    } coreParameters[] = {{portMidiMode, "MidiL"}, {portMidiType, "MidiT"}, {portPages, "PagesOn"}};
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (!bridge) return;
+    for (const auto& wanted : coreParameters)
+        if (!getParamInfo(wanted.port) && bridge->findParameter("PCore", wanted.key))
+            connectParameter(portDefinitions[wanted.port].name, "PCore", wanted.key, nullptr);
+}
+
+void ZQ_View_InfoDisplay::updateModeIndex()
+{
+    const ZQ_ParameterInfo* mode = getParamInfo(portMode);
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (isVisible() && mode && bridge) modeIndex = int32_t(bridge->getParameterValue(mode->ParamID, false));
+}
+
+bool ZQ_View_InfoDisplay::mouseEnter(ZQ_Point, ZQ_Point)
+{
+    if (statusTicks != 0)
+    {
+        statusTicks = 0;
+        redraw();
+    }
+    return true;
+}
+
+ZQ_ViewControl* ZQ_View_InfoDisplay::getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best)
+{
+    if (viewMan && !viewMan->isEditMode() && isVisible() && channelInfo && point.x >= bounds.x &&
+        point.x <= bounds.x + bounds.w && point.y >= bounds.y && point.y <= bounds.y + bounds.h + channelReach)
+        return this;
+    return ZQ_FontControl::getControlInPoint(point, relative, best);
+}
+
+void ZQ_View_InfoDisplay::readProgress()
+{
+    bool changed = false;
+    const std::string title = progress->getMessage();
+    if (title != progressTitle)
+    {
+        progressTitle = title;
+        changed = true;
+    }
+    progressTotal = progress->getTotal();
+    progressIndex = progress->getCurrent();
+    const float percent = std::round(progress->getProgress());
+    if (std::fabs(percent - progressPercent) > 0.1f)
+    {
+        progressPercent = percent;
+        changed = true;
+    }
+    if (progress->isFinished())
+    {
+        if (!progressFinished)
+        {
+            progressFinished = true;
+            progressFinishTime = nowTicks();
+        }
+        else if ((nowTicks() - progressFinishTime) / 10000000LL > progressLinger / 10000000LL)
+        {
+            progressFinished = false;
+            progress.reset();
+            changed = true;
+        }
+    }
+    if (changed) redraw();
+}
+
+void ZQ_View_InfoDisplay::timer()
+{
+    if (messageLock > 0) --messageLock;
+    if (statusTicks > 0 && --statusTicks == 0) redraw();
+    if (--modeRefreshTicks < 0 && getParamInfo(portMode))
+    {
+        const int32_t before = modeIndex;
+        updateModeIndex();
+        if (modeIndex != before) redraw();
+        modeRefreshTicks = modeRefreshInterval;
+    }
+    if (progress) readProgress();
+}
+
+ZQ_Rect ZQ_View_InfoDisplay::lineRect(float offset) const
+{
+    return {bounds.x, bounds.y + offset * bounds.h, bounds.w, bounds.h};
+}
+
+ZQ_View_InfoDisplay::View ZQ_View_InfoDisplay::currentView() const
+{
+    if (progress) return View::progress;
+    if (!dropText.empty()) return View::drop;
+    if (statusTicks > 0) return View::status;
+    if (!presetName.empty() && presetName != "initialize" && presetName != "-- INIT --") return View::presetName;
+    return View::idle;
+}
+
+void ZQ_View_InfoDisplay::draw(ZQ_Context* context)
+{
+    if (!context) return;
+    context->pushClip();
+    context->clipTo(bounds);
+    if (graphics[0]) graphics[0]->drawSimple(*context, bounds, 1.0f);
+    if (colours[slotBackground])
+    {
+        context->setPaintColour(colours[slotBackground]);
+        context->fillRect(bounds);
+    }
+    context->setFont(font);
+    context->setFontSize(fontSize);
+    if (colours[slotBorder])
+    {
+        context->setPaintColour(colours[slotBorder]);
+        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
+    }
+    const ZQ_Rect text = {bounds.x + 2, bounds.y + 1, bounds.w - 4, bounds.h};
+    if (colours[slotText])
+        context->setPaintColour(colours[slotText]);
+    else
+        context->setColourRGBA(0x000000FFu);
+    switch (currentView())
+    {
+    case View::progress:
+        drawProgress(context, text);
+        break;
+    case View::drop:
+        context->drawText(dropText.c_str(), bounds, 1, 1);
+        break;
+    case View::status:
+        drawStatus(context, text);
+        break;
+    case View::presetName:
+        drawModeText(context, text);
+        drawPresetName(context, text);
+        break;
+    case View::idle:
+        drawModeText(context, text);
+        context->drawText(productText, lineRect(topOffset), 0, 0);
+        break;
+    }
+    context->popClip();
+}
+
+void ZQ_View_InfoDisplay::drawProgress(ZQ_Context* context, const ZQ_Rect&)
+{
+    if (!progressTitle.empty())
+    {
+        const std::string line = progressTotal > 1 ? std::to_string(progressIndex) + "/" +
+                                                         std::to_string(progressTotal) + ":" + progressTitle
+                                                   : progressTitle;
+        context->drawText(line.c_str(), lineRect(topOffset), 0, 0);
+    }
+    ZQ_Colour* textColour = colours[slotText];
+    const float r = textColour ? textColour->getRed() : 0.0f, g = textColour ? textColour->getGreen() : 0.0f,
+                b = textColour ? textColour->getBlue() : 0.0f;
+    context->setColour(r * 0.5f, g * 0.5f, b * 0.5f, 1.0f);
+    const ZQ_Rect line = lineRect(bottomOffset);
+    const ZQ_Rect bar = {line.x, line.y, line.w, fontSize + 3.0f};
+    context->strokeRect(bar, 1.0f);
+    context->fillRect({bar.x, bar.y, bar.w * progressPercent / 100.0f, bar.h});
+    if (textColour)
+        context->setPaintColour(textColour);
+    else
+        context->setColourRGBA(0x000000FFu);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3.0f%%", double(progressPercent));
+    context->drawText(percent, bar, 1, 1);
+}
+
+void ZQ_View_InfoDisplay::drawStatus(ZQ_Context* context, const ZQ_Rect&)
+{
+    const ZQ_StatusInfo* status = viewMan ? viewMan->getStatusInfo(statusKind) : nullptr;
+    if (!status) return;
+    if (statusKind == 0 && status->module) context->drawText(status->module->displayName, lineRect(topOffset), 0, 0);
+    context->drawText(status->parameterName, lineRect(bottomOffset), 0, 0);
+    if (std::strlen(status->text) < size_t(shortValueText))
+    {
+        context->setFontSize(bigFontScale * fontSize);
+        context->drawText(status->text, lineRect(bigOffset), 2, 1);
+        context->setFontSize(fontSize);
+    }
+    else
+        context->drawText(status->text, lineRect(bottomOffset), 2, 0);
+}
+
+void ZQ_View_InfoDisplay::drawModeText(ZQ_Context* context, const ZQ_Rect& text)
+{
+    const ZQ_ParameterInfo* mode = getParamInfo(portMode);
+    if (!mode || !modeNames || modeCount <= 0 || modeIndex >= modeCount) return;
+    const int32_t at = modeIndex - int32_t(mode->minValue);
+    if (at < 0 || at > int32_t(mode->maxValue - mode->minValue)) return;
+    std::string shown = modeNames[at];
+    if (const size_t blank = shown.find(' ', 1); blank != std::string::npos) shown.resize(blank);
+    ZQ_Colour* textColour = colours[slotText];
+    const float alpha = textColour ? textColour->getAlpha() : 1.0f;
+    context->setColour(textColour ? textColour->getRed() : 0.0f, textColour ? textColour->getGreen() : 0.0f,
+                       textColour ? textColour->getBlue() : 0.0f, alpha * 0.1f);
+    context->setFontSize(bigFontScale * fontSize);
+    context->drawText(shown.c_str(), text, 2, 1);
+    context->setFontSize(fontSize);
+    if (textColour)
+        context->setPaintColour(textColour);
+    else
+        context->setColourRGBA(0x000000FFu);
+}
+
+void ZQ_View_InfoDisplay::drawPresetName(ZQ_Context* context, const ZQ_Rect&)
+{
+    const ZQ_Rect line = lineRect(bigOffset);
+    if (refitText)
+    {
+        refitText = false;
+        const float large = bigFontScale * fontSize;
+        auto fits = [&](float size)
+        {
+            context->setFontSize(size);
+            return context->getStringWidth(presetName.c_str()) < line.w;
+        };
+        const size_t length = presetName.size();
+        if (length <= largeNameLength && fits(large))
+        {
+            messageFontSize = large;
+            messageVAlign = 0;
+        }
+        else if (length <= mediumNameLength && fits(large * 2.0f / 3.0f))
+        {
+            messageFontSize = large * 2.0f / 3.0f;
+            messageVAlign = 1;
+        }
+        else
+            messageFontSize = 1.15f * fontSize;
+    }
+    context->setFontSize(messageFontSize);
+    context->drawText(presetName.c_str(), line, 1, messageVAlign);
+    context->setFontSize(fontSize);
+}
+
+void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
+{
+    ZQ_ViewControl* root = viewMan->getRootControl();
+    if (root && findNamedNode(root, "MidiLearnPane")) return;
+    const ZQ_ParameterInfo* learnMode = getParamInfo(portMidiMode);
+    const ZQ_ParameterInfo* learnType = getParamInfo(portMidiType);
+    if (!(modifiers & modifierCtrl) || !learnMode || !learnType)
+    {
+        ZQ_STD::logPrintf("( inModifiers & ZQ_ctrl && ports[ 1 ].ParamInfo != NULL && ports[ 2 ].ParamInfo != NULL ) "
+                          "false");
+        return;
+    }
+    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    const int32_t menu = viewMan->addSubMenu(0, "MIDI Controllers", nullptr, false);
+    auto addValues = [&](const ZQ_ParameterInfo& parameter, const std::unique_ptr<char[][nameSize]>& names)
+    {
+        const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter.ParamID, false) + 0.5f));
+        for (int32_t v = int32_t(parameter.minValue); v <= int32_t(parameter.maxValue); ++v)
+            viewMan->addMenuItem(menu, code(v, commandSetParameter), names ? names[v - int32_t(parameter.minValue)] : "",
+                                 nullptr, v == current ? checked : ZQ_Menu::flagCheckable,
+                                 const_cast<ZQ_ParameterInfo*>(&parameter));
+    };
+    addValues(*learnMode, midiModeNames);
+    viewMan->addMenuItem(menu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    addValues(*learnType, midiTypeNames);
+    viewMan->addMenuItem(menu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    if (const ZQ_ParameterInfo* pages = getParamInfo(portPages))
+    {
+        const int32_t current = int32_t(std::floor(bridge->getParameterValue(pages->ParamID, false) + 0.5f));
+        viewMan->addMenuItem(menu, code(1 - current, commandSetParameter), "Show Midi pages", nullptr,
+                             current == 1 ? checked : ZQ_Menu::flagCheckable, const_cast<ZQ_ParameterInfo*>(pages));
+    }
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+}
+
+void ZQ_View_InfoDisplay::addPresetItems()
+{
+    ModulePresetList* list = presetList();
+    if (!list || list->getItems().empty()) return;
+    presetPaths.clear();
+    const std::string current = list->getCurrentPresetName();
+    for (const PresetListItem& item : list->getItems())
+    {
+        const std::string name = !item.displayName.empty() ? item.displayName : item.record ? item.record->name : "";
+        viewMan->addMenuItem(0, code(indexPreset, commandSpecific), name.c_str(),  nullptr,
+                             (name == current ? checked : ZQ_Menu::flagCheckable) | ZQ_Menu::flagCopiedText,
+                             reinterpret_cast<void*>(uintptr_t(presetPaths.size())));
+        presetPaths.push_back(item.getFilePath().string());
+    }
+}
+
+void ZQ_View_InfoDisplay::addChannelItems()
+{
+    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    auto addChoices = [&](const char* key, int32_t base, const char* const* names, int32_t count)
+    {
+        const ZQ_ParameterInfo* parameter = bridge->findParameter("PCore", key);
+        if (!parameter) return false;
+        const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter->ParamID, false) + 0.5f));
+        for (int32_t k = 0; k < count; ++k)
+            viewMan->addMenuItem(0, code(base + k, commandSpecific), names[k], nullptr, k == current ? checked : 0,
+                                 nullptr);
+        return true;
+    };
+    addChoices("ChLay", indexChannel, channelNames, int32_t(std::size(channelNames)));
+    if (bridge->findParameter("PCore", "SurrO"))
+    {
+        viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+        addChoices("SurrO", indexSurround, surroundNames, int32_t(std::size(surroundNames)));
+    }
+}
+
+void ZQ_View_InfoDisplay::addModeItems(bool separate)
+{
+    const ZQ_ParameterInfo* mode = getParamInfo(portMode);
+    if (!mode) return;
+    if (separate) viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    updateModeIndex();
+    if (!modeNames) return;
+    for (int32_t i = int32_t(mode->minValue); i <= int32_t(mode->maxValue); ++i)
+    {
+        const int32_t at = i - int32_t(mode->minValue);
+        viewMan->addMenuItem(0, code(at, commandChooseMode), modeNames[at], nullptr,
+                             i == modeIndex ? checked : ZQ_Menu::flagCheckable, nullptr);
+    }
+}
+
+bool ZQ_View_InfoDisplay::mouseDown(ZQ_Point point, int32_t modifiers)
+{
+    if (!viewMan || viewMan->isEditMode()) return false;
+    viewMan->beginMenu(this, point, 0);
+    addMidiMenus(modifiers);
+    if (!(modifiers & modifierCtrl)) addPresetItems();
+    const bool itemsBefore = viewMan->getMenuItemCount() > 0;
+    if (itemsBefore) viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    viewMan->addMenuItem(0, code(indexInit, commandSpecific), "init", nullptr, 0, nullptr);
+    if (modifiers & modifierCtrl)
+    {
+        if (channelInfo) addChannelItems();
+        addModeItems(viewMan->getMenuItemCount() > 1);
+    }
+    viewMan->showMenu(0, 0);
+    return false;
+}
+
+void ZQ_View_InfoDisplay::setCoreParameter(const char* key, float value)
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (const ZQ_ParameterInfo* parameter = bridge ? bridge->findParameter("PCore", key) : nullptr)
+        bridge->view_setParameter(parameter->ParamID, &value);
+}
+
+bool ZQ_View_InfoDisplay::loadListedPreset(int32_t position)
+{
+    ModulePresetList* list = presetList();
+    if (!list || position < 0 || position >= int32_t(presetPaths.size())) return false;
+    PresetListItem* item = list->findPresetItemByPath(presetPaths[size_t(position)]);
+    if (!item) return false;
+    presetPaths.clear();
+    list->loadPresetItem(item);
+    return true;
+}
+
+bool ZQ_View_InfoDisplay::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+{
+    if (chosen == 0 || !entry)
+    {
+        presetPaths.clear();
+        return true;
+    }
+    const int32_t command = entry->value & 0xFFFF;
+    const int32_t index = int32_t(int16_t(uint32_t(entry->value) >> 16));
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandSpecific)
+    {
+        if (index == 1 || index == 2) infoDisplayType ^= index;
+        if (index == indexChannelInfo) channelInfo = !channelInfo;
+        redraw();
+        return true;
+    }
+    if (menuType == 0 && command == commandSpecific)
+    {
+        if (index == indexPreset) return loadListedPreset(int32_t(reinterpret_cast<uintptr_t>(entry->userData)));
+        if (index >= indexChannel && index < indexChannel + 10) setCoreParameter("ChLay", float(index - indexChannel));
+        if (index >= indexSurround && index < indexSurround + 10)
+            setCoreParameter("SurrO", float(index - indexSurround));
+        if (index == indexInit) loadInitPreset();
+        return true;
+    }
+    if (menuType == 0 && command == commandChooseMode)
+    {
+        if (const ZQ_ParameterInfo* mode = getParamInfo(portMode))
+        {
+            const float v = float(index) + mode->minValue;
+            ParameterValueSet(portMode, &v);
+        }
+        modeRefreshTicks = std::min(modeRefreshTicks, 10);
+        return true;
+    }
+    return ZQ_FontControl::menuCommand(point, menuType, chosen, entry);
+}
+
+bool ZQ_View_InfoDisplay::buildEditMenu(ZQ_Point point, bool standalone)
+{
+    if (!viewMan) return false;
+    if (standalone)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_FontControl::buildEditMenu(point, false);
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    viewMan->addMenuItem(0, code(1, commandSpecific), "parameter info", nullptr,
+                         (infoDisplayType & 1) ? checked : ZQ_Menu::flagCheckable, nullptr);
+    viewMan->addMenuItem(0, code(2, commandSpecific), "edit info", nullptr,
+                         (infoDisplayType & 2) ? checked : ZQ_Menu::flagCheckable, nullptr);
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    viewMan->addMenuItem(0, code(indexChannelInfo, commandSpecific), "channel info", nullptr,
+                         channelInfo ? checked : ZQ_Menu::flagCheckable, nullptr);
+    return standalone ? viewMan->showMenu(0, 0) : true;
+}
+
+std::string ZQ_View_InfoDisplay::safeAuthor(const std::string& author)
+{
+    for (const char* hazard : authorHazards)
+        if (author.find(hazard) != std::string::npos)
+        {
+            ZQ_STD::logPrintf("The author is left out of the init state: it holds \"%s\"", hazard);
+            return {};
+        }
+    return author;
+}
+
+void ZQ_View_InfoDisplay::loadInitPreset()
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (!bridge) return;
+    ModulePresetList* list = presetList();
+    PresetFolder* folder = list ? list->getCurrentFolder() : nullptr;
+    PresetFolder* displayRoot = list ? list->getDisplayRootFolder() : nullptr;
+    viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, viewMan->getRootControl()));
+
+    if (const ZQ_ParameterInfo* file = bridge->findParameter("PCore", "PFile"))
+    {
+        bridge->setStringParameter(file, "....qmp");
+        bridge->presentPresetChanged();
+    }
+    if (const ZQ_ParameterInfo* folderParameter = bridge->findParameter("PCore", "PFold"))
+        bridge->setStringParameter(folderParameter, "/");
+    bridge->presentPresetChanged();
+
+    const std::string author = safeAuthor(viewMan->getAuthor());
+    char state[512];
+    if (!author.empty())
+        std::snprintf(state, sizeof state, initStateWithAuthor, author.c_str());
+    else
+        std::snprintf(state, sizeof state, "%s", initState);
+    bridge->setStateInfo(reinterpret_cast<const uint8_t*>(state), std::strlen(state) + 1, "Presets", 0);
+    bridge->refreshAllParameters();
+    bridge->sendInterComMessage("AudioMan", "SET_PLUGIN_INIT_STATE", author.empty() ? nullptr : author.c_str());
+
+    if (list)
+    {
+        if (folder) list->setCurrentFolder(folder, true);
+        if (const ZQ_ParameterInfo* folderParameter = bridge->findParameter("PCore", "PFold");
+            folderParameter && list->getCurrentFolder())
+            bridge->setStringParameter(folderParameter, list->getCurrentFolder()->getPath().getText().c_str());
+        if (displayRoot) list->setDisplayRootFolder(displayRoot);
+        list->storeDisplayRootFolder();
+        const std::vector<ModulePresetList::Path> selected = list->getSelection();
+        for (const ModulePresetList::Path& path : selected)
+            if (PresetListItem* item = list->findItemByFilePath(path)) list->deselectItem(item, 0);
+        if (ZQ_ViewControl* root = viewMan->getRootControl()) root->broadcast(0, messageSelectionChanged, 0, list);
+    }
+    viewMan->commitUndoStep();
+}
+
+ZQ_View_InitPlugiStateMessageBox* ZQ_View_InfoDisplay::makeConfirmationBox()
+{
+    const std::weak_ptr<ZQ_View_InfoDisplay*> display = alive;
+    return new ZQ_View_InitPlugiStateMessageBox(viewMan, [display]
+                                                {
+                                                    if (const auto shown = display.lock()) (*shown)->loadInitPreset();
+                                                });
+}
+
+void ZQ_View_InfoDisplay::confirmInitPreset()
+{
+    if (viewMan) viewMan->queueMessageBox(makeConfirmationBox());
+}
+
+bool ZQ_View_InfoDisplay::findDropItem(ZQ_DragDrop::Session& session, const ZQ_Clipboard::Item*& item) const
+{
+    item = nullptr;
+    if (!session.getCore()) return false;
+    for (int32_t format : {fileFormatPreset, fileFormatOther})
+        for (const ZQ_Clipboard::Item& candidate : session.getCore()->clipboard.items)
+            if (candidate.type == ZQ_Clipboard::filesType && candidate.fileType == format)
+            {
+                item = &candidate;
+                return true;
+            }
+    return false;
+}
+
+ZQ_DragDrop::Feedback ZQ_View_InfoDisplay::dragOver(ZQ_DragDrop::Session& session)
+{
+    ZQ_DragDrop::Feedback feedback;
+    ModulePresetList* list = presetList();
+    if (!viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy() || !list) return feedback;
+    const ZQ_Clipboard::Item* item = nullptr;
+    if (!findDropItem(session, item)) return feedback;
+    if (item->hasUserData("PresetDomain"))
+    {
+        const boost::any named = item->getUserData("PresetDomain");
+        const auto* domain = boost::any_cast<std::string>(&named);
+        if (!domain || *domain != list->getDomainName()) return feedback;
+    }
+    const bool copyModifier = (session.getCore()->keyFlags & ZQ_DragDrop::ControlKey) != 0;
+    std::string folderPath;
+    if (auto* fileFolder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder()); copyModifier && fileFolder)
+        folderPath = fileFolder->getPath().getText();
+    const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item->payload);
+    if (!paths || paths->size() != 1) return feedback;
+    const int32_t wanted = copyModifier && !folderPath.empty() ? operationCopy : operationLoad;
+    if (ZQ_DragDrop::chooseDropOperation(feedback, session, uint32_t(wanted), true) == wanted)
+    {
+        feedback.code = 1;
+        feedback.message = wanted == operationCopy ? "Load & Copy to %1" : "Load Preset";
+        feedback.insert = folderPath;
+    }
+    else
+        feedback = {};
+    return feedback;
+}
+
+bool ZQ_View_InfoDisplay::drop(ZQ_DragDrop::Session& session)
+{
+    ModulePresetList* list = presetList();
+    // The view manager's busy check is the database's readiness.
+    if (!list || viewMan->isPresetDatabaseBusy()) return false;
+    const ZQ_Clipboard::Item* item = nullptr;
+    if (!findDropItem(session, item) || !validateDroppedPresets(*list, *item)) return false;
+    if (session.getCore()->feedback.operation == operationCopy)
+    {
+        auto* fileFolder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder());
+        if (!fileFolder || !fileFolder->acceptDrop(session)) return false;
+        const boost::any copied = item->getUserData("ResultingPaths");
+        if (const auto* paths = boost::any_cast<ZQ_Clipboard::Paths>(&copied); paths && !paths->empty())
+            list->loadPresetFile(paths->front().string());
+        return true;
+    }
+    if (const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item->payload); paths && !paths->empty())
+        list->loadPresetFile(paths->front().string());
+    return true;
+}
+
+void ZQ_View_InfoDisplay::outputProperties(FILE* file)
+{
+    ZQ_FontControl::outputProperties(file);
+    if (!file) return;
+    std::fprintf(file, "\nPROPERTY control='%s' name='infodisplaytype' id='0' value='%X'", getName(),
+                 unsigned(infoDisplayType));
+    if (channelInfo) std::fprintf(file, "\nPROPERTY control='%s' name='channel' id='0' value='YES'", getName());
+}
+
+int ZQ_View_InfoDisplay::getProperties(ZQ_ViewProperty* properties)
+{
+    int n = ZQ_FontControl::getProperties(properties);
+    using P = ZQ_ViewProperty;
+    properties[n++] = makeViewProperty("bigFontScale", P::typeFloat, &bigFontScale, 1, 5, 3, 0.1f);
+    properties[n++] = makeViewProperty("topOffset", P::typeFloat, &topOffset, -1, 1, 0.05f, 0.01f);
+    properties[n++] = makeViewProperty("bottomOffset", P::typeFloat, &bottomOffset, -1, 1, 0.52f, 0.01f);
+    properties[n++] = makeViewProperty("bigOffset", P::typeFloat, &bigOffset, -1, 1, -0.1f, 0.01f);
+    return n;
+}
+
+void ZQ_View_InfoDisplay::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+{
+    ZQ_FontControl::setProperty(propertyName, propertyId, value);
+    if (same(propertyName, "infodisplaytype") && value)
+        ZQ_STD::SScanf(value, "%X", &infoDisplayType);
+    else if (same(propertyName, "channel"))
+        channelInfo = true;
+}
