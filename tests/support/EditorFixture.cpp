@@ -177,6 +177,23 @@ void EditorBridge::view_setParameter(int32_t index, const void* value)
     ZQ_View_Interface::view_setParameter(index, value);
 }
 
+void EditorBridge::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
+{
+    const ZQ_ParameterInfo* info = getParamInfo(index, false);
+    const void* shown = value ? value : getParameterValuePtr(index);
+    const ZQ_ValueName* names = nullptr;
+    const int32_t count = info && info->type == ZQ_PARAM_INTEGER ? audioMan->getValueStrings(index, &names, false) : 0;
+    float number = 0.0f;
+    if (shown) std::memcpy(&number, shown, sizeof number);
+    const int32_t position = int32_t(number) - (info ? int32_t(info->minValue) : 0);
+    if (!buffer || size == 0 || !shown || !names || position < 0 || position >= count)
+    {
+        ZQ_View_Interface::getParameterText(index, value, buffer, size);
+        return;
+    }
+    std::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
+}
+
 void EditorBridge::getProcessDescription(ProcessDescription* description)
 {
     if (description) *description = *audioMan->getInstanceInfo();

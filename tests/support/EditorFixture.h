@@ -31,6 +31,8 @@ class EditorBridge : public ZQ_View_Interface
     ZQ_AudioMan* getAudioMan() override { return audioMan.get(); }
     void* getParameterValuePtr(int32_t index) override;
     void view_setParameter(int32_t index, const void* value) override;
+    // A selector's value names, as the formats give them.
+    void getParameterText(int32_t index, const void* value, char* buffer, size_t size) override;
     void getProcessDescription(ProcessDescription* description) override;
     uintptr_t getWindowHandle() override { return 0; }
     void nativePresetChanged() override {}

@@ -52,6 +52,12 @@ void ZQ_AGG_ViewMan::initialize(ZQ_Rect& bounds)
     prepareScreenContext();
 }
 
+void ZQ_AGG_ViewMan::registerBuiltins()
+{
+    ZQ_ViewMan::registerBuiltins();
+    ZQ_GuiControls::registerOwnTypes();
+}
+
 void ZQ_AGG_ViewMan::prepareScreenContext()
 {
     screenContext->setBounds(windowRect);

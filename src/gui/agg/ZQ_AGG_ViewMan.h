@@ -39,6 +39,8 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void beforeDelete() override;
     // The base decides the size; the screen context gets its pixel map and the fonts folder.
     void initialize(ZQ_Rect& bounds) override;
+    // The built-in types, then the controls library's own ones.
+    void registerBuiltins() override;
     virtual void prepareScreenContext();
 
     // Mouse: a second press at the same window point within the double-click time is a double click.

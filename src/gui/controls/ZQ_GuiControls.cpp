@@ -8,21 +8,27 @@
 #include "gui/controls/ZQ_View_ColourView.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
 #include "gui/controls/ZQ_View_EncoderRGB.h"
-#include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_FaderBox.h"
 #include "gui/controls/ZQ_View_GSwitch.h"
+#include "gui/controls/ZQ_View_GraphicsPlotter.h"
 #include "gui/controls/ZQ_View_Grid.h"
 #include "gui/controls/ZQ_View_Header.h"
 #include "gui/controls/ZQ_View_Hotspot.h"
+#include "gui/controls/ZQ_View_Knob.h"
+#include "gui/controls/ZQ_View_KnobInt.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_MultiKnob.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
 #include "gui/controls/ZQ_View_Radio.h"
+#include "gui/controls/ZQ_View_RadiusDial.h"
+#include "gui/controls/ZQ_View_Rec_Knob.h"
 #include "gui/controls/ZQ_View_ShapeView.h"
 #include "gui/controls/ZQ_View_Slider.h"
+#include "gui/controls/ZQ_View_SnapshotDial.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
@@ -58,8 +64,21 @@ const std::vector<ControlClass>& controlClasses()
         {"FaderBox16", &ZQ_View_FaderBox::create},
         {"Slider", &ZQ_View_Slider::create},
         {"ControlLink", &ZQ_View_ControlLink::create},
+        {"Knob", &ZQ_View_Knob::create},
+        {"Rotary Switch", &ZQ_View_KnobInt::create},
+        {"Rec_Knob", &ZQ_View_Rec_Knob::create},
+        {"RadiusDial", &ZQ_View_RadiusDial::create},
+        {"SnapshotDial", &ZQ_View_SnapshotDial::create},
     };
     return classes;
+}
+
+const std::vector<ZQ_ControlTypeRecord>& ownTypes()
+{
+    static const std::vector<ZQ_ControlTypeRecord> types = {
+        {"MultiKnob", 96, 96, 0x1700, &ZQ_View_MultiKnob::create, nullptr, int32_t(sizeof(ZQ_View_MultiKnob))},
+    };
+    return types;
 }
 
 void registerAll()
@@ -67,5 +86,13 @@ void registerAll()
     for (const ControlClass& row : controlClasses())
         if (!ZQ_ViewMan::registerControlClass(row.typeName, row.factory))
             ZQ_STD::logPrintf("control class of an unknown type not registered: %s", row.typeName);
+}
+
+void registerOwnTypes()
+{
+    // The registrar outlives editors: a later one finds the types there already.
+    ZQ_View_ControlsRegistrar* registrar = ZQ_View_ControlsRegistrar::getInstance();
+    for (const ZQ_ControlTypeRecord& type : ownTypes())
+        if (!registrar->findType(type.name)) registrar->registerControlType(type, type.typeId);
 }
 } // namespace ZQ_GuiControls

@@ -213,3 +213,14 @@ TEST_F(ModClientTest, TheFourSpotRecordsInTheirOrderWithTheirDefaults)
         EXPECT_FLOAT_EQ(*static_cast<float*>(records[i].value), defaults[i]);
     }
 }
+
+TEST_F(ModClientTest, ADestroyedAssignerIsForgottenButTheLinkStays)
+{
+    link();
+    ASSERT_EQ(client->getLinkedAssigner(), assigner);
+    client->receiveMessage(assigner, ZQ_ViewControl::messageDestroyed, 0, assigner);
+    EXPECT_EQ(client->getLinkedAssigner(), nullptr);
+    EXPECT_TRUE(client->isLinked());
+    editor.getViewMan().repaintAll();
+    EXPECT_GE(client->ringsDrawn, 1) << "drawn in the editor's own colours";
+}

@@ -1,4 +1,5 @@
 #include "XYTestProduct.h"
+#include "TableModule.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "engine/ZQ_AudioObject.h"
@@ -8,73 +9,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace
-{
-struct Record
-{
-    std::string key;
-    int32_t type;
-    float minimum, maximum, defaultValue; // for binary kinds the maximum is the size in bytes
-};
-
-// Parameters from a list, in one block: four bytes each, binary ones their size rounded up to eight.
-class TableModule : public ZQ_AudioObject
-{
-  public:
-    TableModule(ZQ_AudioManServices* audioMan, const char* name, const std::vector<Record>& list)
-        : ZQ_AudioObject(audioMan, name), records(list.size()), offsets(list.size())
-    {
-        numParameters = int32_t(list.size());
-        int32_t at = 0;
-        for (size_t i = 0; i < list.size(); ++i)
-        {
-            const Record& r = list[i];
-            makeParameterInfo(&records[i], r.key.c_str(), r.key.c_str(), r.type, r.minimum, r.maximum,
-                              r.defaultValue);
-            records[i].flags |= ZQ_PF_AUTOMATABLE;
-            offsets[i] = at;
-            at += (r.type & 0xff) == ZQ_PARAM_BINARY ? (int32_t(r.maximum) + 7) / 8 * 8 : 4;
-        }
-        blockSize = at;
-    }
-    int32_t getDataSize() override { return 16; }
-    int32_t getParamBlockSize() override { return blockSize; }
-    const ZQ_ParameterInfo* getParameterInfo(int32_t i) override
-    {
-        return i >= 0 && i < numParameters ? &records[size_t(i)] : nullptr;
-    }
-    void* getParameterPointer(int32_t i) override
-    {
-        return i >= 0 && i < numParameters && paramBlock ? paramBlock + offsets[size_t(i)] : nullptr;
-    }
-    void process(int32_t, int32_t, ZQ_ModuleRunEntry*, ZQ_RenderContext*) override {}
-
-  private:
-    std::vector<ZQ_ParameterInfo> records;
-    std::vector<int32_t> offsets;
-    int32_t blockSize = 0;
-};
-
-std::vector<Record> numbered(const char* format, int32_t count, int32_t type, float minimum, float maximum,
-                             float defaultValue)
-{
-    std::vector<Record> made;
-    for (int32_t i = 1; i <= count; ++i)
-    {
-        char key[16];
-        std::snprintf(key, sizeof key, format, i);
-        made.push_back({key, type, minimum, maximum, defaultValue});
-    }
-    return made;
-}
-
-std::vector<Record> operator+(std::vector<Record> a, const std::vector<Record>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-} // namespace
 
 XYTestProduct::XYTestProduct(const char* productName, bool withCutoffs)
     : ZOF2_AudioMan(ZQ_FourCC("ZOF2")), withCutoffs(withCutoffs)
@@ -86,11 +20,11 @@ XYTestProduct::XYTestProduct(const char* productName, bool withCutoffs)
 void XYTestProduct::createModules()
 {
     ZOF2_AudioMan::createModules();
-    std::vector<Record> filter = {{"Res", ZQ_PARAM_FLOAT, 0, 100, 20},
+    std::vector<TableRecord> filter = {{"Res", ZQ_PARAM_FLOAT, 0, 100, 20},
                                   {"FM1", ZQ_PARAM_FLOAT, -100, 100, 0},
                                   {"FM2", ZQ_PARAM_FLOAT, -100, 100, 0}};
     if (withCutoffs) filter.push_back({"Cut", ZQ_PARAM_FLOAT, 0, 127, 64});
-    const std::vector<Record> envelope = {{"Dec", ZQ_PARAM_FLOAT, 0, 10, 5},
+    const std::vector<TableRecord> envelope = {{"Dec", ZQ_PARAM_FLOAT, 0, 10, 5},
                                           {"Rel", ZQ_PARAM_FLOAT, 0, 10, 2},
                                           {"Vel", ZQ_PARAM_FLOAT, 0, 1, 0.5f},
                                           {"Sus", ZQ_PARAM_FLOAT, 0, 1, 0.5f}};
@@ -105,11 +39,11 @@ void XYTestProduct::createModules()
     addModule(new TableModule(this, "PMas: Master",
                               numbered("XY%dL", 4, ZQ_PARAM_TEXT, 0, 32, 0) + numbered("XY%dT", 4, ZQ_PARAM_TEXT, 0, 32, 0)));
     addModule(new TableModule(this, "MXY: MultiXY",
-                              std::vector<Record>{{"Focus", ZQ_PARAM_INTEGER, 0, 3, 0}} +
+                              std::vector<TableRecord>{{"Focus", ZQ_PARAM_INTEGER, 0, 3, 0}} +
                                   numbered("S%d", 4, ZQ_PARAM_INTEGER, 0, 1, 1) +
                                   numbered("X%d", 4, ZQ_PARAM_FLOAT, -100, 100, 0) +
                                   numbered("Y%d", 4, ZQ_PARAM_FLOAT, -100, 100, 0) +
-                                  std::vector<Record>{{"Menu", ZQ_PARAM_BINARY, 0, 6 * 32, 0},
+                                  std::vector<TableRecord>{{"Menu", ZQ_PARAM_BINARY, 0, 6 * 32, 0},
                                                       {"Cmd", ZQ_PARAM_BINARY, 0, 4, 0},
                                                       {"Cmd8", ZQ_PARAM_BINARY, 0, 8, 0},
                                                       {"CmdI", ZQ_PARAM_INTEGER, 0, 10, 0},

@@ -1,0 +1,327 @@
+#include "gui/controls/ZQ_View_MultiKnob.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace ZQ_KnobCommon;
+
+namespace
+{
+constexpr char typeName[] = "MultiKnob";
+constexpr char colourNames[3][32] = {"positive", "negative", "label"};
+constexpr char graphicNames[4][32] = {"MultiKnobBackground", "MultiKnobForeGround", "MultiKnobForeGround1",
+                                      "MultiKnobForeGround2"};
+enum Slot
+{
+    colourPositive = 0,
+    colourNegative = 1,
+    colourLabel = 2,
+    graphicBackground = 0,
+    graphicForeground = 1,
+};
+constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition portDefinitions[ZQ_View_MultiKnob::portCount] = {
+    {0, "Value", 2, floatTypes}, {1, "Menu", 1, selectorTypes},  {2, "Aux1", 2, floatTypes},
+    {3, "Menu1", 1, selectorTypes}, {4, "Aux2", 2, floatTypes}, {5, "Menu2", 1, selectorTypes},
+};
+constexpr int32_t learnIndex = 200;
+constexpr int32_t unlearnIndex = 201;
+constexpr int32_t toggleTouchSelect = 1;
+constexpr uint32_t labelFallbackColour = 255;
+
+bool same(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
+// The share of the positive or the negative half; an empty half counts as none.
+float arcShare(float v, float minimum, float maximum)
+{
+    const float half = v > 0.0f ? maximum : std::fabs(minimum);
+    return half != 0.0f ? v / half : 0.0f;
+}
+} // namespace
+
+ZQ_View_MultiKnob::ZQ_View_MultiKnob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(0, portCount, portDefinitions, 0, nullptr, 3, colourNames, 4, graphicNames, false);
+}
+
+ZQ_ViewControl* ZQ_View_MultiKnob::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_MultiKnob(viewMan, bounds);
+}
+
+const char* ZQ_View_MultiKnob::getControlType() const
+{
+    return typeName;
+}
+
+void ZQ_View_MultiKnob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (parameter && port >= 0 && port < portCount)
+    {
+        minValues[port] = parameter->minValue;
+        maxValues[port] = parameter->maxValue;
+        defaultValues[port] = parameter->defaultValue;
+        ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+        if (const void* current = bridge ? bridge->getParameterValuePtr(parameter->ParamID) : nullptr)
+            values[port] = *static_cast<const float*>(current);
+        if (port % 2 == 1) namesOf(port).build(*this, *parameter);
+        if (port == partMain) dragSensitivity = sensitivityForRange(parameter->maxValue - parameter->minValue, 4.0f);
+    }
+    ZQ_ViewControl::connectParameterPort(port, parameter);
+}
+
+void ZQ_View_MultiKnob::setParameterValue(int32_t port, const void* value)
+{
+    if (!value || port < 0 || port >= portCount) return;
+    values[port] = *static_cast<const float*>(value);
+    ZQ_ViewControl::setParameterValue(port, value);
+}
+
+const char* ZQ_View_MultiKnob::selectedName(int32_t selectorPort)
+{
+    return namesOf(selectorPort).at(int32_t(values[selectorPort] - minValues[selectorPort]));
+}
+
+void ZQ_View_MultiKnob::mouseDoubleClick(ZQ_Point, int32_t)
+{
+    ParameterValueSet(partMain, &defaultValues[partMain]);
+}
+
+bool ZQ_View_MultiKnob::mouseDown(ZQ_Point point, int32_t modifiers)
+{
+    const ZQ_Rect& b = bounds;
+    clickPoint = lastPoint = point;
+    const bool inStrip = point.y > b.y + b.h - menuStripHeight;
+    if (inStrip) modifiers |= modifierSecondary;
+    const float edge = inStrip ? 0.5f : 0.25f;
+    activePart = point.x < b.x + b.w * edge ? partLeft : point.x > b.x + (1.0f - edge) * b.w ? partRight : partMain;
+    if (modifiers & modifierSecondary) return openMenu(point);
+    if (modifiers & modifierControl)
+    {
+        ParameterValueSet(activePart, &defaultValues[activePart]);
+        return false;
+    }
+    fineDrag = (modifiers & modifierShift) != 0;
+    dragStartValue = values[activePart];
+    sendValueToParameter(activePart, &values[activePart]);
+    return true;
+}
+
+bool ZQ_View_MultiKnob::openMenu(ZQ_Point point)
+{
+    const ZQ_ParameterInfo* selector = getParamInfo(activePart + 1);
+    if (!viewMan || (!selector && !getParamInfo(activePart))) return false;
+    viewMan->beginMenu(this, point, 0);
+    int32_t checkedEntry = 0;
+    if (selector && namesOf(activePart + 1).exists())
+    {
+        const ValueNames& list = namesOf(activePart + 1);
+        for (int32_t i = int32_t(selector->minValue), k = 0; i <= int32_t(selector->maxValue); ++i, ++k)
+        {
+            const bool checked = i == int32_t(values[activePart + 1]);
+            const char* name = list.at(k);
+            const int32_t entry = viewMan->addMenuItem(0, code(k, commandControlSpecific), name ? name : "", nullptr,
+                                                       checked ? flagChecked : flagCheckable, nullptr);
+            if (checked) checkedEntry = entry;
+        }
+        viewMan->addMenuItem(0, 0, "-", nullptr, flagSeparator, nullptr);
+    }
+    viewMan->addMenuItem(0, code(learnIndex, commandControlSpecific), "MidiLearn", nullptr, 0, nullptr);
+    if (!selector) viewMan->addMenuItem(0, code(unlearnIndex, commandControlSpecific), "MidiUnLearn", nullptr, 0, nullptr);
+    return viewMan->showMenu(checkedEntry, 0);
+}
+
+void ZQ_View_MultiKnob::mouseDrag(ZQ_Point point, int32_t)
+{
+    lastPoint = point;
+    const float dy = clickPoint.y - point.y;
+    const float step = fineDrag ? dy * 0.01f : dy * dragSensitivity * 0.5f;
+    const int32_t part = activePart;
+    float v = std::clamp(dragStartValue + step, minValues[part], maxValues[part]);
+    if (v == values[part]) return;
+    v = std::copysign(float(int32_t(std::fabs(v) * 100.0f + 0.5f)) * 0.01f, v);
+    ParameterValueSet(part, &v);
+    ZQ_STD::logPrintf("Param %d - %f", int(part), double(v));
+}
+
+void ZQ_View_MultiKnob::mouseUp(ZQ_Point point)
+{
+    mouseDrag(point, 0);
+}
+
+void ZQ_View_MultiKnob::mouseWheel(int32_t amount, int32_t)
+{
+    if (mouseIsDown)
+    {
+        clickPoint.y += float(amount) * 0.2f;
+        mouseDrag(lastPoint, 0);
+        return;
+    }
+    const ZQ_ParameterInfo* main = getParamInfo(partMain);
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (main && bridge) bridge->setParameterGesture(main->ParamID, true);
+    const ZQ_Point centre{bounds.x + bounds.w / 2.0f, bounds.y + bounds.h / 2.0f};
+    const ZQ_Point moved{centre.x, centre.y - 2.0f * float(amount)};
+    mouseDown(centre, 0);
+    mouseDrag(moved, 0);
+    mouseUp(moved);
+    if (main && bridge) bridge->setParameterGesture(main->ParamID, false);
+}
+
+bool ZQ_View_MultiKnob::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+{
+    if (chosen == 0 || !entry) return true;
+    const int32_t command = entry->value & 0xFFFF;
+    const int32_t index = entry->value >> 16;
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index == toggleTouchSelect)
+    {
+        touchSelect = !touchSelect;
+        return true;
+    }
+    if (menuType != 0) return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
+    if (command != commandControlSpecific) return true;
+    const ZQ_ParameterInfo* learned = getParamInfo(activePart);
+    if (index == learnIndex || index == unlearnIndex)
+    {
+        if (learned && viewMan && index == learnIndex) viewMan->startMidiLearn(learned->ParamID);
+        if (learned && viewMan && index == unlearnIndex) viewMan->removeMidiAssign(learned->ParamID);
+        return true;
+    }
+    const float chosenValue = minValues[activePart + 1] + float(index);
+    ParameterValueSet(activePart + 1, &chosenValue);
+    return true;
+}
+
+bool ZQ_View_MultiKnob::buildEditMenu(ZQ_Point point, bool asPopup)
+{
+    if (!viewMan) return false;
+    if (asPopup)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_ViewControl::buildEditMenu(point, false);
+    viewMan->addMenuItem(0, 0, "-", nullptr, flagSeparator, nullptr);
+    viewMan->addMenuItem(0, code(toggleTouchSelect, commandControlSpecific), "touchSelect", nullptr,
+                         touchSelect ? flagChecked : flagCheckable, nullptr);
+    return asPopup ? viewMan->showMenu(0, 0) : true;
+}
+
+void ZQ_View_MultiKnob::draw(ZQ_Context* context)
+{
+    const ZQ_Rect& b = bounds;
+    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* foreground = getGraphic(graphicForeground))
+    {
+        const float range = maxValues[partMain] - minValues[partMain];
+        const float p = (values[partMain] - minValues[partMain]) / (range != 0.0f ? range : 1.0f);
+        foreground->drawSimple(*context, {b.x + b.w / 4.0f, b.y + b.w / 4.0f, b.w / 2.0f, b.h - b.w / 2.0f}, p);
+    }
+    if (getColour(colourPositive) && getColour(colourNegative))
+    {
+        drawArc(*context, partLeft);
+        drawArc(*context, partRight);
+    }
+    drawSelectorNames(*context);
+}
+
+void ZQ_View_MultiKnob::drawArc(ZQ_Context& context, int32_t part)
+{
+    const float v = values[part];
+    const float a = arcShare(v, minValues[part], maxValues[part]);
+    if (a == 0.0f) return;
+    context.setPaintColour(getColour(v > 0.0f ? colourPositive : colourNegative));
+    const ZQ_Rect& b = bounds;
+    const ZQ_Point centre{b.x + b.w / 2.0f, b.y + b.h / 2.0f};
+    const float inner = 0.75f * b.w / 2.0f;
+    const float outer = 0.875f * b.w / 2.0f;
+    // Each part sweeps up to 90 degrees in its own quarter; a degree more keeps small values visible.
+    if (part == partLeft)
+        context.fillArc(centre, inner, outer, a > 0.0f ? -136.0f : 90.0f * a - 45.0f,
+                        a > 0.0f ? 90.0f * a - 135.0f : -44.0f);
+    else
+        context.fillArc(centre, inner, outer, a > 0.0f ? 44.0f : 135.0f + 90.0f * a,
+                        a > 0.0f ? 45.0f + 90.0f * a : 136.0f);
+}
+
+void ZQ_View_MultiKnob::drawSelectorNames(ZQ_Context& context)
+{
+    const ZQ_Rect& b = bounds;
+    context.setFontSize(TextSize);
+    if (ZQ_Colour* label = getColour(colourLabel))
+        context.setPaintColour(label);
+    else
+        context.setColourRGBA(labelFallbackColour);
+    ZQ_Rect area{b.x, b.y + b.h - 15.0f, b.w / 2.0f, 12.0f};
+    for (const int32_t selectorPort : {partLeft + 1, partRight + 1})
+    {
+        if (const char* name = namesOf(selectorPort).exists() ? selectedName(selectorPort) : nullptr)
+            context.drawText(name, area, TextAlignment, TextVAlignment);
+        area.x += b.w / 2.0f;
+    }
+}
+
+void ZQ_View_MultiKnob::addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask, bool)
+{
+    ZQ_ViewControl::addChildControl(child, childLayerMask, true);
+    if (namesOf(partMain + 1).exists()) showInLabel(child, selectedName(partMain + 1));
+}
+
+void ZQ_View_MultiKnob::outputControl(FILE* file)
+{
+    ZQ_ViewControl::outputControl(file);
+    if (!file) return;
+    const char* name = getName();
+    if (!touchSelect) std::fprintf(file, "\nPROPERTY control='%s' name='touchSelect' id='0' value='NO'", name);
+    char text[32];
+    const auto line = [&](const char* setting)
+    { std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='%d' value='%s'", name, setting, 0, text); };
+    std::snprintf(text, sizeof text, "%d", int(TextAlignment));
+    line("TextAlignment");
+    std::snprintf(text, sizeof text, "%d", int(TextVAlignment));
+    line("TextVAlignment");
+    std::snprintf(text, sizeof text, "%.2f", double(TextSize));
+    line("TextSize");
+    std::snprintf(text, sizeof text, "%.2f", double(TextVOffset));
+    line("TextVOffset");
+}
+
+void ZQ_View_MultiKnob::setProperty(const char* propertyName, int32_t propertyId, const char* text)
+{
+    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
+    if (!text) return;
+    const auto scan = [text](const char* format, auto& target)
+    {
+        target = 0;
+        ZQ_STD::SScanf(text, format, &target);
+    };
+    if (same(propertyName, "touchSelect"))
+    {
+        if (same(text, "NO")) touchSelect = false;
+    }
+    else if (same(propertyName, "TextAlignment"))
+        scan("%d", TextAlignment);
+    else if (same(propertyName, "TextVAlignment"))
+        scan("%d", TextVAlignment);
+    else if (same(propertyName, "TextSize"))
+        scan("%f", TextSize);
+    else if (same(propertyName, "TextVOffset"))
+        scan("%f", TextVOffset);
+}

@@ -1,0 +1,177 @@
+#include "gui/controls/ZQ_View_RadiusDial.h"
+
+#include "engine/ZQ_ParameterInfo.h"
+#include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr char typeName[] = "RadiusDial";
+constexpr char graphicNames[3][32] = {"RadiusDialBackground", "RadiusDialBall", "RadiusDialMeter"};
+enum GraphicSlot
+{
+    graphicBackground = 0,
+    graphicBall = 1,
+    graphicMeter = 2,
+};
+constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr ZQ_PortDefinition portDefinitions[] = {
+    {ZQ_View_RadiusDial::portAngle, "RadiusDial Angle", 2, floatTypes},
+    {ZQ_View_RadiusDial::portRadius, "RadiusDial Radius", 2, floatTypes},
+    {ZQ_View_RadiusDial::portAngleMeter, "RadiusDial AngleMeter", 1, meterTypes},
+    {ZQ_View_RadiusDial::portRadiusMeter, "RadiusDial RadiusMeter", 1, meterTypes},
+};
+constexpr float twoPi = 6.2831855f;
+constexpr float quarterPi = 0.7853982f;
+
+float nonZero(float value)
+{
+    return value != 0.0f ? value : 1.0f;
+}
+} // namespace
+
+ZQ_View_RadiusDial::ZQ_View_RadiusDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+{
+    nameAfterType(*this, typeName);
+    factory = &create;
+    setupControl(0, 4, portDefinitions, 0, nullptr, 0, nullptr, 3, graphicNames, true);
+}
+
+ZQ_ViewControl* ZQ_View_RadiusDial::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+{
+    return new ZQ_View_RadiusDial(viewMan, bounds);
+}
+
+const char* ZQ_View_RadiusDial::getControlType() const
+{
+    return typeName;
+}
+
+void ZQ_View_RadiusDial::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
+{
+    if (parameter && port == portAngle)
+    {
+        minValue = parameter->minValue;
+        maxValue = parameter->maxValue;
+        defaultValue = parameter->defaultValue;
+        dragSensitivity = ZQ_KnobCommon::sensitivityForRange(maxValue - minValue, 3.0f);
+    }
+    else if (parameter && port == portRadius)
+    {
+        radiusMin = parameter->minValue;
+        radiusMax = parameter->maxValue;
+        radiusDefault = parameter->defaultValue;
+    }
+    ZQ_ViewControl::connectParameterPort(port, parameter);
+}
+
+void ZQ_View_RadiusDial::setParameterValue(int32_t port, const void* value)
+{
+    if (value && port >= portAngle && port <= portRadiusMeter)
+    {
+        float* const fields[] = {&angleValue, &radiusValue, &meterAngle, &meterRadius};
+        *fields[port] = *static_cast<const float*>(value);
+    }
+    ZQ_ViewControl::setParameterValue(port, value);
+}
+
+ZQ_Rect ZQ_View_RadiusDial::ballRect(const ZQ_Graphic& ball, float angle, float radius) const
+{
+    const ZQ_Rect& b = bounds;
+    const float gw = ball.getWidth(), gh = ball.getHeight();
+    const float a = angle / nonZero(maxValue) * twoPi - quarterPi;
+    const float d = (b.w - gw) / 2.0f * radius / nonZero(radiusMax);
+    return {b.x + (b.w - gw) / 2.0f + std::sin(a) * d, b.y + (b.h - gh) / 2.0f - std::cos(a) * d, gw, gh};
+}
+
+// Into one turn from 0 to the maximum by whole turns; the maximum itself stays.
+float ZQ_View_RadiusDial::wrapAngle(float angle) const
+{
+    if (!(maxValue > 0.0f) || !std::isfinite(angle)) return angle;
+    if (angle > maxValue) return angle - maxValue * std::ceil(angle / maxValue - 1.0f);
+    if (angle < 0.0f) return angle + maxValue * std::ceil(-angle / maxValue);
+    return angle;
+}
+
+bool ZQ_View_RadiusDial::mouseDown(ZQ_Point point, int32_t modifiers)
+{
+    lastPoint = point;
+    if (modifiers & ZQ_KnobCommon::modifierSecondary)
+    {
+        if (!viewMan) return false;
+        viewMan->beginMenu(this, point, 0);
+        buildMidiLearnMenu(0);
+        buildAssignMenu(0);
+        return viewMan->showMenu(0, 0);
+    }
+    if (ZQ_Graphic* ball = getGraphic(graphicBall))
+    {
+        const ZQ_Rect at = ballRect(*ball, angleValue, radiusValue);
+        if (point.x >= at.x && point.x <= at.x + at.w && point.y >= at.y && point.y <= at.y + at.h)
+        {
+            sendValueToParameter(portRadius, &radiusValue);
+            ballDrag = 1;
+            ballCentre = {at.x + at.w / 2.0f, at.y + at.h / 2.0f};
+            return true;
+        }
+    }
+    ballDrag = 0;
+    dragStartValue = angleValue;
+    sendValueToParameter(portAngle, &angleValue);
+    return true;
+}
+
+void ZQ_View_RadiusDial::mouseDrag(ZQ_Point point, int32_t)
+{
+    const ZQ_Rect& b = bounds;
+    ZQ_Graphic* ball = getGraphic(graphicBall);
+    if (ballDrag && ball)
+    {
+        ballCentre = {ballCentre.x + point.x - lastPoint.x, ballCentre.y + point.y - lastPoint.y};
+        lastPoint = point;
+        const float dx = b.x + b.w / 2.0f - ballCentre.x;
+        const float dy = b.y + b.h / 2.0f - ballCentre.y;
+        // A ball as wide as the dial has no room to move: it stays at the rim.
+        const float room = b.w - ball->getWidth();
+        const float radius =
+            room > 0.0f ? std::min(radiusMax * std::sqrt(dx * dx + dy * dy) * 2.0f / room, radiusMax) : radiusMax;
+        const float angle = wrapAngle((0.125f - std::atan2(dx, dy) / twoPi) * maxValue);
+        ParameterValueSet(portAngle, &angle);
+        ParameterValueSet(portRadius, &radius);
+        return;
+    }
+    const float v = wrapAngle((lastPoint.y - point.y) * 0.5f * dragSensitivity + dragStartValue);
+    if (v != angleValue) ParameterValueSet(portAngle, &v);
+}
+
+void ZQ_View_RadiusDial::mouseUp(ZQ_Point point)
+{
+    mouseDrag(point, 0);
+}
+
+void ZQ_View_RadiusDial::followMeter(int32_t port, float shown, float threshold)
+{
+    if (!getParamInfo(port)) return;
+    const void* current = getParameterValuePtr(port);
+    if (current && std::fabs(*static_cast<const float*>(current) - shown) > threshold) setParameterValue(port, current);
+}
+
+void ZQ_View_RadiusDial::timer()
+{
+    followMeter(portAngleMeter, meterAngle, 0.01f);
+    followMeter(portRadiusMeter, meterRadius, 1.0f);
+}
+
+void ZQ_View_RadiusDial::draw(ZQ_Context* context)
+{
+    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, bounds, 1.0f);
+    if (ZQ_Graphic* meter = getGraphic(graphicMeter))
+        meter->drawSimple(*context, ballRect(*meter, meterAngle, meterRadius), 1.0f);
+    if (ZQ_Graphic* ball = getGraphic(graphicBall))
+        ball->drawSimple(*context, ballRect(*ball, angleValue, radiusValue), 1.0f);
+}
