@@ -148,3 +148,32 @@ TEST_F(ControlLinkTest, AMissingLinkedControlIsLoggedAndLeftEmpty)
               std::string::npos);
     EXPECT_EQ(link->getLinkedControl2(), nullptr);
 }
+
+TEST(ControlLinkKnobTest, OverAKnobAndASliderEachMovesAsItsOwnDragWouldAndAltTurnsTheKnobBack)
+{
+    const struct
+    {
+        int32_t modifiers;
+        float knob, slider;
+    } cases[] = {{0, 60, 70}, {8, 40, 70}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modifiers);
+        EditorFixture editor{std::make_unique<XYTestProduct>("ZOF2")};
+        editor.setValue("ZOFc1", "Res", 50);
+        editor.setValue("ZOFc2", "Res", 50);
+        ViewsTest::open(editor, "CONTROL type='Knob' name='k' bounds='20 20 48 48' parent='Main'\n"
+                                "PARAMETER control='k' port='Knob Value' module='ZOFc1' parameter='Res'\n"
+                                "CONTROL type='Slider' name='s' bounds='80 20 20 80' parent='Main'\n"
+                                "PARAMETER control='s' port='Slider Value' module='ZOFc2' parameter='Res'\n"
+                                "CONTROL type='ControlLink' name='link' bounds='20 20 80 80' parent='Main'\n"
+                                "PROPERTY control='link' name='linkedControl1' id='1' value='k'\n"
+                                "PROPERTY control='link' name='linkedControl2' id='1' value='s'\n");
+        editor.advanceClock(1000);
+        editor.press(60, 60, c.modifiers);
+        editor.drag(60, 40);
+        editor.release(60, 40);
+        EXPECT_NEAR(editor.value("ZOFc1", "Res"), c.knob, 1e-3f);
+        EXPECT_NEAR(editor.value("ZOFc2", "Res"), c.slider, 1e-3f);
+    }
+}
