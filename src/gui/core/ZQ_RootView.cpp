@@ -175,9 +175,11 @@ void ZQ_RootView::drawEditDecoration(ZQ_Context* context)
         ZQ_ViewControl::drawEditDecoration(context);
         return;
     }
+    // The whole bounds are filled: a fill of the half-pixel frame only half covers the edge pixels, so
+    // each timer redraw would darken the frame further.
     const ZQ_Rect frame{bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f};
     context->setColourRGBA(backgroundColour);
-    context->fillRect(frame);
+    context->fillRect(bounds);
     context->setColourRGBA(frameColour);
     context->strokeRect(frame, 1.0f);
 }

@@ -90,6 +90,21 @@ TEST_F(RootViewTest, InEditModeTheInsideIsLightGreyWithTheGridOnTop)
     EXPECT_EQ(pixelAt(30, 60), minor) << "horizontal lines are spaced the same";
 }
 
+// The timer redraws the root without clearing what lay under it: its frame must come out the same
+// however often it was drawn.
+TEST_F(RootViewTest, TheEditFrameLooksTheSameAfterAnyNumberOfRedraws)
+{
+    rootView()->setEditFlags(rootView()->getEditFlags() | ZQ_ViewControl::editMode);
+    paintRoot();
+    const uint32_t corner = pixelAt(0, 0), top = pixelAt(300, 0), inside = pixelAt(300, 200);
+    EXPECT_NE(top, inside) << "the frame shows";
+    for (int redraw = 0; redraw < 3; ++redraw) rootView()->drawEditDecoration(&context);
+    EXPECT_EQ(pixelAt(0, 0), corner);
+    EXPECT_EQ(pixelAt(300, 0), top);
+    EXPECT_EQ(pixelAt(599, 200), pixelAt(0, 200));
+    EXPECT_EQ(pixelAt(300, 200), inside);
+}
+
 TEST_F(RootViewTest, TheEditMenuSwitchesGridCloningAndEditMode)
 {
     // Controls start in edit mode: the editor's mode follows once it was left.
