@@ -80,6 +80,10 @@ TEST_F(SoundsetVerifyTest, ASoundsetWithEveryKindOfContentPasses)
           "nks preset 'NKS Presets/ZOF2/Bank/Lead.nksfx' (verified)",
           "nks preview 'NKS Previews/ZOF2/Bank/Lead.nksfx.ogg' found", "'config.json' found."})
         EXPECT_NE(std::find(manifest.begin(), manifest.end(), line), manifest.end()) << line;
+    EXPECT_EQ(progress->messages(),
+              Strings({"verifying '" + (tmp / "Bright").string() + "'", "preparing verify",
+                       "verifying config file", "verifying files"}));
+    EXPECT_EQ(progress->getProgress(), 100.0f) << "the last entry is checked at 100 percent";
 }
 
 TEST_F(SoundsetVerifyTest, EachFileOutOfPlaceGivesItsProblem)
