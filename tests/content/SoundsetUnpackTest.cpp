@@ -206,6 +206,27 @@ TEST_F(SoundsetUnpackTest, AFailedUnpackNeverTakesTheExistingFolder)
     }
 }
 
+TEST_F(SoundsetUnpackTest, AFolderThatCannotGoToTheRecycleBinStays)
+{
+    touch(tmp / "blocker", "a file where the trash would be made");
+    setenv("XDG_DATA_HOME", (tmp / "blocker" / "share").c_str(), 1);
+    touch(sets / "Bright" / "keep.txt", "mine");
+    context->overwriteMode = kOverwriteReplace;
+    const fs::path archive = writeZip("Sets/Bright.qvo-soundset", {{"new.txt", "theirs"}});
+
+    startLogCapture();
+    EXPECT_FALSE(unpackAll({archive}));
+    const std::string log = capturedLog();
+
+    EXPECT_NE(log.find("ERROR: could not move '" + (sets / "Bright").string() +
+                       "' to the recycle bin, it is kept."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(readTree(sets / "Bright"), Tree({{"keep.txt", "mine"}}));
+    EXPECT_EQ(namesIn(sets), std::vector<std::string>({"Bright", "Bright.qvo-soundset"}));
+    EXPECT_EQ(progress->messages().back(), "unpacking 'Bright' aborted");
+}
+
 TEST_F(SoundsetUnpackTest, SourcesThatCannotBeReadAreReportedAndTheJobGoesOn)
 {
     const fs::path damaged = writeBytes("Sets/Damaged.qvo-soundset", "not a zip");

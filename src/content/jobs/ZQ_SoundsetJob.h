@@ -48,7 +48,8 @@ bool keepsExistingDestination(PackThreadContext& context, const boost::filesyste
 std::optional<boost::filesystem::path> temporaryBeside(const boost::filesystem::path& target);
 
 // Puts the finished temporary in the target's place; what stood there goes to the recycle bin first.
-// When that fails the temporary is removed and the target stays as it was.
+// When that fails the temporary is removed and the target stays as it was; when the last rename fails,
+// the temporary stays where it is (logged), so the new content is not lost either.
 bool replaceWithTemporary(const boost::filesystem::path& temporary, const boost::filesystem::path& target);
 
 // Removes a temporary whose job step failed.

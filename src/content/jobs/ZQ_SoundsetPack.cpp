@@ -149,7 +149,7 @@ bool packPair(ArchiveType kind, const fs::path& source, const fs::path& folder, 
     if (failure || (written && !replaceWithTemporary(*temporary, archive)))
     {
         if (failure) logMessage("ERROR: pack failed, {}.", *failure);
-        if (temporary) removeTemporary(*temporary);
+        if (failure && temporary) removeTemporary(*temporary);
         progress.addMessage(fmt::format("packing '{}' aborted", archive.stem().string()));
         return false;
     }
