@@ -11,7 +11,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,7 +74,7 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
     // A second parent replaces the whole editor.
     closeEditor();
     editorBackend = ZQ_WindowBackend::forEditor();
-    ModulePresetListMaker::install();
+    ZQ_PresetManager::install();
     viewInterface = std::make_unique<ZQ_CLAP_View_Interface>(*this);
     // Whatever the audio thread changed so far, the new editor reads anyway.
     changedOnAudioThread.clear();

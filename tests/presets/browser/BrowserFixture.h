@@ -4,6 +4,7 @@
 // generated folder tree in a temporary home (so the trash is the test's own).
 #include "formats/common/TestBridge.h"
 
+#include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_TimerClient.h"
@@ -58,6 +59,11 @@ class ListBridge : public TestBridge
     {
         if (std::string(module) == "PCore" && missing.count(key)) return nullptr;
         return TestBridge::findParameter(module, key);
+    }
+    // The instance's product names, as a format's bridge reports them.
+    void getProcessDescription(ProcessDescription* description) override
+    {
+        if (description) *description = *audioMan.getInstanceInfo();
     }
     // No state at all while stateless; each state asked for records the value "0Instnc" had then.
     std::vector<uint8_t> getStateInfo(const char* module) override

@@ -102,6 +102,10 @@ class DatabaseFoldersFixture : public ScannedLibraryFixture
             names.push_back(item.record->name);
         return names;
     }
+    PresetFolder* folderAt(const char* path)
+    {
+        return list->getRootFolder()->findFolderByPath(ZQ_Presets::BrowserPath(path), false);
+    }
     PresetFolder* child(PresetFolder* parent, const char* name)
     {
         for (PresetFolder* folder : parent->getChildren())
