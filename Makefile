@@ -22,8 +22,11 @@ dev: deps
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 
 # Renders a bar of drums through the default sound, loaded as a CLAP plug-in (FORMAT=engine links the
-# engine directly); the engine's debug log goes to build/demo/zof2-host.log.
+# engine directly), and takes a picture of the editor (through CLAP when FORMAT=engine), on a virtual X
+# display when there is none; the engine's debug log goes to build/demo/zof2-host.log.
 FORMAT ?= clap
+EDITOR_FORMAT = $(if $(filter engine,$(FORMAT)),clap,$(FORMAT))
+ON_DISPLAY = $(if $(DISPLAY),,xvfb-run -a)
 demo: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
@@ -31,7 +34,9 @@ demo: deps
 	build/release/tools/demo/zof2-demo-pattern build/demo/input.wav
 	ZOF2_DEBUG_LOG=1 build/release/tools/host/zof2-host render --format $(FORMAT) --in build/demo/input.wav --out build/demo/output.wav \
 		2> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
-	@echo "make demo: wrote build/demo/input.wav and build/demo/output.wav"
+	ZOF2_DEBUG_LOG=1 $(ON_DISPLAY) build/release/tools/host/zof2-host editor --format $(EDITOR_FORMAT) --editor-png build/demo/editor.png \
+		2>> build/demo/zof2-host.log || { tail -n 1 build/demo/zof2-host.log; exit 1; }
+	@echo "make demo: wrote build/demo/input.wav, build/demo/output.wav and build/demo/editor.png"
 
 bench: deps
 	cmake --preset release -DZQ_BUILD_BENCH=ON
@@ -39,7 +44,8 @@ bench: deps
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Copies the release build's bundles into the user's plug-in folders, or under $(PREFIX)/lib, each with
-# a data folder beside it. An existing data folder is kept as it is: it holds the user's settings.
+# a data folder beside it. Its Scripts, Images and Fonts are the build's; the rest of an existing data
+# folder (Support, Data, the user's presets) is kept as it is: it holds the user's settings.
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 VST2_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst,$(HOME)/.vst)
@@ -51,7 +57,11 @@ install: deps
 	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
 	cp -R build/release/plugins/ZOF2.vst3 "$(VST3_DIR)/"
 	cp build/release/plugins/ZOF2.so "$(VST2_DIR)/"
-	for d in "$(CLAP_DIR)" "$(VST3_DIR)" "$(VST2_DIR)"; do cp -Rn build/release/plugins/ZOF2.data/Fonts "$$d/ZOF2.data/"; done
+	for d in "$(CLAP_DIR)" "$(VST3_DIR)" "$(VST2_DIR)"; do \
+		for f in Scripts Images Fonts; do \
+			rm -rf "$$d/ZOF2.data/$$f" && cp -R "build/release/plugins/ZOF2.data/$$f" "$$d/ZOF2.data/" || exit 1; \
+		done; \
+	done
 
 clean:
 	rm -rf build

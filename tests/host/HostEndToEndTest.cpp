@@ -222,6 +222,10 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
         {{"render", "--impulse", "--out", out, "--set", "ZOFc1:Inp=Middle"}, "bad value 'Middle'"},
         {{"render", "--impulse", "--out", out, "--preset", path("none.qmp")}, "cannot read"},
         {{"render", "--impulse", "--out", (folder / "no" / "such" / "x.wav").string()}, "cannot write"},
+        {{"render", "--impulse", "--out", out, "--editor-png", path("e.png")},
+         "the editor opens with --format clap"},
+        {{"editor", "--format", "clap", "--gui-scale", "2"}, "editor needs --editor-png FILE"},
+        {{"editor", "--format", "clap", "--editor-png", path("e.png"), "--gui-scale", "9"}, "bad scale"},
     };
     for (const Case& c : cases)
     {

@@ -164,7 +164,7 @@ struct ClapHost::Session
 ClapHost::ClapHost(const HostOptions& options) : session(std::make_unique<Session>())
 {
     // Before the plug-in starts: it asks for the host's extensions as it does.
-    if (options.command == "editor") session->editor = std::make_unique<ClapEditorLoop>();
+    if (!options.pngPath.empty()) session->editor = std::make_unique<ClapEditorLoop>();
     session->load(options.pluginPath.empty() ? ZOF2_CLAP_BUNDLE : options.pluginPath);
     session->activate(options.rate, options.block);
 }

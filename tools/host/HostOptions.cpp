@@ -118,9 +118,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
             options.loadStatePath = reader.valueOf(option);
         else if (option == "--save-state")
             options.saveStatePath = reader.valueOf(option);
-        else if (options.command == "editor" && option == "--png")
+        // The editor's picture: the editor command's own, or taken after any other command.
+        else if (option == "--editor-png" || (options.command == "editor" && option == "--png"))
             options.pngPath = reader.valueOf(option);
-        else if (options.command == "editor" && option == "--scale")
+        else if (option == "--gui-scale" || (options.command == "editor" && option == "--scale"))
         {
             options.scale = parseNumber(reader.valueOf(option), "scale");
             if (options.scale < 0.25 || options.scale > 4.0) throw HostError("bad scale (0.25 to 4)");
@@ -173,12 +174,11 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
             throw HostError("render needs an input: --in FILE, --impulse, --sine HZ or --noise");
         if (options.outputPath.empty()) throw HostError("render needs --out FILE");
     }
-    if (options.command == "editor")
-    {
-        if (options.format != "clap" && options.format != "vst3" && options.format != "vst2")
-            throw HostError("the editor opens with --format clap, vst3 or vst2 only");
-        if (options.pngPath.empty()) throw HostError("editor needs --png FILE");
-    }
+    if (options.command == "editor" && options.pngPath.empty())
+        throw HostError("editor needs --editor-png FILE");
+    if (!options.pngPath.empty() && options.format != "clap" && options.format != "vst3" &&
+        options.format != "vst2")
+        throw HostError("the editor opens with --format clap, vst3 or vst2 only");
     return options;
 }
 
@@ -193,10 +193,12 @@ const char* hostUsage()
            "                      [--tempo 120] [--play] [--set MODULE:KEY=VALUE ...]\n"
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
-           "       zof2-host editor --format clap|vst3|vst2 [--plugin PATH] [--scale S] --png FILE.png\n"
-           "                      [--set MODULE:KEY=VALUE ...] [--preset FILE.qmp] [--load-state FILE]\n"
+           "       zof2-host editor --format clap|vst3|vst2 [--plugin PATH] [--gui-scale S]\n"
+           "                      --editor-png FILE.png [--set MODULE:KEY=VALUE ...] [--preset FILE.qmp]\n"
+           "                      [--load-state FILE]\n"
            "editor embeds the plug-in's editor in an X11 window of its own, lets it run a moment and\n"
-           "writes what the window shows.\n"
+           "writes what the window shows (--png and --scale are older names of its two options).\n"
+           "info and render with --editor-png FILE [--gui-scale S] take that picture after their work.\n"
            "MIDI times are in seconds from the start; channels 1 to 16.\n"
            "--format clap, vst3 and vst2 load --plugin PATH (default: the bundle built with the host).\n"
            "Their --set names a parameter as their info lists it: clap by module and name, vst3 by the\n"

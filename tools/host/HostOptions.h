@@ -47,7 +47,7 @@ struct HostOptions
     std::string presetPath;
     std::string loadStatePath;
     std::string saveStatePath;
-    // editor: the picture to write and the editor's scale
+    // The editor's picture to write (the editor command's, or after info and render) and its GUI scale
     std::string pngPath;
     double scale = 1.0;
 };

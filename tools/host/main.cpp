@@ -59,9 +59,7 @@ int run(const HostOptions& options)
 
     if (options.command == "info")
         host->printInfo();
-    else if (options.command == "editor")
-        host->showEditor(options);
-    else
+    else if (options.command == "render")
     {
         HostAudio output = host->render(input, options);
         writeWav(options.outputPath, output);
@@ -69,6 +67,7 @@ int run(const HostOptions& options)
         printLevels("input", input);
         printLevels("output", output);
     }
+    if (!options.pngPath.empty()) host->showEditor(options);
     if (!options.saveStatePath.empty()) host->saveStateFile(options.saveStatePath);
     return 0;
 }

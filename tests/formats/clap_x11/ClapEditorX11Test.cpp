@@ -136,6 +136,21 @@ TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
     EXPECT_EQ(differingPixels(second, first, "clap-editor-host-again"), 0u);
 }
 
+// A render that also takes the editor's picture, at a GUI scale of its own.
+TEST_F(ClapEditorX11, ARenderWithEditorPngWritesTheEditorAtTheGuiScale)
+{
+    const Picture plain = hostPicture("plain.png");
+    const std::string png = path("scaled.png");
+    HostRun run = runHost({"render", "--format", "clap", "--impulse", "--seconds", "0.1", "--out",
+                           path("out.wav"), "--editor-png", png, "--gui-scale", "1.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    EXPECT_TRUE(std::filesystem::exists(path("out.wav")));
+    ZQ_PngImage scaled;
+    ASSERT_TRUE(readPng(png, scaled)) << png;
+    EXPECT_EQ(scaled.width, int32_t(plain.width * 1.5));
+    EXPECT_EQ(scaled.height, int32_t(plain.height * 1.5));
+}
+
 // In one process: the window class and the connection behind it go with the first editor and come
 // back with the second.
 TEST_F(ClapEditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)

@@ -1,0 +1,201 @@
+// The images the main GUI script uses, in the palette around them: body 24282F, top strip 1B1E24,
+// panel 2E333B, rim 444B55, text D8DCE2, accent F0A23C and its dark 7A4E16.
+#include "GuiArt.h"
+
+#include "gui/graphics/ZQ_RoundRect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t opaque(uint32_t rgb)
+{
+    return rgb << 8 | 0xFFu;
+}
+
+constexpr uint32_t withAlpha(uint32_t rgb, float alpha)
+{
+    return rgb << 8 | uint32_t(alpha * 255.0f + 0.5f);
+}
+
+// The colour part-way from one 0xRRGGBB to another.
+uint32_t mix(uint32_t from, uint32_t to, float t)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const float a = float((from >> shift) & 0xFF), b = float((to >> shift) & 0xFF);
+        out |= uint32_t(std::lround(a + (b - a) * t)) << shift;
+    }
+    return out;
+}
+
+// Outlines fine enough at twice the size: a point every few degrees.
+std::vector<ZQ_Point> discOutline(ZQ_Point centre, float radius)
+{
+    constexpr int32_t count = 144;
+    std::vector<ZQ_Point> points;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const double angle = 6.283185307179586 * i / count;
+        points.push_back(
+            {centre.x + float(std::sin(angle) * radius), centre.y - float(std::cos(angle) * radius)});
+    }
+    return points;
+}
+
+std::vector<ZQ_Point> roundedOutline(const ZQ_Rect& r, float radius)
+{
+    constexpr int32_t perCorner = 16;
+    const ZQ_Point centres[4] = {{r.x + r.w - radius, r.y + radius},
+                                 {r.x + r.w - radius, r.y + r.h - radius},
+                                 {r.x + radius, r.y + r.h - radius},
+                                 {r.x + radius, r.y + radius}};
+    std::vector<ZQ_Point> points;
+    for (int32_t corner = 0; corner < 4; ++corner)
+        for (int32_t i = 0; i <= perCorner; ++i)
+        {
+            const double angle = 1.5707963267948966 * (corner + double(i) / perCorner);
+            points.push_back({centres[corner].x + float(std::sin(angle) * radius),
+                              centres[corner].y - float(std::cos(angle) * radius)});
+        }
+    return points;
+}
+
+void fill(ArtCanvas& canvas, const std::vector<ZQ_Point>& outline, ZQ_Colour* colour)
+{
+    canvas.context().fillPolygonWithColour(outline.data(), int32_t(outline.size()), colour);
+}
+
+void fill(ArtCanvas& canvas, const std::vector<ZQ_Point>& outline, uint32_t rgba)
+{
+    fill(canvas, outline, canvas.owner().colour("", rgba));
+}
+
+void fillRect(ArtCanvas& canvas, const ZQ_Rect& rect, ZQ_Colour* colour)
+{
+    canvas.context().setPaintColour(colour);
+    canvas.context().fillRect(rect);
+}
+
+// The editor's backdrop: the flat top strip over its rim line, the body darkening downwards.
+void paintBackground(ArtCanvas& canvas)
+{
+    ArtOwner& colours = canvas.owner();
+    fillRect(canvas, {0, 0, canvas.width(), 63}, colours.colour("strip", opaque(0x1B1E24)));
+    fillRect(canvas, {0, 63, canvas.width(), 1}, colours.colour("rim", opaque(0x444B55)));
+    fillRect(canvas, {0, 64, canvas.width(), canvas.height() - 64},
+             colours.gradient("body", opaque(0x24282F), opaque(0x202329)));
+}
+
+// A cap of 30 points across: a faint shadow down and right, a dark outline, then shading that grows
+// lighter towards a highlight at the top left. No pointer: the script draws the value around it.
+void paintKnobCap(ArtCanvas& canvas)
+{
+    const ZQ_Point centre{canvas.width() / 2, canvas.height() / 2};
+    constexpr float radius = 15.0f;
+    for (float spread = 2.5f; spread > 0.0f; spread -= 0.5f)
+        fill(canvas, discOutline({centre.x + 1.0f, centre.y + 1.5f}, radius + spread),
+             withAlpha(0x000000, 0.05f));
+    fill(canvas, discOutline(centre, radius), opaque(0x15171B));
+    constexpr int32_t steps = 28;
+    const ZQ_Point highlight{centre.x - 4.5f, centre.y - 5.0f};
+    for (int32_t i = 0; i < steps; ++i)
+    {
+        const float t = float(i) / float(steps);
+        const float r = (radius - 1.0f) * (1.0f - t);
+        const ZQ_Point at{centre.x + (highlight.x - centre.x) * t, centre.y + (highlight.y - centre.y) * t};
+        fill(canvas, discOutline(at, r), opaque(mix(0x3A4049, 0x59616C, std::sqrt(t))));
+    }
+}
+
+// An upright bar with a darker rim and a groove down its middle.
+void paintSliderThumb(ArtCanvas& canvas)
+{
+    const float w = canvas.width(), h = canvas.height();
+    fill(canvas, roundedOutline({0, 0, w, h}, 2.0f), opaque(0x5A616B));
+    fill(canvas, roundedOutline({1, 1, w - 2, h - 2}, 1.0f),
+         canvas.owner().gradient("thumb", opaque(0xC4CAD2), opaque(0xACB2BA)));
+    fillRect(canvas, {w / 2 - 0.5f, 4, 1, h - 8}, canvas.owner().colour("groove", opaque(0x2A2E34)));
+}
+
+// The face of a two-state button through the rounded-rectangle shape; lit, it has a lighter top edge.
+void paintToggle(ArtCanvas& canvas, bool on)
+{
+    ArtOwner& colours = canvas.owner();
+    ZQ_RoundRect face(&colours, 0);
+    face.readProperty("colour", 0, colours.colour("face", opaque(on ? 0xF0A23C : 0x2E333B))->getName());
+    face.readProperty("colour", 1, colours.colour("faceRim", opaque(on ? 0x7A4E16 : 0x444B55))->getName());
+    face.readProperty("border", 0, "0.04");
+    face.readProperty("radius", 0, "0.04");
+    const ZQ_Rect bounds{0, 0, canvas.width(), canvas.height()};
+    face.draw(canvas.context(), bounds, 0.0f, 0.0f, 1.0f, nullptr, nullptr);
+    if (on)
+    {
+        canvas.context().pushClip();
+        canvas.context().clipTo({1, 1, bounds.w - 2, 1});
+        fill(canvas, roundedOutline({1, 1, bounds.w - 2, bounds.h - 2}, 3.0f), withAlpha(0xFFE2B0, 0.55f));
+        canvas.context().popClip();
+    }
+}
+
+// Twelve segments from the bottom, 3 points high with a point between: green, then yellow, then red.
+void paintMeter(ArtCanvas& canvas, int32_t lit)
+{
+    constexpr int32_t segments = 12;
+    for (int32_t i = 0; i < segments; ++i)
+    {
+        const uint32_t on = i < 8 ? 0x5CC46A : i < 10 ? 0xE8D44A : 0xE2553F;
+        const float top = canvas.height() - 4.0f * float(i + 1) + 1.0f;
+        fillRect(canvas, {1, top, 6, 3}, canvas.owner().colour("segment", opaque(i < lit ? on : 0x30353C)));
+    }
+}
+
+// A small screen on its stand with a double-headed arrow across it.
+void paintSizeIcon(ArtCanvas& canvas)
+{
+    ZQ_AGG_Context& context = canvas.context();
+    context.setPaintColour(canvas.owner().colour("icon", opaque(0xD8DCE2)));
+    const ZQ_Point screen[4] = {{1.25f, 2.25f}, {14.75f, 2.25f}, {14.75f, 11.75f}, {1.25f, 11.75f}};
+    context.strokePolyline(screen, 4, 1.5f, true);
+    context.fillRect({5, 13.5f, 6, 1.5f});
+    const ZQ_Point from{4.5f, 9.5f}, to{11.5f, 4.5f};
+    context.drawLine({from.x + 1.2f, from.y - 0.86f}, {to.x - 1.2f, to.y + 0.86f}, 1.2f);
+    // Heads along the line's direction, 3 points long.
+    const float dx = (to.x - from.x), dy = (to.y - from.y), length = std::hypot(dx, dy);
+    const ZQ_Point u{dx / length, dy / length}, n{-u.y, u.x};
+    for (const auto& [tip, sign] : {std::pair{to, 1.0f}, std::pair{from, -1.0f}})
+    {
+        const ZQ_Point base{tip.x - sign * u.x * 3.0f, tip.y - sign * u.y * 3.0f};
+        const std::vector<ZQ_Point> head = {
+            tip, {base.x + n.x * 1.8f, base.y + n.y * 1.8f}, {base.x - n.x * 1.8f, base.y - n.y * 1.8f}};
+        fill(canvas, head, opaque(0xD8DCE2));
+    }
+}
+
+std::string numbered(const char* stem, int32_t frame, int32_t digits)
+{
+    std::string number = std::to_string(frame);
+    return stem + std::string(size_t(std::max(0, digits - int32_t(number.size()))), '0') + number + ".png";
+}
+} // namespace
+
+std::vector<ArtImage> guiArtImages()
+{
+    std::vector<ArtImage> images = {
+        {"Panes/Background.png", 800, 560, paintBackground},
+        {"Controls/KnobCap.png", 40, 40, paintKnobCap},
+        {"Controls/SliderThumb.png", 10, 18, paintSliderThumb},
+        {"Controls/SizeIcon.png", 16, 16, paintSizeIcon},
+    };
+    for (int32_t frame = 0; frame < 2; ++frame)
+        images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 40, 16,
+                          [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }});
+    for (int32_t frame = 0; frame <= 12; ++frame)
+        images.push_back({"Animations/VU/" + numbered("VU", frame, 2), 8, 48,
+                          [frame](ArtCanvas& canvas) { paintMeter(canvas, frame); }});
+    return images;
+}
