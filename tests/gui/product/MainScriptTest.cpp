@@ -198,3 +198,32 @@ TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
     second.getViewMan().saveSetup();
     EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
 }
+
+TEST(MainScriptTest, TheHistoryButtonsUndoAndRedoAnEdit)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    auto centre = [&](const char* name)
+    {
+        ZQ_ViewControl* control = editor.findControl(name);
+        EXPECT_NE(control, nullptr) << name;
+        const ZQ_Rect b = control ? control->getBounds() : ZQ_Rect{};
+        return std::pair{b.x + b.w / 2.0f, b.y + b.h / 2.0f};
+    };
+    const float before = editor.value("ZOF2", "FBM");
+    const auto [kx, ky] = centre("FBM");
+    editor.press(kx, ky);
+    editor.drag(kx, ky - 20.0f);
+    editor.release(kx, ky - 20.0f);
+    editor.tick(ZQ_ViewMan::wheelTicks + 1);
+    const float edited = editor.value("ZOF2", "FBM");
+    ASSERT_NE(edited, before);
+    for (const auto& [button, expected] : {std::pair{"Undo", before}, std::pair{"Redo", edited}})
+    {
+        const auto [x, y] = centre(button);
+        editor.advanceClock(1000);
+        editor.click(x, y);
+        editor.tick(4);
+        EXPECT_FLOAT_EQ(editor.value("ZOF2", "FBM"), expected) << button;
+    }
+}
