@@ -112,6 +112,17 @@ class DatabaseFoldersFixture : public ScannedLibraryFixture
             if (folder->getName() == name) return folder;
         return nullptr;
     }
+    // The names of what went to the test's own trash.
+    std::vector<std::string> trashed()
+    {
+        std::vector<std::string> names;
+        const fs::path files = tmp / "home/.local/share/Trash/files";
+        if (fs::is_directory(files))
+            for (const fs::directory_entry& entry : fs::directory_iterator(files))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string field(const char* column, const char* name)
     {
         return impl().getBank(std::string(column) == "author" ? 1 : 7, idOf(name));
