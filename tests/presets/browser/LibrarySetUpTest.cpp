@@ -205,6 +205,13 @@ TEST_F(LibrarySetUpTest, AModuleListStartsInFactoryElseInASubFolderWithPresetsEl
     ASSERT_EQ(childNames(lfo->getRootFolder()), std::vector<std::string>{"Local"});
     EXPECT_EQ(static_cast<PresetFSFolder*>(lfo->getRootFolder()->firstChild())->getFsPath(),
               data / "Modules/LFO");
+
+    // The tuning list: "Local" on the data folder's tuning files.
+    std::unique_ptr<ModulePresetList> tuning(
+        manager->createModulePresetList(&viewMan, "Tuning", "Tuning", PresetListTuning, 0));
+    ASSERT_EQ(childNames(tuning->getRootFolder()), std::vector<std::string>{"Local"});
+    EXPECT_EQ(static_cast<PresetFSFolder*>(tuning->getRootFolder()->firstChild())->getFsPath(),
+              data / "Tunefiles");
 }
 
 TEST_F(LibrarySetUpTest, WithoutAPresetDatabaseFolderOrScriptFolderTheLibraryStaysEmpty)

@@ -202,10 +202,19 @@ TEST_F(TagFoldersTest, DuplicateNamesCountWhatTheyListAndOnlyARenameMakesTheCoun
 
     duplicates->presetFieldChanged(7);
     EXPECT_FALSE(duplicates->needsRefresh) << "a bank change leaves the names";
-    impl().renamePresetEntry(idOf("Single"), "Lead");
     duplicates->presetFieldChanged(4);
-    EXPECT_EQ(duplicates->getDisplayName(), "Duplicate Names (*)");
+    EXPECT_TRUE(duplicates->needsRefresh) << "a change of names makes the count stale";
+
+    // A rename through the list: the folder counts again.
     list->setDisplayRootFolder(list->getRootFolder());
+    duplicates->refreshCount();
+    list->setCurrentFolder(folderAt("\\Local\\Other"), false);
+    PresetListItem* single = nullptr;
+    for (PresetListItem& item : list->getItems())
+        if (item.record->name == "Single") single = &item;
+    ASSERT_NE(single, nullptr);
+    ASSERT_TRUE(list->renamePreset(single, "Lead"));
+    EXPECT_EQ(duplicates->getDisplayName(), "Duplicate Names (*)");
     duplicates->refreshCount();
     EXPECT_EQ(duplicates->getDisplayName(), "Duplicate Names (5)");
 }
