@@ -131,7 +131,7 @@ std::filesystem::path makeDataFolder()
     std::filesystem::remove_all(folder);
     for (const char* sub : {"Scripts", "Images", "Fonts"})
         std::filesystem::create_directories(folder / sub);
-    std::filesystem::copy_file(std::filesystem::path(zqBuildDataDir()) / "Fonts" / "Vera.ttf",
+    std::filesystem::copy_file(std::filesystem::path(zqBuildDataDir()) / "Data" / "Fonts" / "Vera.ttf",
                                folder / "Fonts" / "Vera.ttf");
     return folder;
 }

@@ -3,5 +3,5 @@
 // of every other test source are the same in every checkout and the compiler cache can share them.
 const char* zqTestDataDir();
 #define ZQ_TEST_DATA_DIR zqTestDataDir()
-// The data folder the build makes beside the plug-in (its "Fonts" folder holds "Vera.ttf").
+// The data folder the build makes beside the plug-in (its "Data/Fonts" folder holds "Vera.ttf").
 const char* zqBuildDataDir();

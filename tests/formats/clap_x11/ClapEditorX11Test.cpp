@@ -136,6 +136,22 @@ TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
     EXPECT_EQ(differingPixels(second, first, "clap-editor-host-again"), 0u);
 }
 
+// The bundle's editor finds the product's own script in the data folder beside it and fits the
+// window to it, with the GUI-building editor off.
+TEST_F(ClapEditorX11, TheBundlesEditorShowsTheProductsScript)
+{
+    const std::string png = path("product.png");
+    HostRun run = runHost({"editor", "--format", "clap", "--png", png});
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    EXPECT_NE(run.err.find("ZOF2.data/Data/Scripts/ZOF2.txt"), std::string::npos) << "the script was looked for there";
+    EXPECT_EQ(run.err.find("Installation Issue"), std::string::npos) << "and found";
+    EXPECT_EQ(run.err.find("EDITABLE:"), std::string::npos);
+    ZQ_PngImage image;
+    ASSERT_TRUE(readPng(png, image)) << png;
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 560);
+}
+
 // A render that also takes the editor's picture, at a GUI scale of its own.
 TEST_F(ClapEditorX11, ARenderWithEditorPngWritesTheEditorAtTheGuiScale)
 {
