@@ -267,7 +267,7 @@ void EditorFixture::open(int32_t width, int32_t height)
     viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
     ProcessDescription description{};
     bridge->getProcessDescription(&description);
-    if (!editorSetup) description.hasEditor = 0;
+    description.hasEditor = editorSetup ? 1 : 0;
     viewMan->setProcessDescription(description);
     ZQ_Rect bounds{0, 0, float(width), float(height)};
     viewMan->initialize(bounds);

@@ -88,7 +88,7 @@ class EditorFixture
 
     // The adapters' sequence: paths, process description, initialize, the window in the host's window.
     // The editor asks for width x height; initialize may change it. It opens in the run mode unless
-    // editorSetup is set (then as the product's description says: with EditorSetup.txt and edit mode).
+    // editorSetup is set (then with the GUI-building editor on: EditorSetup.txt and edit mode).
     void open(int32_t width = 600, int32_t height = 400);
     bool editorSetup = false;
     // beforeDelete, the view manager, then the window.
