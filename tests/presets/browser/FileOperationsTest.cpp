@@ -277,3 +277,38 @@ TEST_F(FileOperationsTest, WithAlwaysSaveIntoUserFolderAFactoryCopyLandsInUserWi
     EXPECT_TRUE(fs::exists(in("User/Pad 3.qmp")));
     EXPECT_TRUE(fs::exists(in("User/Lead 2.qmp")));
 }
+
+namespace
+{
+class FileOperationsWithoutDatabaseTest : public BrowserFixture
+{
+};
+} // namespace
+
+TEST_F(FileOperationsWithoutDatabaseTest, TheFilesTheTreeAndTheCurrentPresetFollow)
+{
+    makeList();
+    list->option(PresetBrowserOptions::AlwaysSaveIntoUserFolder).set(false);
+    list->setCurrentFolder(bass, true);
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    const auto named = [this](const char* name) -> PresetListItem*
+    {
+        for (PresetListItem& item : list->getItems())
+            if (item.record->name == name) return &item;
+        return nullptr;
+    };
+    ASSERT_NE(named("Lead"), nullptr);
+    EXPECT_TRUE(list->renamePreset(named("Lead"), "Solo"));
+    EXPECT_TRUE(fs::exists(library / "Local/Bass/Solo.qmp"));
+    EXPECT_EQ(std::string(list->getCurrentPresetName()), "Solo");
+
+    ASSERT_NE(named("Solo"), nullptr);
+    EXPECT_TRUE(list->duplicatePresets({named("Solo")}));
+    EXPECT_TRUE(fs::exists(library / "Local/Bass/Solo 2.qmp"));
+    EXPECT_NE(named("Solo 2"), nullptr) << "the folder lists the copy";
+
+    PresetFileFolder* made = list->createFolder(list->getRootFolder()->findFolderByName("Bass", true), "Fresh");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(list->getCurrentFolderPath(), made->getPath());
+    EXPECT_TRUE(fs::is_directory(library / "Local/Bass/Fresh"));
+}

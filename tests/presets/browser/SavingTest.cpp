@@ -238,3 +238,32 @@ TEST_F(SavingTest, APresetSavedThroughTheListLoadsInAFreshInstanceWithTheSamePar
     for (const int32_t index : changed)
         EXPECT_FLOAT_EQ(value(fresh, index), value(bridge, index)) << bridge.getParamInfo(index, false)->key;
 }
+
+TEST_F(SavingTest, EachSaveFormatWritesItsOwnFileWhereItBelongs)
+{
+    makeDataFolder();
+    const struct
+    {
+        int32_t format;
+        bool instrument;
+        const char* name;
+        const char* file; // below the test's folder
+        const char* holds;
+    } cases[] = {
+        {1, false, "Text", "Library/Local/Bass/Text.qmp", "#ZQ=ZOF2"},
+        {7, false, "Other", "Library/Local/Bass/Other.qmp", "#ZQ=ZOF2"},
+        {45, false, "Rack", "Library/Local/Bass/Rack.repatch", "<?xml"},
+        {0, false, "Program", "Library/Local/Bass/Program.qmp", "CcnK"}, // the test bridge's own suffix
+        {3, false, "Effect", "lib/ZOF2.data/NKS/ZOF2/Effect.nksfx", "RIFF"},
+        {3, true, "Instrument", "lib/ZOF2.data/NKS/ZOF2/Instrument.nksf", "RIFF"},
+    };
+    for (const auto& c : cases)
+    {
+        ProcessDescription description = viewMan.getProcessDescription();
+        description.isInstrument = c.instrument;
+        viewMan.setProcessDescription(description);
+        bridge.setPatchFormat(c.format);
+        ASSERT_TRUE(list->savePreset(c.name, false, false, nullptr)) << c.format;
+        EXPECT_NE(readFile(tmp / c.file).find(c.holds), std::string::npos) << c.format;
+    }
+}
