@@ -33,6 +33,11 @@ struct PresetRenameCase
     std::string fileAfter; // the preset's file name afterwards
 };
 
+void PrintTo(const PresetRenameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class PresetRenameTest : public FileOperationsTest, public testing::WithParamInterface<PresetRenameCase>
 {
 };
