@@ -5,6 +5,10 @@
 #include "content/ZQ_InstallJob.h"
 #include "content/ZQ_SharedProgress.h"
 #include "content/ZQ_SoundsetConfig.h"
+#include "content/jobs/ZQ_SoundsetPack.h"
+#include "content/jobs/ZQ_SoundsetUnpack.h"
+#include "content/jobs/ZQ_SoundsetVerify.h"
+#include "content/jobs/ZQ_VerifyThreadContext.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FileLog.h"
 #include "foundation/ZQ_FindDirectory.h"
@@ -142,7 +146,7 @@ bool ZQ_ArchiveReceiver::drop(ZQ_DragDrop::Session& session)
         logMessage("ERROR: on drop archive rejected.");
         return false;
     }
-    if (shiftHeld(session)) return false;
+    if (shiftHeld(session)) return isPack ? startPack(session) : startUnpack(session);
     const ZQ_Clipboard::Paths* folders = firstFiles(session, ZQ_Clipboard::kTypeFolder);
     const ZQ_Clipboard::Paths* paths = folders ? folders : firstFiles(session, ZQ_Clipboard::kTypeSoundSet);
     if (!paths || paths->empty()) return false;
@@ -153,6 +157,44 @@ bool ZQ_ArchiveReceiver::drop(ZQ_DragDrop::Session& session)
         return false;
     }
     return startInstall(*paths);
+}
+
+bool ZQ_ArchiveReceiver::startUnpack(ZQ_DragDrop::Session& session)
+{
+    const ZQ_Clipboard::Paths* archives = firstFiles(session, ZQ_Clipboard::kTypeSoundSet);
+    if (!archives)
+    {
+        logMessage("ERROR[unpack]: no archive in clipboard.");
+        return false;
+    }
+    auto unpack = std::make_shared<ZQ_FileArchive::PackThreadContext>();
+    job = unpack;
+    unpack->thread = ZQ_FileArchive::startUnpackThread(toBoostPaths(*archives), std::nullopt,
+                                                       announcedProgress(viewMan), unpack);
+    return true;
+}
+
+bool ZQ_ArchiveReceiver::startPack(ZQ_DragDrop::Session& session)
+{
+    const ZQ_Clipboard::Paths* folders = firstFiles(session, ZQ_Clipboard::kTypeFolder);
+    if (!folders)
+    {
+        logMessage("ERROR[pack]: no folders in clipboard.");
+        return false;
+    }
+    if (folders->empty())
+    {
+        logMessage("ERROR[pack]: folder list empty.");
+        return false;
+    }
+    auto pack = std::make_shared<ZQ_FileArchive::VerifyThreadContext>();
+    pack->viewMan = &viewMan;
+    pack->product = identityOf(viewMan.getProcessDescription());
+    pack->openLogAlways = false;
+    job = pack;
+    pack->thread =
+        ZQ_FileArchive::startVerifyThenPackThread(toBoostPaths(*folders), announcedProgress(viewMan), pack);
+    return true;
 }
 
 bool ZQ_ArchiveReceiver::timerCallback()
@@ -238,6 +280,7 @@ bool ZQ_ArchiveReceiver::isCompatible(const ZQ_FileArchive::Reader& reader) cons
         getUserDataString(reader, ZQ_FileArchive::ConfigKey::mainProduct);
     if (!mainProduct)
     {
+        if (ZQ_FileArchive::isNKSPreviewsArchive(reader, product.productName)) return true;
         logMessage("ERROR: soundset '{}' hasn't required key '{}'.", title,
                    ZQ_FileArchive::ConfigKey::mainProduct);
         return false;

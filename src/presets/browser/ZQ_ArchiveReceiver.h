@@ -60,6 +60,10 @@ class ZQ_ArchiveReceiver : public ZQ_IArchiveReceiver
     std::unique_ptr<ZQ_FileArchive::Reader> openChecked(const boost::filesystem::path& path,
                                                         const char* noReader, const char* notOpened);
     bool checkOpened(const ZQ_FileArchive::Reader& reader);
+    // The Shift drops: the dragged archives unpacked beside themselves, the dragged folders verified and
+    // packed beside themselves; the worker asks before it replaces anything.
+    bool startUnpack(ZQ_DragDrop::Session& session);
+    bool startPack(ZQ_DragDrop::Session& session);
     void takeName(const ZQ_FileArchive::Reader& reader);
 
     bool incompatible = false;

@@ -324,11 +324,15 @@ TEST(ButtonTest, TheWebCommandOpensTheHelpMenuWithTheUserGuideOnlyWhenOneExists)
 TEST(ButtonTest, InstallSoundsetOpensTheFileDialogOnlyWhileThePresetDatabaseIsReady)
 {
     StandInListMaker maker;
-    EditorDropServices::install();
+    struct InstalledDropServices
+    {
+        InstalledDropServices() { EditorDropServices::install(); }
+        ~InstalledDropServices() { ZQ_DropServices::setInstance(nullptr); }
+    } services;
     ZQ_Dialog::ScriptedDialogs dialogs;
     EditorFixture editor;
-    ASSERT_NE(maker.made, nullptr);
     ViewsTest::open(editor, button("help", "10 10 30 14") + property("help", "ActionID", "5F776562"));
+    ASSERT_NE(maker.made, nullptr); // the editor made its "Presets" list
     auto install = [&] { return ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }).back(); };
 
     const auto ready = install();
@@ -348,7 +352,6 @@ TEST(ButtonTest, InstallSoundsetOpensTheFileDialogOnlyWhileThePresetDatabaseIsRe
     maker.made->database = false;
     maker.made->scanState = ZQ_Presets::kStateReady;
     EXPECT_NE(install().second & ZQ_Menu::flagDisabled, 0u);
-    ZQ_DropServices::setInstance(nullptr);
 }
 
 TEST(ButtonTest, AnotherUserGuideOfTheFolderIsTakenWhenTheProductsOwnIsMissing)

@@ -84,13 +84,17 @@ class ArchiveReceiverTest : public BrowserFixture
         BrowserFixture::TearDown();
     }
 
+    // A soundset archive with its folders listed, as packing makes them.
     fs::path soundset(const std::string& name, const std::string& configText)
     {
         const fs::path file = tmp / name;
-        writeFile(file,
-                  zip_fixture::makeZip({{"config.json", configText},
-                                        {"Presets/ZOF2/Local/Bright/a.qmp", "#ZQ=ZOF2\n#cm=main\nvalue=1\n"},
-                                        {"Modules/LFO/shape.txt", "shape"}}));
+        std::vector<zip_fixture::Member> members{{"config.json", configText}};
+        for (const char* folder : {"Presets/", "Presets/ZOF2/", "Presets/ZOF2/Local/",
+                                   "Presets/ZOF2/Local/Bright/", "Modules/", "Modules/LFO/"})
+            members.emplace_back(folder, "", 040755);
+        members.emplace_back("Presets/ZOF2/Local/Bright/a.qmp", "#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+        members.emplace_back("Modules/LFO/shape.txt", "shape");
+        writeFile(file, zip_fixture::makeZip(members));
         return file;
     }
 
@@ -324,4 +328,36 @@ TEST_F(ArchiveReceiverTest, AnEditorClosedDuringAnInstallLeavesTheDatabaseReady)
     EXPECT_TRUE(fs::exists(library / "Local" / "Bright" / "a.qmp"));
     EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
     EXPECT_EQ(database->getImpl().getScanState(), 0);
+}
+
+TEST_F(ArchiveReceiverTest, ShiftDropsUnpackArchivesAndPackFoldersBesideThemselves)
+{
+    drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}},
+         ZQ_DragDrop::ShiftKey);
+    viewMan.createArchiveReceiver(session);
+    ASSERT_TRUE(viewMan.handleDrop(session));
+    EXPECT_TRUE(viewMan.isArchiveInstallBusy());
+    runJob();
+    EXPECT_TRUE(fs::exists(tmp / "Bright" / "config.json"));
+    EXPECT_TRUE(fs::exists(tmp / "Bright" / "Presets" / "ZOF2" / "Local" / "Bright" / "a.qmp"));
+    EXPECT_FALSE(fs::exists(library / "Local" / "Bright")); // nothing installed
+
+    const fs::path folder = tmp / "Warm";
+    writeFile(folder / "config.json", config(R"("manufacturer": "q-vo", )" + fitting));
+    writeFile(folder / "Presets" / "ZOF2" / "Bank" / "Lead.qmp",
+              "/*@Meta\n\nAuthor:\n'Jo'\n\nBank:\n'Warm'\n\n*/\n#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+    drag({{ZQ_Clipboard::kTypeFolder, folder}}, ZQ_DragDrop::ShiftKey);
+    viewMan.createArchiveReceiver(session);
+    ASSERT_TRUE(viewMan.handleDrop(session));
+    runJob();
+    EXPECT_TRUE(fs::exists(tmp / "Warm.qvo-soundset"));
+    EXPECT_TRUE(fs::exists(tmp / "Warm.qvo-soundset-log.txt")); // written by the job's completion
+
+    drag({}, ZQ_DragDrop::ShiftKey);
+    core.clipboard.items.emplace_back(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{},
+                                      ZQ_Clipboard::kTypeFolder);
+    viewMan.createArchiveReceiver(session);
+    startLogCapture();
+    EXPECT_FALSE(viewMan.handleDrop(session));
+    EXPECT_NE(capturedLog().find("ERROR[pack]: folder list empty."), std::string::npos);
 }
