@@ -133,16 +133,6 @@ bool isIdentical(const Entry& entry, const fs::path& destination, ReceiptWindow 
 }
 } // namespace
 
-bool staysInsideFolder(const fs::path& entryPath)
-{
-    std::string text = entryPath.string();
-    std::replace(text.begin(), text.end(), '\\', '/');
-    if (text.empty() || text.front() == '/' || (text.size() >= 2 && text[1] == ':')) return false;
-    const fs::path normal(text);
-    return std::none_of(normal.begin(), normal.end(),
-                        [](const fs::path& element) { return element == ".."; });
-}
-
 std::optional<std::pair<fs::path, fs::path>> mapEntryPath(const std::vector<ContentFolder>& mapped,
                                                           const fs::path& entryPath,
                                                           const std::vector<std::string>& subProducts,
