@@ -12,7 +12,7 @@
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,7 +75,7 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
     // A second parent replaces the whole editor.
     closeEditor();
     editorBackend = ZQ_WindowBackend::forEditor();
-    ModulePresetListMaker::install();
+    ZQ_PresetManager::install();
     EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_CLAP_View_Interface>(*this);
     // Whatever the audio thread changed so far, the new editor reads anyway.

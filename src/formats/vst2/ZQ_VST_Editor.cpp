@@ -13,7 +13,7 @@
 #include "platform/ZQ_Timer.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,7 +83,7 @@ bool ZQ_VST_Editor::build(uintptr_t parent)
     ZQ_VST_base& adapter = *getAdapter();
     const ProcessDescription& description = *adapter.getAudioMan()->getInstanceInfo();
     // The preset library's lists, unless the process has chosen a maker of its own.
-    if (!ZQ_IPresetListMaker::getInstance()) ModulePresetListMaker::install();
+    if (!ZQ_IPresetListMaker::getInstance()) ZQ_PresetManager::install();
     EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_VST_View_Interface>(*this);
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, this, parent);

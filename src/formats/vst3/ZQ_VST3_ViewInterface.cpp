@@ -11,7 +11,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -97,7 +97,7 @@ vst3::tresult ZQ_VST3_ViewInterface::attached(void* parent, vst3::FIDString type
     opening = true;
     const ProcessDescription description = *audioMan->getInstanceInfo();
     backend = ZQ_WindowBackend::forEditor();
-    ModulePresetListMaker::install();
+    ZQ_PresetManager::install();
     EditorDropServices::install();
     // Whatever the audio thread changed so far, the new editor reads anyway.
     adapter.clearEditorChanges();

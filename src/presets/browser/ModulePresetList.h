@@ -68,6 +68,15 @@ struct ImportedFileOrigin
     bool valid = false;
 };
 
+// Where a save goes: the file's extension (with its dot), the save format (0 the plug-in format's own
+// file, 1 state text, 3 NKS, 45 rack-extension patch) and the file, empty when the NKS folder is unusable.
+struct SaveTarget
+{
+    std::string extension;
+    int32_t format = 1;
+    boost::filesystem::path path;
+};
+
 // Moves an existing file out of the way before it is overwritten: to ".bak", else ".bak1", else
 // ".bak2"; with all three taken they go to the trash and ".bak" is used again. A failed move throws.
 void backupPresetFile(const boost::filesystem::path& file);
@@ -306,6 +315,46 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool setMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value,
                       bool noQuestion);
 
+    // File operations, saving and NKS conversion
+    // Names typed by the user are refused with a box when they hold a character file names may not
+    // carry or nothing but white space. The renames answer true when a rename was attempted or refused
+    // with a box about the target, false when nothing happened.
+    bool renamePreset(PresetListItem* item, std::string newName);
+    bool renameFolder(PresetFileFolder* folder, std::string newName);
+    // The new folder below the parent (a file folder) made current; null when refused or not shown.
+    PresetFileFolder* createFolder(PresetFolder* parent, std::string name);
+    // True when the folder left the tree; false while it is current without a neighbour to take its
+    // place, and when the trash refuses it (rows and tree stay).
+    bool deleteFolder(PresetFileFolder* folder, bool alreadyGone);
+    // What a drag out of the editor moved away leaves the database: mode 1 folders, otherwise files.
+    bool forgetRemovedFiles(const std::vector<Path>& paths, int32_t mode);
+    // Copies under the next free numbered names (into "User" with "Always Save Into User Folder"), with
+    // the favourite marks; the first copy is loaded, the others selected.
+    bool duplicatePresets(const std::vector<PresetListItem*>& presetItems);
+    // Saves the plug-in's state (kinds 0 and 1) or the module's (kind 2) under the name. noQuestion
+    // replaces an existing file without asking, keepCurrent leaves the current preset and folder. An old
+    // file is replaced only once the new bytes are there; a failed save leaves the current preset.
+    bool savePreset(std::string name, bool noQuestion, bool keepCurrent, PresetFolder* folder);
+    // The view manager's save dialog: asks before replacing, saves into the save folder.
+    void savePreset(const char* name) override;
+    // The name the saver proposes: with "Generational Save" the next free numbered one.
+    std::string makeSaveName(std::string name);
+    PresetFileFolder* getSaveFolder();
+    SaveTarget makeSaveTarget(const std::string& name, PresetFolder* folder, int32_t format);
+    bool savePresetFile(const std::string& name, bool noQuestion, bool keepCurrent, PresetFolder* folder);
+    bool saveModulePreset(const std::string& name);
+    // Whether a file can be created beside the path; the path itself is not touched.
+    bool testWriteFile(const Path& path);
+    // Replaces the file's content in one step; false (logged) for empty bytes and failed writes.
+    bool writeStateFile(const Path& path, const std::vector<uint8_t>& bytes);
+    // The file in the NKS user folder, when the current user may write there.
+    std::optional<Path> getNksPresetPath(const std::string& fileName);
+    // The state without "PFold" and "DFold" as an NKS file; the plug-in keeps both texts.
+    bool saveNksPreset(const std::string& name, const Path& path);
+    // Saves each preset again in the current save format; the plug-in's state and current preset are as
+    // before afterwards.
+    bool convertPresets(const std::vector<PresetListItem*>& presetItems);
+
     // State the views and the other operations read
     ZQ_ViewMan* getViewMan() const { return viewMan; }
     const std::string& getModuleName() const { return moduleName; }
@@ -358,6 +407,25 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     void notifyUpdateBegin();
 
   private:
+    // File operations, saving and NKS conversion
+    // The overwrite question and the test write before a file is written: the answer (1 back up,
+    // 2 overwrite, -1 no question asked) or none when the save stops there.
+    std::optional<int32_t> confirmOverwrite(const std::string& name, const Path& path, bool noQuestion,
+                                            const char* what);
+    // The bytes the format's file holds: the fxp image, the state text or the rack-extension patch.
+    std::vector<uint8_t> makeSaveBytes(int32_t format);
+    // The saved file's database entry, the current preset and folder, and the tree.
+    void registerSavedPreset(const std::string& name, const SaveTarget& target, PresetFileFolder* folder,
+                             bool existed, std::optional<int64_t> found, bool keepCurrent);
+    // Moves the old file to its backup name; false, with a box, when that fails.
+    bool backUpBeforeWrite(const Path& path, const char* what);
+    void setCoreNumber(const char* key, float value);
+    PresetFileFolder* findUserFolder();
+    // The folder itself or one below the ancestor.
+    static bool isInsideFolder(PresetFolder* folder, PresetFolder* ancestor);
+    // maxNameLength as a limit in bytes, none when it is not set.
+    size_t nameLimit() const;
+
     // The folder part of removeExistingTarget.
     bool removeExistingFolder(const Path& path);
     void sendMessage(int32_t message, int32_t value, void* data);

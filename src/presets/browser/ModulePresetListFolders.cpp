@@ -2,6 +2,7 @@
 #include "presets/browser/ModulePresetList.h"
 
 #include "foundation/ZQ_Log.h"
+#include "presets/browser/FlagGuard.h"
 #include "presets/browser/PresetFSFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
@@ -11,19 +12,6 @@
 
 namespace
 {
-// Clears the flag on every way out of the guarded call.
-class FlagGuard
-{
-  public:
-    explicit FlagGuard(bool& flag) : flag(flag) { flag = true; }
-    ~FlagGuard() { flag = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-  private:
-    bool& flag;
-};
-
 bool isAncestorOrSelf(PresetFolder* candidate, PresetFolder* folder)
 {
     for (PresetFolder* at = folder; at; at = at->getParent())

@@ -145,14 +145,6 @@ void ModulePresetList::presetFieldChanged(ZQ_Presets::Database*, int32_t fieldKi
     folderRowsState = 1;
 }
 
-// The search folders keep the search on show current themselves once they are in the tree.
-void ModulePresetList::searchesChanged(ZQ_Presets::Database*)
-{
-    folderRowsState = 1;
-    forEachFolder(&PresetFolder::searchesChanged);
-    sendMessage(messageSearchesChanged, 0, moduleNameData());
-}
-
 void ModulePresetList::searchResultsChanged(ZQ_Presets::Database*)
 {
     forEachFolder(&PresetFolder::searchResultsChanged);

@@ -2,12 +2,16 @@
 #include "presets/browser/ModulePresetList.h"
 
 #include "presets/browser/PresetFileFolder.h"
+#include "presets/browser/PresetSearchFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include <algorithm>
 
 namespace
 {
+// Sent when stepping runs past the end of a search's presets.
+constexpr int32_t messageSearchResultsEnded = 115;
+
 bool isFileFolder(PresetFolder* folder)
 {
     return dynamic_cast<PresetFileFolder*>(folder) != nullptr;
@@ -60,6 +64,12 @@ int32_t ModulePresetList::loadNextPreset()
         {
             loadPresetItem(&items[next]);
             return int32_t(next);
+        }
+        if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder()))
+        {
+            void* shortName = const_cast<char*>(moduleShortName.c_str());
+            sendMessage(messageSearchResultsEnded, 0, shortName);
+            sendMessage(messageCurrentFolderChanged, 0, shortName);
         }
         if (findFolderWithItems(getCurrentFolder(), true))
         {

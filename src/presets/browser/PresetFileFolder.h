@@ -30,6 +30,10 @@ class PresetFileFolder : public PresetFolder
     // New folders are never deeper than level 6.
     bool canCreateSubFolder() override;
     bool hasContent() override { return true; }
+    // Through the owner list's renameFolder.
+    void rename(ZQ_ViewMan* viewMan, const std::string& newName) override;
+    // "Move to Recycle Bin" deletes the folder through the owner list; other actions do nothing.
+    void performAction(const std::string& action, const std::vector<std::string>& values) override;
     bool canBeDisplayRoot() override { return true; }
 
     // A child for the directory below this one, attached and sorted in; the directory is not created.

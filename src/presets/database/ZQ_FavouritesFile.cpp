@@ -127,6 +127,7 @@ int32_t countFavouriteMarks(const ZQ_Tags::Description& tags)
 std::string favouriteName(int mark)
 {
     if (mark == 0) return "Junk";
+    if (mark == -1) return "None";
     if (mark >= 1 && mark <= highestNamedMark) return favouritePrefix + " " + std::to_string(mark);
     return "?";
 }

@@ -50,7 +50,7 @@ struct FavouritesSelection
 
 // The number of marks, junk included: the tags of the tag model's first group, the favourites.
 int32_t countFavouriteMarks(const ZQ_Tags::Description& tags);
-// "Junk" for 0, "Favourite N" for 1 to 98, "?" for any other mark.
+// "Junk" for 0, "None" for -1 (no mark), "Favourite N" for 1 to 98, "?" for any other mark.
 std::string favouriteName(int mark);
 
 // Writes the file whole or not at all: a failed export keeps the file that was there. Failures are

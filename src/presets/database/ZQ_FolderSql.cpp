@@ -92,20 +92,34 @@ BoundQuery buildCountPresetsInPathSql(const std::string& extraCondition, bool in
                    extraCondition, includeJunk, path);
 }
 
-BoundQuery buildDoubleNamePresetsSql(const std::optional<BrowserPath>& path)
+namespace
 {
-    BoundQuery result{
-        std::string("SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM presets p LEFT JOIN "
-                    "tagMap m ON m.presetID = p.presetID AND m.tagID < ") +
-            firstCategoryTag + " WHERE ",
-        {}};
+BoundQuery doubleNameSql(const std::string& head, const std::optional<BrowserPath>& path, const char* tail)
+{
+    BoundQuery result{head + " WHERE ", {}};
     if (path)
     {
         result += buildPathGlobClause(path->getText(), "p.path");
         result.sql += " AND ";
     }
-    result.sql += "p.name IN (SELECT name FROM presets GROUP BY name HAVING COUNT(name) > 1) ORDER BY p.name "
-                  "COLLATE NOCASE";
+    result.sql += "p.name IN (SELECT name FROM presets GROUP BY name HAVING COUNT(name) > 1)";
+    result.sql += tail;
     return result;
+}
+} // namespace
+
+BoundQuery buildDoubleNamePresetsSql(const std::optional<BrowserPath>& path)
+{
+    return doubleNameSql(
+        std::string("SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM presets p LEFT "
+                    "JOIN tagMap m ON m.presetID = p.presetID AND m.tagID < ") +
+            firstCategoryTag,
+        path, " ORDER BY p.name COLLATE NOCASE");
+}
+
+// Counts the rows the listing gives: the path limits the presets counted, not only the names.
+BoundQuery buildCountDoubleNamePresetsSql(const std::optional<BrowserPath>& path)
+{
+    return doubleNameSql("SELECT COUNT(p.presetID) FROM presets p", path, ";");
 }
 } // namespace ZQ_Presets

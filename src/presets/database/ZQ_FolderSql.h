@@ -22,5 +22,7 @@ BoundQuery buildPresetsInPathSql(const std::string& extraCondition, bool include
                                  const std::optional<BrowserPath>& path);
 BoundQuery buildCountPresetsInPathSql(const std::string& extraCondition, bool includeJunk,
                                       const std::optional<BrowserPath>& path);
+// The presets below the path whose name occurs more than once anywhere in the library, and their number.
 BoundQuery buildDoubleNamePresetsSql(const std::optional<BrowserPath>& path);
+BoundQuery buildCountDoubleNamePresetsSql(const std::optional<BrowserPath>& path);
 } // namespace ZQ_Presets

@@ -4,7 +4,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "presets/browser/ModulePresetList.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace
 class BridgeTest : public testing::Test
 {
   protected:
-    void SetUp() override { ModulePresetListMaker::install(); }
+    void SetUp() override { ZQ_PresetManager::install(); }
     // As an editor closes: the lists go before their view manager.
     void TearDown() override { bridge.deletePresetLists(); }
 

@@ -2,7 +2,7 @@
 
 #include "formats/common/FxpProgramImage.h"
 #include "formats/common/ZQ_IPresetList.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(FxpProgramImageTest, ProgramNameIsInitOrCutTo27Characters)
 
 TEST(FxpProgramImageTest, ExportedFileRestoresEveryValue)
 {
-    ModulePresetListMaker::install();
+    ZQ_PresetManager::install();
     TestBridge bridge;
     RecordingViewMan viewMan(&bridge);
     bridge.createPresetList("Presets", "main", 0, 0)->setCurrentPreset("Exported", "qmp", 0);

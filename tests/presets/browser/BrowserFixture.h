@@ -4,6 +4,7 @@
 // generated folder tree in a temporary home (so the trash is the test's own).
 #include "formats/common/TestBridge.h"
 
+#include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_TimerClient.h"
@@ -59,8 +60,23 @@ class ListBridge : public TestBridge
         if (std::string(module) == "PCore" && missing.count(key)) return nullptr;
         return TestBridge::findParameter(module, key);
     }
+    // The instance's product names, as a format's bridge reports them.
+    void getProcessDescription(ProcessDescription* description) override
+    {
+        if (description) *description = *audioMan.getInstanceInfo();
+    }
+    // No state at all while stateless; each state asked for records the value "0Instnc" had then.
+    std::vector<uint8_t> getStateInfo(const char* module) override
+    {
+        const ZQ_ParameterInfo* flag = TestBridge::findParameter("PCore", "0Instnc");
+        instanceFlags.push_back(flag ? audioMan.getParameterValue(flag->ParamID, false) : -1.0f);
+        if (stateless) return {};
+        return TestBridge::getStateInfo(module);
+    }
     std::vector<Load> loads;
     std::vector<std::string>* journal = nullptr; // the order of states and messages, when kept
+    bool stateless = false;
+    std::vector<float> instanceFlags;
     std::set<std::string> missing;
 };
 
@@ -78,6 +94,17 @@ class ListViewMan : public TestPlatformViewMan
         TestPlatformViewMan::queueMessageBox(title, text);
     }
     std::vector<std::string> boxes;
+    // The overwrite question: the names it was asked for, and its answers in order (then "Cancel").
+    int32_t askOverwritePreset(const char* name) override
+    {
+        overwriteAsked.push_back(name ? name : "");
+        if (overwriteAnswers.empty()) return 0;
+        const int32_t answer = overwriteAnswers.front();
+        overwriteAnswers.erase(overwriteAnswers.begin());
+        return answer;
+    }
+    std::vector<std::string> overwriteAsked;
+    std::vector<int32_t> overwriteAnswers;
 };
 
 // Every broadcast of the view host: message, value and data.

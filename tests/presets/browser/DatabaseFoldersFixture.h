@@ -102,11 +102,26 @@ class DatabaseFoldersFixture : public ScannedLibraryFixture
             names.push_back(item.record->name);
         return names;
     }
+    PresetFolder* folderAt(const char* path)
+    {
+        return list->getRootFolder()->findFolderByPath(ZQ_Presets::BrowserPath(path), false);
+    }
     PresetFolder* child(PresetFolder* parent, const char* name)
     {
         for (PresetFolder* folder : parent->getChildren())
             if (folder->getName() == name) return folder;
         return nullptr;
+    }
+    // The names of what went to the test's own trash.
+    std::vector<std::string> trashed()
+    {
+        std::vector<std::string> names;
+        const fs::path files = tmp / "home/.local/share/Trash/files";
+        if (fs::is_directory(files))
+            for (const fs::directory_entry& entry : fs::directory_iterator(files))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     std::string field(const char* column, const char* name)
     {

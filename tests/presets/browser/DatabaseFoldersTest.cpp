@@ -27,10 +27,6 @@ class DatabaseFoldersTest : public DatabaseFoldersFixture
         impl().setPresetField(idOf("Five"), 1, "O'Brien");
         authors->presetFieldChanged(1);
     }
-    PresetFolder* folderAt(const char* path)
-    {
-        return list->getRootFolder()->findFolderByPath(ZQ_Presets::BrowserPath(path), false);
-    }
     std::vector<std::string> fileNames(const std::vector<fs::path>& paths)
     {
         std::vector<std::string> names;

@@ -5,7 +5,7 @@
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_OffscreenWindows.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ class EditorPresetListTest : public BrowserFixture
     {
         BrowserFixture::SetUp();
         ZQ_WindowBackend::setCurrent(&windows);
-        ModulePresetListMaker::install();
+        ZQ_PresetManager::install();
         const uintptr_t host = windows.createHostWindow(0, 400, 300);
         window = std::make_unique<ZQ_WindowsWindow>(400, 300, host, &viewMan);
     }

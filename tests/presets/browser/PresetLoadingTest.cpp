@@ -7,7 +7,7 @@
 #include "content/NKS_File.h"
 #include "content/PluginInfoChunkProperty.h"
 #include "gui/core/ZQ_UndoRecords.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 #include "presets/database/NKS_DefaultMapping.h"
 #include "presets/database/NKS_PresetConverter.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -383,7 +383,7 @@ TEST_F(PresetLoadingTest, ATuningFileReachesTheTuningTableOnlyThroughAListThatKn
     list.reset();
 
     // The list the bridge makes for the tuning table, as the editor asks for it.
-    ModulePresetListMaker::install();
+    ZQ_PresetManager::install();
     struct ListsGo
     {
         ListBridge& bridge;

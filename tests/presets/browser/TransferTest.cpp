@@ -33,17 +33,6 @@ class TransferTest : public DatabaseFoldersFixture
     }
     fs::path in(const char* path) { return library / "Local" / path; }
     ZQ_Presets::BrowserPath pathOf(const char* name) { return impl().getPresetPath(idOf(name)); }
-    // The names of what went to the test's own trash.
-    std::vector<std::string> trashed()
-    {
-        std::vector<std::string> names;
-        const fs::path files = tmp / "home/.local/share/Trash/files";
-        if (fs::is_directory(files))
-            for (const fs::directory_entry& entry : fs::directory_iterator(files))
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
     fs::path outside;
 };
