@@ -5,9 +5,9 @@
 
 #include "content/ZQ_FileArchive.h"
 #include "content/ZipFixture.h"
+#include "formats/common/ZQ_IPresetListMaker.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ModulePresetListMaker.h"
 #include "presets/browser/ZQ_ArchiveReceiver.h"
 #include "support/CapturedLog.h"
 
@@ -40,6 +40,17 @@ class ModuleMessages : public ZQ_Object
     std::vector<std::string> names;
 };
 
+// The bridge's lists as plain lists over folders the test gives them.
+class PlainListMaker : public ZQ_IPresetListMaker
+{
+  public:
+    ZQ_IPresetList* createModulePresetList(ZQ_IViewMan* viewMan, const char* moduleName,
+                                           const char* shortName, int32_t kind, uint32_t) override
+    {
+        return new ModulePresetList(dynamic_cast<ZQ_ViewMan*>(viewMan), "ZOF2", moduleName, shortName, kind);
+    }
+};
+
 class ArchiveReceiverTest : public BrowserFixture
 {
   protected:
@@ -56,7 +67,7 @@ class ArchiveReceiverTest : public BrowserFixture
         fs::create_directories(library / "Local");
         // The running product, as the formats tell the editor.
         viewMan.setProcessDescription(*bridge.audioMan.getInstanceInfo());
-        ModulePresetListMaker::install();
+        ZQ_IPresetListMaker::setInstance(&maker);
         EditorDropServices::install();
         presets =
             static_cast<ModulePresetList*>(bridge.createPresetList("Presets", "main", PresetListPlugin, 64));
@@ -129,6 +140,7 @@ class ArchiveReceiverTest : public BrowserFixture
     }
 
     fs::path data;
+    PlainListMaker maker;
     ZQ_PresetManagerImpl manager;
     std::shared_ptr<ZQ_Presets::Database> database;
     ModulePresetList* presets = nullptr;
