@@ -26,7 +26,8 @@ namespace
 {
 int64_t nowInSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -55,7 +56,8 @@ struct ArchivePlan
 
 ArchivePlan planArchive(Reader& reader, bool quiet, InstallThreadContext& job)
 {
-    const auto subProducts = boost::any_cast<std::vector<std::string>>(reader.getUserData(ConfigKey::subProduct));
+    const auto subProducts =
+        boost::any_cast<std::vector<std::string>>(reader.getUserData(ConfigKey::subProduct));
     const std::vector<ContentFolder> mapped =
         mapContentFolders(job.product.makerWord, job.product.folderName, subProducts);
     const bool installNks =
@@ -98,7 +100,8 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
     {
         job.modifiedFound = true;
         if (job.overwriteMode == kOverwriteAsk)
-            job.runOnGuiThread([&job, modifiedCount, itemCount] { askOverwrite(job, modifiedCount, itemCount); });
+            job.runOnGuiThread([&job, modifiedCount, itemCount]
+                               { askOverwrite(job, modifiedCount, itemCount); });
         if (job.overwriteMode == kOverwriteStop) return false;
     }
 
@@ -115,7 +118,8 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
         std::optional<fs::path> backupFolder;
         if (backups && job.overwriteMode == kOverwriteReplace && modifiedCount > 0)
             backupFolder = createBackupFolder(*backups, "install", archive.title);
-        executeInstallPlan(archive.plan, backupFolder, *archive.reader, job.overwriteMode, quiet, job, progress);
+        executeInstallPlan(archive.plan, backupFolder, *archive.reader, job.overwriteMode, quiet, job,
+                           progress);
         const int64_t finished = nowInSeconds();
         const int revision = configValue<int>(*archive.reader, ConfigKey::revision, 0);
         const unsigned minVersion = configValue<unsigned>(*archive.reader, ConfigKey::minProductVersion, 0);
@@ -138,7 +142,8 @@ std::thread startInstallThread(std::vector<fs::path> paths, std::shared_ptr<Prog
                         done = std::move(done)] { installArchives(paths, true, progress, job, done); });
 }
 
-void installArchives(const std::vector<fs::path>& paths, bool quiet, const std::shared_ptr<Progress>& progress,
+void installArchives(const std::vector<fs::path>& paths, bool quiet,
+                     const std::shared_ptr<Progress>& progress,
                      const std::shared_ptr<InstallThreadContext>& job, const InstallDoneCallback& done)
 {
     std::vector<std::unique_ptr<Reader>> readers;
@@ -186,9 +191,9 @@ bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Pr
 
 void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount)
 {
-    const std::string answer = ZQ_Dialog::ask("Items already exist in the location. Do you want to replace them?",
-                                              "Replaced files will loose all user defined edits and tags.",
-                                              {"Replace", "Skip", "Stop"}, 2);
+    const std::string answer = ZQ_Dialog::ask(
+        "Items already exist in the location. Do you want to replace them?",
+        "Replaced files will loose all user defined edits and tags.", {"Replace", "Skip", "Stop"}, 2);
     if (answer == "Replace")
     {
         job.overwriteMode = kOverwriteReplace;
@@ -197,12 +202,14 @@ void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount)
     else if (answer == "Skip")
     {
         job.overwriteMode = kOverwriteSkip;
-        logMessage("installing soundset skipping {} of {} files, that already exist.", modifiedCount, itemCount);
+        logMessage("installing soundset skipping {} of {} files, that already exist.", modifiedCount,
+                   itemCount);
     }
     else
     {
         job.overwriteMode = kOverwriteStop;
-        logMessage("installing soundset aborted by user. {} of {} files already exist.", modifiedCount, itemCount);
+        logMessage("installing soundset aborted by user. {} of {} files already exist.", modifiedCount,
+                   itemCount);
     }
 }
 } // namespace ZQ_FileArchive

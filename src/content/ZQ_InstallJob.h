@@ -26,8 +26,8 @@ std::thread startInstallThread(std::vector<boost::filesystem::path> paths, std::
 
 // Opens every path; when one has no reader or does not open nothing is installed. Ends the job always.
 void installArchives(const std::vector<boost::filesystem::path>& paths, bool quiet,
-                     const std::shared_ptr<Progress>& progress, const std::shared_ptr<InstallThreadContext>& job,
-                     const InstallDoneCallback& done);
+                     const std::shared_ptr<Progress>& progress,
+                     const std::shared_ptr<InstallThreadContext>& job, const InstallDoneCallback& done);
 
 // False when the user stopped it or an exception ended it (logged). Ends the job always.
 bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Progress& progress,

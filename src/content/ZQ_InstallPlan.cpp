@@ -58,7 +58,8 @@ void moveReplacing(const fs::path& source, const fs::path& target)
     boost::system::error_code error;
     fs::rename(source, target, error);
     if (!error) return;
-    if (error != boost::system::errc::cross_device_link) throw fs::filesystem_error("rename", source, target, error);
+    if (error != boost::system::errc::cross_device_link)
+        throw fs::filesystem_error("rename", source, target, error);
     fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     fs::remove(source);
 }
@@ -70,9 +71,9 @@ bool ensureParent(const fs::path& destination, const fs::path& source, InstallTh
     if (fs::exists(parent, error)) return true;
     fs::create_directories(parent, error);
     if (!error) return true;
-    const std::string text =
-        fmt::format("Destination parent directory '{}' could not be created. Could not copy '{}', error: '{}'",
-                    parent.string(), source.string(), error.message());
+    const std::string text = fmt::format(
+        "Destination parent directory '{}' could not be created. Could not copy '{}', error: '{}'",
+        parent.string(), source.string(), error.message());
     logMessage("Error: {}", text);
     recordError(context, text);
     return false;
@@ -113,10 +114,12 @@ void createFolder(const fs::path& destination, InstallThreadContext& context)
 {
     boost::system::error_code error;
     if (fs::exists(destination, error)) return;
-    if (fs::exists(destination.parent_path(), error)) ZQ_FilesystemSupport::makeWritable(destination.parent_path());
+    if (fs::exists(destination.parent_path(), error))
+        ZQ_FilesystemSupport::makeWritable(destination.parent_path());
     fs::create_directories(destination, error);
     if (!error) return;
-    logMessage("Error: Could not create directory at '{}', error: '{}'.", destination.string(), error.message());
+    logMessage("Error: Could not create directory at '{}', error: '{}'.", destination.string(),
+               error.message());
     recordError(context, error.message());
 }
 
@@ -130,28 +133,20 @@ bool isIdentical(const Entry& entry, const fs::path& destination, ReceiptWindow 
 }
 } // namespace
 
-bool staysInsideFolder(const fs::path& entryPath)
-{
-    std::string text = entryPath.string();
-    std::replace(text.begin(), text.end(), '\\', '/');
-    if (text.empty() || text.front() == '/' || (text.size() >= 2 && text[1] == ':')) return false;
-    const fs::path normal(text);
-    return std::none_of(normal.begin(), normal.end(), [](const fs::path& element) { return element == ".."; });
-}
-
 std::optional<std::pair<fs::path, fs::path>> mapEntryPath(const std::vector<ContentFolder>& mapped,
-                                                         const fs::path& entryPath,
-                                                         const std::vector<std::string>& subProducts,
-                                                         bool installNksContent)
+                                                          const fs::path& entryPath,
+                                                          const std::vector<std::string>& subProducts,
+                                                          bool installNksContent)
 {
     const std::vector<fs::path> elements = elementsOf(entryPath);
     if (elements.empty()) return std::nullopt;
     const fs::path& first = elements[0];
     const std::string second = elements.size() > 1 ? elements[1].string() : std::string();
     if (!installNksContent && (first == "NKS Presets" || first == "NKS Previews")) return std::nullopt;
-    const auto record = std::find_if(mapped.begin(), mapped.end(),
-                                     [&](const ContentFolder& folder)
-                                     { return folder.name == first && (folder.mode < 2 || folder.subProduct == second); });
+    const auto record =
+        std::find_if(mapped.begin(), mapped.end(),
+                     [&](const ContentFolder& folder)
+                     { return folder.name == first && (folder.mode < 2 || folder.subProduct == second); });
     if (record == mapped.end()) return std::nullopt;
 
     fs::path relative;
@@ -163,13 +158,14 @@ std::optional<std::pair<fs::path, fs::path>> mapEntryPath(const std::vector<Cont
     else
     {
         if (elements.size() == 1) return std::nullopt;
-        const auto product = std::find_if(elements.begin(), elements.end(),
-                                          [&](const fs::path& element)
-                                          {
-                                              return std::any_of(subProducts.begin(), subProducts.end(),
-                                                                 [&](const std::string& name)
-                                                                 { return boost::iequals(element.string(), name); });
-                                          });
+        const auto product =
+            std::find_if(elements.begin(), elements.end(),
+                         [&](const fs::path& element)
+                         {
+                             return std::any_of(subProducts.begin(), subProducts.end(),
+                                                [&](const std::string& name)
+                                                { return boost::iequals(element.string(), name); });
+                         });
         if (product == elements.end())
         {
             logMessage("ERROR[map]: no subproduct for path {}", entryPath.string());
@@ -184,7 +180,8 @@ std::optional<std::pair<fs::path, fs::path>> mapEntryPath(const std::vector<Cont
 }
 
 InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<ContentFolder>& mapped,
-                            ReceiptWindow window, std::set<std::string>& installedModules, bool installNksContent)
+                            ReceiptWindow window, std::set<std::string>& installedModules,
+                            bool installNksContent)
 {
     InstallPlan plan;
     const std::vector<std::string> subProducts = subProductsOf(reader);
@@ -213,7 +210,8 @@ InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<Conten
         {
             if (exists)
             {
-                if (!quiet) logMessage("nothing to do for {} - directory already exists.", destination.string());
+                if (!quiet)
+                    logMessage("nothing to do for {} - directory already exists.", destination.string());
                 continue;
             }
             if (!quiet) logMessage("marking directory {} for creation.", destination.string());
@@ -229,7 +227,9 @@ InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<Conten
         if (!item.identical) ++plan.writeCount;
         if (!quiet)
             logMessage("marking file {} to install{}", destination.string(),
-                       !exists ? "." : item.identical ? ", file already exists, but is identical." : ", file already exists.");
+                       !exists          ? "."
+                       : item.identical ? ", file already exists, but is identical."
+                                        : ", file already exists.");
         plan.items.push_back(std::move(item));
     }
     return plan;
@@ -254,8 +254,8 @@ void executeInstallPlan(const InstallPlan& plan, const std::optional<fs::path>& 
         {
             if (!quiet) logMessage("skipping file {}.", item.source.string());
         }
-        else if (item.exists && (overwriteMode == kOverwriteDelete ||
-                                 (overwriteMode == kOverwriteReplace && backupFolder)))
+        else if (item.exists &&
+                 (overwriteMode == kOverwriteDelete || (overwriteMode == kOverwriteReplace && backupFolder)))
         {
             std::optional<fs::path> backup;
             if (overwriteMode == kOverwriteReplace) backup = *backupFolder / item.source;
@@ -284,7 +284,8 @@ void executeInstallPlan(const InstallPlan& plan, const std::optional<fs::path>& 
     }
 }
 
-std::optional<fs::path> createBackupFolder(const fs::path& backups, const std::string& kind, const std::string& title)
+std::optional<fs::path> createBackupFolder(const fs::path& backups, const std::string& kind,
+                                           const std::string& title)
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};

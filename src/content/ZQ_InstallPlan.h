@@ -44,9 +44,6 @@ struct ReceiptWindow
     int64_t end = 0;
 };
 
-// True for a relative path without ".." elements, root or drive, whichever separator it uses.
-bool staysInsideFolder(const boost::filesystem::path& entryPath);
-
 // The target folder and the path below it of one entry, or nothing when it installs nowhere.
 std::optional<std::pair<boost::filesystem::path, boost::filesystem::path>>
 mapEntryPath(const std::vector<ContentFolder>& mapped, const boost::filesystem::path& entryPath,

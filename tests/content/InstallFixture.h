@@ -23,7 +23,10 @@ class ListedReader : public ZQ_FileArchive::Reader
     }
     void addFolder(const std::string& entryPath) { entries.push_back({entryPath, 0, 0, 0, false}); }
 
-    bool open(const boost::filesystem::path&, int, const ZQ_FileArchive::SkipPredicate&) override { return true; }
+    bool open(const boost::filesystem::path&, int, const ZQ_FileArchive::SkipPredicate&) override
+    {
+        return true;
+    }
     bool close() override { return true; }
     std::optional<ZQ_FileView> readEntry(const boost::filesystem::path& entryPath) override
     {
@@ -50,10 +53,12 @@ class InstallFixture : public ArchiveFixture
     static ZQ_FileArchive::ProductIdentity product() { return {"q-vo", "ZOF2", "ZOF2", 0}; }
 
     // A soundset "config.json" for ZOF2 with the sub-products given as JSON.
-    static std::string soundsetConfig(const std::string& title, const std::string& subProducts = R"(["ZOF2"])")
+    static std::string soundsetConfig(const std::string& title,
+                                      const std::string& subProducts = R"(["ZOF2"])")
     {
         return R"({"type": "qvo-soundset", "manufacturer": "q-vo", "main_product": "ZOF2", "sub_product": )" +
-               subProducts + R"(, "title": ")" + title + R"(", "revision": 2, "min_product_version": "2.5.0"})";
+               subProducts + R"(, "title": ")" + title +
+               R"(", "revision": 2, "min_product_version": "2.5.0"})";
     }
 
     // Every file below the folder, as paths relative to it.

@@ -63,8 +63,9 @@ class InstallJobTest : public InstallFixture
         Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingProgress>()};
         outcome.job->product = product();
         outcome.job->overwriteMode = mode;
-        outcome.job->thread = startInstallThread(paths, outcome.progress, outcome.job,
-                                                 [&outcome](InstallThreadContext*, Progress*) { ++outcome.doneCalls; });
+        outcome.job->thread =
+            startInstallThread(paths, outcome.progress, outcome.job,
+                               [&outcome](InstallThreadContext*, Progress*) { ++outcome.doneCalls; });
         while (outcome.job->state != ThreadContext::Finished)
         {
             outcome.job->serveRequest();
@@ -90,14 +91,16 @@ class InstallJobTest : public InstallFixture
 TEST_F(InstallJobTest, ASoundsetLandsInTheContentFoldersWithItsReceipt)
 {
     const Outcome done = install({bright()});
-    EXPECT_EQ(filesBelow(data), (std::vector<std::string>{"Modules/LFO/shape.txt", "Receipts/Bright.json",
-                                                          "Tunefiles/just.tun", "UserPresets/ZOF2/Bank/a.qmp"}));
+    EXPECT_EQ(filesBelow(data),
+              (std::vector<std::string>{"Modules/LFO/shape.txt", "Receipts/Bright.json", "Tunefiles/just.tun",
+                                        "UserPresets/ZOF2/Bank/a.qmp"}));
     EXPECT_EQ(readFile(preset()), "factory");
     const auto receipt = nlohmann::json::parse(readFile(data / "Receipts" / "Bright.json"));
     EXPECT_EQ(receipt["revision"], 2);
     EXPECT_EQ(receipt["min_product_version"], 132352);
     EXPECT_EQ(receipt["sub_product"], "ZOF2");
-    EXPECT_LE(receipt["LastInstallDateStarted"].get<int64_t>(), receipt["LastInstallDateFinished"].get<int64_t>());
+    EXPECT_LE(receipt["LastInstallDateStarted"].get<int64_t>(),
+              receipt["LastInstallDateFinished"].get<int64_t>());
 
     EXPECT_EQ(done.job->newPresets, std::vector<fs::path>{preset()});
     EXPECT_TRUE(done.job->replacedPresets.empty());
@@ -107,8 +110,9 @@ TEST_F(InstallJobTest, ASoundsetLandsInTheContentFoldersWithItsReceipt)
     EXPECT_EQ(done.job->errorCount, 0);
     EXPECT_EQ(done.doneCalls, 1);
     EXPECT_TRUE(done.progress->isFinished());
-    EXPECT_EQ(done.progress->messages, (std::vector<std::string>{"preparing installation", "installing 'Bright'",
-                                                                  "'Bright' installed", "soundsets installed"}));
+    EXPECT_EQ(done.progress->messages,
+              (std::vector<std::string>{"preparing installation", "installing 'Bright'", "'Bright' installed",
+                                        "soundsets installed"}));
 }
 
 TEST_F(InstallJobTest, TheLastMessageSaysWhetherAnythingWasInstalled)
@@ -116,8 +120,8 @@ TEST_F(InstallJobTest, TheLastMessageSaysWhetherAnythingWasInstalled)
     install({bright()});
     EXPECT_EQ(install({bright()}).progress->getMessage(), "soundset already installed");
 
-    const auto elsewhere =
-        writeZip("Elsewhere.qvo-soundset", {{"config.json", soundsetConfig("Elsewhere")}, {"Other/x.txt", "x"}});
+    const auto elsewhere = writeZip("Elsewhere.qvo-soundset",
+                                    {{"config.json", soundsetConfig("Elsewhere")}, {"Other/x.txt", "x"}});
     const Outcome nothing = install({elsewhere});
     EXPECT_EQ(nothing.progress->getMessage(), "could not install soundset");
     EXPECT_EQ(nothing.doneCalls, 1);
@@ -202,14 +206,15 @@ TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
 
 TEST_F(InstallJobTest, AHostileArchiveWritesNothingOutsideItsFolders)
 {
-    const auto hostile = writeZip("Hostile.qvo-soundset",
-                                  {{"config.json", soundsetConfig("Hostile")},
-                                   {"../escaped.qmp", "evil"},
-                                   {"Presets/ZOF2/../../../../../escaped.qmp", "evil"},
-                                   {(tmp / "escaped.qmp").string(), "evil"},
-                                   {"Presets/ZOF2/good.qmp", "good"}});
+    const auto hostile =
+        writeZip("Hostile.qvo-soundset", {{"config.json", soundsetConfig("Hostile")},
+                                          {"../escaped.qmp", "evil"},
+                                          {"Presets/ZOF2/../../../../../escaped.qmp", "evil"},
+                                          {(tmp / "escaped.qmp").string(), "evil"},
+                                          {"Presets/ZOF2/good.qmp", "good"}});
     const Outcome done = install({hostile});
-    EXPECT_EQ(filesBelow(tmp), (std::vector<std::string>{"Hostile.qvo-soundset", "lib/ZOF2.data/Receipts/Hostile.json",
-                                                         "lib/ZOF2.data/UserPresets/ZOF2/good.qmp", "lib/ZOF2.so"}));
+    EXPECT_EQ(filesBelow(tmp),
+              (std::vector<std::string>{"Hostile.qvo-soundset", "lib/ZOF2.data/Receipts/Hostile.json",
+                                        "lib/ZOF2.data/UserPresets/ZOF2/good.qmp", "lib/ZOF2.so"}));
     EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
 }

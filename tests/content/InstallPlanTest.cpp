@@ -77,7 +77,8 @@ TEST_F(InstallPlanTest, EntriesMapByTopFolderSubProductAndMode)
         EXPECT_EQ(place->second, fs::path(c.relative)) << c.entry;
     }
     // Without sub-products the path below the top folder is kept whole.
-    EXPECT_EQ(mapEntryPath(mapped, "Presets/Alpha/Bank/a.qmp", {}, false)->second, fs::path("Alpha/Bank/a.qmp"));
+    EXPECT_EQ(mapEntryPath(mapped, "Presets/Alpha/Bank/a.qmp", {}, false)->second,
+              fs::path("Alpha/Bank/a.qmp"));
 }
 
 TEST_F(InstallPlanTest, FilteredNamesAndPathsLeavingTheirFolderNeverEnterAPlan)
@@ -93,12 +94,14 @@ TEST_F(InstallPlanTest, FilteredNamesAndPathsLeavingTheirFolderNeverEnterAPlan)
     const std::string log = capturedLog();
     ASSERT_EQ(result.items.size(), 1u);
     EXPECT_EQ(result.items[0].relative, fs::path("good.qmp"));
-    EXPECT_NE(log.find("archive entry 'Presets/Alpha/../../../../escaped.qmp' leaves its folder"), std::string::npos)
+    EXPECT_NE(log.find("archive entry 'Presets/Alpha/../../../../escaped.qmp' leaves its folder"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("archive entry '/tmp/escaped.qmp' leaves its folder"), std::string::npos) << log;
 
     executeInstallPlan(result, std::nullopt, reader, kOverwriteReplace, true, context, progress);
-    EXPECT_EQ(filesBelow(tmp), (std::vector<std::string>{"lib/ZOF2.data/UserPresets/Alpha/good.qmp", "lib/ZOF2.so"}));
+    EXPECT_EQ(filesBelow(tmp),
+              (std::vector<std::string>{"lib/ZOF2.data/UserPresets/Alpha/good.qmp", "lib/ZOF2.so"}));
 }
 
 TEST_F(InstallPlanTest, ExistingFilesAreTheirOwnByReceiptWindowOrCrcAndModifiedOtherwise)
@@ -184,8 +187,8 @@ TEST_F(InstallPlanTest, ChangedFilesAreReplacedByTheOverwriteMode)
         ListedReader reader = alphaReader();
         reader.addFile("Presets/Alpha/Bank/a.qmp", "archive");
         reader.addFile("Presets/Alpha/Bank/b.qmp", "new one");
-        executeInstallPlan(plan(reader), c.withBackup ? std::optional(backup) : std::nullopt, reader, c.mode, true,
-                           context, progress);
+        executeInstallPlan(plan(reader), c.withBackup ? std::optional(backup) : std::nullopt, reader, c.mode,
+                           true, context, progress);
         EXPECT_EQ(readFile(presets() / "Bank" / "a.qmp"), c.content) << c.what;
         EXPECT_EQ(readFile(presets() / "Bank" / "b.qmp"), "new one") << c.what;
         const fs::path kept = backup / "Presets" / "Alpha" / "Bank" / "a.qmp";
@@ -231,7 +234,8 @@ TEST_F(InstallPlanTest, AnInvalidOverwriteModeEndsTheInstallAtTheFirstExistingFi
         {
             try
             {
-                executeInstallPlan(plan(reader), std::nullopt, reader, kOverwriteAsk, true, context, progress);
+                executeInstallPlan(plan(reader), std::nullopt, reader, kOverwriteAsk, true, context,
+                                   progress);
             }
             catch (const std::runtime_error& error)
             {
