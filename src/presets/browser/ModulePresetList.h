@@ -68,7 +68,8 @@ struct ImportedFileOrigin
 };
 
 // Where a save goes: the file's extension (with its dot), the save format (0 the plug-in format's own
-// file, 1 state text, 3 NKS, 45 rack-extension patch) and the file, empty when the NKS folder is unusable.
+// file, 1 state text, 3 NKS, 45 rack-extension patch) and the file, empty when none can be named (an
+// unusable NKS folder, no file folder).
 struct SaveTarget
 {
     std::string extension;

@@ -210,7 +210,8 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     catch (const std::exception& failure)
     {
         ZQ_STD::logPrintf("Error: Could not create folder: %s", failure.what());
-        viewMan->queueMessageBox("Create Folder Error", "Could not access directory " + parentFs.string() + ".");
+        viewMan->queueMessageBox("Create Folder Error",
+                                 "Could not access directory " + parentFs.string() + ".");
         return nullptr;
     }
 }
@@ -296,9 +297,11 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
     {
         const Path source = ZQ_STD::makeFilePath(record.directory, record.name, record.extension);
         auto* targetFolder = dynamic_cast<PresetFileFolder*>(
-            rootFolder ? rootFolder->findFolderByPath(BrowserPath(record.browserPath.string()), true) : nullptr);
+            rootFolder ? rootFolder->findFolderByPath(BrowserPath(record.browserPath.string()), true)
+                       : nullptr);
         Path targetDirectory = record.directory;
-        Path target = ZQ_STD::uniqueNumberedPath(record.directory, record.name, nameLimit(), record.extension);
+        Path target =
+            ZQ_STD::uniqueNumberedPath(record.directory, record.name, nameLimit(), record.extension);
         if (user && !isInsideFolder(targetFolder, user))
         {
             targetFolder = user;

@@ -48,7 +48,8 @@ template <size_t size> std::string_view fieldText(const char (&field)[size])
 // Writes beside the target and renames over it, so an existing file stays whole until the new one is.
 void writeReplacing(NKS_File& file, const fs::path& path)
 {
-    const fs::path temporary = path.parent_path() / fs::unique_path("." + path.filename().string() + ".%%%%-%%%%.tmp");
+    const fs::path temporary =
+        path.parent_path() / fs::unique_path("." + path.filename().string() + ".%%%%-%%%%.tmp");
     try
     {
         file.write(temporary.string());
@@ -66,9 +67,9 @@ void writeReplacing(NKS_File& file, const fs::path& path)
 std::optional<ModulePresetList::Path> ModulePresetList::getNksPresetPath(const std::string& fileName)
 {
     const ProcessDescription& description = viewMan->getProcessDescription();
-    const std::optional<Path> folder =
-        SFindDirectory(ZQ_FolderKind::NksPresets, 1, fieldText(description.makerWord),
-                       fieldText(description.folderName), fieldText(description.productName), ZQ_FolderMode::Create);
+    const std::optional<Path> folder = SFindDirectory(
+        ZQ_FolderKind::NksPresets, 1, fieldText(description.makerWord), fieldText(description.folderName),
+        fieldText(description.productName), ZQ_FolderMode::Create);
     if (!folder)
     {
         ZQ_STD::logPrintf("ZQ_FileErr occurred while trying to get the NKS preset folder");
@@ -80,8 +81,8 @@ std::optional<ModulePresetList::Path> ModulePresetList::getNksPresetPath(const s
     ZQ_FilesystemSupport::logMessage("{} - {}", folder->string(), permissions);
     // The folder's owner bits say nothing about the current user.
     if (ZQ_Platform::canWriteInto(folder->native())) return *folder / fileName;
-    ZQ_FilesystemSupport::logMessage("No permission to save in nks preset directory: '{}' - {}", folder->string(),
-                                     permissions);
+    ZQ_FilesystemSupport::logMessage("No permission to save in nks preset directory: '{}' - {}",
+                                     folder->string(), permissions);
     return std::nullopt;
 }
 
@@ -139,7 +140,8 @@ bool ModulePresetList::saveNksPreset(const std::string& name, const Path& path)
     }
     catch (const std::exception& error)
     {
-        ZQ_STD::logPrintf("Error while trying to write nks file! %s\n", *error.what() ? error.what() : "Unknown exception");
+        ZQ_STD::logPrintf("Error while trying to write nks file! %s\n",
+                          *error.what() ? error.what() : "Unknown exception");
     }
     if (displayText) writeCoreText("DFold", *displayText);
     if (folderText) writeCoreText("PFold", *folderText);
@@ -205,15 +207,19 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
         const size_t k = existing.size(), n = ids.size();
         const std::string title = k == 1 ? fmt::format("{} already exists.", existingName)
                                          : fmt::format("{} presets already exists.", k);
-        const std::string text = k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
-                                        : fmt::format("{} of {} presets already exists.", k, n);
-        const std::vector<std::string> options = n == 1 || k == n ? std::vector<std::string>{"Replace", "Cancel"}
-                                                                  : std::vector<std::string>{"Replace", "Skip", "Cancel"};
+        const std::string text =
+            k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
+                   : fmt::format("{} of {} presets already exists.", k, n);
+        const std::vector<std::string> options = n == 1 || k == n
+                                                     ? std::vector<std::string>{"Replace", "Cancel"}
+                                                     : std::vector<std::string>{"Replace", "Skip", "Cancel"};
         const std::string answer = ZQ_Dialog::ask(title, text + "\nWhat to do?", options, 2);
         if (answer == "Cancel") return false;
         if (answer == "Skip")
-            std::erase_if(ids, [&](int64_t presetID)
-                          { return std::find(existing.begin(), existing.end(), presetID) != existing.end(); });
+            std::erase_if(ids,
+                          [&](int64_t presetID) {
+                              return std::find(existing.begin(), existing.end(), presetID) != existing.end();
+                          });
     }
 
     int32_t saved = 0;
@@ -240,9 +246,10 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
     if (format == 3 && saved > 0)
         viewMan->queueMessageBox(
             "Preset Conversion",
-            fmt::format("{} presets saved as {}. Please go to preferences in your NKS host and Rescan the {} preset "
-                        "directory.",
-                        saved, extension, fieldText(viewMan->getProcessDescription().productName)));
+            fmt::format(
+                "{} presets saved as {}. Please go to preferences in your NKS host and Rescan the {} preset "
+                "directory.",
+                saved, extension, fieldText(viewMan->getProcessDescription().productName)));
     notifyUpdateBegin();
     if (PresetFolder* displayRoot = rootFolder->findFolderByPath(displayRootPath, false))
         setDisplayRootFolder(displayRoot);

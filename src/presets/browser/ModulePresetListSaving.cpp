@@ -81,8 +81,10 @@ std::string ModulePresetList::makeSaveName(std::string name)
 
 PresetFileFolder* ModulePresetList::getSaveFolder()
 {
-    const auto fileFolderAt = [this](const BrowserPath& path)
-    { return rootFolder ? dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByPath(path, true)) : nullptr; };
+    const auto fileFolderAt = [this](const BrowserPath& path) {
+        return rootFolder ? dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByPath(path, true))
+                          : nullptr;
+    };
     auto* folder = dynamic_cast<PresetFileFolder*>(getCurrentFolder());
     if (!folder)
         if (PresetItemRef current = findCurrentPreset(); current.item)
@@ -90,7 +92,8 @@ PresetFileFolder* ModulePresetList::getSaveFolder()
     if (!folder && !currentPresetFolderPath.empty()) folder = fileFolderAt(currentPresetFolderPath);
     if (!folder && !displayRootPath.empty()) folder = dynamic_cast<PresetFileFolder*>(getDisplayRootFolder());
     for (const char* name : {"User", "Local"})
-        if (!folder && rootFolder) folder = dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByName(name, true));
+        if (!folder && rootFolder)
+            folder = dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByName(name, true));
     if (folder && options[PresetBrowserOptions::AlwaysSaveIntoUserFolder] && !suppressUserFolderSave)
         if (PresetFileFolder* user = findUserFolder(); user && !isInsideFolder(folder, user)) folder = user;
     return folder;
@@ -131,8 +134,7 @@ SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolde
 std::optional<int32_t> ModulePresetList::confirmOverwrite(const std::string& name, const Path& path,
                                                           bool noQuestion, const char* what)
 {
-    if (entryExists(path) && !noQuestion)
-        switch (viewMan->askOverwritePreset(name.c_str()))
+    if (entryExists(path) && !noQuestion) switch (viewMan->askOverwritePreset(name.c_str()))
         {
         case answerCancel:
             return std::nullopt;
@@ -146,8 +148,9 @@ std::optional<int32_t> ModulePresetList::confirmOverwrite(const std::string& nam
         }
     if (testWriteFile(path)) return noQuestionAsked;
     ZQ_STD::logPrintf("Error occured while test writing file: '%s'", path.string().c_str());
-    viewMan->queueMessageBox("Saving file failed",
-                             "Sorry, this didn't work. \nPlease check your permissions or contact q-vo support.");
+    viewMan->queueMessageBox(
+        "Saving file failed",
+        "Sorry, this didn't work. \nPlease check your permissions or contact q-vo support.");
     return std::nullopt;
 }
 
@@ -211,13 +214,15 @@ bool ModulePresetList::savePresetFile(const std::string& name, bool noQuestion, 
     const std::optional<int32_t> answer = confirmOverwrite(name, target.path, noQuestion, "Patch");
     if (!answer) return false;
     std::optional<int64_t> found;
-    if (existed && database) found = database->getImpl().lookupPresetID(name, target.extension, saveFolder->getPath());
+    if (existed && database)
+        found = database->getImpl().lookupPresetID(name, target.extension, saveFolder->getPath());
 
     // What a failed save gives back.
     const std::string previousName = currentPresetName, previousExtension = currentPresetExtension;
     const std::optional<int64_t> previousID = currentPresetID;
     const BrowserPath previousFolderPath = currentPresetFolderPath;
-    const std::optional<std::string> previousFolder = readCoreText("PFold"), previousFile = readCoreText("PFile");
+    const std::optional<std::string> previousFolder = readCoreText("PFold"),
+                                     previousFile = readCoreText("PFile");
 
     // The saved state names its own folder and file.
     sendFolderToAudioMan(saveFolder);
@@ -252,8 +257,8 @@ bool ModulePresetList::savePresetFile(const std::string& name, bool noQuestion, 
 }
 
 void ModulePresetList::registerSavedPreset(const std::string& name, const SaveTarget& target,
-                                           PresetFileFolder* folder, bool existed, std::optional<int64_t> found,
-                                           bool keepCurrent)
+                                           PresetFileFolder* folder, bool existed,
+                                           std::optional<int64_t> found, bool keepCurrent)
 {
     PresetFolder* displayRoot = getDisplayRootFolder();
     const bool inRoot = displayRoot && isInsideFolder(folder, displayRoot);
@@ -285,7 +290,8 @@ void ModulePresetList::registerSavedPreset(const std::string& name, const SaveTa
 bool ModulePresetList::saveModulePreset(const std::string& name)
 {
     ZQ_View_Interface* bridge = viewMan->getViewInterface();
-    const std::vector<uint8_t> bytes = bridge ? bridge->getStateInfo(moduleName.c_str()) : std::vector<uint8_t>();
+    const std::vector<uint8_t> bytes =
+        bridge ? bridge->getStateInfo(moduleName.c_str()) : std::vector<uint8_t>();
     if (bytes.empty())
     {
         ZQ_STD::logPrintf("Error can't save module preset: state empty.");
@@ -305,7 +311,8 @@ bool ModulePresetList::saveModulePreset(const std::string& name)
 
     reloadCurrentFolder(true);
     currentPresetName = name;
-    if (const ZQ_ParameterInfo* parameter = nameParameter ? bridge->getParamInfo(*nameParameter, false) : nullptr)
+    if (const ZQ_ParameterInfo* parameter =
+            nameParameter ? bridge->getParamInfo(*nameParameter, false) : nullptr)
         bridge->setStringParameter(parameter, name.c_str());
     if (PresetListItem* item = findItemByFilePath(path))
     {
@@ -320,7 +327,8 @@ bool ModulePresetList::testWriteFile(const Path& path)
 {
     try
     {
-        const Path probe = path.parent_path() / fs::unique_path("." + path.filename().string() + ".%%%%-%%%%.probe");
+        const Path probe =
+            path.parent_path() / fs::unique_path("." + path.filename().string() + ".%%%%-%%%%.probe");
         {
             fs::ofstream out(probe, std::ios::binary | std::ios::trunc);
             if (!out.is_open()) return false;
@@ -347,7 +355,8 @@ bool ModulePresetList::writeStateFile(const Path& path, const std::vector<uint8_
     case ZQ_STD::ReplaceResult::Written:
         return true;
     case ZQ_STD::ReplaceResult::CannotOpen:
-        ZQ_FilesystemSupport::logMessage("ERROR: could not open state info file '{}' for writing.", path.string());
+        ZQ_FilesystemSupport::logMessage("ERROR: could not open state info file '{}' for writing.",
+                                         path.string());
         return false;
     case ZQ_STD::ReplaceResult::WriteFailed:
         break;

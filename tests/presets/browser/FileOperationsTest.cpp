@@ -33,6 +33,11 @@ struct PresetRenameCase
     std::string fileAfter; // the preset's file name afterwards
 };
 
+void PrintTo(const PresetRenameCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class PresetRenameTest : public FileOperationsTest, public testing::WithParamInterface<PresetRenameCase>
 {
 };
@@ -42,18 +47,23 @@ const std::string longName(31, 'x');
 const PresetRenameCase presetRenames[] = {
     {"letter case only", "bass", nullptr, true, "", "bass.qmp"},
     {"onto another preset", "Lead", nullptr, true,
-     "Rename Preset Error|Can not rename preset from 'Bass.qmp' to 'Lead'. Preset already exists.", "Bass.qmp"},
+     "Rename Preset Error|Can not rename preset from 'Bass.qmp' to 'Lead'. Preset already exists.",
+     "Bass.qmp"},
     {"onto another file differing in letter case only", "bass", "Local/Bass/bass.qmp", true,
-     "Rename Preset Error|Can not rename preset from 'Bass.qmp' to 'bass'. Preset already exists.", "Bass.qmp"},
+     "Rename Preset Error|Can not rename preset from 'Bass.qmp' to 'bass'. Preset already exists.",
+     "Bass.qmp"},
     {"its own name", "Bass", nullptr, false, "", "Bass.qmp"},
     {"blanks around the name", "  Keys \t", nullptr, true, "", "Keys.qmp"},
     {"an equals sign", "Bass=2", nullptr, false, "Renaming preset failed|The name 'Bass=2' can't be used.",
      "Bass.qmp"},
-    {"a colon", "Bass:2", nullptr, false, "Renaming preset failed|The name 'Bass:2' can't be used.", "Bass.qmp"},
-    {"only blanks", "   ", nullptr, false, "Renaming preset failed|The name '   ' can't be used.", "Bass.qmp"},
+    {"a colon", "Bass:2", nullptr, false, "Renaming preset failed|The name 'Bass:2' can't be used.",
+     "Bass.qmp"},
+    {"only blanks", "   ", nullptr, false, "Renaming preset failed|The name '   ' can't be used.",
+     "Bass.qmp"},
     {"maxNameLength - 1 bytes after trimming", " " + longName + " ", nullptr, true, "", longName + ".qmp"},
     {"maxNameLength bytes", longName + "y", nullptr, false,
-     "Renaming preset failed|The name '" + longName + "y' is too long. A maximum of 31 characters are allowed.",
+     "Renaming preset failed|The name '" + longName +
+         "y' is too long. A maximum of 31 characters are allowed.",
      "Bass.qmp"},
 };
 } // namespace
@@ -91,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(FileOperations, PresetRenameTest, testing::ValuesIn(pre
                          [](const testing::TestParamInfo<PresetRenameCase>& info)
                          {
                              std::string name = info.param.what;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 
@@ -113,8 +124,8 @@ TEST_F(FileOperationsTest, AFolderRenameMovesItsPresetsAndTheCurrentFolderFollow
          "Rename Preset Folder Error|Can not rename folder from 'Keys2' to 'Bass2'. Folder already exists.",
          "\\Local\\Keys2", "\\Local\\Keys2"},
         {"\\Local\\Keys2", " bass2 ", true, "", "\\Local\\bass2", "\\Local\\bass2"},
-        {"\\Local\\bass2", "a|b", false, "Renaming folder failed|The name 'a|b' can't be used.", "\\Local\\bass2",
-         "\\Local\\bass2"},
+        {"\\Local\\bass2", "a|b", false, "Renaming folder failed|The name 'a|b' can't be used.",
+         "\\Local\\bass2", "\\Local\\bass2"},
         {"\\Local\\bass2", "bass2", false, "", "\\Local\\bass2", "\\Local\\bass2"},
     };
     const char* at = "\\Local\\Bass";
@@ -211,9 +222,11 @@ TEST_F(FileOperationsTest, WithoutANeighbourTheCurrentFolderIsNotDeleted)
     database->removeDelegate(list.get());
     list->setDatabase(nullptr);
     PresetRootFolder* root = list->getRootFolder();
-    while (root->getChildCount()) root->removeChild(root->firstChild());
+    while (root->getChildCount())
+        root->removeChild(root->firstChild());
     fs::create_directories(in("Solo"));
-    auto* solo = static_cast<PresetFileFolder*>(root->addChild(std::make_unique<PresetFSFolder>("Solo", in("Solo"))));
+    auto* solo =
+        static_cast<PresetFileFolder*>(root->addChild(std::make_unique<PresetFSFolder>("Solo", in("Solo"))));
     list->setCurrentFolder(solo, true);
     EXPECT_FALSE(list->deleteFolder(solo, false));
     EXPECT_TRUE(fs::is_directory(in("Solo")));
@@ -276,4 +289,40 @@ TEST_F(FileOperationsTest, WithAlwaysSaveIntoUserFolderAFactoryCopyLandsInUserWi
     ASSERT_TRUE(list->duplicatePresets({itemNamed("Pad 2"), itemNamed("Lead")}));
     EXPECT_TRUE(fs::exists(in("User/Pad 3.qmp")));
     EXPECT_TRUE(fs::exists(in("User/Lead 2.qmp")));
+}
+
+namespace
+{
+class FileOperationsWithoutDatabaseTest : public BrowserFixture
+{
+};
+} // namespace
+
+TEST_F(FileOperationsWithoutDatabaseTest, TheFilesTheTreeAndTheCurrentPresetFollow)
+{
+    makeList();
+    list->option(PresetBrowserOptions::AlwaysSaveIntoUserFolder).set(false);
+    list->setCurrentFolder(bass, true);
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    const auto named = [this](const char* name) -> PresetListItem*
+    {
+        for (PresetListItem& item : list->getItems())
+            if (item.record->name == name) return &item;
+        return nullptr;
+    };
+    ASSERT_NE(named("Lead"), nullptr);
+    EXPECT_TRUE(list->renamePreset(named("Lead"), "Solo"));
+    EXPECT_TRUE(fs::exists(library / "Local/Bass/Solo.qmp"));
+    EXPECT_EQ(std::string(list->getCurrentPresetName()), "Solo");
+
+    ASSERT_NE(named("Solo"), nullptr);
+    EXPECT_TRUE(list->duplicatePresets({named("Solo")}));
+    EXPECT_TRUE(fs::exists(library / "Local/Bass/Solo 2.qmp"));
+    EXPECT_NE(named("Solo 2"), nullptr) << "the folder lists the copy";
+
+    PresetFileFolder* made =
+        list->createFolder(list->getRootFolder()->findFolderByName("Bass", true), "Fresh");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(list->getCurrentFolderPath(), made->getPath());
+    EXPECT_TRUE(fs::is_directory(library / "Local/Bass/Fresh"));
 }

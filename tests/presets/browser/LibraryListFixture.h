@@ -14,7 +14,10 @@ namespace browser_fixture
 // The bridge's preset lists, which it answers findPresetList from and deletes at its end.
 struct BridgeLists : ListBridge
 {
-    static std::vector<ZQ_IPresetList*>& of(ListBridge& bridge) { return bridge.*(&BridgeLists::presetLists); }
+    static std::vector<ZQ_IPresetList*>& of(ListBridge& bridge)
+    {
+        return bridge.*(&BridgeLists::presetLists);
+    }
 };
 
 class LibraryListFixture : public DatabaseFoldersFixture

@@ -123,8 +123,9 @@ TEST_F(NksSavingTest, AnNksFolderTheUserMayNotWriteIsRefused)
     if (!locked.ready()) GTEST_SKIP() << locked.reason;
     startLogCapture();
     EXPECT_FALSE(list->getNksPresetPath("Bass.nksfx"));
-    EXPECT_NE(capturedLog().find("No permission to save in nks preset directory: '" + nksFolder().string() + "'"),
-              std::string::npos);
+    EXPECT_NE(
+        capturedLog().find("No permission to save in nks preset directory: '" + nksFolder().string() + "'"),
+        std::string::npos);
 }
 
 TEST_F(NksSavingTest, ConvertingAsksAboutExistingTargetsAndSkipConvertsTheOthersOnly)
@@ -146,9 +147,10 @@ TEST_F(NksSavingTest, ConvertingAsksAboutExistingTargetsAndSkipConvertsTheOthers
     EXPECT_EQ(readFile(nksFolder() / "Lead.nksfx"), "old");
     EXPECT_EQ(readFile(nksFolder() / "Pad 2.nksfx"), "old");
     EXPECT_EQ(nksState(nksFolder() / "Pad 10.nksfx").substr(0, 12), "#pgm=Pad 10\n");
-    EXPECT_EQ(viewMan.boxes, std::vector<std::string>{"Preset Conversion|1 presets saved as .nksfx. Please go to "
-                                                      "preferences in your NKS host and Rescan the ZOF2 preset "
-                                                      "directory."});
+    EXPECT_EQ(viewMan.boxes,
+              std::vector<std::string>{"Preset Conversion|1 presets saved as .nksfx. Please go to "
+                                       "preferences in your NKS host and Rescan the ZOF2 preset "
+                                       "directory."});
 
     EXPECT_EQ(parameterValues(), before) << "the plug-in is as before";
     EXPECT_EQ(std::string(list->getCurrentPresetName()), "Bass");
@@ -163,7 +165,8 @@ TEST_F(NksSavingTest, OneExistingTargetOffersReplaceOrCancel)
     fs::create_directories(nksFolder());
     writeFile(nksFolder() / "Lead.nksfx", "old");
     for (const auto& [items, choice, replaced] :
-         {std::tuple{std::vector<std::string>{"Lead"}, 1, false}, std::tuple{std::vector<std::string>{"Lead"}, 0, true},
+         {std::tuple{std::vector<std::string>{"Lead"}, 1, false},
+          std::tuple{std::vector<std::string>{"Lead"}, 0, true},
           std::tuple{std::vector<std::string>{"Lead", "Pad 2"}, 2, false}})
     {
         writeFile(nksFolder() / "Lead.nksfx", "old");

@@ -26,11 +26,15 @@ class SavingTest : public LibraryListFixture
         setCoreText("PFold", "\\Local\\Bass");
         setCoreText("PFile", "Bass.qmp");
     }
-    float value(TestBridge& instance, int32_t index) { return instance.audioMan.getParameterValue(index, false); }
+    float value(TestBridge& instance, int32_t index)
+    {
+        return instance.audioMan.getParameterValue(index, false);
+    }
     // Number parameters of the delay and an LFO, set to that part of their range.
     std::vector<int32_t> changeModuleParameters(size_t count, float position)
     {
-        const std::pair<const char*, const char*> keys[] = {{"ZOF2", "Wet"}, {"ZOF2", "FBM"}, {"LFO1", "Rate"}};
+        const std::pair<const char*, const char*> keys[] = {
+            {"ZOF2", "Wet"}, {"ZOF2", "FBM"}, {"LFO1", "Rate"}};
         std::vector<int32_t> changed;
         for (const auto& [module, key] : keys)
         {
@@ -56,10 +60,10 @@ TEST_F(SavingTest, GenerationalSaveProposesTheNextFreeNumberOnlyWhenOnAndNotSupp
         bool suppressed;
         const char* proposed;
     } cases[] = {
-        {"Bass", false, true, false, "Bass 2"},  {"Bass 2", true, true, false, "Bass 4"},
-        {"Bass", true, true, false, "Bass 4"},   {"Fresh", true, true, false, "Fresh"},
-        {"Bass", true, false, false, "Bass"},    {"Bass", true, true, true, "Bass"},
-        {"", true, true, false, "Presets"},      {"", true, false, false, "Presets"},
+        {"Bass", false, true, false, "Bass 2"}, {"Bass 2", true, true, false, "Bass 4"},
+        {"Bass", true, true, false, "Bass 4"},  {"Fresh", true, true, false, "Fresh"},
+        {"Bass", true, false, false, "Bass"},   {"Bass", true, true, true, "Bass"},
+        {"", true, true, false, "Presets"},     {"", true, false, false, "Presets"},
     };
     for (const auto& c : cases)
     {
@@ -70,7 +74,8 @@ TEST_F(SavingTest, GenerationalSaveProposesTheNextFreeNumberOnlyWhenOnAndNotSupp
                 fs::remove(in(file));
         list->option(PresetBrowserOptions::GenerationalSave).set(c.on);
         list->suppressGenerationalSave = c.suppressed;
-        EXPECT_EQ(list->makeSaveName(c.name), c.proposed) << c.name << " " << c.numbersPresent << c.on << c.suppressed;
+        EXPECT_EQ(list->makeSaveName(c.name), c.proposed)
+            << c.name << " " << c.numbersPresent << c.on << c.suppressed;
     }
 }
 
@@ -129,8 +134,10 @@ TEST_F(SavingTest, OverwriteReplacesWithoutBackupCancelKeepsAndAQuickSaveAsksNot
     EXPECT_TRUE(trashed().empty());
     EXPECT_EQ(std::count_if(fs::directory_iterator(in("Local/Bass")), fs::directory_iterator(),
                             [](const fs::directory_entry& entry)
-                            { return entry.path().filename().string().find(".tmp") != std::string::npos ||
-                                     entry.path().filename().string().find(".probe") != std::string::npos; }),
+                            {
+                                return entry.path().filename().string().find(".tmp") != std::string::npos ||
+                                       entry.path().filename().string().find(".probe") != std::string::npos;
+                            }),
               0)
         << "no temporary file stays behind";
 }
@@ -172,8 +179,13 @@ TEST_F(SavingTest, AFailedSaveKeepsTheOldFileByteForByteAndTheCurrentPreset)
     } cases[] = {
         {"an empty state with Backup + Save", false, true, false, {1}, ""},
         {"an empty state with a quick save", true, true, false, {}, ""},
-        {"a read-only folder with a quick save", true, false, true, {},
-         "Saving file failed|Sorry, this didn't work. \nPlease check your permissions or contact q-vo support."},
+        {"a read-only folder with a quick save",
+         true,
+         false,
+         true,
+         {},
+         "Saving file failed|Sorry, this didn't work. \nPlease check your permissions or contact q-vo "
+         "support."},
         {"a read-only folder with Overwrite", false, false, true, {2}, ""},
     };
     for (const auto& c : cases)
@@ -208,7 +220,8 @@ TEST_F(SavingTest, ModulePresetsNeedACurrentFileFolder)
     ModulePresetList lfo(&viewMan, "ZOF2", "Lfo1", "LFO1", PresetListModule);
     startLogCapture();
     EXPECT_FALSE(lfo.savePreset("Slow", false, false, nullptr));
-    EXPECT_NE(capturedLog().find("Error can't save module preset: no target folder selected."), std::string::npos);
+    EXPECT_NE(capturedLog().find("Error can't save module preset: no target folder selected."),
+              std::string::npos);
 }
 
 TEST_F(SavingTest, AModulePresetIsSavedIntoTheCurrentFolderAndSelected)
@@ -237,4 +250,33 @@ TEST_F(SavingTest, APresetSavedThroughTheListLoadsInAFreshInstanceWithTheSamePar
     fresh.setStateInfo(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "Presets", 0);
     for (const int32_t index : changed)
         EXPECT_FLOAT_EQ(value(fresh, index), value(bridge, index)) << bridge.getParamInfo(index, false)->key;
+}
+
+TEST_F(SavingTest, EachSaveFormatWritesItsOwnFileWhereItBelongs)
+{
+    makeDataFolder();
+    const struct
+    {
+        int32_t format;
+        bool instrument;
+        const char* name;
+        const char* file; // below the test's folder
+        const char* holds;
+    } cases[] = {
+        {1, false, "Text", "Library/Local/Bass/Text.qmp", "#ZQ=ZOF2"},
+        {7, false, "Other", "Library/Local/Bass/Other.qmp", "#ZQ=ZOF2"},
+        {45, false, "Rack", "Library/Local/Bass/Rack.repatch", "<?xml"},
+        {0, false, "Program", "Library/Local/Bass/Program.qmp", "CcnK"}, // the test bridge's own suffix
+        {3, false, "Effect", "lib/ZOF2.data/NKS/ZOF2/Effect.nksfx", "RIFF"},
+        {3, true, "Instrument", "lib/ZOF2.data/NKS/ZOF2/Instrument.nksf", "RIFF"},
+    };
+    for (const auto& c : cases)
+    {
+        ProcessDescription description = viewMan.getProcessDescription();
+        description.isInstrument = c.instrument;
+        viewMan.setProcessDescription(description);
+        bridge.setPatchFormat(c.format);
+        ASSERT_TRUE(list->savePreset(c.name, false, false, nullptr)) << c.format;
+        EXPECT_NE(readFile(tmp / c.file).find(c.holds), std::string::npos) << c.format;
+    }
 }
