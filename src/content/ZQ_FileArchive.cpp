@@ -9,6 +9,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <zip.h>
 
+#include <algorithm>
+
 namespace fs = boost::filesystem;
 
 namespace ZQ_FileArchive
@@ -38,6 +40,16 @@ bool isSkippedEntry(const fs::path& path)
             return true;
     }
     return false;
+}
+
+bool staysInsideFolder(const fs::path& entryPath)
+{
+    std::string text = entryPath.string();
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.empty() || text.front() == '/' || (text.size() >= 2 && text[1] == ':')) return false;
+    const fs::path normal(text);
+    return std::none_of(normal.begin(), normal.end(),
+                        [](const fs::path& element) { return element == ".."; });
 }
 
 ArchiveType getReaderType(const fs::path& path)

@@ -26,6 +26,10 @@ std::unique_ptr<Writer> createWriter(ArchiveType kind);
 // Entries a preset archive leaves out: ".json" files, hidden elements ("." first) and "__MACOSX" folders.
 bool isSkippedEntry(const boost::filesystem::path& path);
 
+// Whether an entry path stays inside the folder it is placed in: relative, without ".." elements, root or
+// drive, whichever separator it uses.
+bool staysInsideFolder(const boost::filesystem::path& entryPath);
+
 // Whether anything exists at folder / "config.json".
 bool hasConfigFile(const boost::filesystem::path& folder);
 

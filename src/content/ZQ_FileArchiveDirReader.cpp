@@ -19,6 +19,7 @@ fs::path withoutTrailingSeparator(const fs::path& path)
     if (!text.empty() && (text.back() == '/' || text.back() == '\\')) text.pop_back();
     return text;
 }
+} // namespace
 
 uint32_t crcOfFile(const fs::path& file)
 {
@@ -35,7 +36,6 @@ uint32_t crcOfFile(const fs::path& file)
     }
     return static_cast<uint32_t>(crc);
 }
-} // namespace
 
 bool Reader::open(const fs::path& path, int includeFolder, const SkipPredicate& skip)
 {

@@ -4,6 +4,9 @@
 
 namespace ZQ_FileArchive::DIR
 {
+// The CRC-32 of the file's bytes; that of no bytes when it cannot be mapped (an empty file).
+uint32_t crcOfFile(const boost::filesystem::path& file);
+
 struct Reader : ZQ_FileArchive::Reader
 {
     // Walks the folder (not into linked folders) in the walk's order; files get their CRC-32.

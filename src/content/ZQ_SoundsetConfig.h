@@ -3,6 +3,8 @@
 // the record that verification fills. Reading and verifying are operations of ZQ_FileArchive::Reader.
 #include "foundation/ZQ_UserDataMixIn.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +40,8 @@ constexpr unsigned packVersion(unsigned major, unsigned minor, unsigned patch)
 // The lines verification finds for one package: what makes it unusable, and what it holds.
 struct VerifyResult
 {
-    std::vector<std::string> problems;
+    boost::filesystem::path path;      // the package verified
+    std::vector<std::string> problems; // none: the package passed
     std::vector<std::string> manifest;
 };
 } // namespace ZQ_FileArchive

@@ -11,6 +11,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_WindowBackend.h"
+#include "presets/browser/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
     closeEditor();
     editorBackend = ZQ_WindowBackend::forEditor();
     ZQ_PresetManager::install();
+    EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_CLAP_View_Interface>(*this);
     // Whatever the audio thread changed so far, the new editor reads anyway.
     changedOnAudioThread.clear();

@@ -12,6 +12,7 @@
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_Timer.h"
 #include "platform/ZQ_WindowBackend.h"
+#include "presets/browser/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ bool ZQ_VST_Editor::build(uintptr_t parent)
     const ProcessDescription& description = *adapter.getAudioMan()->getInstanceInfo();
     // The preset library's lists, unless the process has chosen a maker of its own.
     if (!ZQ_IPresetListMaker::getInstance()) ZQ_PresetManager::install();
+    EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_VST_View_Interface>(*this);
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, this, parent);
     if (const auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 1, "q-vo", description.folderName,

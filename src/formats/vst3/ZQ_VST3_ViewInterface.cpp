@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_WindowBackend.h"
+#include "presets/browser/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <cmath>
@@ -97,6 +98,7 @@ vst3::tresult ZQ_VST3_ViewInterface::attached(void* parent, vst3::FIDString type
     const ProcessDescription description = *audioMan->getInstanceInfo();
     backend = ZQ_WindowBackend::forEditor();
     ZQ_PresetManager::install();
+    EditorDropServices::install();
     // Whatever the audio thread changed so far, the new editor reads anyway.
     adapter.clearEditorChanges();
 

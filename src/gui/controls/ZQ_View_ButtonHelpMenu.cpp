@@ -1,5 +1,5 @@
-// The help menu of a button with the command '_web': the maker's pages, the user guide and the
-// documentation folder.
+// The help menu of a button with the command '_web': the maker's pages, the user guide, the
+// documentation folder and the soundset install.
 #include "gui/controls/ZQ_View_Button.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
@@ -21,6 +21,7 @@ constexpr int32_t indexWebsite = 616;
 constexpr int32_t indexForum = 617;
 constexpr int32_t indexYouTube = 620;
 constexpr int32_t indexDocumentation = 621;
+constexpr int32_t indexInstallSoundset = 623;
 constexpr const char* pageAddresses[] = {makerForumAddress, makerTwitterAddress, makerFacebookAddress,
                                          makerYouTubeAddress};
 constexpr const char* pageTitles[] = {"Support Forum", "q-vo on Twitter", "q-vo on Facebook", "q-vo on YouTube"};
@@ -65,6 +66,11 @@ bool ZQ_View_Button::showHelpMenu(ZQ_Point point)
     for (int32_t page = 0; page < int32_t(std::size(pageTitles)); ++page)
         viewMan->addMenuItem(0, code(indexForum + page, commandControlSpecific), pageTitles[page], nullptr, 0,
                              nullptr);
+    addSeparator(*viewMan, 0);
+    // An install needs the preset database ready, and one job runs at a time.
+    const bool installBlocked = viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy();
+    viewMan->addMenuItem(0, code(indexInstallSoundset, commandControlSpecific), "Install Soundset...", nullptr,
+                         installBlocked ? ZQ_Menu::flagDisabled : 0u, nullptr);
     return viewMan->showMenu(0, 0);
 }
 
@@ -76,6 +82,11 @@ bool ZQ_View_Button::helpMenuCommand(int32_t index, const ZQ_MenuEntry& entry)
         // A button named after an address opens it; the view manager refuses anything but web pages.
         const std::string name = getName();
         viewMan->performCommand(web, name.rfind("http", 0) == 0 ? name.c_str() : nullptr, 0);
+        return true;
+    }
+    if (index == indexInstallSoundset)
+    {
+        viewMan->installSoundsetWithFileDialog();
         return true;
     }
     if (index >= indexForum && index <= indexYouTube)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ZQ_ViewMan;
 
@@ -18,6 +19,10 @@ class ZQ_IArchiveReceiver : public ZQ_DragDrop::Receiver, public ZQ_TimerClient
 {
   public:
     virtual bool isArchiveJobRunning() const = 0;
+    // Whether every archive opens and fits the running product (the first failure is logged).
+    virtual bool checkArchives(const std::vector<std::filesystem::path>& paths) = 0;
+    // Starts installing the checked archives; needs the preset database ready.
+    virtual bool startInstall(const std::vector<std::filesystem::path>& paths) = 0;
 };
 
 class ZQ_DropServices

@@ -543,6 +543,12 @@ class ZQ_ViewMan : public ZQ_Object,
     void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                               std::vector<ZQ_Clipboard::Item>& items) override;
     ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceiver.get(); }
+    // A receiver whose job has ended takes itself out of the view manager and is destroyed, also from
+    // inside its own timer callback.
+    void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver);
+    // The help menu's soundset install: one archive chosen in a file dialog, checked, then installed by a
+    // receiver of its own that becomes the global one.
+    void installSoundsetWithFileDialog();
     bool isArchiveInstallBusy() const;
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;

@@ -4,9 +4,14 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_FindDirectory.h"
+#include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_IPresetBrowserList.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_Dialog.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -79,6 +84,46 @@ void ZQ_ViewMan::deleteDropReceivers()
     for (auto& receiver : busyDropReceivers)
         deleteDropReceiver(receiver);
     busyDropReceivers.clear();
+}
+
+void ZQ_ViewMan::disposeDropReceiver(const ZQ_IArchiveReceiver* receiver)
+{
+    if (dropReceiver.get() == receiver)
+    {
+        deleteDropReceiver(dropReceiver);
+        return;
+    }
+    for (auto& kept : busyDropReceivers)
+        if (kept.get() == receiver) deleteDropReceiver(kept);
+    std::erase(busyDropReceivers, nullptr);
+}
+
+void ZQ_ViewMan::installSoundsetWithFileDialog()
+{
+    ZQ_DropServices* services = ZQ_DropServices::getInstance();
+    // The menu entry is disabled meanwhile; an install needs the preset database ready.
+    if (!services || isArchiveInstallBusy() || isPresetDatabaseBusy())
+    {
+        ZQ_STD::logPrintf("%s", "ERROR: on drop blocked.");
+        return;
+    }
+    const auto downloads = SFindDirectory(ZQ_FolderKind::Downloads, 1, "", "", "", ZQ_FolderMode::Create);
+    const std::optional<std::filesystem::path> chosen = ZQ_Dialog::selectFile(
+        "Select qvo Soundset", ZQ_Dialog::FileFilter{"qvo Soundset", {".qvo-soundset"}},
+        downloads ? std::optional(std::filesystem::path(downloads->native())) : std::nullopt);
+    if (!chosen) return;
+    const std::vector<std::filesystem::path> paths{*chosen};
+    std::unique_ptr<ZQ_IArchiveReceiver> receiver = services->createArchiveReceiver(*this);
+    if (receiver && receiver->checkArchives(paths))
+    {
+        releaseDropReceiver();
+        dropReceiver = std::move(receiver);
+        dropReceiver->startInstall(paths);
+        return;
+    }
+    ZQ_Dialog::ask("Could not Install",
+                   fmt::format("Soundarchive '{}' not compatible", chosen->stem().string()), {"OK"}, 4);
+    deleteDropReceiver(receiver);
 }
 
 void ZQ_ViewMan::deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver)

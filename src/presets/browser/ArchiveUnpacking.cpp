@@ -26,18 +26,6 @@ void refuse(const char* text)
     ZQ_Dialog::messageBox("Import Error", text, ZQ_Dialog::Buttons::Ok);
 }
 
-// An entry path that stays inside the folder it is unpacked to: relative, no drive, no ".." element,
-// whichever separator the archive used.
-bool staysInside(const fs::path& entryPath)
-{
-    std::string text = entryPath.string();
-    std::replace(text.begin(), text.end(), '\\', '/');
-    if (text.empty() || text.front() == '/' || (text.size() >= 2 && text[1] == ':')) return false;
-    const fs::path normal(text);
-    return std::none_of(normal.begin(), normal.end(),
-                        [](const fs::path& element) { return element == ".."; });
-}
-
 struct CheckedArchive
 {
     std::set<fs::path> wantedDirectories;
@@ -97,7 +85,7 @@ class Extraction
     {
         const auto [top, rest] = ZQ_FilesystemSupport::splitFirstElement(entry.path);
         if (ZQ_FileArchive::isSkippedEntry(top)) return;
-        if (ZQ_FileArchive::isSkippedEntry(entry.path) || !staysInside(entry.path))
+        if (ZQ_FileArchive::isSkippedEntry(entry.path) || !ZQ_FileArchive::staysInsideFolder(entry.path))
         {
             logMessage("Skipping {}", entry.path.string());
             return;

@@ -6,6 +6,7 @@
 // changes by numbered broadcasts through the editor's root control.
 #include "formats/common/ZQ_IPresetList.h"
 #include "foundation/ZQ_TimerClient.h"
+#include "gui/core/ZQ_IPresetBrowserList.h"
 #include "platform/ZQ_FilesystemObserver.h"
 #include "presets/browser/PresetBrowserOptions.h"
 #include "presets/browser/PresetRootFolder.h"
@@ -84,7 +85,8 @@ void backupPresetFile(const boost::filesystem::path& file);
 class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
                          public ZQ_FilesystemObserver::Listener,
                          public ZQ_TimerClient,
-                         public ZQ_IPresetList
+                         public ZQ_IPresetList,
+                         public ZQ_IPresetBrowserList
 {
   public:
     using Path = boost::filesystem::path;
@@ -160,6 +162,16 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     void syncWithDatabaseChanges() override;
     // 3 for plug-in presets (kinds 0 and 1), 5 module presets, 6 tuning files; throws for other kinds.
     int32_t getClipboardType() const override;
+
+    // ZQ_IPresetBrowserList, what the editor's commands and drag and drop ask (stepping, the tag
+    // inspector, reloading and the rescan report are declared with their groups)
+    bool getBrowserOption(BrowserOption option) const override;
+    void setBrowserOption(BrowserOption option, bool on) override;
+    bool hasPresetDatabase() const override { return database != nullptr; }
+    // The database's state; 0 without one.
+    int32_t getScanState() const override;
+    // The tag model of the database while it is ready, else null.
+    void* getPresetsBrowserData() override;
 
     // The tree
     PresetRootFolder* createRootFolder();

@@ -368,9 +368,26 @@ void Database::Impl::notifySearchesChanged()
     forEachDelegate([&](DatabaseUpdatesDelegate& delegate) { delegate.searchesChanged(&owner); });
 }
 
+void Database::Impl::holdForInstall()
+{
+    connection.execute("UPDATE main.globals SET scan=2;");
+    heldForInstall.store(true);
+    setState(kStateRescanning);
+    notifyStateChanged();
+}
+
+void Database::Impl::releaseAfterInstall()
+{
+    connection.execute("UPDATE main.globals SET scan=0;");
+    heldForInstall.store(false);
+    setState(kStateReady);
+    notifyStateChanged();
+    rebuildDirectoryCache();
+}
+
 bool Database::Impl::timerCallback()
 {
-    if (!scanning.load())
+    if (!scanning.load() && !heldForInstall.load())
     {
         const int scan = getScanState();
         if (scan == 0)

@@ -95,6 +95,11 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     void setLastSeenChangeCount(int64_t count) { lastSeenChangeCount.store(count); }
 
     void notifyStateChanged();
+    // A soundset install holds the database as rescan-requested (flag and state 2) so that the views
+    // show it busy and the timer leaves the state alone; the release marks it ready again and walks the
+    // folders anew. A failing statement throws.
+    void holdForInstall();
+    void releaseAfterInstall();
     void notifyUpdateBegin(DatabaseUpdatesDelegate* delegate);
     void notifyUpdateEnd(DatabaseUpdatesDelegate* delegate);
     void notifySearchesChanged();
@@ -322,6 +327,7 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     ZQ_Sqlite::CachedStatement selectPresetTags;
     std::atomic<int64_t> lastSeenChangeCount{0};
     std::atomic<bool> scanning{false};
+    std::atomic<bool> heldForInstall{false};
     std::atomic<bool> abortFlag{false};
     std::atomic<float> scanProgress{0.0f};
     std::thread scanThread;

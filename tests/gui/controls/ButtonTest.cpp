@@ -2,11 +2,17 @@
 // run the actions other controls offer, trigger editor commands and the help menu; a button group
 // gives one row per bit of its parameter's maximum.
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/controls/ViewsTestSupport.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_Radio.h"
+#include "gui/core/PresetListStandIn.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
+#include "gui/core/ZQ_Menu.h"
 #include "platform/ZQ_ModuleFile.h"
+#include "platform/ZQ_ScriptedDialogs.h"
+#include "presets/browser/EditorDropServices.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"
 
@@ -263,6 +269,22 @@ class DocumentedEditor
     std::filesystem::path folder;
 };
 
+// Makes the editor's "Presets" list a stand-in whose database state the test sets.
+class StandInListMaker : public ZQ_IPresetListMaker
+{
+  public:
+    StandInListMaker() { setInstance(this); }
+    ~StandInListMaker() override { setInstance(nullptr); }
+    ZQ_IPresetList* createModulePresetList(ZQ_IViewMan*, const char* domainName, const char*, int32_t,
+                                           uint32_t) override
+    {
+        made = new PresetListStandIn(domainName);
+        made->scanState = ZQ_Presets::kStateReady;
+        return made;
+    }
+    PresetListStandIn* made = nullptr; // owned by the editor's bridge
+};
+
 std::vector<std::string> texts(const std::vector<std::pair<std::string, uint32_t>>& entries)
 {
     std::vector<std::string> made;
@@ -279,7 +301,8 @@ TEST(ButtonTest, TheWebCommandOpensTheHelpMenuWithTheUserGuideOnlyWhenOneExists)
     ViewsTest::open(editor, button("help", "10 10 30 14") + property("help", "ActionID", "5F776562"));
     const std::vector<std::string> withoutGuide = texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
     EXPECT_EQ(withoutGuide, (std::vector<std::string>{"Visit www.q-vo.com", "Docs Folder", "Support Forum",
-                                                      "q-vo on Twitter", "q-vo on Facebook", "q-vo on YouTube"}));
+                                                      "q-vo on Twitter", "q-vo on Facebook", "q-vo on YouTube", "-",
+                                                      "Install Soundset..."}));
 
     std::ofstream(documented.documentation() / "ZOF2 user guide.pdf") << "%PDF";
     const std::vector<std::string> withGuide = texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
@@ -296,6 +319,39 @@ TEST(ButtonTest, TheWebCommandOpensTheHelpMenuWithTheUserGuideOnlyWhenOneExists)
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(std::filesystem::path(opener.opened[0]), documented.documentation() / "ZOF2 user guide.pdf");
     EXPECT_EQ(opener.opened[1], "https://www.q-vo.com/forum");
+}
+
+TEST(ButtonTest, InstallSoundsetOpensTheFileDialogOnlyWhileThePresetDatabaseIsReady)
+{
+    StandInListMaker maker;
+    struct InstalledDropServices
+    {
+        InstalledDropServices() { EditorDropServices::install(); }
+        ~InstalledDropServices() { ZQ_DropServices::setInstance(nullptr); }
+    } services;
+    ZQ_Dialog::ScriptedDialogs dialogs;
+    EditorFixture editor;
+    ViewsTest::open(editor, button("help", "10 10 30 14") + property("help", "ActionID", "5F776562"));
+    ASSERT_NE(maker.made, nullptr); // the editor made its "Presets" list
+    auto install = [&] { return ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }).back(); };
+
+    const auto ready = install();
+    EXPECT_EQ(ready.first, "Install Soundset...");
+    EXPECT_EQ(ready.second & ZQ_Menu::flagDisabled, 0u);
+    editor.advanceClock(1000);
+    editor.chooseInNextMenu({"Install Soundset..."});
+    editor.click(20, 15);
+    ASSERT_EQ(dialogs.pickers.size(), 1u); // cancelled: nothing is installed
+    EXPECT_EQ(dialogs.pickers[0].title, "Select qvo Soundset");
+
+    for (int32_t busy : {ZQ_Presets::kStateRescanning, ZQ_Presets::kStateParsing})
+    {
+        maker.made->scanState = busy;
+        EXPECT_NE(install().second & ZQ_Menu::flagDisabled, 0u) << busy;
+    }
+    maker.made->database = false;
+    maker.made->scanState = ZQ_Presets::kStateReady;
+    EXPECT_NE(install().second & ZQ_Menu::flagDisabled, 0u);
 }
 
 TEST(ButtonTest, AnotherUserGuideOfTheFolderIsTakenWhenTheProductsOwnIsMissing)

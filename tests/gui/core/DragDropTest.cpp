@@ -41,6 +41,8 @@ class ArchiveReceiverStandIn : public ZQ_IArchiveReceiver
     }
     bool timerCallback() override { return true; }
     bool isArchiveJobRunning() const override { return jobRunning; }
+    bool checkArchives(const std::vector<std::filesystem::path>&) override { return true; }
+    bool startInstall(const std::vector<std::filesystem::path>&) override { return true; }
 
     bool jobRunning = false;
 

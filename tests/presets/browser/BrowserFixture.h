@@ -85,6 +85,8 @@ class ListViewMan : public TestPlatformViewMan
   public:
     explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
     ZQ_TimerClientList& timerClients() { return *this; }
+    // One tick of the editor's timer for its clients.
+    using ZQ_ViewMan::serveTimerClients;
     // Recorded as "title|text", then queued as usual.
     void queueMessageBox(const std::string& title, const std::string& text) override
     {

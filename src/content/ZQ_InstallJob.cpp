@@ -1,0 +1,215 @@
+#include "content/ZQ_InstallJob.h"
+
+#include "content/ZQ_ContentFolders.h"
+#include "content/ZQ_FileArchive.h"
+#include "content/ZQ_InstallPlan.h"
+#include "content/ZQ_InstallReceipt.h"
+#include "content/ZQ_SharedProgress.h"
+#include "content/ZQ_SoundsetConfig.h"
+#include "foundation/ZQ_FileLog.h"
+#include "foundation/ZQ_FindDirectory.h"
+#include "foundation/ZQ_ThreadName.h"
+#include "platform/ZQ_Dialog.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace fs = boost::filesystem;
+using ZQ_FilesystemSupport::logMessage;
+
+namespace ZQ_FileArchive
+{
+namespace
+{
+int64_t nowInSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A configuration value of the given type, the fallback when the key is missing; another type throws
+// boost::bad_any_cast.
+template <typename Value> Value configValue(const Reader& reader, const char* key, Value fallback)
+{
+    const boost::any value = reader.getUserData(key);
+    return value.empty() ? fallback : boost::any_cast<Value>(value);
+}
+
+ReceiptWindow previousInstall(const ProductIdentity& product, const std::string& title)
+{
+    const std::optional<nlohmann::json> receipt = loadReceipt(product.makerWord, product.folderName, title);
+    if (!receipt || !receipt->is_object() || !receipt->contains(lastInstallDateStarted)) return {};
+    const int64_t start = receipt->at(lastInstallDateStarted).get<int64_t>();
+    return {start, receipt->value(lastInstallDateFinished, start)};
+}
+
+struct ArchivePlan
+{
+    Reader* reader;
+    std::string title;
+    InstallPlan plan;
+};
+
+ArchivePlan planArchive(Reader& reader, bool quiet, InstallThreadContext& job)
+{
+    const auto subProducts =
+        boost::any_cast<std::vector<std::string>>(reader.getUserData(ConfigKey::subProduct));
+    const std::vector<ContentFolder> mapped =
+        mapContentFolders(job.product.makerWord, job.product.folderName, subProducts);
+    const bool installNks =
+        reader.hasUserData(ConfigKey::installNksContent) ||
+        std::any_of(mapped.begin(), mapped.end(),
+                    [](const ContentFolder& folder)
+                    {
+                        boost::system::error_code error;
+                        return folder.name == "NKS Presets" && fs::exists(folder.target, error);
+                    });
+    const std::string title = reader.getTitle();
+    return {&reader, title,
+            makeInstallPlan(reader, quiet, mapped, previousInstall(job.product, title), job.installedModules,
+                            installNks)};
+}
+
+const char* finalMessage(int overwriteMode, int writeCount, int itemCount, int modifiedCount)
+{
+    if (overwriteMode == kOverwriteStop) return "soundset installation aborted";
+    if (writeCount > 0) return "soundsets installed";
+    if (itemCount == 0 && modifiedCount == 0) return "could not install soundset";
+    return "soundset already installed";
+}
+
+bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Progress& progress,
+                InstallThreadContext& job, const InstallDoneCallback& done)
+{
+    progress.addMessage("preparing installation");
+    std::vector<ArchivePlan> plans;
+    int modifiedCount = 0, itemCount = 0, writeCount = 0;
+    for (const auto& reader : readers)
+    {
+        plans.push_back(planArchive(*reader, quiet, job));
+        modifiedCount += plans.back().plan.modifiedCount;
+        itemCount += int(plans.back().plan.items.size());
+        writeCount += plans.back().plan.writeCount;
+        job.archiveNames.push_back(plans.back().title);
+    }
+    if (modifiedCount > 0)
+    {
+        job.modifiedFound = true;
+        if (job.overwriteMode == kOverwriteAsk)
+            job.runOnGuiThread([&job, modifiedCount, itemCount]
+                               { askOverwrite(job, modifiedCount, itemCount); });
+        if (job.overwriteMode == kOverwriteStop) return false;
+    }
+
+    const std::optional<fs::path> backups =
+        SFindDirectory(ZQ_FolderKind::Backups, 1, job.product.makerWord, job.product.folderName,
+                       job.product.productName, ZQ_FolderMode::Create);
+    progress.setTotal(int(plans.size()));
+    int index = 0;
+    for (ArchivePlan& archive : plans)
+    {
+        const int64_t started = nowInSeconds();
+        progress.setCurrent(++index);
+        progress.addMessage(fmt::format("installing '{}'", archive.title));
+        std::optional<fs::path> backupFolder;
+        if (backups && job.overwriteMode == kOverwriteReplace && modifiedCount > 0)
+            backupFolder = createBackupFolder(*backups, "install", archive.title);
+        executeInstallPlan(archive.plan, backupFolder, *archive.reader, job.overwriteMode, quiet, job,
+                           progress);
+        const int64_t finished = nowInSeconds();
+        const int revision = configValue<int>(*archive.reader, ConfigKey::revision, 0);
+        const unsigned minVersion = configValue<unsigned>(*archive.reader, ConfigKey::minProductVersion, 0);
+        writeReceipt(job.product.makerWord, job.product.folderName, job.product.productName, int(minVersion),
+                     archive.title, revision, started, finished);
+        progress.addMessage(fmt::format("'{}' installed", archive.title));
+    }
+    progress.setTotal(0);
+    progress.setCurrent(0);
+    if (done) done(&job, &progress);
+    progress.addMessage(finalMessage(job.overwriteMode, writeCount, itemCount, modifiedCount));
+    return true;
+}
+} // namespace
+
+std::thread startInstallThread(std::vector<fs::path> paths, std::shared_ptr<Progress> progress,
+                               std::shared_ptr<InstallThreadContext> job, InstallDoneCallback done)
+{
+    return std::thread([paths = std::move(paths), progress = std::move(progress), job = std::move(job),
+                        done = std::move(done)] { installArchives(paths, true, progress, job, done); });
+}
+
+void installArchives(const std::vector<fs::path>& paths, bool quiet,
+                     const std::shared_ptr<Progress>& progress,
+                     const std::shared_ptr<InstallThreadContext>& job, const InstallDoneCallback& done)
+{
+    std::vector<std::unique_ptr<Reader>> readers;
+    for (const fs::path& path : paths)
+    {
+        std::unique_ptr<Reader> reader = createReader(path);
+        if (!reader)
+        {
+            logMessage("ERROR: install failed, archive path '{}' has no reader.", path.string());
+            job->endJob(*progress);
+            return;
+        }
+        if (!reader->open(path, 0, [](const fs::path&) { return false; }))
+        {
+            logMessage("ERROR: install failed to load archive at path '{}'.", path.string());
+            job->endJob(*progress);
+            return;
+        }
+        readers.push_back(std::move(reader));
+    }
+    install(readers, quiet, *progress, *job, done);
+}
+
+bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Progress& progress,
+             InstallThreadContext& job, const InstallDoneCallback& done)
+{
+    ZQ_STD::setThreadName("com.q-vo.install-soundarchive");
+    // The job ends on every way out, exceptions included.
+    struct EndOfJob
+    {
+        InstallThreadContext& job;
+        Progress& progress;
+        ~EndOfJob() { job.endJob(progress); }
+    } endOfJob{job, progress};
+    try
+    {
+        return runInstall(readers, quiet, progress, job, done);
+    }
+    catch (const std::exception& error)
+    {
+        logMessage("{}", error.what());
+    }
+    return false;
+}
+
+void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount)
+{
+    const std::string answer = ZQ_Dialog::ask(
+        "Items already exist in the location. Do you want to replace them?",
+        "Replaced files will loose all user defined edits and tags.", {"Replace", "Skip", "Stop"}, 2);
+    if (answer == "Replace")
+    {
+        job.overwriteMode = kOverwriteReplace;
+        logMessage("installing soundset overwriting {} of {} files.", modifiedCount, itemCount);
+    }
+    else if (answer == "Skip")
+    {
+        job.overwriteMode = kOverwriteSkip;
+        logMessage("installing soundset skipping {} of {} files, that already exist.", modifiedCount,
+                   itemCount);
+    }
+    else
+    {
+        job.overwriteMode = kOverwriteStop;
+        logMessage("installing soundset aborted by user. {} of {} files already exist.", modifiedCount,
+                   itemCount);
+    }
+}
+} // namespace ZQ_FileArchive

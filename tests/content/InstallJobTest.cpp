@@ -1,0 +1,220 @@
+#include "InstallFixture.h"
+
+#include "content/ZQ_InstallJob.h"
+#include "content/ZQ_SharedProgress.h"
+#include "platform/ZQ_ScriptedDialogs.h"
+#include "support/CapturedLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace fs = boost::filesystem;
+using namespace ZQ_FileArchive;
+using zip_fixture::Member;
+
+namespace
+{
+// Keeps every message line and every item count the job reports.
+class RecordingProgress : public SharedProgress
+{
+  public:
+    void addMessage(const std::string& message) override
+    {
+        SharedProgress::addMessage(message);
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
+    }
+    void setCurrent(int item) override
+    {
+        SharedProgress::setCurrent(item);
+        std::lock_guard lock(mutex);
+        currents.push_back(item);
+    }
+    void setTotal(int items) override
+    {
+        SharedProgress::setTotal(items);
+        std::lock_guard lock(mutex);
+        totals.push_back(items);
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> messages;
+    std::vector<int> currents;
+    std::vector<int> totals;
+};
+
+struct Outcome
+{
+    std::shared_ptr<InstallThreadContext> job;
+    std::shared_ptr<RecordingProgress> progress;
+    int doneCalls = 0;
+};
+} // namespace
+
+class InstallJobTest : public InstallFixture
+{
+  protected:
+    ZQ_Dialog::ScriptedDialogs dialogs;
+
+    // Runs the job on its worker and serves its questions as the archive receiver's timer would.
+    Outcome install(const std::vector<fs::path>& paths, int mode = kOverwriteReplace)
+    {
+        Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingProgress>()};
+        outcome.job->product = product();
+        outcome.job->overwriteMode = mode;
+        outcome.job->thread =
+            startInstallThread(paths, outcome.progress, outcome.job,
+                               [&outcome](InstallThreadContext*, Progress*) { ++outcome.doneCalls; });
+        while (outcome.job->state != ThreadContext::Finished)
+        {
+            outcome.job->serveRequest();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        outcome.job->join();
+        return outcome;
+    }
+
+    fs::path bright(const std::string& preset = "factory")
+    {
+        return writeZip("Bright.qvo-soundset", {{"config.json", soundsetConfig("Bright")},
+                                                {"Presets/ZOF2/Bank/", ""},
+                                                {"Presets/ZOF2/Bank/a.qmp", preset},
+                                                {"Modules/LFO/shape.txt", "shape"},
+                                                {"Tunefiles/just.tun", "tuning"},
+                                                {"NKS Presets/ZOF2/a.nksfx", "nks"}});
+    }
+
+    fs::path preset() const { return data / "UserPresets" / "ZOF2" / "Bank" / "a.qmp"; }
+};
+
+TEST_F(InstallJobTest, ASoundsetLandsInTheContentFoldersWithItsReceipt)
+{
+    const Outcome done = install({bright()});
+    EXPECT_EQ(filesBelow(data),
+              (std::vector<std::string>{"Modules/LFO/shape.txt", "Receipts/Bright.json", "Tunefiles/just.tun",
+                                        "UserPresets/ZOF2/Bank/a.qmp"}));
+    EXPECT_EQ(readFile(preset()), "factory");
+    const auto receipt = nlohmann::json::parse(readFile(data / "Receipts" / "Bright.json"));
+    EXPECT_EQ(receipt["revision"], 2);
+    EXPECT_EQ(receipt["min_product_version"], 132352);
+    EXPECT_EQ(receipt["sub_product"], "ZOF2");
+    EXPECT_LE(receipt["LastInstallDateStarted"].get<int64_t>(),
+              receipt["LastInstallDateFinished"].get<int64_t>());
+
+    EXPECT_EQ(done.job->newPresets, std::vector<fs::path>{preset()});
+    EXPECT_TRUE(done.job->replacedPresets.empty());
+    EXPECT_EQ(done.job->installedModules, std::set<std::string>{"LFO"});
+    EXPECT_EQ(done.job->archiveNames, std::vector<std::string>{"Bright"});
+    EXPECT_FALSE(done.job->modifiedFound);
+    EXPECT_EQ(done.job->errorCount, 0);
+    EXPECT_EQ(done.doneCalls, 1);
+    EXPECT_TRUE(done.progress->isFinished());
+    EXPECT_EQ(done.progress->messages,
+              (std::vector<std::string>{"preparing installation", "installing 'Bright'", "'Bright' installed",
+                                        "soundsets installed"}));
+}
+
+TEST_F(InstallJobTest, TheLastMessageSaysWhetherAnythingWasInstalled)
+{
+    install({bright()});
+    EXPECT_EQ(install({bright()}).progress->getMessage(), "soundset already installed");
+
+    const auto elsewhere = writeZip("Elsewhere.qvo-soundset",
+                                    {{"config.json", soundsetConfig("Elsewhere")}, {"Other/x.txt", "x"}});
+    const Outcome nothing = install({elsewhere});
+    EXPECT_EQ(nothing.progress->getMessage(), "could not install soundset");
+    EXPECT_EQ(nothing.doneCalls, 1);
+}
+
+TEST_F(InstallJobTest, ArchivesAreCountedOneByOne)
+{
+    const auto second = writeZip("Dark.qvo-soundset",
+                                 {{"config.json", soundsetConfig("Dark")}, {"Presets/ZOF2/d.qmp", "dark"}});
+    const Outcome done = install({bright(), second});
+    EXPECT_EQ(done.progress->totals, (std::vector<int>{2, 0}));
+    EXPECT_EQ(done.progress->currents, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(done.job->archiveNames, (std::vector<std::string>{"Bright", "Dark"}));
+    EXPECT_TRUE(fs::exists(data / "Receipts" / "Dark.json"));
+}
+
+TEST_F(InstallJobTest, AChangedFileIsReplacedSkippedOrKeptAsTheUserAnswers)
+{
+    const struct
+    {
+        const char* answer;
+        size_t option;
+        const char* content;
+        bool backedUp;
+        int doneCalls;
+    } cases[] = {
+        {"Replace", 0, "revised", true, 1},
+        {"Skip", 1, "user's", false, 1},
+        {"Stop", 2, "user's", false, 0},
+    };
+    install({bright()});
+    for (const auto& c : cases)
+    {
+        fs::remove_all(data / "Backups");
+        touch(preset(), "user's");
+        fs::last_write_time(preset(), 1000000); // long before the receipt's install
+        dialogs.choose(c.option);
+        const Outcome done = install({bright("revised")}, kOverwriteAsk);
+        ASSERT_EQ(dialogs.asks.size(), 1u) << c.answer;
+        EXPECT_EQ(dialogs.asks[0].title, "Items already exist in the location. Do you want to replace them?");
+        EXPECT_EQ(dialogs.asks[0].options, (std::vector<std::string>{"Replace", "Skip", "Stop"}));
+        dialogs.asks.clear();
+        EXPECT_TRUE(done.job->modifiedFound) << c.answer;
+        EXPECT_EQ(readFile(preset()), c.content) << c.answer;
+        EXPECT_EQ(done.doneCalls, c.doneCalls) << c.answer;
+        const std::vector<std::string> backups =
+            fs::exists(data / "Backups") ? filesBelow(data / "Backups") : std::vector<std::string>{};
+        ASSERT_EQ(backups.size(), c.backedUp ? 1u : 0u) << c.answer;
+        if (!c.backedUp) continue;
+        EXPECT_TRUE(backups[0].ends_with("-install-Bright/Presets/ZOF2/Bank/a.qmp")) << backups[0];
+        EXPECT_EQ(readFile(data / "Backups" / backups[0]), "user's");
+        EXPECT_EQ(done.job->replacedPresets, std::vector<fs::path>{preset()});
+    }
+}
+
+TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
+{
+    const struct
+    {
+        const char* what;
+        fs::path path;
+        const char* logged;
+    } cases[] = {
+        {"no reader", tmp / "notes.txt", "ERROR: install failed, archive path '"},
+        {"not there", tmp / "Missing.qvo-soundset", "ERROR: install failed to load archive at path '"},
+        {"no sub-products",
+         writeZip("Bare.qvo-soundset", {{"config.json", R"({"type": "qvo-soundset", "title": "Bare"})"},
+                                        {"Presets/ZOF2/a.qmp", "a"}}),
+         "boost::bad_any_cast"},
+    };
+    for (const auto& c : cases)
+    {
+        startLogCapture();
+        const Outcome done = install({bright(), c.path});
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+        EXPECT_TRUE(done.progress->isFinished()) << c.what;
+        EXPECT_EQ(done.doneCalls, 0) << c.what;
+        EXPECT_FALSE(fs::exists(data / "UserPresets")) << c.what;
+    }
+}
+
+TEST_F(InstallJobTest, AHostileArchiveWritesNothingOutsideItsFolders)
+{
+    const auto hostile =
+        writeZip("Hostile.qvo-soundset", {{"config.json", soundsetConfig("Hostile")},
+                                          {"../escaped.qmp", "evil"},
+                                          {"Presets/ZOF2/../../../../../escaped.qmp", "evil"},
+                                          {(tmp / "escaped.qmp").string(), "evil"},
+                                          {"Presets/ZOF2/good.qmp", "good"}});
+    const Outcome done = install({hostile});
+    EXPECT_EQ(filesBelow(tmp),
+              (std::vector<std::string>{"Hostile.qvo-soundset", "lib/ZOF2.data/Receipts/Hostile.json",
+                                        "lib/ZOF2.data/UserPresets/ZOF2/good.qmp", "lib/ZOF2.so"}));
+    EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
+}

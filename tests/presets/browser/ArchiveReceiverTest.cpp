@@ -1,0 +1,363 @@
+// Soundsets dragged onto an editor whose "Presets" list has a preset database: the checks against the
+// running product, the drag feedback, the install a drop starts, and the job served from the view
+// manager's timer until the receiver is gone; and the same install through the file dialog.
+#include "BrowserFixture.h"
+
+#include "content/ZQ_FileArchive.h"
+#include "content/ZipFixture.h"
+#include "platform/ZQ_ModuleFile.h"
+#include "presets/browser/EditorDropServices.h"
+#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_ArchiveReceiver.h"
+#include "support/CapturedLog.h"
+
+using namespace browser_fixture;
+
+namespace
+{
+constexpr int32_t messageJobProgress = 62;
+constexpr int32_t messageModulePresetsChanged = 73;
+constexpr int32_t messageMaskModulePresets = 2048;
+
+std::string config(const std::string& fields)
+{
+    return R"({"type": "qvo-soundset", "title": "Bright", "revision": 1)" +
+           (fields.empty() ? "" : ", " + fields) + "}";
+}
+
+const std::string fitting =
+    R"("main_product": "ZOF2", "sub_product": ["ZOF2"], "min_product_version": "2.5.0")";
+
+// The module names of the preset-change messages the preset views of modules hear.
+class ModuleMessages : public ZQ_Object
+{
+  public:
+    using ZQ_Object::ZQ_Object;
+    void receiveMessage(ZQ_Object*, int32_t message, int32_t, void* data) override
+    {
+        if (message == messageModulePresetsChanged) names.emplace_back(static_cast<const char*>(data));
+    }
+    std::vector<std::string> names;
+};
+
+class ArchiveReceiverTest : public BrowserFixture
+{
+  protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        setenv("XDG_CONFIG_HOME", (tmp / "home" / ".config").c_str(), 1);
+        fs::create_directories(tmp / "lib" / "ZOF2.data" / "Data");
+        writeFile(tmp / "lib" / "ZOF2.so", "");
+        ZQ_Platform::setModuleFile((tmp / "lib" / "ZOF2.so").native());
+        data = tmp / "lib" / "ZOF2.data";
+        // The list's library is the product's user presets: installed presets land in its "Local".
+        library = data / "UserPresets" / "ZOF2";
+        fs::create_directories(library / "Local");
+        // The running product, as the formats tell the editor.
+        viewMan.setProcessDescription(*bridge.audioMan.getInstanceInfo());
+        ModulePresetListMaker::install();
+        EditorDropServices::install();
+        presets =
+            static_cast<ModulePresetList*>(bridge.createPresetList("Presets", "main", PresetListPlugin, 64));
+        storeOptionDefaults();
+        PresetRootFolder* root = presets->createRootFolder();
+        root->addChild(std::make_unique<PresetFSFolder>("Local", library / "Local"));
+        database = openDatabase(manager, "", true);
+        presets->setDatabase(database);
+        database->addDelegate(presets);
+        // Registered again with the mask of the preset views of modules.
+        ZQ_ObjectHost* host = viewMan.getViewHost();
+        host->unregisterObject(&modules);
+        modules.setMessageMask(messageMaskModulePresets);
+        host->registerObject(&modules);
+    }
+    void TearDown() override
+    {
+        viewMan.disposeDropReceiver(viewMan.getDropReceiver());
+        database->removeDelegate(presets);
+        bridge.deletePresetLists();
+        database.reset();
+        ZQ_IPresetListMaker::setInstance(nullptr);
+        ZQ_DropServices::setInstance(nullptr);
+        ZQ_Platform::setModuleFile({});
+        BrowserFixture::TearDown();
+    }
+
+    // A soundset archive with its folders listed, as packing makes them.
+    fs::path soundset(const std::string& name, const std::string& configText)
+    {
+        const fs::path file = tmp / name;
+        std::vector<zip_fixture::Member> members{{"config.json", configText}};
+        for (const char* folder : {"Presets/", "Presets/ZOF2/", "Presets/ZOF2/Local/",
+                                   "Presets/ZOF2/Local/Bright/", "Modules/", "Modules/LFO/"})
+            members.emplace_back(folder, "", 040755);
+        members.emplace_back("Presets/ZOF2/Local/Bright/a.qmp", "#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+        members.emplace_back("Modules/LFO/shape.txt", "shape");
+        writeFile(file, zip_fixture::makeZip(members));
+        return file;
+    }
+
+    // A drag from outside carrying the paths as one file item of that kind.
+    void drag(const std::vector<std::pair<int32_t, fs::path>>& items, uint32_t keys = 0)
+    {
+        core.reset();
+        core.clipboard.offeredOperations = ZQ_DragDrop::OfferedFromOutside | ZQ_DragDrop::Copy;
+        for (const auto& [kind, path] : items)
+            core.clipboard.items.emplace_back(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{path.native()},
+                                              kind);
+        core.keyFlags = keys;
+    }
+
+    // Ticks the editor's timer until the receiver has gone, as its job has ended.
+    void runJob()
+    {
+        for (int tick = 0; tick < 3000 && viewMan.getDropReceiver(); ++tick)
+        {
+            viewMan.serveTimerClients();
+            usleep(2000);
+        }
+        ASSERT_EQ(viewMan.getDropReceiver(), nullptr);
+        // The install's completion rescans the library; the database is ready once that is done.
+        ZQ_Presets::Database::Impl& impl = database->getImpl();
+        for (int tick = 0;
+             tick < 3000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning()); ++tick)
+        {
+            impl.timerCallback();
+            usleep(2000);
+        }
+    }
+
+    fs::path data;
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database;
+    ModulePresetList* presets = nullptr;
+    ZQ_DragDrop::SessionCore core;
+    ZQ_DragDrop::Session session{&core};
+    ModuleMessages modules{viewMan.getViewHost()};
+};
+} // namespace
+
+TEST_F(ArchiveReceiverTest, ASoundsetFitsByProductVersionAndSubProducts)
+{
+    const struct
+    {
+        const char* what;
+        std::string fields;
+        const char* logged; // on refusal
+    } cases[] = {
+        {"made for ZOF2", fitting, nullptr},
+        {"an older version",
+         R"("main_product": "ZOF2", "sub_product": ["ZOF2"], "min_product_version": "1.2.3")", nullptr},
+        {"no version", R"("main_product": "ZOF2", "sub_product": "ZOF2")", nullptr},
+        {"a newer version",
+         R"("main_product": "ZOF2", "sub_product": ["ZOF2"], "min_product_version": "2.6.0")",
+         "ERROR: product version 132352 is smaller than required value 132608 in soundset 'Bright' key "
+         "'min_product_version'."},
+        {"another product", R"("main_product": "ZOFc", "sub_product": ["ZOF2"])",
+         "ERROR: soundset 'Bright' product ZOFc not compatible with product ZOF2."},
+        {"no product", R"("sub_product": ["ZOF2"])",
+         "ERROR: soundset 'Bright' hasn't required key 'main_product'."},
+        {"no sub-products", R"("main_product": "ZOF2")",
+         "ERROR: soundset 'Bright' hasn't required key 'sub_product'."},
+        {"other sub-products", R"("main_product": "ZOF2", "sub_product": ["ZOFc", "Alt"])",
+         "ERROR: subproduct ZOF2 not compatible with soundset 'Bright' subproducts 'ZOFc, Alt'."},
+    };
+    ZQ_ArchiveReceiver receiver(viewMan);
+    for (const auto& c : cases)
+    {
+        const fs::path file = soundset("Set.qvo-soundset", config(c.fields));
+        startLogCapture();
+        const bool fits = receiver.checkArchives({file.native()});
+        const std::string log = capturedLog();
+        EXPECT_EQ(fits, c.logged == nullptr) << c.what;
+        if (c.logged)
+        {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+            EXPECT_NE(log.find("ERROR: archive '" + file.string() + "' does not conform to plugin."),
+                      std::string::npos)
+                << c.what;
+        }
+        EXPECT_EQ(receiver.getName(), "Bright") << c.what;
+    }
+    EXPECT_TRUE(receiver.checkArchives({})); // nothing to check
+    startLogCapture();
+    EXPECT_FALSE(receiver.checkArchives({(tmp / "Missing.qvo-soundset").native()}));
+    EXPECT_NE(capturedLog().find("ERROR: reader could not open path '"), std::string::npos);
+    startLogCapture();
+    EXPECT_FALSE(receiver.checkFolders({(tmp / "lib").native()}));
+    EXPECT_NE(capturedLog().find("ERROR: path '" + (tmp / "lib").string() + "' is not an archive."),
+              std::string::npos);
+}
+
+TEST_F(ArchiveReceiverTest, TheFeedbackFollowsTheChecksTheDatabaseAndShift)
+{
+    const fs::path good = soundset("Good.qvo-soundset", config(fitting));
+    const fs::path wrong =
+        soundset("Wrong.qvo-soundset", config(R"("main_product": "ZOFc", "sub_product": ["ZOF2"])"));
+    const fs::path folder = tmp / "Folder Set";
+    writeFile(folder / "config.json", config(fitting));
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int32_t, fs::path>> items;
+        uint32_t keys;
+        const char* message;
+        const char* insert;
+        int32_t operation;
+    } cases[] = {
+        {"install", {{ZQ_Clipboard::kTypeSoundSet, good}}, 0, "install '%1'", "Bright", ZQ_DragDrop::Copy},
+        {"unpack",
+         {{ZQ_Clipboard::kTypeSoundSet, good}},
+         ZQ_DragDrop::ShiftKey,
+         "unpack '%1'",
+         "Bright",
+         ZQ_DragDrop::Copy},
+        {"pack",
+         {{ZQ_Clipboard::kTypeFolder, folder}},
+         ZQ_DragDrop::ShiftKey,
+         "pack '%1'",
+         "Bright",
+         ZQ_DragDrop::Copy},
+        {"incompatible", {{ZQ_Clipboard::kTypeSoundSet, wrong}}, 0, "'%1' not compatible", "Bright", 0},
+        {"presets only", {{ZQ_Clipboard::kTypePluginPreset, tmp / "a.qmp"}}, 0, "Not Allowed", "", 0},
+    };
+    for (const auto& c : cases)
+    {
+        drag(c.items, c.keys);
+        ZQ_ArchiveReceiver receiver(viewMan);
+        receiver.dragEnter(session);
+        const ZQ_DragDrop::Feedback feedback = receiver.dragOver(session);
+        EXPECT_EQ(feedback.message, c.message) << c.what;
+        EXPECT_EQ(feedback.insert, c.insert) << c.what;
+        EXPECT_EQ(feedback.operation, c.operation) << c.what;
+    }
+
+    drag({{ZQ_Clipboard::kTypeSoundSet, good}});
+    ZQ_ArchiveReceiver receiver(viewMan);
+    receiver.dragEnter(session);
+    database->getImpl().holdForInstall();
+    EXPECT_EQ(receiver.dragOver(session).message, "blocked during preset scan");
+    startLogCapture();
+    EXPECT_FALSE(receiver.drop(session));
+    EXPECT_NE(capturedLog().find("ERROR: on drop blocked."), std::string::npos);
+    database->getImpl().releaseAfterInstall();
+    EXPECT_EQ(receiver.dragOver(session).message, "install '%1'");
+}
+
+TEST_F(ArchiveReceiverTest, ADropInstallsAndTheTimerEndsTheJobAndTheReceiver)
+{
+    drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}});
+    viewMan.createArchiveReceiver(session);
+    ASSERT_NE(viewMan.getDropReceiver(), nullptr);
+    EXPECT_TRUE(viewMan.handleDrop(session));
+    EXPECT_EQ(messages.count(messageJobProgress), 1);
+    EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateRescanning);
+    EXPECT_TRUE(viewMan.isArchiveInstallBusy());
+    EXPECT_TRUE(viewMan.isPresetDatabaseBusy());
+    // Meanwhile another drag is told so and its drop refused.
+    EXPECT_EQ(viewMan.getDropReceiver()->dragOver(session).message, "Not Allowed");
+    EXPECT_FALSE(viewMan.handleDrop(session));
+
+    runJob();
+    EXPECT_EQ(readFile(library / "Local" / "Bright" / "a.qmp"), "#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+    EXPECT_EQ(readFile(data / "Modules" / "LFO" / "shape.txt"), "shape");
+    EXPECT_TRUE(fs::exists(data / "Receipts" / "Bright.json"));
+    EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+    EXPECT_FALSE(viewMan.isArchiveInstallBusy());
+    EXPECT_EQ(modules.names, std::vector<std::string>{"LFO"});
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(database->getImpl().findPresetIDs("a", ".qmp").empty());
+}
+
+TEST_F(ArchiveReceiverTest, FoldersDraggedBesideArchivesAreCheckedBeforeTheyAreInstalled)
+{
+    const fs::path folder = tmp / "Other Set";
+    writeFile(folder / "config.json", config(R"("main_product": "ZOFc", "sub_product": ["ZOFc"])"));
+    writeFile(folder / "Presets" / "ZOFc" / "Local" / "x.qmp");
+    drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))},
+          {ZQ_Clipboard::kTypeFolder, folder}});
+    viewMan.createArchiveReceiver(session);
+    startLogCapture();
+    EXPECT_FALSE(viewMan.handleDrop(session));
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("ERROR: soundset 'Bright' product ZOFc not compatible with product ZOF2."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR: on drop archive rejected."), std::string::npos) << log;
+    EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+}
+
+TEST_F(ArchiveReceiverTest, TheFileDialogInstallsOneCheckedArchive)
+{
+    // Cancelled: nothing happens.
+    viewMan.installSoundsetWithFileDialog();
+    ASSERT_EQ(dialogs.pickers.size(), 1u);
+    EXPECT_EQ(dialogs.pickers[0].title, "Select qvo Soundset");
+    ASSERT_TRUE(dialogs.pickers[0].filter);
+    EXPECT_EQ(dialogs.pickers[0].filter->description, "qvo Soundset");
+    EXPECT_EQ(dialogs.pickers[0].filter->patterns, std::vector<std::string>{".qvo-soundset"});
+    EXPECT_EQ(viewMan.getDropReceiver(), nullptr);
+
+    const size_t clients = viewMan.getNumTimerClients();
+    dialogs.pick(soundset("Wrong.qvo-soundset", config(R"("main_product": "ZOFc", "sub_product": ["ZOF2"])"))
+                     .native());
+    viewMan.installSoundsetWithFileDialog();
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(dialogs.asks[0].title, "Could not Install");
+    EXPECT_EQ(dialogs.asks[0].message, "Soundarchive 'Wrong' not compatible");
+    EXPECT_EQ(dialogs.asks[0].icon, ZQ_Dialog::Icon::Error);
+    EXPECT_EQ(viewMan.getDropReceiver(), nullptr);
+    EXPECT_EQ(viewMan.getNumTimerClients(), clients); // the refused receiver is gone
+
+    dialogs.pick(soundset("Bright.qvo-soundset", config(fitting)).native());
+    viewMan.installSoundsetWithFileDialog();
+    ASSERT_NE(viewMan.getDropReceiver(), nullptr);
+    EXPECT_TRUE(viewMan.isArchiveInstallBusy());
+    runJob();
+    EXPECT_TRUE(fs::exists(library / "Local" / "Bright" / "a.qmp"));
+    EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+}
+
+TEST_F(ArchiveReceiverTest, AnEditorClosedDuringAnInstallLeavesTheDatabaseReady)
+{
+    drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}});
+    viewMan.createArchiveReceiver(session);
+    ASSERT_TRUE(viewMan.handleDrop(session));
+    viewMan.disposeDropReceiver(viewMan.getDropReceiver()); // as the closing editor deletes it
+    EXPECT_TRUE(fs::exists(library / "Local" / "Bright" / "a.qmp"));
+    EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
+    EXPECT_EQ(database->getImpl().getScanState(), 0);
+}
+
+TEST_F(ArchiveReceiverTest, ShiftDropsUnpackArchivesAndPackFoldersBesideThemselves)
+{
+    drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}},
+         ZQ_DragDrop::ShiftKey);
+    viewMan.createArchiveReceiver(session);
+    ASSERT_TRUE(viewMan.handleDrop(session));
+    EXPECT_TRUE(viewMan.isArchiveInstallBusy());
+    runJob();
+    EXPECT_TRUE(fs::exists(tmp / "Bright" / "config.json"));
+    EXPECT_TRUE(fs::exists(tmp / "Bright" / "Presets" / "ZOF2" / "Local" / "Bright" / "a.qmp"));
+    EXPECT_FALSE(fs::exists(library / "Local" / "Bright")); // nothing installed
+
+    const fs::path folder = tmp / "Warm";
+    writeFile(folder / "config.json", config(R"("manufacturer": "q-vo", )" + fitting));
+    writeFile(folder / "Presets" / "ZOF2" / "Bank" / "Lead.qmp",
+              "/*@Meta\n\nAuthor:\n'Jo'\n\nBank:\n'Warm'\n\n*/\n#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+    drag({{ZQ_Clipboard::kTypeFolder, folder}}, ZQ_DragDrop::ShiftKey);
+    viewMan.createArchiveReceiver(session);
+    ASSERT_TRUE(viewMan.handleDrop(session));
+    runJob();
+    EXPECT_TRUE(fs::exists(tmp / "Warm.qvo-soundset"));
+    EXPECT_TRUE(fs::exists(tmp / "Warm.qvo-soundset-log.txt")); // written by the job's completion
+
+    drag({}, ZQ_DragDrop::ShiftKey);
+    core.clipboard.items.emplace_back(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{},
+                                      ZQ_Clipboard::kTypeFolder);
+    viewMan.createArchiveReceiver(session);
+    startLogCapture();
+    EXPECT_FALSE(viewMan.handleDrop(session));
+    EXPECT_NE(capturedLog().find("ERROR[pack]: folder list empty."), std::string::npos);
+}
