@@ -7,7 +7,7 @@
 #include "content/ZipFixture.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ModulePresetListMaker.h"
+#include "presets/browser/ZQ_PresetManager.h"
 #include "presets/browser/ZQ_ArchiveReceiver.h"
 #include "support/CapturedLog.h"
 
@@ -56,7 +56,7 @@ class ArchiveReceiverTest : public BrowserFixture
         fs::create_directories(library / "Local");
         // The running product, as the formats tell the editor.
         viewMan.setProcessDescription(*bridge.audioMan.getInstanceInfo());
-        ModulePresetListMaker::install();
+        ZQ_PresetManager::install();
         EditorDropServices::install();
         presets =
             static_cast<ModulePresetList*>(bridge.createPresetList("Presets", "main", PresetListPlugin, 64));
