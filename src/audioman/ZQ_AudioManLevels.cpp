@@ -7,6 +7,7 @@
 #include "engine/ZQ_SampleDelay.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
+#include "foundation/ZQ_Simd.h"
 #include "params/ZQ_ParaMan.h"
 
 #include <algorithm>
@@ -50,15 +51,18 @@ void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSampl
             rms[ch] = -1.0f;
             continue;
         }
-        float p[4], e[4] = {};
-        std::fill_n(p, 4, peak[ch] * 0.999f);
+        // Four running peaks and energies, one per lane; simdMax(|v|, q) is std::max(q, |v|), NaN included.
+        ZQ_Vec4 q = simdSplat(peak[ch] * 0.999f), energy = simdSplat(0.0f);
+        const ZQ_Vec4 decay = simdSplat(0.997f);
         for (int32_t i = 0; i < quads; i += 4)
-            for (int32_t lane = 0; lane < 4; ++lane)
-            {
-                const float v = x[i + lane];
-                e[lane] += v * v;
-                p[lane] = std::max(p[lane] * 0.997f, std::fabs(v));
-            }
+        {
+            const ZQ_Vec4 v = simdLoad(x + i);
+            energy = simdAdd(energy, simdMul(v, v));
+            q = simdMax(simdAbs(v), simdMul(q, decay));
+        }
+        float p[4], e[4];
+        simdStore(p, q);
+        simdStore(e, energy);
         peak[ch] = sumLanes4(p) * 0.25f;
         // A channel that had no buffer last block starts its smoothing from silence.
         rms[ch] = std::sqrt(sumLanes4(e) * w) + std::max(rms[ch], 0.0f) * 0.93f;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -77,18 +78,21 @@ class GainRamp
   public:
     GainRamp(float start, float target, int32_t length)
         : start(start), target(target), step(length > 0 ? (target - start) / float(length) : 0.0f),
-          low(std::min(start, target)), high(std::max(start, target)), length(length)
+          low(std::min(start, target)), high(std::max(start, target)), length(length),
+          flat(start == target && start != 0.0f && std::isfinite(start))
     {
     }
 
+    // A steady gain gives start + (k + 1) * 0 = target at every k: the sum and the clamp are skipped.
     float at(int32_t k) const
     {
-        return k + 1 >= length ? target : std::clamp(start + float(k + 1) * step, low, high);
+        return flat || k + 1 >= length ? target : std::clamp(start + float(k + 1) * step, low, high);
     }
 
   private:
     float start, target, step, low, high;
     int32_t length;
+    bool flat;
 };
 
 // The samples a block renders: its need rounded up to whole units.
@@ -341,17 +345,16 @@ void ZQ_AudioMan::renderStereoWithLatency()
         float* to0 = out[0] ? out[0] + (n - outputLeft) : nullptr;
         float* to1 = out[1] ? out[1] + (n - outputLeft) : nullptr;
         const int32_t first = rendered - chunk; // ramp position of the chunk's first sample
-        for (int32_t i = 0; to0 && i < fresh; ++i)
-        {
-            const float g = ramp.at(first + i);
-            if (mono)
-                to0[i] = (left[i] + right[i]) * g * monoScale;
-            else
+        if (to0 && mono)
+            for (int32_t i = 0; i < fresh; ++i)
+                to0[i] = (left[i] + right[i]) * ramp.at(first + i) * monoScale;
+        else if (to0)
+            for (int32_t i = 0; i < fresh; ++i)
             {
+                const float g = ramp.at(first + i);
                 to0[i] = left[i] * g;
                 to1[i] = right[i] * g;
             }
-        }
         outputLeft -= fresh;
         for (int32_t i = 0; i < held; ++i)
         {

@@ -58,6 +58,7 @@ void note_scheduler::reset()
     ageClock = 0;
     timeOffset = 0;
     sustainState = 0;
+    pendingEvents = 0;
     for (Node& node : noteNodes)
         freeNode(&node);
     for (Node& node : eventNodes)
@@ -136,7 +137,11 @@ void note_scheduler::putEvent(int32_t note, int32_t velocity, int32_t timeStamp)
     if (velocity > 0)
     {
         if (receivedCount[note] < 255) ++receivedCount[note];
-        if (candidate) *candidate = {note, velocity, t, -1, candidate->next, candidate->prev};
+        if (candidate)
+        {
+            *candidate = {note, velocity, t, -1, candidate->next, candidate->prev};
+            ++pendingEvents;
+        }
         return;
     }
     if (receivedCount[note] > 0) --receivedCount[note];
@@ -186,6 +191,7 @@ void note_scheduler::putNoteOff(int32_t note, int32_t t, Node* candidate)
     if (candidate)
     {
         *candidate = {note, 0, t, -1, candidate->next, candidate->prev};
+        ++pendingEvents;
         return;
     }
     if (!takeSlotForNoteOff(note, t)) ZQ_STD::logPrintf("You have to play slower for me!");
@@ -206,6 +212,7 @@ bool note_scheduler::takeSlotForNoteOff(int32_t note, int32_t t)
     if (latestOwnOn)
     {
         freeNode(latestOwnOn);
+        --pendingEvents;
         return true;
     }
     if (firstOn)
@@ -224,6 +231,7 @@ bool note_scheduler::takeSlotForNoteOff(int32_t note, int32_t t)
         if (slot.note != held->note) continue;
         freeNode(held);
         if (held != noteList.first) moveToFront(noteList, held);
+        if (!isPending(&slot)) ++pendingEvents;
         slot.note = note;
         slot.velocity = 0;
         slot.time = t;
@@ -235,6 +243,7 @@ bool note_scheduler::takeSlotForNoteOff(int32_t note, int32_t t)
 
 note_scheduler::Node* note_scheduler::findDueEvent(int32_t endTime)
 {
+    if (pendingEvents == 0) return nullptr;
     Node* best = nullptr;
     int steps = 0;
     for (Node* node = eventQueue.last; node; node = node->prev)
@@ -252,8 +261,10 @@ note_scheduler::Node* note_scheduler::findDueEvent(int32_t endTime)
 
 void note_scheduler::ageQueue(int32_t endTime)
 {
-    for (Node& slot : eventNodes)
-        if (slot.note >= 0 && slot.time >= 0) slot.time -= endTime;
+    // Taken slots are freed by the next putEvent before any of their times is read again.
+    if (pendingEvents > 0)
+        for (Node& slot : eventNodes)
+            if (slot.note >= 0 && slot.time >= 0) slot.time -= endTime;
     timeOffset = std::max(timeOffset - endTime, 0);
 }
 
@@ -284,6 +295,7 @@ const note_scheduler::Node* note_scheduler::getEvent(int32_t endTime)
             return &output;
         }
         event->state = 0;
+        --pendingEvents;
         if (event->velocity == 0)
         {
             if (handleNoteOff(*event)) return &output;

@@ -74,4 +74,6 @@ class note_scheduler
     uint8_t lastVelocity[128] = {};
     uint8_t receivedCount[128] = {};
     int32_t lastTimeSlice = 0;
+    // Event slots holding a note not yet taken: at 0 a run without events walks no slot.
+    int32_t pendingEvents = 0;
 };
