@@ -1,0 +1,176 @@
+// The product's main script in the editor as a host opens it: a clean load, every published parameter
+// on a control, a layout without overlaps, text a user can read, and a save that loads back the same.
+#include "ProductEditor.h"
+#include "engine/ZQ_ParameterInfo.h"
+#include "gui/controls/ZQ_View_Label.h"
+#include "gui/core/ZQ_FontControl.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "support/CapturedLog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ProductEditor::controlsOf;
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The published entries that no port of any control is connected to, by "module:key".
+std::vector<std::string> unconnectedPublished(EditorFixture& editor)
+{
+    std::set<int32_t> connected;
+    for (ZQ_ViewControl* control : controlsOf(editor))
+        for (int32_t port = 0; port < control->getNumPorts(); ++port)
+            if (const ZQ_ParameterInfo* info = control->getParamInfo(port)) connected.insert(info->ParamID);
+    ZQ_AudioMan& engine = editor.getAudioMan();
+    std::vector<std::string> missing;
+    for (int32_t i = 0; i < engine.getNumParameters(true); ++i)
+        if (const ZQ_ParameterInfo* info = engine.getParamInfo(i, true); info && !connected.count(info->ParamID))
+            missing.push_back(std::string(engine.getModuleInfo(info->moduleID)->shortID) + ":" + info->key);
+    return missing;
+}
+
+bool overlap(const ZQ_Rect& a, const ZQ_Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool isOwnLabel(const ZQ_ViewControl* control)
+{
+    auto* label = dynamic_cast<const ZQ_View_Label*>(control);
+    return label && const_cast<ZQ_View_Label*>(label)->isParentLabel();
+}
+
+// Whether two siblings can be seen together: one of them on every layer, or on a common one.
+bool shareALayer(const ZQ_ViewControl* a, const ZQ_ViewControl* b)
+{
+    return (a->getLayerMask() & b->getLayerMask()) != 0;
+}
+
+// One line per control: type, name, bounds, parent, layers and the parameters of its ports.
+std::vector<std::string> treeOf(EditorFixture& editor)
+{
+    std::vector<std::string> lines;
+    for (ZQ_ViewControl* control : controlsOf(editor))
+    {
+        const ZQ_Rect b = control->getBounds();
+        std::ostringstream line;
+        line << control->getControlType() << " " << control->getName() << " " << b.x << "," << b.y << ","
+             << b.w << "," << b.h << " in " << control->getParentControl()->getName() << " mask "
+             << std::hex << control->getLayerMask() << std::dec;
+        for (int32_t port = 0; port < control->getNumPorts(); ++port)
+            if (const ZQ_ParameterInfo* info = control->getParamInfo(port)) line << " " << port << ":" << info->ParamID;
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+} // namespace
+
+TEST(MainScriptTest, LoadsWithoutALineOfTrouble)
+{
+    EditorFixture editor;
+    // A refused connection is printed to the standard output, the rest goes to the log.
+    startLogCapture();
+    testing::internal::CaptureStdout();
+    ProductEditor::open(editor);
+    editor.tick(2);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string log = capturedLog() + printed;
+    // The reader's own complaints about bounds off the pixel grid count as well.
+    for (const char* trouble : {"WOOOPS", "NO SUCH CONTROL TYPE", "trying to connect wrong parameter type!", "Can't open",
+                                "Font unavailable", "Crazy Bounds"})
+        EXPECT_THAT(log, testing::Not(testing::HasSubstr(trouble)));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(editor.getWindows().getSize(editor.getWindowHandle(), width, height));
+    EXPECT_EQ(width, ProductEditor::width);
+    EXPECT_EQ(height, ProductEditor::height);
+}
+
+TEST(MainScriptTest, EveryGraphicItNamesIsThere)
+{
+    if (!ProductEditor::hasImages()) GTEST_SKIP() << "the art tool's images are not in the data folder yet";
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    for (const std::string& name : ProductEditor::graphicNames(ProductEditor::mainScript()))
+        EXPECT_NE(editor.getViewMan().findGraphicAnyPath(name.c_str()), nullptr) << name;
+}
+
+TEST(MainScriptTest, EveryPublishedParameterHasAControl)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    ASSERT_GT(editor.getAudioMan().getNumParameters(true), 0);
+    EXPECT_THAT(unconnectedPublished(editor), testing::IsEmpty());
+}
+
+TEST(MainScriptTest, ControlsLieInsideTheEditorAndNoTwoOfOneLayerOverlap)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    const ZQ_Rect editorArea{0, 0, float(ProductEditor::width), float(ProductEditor::height)};
+    const std::vector<ZQ_ViewControl*> controls = controlsOf(editor);
+    ASSERT_FALSE(controls.empty());
+    for (ZQ_ViewControl* control : controls)
+    {
+        const ZQ_Rect b = control->getBounds();
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= editorArea.w && b.y + b.h <= editorArea.h)
+            << control->getName() << " at " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+        const ZQ_ViewControl* parent = control->getParentControl();
+        const ZQ_Rect p = parent->getBounds();
+        if (!isOwnLabel(control) && parent != editor.findControl("root"))
+        {
+            EXPECT_TRUE(b.x >= p.x && b.y >= p.y && b.x + b.w <= p.x + p.w && b.y + b.h <= p.y + p.h)
+                << control->getName() << " outside " << parent->getName();
+        }
+        for (ZQ_ViewControl* other = control->getNextControl(); other; other = other->getNextControl())
+            if (!isOwnLabel(control) && !isOwnLabel(other) && shareALayer(control, other))
+            {
+                EXPECT_FALSE(overlap(b, other->getBounds())) << control->getName() << " and " << other->getName();
+            }
+    }
+}
+
+TEST(MainScriptTest, TextIsNinePixelsOrMore)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    for (ZQ_ViewControl* control : controlsOf(editor))
+    {
+        auto* text = dynamic_cast<ZQ_FontControl*>(control);
+        EXPECT_TRUE(!text || text->getFontSize() >= 9.0f) << control->getName();
+    }
+}
+
+// The script is saved from the GUI editor, which loads it editable.
+TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
+{
+    EditorFixture first;
+    first.editorSetup = true;
+    ProductEditor::open(first);
+    const std::vector<std::string> loaded = treeOf(first);
+    first.getViewMan().saveSetup();
+    const std::string saved = readFile(first.getDataFolder() / "Scripts" / "ZOF2.txt");
+    ASSERT_NE(saved, ProductEditor::mainScript()) << "the view manager's own layout was written";
+
+    EditorFixture second;
+    second.editorSetup = true;
+    ProductEditor::open(second, saved);
+    EXPECT_EQ(treeOf(second), loaded);
+    second.getViewMan().saveSetup();
+    EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The product's editor as it ships: the main script and the images of the source tree's data folder,
+// copied into a data folder of the test's own and opened at the script's size on ZOF2.
+#include "support/EditorFixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ZQ_ViewControl;
+
+namespace ProductEditor
+{
+constexpr int32_t width = 800;
+constexpr int32_t height = 560;
+
+std::filesystem::path sourceDataFolder();
+// The committed main script.
+std::string mainScript();
+// The art tool's images are in the data folder.
+bool hasImages();
+
+// Writes the script (the committed one unless given), copies the images and opens the editor.
+void open(EditorFixture& editor, const std::string& script = mainScript());
+
+// Every control under the root view, parents before children.
+std::vector<ZQ_ViewControl*> controlsOf(EditorFixture& editor);
+// The pane whose layers are the pages, and the page a control is shown on (-1: on every page).
+ZQ_ViewControl* pagesOf(EditorFixture& editor);
+int32_t pageOf(const ZQ_ViewControl* control, const ZQ_ViewControl* pages);
+// A click on the page's tab.
+void showPage(EditorFixture& editor, int32_t page);
+
+// The names the script gives graphic slots ("PROPERTY ... name='graphics' ... value='X'").
+std::vector<std::string> graphicNames(const std::string& script);
+} // namespace ProductEditor
