@@ -261,7 +261,15 @@ void EditorFixture::writeImage(const std::string& relative, int32_t width, int32
 void EditorFixture::open(int32_t width, int32_t height)
 {
     if (!host) host = windows.createHostWindow(0, width, height);
-    viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, host);
+    openIn(windows, host, width, height);
+}
+
+void EditorFixture::openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int32_t width, int32_t height)
+{
+    ZQ_WindowBackend::setCurrent(&backend);
+    hostBackend = &backend;
+    host = hostWindow;
+    viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, hostWindow);
     viewMan->setPath(ZQ_ViewMan::pathScripts, dataFolder / "Scripts");
     viewMan->setPath(ZQ_ViewMan::pathImages, dataFolder / "Images");
     viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
@@ -271,8 +279,16 @@ void EditorFixture::open(int32_t width, int32_t height)
     viewMan->setProcessDescription(description);
     ZQ_Rect bounds{0, 0, float(width), float(height)};
     viewMan->initialize(bounds);
-    windows.resize(host, int32_t(bounds.w), int32_t(bounds.h));
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), host, viewMan.get(), &windows);
+    backend.resize(hostWindow, int32_t(bounds.w), int32_t(bounds.h));
+    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), hostWindow, viewMan.get(),
+                                                &backend);
+}
+
+void EditorFixture::resizeAsHost(int32_t width, int32_t height)
+{
+    if (!window) return;
+    hostBackend->resize(host, width, height);
+    window->resize(width, height);
 }
 
 void EditorFixture::close()
