@@ -52,6 +52,8 @@ ZOF2_AudioMan::ZOF2_AudioMan(int32_t pluginID) : ZQ_AudioMan(nullptr, audioChann
     copyText(description.folderName, "ZOF2");
     description.hasModSources = 1;
     description.hasControlAB = 1;
+    // The editor opens with the product's own script; a state's "!EDITOR" turns the GUI editor on.
+    description.hasEditor = 0;
     if (pluginID == idZOF2)
     {
         char version[16];

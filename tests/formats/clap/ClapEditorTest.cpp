@@ -64,6 +64,9 @@ struct ScaleListener : ZQ_Object
     int scaleChanges = 0;
 };
 
+// Without the product's data folder the editor opens on its "no GUI resources" pane, at that pane's size.
+const auto fallbackPaneSize = std::make_pair(600u, 400u);
+
 // One in-process instance and its editor in a host window of the offscreen back end.
 struct EditorInstance : ClapTestInstance
 {
@@ -208,7 +211,7 @@ TEST_F(ClapEditor, ASecondParentReplacesViewInterfaceAndWindow)
     EditorInstance editor(windows);
     ASSERT_TRUE(editor.open());
     const uintptr_t first = editor.adapter->getWindow()->getHandle();
-    EXPECT_EQ(editor.size(), std::make_pair(800u, 590u));
+    EXPECT_EQ(editor.size(), fallbackPaneSize);
     // The first bridge is marked by a load, which the second one knows nothing of.
     editor.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(""), 0, "", 0);
     ASSERT_TRUE(editor.bridge().ignoresNextPresetNotification());
@@ -293,11 +296,11 @@ TEST_F(ClapEditor, TheWindowTakesASizeOnlyWhenTheHostAgrees)
         options.resizeAccepted = accepted;
         EditorInstance editor(windows, options);
         ASSERT_TRUE(editor.open());
-        EXPECT_EQ(editor.host.resizeRequests.back(), std::make_pair(800u, 590u)) << "asked as it opens";
+        EXPECT_EQ(editor.host.resizeRequests.back(), fallbackPaneSize) << "asked as it opens";
         ScaleListener listener(editor.adapter->getViewMan()->getHost());
         editor.bridge().requestWindowSize(1000, 700);
         EXPECT_EQ(editor.host.resizeRequests.back(), std::make_pair(1000u, 700u));
-        const auto expected = accepted ? std::make_pair(1000u, 700u) : std::make_pair(800u, 590u);
+        const auto expected = accepted ? std::make_pair(1000u, 700u) : fallbackPaneSize;
         EXPECT_EQ(editor.size(), expected) << accepted;
         int32_t width = 0, height = 0;
         ASSERT_TRUE(windows.getSize(editor.adapter->getWindow()->getHandle(), width, height));

@@ -134,7 +134,7 @@ class Vst3EditorX11 : public HostEndToEnd
         const std::string png = path(name.c_str());
         HostRun run = runHost({"editor", "--format", "vst3", "--png", png});
         EXPECT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
-        EXPECT_NE(run.out.find("editor: resizeView 800 x 590\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("editor: resizeView 800 x 560\n"), std::string::npos) << run.out;
         ZQ_PngImage image;
         EXPECT_TRUE(readPng(png, image)) << png;
         return {image.width, image.height, image.pixels};
