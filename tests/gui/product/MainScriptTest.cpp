@@ -3,7 +3,7 @@
 #include "ProductEditor.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
-#include "gui/core/ZQ_FontControl.h"
+#include "gui/graphics/ZQ_Context.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "support/CapturedLog.h"
@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -145,15 +147,37 @@ TEST(MainScriptTest, ControlsLieInsideTheEditorAndNoTwoOfOneLayerOverlap)
     }
 }
 
-TEST(MainScriptTest, TextIsNinePixelsOrMore)
+TEST(MainScriptTest, EveryTextIsDrawnAtNinePixelsOrMore)
 {
+    // Records the size of every text a control draws.
+    struct SizeRecorder : ZQ_Context
+    {
+        bool isDrawable() override { return true; }
+        float getTextWidth(const char* text) override { return 5.0f * float(std::strlen(text)); }
+        void drawText(const char* text, const ZQ_Rect&, int32_t, int32_t) override { record(text); }
+        float drawTextBlock(const char* text, const ZQ_Rect&, int32_t, float) override
+        {
+            record(text);
+            return getFontSize();
+        }
+        void record(const char* text)
+        {
+            if (text && text[0]) drawn.emplace_back(text, getFontSize());
+        }
+        std::vector<std::pair<std::string, float>> drawn;
+    };
     EditorFixture editor;
     ProductEditor::open(editor);
+    int32_t texts = 0;
     for (ZQ_ViewControl* control : controlsOf(editor))
     {
-        auto* text = dynamic_cast<ZQ_FontControl*>(control);
-        EXPECT_TRUE(!text || text->getFontSize() >= 9.0f) << control->getName();
+        SizeRecorder context;
+        control->draw(&context);
+        for (const auto& [text, size] : context.drawn)
+            EXPECT_GE(size, 9.0f) << control->getName() << ": " << text;
+        texts += int32_t(context.drawn.size());
     }
+    EXPECT_GT(texts, 0);
 }
 
 // The script is saved from the GUI editor, which loads it editable.
@@ -173,4 +197,33 @@ TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
     EXPECT_EQ(treeOf(second), loaded);
     second.getViewMan().saveSetup();
     EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
+}
+
+TEST(MainScriptTest, TheHistoryButtonsUndoAndRedoAnEdit)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    auto centre = [&](const char* name)
+    {
+        ZQ_ViewControl* control = editor.findControl(name);
+        EXPECT_NE(control, nullptr) << name;
+        const ZQ_Rect b = control ? control->getBounds() : ZQ_Rect{};
+        return std::pair{b.x + b.w / 2.0f, b.y + b.h / 2.0f};
+    };
+    const float before = editor.value("ZOF2", "FBM");
+    const auto [kx, ky] = centre("FBM");
+    editor.press(kx, ky);
+    editor.drag(kx, ky - 20.0f);
+    editor.release(kx, ky - 20.0f);
+    editor.tick(ZQ_ViewMan::wheelTicks + 1);
+    const float edited = editor.value("ZOF2", "FBM");
+    ASSERT_NE(edited, before);
+    for (const auto& [button, expected] : {std::pair{"Undo", before}, std::pair{"Redo", edited}})
+    {
+        const auto [x, y] = centre(button);
+        editor.advanceClock(1000);
+        editor.click(x, y);
+        editor.tick(4);
+        EXPECT_FLOAT_EQ(editor.value("ZOF2", "FBM"), expected) << button;
+    }
 }
