@@ -275,7 +275,8 @@ void EditorFixture::openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int3
     viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
     ProcessDescription description{};
     bridge->getProcessDescription(&description);
-    if (!editorSetup) description.hasEditor = 0;
+    // The GUI editor is a state's "!EDITOR" away; editorSetup turns it on.
+    description.hasEditor = editorSetup ? 1 : 0;
     viewMan->setProcessDescription(description);
     ZQ_Rect bounds{0, 0, float(width), float(height)};
     viewMan->initialize(bounds);

@@ -88,7 +88,7 @@ class EditorFixture
 
     // The adapters' sequence: paths, process description, initialize, the window in the host's window.
     // The editor asks for width x height; initialize may change it. It opens in the run mode unless
-    // editorSetup is set (then as the product's description says: with EditorSetup.txt and edit mode).
+    // editorSetup is set (then as the GUI editor: with EditorSetup.txt and edit mode).
     void open(int32_t width = 600, int32_t height = 400);
     // The same in a host window of another window system (an X server's, say), which also becomes the
     // current one; input then goes through that system, not through press, key and the like.
