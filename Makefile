@@ -44,8 +44,9 @@ bench: deps
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Copies the release build's bundles into the user's plug-in folders, or under $(PREFIX)/lib, each with
-# a data folder beside it. Its Data/Scripts, Data/Images and Data/Fonts are the build's; the rest of an existing data
-# folder (Support, Data, the user's presets) is kept as it is: it holds the user's settings.
+# a data folder beside it. The editor's Scripts, Images and Fonts (in its Data folder) are the build's;
+# the rest of an existing data folder (Support, presets, the rest of Data) is kept as it is: it holds the
+# user's settings.
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 VST2_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst,$(HOME)/.vst)

@@ -1,5 +1,7 @@
-# The data folder the build puts beside the plug-in bundles.
+# The data folder the build puts beside the plug-in bundles, and in it the data files folder ("Data"),
+# where the editor finds its "Scripts", "Images" and "Fonts".
 set(ZOF2_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/plugins/ZOF2.data)
+set(ZOF2_BUILD_DATA_FILES_DIR ${ZOF2_BUILD_DATA_DIR}/Data)
 
 # zq_add_library(<target> [PUBLIC <deps>...] [PRIVATE <deps>...])
 # One static library per src/ folder: every .cpp of the calling folder.
@@ -30,6 +32,6 @@ function(zq_add_test target)
   # Only this one source holds the checkout's path (see support/TestDataDir.h).
   set_property(SOURCE ${support}/TestDataDir.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
-                        ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_DIR}")
+                        ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()

@@ -50,10 +50,10 @@ ZOF2_AudioMan::ZOF2_AudioMan(int32_t pluginID) : ZQ_AudioMan(nullptr, audioChann
     setPluginID(pluginID);
     copyText(description.makerWord, "q-vo");
     copyText(description.folderName, "ZOF2");
-    // The product's editor shows its script; the GUI-building editor stays off unless override 0 asks.
-    description.hasEditor = 0;
     description.hasModSources = 1;
     description.hasControlAB = 1;
+    // The editor opens with the product's own script; a state's "!EDITOR" turns the GUI editor on.
+    description.hasEditor = 0;
     if (pluginID == idZOF2)
     {
         char version[16];

@@ -93,6 +93,7 @@ TEST(ZOF2_AudioManTest, IdentityOfBothIdentifiers)
     EXPECT_STREQ(d->makerWord, "q-vo");
     EXPECT_EQ(d->hasModSources, 1);
     EXPECT_EQ(d->hasControlAB, 1);
+    EXPECT_EQ(d->hasEditor, 0) << "the editor would open as the GUI editor, without the product's script";
     const ZQ_PluginDefinition* definition = ZQ_PluginDefinition::findByID(idZOF2);
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(d->inputBusses, definition->inputBusses);

@@ -131,7 +131,7 @@ std::filesystem::path makeDataFolder()
     std::filesystem::remove_all(folder);
     for (const char* sub : {"Scripts", "Images", "Fonts"})
         std::filesystem::create_directories(folder / sub);
-    std::filesystem::copy_file(std::filesystem::path(zqBuildDataDir()) / "Data" / "Fonts" / "Vera.ttf",
+    std::filesystem::copy_file(std::filesystem::path(zqBuildDataDir()) / "Fonts" / "Vera.ttf",
                                folder / "Fonts" / "Vera.ttf");
     return folder;
 }
@@ -261,18 +261,35 @@ void EditorFixture::writeImage(const std::string& relative, int32_t width, int32
 void EditorFixture::open(int32_t width, int32_t height)
 {
     if (!host) host = windows.createHostWindow(0, width, height);
-    viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, host);
+    openIn(windows, host, width, height);
+}
+
+void EditorFixture::openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int32_t width, int32_t height)
+{
+    ZQ_WindowBackend::setCurrent(&backend);
+    hostBackend = &backend;
+    host = hostWindow;
+    viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, hostWindow);
     viewMan->setPath(ZQ_ViewMan::pathScripts, dataFolder / "Scripts");
     viewMan->setPath(ZQ_ViewMan::pathImages, dataFolder / "Images");
     viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
     ProcessDescription description{};
     bridge->getProcessDescription(&description);
+    // The GUI editor is a state's "!EDITOR" away; editorSetup turns it on.
     description.hasEditor = editorSetup ? 1 : 0;
     viewMan->setProcessDescription(description);
     ZQ_Rect bounds{0, 0, float(width), float(height)};
     viewMan->initialize(bounds);
-    windows.resize(host, int32_t(bounds.w), int32_t(bounds.h));
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), host, viewMan.get(), &windows);
+    backend.resize(hostWindow, int32_t(bounds.w), int32_t(bounds.h));
+    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), hostWindow, viewMan.get(),
+                                                &backend);
+}
+
+void EditorFixture::resizeAsHost(int32_t width, int32_t height)
+{
+    if (!window) return;
+    hostBackend->resize(host, width, height);
+    window->resize(width, height);
 }
 
 void EditorFixture::close()

@@ -88,9 +88,15 @@ class EditorFixture
 
     // The adapters' sequence: paths, process description, initialize, the window in the host's window.
     // The editor asks for width x height; initialize may change it. It opens in the run mode unless
-    // editorSetup is set (then with the GUI-building editor on: EditorSetup.txt and edit mode).
+    // editorSetup is set (then as the GUI editor: with EditorSetup.txt and edit mode).
     void open(int32_t width = 600, int32_t height = 400);
+    // The same in a host window of another window system (an X server's, say), which also becomes the
+    // current one; input then goes through that system, not through press, key and the like.
+    void openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int32_t width, int32_t height);
     bool editorSetup = false;
+    // What a host does when the editor asks for a size (a new GUI scale): its window and the editor's
+    // take it.
+    void resizeAsHost(int32_t width, int32_t height);
     // beforeDelete, the view manager, then the window.
     void close();
     bool isOpen() const { return viewMan != nullptr; }
@@ -143,6 +149,7 @@ class EditorFixture
     ZQ_OffscreenWindows windows;
     ZQ_WindowBackend* previousBackend;
     uintptr_t host = 0;
+    ZQ_WindowBackend* hostBackend = &windows;
     std::filesystem::path dataFolder;
     std::unique_ptr<EditorBridge> bridge;
     std::unique_ptr<ZQ_AGG_ViewMan> viewMan;

@@ -64,9 +64,8 @@ struct ScaleListener : ZQ_Object
     int scaleChanges = 0;
 };
 
-// No data folder lies beside this test: the editor shows its 600 x 400 message pane and fits its window
-// to it, as the product's editor fits its script.
-const std::pair<uint32_t, uint32_t> shownSize{600u, 400u};
+// Without the product's data folder the editor opens on its "no GUI resources" pane, at that pane's size.
+const auto fallbackPaneSize = std::make_pair(600u, 400u);
 
 // One in-process instance and its editor in a host window of the offscreen back end.
 struct EditorInstance : ClapTestInstance
@@ -212,7 +211,7 @@ TEST_F(ClapEditor, ASecondParentReplacesViewInterfaceAndWindow)
     EditorInstance editor(windows);
     ASSERT_TRUE(editor.open());
     const uintptr_t first = editor.adapter->getWindow()->getHandle();
-    EXPECT_EQ(editor.size(), shownSize);
+    EXPECT_EQ(editor.size(), fallbackPaneSize);
     // The first bridge is marked by a load, which the second one knows nothing of.
     editor.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(""), 0, "", 0);
     ASSERT_TRUE(editor.bridge().ignoresNextPresetNotification());
@@ -297,11 +296,11 @@ TEST_F(ClapEditor, TheWindowTakesASizeOnlyWhenTheHostAgrees)
         options.resizeAccepted = accepted;
         EditorInstance editor(windows, options);
         ASSERT_TRUE(editor.open());
-        EXPECT_EQ(editor.host.resizeRequests.back(), shownSize) << "asked as it opens";
+        EXPECT_EQ(editor.host.resizeRequests.back(), fallbackPaneSize) << "asked as it opens";
         ScaleListener listener(editor.adapter->getViewMan()->getHost());
         editor.bridge().requestWindowSize(1000, 700);
         EXPECT_EQ(editor.host.resizeRequests.back(), std::make_pair(1000u, 700u));
-        const auto expected = accepted ? std::make_pair(1000u, 700u) : shownSize;
+        const auto expected = accepted ? std::make_pair(1000u, 700u) : fallbackPaneSize;
         EXPECT_EQ(editor.size(), expected) << accepted;
         int32_t width = 0, height = 0;
         ASSERT_TRUE(windows.getSize(editor.adapter->getWindow()->getHandle(), width, height));

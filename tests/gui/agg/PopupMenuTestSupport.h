@@ -39,7 +39,7 @@ class PopupMenuTest : public testing::Test
 
     void SetUp() override
     {
-        ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Data" / "Fonts");
+        ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Fonts");
         ZQ_AGG_Context::setWideCoverageFamily("DejaVu Sans");
         ZQ_Rect bounds{0, 0, float(editorWidth), float(editorHeight)};
         viewMan.initialize(bounds);

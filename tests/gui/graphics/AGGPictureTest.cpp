@@ -60,7 +60,7 @@ void drawScene(ZQ_AGG_Context& context, const ZQ_AGG_Graphic& badge)
 
 TEST(AGGPictureTest, SceneMatchesItsReferenceAtBothScales)
 {
-    ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Data" / "Fonts");
+    ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Fonts");
     ZQ_AGG_Context::setWideCoverageFamily("DejaVu Sans");
     auto badge = makeBadge();
     for (int32_t scale : {1, 2})

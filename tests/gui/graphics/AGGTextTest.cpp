@@ -16,7 +16,7 @@ struct AGGTextTest : testing::Test
 {
     void SetUp() override
     {
-        ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Data" / "Fonts");
+        ZQ_AGG_Context::setFontFolder(std::filesystem::path(zqBuildDataDir()) / "Fonts");
         ZQ_AGG_Context::setWideCoverageFamily("DejaVu Sans");
     }
     void TearDown() override { SetUp(); }

@@ -38,13 +38,18 @@ bool hasImages()
     return std::filesystem::is_directory(sourceDataFolder() / "Images");
 }
 
-void open(EditorFixture& editor, const std::string& script)
+void prepare(EditorFixture& editor, const std::string& script)
 {
     editor.writeScript(script);
     if (hasImages())
         std::filesystem::copy(sourceDataFolder() / "Images", editor.getDataFolder() / "Images",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+void open(EditorFixture& editor, const std::string& script)
+{
+    prepare(editor, script);
     editor.open(width, height);
 }
 

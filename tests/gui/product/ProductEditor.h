@@ -21,7 +21,9 @@ std::string mainScript();
 // The art tool's images are in the data folder.
 bool hasImages();
 
-// Writes the script (the committed one unless given), copies the images and opens the editor.
+// Writes the script (the committed one unless given) and copies the images into the editor's data folder.
+void prepare(EditorFixture& editor, const std::string& script = mainScript());
+// prepare, then opens the editor.
 void open(EditorFixture& editor, const std::string& script = mainScript());
 
 // Every control under the root view, parents before children.
