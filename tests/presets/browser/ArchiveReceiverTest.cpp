@@ -86,6 +86,8 @@ class ArchiveReceiverTest : public BrowserFixture
     void TearDown() override
     {
         viewMan.disposeDropReceiver(viewMan.getDropReceiver());
+        // Registered by hand above: it goes before the view manager's tree tells its host of deletions.
+        viewMan.getViewHost()->unregisterObject(&modules);
         database->removeDelegate(presets);
         bridge.deletePresetLists();
         database.reset();
