@@ -1,6 +1,5 @@
 // The preset scan: a thread of its own walks the scan roots, parses the meta blocks of the preset files
 // it collected and writes them all in one transaction; and the same filter and insert for one file.
-#include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ThreadName.h"
 #include "presets/database/PresetFormat.h"
@@ -19,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace ZQ_Presets
@@ -395,12 +396,23 @@ void Database::Impl::scanPresetFile(const fs::path& file, const BrowserPath& bro
     }
 }
 
+namespace
+{
+// A copy of the file, not a map of it: a preset rewritten or shortened while the scan reads it would
+// end the host with SIGBUS at the first mapped page past its new end.
+std::string readPresetText(const boost::filesystem::path& file)
+{
+    std::ifstream in(file.string(), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the file");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
 void Database::Impl::parseRecord(PresetScanRecord& record) const
 {
-    const ZQ_FileView::FileMap view(record.file);
-    if (!view.data()) throw std::runtime_error("cannot map the file");
+    const std::string text = readPresetText(record.file);
     PresetParseDelegate delegate(*tagDescription, record);
-    ZQ_Parser::parse(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()), delegate);
+    ZQ_Parser::parse(text, delegate);
 }
 
 void Database::Impl::parseScannedPresets(bool profile)
@@ -414,12 +426,10 @@ void Database::Impl::parseScannedPresets(bool profile)
         try
         {
             const double fileStart = steadySeconds();
-            const ZQ_FileView::FileMap view(record.file);
-            if (!view.data()) throw std::runtime_error("cannot map the file");
+            const std::string text = readPresetText(record.file);
             const double loaded = steadySeconds();
             PresetParseDelegate delegate(*tagDescription, record);
-            ZQ_Parser::parse(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()),
-                             delegate);
+            ZQ_Parser::parse(text, delegate);
             const double parsed = steadySeconds();
             const double scan = parsed - fileStart;
             if (profile)
