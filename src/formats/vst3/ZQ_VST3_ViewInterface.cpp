@@ -9,6 +9,7 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "presets/browser/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
@@ -25,11 +26,6 @@ float valueAt(const void* value)
     std::memcpy(&number, value, sizeof number);
     return number;
 }
-
-// The view manager's modifier bits: Shift 1, Control 4, Alt 8.
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierControl = 4;
-constexpr int32_t modifierAlt = 8;
 
 // The host's character codes start at VKEY_FIRST_ASCII for the digit zero.
 constexpr int32_t asciiOffset = vst3::VKEY_FIRST_ASCII - 0x30;

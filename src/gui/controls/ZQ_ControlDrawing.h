@@ -25,4 +25,21 @@ inline void drawGraphic(ZQ_Context& context, ZQ_Graphic* graphic, const ZQ_Rect&
 {
     if (graphic) graphic->drawSimple(context, area, value);
 }
+
+// What a display or meter shows its value in: the background graphic at full value, the background
+// colour over it, then the border.
+inline void drawDisplayFrame(ZQ_Context& context, ZQ_Graphic* background, ZQ_Colour* backgroundColour,
+                             ZQ_Colour* borderColour, const ZQ_Rect& bounds)
+{
+    drawGraphic(context, background, bounds, 1.0f);
+    fill(context, backgroundColour, bounds);
+    strokeBorder(context, borderColour, bounds);
+}
+
+// The value's place from minimum (0) to maximum (1); 0 for an empty range.
+inline float fractionOf(float value, float minimum, float maximum)
+{
+    const float range = maximum - minimum;
+    return range != 0.0f ? (value - minimum) / range : 0.0f;
+}
 } // namespace ZQ_ControlDrawing

@@ -2,6 +2,7 @@
 // What the rotary controls share: the value names of a selector parameter, the label child that shows
 // one of them, the drag sensitivity chosen by a parameter's range, graphics drawn in a blend mode,
 // the wheel gesture's undo step and the offer of a control to a control link's menu.
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cstdint>
@@ -12,10 +13,6 @@ struct ZQ_ParameterInfo;
 
 namespace ZQ_KnobCommon
 {
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierControl = 4;
-constexpr int32_t modifierAlt = 8;
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t commandListedControl = 16;
 // A control link collects its candidates: param the submenu, data the control linked now.
@@ -52,6 +49,30 @@ class ValueNames
   private:
     char (*names)[nameSize] = nullptr;
     int32_t count = 0;
+};
+
+// A knob's own parameter on port 0 and the source selector on its menu port: their ranges and values,
+// the selector's names and whether the source it names is active.
+struct KnobValues
+{
+    float minValue = 0.0f;
+    float maxValue = 100.0f;
+    float defaultValue = 50.0f;
+    float value = 50.0f;
+    float sourceMin = 0.0f;
+    float sourceMax = 16.0f;
+    float sourceDefault = 0.0f;
+    float sourceValue = 0.0f;
+    ValueNames sourceNames;
+    bool sourceActive = true;
+};
+
+// A vertical drag: the value at the press, the value change per pixel and Shift's fine mode.
+struct DragState
+{
+    float dragStartValue = 0.0f;
+    float dragSensitivity = 1.0f;
+    bool fineDrag = false;
 };
 
 // The label child takes its text from its parent from now on and shows text.

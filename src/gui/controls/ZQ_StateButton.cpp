@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_StateButton.h"
 
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -13,7 +14,6 @@ namespace ZQ_StateButton
 namespace
 {
 constexpr char typeName[] = "StateButton";
-constexpr int32_t modifierSecondary = 2;
 // The caption may reach this far below its rectangle (descenders).
 constexpr float descenderRoom = 1.5f;
 

@@ -32,3 +32,8 @@ const char* ZQ_ValueNameTable::at(float value, float minimum) const
     if (!(step >= 0.0f) || step >= float(count)) return nullptr;
     return names[size_t(step)];
 }
+
+const char* ZQ_ValueNameTable::atStep(int32_t step) const
+{
+    return step >= 0 && step < count ? names[size_t(step)] : nullptr;
+}

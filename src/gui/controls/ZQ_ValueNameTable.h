@@ -16,8 +16,11 @@ class ZQ_ValueNameTable
     void build(ZQ_ViewMan* viewMan, const ZQ_ParameterInfo& parameter);
     void clear();
     bool empty() const { return count == 0; }
+    int32_t size() const { return count; }
     // The text of the step (int)(value - minimum), or null outside the table.
     const char* at(float value, float minimum) const;
+    // The text of the step from the minimum, or null outside the table.
+    const char* atStep(int32_t step) const;
 
   private:
     std::unique_ptr<char[][nameSize]> names;

@@ -8,6 +8,7 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -35,7 +36,6 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
 constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
 constexpr char graphicNames[4][32] = {"ButtonBackground", "ButtonForeGround", "ButtonONGraphic",
                                       "ButtonOFFGraphic"};
-constexpr int32_t modifierSecondary = 2;
 // Edit-menu indices of command 5
 constexpr int32_t indexCommand = 1;
 constexpr int32_t indexButtonAction = 2;

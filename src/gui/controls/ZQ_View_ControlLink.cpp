@@ -6,6 +6,7 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ModClient.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 
 #include <cstring>
@@ -18,8 +19,6 @@ constexpr char typeName[] = "ControlLink";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "dummyParam", 1, integerTypes}};
 constexpr char graphicNames[2][32] = {"ControlLinkBackground", "ControlLinkActiveState"};
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierAlt = 8;
 constexpr int32_t commandLock = 28;
 constexpr const char* propertyNames[2] = {"linkedControl1", "linkedControl2"};
 

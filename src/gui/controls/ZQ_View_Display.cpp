@@ -4,8 +4,10 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -31,7 +33,6 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
 constexpr char colourNames[4][32] = {"Background", "Border", "Text", "TextInactive"};
 constexpr char graphicNames[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char dragModeNames[][ZQ_ViewProperty::nameSize] = {"auto", "force drag", "force menu", ""};
-constexpr int32_t modifierCtrl = 2;
 constexpr uint32_t commandFlag = 0x80000000u;
 constexpr uint32_t checkedItem = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
 constexpr int32_t commandControlSpecific = 5;
@@ -114,7 +115,7 @@ void ZQ_View_Display::connectParameterPort(int32_t port, const ZQ_ParameterInfo*
 {
     if (port == portInteger && parameter)
     {
-        valueNames.reset();
+        valueNames.clear();
         valueList = nullptr;
         if (parameter->kind() == ZQ_PARAM_INTEGER)
         {
@@ -148,23 +149,7 @@ void ZQ_View_Display::buildValueNames(const ZQ_ParameterInfo& parameter)
         valueList = viewMan ? viewMan->findNamedValueList(listName) : nullptr;
         if (valueList) return;
     }
-    const int32_t count = int32_t(parameter.maxValue - parameter.minValue) + 1;
-    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
-    if (count <= 0 || !bridge) return;
-    valueNames = std::make_unique<char[][valueNameSize]>(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const float at = parameter.minValue + float(i);
-        bridge->getParameterText(parameter.ParamID, &at, valueNames[i], valueNameSize);
-    }
-}
-
-const char* ZQ_View_Display::tableEntry(float at) const
-{
-    // A value outside the range (the host may send one) has no entry.
-    const float position = at - minValue;
-    if (!valueNames || !(position >= 0.0f) || position >= float(tableSize())) return nullptr;
-    return valueNames[int32_t(position)];
+    valueNames.build(viewMan, parameter);
 }
 
 const char* ZQ_View_Display::listLabel(int32_t at) const
@@ -211,7 +196,7 @@ std::string ZQ_View_Display::referenceText(int32_t index)
 std::string ZQ_View_Display::valueText()
 {
     const ZQ_ParameterInfo* p = getParamInfo(portInteger);
-    if (const char* entry = tableEntry(value)) return entry;
+    if (const char* entry = valueNames.at(value, minValue)) return entry;
     if (valueList)
     {
         const char* label = listLabel(int32_t(roundHalfUp(value)));
@@ -236,7 +221,7 @@ void ZQ_View_Display::showValueText()
     status->module = bridge ? bridge->getModuleInfo(p->moduleID) : nullptr;
     std::snprintf(status->parameterName, sizeof status->parameterName, "%s", p->name);
     const float shown = roundHalfUp(value);
-    if (const char* entry = tableEntry(shown))
+    if (const char* entry = valueNames.at(shown, minValue))
         std::snprintf(status->text, sizeof status->text, "%s", entry);
     else if (valueList)
     {
@@ -277,16 +262,13 @@ int32_t ZQ_View_Display::buildValueMenu()
                                                   nullptr);
         if (isCurrent && currentFlags == checkedItem) checked = item;
     };
-    if (valueNames)
+    const int32_t count = valueNames.size();
+    for (int32_t n = 0; n < count; ++n)
     {
-        const int32_t count = tableSize();
-        for (int32_t n = 0; n < count; ++n)
-        {
-            const int32_t i = menuUpsideDown ? count - 1 - n : n;
-            const int32_t v = int32_t(minValue) + i;
-            if (same(valueNames[i], "#hidden") || !maskAllows(*p, v)) continue;
-            addValue(v, valueNames[i]);
-        }
+        const int32_t i = menuUpsideDown ? count - 1 - n : n;
+        const int32_t v = int32_t(minValue) + i;
+        if (same(valueNames.atStep(i), "#hidden") || !maskAllows(*p, v)) continue;
+        addValue(v, valueNames.atStep(i));
     }
     if (valueList)
         for (const NamedValueListEntry& entry : valueList->getEntries())
@@ -309,7 +291,7 @@ bool ZQ_View_Display::mouseDown(ZQ_Point point, int32_t modifiers)
     const ZQ_ParameterInfo* p = getParamInfo(portInteger);
     if (!p || p->minValue == p->maxValue || !viewMan) return false;
     const bool reference = p->kind() == ZQ_PARAM_REFERENCE;
-    if (modifiers & modifierCtrl)
+    if (modifiers & modifierSecondary)
     {
         if (reference) buildTargetMenu(point);
         else if (p->kind() == ZQ_PARAM_INTEGER) openContextMenu(point);
@@ -575,22 +557,12 @@ void ZQ_View_Display::draw(ZQ_Context* context)
     if (invisibleDefault && roundHalfUp(value) == defaultValue) return;
     context->setFont(font);
     context->setFontSize(fontSize);
-    if (ZQ_Graphic* background = graphics[slotDisplayBackground]) background->drawSimple(*context, bounds, 1.0f);
-    if (colours[slotBackground])
-    {
-        context->setPaintColour(colours[slotBackground]);
-        context->fillRect(bounds);
-    }
-    if (colours[slotBorder])
-    {
-        context->setPaintColour(colours[slotBorder]);
-        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[slotDisplayBackground], colours[slotBackground],
+                                        colours[slotBorder], bounds);
     if (ZQ_Graphic* shown = graphics[slotDisplayValue])
     {
-        float frame = maxValue != minValue ? (value - minValue) / (maxValue - minValue) : 0.0f;
-        if (getParamInfo(portMeter))
-            frame = meterMax != meterMin ? (meterValue - meterMin) / (meterMax - meterMin) : 0.0f;
+        float frame = getParamInfo(portMeter) ? ZQ_ControlDrawing::fractionOf(meterValue, meterMin, meterMax)
+                                              : ZQ_ControlDrawing::fractionOf(value, minValue, maxValue);
         if (onOffFeedback) frame = roundHalfUp(value) == defaultValue ? 0.0f : 1.0f;
         shown->drawSimple(*context, bounds, frame);
         return;

@@ -4,11 +4,11 @@
 // On a reference parameter it names the referenced parameter, offers every modulation target in a
 // menu and lets the user drag a beam onto the control of the parameter to refer to.
 #include "foundation/ZQ_Rect.h"
+#include "gui/controls/ZQ_ValueNameTable.h"
 #include "gui/core/ZQ_FontControl.h"
 #include "gui/core/ZQ_View_Pane.h"
 
 #include <cstdint>
-#include <memory>
 
 class NamedValueList;
 
@@ -28,7 +28,6 @@ class ZQ_View_Display : public ZQ_FontControl
     static constexpr int32_t dragForce = 1;
     static constexpr int32_t dragForceMenu = 2;
     static constexpr int32_t commandChooseValue = 23;
-    static constexpr int32_t valueNameSize = 32;
     // A parameter whose record has this bit in its second flags word has a named value list under its key.
     static constexpr uint32_t valueListFlag = 4;
     static constexpr int32_t noValueIndex = -10000;
@@ -97,8 +96,6 @@ class ZQ_View_Display : public ZQ_FontControl
     const ZQ_ParameterInfo* integerParameter();
     const ZQ_ParameterInfo* referenceParameter();
     bool allowsValue(int32_t value) const;
-    int32_t tableSize() const { return valueNames ? int32_t(maxValue - minValue) + 1 : 0; }
-    const char* tableEntry(float at) const;
     const char* listLabel(int32_t at) const;
     std::string referenceText(int32_t index);
     void sendValue(float newValue);
@@ -130,7 +127,7 @@ class ZQ_View_Display : public ZQ_FontControl
     float maxValue = 16.0f;
     float defaultValue = 0.0f;
     float value = 0.0f;
-    std::unique_ptr<char[][valueNameSize]> valueNames;
+    ZQ_ValueNameTable valueNames;
     NamedValueList* valueList = nullptr;
     float meterValue = 0.0f;
     float meterMin = 0.0f;

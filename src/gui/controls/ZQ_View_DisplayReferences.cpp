@@ -214,7 +214,7 @@ int32_t ZQ_View_Display::findValueIndex(int32_t kind, const char* name, const ZQ
 {
     const ZQ_ParameterInfo* p = getParamInfo(portInteger);
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
-    if (!p || !bridge || (!valueNames && !valueList)) return noValueIndex;
+    if (!p || !bridge || (valueNames.empty() && !valueList)) return noValueIndex;
     char key[80];
     if (kind == kindSource)
     {
@@ -236,7 +236,7 @@ int32_t ZQ_View_Display::findValueIndex(int32_t kind, const char* name, const ZQ
         for (int32_t i = 0; i <= int32_t(p->maxValue - p->minValue); ++i)
         {
             const float v = p->minValue + float(i);
-            char text[ZQ_View_Display::valueNameSize] = {};
+            char text[ZQ_ValueNameTable::nameSize] = {};
             bridge->getParameterText(p->ParamID, &v, text, sizeof text);
             if (std::strcmp(text, name) != 0) continue;
             const bool listed = std::any_of(entries.begin(), entries.end(),
@@ -245,8 +245,8 @@ int32_t ZQ_View_Display::findValueIndex(int32_t kind, const char* name, const ZQ
         }
         return noValueIndex;
     }
-    for (int32_t i = 0; i < tableSize(); ++i)
-        if (std::strcmp(valueNames[i], name) == 0) return int32_t(minValue) + i;
+    for (int32_t i = 0; i < valueNames.size(); ++i)
+        if (std::strcmp(valueNames.atStep(i), name) == 0) return int32_t(minValue) + i;
     return noValueIndex;
 }
 

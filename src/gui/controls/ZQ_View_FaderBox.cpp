@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@ constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr char colourNames[4][32] = {"Background", "Border", "Value", "Hilite"};
 constexpr char graphicNames[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
-constexpr int32_t modifierSecondary = 2;
 constexpr int32_t indexVertical = 1;
 
 const std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1>& portDefinitions()

@@ -4,6 +4,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -31,8 +32,6 @@ constexpr char graphicNames[4][32] = {"Background", "ModuleBG", "ModuleBGSelect"
 
 constexpr int32_t controlSpecific = 5;
 constexpr int32_t listedControl = 16;
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierAlt = 8;
 // Cell-menu commands by their high half; inputs are the columns and "same" the column count.
 constexpr int32_t commandRemove = 10;
 constexpr int32_t commandActive = 11;

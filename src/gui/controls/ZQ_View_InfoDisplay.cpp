@@ -5,7 +5,9 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -35,7 +37,6 @@ constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
 constexpr char graphicNames[1][32] = {"Background"};
 constexpr int32_t slotBackground = 0, slotBorder = 1, slotText = 2;
 constexpr int32_t portMode = 0, portMidiMode = 1, portMidiType = 2, portPages = 3;
-constexpr int32_t modifierCtrl = 2;
 constexpr int32_t commandSpecific = 5;
 constexpr int32_t commandChooseMode = 23;
 constexpr int32_t commandSetParameter = 25;
@@ -302,19 +303,10 @@ void ZQ_View_InfoDisplay::draw(ZQ_Context* context)
     if (!context) return;
     context->pushClip();
     context->clipTo(bounds);
-    if (graphics[0]) graphics[0]->drawSimple(*context, bounds, 1.0f);
-    if (colours[slotBackground])
-    {
-        context->setPaintColour(colours[slotBackground]);
-        context->fillRect(bounds);
-    }
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[0], colours[slotBackground], colours[slotBorder],
+                                        bounds);
     context->setFont(font);
     context->setFontSize(fontSize);
-    if (colours[slotBorder])
-    {
-        context->setPaintColour(colours[slotBorder]);
-        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
     const ZQ_Rect text = {bounds.x + 2, bounds.y + 1, bounds.w - 4, bounds.h};
     if (colours[slotText])
         context->setPaintColour(colours[slotText]);
@@ -443,7 +435,7 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
     if (root && findNamedNode(root, "MidiLearnPane")) return;
     const ZQ_ParameterInfo* learnMode = getParamInfo(portMidiMode);
     const ZQ_ParameterInfo* learnType = getParamInfo(portMidiType);
-    if (!(modifiers & modifierCtrl) || !learnMode || !learnType)
+    if (!(modifiers & modifierSecondary) || !learnMode || !learnType)
     {
         ZQ_STD::logPrintf("( inModifiers & ZQ_ctrl && ports[ 1 ].ParamInfo != NULL && ports[ 2 ].ParamInfo != NULL ) "
                           "false");
@@ -530,11 +522,11 @@ bool ZQ_View_InfoDisplay::mouseDown(ZQ_Point point, int32_t modifiers)
     if (!viewMan || viewMan->isEditMode()) return false;
     viewMan->beginMenu(this, point, 0);
     addMidiMenus(modifiers);
-    if (!(modifiers & modifierCtrl)) addPresetItems();
+    if (!(modifiers & modifierSecondary)) addPresetItems();
     const bool itemsBefore = viewMan->getMenuItemCount() > 0;
     if (itemsBefore) viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     viewMan->addMenuItem(0, code(indexInit, commandSpecific), "init", nullptr, 0, nullptr);
-    if (modifiers & modifierCtrl)
+    if (modifiers & modifierSecondary)
     {
         if (channelInfo) addChannelItems();
         addModeItems(viewMan->getMenuItemCount() > 1);

@@ -4,6 +4,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -19,7 +20,6 @@ constexpr char colourNames[4][32] = {"Background", "Border", "Value", "Quantize"
 constexpr int32_t colourQuantize = 3;
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t menuNoteOffOnMouseUp = 2;
-constexpr int32_t modifierSecondary = 2;
 constexpr int32_t firstOctave = ZQ_View_Keyboard::lowestNote / 12;
 constexpr float blackZone = 0.65f;
 constexpr float filledDotRadius = 5.0f;

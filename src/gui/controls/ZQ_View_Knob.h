@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-class ZQ_View_Knob : public ZQ_View_ModClient
+class ZQ_View_Knob : public ZQ_View_ModClient,
+                     private ZQ_KnobCommon::KnobValues,
+                     private ZQ_KnobCommon::DragState
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -81,18 +83,7 @@ class ZQ_View_Knob : public ZQ_View_ModClient
     void applyDraggedValue(float target, float quantize, bool clamped);
     void addValueToStringMenu();
 
-    float minValue = 0.0f;
-    float maxValue = 100.0f;
-    float defaultValue = 50.0f;
-    float value = 50.0f;
-    float sourceMin = 0.0f;
-    float sourceMax = 16.0f;
-    float sourceDefault = 0.0f;
-    float sourceValue = 0.0f;
-    ZQ_KnobCommon::ValueNames sourceNames;
-    float dragStartValue = 0.0f;
     ZQ_Point lastPoint;
-    float dragSensitivity = 1.0f;
     float customScale = 0.0f;
     float customSnap = 0.0f;
     float radialExtent = 0.0f;
@@ -104,8 +95,6 @@ class ZQ_View_Knob : public ZQ_View_ModClient
     int32_t pointerBlend = 0;
     uint8_t snapHold = 0;
     bool useModulo = false;
-    bool fineDrag = false;
-    bool sourceActive = true;
     bool touchSelect = true;
     bool pointerNeedsRotation = true;
     bool backgroundNeedsValue = false;

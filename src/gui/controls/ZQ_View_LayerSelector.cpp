@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -45,7 +46,6 @@ enum MenuIndex : int32_t
     menuScrolling = 3,
     menuSetAsDefault = 1,
 };
-constexpr int32_t modifierSecondary = 2;
 constexpr float fontSize = 9.0f;
 constexpr float inset = 1.5f;
 constexpr float textLift = 2.0f;

@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
@@ -30,7 +31,6 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
 };
 // The meta sources by the first digit of a link key.
 constexpr const char* sourceKeys[8] = {"X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3", "X_4", "Y_4"};
-constexpr int32_t modifierShift = 1;
 constexpr float grabDistanceSquared = 100.0f;
 constexpr float fineStep = 0.01f;
 constexpr float defaultRange = 100.0f;

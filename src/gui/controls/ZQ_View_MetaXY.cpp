@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringContext.h"
@@ -27,8 +28,6 @@ constexpr ZQ_PortDefinition portDefinitions[ZQ_View_MetaXY::portCount] = {
     {3, "MetaX Value4", 2, floatTypes}, {4, "MetaY Value1", 2, floatTypes}, {5, "MetaY Value2", 2, floatTypes},
     {6, "MetaY Value3", 2, floatTypes}, {7, "MetaY Value4", 2, floatTypes},
 };
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierAlt = 8;
 
 // The step of a fine drag or wheel: a hundredth of the group's step, at least 0.01.
 float fineStep(float step)

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -200,20 +201,9 @@ void ZQ_View_Meter::draw(ZQ_Context* context)
 {
     if (!context) return;
     value = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    const float range = maxValue - minValue;
-    const float fraction = range != 0.0f ? std::min((value - minValue) / range, 1.0f) : 0.0f;
-    if (ZQ_Graphic* background = graphics[slotMeterBackground])
-        background->drawSimple(*context, bounds, 1.0f);
-    if (colours[slotBackground])
-    {
-        context->setPaintColour(colours[slotBackground]);
-        context->fillRect(bounds);
-    }
-    if (colours[slotBorder])
-    {
-        context->setPaintColour(colours[slotBorder]);
-        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
+    const float fraction = std::min(ZQ_ControlDrawing::fractionOf(value, minValue, maxValue), 1.0f);
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[slotMeterBackground], colours[slotBackground],
+                                        colours[slotBorder], bounds);
     if (ports[portValue].parameter)
     {
         drawValue(*context, fraction);

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t modifierShift = 1;
 constexpr uint32_t editModeFlag = 0x10000;
 } // namespace
 

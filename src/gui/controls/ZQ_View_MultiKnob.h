@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class ZQ_View_MultiKnob : public ZQ_ViewControl
+class ZQ_View_MultiKnob : public ZQ_ViewControl, private ZQ_KnobCommon::DragState
 {
   public:
     static constexpr int32_t portCount = 6;
@@ -49,10 +49,7 @@ class ZQ_View_MultiKnob : public ZQ_ViewControl
     float defaultValues[portCount] = {};
     float values[portCount] = {};
     ZQ_KnobCommon::ValueNames names[3];
-    float dragStartValue = 0.0f;
     ZQ_Point lastPoint;
-    float dragSensitivity = 1.0f;
-    bool fineDrag = false;
     int32_t activePart = partMain;
     bool touchSelect = true;
     int32_t TextAlignment = 1;

@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_MultiXY.h"
 
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -35,8 +36,6 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
     {12, "XY 4 Y", 1, floatTypes},       {13, "Context Menu", 1, binaryTypes}, {14, "Command", 1, binaryTypes},
 };
 static_assert(std::size(portDefinitions) == ZQ_View_MultiXY::portCommand + 1);
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierSecondary = 2;
 constexpr uint32_t handleColour = 0xFE7F9CFFu;
 
 float roundTo(float value, float factor)

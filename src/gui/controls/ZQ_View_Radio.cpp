@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -21,7 +22,6 @@ constexpr ZQ_PortDefinition portDefinitions[ZQ_View_Radio::numPorts] = {
 };
 constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
 constexpr char graphicNames[2][32] = {"RadioBackground", "RadioForeGround"};
-constexpr int32_t modifierSecondary = 2;
 
 // The bit of the mask's (n + 1)-th set bit, from the lowest; n is below the mask's count.
 int32_t nthSetBit(uint32_t mask, int32_t n)

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
@@ -101,7 +102,7 @@ float ZQ_View_RadiusDial::wrapAngle(float angle) const
 bool ZQ_View_RadiusDial::mouseDown(ZQ_Point point, int32_t modifiers)
 {
     lastPoint = point;
-    if (modifiers & ZQ_KnobCommon::modifierSecondary)
+    if (modifiers & modifierSecondary)
     {
         if (!viewMan) return false;
         viewMan->beginMenu(this, point, 0);

@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -39,7 +40,7 @@ enum Slot
 };
 constexpr int32_t commandListedClient = 16;
 constexpr uint32_t clientChecked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
-constexpr int32_t modifierFine = 1;
+constexpr int32_t modifierFine = modifierShift;
 constexpr float fineFactor = 0.01f;
 constexpr float wheelStep = 0.01f;
 constexpr float smallestSpan = 0.0001f;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-class ZQ_View_Rec_Knob : public ZQ_ViewControl
+class ZQ_View_Rec_Knob : public ZQ_ViewControl,
+                         private ZQ_KnobCommon::KnobValues,
+                         private ZQ_KnobCommon::DragState
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -50,19 +52,6 @@ class ZQ_View_Rec_Knob : public ZQ_ViewControl
   private:
     const char* selectedSourceName() const;
 
-    float minValue = 0.0f;
-    float maxValue = 100.0f;
-    float defaultValue = 50.0f;
-    float value = 50.0f;
-    float sourceMin = 0.0f;
-    float sourceMax = 16.0f;
-    float sourceDefault = 0.0f;
-    float sourceValue = 0.0f;
-    ZQ_KnobCommon::ValueNames sourceNames;
-    float dragStartValue = 0.0f;
-    float dragSensitivity = 1.0f;
-    bool fineDrag = false;
-    bool sourceActive = true;
     float recordedValue = 0.0f;
     int32_t recParamOffset = 0;
     int32_t recordStepIndex = 0;

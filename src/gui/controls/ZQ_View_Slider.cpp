@@ -6,6 +6,7 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
@@ -35,10 +36,6 @@ constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
 constexpr char graphicNames[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
 constexpr const char* iterativeKey = "Iterative Mode";
 constexpr const char* iterativeModeNames[] = {"Off", "Only Buttons", "All"};
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierControl = 4;
-constexpr int32_t modifierAlt = 8;
 constexpr int32_t indexVertical = 1;
 constexpr int32_t indexUpsideDown = 2;
 constexpr int32_t indexPane = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -88,22 +89,11 @@ void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
     if (!context) return;
     context->setFont(font);
     context->setFontSize(fontSize);
-    if (ZQ_Graphic* background = graphics[slotDisplayBackground])
-        background->drawSimple(*context, bounds, 1.0f);
-    if (colours[slotBackground])
-    {
-        context->setPaintColour(colours[slotBackground]);
-        context->fillRect(bounds);
-    }
-    if (colours[slotBorder])
-    {
-        context->setPaintColour(colours[slotBorder]);
-        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[slotDisplayBackground], colours[slotBackground],
+                                        colours[slotBorder], bounds);
     if (ZQ_Graphic* shown = graphics[slotDisplayValue])
     {
-        const float range = maxValue - minValue;
-        shown->drawSimple(*context, bounds, range != 0.0f ? (value - minValue) / range : 0.0f);
+        shown->drawSimple(*context, bounds, ZQ_ControlDrawing::fractionOf(value, minValue, maxValue));
         return;
     }
     context->setPaintColour(colours[slotText]);

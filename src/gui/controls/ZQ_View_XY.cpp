@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -27,7 +28,6 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
     {ZQ_View_XY::portX, "X Value", 2, floatTypes},
     {ZQ_View_XY::portY, "Y Value", 2, floatTypes},
 };
-constexpr int32_t modifierSecondary = 2;
 constexpr int32_t commandControlSpecific = 5;
 constexpr float markerSize = 6.0f;
 constexpr float lineWidth = 0.8f;

@@ -8,6 +8,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/NamedValueList.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "params/ZQ_ValueToStringContext.h"
 #include "params/ZQ_ValueToStringObject.h"
 
@@ -23,8 +24,6 @@ constexpr int32_t kindMeter = 3;
 constexpr int32_t kindData = 4;
 constexpr int32_t kindReference = 5;
 constexpr int32_t typeWordNoRefresh = 260;
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierControl = 4;
 
 // The type-ahead state that every control shares.
 struct TypeAhead

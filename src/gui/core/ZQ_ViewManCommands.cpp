@@ -8,6 +8,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "gui/core/ZQ_IPresetBrowserList.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_Shell.h"
@@ -20,7 +21,6 @@
 namespace
 {
 constexpr size_t maxSubmitCode = 32;
-constexpr int32_t modifierAlt = 8;
 constexpr int32_t altPresetSteps = 100;
 
 bool startsWithNoCase(const std::string& text, const char* prefix)

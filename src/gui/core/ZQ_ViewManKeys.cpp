@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_View_EditMenus.h"
@@ -53,7 +54,6 @@ void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
 
 namespace
 {
-constexpr int32_t modifierAlt = 8;
 constexpr float searchReach = 1000.0f;
 
 // Directions of the key navigation: 1 left, 2 up, 3 right, 4 down; left and right form one axis.

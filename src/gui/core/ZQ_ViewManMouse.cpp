@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 
@@ -15,11 +16,6 @@ namespace
 {
 // A drag may not nest, in any editor of the process.
 bool dragging = false;
-
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierControl = 4;
-constexpr int32_t modifierAlt = 8;
 } // namespace
 
 ZQ_Point ZQ_ViewMan::toGUIPoint(ZQ_Point windowPoint) const

@@ -6,6 +6,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "params/ZQ_PreferenceOptionTexts.h"
@@ -18,7 +19,6 @@
 namespace
 {
 constexpr int32_t controlMenuType = 0;
-constexpr int32_t modifierShift = 1;
 
 // Commands (low 16 bits) of the context menu and the edit menu.
 constexpr int32_t cmdControlSpecific = 5;

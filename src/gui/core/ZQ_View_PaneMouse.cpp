@@ -3,6 +3,7 @@
 #include "gui/core/ZQ_View_Pane.h"
 
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr int32_t modifierSecondary = 2;
 // How close to its top or bottom edge a click on a rack member reorders it.
 constexpr float rackEdgeReach = 7.0f;
 

@@ -3,6 +3,7 @@
 #include "RotaryTestSupport.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 #include "support/CapturedLog.h"
 
 #include <gmock/gmock.h>
@@ -88,10 +89,7 @@ TEST_F(KnobTest, ControlPressAndDoubleClickSendTheDefault)
 {
     ASSERT_NE(openKnob("ZOFc1", "MS"), nullptr);
     editor.setValue("ZOFc1", "MS", 1500);
-    pause();
-    editor.press(cx, cy, 4);
-    editor.drag(cx, cy - 30);
-    editor.release(cx, cy - 30);
+    dragBy(cx, cy, 30, modifierControl);
     EXPECT_FLOAT_EQ(value("ZOFc1", "MS"), 500) << "no drag follows a Control press";
     editor.setValue("ZOFc1", "MS", 1500);
     pause();

@@ -2,6 +2,7 @@
 // that follows the value and a frame strip, their depth rings linked, a rotary switch on the same strip,
 // a multi-knob with both arcs and its selector names, a radius dial with its value and meter balls, and
 // a snapshot dial of eight slots.
+#include "PictureTestSupport.h"
 #include "RotaryTestSupport.h"
 #include "gui/controls/ZQ_View_ModClient.h"
 
@@ -79,18 +80,17 @@ class RotaryPictureTest : public RotaryTest, public testing::WithParamInterface<
 TEST_P(RotaryPictureTest, TheControlsInTheirStates)
 {
     // See-through frames, so the shape and the colours beneath them show.
-    editor.writeImage("Animations/Strip/f1.png", 16, 16, 0x604060A0u);
-    editor.writeImage("Animations/Strip/f2.png", 16, 16, 0x6060A060u);
-    editor.writeImage("Animations/Strip/f3.png", 16, 16, 0x60C06040u);
-    editor.writeImage("Animations/Slots/s1.png", 10, 10, 0x18FFFFFFu);
-    editor.writeImage("Animations/Slots/s2.png", 10, 10, 0x1840FFFFu);
-    editor.writeImage("Panes/multiBack.png", 96, 86, 0xFF30343Cu);
-    editor.writeImage("Panes/radiusBack.png", 64, 64, 0xFF303830u);
-    editor.writeImage("Controls/ball.png", 12, 12, 0xFFF0F0F0u);
-    editor.writeImage("Controls/meterBall.png", 8, 8, 0xFFF08030u);
-    editor.writeScript(pictureScript);
-    editor.open(480, 150);
-    editor.getViewMan().setGUIScale(float(GetParam()));
+    openPicture(editor,
+                {{"Animations/Strip/f1.png", 16, 16, 0x604060A0u},
+                 {"Animations/Strip/f2.png", 16, 16, 0x6060A060u},
+                 {"Animations/Strip/f3.png", 16, 16, 0x60C06040u},
+                 {"Animations/Slots/s1.png", 10, 10, 0x18FFFFFFu},
+                 {"Animations/Slots/s2.png", 10, 10, 0x1840FFFFu},
+                 {"Panes/multiBack.png", 96, 86, 0xFF30343Cu},
+                 {"Panes/radiusBack.png", 64, 64, 0xFF303830u},
+                 {"Controls/ball.png", 12, 12, 0xFFF0F0F0u},
+                 {"Controls/meterBall.png", 8, 8, 0xFFF08030u}},
+                pictureScript, 480, 150, float(GetParam()));
 
     const struct
     {
@@ -110,14 +110,14 @@ TEST_P(RotaryPictureTest, TheControlsInTheirStates)
         knobControl->receiveMessage(editor.findControl("Main"), ZQ_View_ModClient::messageModulationLink,
                                     target->ParamID, const_cast<ZQ_ParameterInfo*>(depth));
     }
-    editor.setValue("ZOFc1", "FTyp", 5);
-    editor.setValue("ZOFc4", "Res", 70);
-    editor.setValue("RT1", "Sym", -60);
-    editor.setValue("ZOFc1", "Pan", 35);
-    editor.setValue("RT1", "Src", 2);
-    editor.setValue("RT1", "Src2", 1);
-    editor.setValue("ZOFc1", "Out", 30);
-    editor.setValue("ZOFc2", "Out", 70);
+    setValues(editor, {{"ZOFc1", "FTyp", 5},
+                       {"ZOFc4", "Res", 70},
+                       {"RT1", "Sym", -60},
+                       {"ZOFc1", "Pan", 35},
+                       {"RT1", "Src", 2},
+                       {"RT1", "Src2", 1},
+                       {"ZOFc1", "Out", 30},
+                       {"ZOFc2", "Out", 70}});
     writeEngineMeter(editor, "RT1", "Ang", 80);
     writeEngineMeter(editor, "RT1", "Rad", 40);
     editor.setValue("RT1", "Dial", 3.4f);

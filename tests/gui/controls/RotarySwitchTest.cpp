@@ -3,6 +3,7 @@
 #include "RotaryTestSupport.h"
 #include "ViewsTestSupport.h"
 #include "gui/controls/ZQ_View_KnobInt.h"
+#include "gui/core/ZQ_ModifierKeys.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,10 +136,7 @@ TEST_F(RotarySwitchTest, AControlPressSendsTheDefaultAndStartsNoDrag)
 {
     ASSERT_NE(openSwitch("ZOFc1", "FTyp"), nullptr);
     editor.setValue("ZOFc1", "FTyp", 5);
-    pause();
-    editor.press(cx, cy, 4);
-    editor.drag(cx, cy - 200);
-    editor.release(cx, cy - 200);
+    dragBy(cx, cy, 200, modifierControl);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 1);
 }
 

@@ -1,6 +1,7 @@
 // The XY family as the editor paints it, at GUI scales 1 and 2: an XY pad with its puck, a multi XY
 // with a disabled, an enabled and a focused handle (the fourth absent), a meta XY showing its band
 // and one showing its grab feedback, and a meta range on a bipolar target.
+#include "PictureTestSupport.h"
 #include "XYTestProduct.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "support/EditorFixture.h"
@@ -86,39 +87,36 @@ class XYPictureTest : public testing::TestWithParam<int>
 
 TEST_P(XYPictureTest, TheFamilyInItsStates)
 {
-    editor.writeImage("Controls/puck.png", 12, 12, 0xFFF08030u);
-    editor.writeImage("Panes/multiBack.png", 100, 100, 0xFF303848u);
-    editor.writeImage("Panes/metaBack.png", 80, 40, 0xFF384030u);
-    editor.writeImage("Animations/Handle/h1.png", 20, 20, 0xFF707070u);
-    editor.writeImage("Animations/Handle/h2.png", 20, 20, 0xFF4080F0u);
-    editor.writeImage("Animations/Handle/h3.png", 20, 20, 0xFFF0E040u);
-    editor.writeImage("Controls/grab.png", 24, 24, 0xC0FFFFFFu);
-    editor.writeImage("Controls/indicator.png", 40, 25, 0x8060A0FFu);
-    editor.writeImage("Controls/biScale.png", 60, 12, 0xFF50A050u);
-    editor.writeScript(pictureScript);
-    editor.open(420, 120);
-    editor.getViewMan().setGUIScale(float(GetParam()));
+    openPicture(editor,
+                {{"Controls/puck.png", 12, 12, 0xFFF08030u},
+                 {"Panes/multiBack.png", 100, 100, 0xFF303848u},
+                 {"Panes/metaBack.png", 80, 40, 0xFF384030u},
+                 {"Animations/Handle/h1.png", 20, 20, 0xFF707070u},
+                 {"Animations/Handle/h2.png", 20, 20, 0xFF4080F0u},
+                 {"Animations/Handle/h3.png", 20, 20, 0xFFF0E040u},
+                 {"Controls/grab.png", 24, 24, 0xC0FFFFFFu},
+                 {"Controls/indicator.png", 40, 25, 0x8060A0FFu},
+                 {"Controls/biScale.png", 60, 12, 0xFF50A050u}},
+                pictureScript, 420, 120, float(GetParam()));
 
-    editor.setValue("ZOFc1", "Pan", 50);
-    editor.setValue("ZOFc1", "Res", 75);
-    // Disabled, enabled and focused handles apart from each other.
-    editor.setValue("MXY", "S1", 0);
-    editor.setValue("MXY", "X1", -60);
-    editor.setValue("MXY", "Y1", 50);
-    editor.setValue("MXY", "X2", 60);
-    editor.setValue("MXY", "Y2", 40);
-    editor.setValue("MXY", "X3", 0);
-    editor.setValue("MXY", "Y3", -60);
-    editor.setValue("MXY", "Focus", 2);
-    editor.setValue("ZOFc2", "Pan", 30);
-    editor.setValue("ZOFc2", "Res", 40);
-    editor.setValue("ZOFc3", "Pan", 50);
-    editor.setValue("ZOFc3", "Res", 20);
-    editor.setValue("ZOFc4", "Pan", 20);
+    setValues(editor, {{"ZOFc1", "Pan", 50},
+                       {"ZOFc1", "Res", 75},
+                       // Disabled, enabled and focused handles apart from each other.
+                       {"MXY", "S1", 0},
+                       {"MXY", "X1", -60},
+                       {"MXY", "Y1", 50},
+                       {"MXY", "X2", 60},
+                       {"MXY", "Y2", 40},
+                       {"MXY", "X3", 0},
+                       {"MXY", "Y3", -60},
+                       {"MXY", "Focus", 2},
+                       {"ZOFc2", "Pan", 30},
+                       {"ZOFc2", "Res", 40},
+                       {"ZOFc3", "Pan", 50},
+                       {"ZOFc3", "Res", 20},
+                       {"ZOFc4", "Pan", 20}});
     editor.setValue("PCore", "MT11", float(editor.getBridge().find("ZOFc4", "Pan")->ParamID));
-    editor.setValue("PCore", "ML11", 60);
-    editor.setValue("PCore", "MR11", -80);
-    editor.setValue("PCore", "X_1", 50);
+    setValues(editor, {{"PCore", "ML11", 60}, {"PCore", "MR11", -80}, {"PCore", "X_1", 50}});
     // The meta range polls its target and source; the resting grab feedback fades in.
     editor.tick(10);
     editor.getViewMan().repaintAll();
