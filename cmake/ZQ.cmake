@@ -35,3 +35,28 @@ function(zq_add_test target)
                         ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()
+
+# zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])
+# A format's editor in real X11 windows (tests/support/X11EditorPicture.h): one test entry that runs
+# inside its own virtual X server when xvfb-run is there; without a display the tests skip and say why.
+# Each test links the built plug-in and the build's editor folders into a data folder of its own.
+function(zq_add_x11_editor_test target test)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/DebugLogOn.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/host
+                                               ${ARG_INCLUDES})
+  target_compile_definitions(${target} PRIVATE ZOF2_HOST_PATH="$<TARGET_FILE:zof2-host>"
+                                               ZOF2_CLAP_BUNDLE="${ZOF2_CLAP_BUNDLE}"
+                                               ZOF2_VST3_BUNDLE="${ZOF2_VST3_BUNDLE}"
+                                               ZOF2_VST2_PLUGIN="${ZOF2_VST2_PLUGIN}"
+                                               ZOF2_BUILD_DATA_FILES_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
+  add_dependencies(${target} ZOF2 zof2-host)
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${test} COMMAND ${target})
+  endif()
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
+endfunction()

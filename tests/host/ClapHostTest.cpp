@@ -1,7 +1,6 @@
 // zof2-host --format clap against --format engine: the plug-in loaded through its CLAP interface must
 // render, report and save exactly what the engine does when driven directly.
-#include "HostAudio.h"
-#include "HostRunner.h"
+#include "EngineComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +9,8 @@
 
 namespace
 {
-class ClapHostEndToEnd : public HostEndToEnd
+class ClapHostEndToEnd : public EngineComparison
 {
-  protected:
-    HostAudio render(const std::string& format, std::vector<std::string> arguments, const char* name)
-    {
-        const std::string out = path(name);
-        arguments.insert(arguments.begin(), {"render", "--format", format, "--out", out});
-        HostRun run = runHost(arguments);
-        EXPECT_EQ(run.exitCode, 0) << format << ": "
-                                   << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
-        return readWav(out);
-    }
-    static void expectSameSamples(const HostAudio& a, const HostAudio& b, const std::string& label)
-    {
-        ASSERT_EQ(a.frames(), b.frames()) << label;
-        ASSERT_GT(a.frames(), 0u) << label;
-        for (size_t i = 0; i < a.frames(); ++i)
-        {
-            ASSERT_EQ(a.left[i], b.left[i]) << label << " frame " << i;
-            ASSERT_EQ(a.right[i], b.right[i]) << label << " frame " << i;
-        }
-    }
 };
 } // namespace
 

@@ -1,7 +1,6 @@
 // zof2-host --format vst2 as a user runs it: the same samples as --format engine at every block size,
 // states that travel through the effect's chunk, and the refusals of what a host must not get.
-#include "HostAudio.h"
-#include "HostRunner.h"
+#include "EngineComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +9,6 @@
 
 namespace
 {
-std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more)
-{
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
 // The parameter lines of `info`: everything after the "parameters:" line.
 std::string parameterLines(const std::string& info)
 {
@@ -24,44 +17,15 @@ std::string parameterLines(const std::string& info)
 }
 } // namespace
 
-TEST_F(HostEndToEnd, Vst2RendersSampleForSampleAsTheEngine)
+TEST_F(EngineComparison, Vst2RendersSampleForSampleAsTheEngine)
 {
     const std::string state = path("echo.qmp");
-    HostRun saved = runHost({"info", "--set", "ZOFc1:MS=30", "--set", "ZOF2:FBM=60", "--set", "ZOF2:Dry=40",
-                             "--save-state", state});
-    ASSERT_EQ(saved.exitCode, 0) << saved.err;
-
-    struct Row
-    {
-        const char* what;
-        std::vector<std::string> arguments;
-    };
-    const std::vector<Row> rows = {
-        {"noise, 512-sample blocks", {"--noise", "--seconds", "0.5", "--block", "512"}},
-        {"noise, transport playing",
-         {"--noise", "--seconds", "0.5", "--block", "512", "--play", "--tempo", "97"}},
-        {"impulse through a loaded state",
-         {"--impulse", "--seconds", "0.5", "--block", "512", "--load-state", state}},
-        {"irregular blocks", {"--noise", "--seconds", "0.25", "--block", "100"}},
-        {"one-sample blocks", {"--noise", "--seconds", "0.02", "--block", "1"}},
-        {"notes",
-         {"--sine", "440", "--seconds", "0.25", "--midi", "0.01:on:1:60:100", "--midi", "0.2:off:1:60:0"}},
-    };
-    for (const Row& row : rows)
-    {
-        const std::string engineOut = path("engine.wav"), vst2Out = path("vst2.wav");
-        HostRun engine = runHost(with({"render", "--out", engineOut}, row.arguments));
-        ASSERT_EQ(engine.exitCode, 0) << row.what << ": " << engine.err;
-        HostRun vst2 = runHost(with({"render", "--format", "vst2", "--out", vst2Out}, row.arguments));
-        ASSERT_EQ(vst2.exitCode, 0) << row.what << ": " << vst2.err;
-        const HostAudio a = readWav(engineOut), b = readWav(vst2Out);
-        ASSERT_EQ(a.frames(), b.frames()) << row.what;
-        for (size_t i = 0; i < a.frames(); ++i)
-        {
-            ASSERT_EQ(a.left[i], b.left[i]) << row.what << ", left sample " << i;
-            ASSERT_EQ(a.right[i], b.right[i]) << row.what << ", right sample " << i;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(saveEchoState(state));
+    std::vector<Row> rows = blockRows(state);
+    rows.push_back({"one-sample blocks", {"--noise", "--seconds", "0.02", "--block", "1"}});
+    rows.push_back(
+        {"notes", {"--sine", "440", "--seconds", "0.25", "--midi", "0.01:on:1:60:100", "--midi", "0.2:off:1:60:0"}});
+    expectRendersAsTheEngine("vst2", rows);
 }
 
 TEST_F(HostEndToEnd, Vst2ChunkSavedRestoresEveryValue)

@@ -13,8 +13,6 @@ class ClapHost : public PluginHost
     // Throws HostError when the file does not load or holds no usable CLAP plug-in.
     explicit ClapHost(const HostOptions& options);
     ~ClapHost() override;
-    ClapHost(const ClapHost&) = delete;
-    ClapHost& operator=(const ClapHost&) = delete;
 
     void loadStateFile(const std::string& path, int32_t mode) override;
     void saveStateFile(const std::string& path) override;

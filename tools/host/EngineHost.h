@@ -10,8 +10,6 @@ class EngineHost : public PluginHost
   public:
     explicit EngineHost(int sampleRate);
     ~EngineHost() override;
-    EngineHost(const EngineHost&) = delete;
-    EngineHost& operator=(const EngineHost&) = delete;
 
     void loadStateFile(const std::string& path, int32_t mode) override;
     void saveStateFile(const std::string& path) override;

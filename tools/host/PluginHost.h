@@ -12,7 +12,11 @@
 class PluginHost
 {
   public:
+    PluginHost() = default;
     virtual ~PluginHost() = default;
+    // A host owns its loaded library and instance.
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
 
     // Each throws HostError for an unreadable file, an unknown parameter or a bad value.
     // `mode` 0 loads a preset, 1 a saved state.

@@ -15,8 +15,6 @@ class Vst2Host : public PluginHost
     // `path`: the library; empty for the one of this build.
     Vst2Host(const std::string& path, int sampleRate, int block);
     ~Vst2Host() override;
-    Vst2Host(const Vst2Host&) = delete;
-    Vst2Host& operator=(const Vst2Host&) = delete;
 
     // States travel as the effect's bank chunk: the state text led by its "#pgm=" line.
     void loadStateFile(const std::string& path, int32_t mode) override;

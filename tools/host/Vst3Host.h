@@ -13,8 +13,6 @@ class Vst3Host : public PluginHost
     // `path`: the bundle or library; empty for the bundle of this build.
     Vst3Host(const std::string& path, int sampleRate, int block);
     ~Vst3Host() override;
-    Vst3Host(const Vst3Host&) = delete;
-    Vst3Host& operator=(const Vst3Host&) = delete;
 
     // States travel as the state text; the host adds and strips the stream's length field.
     void loadStateFile(const std::string& path, int32_t mode) override;

@@ -5,8 +5,8 @@
 #include "formats/aax/ZQ_AAX_Parameters.h"
 #include "formats/aax/ZQ_AAX_ViewInterface.h"
 #include "formats/aax/abi/AAX_Interfaces.h"
+#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -33,7 +33,8 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContainer()
     ProcessDescription description{};
     viewInterface->getProcessDescription(&description);
     viewMan->setProcessDescription(description);
-    setDataPaths(description);
+    if (!ZQ_EditorParts::setDataPaths(*viewMan, description))
+        ZQ_STD::logPrintf("Error(ZQ_AAX_EffectGUI_Win::CreateViewContainer): Could not get local data directory");
 
     ZQ_Rect bounds{0, 0, float(initialWidth), float(initialHeight)};
     viewMan->initialize(bounds);
@@ -44,22 +45,6 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContainer()
     viewMan->announcePresetFolder();
 }
 
-void ZQ_AAX_EffectGUI_Win::setDataPaths(const ProcessDescription& description)
-{
-    // Kind 0 is the data folder's "Data"; the editor's folders sit beside it.
-    const auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 0, "q-vo", description.folderName,
-                                     description.productName, ZQ_FolderMode::WhenExisting);
-    if (!data)
-    {
-        ZQ_STD::logPrintf("Error(ZQ_AAX_EffectGUI_Win::CreateViewContainer): Could not get local data directory");
-        return;
-    }
-    const std::filesystem::path folder = data->parent_path().string();
-    viewMan->setPath(ZQ_ViewMan::pathScripts, folder / "Scripts");
-    viewMan->setPath(ZQ_ViewMan::pathImages, folder / "Images");
-    viewMan->setPath(ZQ_ViewMan::pathFonts, folder / "Fonts");
-}
-
 void ZQ_AAX_EffectGUI_Win::CreateViewContents()
 {
     ZQ_STD::logPrintf("Hello CreateViewContents");
@@ -68,13 +53,7 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContents()
 void ZQ_AAX_EffectGUI_Win::DeleteViewContainer()
 {
     ZQ_STD::logPrintf("/ZQ_AAX_EffectGUI_Win::DeleteViewContainer");
-    window.reset();
-    if (viewMan)
-    {
-        viewInterface->deletePresetLists();
-        viewMan->beforeDelete();
-        viewMan.reset();
-    }
+    ZQ_EditorParts::close(window, viewMan, viewInterface.get());
     viewInterface.reset();
     ZQ_STD::logPrintf("/ZQ_AAX_EffectGUI_Win::DeleteViewContainer");
 }

@@ -7,7 +7,6 @@
 #include <memory>
 
 class ZQ_AAX_ViewInterface;
-struct ProcessDescription;
 class ZQ_AGG_ViewMan;
 class ZQ_WindowsWindow;
 
@@ -40,8 +39,6 @@ class ZQ_AAX_EffectGUI_Win : public AAX_CEffectGUI
     void CreateViewContents() override;
 
   private:
-    void setDataPaths(const ProcessDescription& description);
-
     std::unique_ptr<ZQ_AAX_ViewInterface> viewInterface;
     std::unique_ptr<ZQ_WindowsWindow> window;
     std::unique_ptr<ZQ_AGG_ViewMan> viewMan;

@@ -5,8 +5,8 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
+#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_NativeWindow.h"
@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 bool ZQ_CLAP_Plugin::guiIsApiSupported(const char* api, bool floating)
 {
@@ -85,14 +84,7 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, nullptr, parent);
     const ProcessDescription& description = *audioMan->getInstanceInfo();
     viewMan->setProcessDescription(description);
-    if (const auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 1, "q-vo", description.folderName,
-                                         description.productName, ZQ_FolderMode::Create))
-    {
-        const std::filesystem::path folder(data->string());
-        viewMan->setPath(ZQ_ViewMan::pathScripts, folder / "Scripts");
-        viewMan->setPath(ZQ_ViewMan::pathImages, folder / "Images");
-        viewMan->setPath(ZQ_ViewMan::pathFonts, folder / "Fonts");
-    }
+    ZQ_EditorParts::setDataPaths(*viewMan, description);
     ZQ_Rect bounds{0, 0, float(editorWidth), float(editorHeight)};
     viewMan->initialize(bounds);
     window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), parent, viewMan.get(),
@@ -132,15 +124,8 @@ void ZQ_CLAP_Plugin::closeEditor()
     editorTimerRegistered = false;
     if (editorFd >= 0) hostPosixFdSupport->unregister_fd(host, editorFd);
     editorFd = -1;
-    window.reset();
-    if (viewMan)
-    {
-        viewInterface->deletePresetLists();
-        viewMan->beforeDelete();
-        viewMan.reset();
-        // The view interface outlives the view manager; it must not keep pointers into it.
-        viewInterface->attachViewMan(nullptr);
-    }
+    // The view interface outlives the view manager; it must not keep pointers into it.
+    if (ZQ_EditorParts::close(window, viewMan, viewInterface.get())) viewInterface->attachViewMan(nullptr);
 }
 
 void ZQ_CLAP_Plugin::onFd(int fd, clap_posix_fd_flags)

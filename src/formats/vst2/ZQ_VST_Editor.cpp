@@ -2,11 +2,11 @@
 
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
+#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst2/ZQ_VST_View_Interface.h"
 #include "formats/vst2/ZQ_VST_base.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_NativeWindow.h"
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -87,14 +86,7 @@ bool ZQ_VST_Editor::build(uintptr_t parent)
     EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_VST_View_Interface>(*this);
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, this, parent);
-    if (const auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 1, "q-vo", description.folderName,
-                                         description.productName, ZQ_FolderMode::Create))
-    {
-        const std::filesystem::path folder(data->string());
-        viewMan->setPath(ZQ_ViewMan::pathScripts, folder / "Scripts");
-        viewMan->setPath(ZQ_ViewMan::pathImages, folder / "Images");
-        viewMan->setPath(ZQ_ViewMan::pathFonts, folder / "Fonts");
-    }
+    ZQ_EditorParts::setDataPaths(*viewMan, description);
     viewMan->setProcessDescription(description);
     ZQ_STD::logPrintf("Before ViewMan->initialize()");
     ZQ_Rect bounds{0, 0, float(proposedWidth), float(proposedHeight)};
@@ -136,16 +128,9 @@ void ZQ_VST_Editor::close()
     ZQ_STD::logPrintf("closed editor.");
 }
 
-// The window goes first, so that no event reaches a view manager that is going.
 void ZQ_VST_Editor::destroyParts()
 {
-    window.reset();
-    if (viewMan)
-    {
-        viewInterface->deletePresetLists();
-        viewMan->beforeDelete();
-        viewMan.reset();
-    }
+    ZQ_EditorParts::close(window, viewMan, viewInterface.get());
     viewInterface.reset();
     systemWindow = nullptr;
 }

@@ -3,10 +3,10 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst3/ZQ_VST3_Processor.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/core/ZQ_ModifierKeys.h"
@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -101,14 +100,7 @@ vst3::tresult ZQ_VST3_ViewInterface::attached(void* parent, vst3::FIDString type
     const auto parentWindow = reinterpret_cast<uintptr_t>(parent);
     boundViewMan = std::make_unique<ZQ_AGG_ViewMan>(this, 0, nullptr, parentWindow);
     boundViewMan->setProcessDescription(description);
-    if (const auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 1, "q-vo", description.folderName,
-                                         description.productName, ZQ_FolderMode::Create))
-    {
-        const std::filesystem::path folder(data->string());
-        boundViewMan->setPath(ZQ_ViewMan::pathScripts, folder / "Scripts");
-        boundViewMan->setPath(ZQ_ViewMan::pathImages, folder / "Images");
-        boundViewMan->setPath(ZQ_ViewMan::pathFonts, folder / "Fonts");
-    }
+    ZQ_EditorParts::setDataPaths(*boundViewMan, description);
     boundsX = boundsY = 0.0f;
     ZQ_Rect bounds{0.0f, 0.0f, float(defaultWidth), float(defaultHeight)};
     boundViewMan->initialize(bounds);
@@ -139,15 +131,8 @@ vst3::tresult ZQ_VST3_ViewInterface::removed()
     opening = false;
     // The host stops calling before the window and the connection behind the descriptor go.
     disconnectRunLoop();
-    window.reset();
-    if (boundViewMan)
-    {
-        deletePresetLists();
-        boundViewMan->beforeDelete();
-        boundViewMan.reset();
-        // The bridge outlives the view manager and may be attached again.
-        attachViewMan(nullptr);
-    }
+    // The bridge outlives the view manager and may be attached again.
+    if (ZQ_EditorParts::close(window, boundViewMan, this)) attachViewMan(nullptr);
     return vst3::kResultOk;
 }
 

@@ -12,6 +12,7 @@
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
+#include "platform/ZQ_ModuleFile.h"
 #include "platform/ZQ_OffscreenWindows.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +186,29 @@ TEST_F(AaxEditor, TheViewIs300SquareUntilOpenedThenTheEditorsOwnSizeToldToTheCon
     EXPECT_EQ(editor->getViewMan(), nullptr);
     ASSERT_EQ(editor->GetViewSize(&size), AAX_SUCCESS);
     EXPECT_EQ(size.horz, 300.0f);
+}
+
+// The product's data folder beside the plug-in: the editor's folders are those of its data files
+// folder, where the other formats' editors and the build put them.
+TEST_F(AaxEditor, TheEditorsFoldersAreThoseOfTheDataFilesFolder)
+{
+    const std::filesystem::path lib = std::filesystem::temp_directory_path() /
+                                      ("zq-aax-editor-" + std::to_string(::getpid())),
+                                data = lib / "ZOF2.data" / "Data";
+    std::filesystem::create_directories(data);
+    std::ofstream(lib / "ZOF2.so").flush();
+    ZQ_Platform::setModuleFile(lib / "ZOF2.so");
+    open();
+    ZQ_Platform::setModuleFile({});
+    const std::pair<int32_t, const char*> folders[] = {
+        {ZQ_ViewMan::pathScripts, "Scripts"}, {ZQ_ViewMan::pathImages, "Images"}, {ZQ_ViewMan::pathFonts, "Fonts"}};
+    for (const auto& [slot, name] : folders)
+    {
+        EXPECT_EQ(editor->getViewMan()->getPath(slot), data / name) << name;
+    }
+    editor->Uninitialize();
+    editor.reset();
+    std::filesystem::remove_all(lib);
 }
 
 TEST_F(AaxEditor, AutomatableEditsGoThroughTheHostOthersStraightToTheDataModel)

@@ -1,22 +1,16 @@
 // The CLAP editor in real X11 windows, against the same editor drawn on the offscreen back end:
 // zof2-host's editor command, and the editor opened, closed and opened again in this process.
 #include "ClapTestInstance.h"
-#include "HostRunner.h"
 
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "platform/ZQ_OffscreenWindows.h"
-#include "platform/ZQ_PngFile.h"
-#include "platform/ZQ_WindowBackend.h"
-#include "platform/ZQ_X11Windows.h"
-#include "support/EditorPicture.h"
+#include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -26,9 +20,18 @@ using Picture = EditorPicture;
 
 struct Editor
 {
-    explicit Editor(ClapTestHost::Options options = {}) : instance(options, Made::InProcess)
+    static constexpr std::pair<int32_t, int32_t> firstTopLevelSize{800, 590};
+
+    // In X11 windows the editor's timer drains its events, since this host watches no descriptor.
+    explicit Editor(EditorWindows windows) : instance(options(windows), Made::InProcess)
     {
         gui = instance.host.extension<clap_plugin_gui>(instance.plugin, CLAP_EXT_GUI);
+    }
+    static ClapTestHost::Options options(EditorWindows windows)
+    {
+        ClapTestHost::Options options;
+        if (windows == EditorWindows::X11) options.fdSupport = false;
+        return options;
     }
     bool open(uintptr_t parent)
     {
@@ -37,15 +40,39 @@ struct Editor
         window.x11 = clap_xwnd(parent);
         return gui->set_parent(instance.plugin, &window);
     }
+    // The host's window takes the size the editor has.
+    bool embed(ZQ_X11Windows& host, uintptr_t top)
+    {
+        const bool opened = open(top);
+        const auto [width, height] = size();
+        host.resize(top, width, height);
+        return opened;
+    }
     std::pair<int32_t, int32_t> size() const
     {
         uint32_t width = 0, height = 0;
         gui->get_size(instance.plugin, &width, &height);
         return {int32_t(width), int32_t(height)};
     }
+    uintptr_t windowHandle() const { return adapter().getWindow()->getHandle(); }
     ZQ_CLAP_Plugin& adapter() const
     {
         return *static_cast<ZQ_CLAP_Plugin*>(static_cast<ZQ_ClapPluginBase*>(instance.plugin->plugin_data));
+    }
+    // The host's timers; with an X11 host, its events between them.
+    void run(uint32_t milliseconds, ZQ_X11Windows* host)
+    {
+        if (!host)
+        {
+            instance.host.runTimers(instance.plugin, milliseconds);
+            return;
+        }
+        for (uint32_t ms = 0; ms < milliseconds; ms += 25)
+        {
+            instance.host.runTimers(instance.plugin, 25);
+            host->dispatchEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     void close() { gui->destroy(instance.plugin); }
 
@@ -53,81 +80,16 @@ struct Editor
     const clap_plugin_gui* gui = nullptr;
 };
 
-constexpr uint32_t runMs = 600;
-
-// The editor on the offscreen back end after a moment of host time.
-Picture offscreenPicture()
-{
-    ZQ_OffscreenWindows windows;
-    ZQ_WindowBackend::setCurrent(&windows);
-    Picture picture;
-    {
-        Editor editor;
-        const uintptr_t parent = windows.createHostWindow(0, 800, 590);
-        EXPECT_TRUE(editor.open(parent));
-        editor.instance.host.runTimers(editor.instance.plugin, runMs);
-        std::tie(picture.width, picture.height) = editor.size();
-        picture.pixels = windows.getPixels(editor.adapter().getWindow()->getHandle());
-        editor.close();
-    }
-    ZQ_WindowBackend::setCurrent(nullptr);
-    return picture;
-}
-
-// The editor in a top-level window of this process's own connection, as a host embeds it; its timer
-// drains the editor's events, since this host watches no descriptor.
-Picture x11Picture(ZQ_X11Windows& host)
-{
-    ClapTestHost::Options options;
-    options.fdSupport = false;
-    Editor editor(options);
-    Picture picture;
-    const uintptr_t top = host.createTopLevel(800, 590);
-    EXPECT_TRUE(editor.open(top));
-    std::tie(picture.width, picture.height) = editor.size();
-    host.resize(top, picture.width, picture.height);
-    for (uint32_t ms = 0; ms < runMs; ms += 25)
-    {
-        editor.instance.host.runTimers(editor.instance.plugin, 25);
-        host.dispatchEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    host.sync();
-    picture.pixels = host.getImage(top, picture.width, picture.height);
-    editor.close();
-    host.destroyWindow(top);
-    return picture;
-}
-
-class ClapEditorX11 : public HostEndToEnd
+class ClapEditorX11 : public X11EditorPicture
 {
   protected:
-    void SetUp() override
-    {
-        HostEndToEnd::SetUp();
-        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        // The offscreen editor has no pointer over it; neither may the real one.
-        ZQ_X11Windows pointer;
-        pointer.createTopLevel(1, 1, 1270, 1010);
-        pointer.warpPointer(1275, 1015);
-        pointer.sync();
-    }
-
-    Picture hostPicture(const std::string& name)
-    {
-        const std::string png = path(name.c_str());
-        HostRun run = runHost({"editor", "--format", "clap", "--png", png});
-        EXPECT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
-        ZQ_PngImage image;
-        EXPECT_TRUE(readPng(png, image)) << png;
-        return {image.width, image.height, image.pixels};
-    }
+    ClapEditorX11() : X11EditorPicture("clap", "") {}
 };
 } // namespace
 
 TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
 {
-    const Picture offscreen = offscreenPicture();
+    const Picture offscreen = offscreenPicture<Editor>();
     ASSERT_EQ(offscreen.width, 800);
     ASSERT_EQ(offscreen.pixels.size(), size_t(offscreen.width) * size_t(offscreen.height));
     const Picture first = hostPicture("first.png");
@@ -141,8 +103,8 @@ TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
 TEST_F(ClapEditorX11, TheBundlesEditorShowsTheProductsScript)
 {
     const std::string png = path("product.png");
-    HostRun run = runHost({"editor", "--format", "clap", "--png", png});
-    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    HostRun run = runPluginHost({"editor", "--format", "clap", "--png", png});
+    ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
     EXPECT_NE(run.err.find("ZOF2.data/Data/Scripts/ZOF2.txt"), std::string::npos) << "the script was looked for there";
     EXPECT_EQ(run.err.find("Installation Issue"), std::string::npos) << "and found";
     EXPECT_EQ(run.err.find("EDITABLE:"), std::string::npos);
@@ -157,9 +119,9 @@ TEST_F(ClapEditorX11, ARenderWithEditorPngWritesTheEditorAtTheGuiScale)
 {
     const Picture plain = hostPicture("plain.png");
     const std::string png = path("scaled.png");
-    HostRun run = runHost({"render", "--format", "clap", "--impulse", "--seconds", "0.1", "--out",
+    HostRun run = runPluginHost({"render", "--format", "clap", "--impulse", "--seconds", "0.1", "--out",
                            path("out.wav"), "--editor-png", png, "--gui-scale", "1.5"});
-    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
     EXPECT_TRUE(std::filesystem::exists(path("out.wav")));
     ZQ_PngImage scaled;
     ASSERT_TRUE(readPng(png, scaled)) << png;
@@ -172,26 +134,14 @@ TEST_F(ClapEditorX11, ARenderWithEditorPngWritesTheEditorAtTheGuiScale)
 TEST_F(ClapEditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
 {
     ZQ_X11Windows host;
-    const Picture first = x11Picture(host);
+    const Picture first = x11Picture<Editor>(host);
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
-    const Picture second = x11Picture(host);
+    const Picture second = x11Picture<Editor>(host);
     EXPECT_EQ(differingPixels(second, first, "clap-editor-x11-again"), 0u);
 }
 
 // Runs anywhere: the display is taken away.
 TEST(ClapEditorWithoutDisplay, TheHostSaysSoAndFails)
 {
-    const fs::path folder = fs::temp_directory_path() / ("zof2-host-nodisplay-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    bp::environment environment = boost::this_process::environment();
-    environment.erase("DISPLAY");
-    const fs::path err = folder / "stderr.txt";
-    const int code = bp::system(bp::exe = ZOF2_HOST_PATH,
-                                bp::args = {"editor", "--format", "clap", "--png", (folder / "x.png").string()},
-                                environment, bp::std_out > bp::null, bp::std_err > err.string(),
-                                bp::std_in < bp::null);
-    const std::string text = readText(err);
-    fs::remove_all(folder);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(text.find("zof2-host: no X display\n"), std::string::npos) << text;
+    expectHostFailsWithoutDisplay("clap");
 }

@@ -1,24 +1,18 @@
 // The VST 2 editor in real X11 windows, against the same editor drawn on the offscreen back end:
 // zof2-host's editor command, and the editor closed and opened again in this process.
-#include "HostRunner.h"
 #include "Vst2Effect.h"
 
-#include "formats/vst2/ZQ_VST_Editor.h"
-#include "formats/vst2/abi/AudioEffect.h"
-#include "formats/vst2/ZQ_VST_Entry.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "platform/ZQ_OffscreenWindows.h"
-#include "platform/ZQ_PngFile.h"
-#include "platform/ZQ_WindowBackend.h"
-#include "platform/ZQ_X11Windows.h"
-#include "support/EditorPicture.h"
+#include "formats/vst2/ZQ_VST_Editor.h"
+#include "formats/vst2/ZQ_VST_Entry.h"
+#include "formats/vst2/abi/AudioEffect.h"
+#include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -27,7 +21,9 @@ using Picture = EditorPicture;
 // One effect from the entry linked in, with the host harness answering it.
 struct Editor
 {
-    Editor()
+    static constexpr std::pair<int32_t, int32_t> firstTopLevelSize{800, 590};
+
+    explicit Editor(EditorWindows)
     {
         host.answers.abilities = {"sizeWindow"};
         EXPECT_NE(host.open(ZQ_VST_Entry::createEffect), nullptr);
@@ -35,6 +31,16 @@ struct Editor
         host.dispatch(effMainsChanged, 0, 1);
     }
     bool open(uintptr_t parent) { return host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1; }
+    // The host's window takes each size the editor asks the host for.
+    bool embed(ZQ_X11Windows& windows, uintptr_t top)
+    {
+        host.answers.sizeWindow = [&windows, top](VstInt32 width, VstInt32 height)
+        {
+            windows.resize(top, width, height);
+            return true;
+        };
+        return open(top);
+    }
     std::pair<int32_t, int32_t> size() const
     {
         ERect* rect = nullptr;
@@ -45,8 +51,9 @@ struct Editor
     {
         return *static_cast<ZQ_VST_Editor*>(static_cast<AudioEffect*>(host.effect()->object)->getEditor());
     }
+    uintptr_t windowHandle() const { return editor().getWindowHandle(); }
     // The host's idle calls for that long, with its own window system's events between them.
-    void run(uint32_t milliseconds, ZQ_X11Windows* windows = nullptr)
+    void run(uint32_t milliseconds, ZQ_X11Windows* windows)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end)
@@ -56,81 +63,25 @@ struct Editor
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    void close()
+    {
+        host.dispatch(effEditClose);
+        EXPECT_EQ(editor().getWindow(), nullptr);
+    }
 
     Vst2Effect host;
 };
 
-constexpr uint32_t runMs = 600;
-
-Picture offscreenPicture()
-{
-    ZQ_OffscreenWindows windows;
-    ZQ_WindowBackend::setCurrent(&windows);
-    Picture picture;
-    {
-        Editor editor;
-        const uintptr_t parent = windows.createHostWindow(0, 800, 590);
-        EXPECT_TRUE(editor.open(parent));
-        editor.run(runMs);
-        std::tie(picture.width, picture.height) = editor.size();
-        picture.pixels = windows.getPixels(editor.editor().getWindowHandle());
-    }
-    ZQ_WindowBackend::setCurrent(nullptr);
-    return picture;
-}
-
-// The editor in a top-level window of this process's own connection, as a host embeds it.
-Picture x11Picture(ZQ_X11Windows& host)
-{
-    Editor editor;
-    Picture picture;
-    const uintptr_t top = host.createTopLevel(800, 590);
-    editor.host.answers.sizeWindow = [&](VstInt32 width, VstInt32 height)
-    {
-        host.resize(top, width, height);
-        return true;
-    };
-    EXPECT_TRUE(editor.open(top));
-    std::tie(picture.width, picture.height) = editor.size();
-    editor.run(runMs, &host);
-    host.sync();
-    picture.pixels = host.getImage(top, picture.width, picture.height);
-    editor.host.dispatch(effEditClose);
-    EXPECT_EQ(editor.editor().getWindow(), nullptr);
-    host.destroyWindow(top);
-    return picture;
-}
-
-class Vst2EditorX11 : public HostEndToEnd
+class Vst2EditorX11 : public X11EditorPicture
 {
   protected:
-    void SetUp() override
-    {
-        HostEndToEnd::SetUp();
-        if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        // The offscreen editor has no pointer over it; neither may the real one.
-        ZQ_X11Windows pointer;
-        pointer.createTopLevel(1, 1, 1270, 1010);
-        pointer.warpPointer(1275, 1015);
-        pointer.sync();
-    }
-
-    Picture hostPicture(const std::string& name)
-    {
-        const std::string png = path(name.c_str());
-        HostRun run = runHost({"editor", "--format", "vst2", "--png", png});
-        EXPECT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
-        EXPECT_NE(run.out.find("editor: sizeWindow "), std::string::npos) << run.out;
-        ZQ_PngImage image;
-        EXPECT_TRUE(readPng(png, image)) << png;
-        return {image.width, image.height, image.pixels};
-    }
+    Vst2EditorX11() : X11EditorPicture("vst2", "editor: sizeWindow ") {}
 };
 } // namespace
 
 TEST_F(Vst2EditorX11, TheHostsEditorShowsTheOffscreenPicture)
 {
-    const Picture offscreen = offscreenPicture();
+    const Picture offscreen = offscreenPicture<Editor>();
     ASSERT_GT(offscreen.width, 0);
     ASSERT_EQ(offscreen.pixels.size(), size_t(offscreen.width) * size_t(offscreen.height));
     const Picture shown = hostPicture("editor.png");
@@ -143,27 +94,14 @@ TEST_F(Vst2EditorX11, TheHostsEditorShowsTheOffscreenPicture)
 TEST_F(Vst2EditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
 {
     ZQ_X11Windows host;
-    const Picture first = x11Picture(host);
+    const Picture first = x11Picture<Editor>(host);
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
-    const Picture second = x11Picture(host);
+    const Picture second = x11Picture<Editor>(host);
     EXPECT_EQ(differingPixels(second, first, "vst2-editor-x11-again"), 0u);
 }
 
 // Runs anywhere: the display is taken away.
 TEST(Vst2EditorWithoutDisplay, TheHostSaysSoAndFails)
 {
-    const fs::path folder =
-        fs::temp_directory_path() / ("zof2-host-vst2-nodisplay-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    bp::environment environment = boost::this_process::environment();
-    environment.erase("DISPLAY");
-    const fs::path err = folder / "stderr.txt";
-    const int code =
-        bp::system(bp::exe = ZOF2_HOST_PATH,
-                   bp::args = {"editor", "--format", "vst2", "--png", (folder / "x.png").string()},
-                   environment, bp::std_out > bp::null, bp::std_err > err.string(), bp::std_in < bp::null);
-    const std::string text = readText(err);
-    fs::remove_all(folder);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(text.find("zof2-host: no X display\n"), std::string::npos) << text;
+    expectHostFailsWithoutDisplay("vst2");
 }
