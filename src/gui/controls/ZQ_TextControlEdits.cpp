@@ -21,17 +21,20 @@ void copyCut(char* target, size_t targetSize, const char* source)
     target[length] = 0;
 }
 
-bool readFontRecord(ZQ_FontControl& control, const char* name, const char* value)
+bool readFontRecord(ZQ_FontControl& control, const char* kind, const char* name, const char* value)
 {
+    const size_t kindLength = std::strlen(kind);
+    const auto ofKind = [&](const char* field)
+    { return std::strncmp(name, kind, kindLength) == 0 && std::strcmp(name + kindLength, field) == 0; };
     int32_t number = 0;
     float amount = 0.0f;
-    if (std::strcmp(name, "labelTextAlignment") == 0)
+    if (ofKind("TextAlignment"))
     {
         number = control.getFontAlignment();
         ZQ_STD::SScanf(value, "%d", &number);
         control.setFontAlignment(number);
     }
-    else if (std::strcmp(name, "labelTextVAlignment") == 0)
+    else if (ofKind("TextVAlignment"))
     {
         number = control.getFontVAlignment();
         ZQ_STD::SScanf(value, "%d", &number);

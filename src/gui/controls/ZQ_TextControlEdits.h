@@ -1,7 +1,7 @@
 #pragma once
-// What the label, the text input and the section header share: the names of their truncation modes,
-// their colour defaults, the font-size keys and alignment entries of their edit menus, and the way they
-// paint their background.
+// What the label, the text input, the section header and the displays share: the names of their truncation
+// modes, their colour defaults, the font-size keys and alignment entries of their edit menus, and the way
+// they paint their background.
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_ViewProperty.h"
 
@@ -29,9 +29,10 @@ extern const char truncationNames[3][ZQ_ViewProperty::nameSize];
 // Copies at most targetSize - 1 bytes of source (null: none) and terminates the target.
 void copyCut(char* target, size_t targetSize, const char* source);
 
-// The script records of the text controls' font fields: "labelTextAlignment" and "labelTextVAlignment"
-// ("%d"), "displayTextSize" and "displayTextVOffset" ("%f"). False for other names.
-bool readFontRecord(ZQ_FontControl& control, const char* name, const char* value);
+// The script records of the text controls' font fields: kind + "TextAlignment" and kind + "TextVAlignment"
+// ("%d", kind "label" or "display"), "displayTextSize" and "displayTextVOffset" ("%f"). False for other
+// names.
+bool readFontRecord(ZQ_FontControl& control, const char* kind, const char* name, const char* value);
 
 // The view manager's colour "default" + slot name, or null; the text slot falls back to "black".
 ZQ_Colour* defaultSlotColour(ZQ_ViewMan* viewMan, const char* slotName, bool isTextSlot);

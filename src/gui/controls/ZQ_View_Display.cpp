@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ModifierKeys.h"
@@ -624,7 +625,8 @@ int ZQ_View_Display::getProperties(ZQ_ViewProperty* properties)
 void ZQ_View_Display::setProperty(const char* propertyName, int32_t propertyId, const char* text)
 {
     ZQ_FontControl::setProperty(propertyName, propertyId, text);
-    if (!propertyName || !text) return;
+    if (!propertyName || !text || ZQ_TextControlEdits::readFontRecord(*this, "display", propertyName, text))
+        return;
     if (same(propertyName, "clientpane"))
     {
         ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
@@ -640,14 +642,6 @@ void ZQ_View_Display::setProperty(const char* propertyName, int32_t propertyId, 
         dragMode = dragForce;
     else if (same(propertyName, "invisibleDefault"))
         invisibleDefault = true;
-    else if (same(propertyName, "displayTextAlignment"))
-        ZQ_STD::SScanf(text, "%d", &fontAlignment);
-    else if (same(propertyName, "displayTextVAlignment"))
-        ZQ_STD::SScanf(text, "%d", &fontVAlignment);
-    else if (same(propertyName, "displayTextSize"))
-        ZQ_STD::SScanf(text, "%f", &fontSize);
-    else if (same(propertyName, "displayTextVOffset"))
-        ZQ_STD::SScanf(text, "%f", &fontVOffset);
     else if (same(propertyName, "normedMouseTravel"))
     {
         normedMouseTravel = 0;

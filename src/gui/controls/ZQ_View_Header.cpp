@@ -230,5 +230,5 @@ void ZQ_View_Header::setProperty(const char* propertyName, int32_t propertyId, c
         truncatedText.clear();
     }
     else
-        ZQ_TextControlEdits::readFontRecord(*this, propertyName, value);
+        ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value);
 }

@@ -295,7 +295,7 @@ void ZQ_View_Label::setProperty(const char* propertyName, int32_t propertyId, co
         ZQ_TextControlEdits::copyCut(text, sizeof text, value);
         clearCaches();
     }
-    else if (ZQ_TextControlEdits::readFontRecord(*this, propertyName, value))
+    else if (ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value))
         return;
     else if (name == "fitTextToRect")
         fitTextToRect = fitTextToRect || isYes(value);

@@ -167,7 +167,7 @@ void ZQ_View_TextInput::setProperty(const char* propertyName, int32_t propertyId
         ZQ_TextControlEdits::copyCut(text, sizeof text, value);
         truncatedText.clear();
     }
-    else if (ZQ_TextControlEdits::readFontRecord(*this, propertyName, value))
+    else if (ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value))
         return;
     else if (name == "fitTextToRect")
         fitTextToRect = fitTextToRect || (value && std::strcmp(value, "yes") == 0);

@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -114,15 +115,8 @@ void ZQ_View_ValueDisplay::setProperty(const char* propertyName, int32_t propert
 {
     ZQ_FontControl::setProperty(propertyName, propertyId, value);
     if (!propertyName || !value) return;
-    if (same(propertyName, "displayTextAlignment"))
-        ZQ_STD::SScanf(value, "%d", &fontAlignment);
-    else if (same(propertyName, "displayTextVAlignment"))
-        ZQ_STD::SScanf(value, "%d", &fontVAlignment);
-    else if (same(propertyName, "displayTextSize"))
-        ZQ_STD::SScanf(value, "%f", &fontSize);
-    else if (same(propertyName, "displayTextVOffset"))
-        ZQ_STD::SScanf(value, "%f", &fontVOffset);
-    else if (same(propertyName, "Decimal Places"))
+    if (ZQ_TextControlEdits::readFontRecord(*this, "display", propertyName, value)) return;
+    if (same(propertyName, "Decimal Places"))
         ZQ_STD::SScanf(value, "%d", &decimalPlaces);
     else if (same(propertyName, "Text Format"))
         textFormat = same(value, "Seconds") ? formatSeconds : formatNone;
