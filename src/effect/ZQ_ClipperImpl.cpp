@@ -241,10 +241,10 @@ bool holdRestsOnSilence(const CeilingHold& hold, float ceiling, const CeilingTim
 bool restsOnSilence(const ClipperData& data, int32_t algorithm, int32_t factor, float gain, float ceiling,
                     const CeilingTiming& timing, const float* left, const float* right, int32_t n)
 {
-    return gain >= 0.0f && !std::signbit(gain) && std::isfinite(gain) && isExactSilence(left, n) &&
-           isExactSilence(right, n) && hasOnlyZeroBits(data.recent) &&
-           isExactSilence(data.oversampled, ClipperData::alignmentFloats) && curveAtRest(data, algorithm) &&
-           data.oversampler.isAtRest(factor) && holdRestsOnSilence(data.ceilingHold, ceiling, timing);
+    return curveAtRest(data, algorithm) && gain >= 0.0f && !std::signbit(gain) && std::isfinite(gain) &&
+           isExactSilence(left, n) && isExactSilence(right, n) && hasOnlyZeroBits(data.recent) &&
+           isExactSilence(data.oversampled, ClipperData::alignmentFloats) && data.oversampler.isAtRest(factor) &&
+           holdRestsOnSilence(data.ceilingHold, ceiling, timing);
 }
 } // namespace
 
