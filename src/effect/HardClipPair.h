@@ -10,6 +10,13 @@ class HardClipPair
 {
   public:
     void reset() { x1 = x2 = integral2AtX1 = previousDifference = _mm_setzero_pd(); }
+    // Every memory +0, as after reset: zero input then gives +0 and keeps them so.
+    bool isAtRest() const
+    {
+        const __m128i bits = _mm_castpd_si128(
+            _mm_or_pd(_mm_or_pd(x1, x2), _mm_or_pd(integral2AtX1, previousDifference)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) == 0xffff;
+    }
 
     // `frames` (an even count) interleaved stereo frames in place, rounded to float. Where the processor
     // has AVX, two frames at a time: the curve's state is its inputs and their antiderivatives only, so

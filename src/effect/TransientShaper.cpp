@@ -1,5 +1,6 @@
 #include "effect/TransientShaper.h"
 
+#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZQ_FastMath.h"
 #include "foundation/ZQ_Numeric.h"
@@ -150,11 +151,28 @@ struct FollowerLanes
     }
 };
 
+// Followers at exact zero on an exactly silent detector stay there, and with them the measure, unless
+// a threshold below 0 dB counts the equal levels as an attack.
+bool restsOnSilence(const TransientShaper& shaper, const float* detector, int32_t n)
+{
+    for (const tptFollower* follower : {&shaper.fast, &shaper.slow, &shaper.smoothing})
+        if (!hasOnlyZeroBits(follower->level) || !hasOnlyZeroBits(follower->state)) return false;
+    return !(0.0f - shaper.threshold > 0.0f) && isExactSilence(detector, n);
+}
 } // namespace
 
 void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
                                      int32_t count, int32_t n, float (*measures)[16])
 {
+    bool resting = n % 4 == 0;
+    for (int32_t k = 0; k < count && resting; ++k)
+        resting = restsOnSilence(*shapers[k], detectors[k], n);
+    if (resting)
+    {
+        for (int32_t k = 0; k < count; ++k)
+            std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
+        return;
+    }
     // Lanes beyond count repeat the first shaper and are not stored.
     TransientShaper* lanes[4];
     const float* inputs[4];

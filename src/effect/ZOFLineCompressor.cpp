@@ -1,5 +1,6 @@
 #include "effect/ZOFLineCompressor.h"
 
+#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "effect/ZQ_FastMath.h"
@@ -140,6 +141,17 @@ void compressPeaks(float* left, float* right, ZOFcompressorParameters& p, ZOFcom
 
 namespace
 {
+// Exact silence into followers at +0, at a finite unsigned gain and make-up: the output stays +0 and
+// the followers stay at +0 (finite smoothing and release factors keep 0 times them a zero).
+bool maximizerRestsOnSilence(const float* left, const float* right, const float (&levels)[2], const float (&energies)[2],
+                             const float (&gains)[2], const ZOFcompressorCoefficients& c)
+{
+    const auto unsignedFinite = [](float v) { return std::isfinite(v) && !std::signbit(v); };
+    return isExactSilence(left, unit) && isExactSilence(right, unit) && hasOnlyZeroBits(levels) &&
+           hasOnlyZeroBits(energies) && unsignedFinite(gains[0]) && unsignedFinite(gains[1]) &&
+           unsignedFinite(c.makeup) && std::isfinite(c.smoothing) && std::isfinite(c.release);
+}
+
 // Listens to its own compressed output of the previous sample: a feedback compressor whose detector
 // is a 7 ms mean square. Without a slope (no compression) the gain is 0 dB at every level, so the
 // unit takes it once and the followers run without the dB conversions in their loop; the gain stays a
@@ -152,6 +164,11 @@ void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFco
     const float smoothing = c.smoothing;
     float level = state.level[0], energy = state.energy[0], gainDb = gainDecibels(level, c);
     float gain = fastDbToGain(gainDb);
+    if (maximizerRestsOnSilence(left, right, {level, 0.0f}, {energy, 0.0f}, {gain, gain}, c))
+    {
+        showReduction(p, gainDb);
+        return;
+    }
     for (int i = 0; i < unit; ++i)
     {
         if constexpr (reduces)
@@ -185,6 +202,11 @@ void maximizeUnlinked(float* left, float* right, ZOFcompressorParameters& p, ZOF
     ZOF_Vec4 energy = ZOF_Vec4::pair(state.energy[0], state.energy[1]);
     ZOF_Vec4 gainDb = kneeLanes(ZOF_Vec4Ops::decibels(level), threshold, slope);
     ZOF_Vec4 gain = dbToGain(gainDb);
+    if (maximizerRestsOnSilence(left, right, state.level, state.energy, {gain.lane(0), gain.lane(1)}, c))
+    {
+        showReduction(p, std::max(gainDb.lane(0), gainDb.lane(1)));
+        return;
+    }
     for (int i = 0; i < unit; ++i)
     {
         if constexpr (reduces)

@@ -94,7 +94,9 @@ void LineDelay::flushState()
 
 void LineDelay::commit(ReadHead& headB, float inverseSamples)
 {
-    flushState();
+    // Flushing keeps a flushed value as it is, so the one flush at the end serves every value but the
+    // follower, which is flushed before it moves too.
+    rmsFollower = flushNonNormal(rmsFollower);
     writeGainA = headB.writeGain;
     readPositionA = headB.readPosition;
     previousInputA = headB.previousInput;

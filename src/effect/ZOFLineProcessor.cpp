@@ -1,6 +1,7 @@
 #include "effect/ZOFLineProcessor.h"
 
 #include "effect/ZOFLineFilter.h"
+#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"
@@ -9,6 +10,7 @@
 #include "engine/ZQ_RenderContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -91,6 +93,31 @@ void timeBaseNote(const ZOFchannelParameters& p, ZOFchannelState& line, const ZQ
     setOutputGains(p, line, context, inverseSamples, wet);
 }
 
+// Exact silence at gains that stay finite and unsigned adds +0 to the output, and only the glides move.
+bool mixSilence(ZOFchannelState& line, const float* samples, float* left, float* right)
+{
+    const auto unsignedFinite = [](float gain) { return std::isfinite(gain) && !std::signbit(gain); };
+    if (!isExactSilence(samples, unit) || !unsignedFinite(line.gainLeft) || !unsignedFinite(line.gainRight))
+        return false;
+    float gainLeft = line.gainLeft;
+    float gainRight = line.gainRight;
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        gainLeft += line.gainLeftIncrement;
+        gainRight += line.gainRightIncrement;
+    }
+    // A glide moves one way, so its ends bound every gain between.
+    if (!unsignedFinite(gainLeft) || !unsignedFinite(gainRight)) return false;
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        left[i] += 0.0f;
+        right[i] += 0.0f;
+    }
+    line.gainLeft = gainLeft;
+    line.gainRight = gainRight;
+    return true;
+}
+
 template <bool filtered>
 void mixOutput(ZOFchannelState& line, const float* samples, float* left, float* right)
 {
@@ -148,6 +175,7 @@ void timeBaseNoteCoarse(const ZOFchannelParameters& p, ZOFchannelState& l, const
 
 void mixLineOutput(ZOFchannelState& line, const float* samples, float* left, float* right)
 {
+    if (mixSilence(line, samples, left, right)) return;
     mixOutput<false>(line, samples, left, right);
 }
 void mixLineOutputFiltered(ZOFchannelState& line, const float* samples, float* left, float* right)
@@ -278,11 +306,16 @@ struct FilterLanes
         }
     }
 
+    template <bool everyLaneGliding> void advanceValues()
+    {
+        for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
+            value[j] = pick<everyLaneGliding>(gliding, value[j] + increment[j], value[j]);
+    }
+
     template <bool everyLaneGliding> void step()
     {
         using Ramp = SvfCoefficientRamp;
-        for (int32_t j = 0; j < Ramp::valueCount; ++j)
-            value[j] = pick<everyLaneGliding>(gliding, value[j] + increment[j], value[j]);
+        advanceValues<everyLaneGliding>();
         const ZOF_Vec4 g = value[Ramp::valueG];
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
         const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
@@ -424,6 +457,98 @@ void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[line
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
 }
 
+// Lanes holding a finite value, and lanes without their sign bit.
+ZOF_Vec4 finiteLanes(ZOF_Vec4 x)
+{
+    const __m128i exponent = _mm_and_si128(_mm_castps_si128(x.v), _mm_set1_epi32(0x7f800000));
+    return {_mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7f800000)),
+                                           _mm_set1_epi32(-1)))};
+}
+
+ZOF_Vec4 unsignedLanes(ZOF_Vec4 x)
+{
+    return {_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_castps_si128(x.v), _mm_set1_epi32(-1)))};
+}
+
+// Whether the filter of each used lane, over the unit from the glide values `start` to now, keeps +0
+// in and +0 memories at +0 out: a1 without its sign (a gliding one from g and k in [0, 1e15], so
+// 1 <= (g + k) g + 1 stays finite), every coefficient finite (0 times infinity is NaN), and one of m0,
+// m1, m2 without its sign (otherwise their three -0 products sum to -0). A glide moves its values one
+// way, so its first and last values bound every step between.
+bool keepsSilence(const ZOF_Vec4 (&start)[SvfCoefficientRamp::valueCount], const FilterLanes& filter)
+{
+    using Ramp = SvfCoefficientRamp;
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), largest = ZOF_Vec4::broadcast(1e15f);
+    ZOF_Vec4 glideKeeps = bitwiseNot(zero);
+    for (const ZOF_Vec4* ends : {start, filter.value})
+    {
+        for (int32_t j = 0; j < Ramp::valueCount; ++j)
+            glideKeeps = glideKeeps & finiteLanes(ends[j]);
+        for (const int32_t j : {int32_t(Ramp::valueG), int32_t(Ramp::valueK)})
+            glideKeeps = glideKeeps & greaterOrEqualMask(ends[j], zero) & lessOrEqualMask(ends[j], largest);
+    }
+    ZOF_Vec4 unsignedTerm = zero;
+    for (int32_t j = Ramp::valueM0; j <= Ramp::valueM2; ++j)
+        unsignedTerm = unsignedTerm | (unsignedLanes(start[j]) & greaterOrEqualMask(filter.value[j], zero));
+    glideKeeps = glideKeeps & unsignedTerm;
+
+    ZOF_Vec4 fixedKeeps = unsignedLanes(filter.a1) & (unsignedLanes(filter.m0) | unsignedLanes(filter.m1) |
+                                                      unsignedLanes(filter.m2));
+    for (const ZOF_Vec4 c : {filter.a1, filter.a2, filter.a3, filter.m0, filter.m1, filter.m2})
+        fixedKeeps = fixedKeeps & finiteLanes(c);
+    const ZOF_Vec4 keeps = select(filter.gliding, glideKeeps, fixedKeeps) | bitwiseNot(filter.used);
+    return _mm_movemask_ps(keeps.v) == 0xf;
+}
+
+// The glide's 16 steps; the coefficients only from the last, which is all the later samples keep.
+template <bool everyLaneGliding> void glideThroughUnit(FilterLanes& filter)
+{
+    for (int32_t i = 1; i < unit; ++i)
+        filter.advanceValues<everyLaneGliding>();
+    filter.step<everyLaneGliding>();
+}
+
+// A unit of exact silence into lines whose DC blockers and filters rest at +0: where the filters keep
+// silence, the full write would store +0, leave those memories at +0 and add +0 to the sums of squares.
+// The glides take their 16 steps all the same. False, and nothing changed, where any of it does not
+// hold.
+bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
+                     const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+{
+    if (!(dcCoefficient >= 0.0f) || std::signbit(dcCoefficient)) return false;
+    bool filtered[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const ZOFchannelState& line = *lines[k];
+        filtered[k] = kinds[k] != WriteFilter::none;
+        if (!isExactSilence(input[k], unit) || !isExactSilence(feedback[k], unit) ||
+            !hasOnlyZeroBits(line.line.dcPreviousInput) || !hasOnlyZeroBits(line.line.dcPreviousOutput) ||
+            (filtered[k] && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
+            return false;
+    }
+    FilterLanes filter(lines, filtered);
+    ZOF_Vec4 start[SvfCoefficientRamp::valueCount];
+    std::copy(std::begin(filter.value), std::end(filter.value), start);
+    if (_mm_movemask_ps(filter.gliding.v) == 0xf)
+        glideThroughUnit<true>(filter);
+    else if (filter.anyGliding)
+        glideThroughUnit<false>(filter);
+    if (!keepsSilence(start, filter)) return false;
+    const float silence[unit] = {};
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        LineDelay& line = lines[k]->line;
+        const int32_t position = line.writePosition & line.mask;
+        writeRun(line.ring, line.mask, position, silence);
+        line.writePosition = (position + unit) & line.mask;
+    }
+    filter.storeInto(lines);
+    const ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
+    scatter(sumOfSquares + ZOF_Vec4::broadcast(0.0f), lines,
+            [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
+    return true;
+}
+
 using WriteRoutine = void (*)(ZOFchannelState* const*, const WriteFilter (&)[lineCount], const float (*)[unit],
                               const float (*)[unit], float);
 
@@ -466,9 +591,47 @@ void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const f
         kinds[k] = writeFilterOf(flows[k]);
         gliding += kinds[k] != WriteFilter::none && lines[k]->filterRamp.active;
     }
+    if (writeSilentUnit(lines, kinds, input, feedback, dcCoefficient)) return;
     const Glides glides = gliding == 0 ? Glides::none : gliding == lineCount ? Glides::all : Glides::some;
     writeRoutine(kinds, glides)(lines, kinds, input, feedback, dcCoefficient);
 }
+
+namespace
+{
+// Heads reading exact silence through allpass memories at +0 give +0 and keep them, as long as the
+// allpass and crossfade factors stay finite (0 times infinity is NaN); the crossfade still takes its 16
+// steps. False, and nothing changed, where that does not hold for every line.
+bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], const float (*rowsB)[unit],
+                    float (*out)[unit], float inverseSamples)
+{
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const ZOFchannelState& line = *lines[k];
+        const float memories[] = {line.line.previousInputA, line.line.previousOutputA, line.headB.previousInput,
+                                  line.headB.previousOutput};
+        if (!isExactSilence(rowsA[k], unit) || !isExactSilence(rowsB[k], unit) || !hasOnlyZeroBits(memories) ||
+            !std::isfinite(line.line.coefficientA) || !std::isfinite(line.headB.coefficient) ||
+            !std::isfinite(line.headB.crossfade))
+            return false;
+    }
+    float crossfades[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        float crossfade = lines[k]->headB.crossfade;
+        for (int32_t i = 0; i < unit; ++i)
+            crossfade = crossfade + inverseSamples;
+        // It moves one way, so its ends bound every step between.
+        if (!std::isfinite(crossfade)) return false;
+        crossfades[k] = crossfade;
+    }
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        lines[k]->headB.crossfade = crossfades[k];
+        std::fill_n(out[k], unit, 0.0f);
+    }
+    return true;
+}
+} // namespace
 
 void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
 {
@@ -483,6 +646,7 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inve
         line.line.readPositionA = (positionA + unit) & mask;
         line.headB.readPosition = (positionB + unit) & mask;
     }
+    if (readSilentUnit(lines, rowsA, rowsB, out, inverseSamples)) return;
     ZOF_Vec4 samplesA[unit], samplesB[unit];
     rowsToColumns(rowsA, samplesA);
     rowsToColumns(rowsB, samplesB);

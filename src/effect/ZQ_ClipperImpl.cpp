@@ -1,6 +1,7 @@
 #include "effect/ZQ_ClipperImpl.h"
 
 #include "effect/CheatClip.h"
+#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZQ_ClipperMath.h"
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_ParameterInfo.h"
@@ -175,9 +176,17 @@ constexpr float ceilingHoldSeconds = 0.02f;
 // stays while peaks keep coming and then recovers slowly only modulates the level. Both channels share
 // it, so the image stays. The clamp takes off the rounding of peak x ceiling / peak.
 
-void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHold& hold, float recovery,
-                 int32_t holdFrames)
+struct CeilingTiming
 {
+    float recovery;     // of the way to 1 per frame
+    int32_t holdFrames; // before the recovery starts
+};
+
+void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHold& hold,
+                 const CeilingTiming& timing)
+{
+    const float recovery = timing.recovery;
+    const int32_t holdFrames = timing.holdFrames;
     float gain = hold.gain;
     int32_t remaining = hold.remaining;
     for (int32_t i = 0; i < n; ++i)
@@ -190,6 +199,52 @@ void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHol
         right[i] = std::clamp(right[i] * gain, -ceiling, ceiling);
     }
     hold = {gain, remaining};
+}
+
+// A first-order history as zero input leaves it: input 0 and the antiderivative at 0.
+template <class Integral1> bool firstOrderAtRest(const ClipperFirstOrderHistory& history, Integral1 integral1Of)
+{
+    const double integral1 = integral1Of(0.0);
+    return hasOnlyZeroBits(history.x1) && std::memcmp(&history.integral1AtX1, &integral1, sizeof integral1) == 0;
+}
+
+bool curveAtRest(const ClipperData& data, int32_t algorithm)
+{
+    switch (algorithm)
+    {
+    case ZQ_ClipperImpl::hard:
+        return data.hard.isAtRest();
+    case ZQ_ClipperImpl::medium:
+        return firstOrderAtRest(data.medium[0], CheatCurve::integral1) &&
+               firstOrderAtRest(data.medium[1], CheatCurve::integral1);
+    case ZQ_ClipperImpl::soft:
+        return firstOrderAtRest(data.soft[0], softIntegral1Approx) &&
+               firstOrderAtRest(data.soft[1], softIntegral1Approx);
+    default:
+        return false;
+    }
+}
+
+// A ceiling gain that a frame of silence leaves as it is, and leaves silent: at 1 and holding, or where
+// its recovery no longer moves it.
+bool holdRestsOnSilence(const CeilingHold& hold, float ceiling, const CeilingTiming& timing)
+{
+    float left = 0.0f, right = 0.0f;
+    CeilingHold next = hold;
+    holdCeiling(&left, &right, 1, ceiling, next, timing);
+    return next.gain == hold.gain && next.remaining == hold.remaining && hasOnlyZeroBits(left) &&
+           hasOnlyZeroBits(right);
+}
+
+// Exact silence in, a level that keeps it +0, and every memory of the curve's path where silence leaves
+// it: the whole path would give +0 and change nothing.
+bool restsOnSilence(const ClipperData& data, int32_t algorithm, int32_t factor, float gain, float ceiling,
+                    const CeilingTiming& timing, const float* left, const float* right, int32_t n)
+{
+    return curveAtRest(data, algorithm) && gain >= 0.0f && !std::signbit(gain) && std::isfinite(gain) &&
+           isExactSilence(left, n) && isExactSilence(right, n) && hasOnlyZeroBits(data.recent) &&
+           isExactSilence(data.oversampled, ClipperData::alignmentFloats) && data.oversampler.isAtRest(factor) &&
+           holdRestsOnSilence(data.ceilingHold, ceiling, timing);
 }
 } // namespace
 
@@ -289,15 +344,24 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         meter = 0.0f;
         return;
     }
-    remember(data.recent[0], inLeft, n, gain);
-    remember(data.recent[1], inRight, n, gain);
-
     // Scaling down before and up after the curve moves the ceiling to 2 or 4 times full scale.
     float post = 1.0f;
     if (params.threshold == k_6dB)
         post = 2.0f;
     else if (params.threshold == k_12dB)
         post = 4.0f;
+    const CeilingTiming timing{1.0f - std::exp(-1.0f / (ceilingRecoverySeconds * context->sampleRate)),
+                               int32_t(ceilingHoldSeconds * context->sampleRate)};
+    if (restsOnSilence(data, algorithm, factor, gain, post, timing, inLeft, inRight, n))
+    {
+        std::fill_n(left, n, 0.0f);
+        std::fill_n(right, n, 0.0f);
+        if (algorithm == soft) meter = std::max(meter, 0.0f);
+        return;
+    }
+    remember(data.recent[0], inLeft, n, gain);
+    remember(data.recent[1], inRight, n, gain);
+
     gain /= post;
     scale(left, inLeft, n, gain);
     scale(right, inRight, n, gain);
@@ -335,9 +399,7 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         scale(left, left, n, post);
         scale(right, right, n, post);
     }
-    holdCeiling(left, right, n, post, data.ceilingHold,
-                1.0f - std::exp(-1.0f / (ceilingRecoverySeconds * context->sampleRate)),
-                int32_t(ceilingHoldSeconds * context->sampleRate));
+    holdCeiling(left, right, n, post, data.ceilingHold, timing);
     // One non-finite input sample would otherwise keep the recursive oversampler, and so the output,
     // broken for good.
     if (!data.oversampler.hasFiniteState(factor)) clearMemories(data);

@@ -1,5 +1,6 @@
 #include "effect/ZQ_Polyphase.h"
 
+#include "effect/ZOF_ExactSilence.h"
 #include "foundation/ZQ_Log.h"
 
 #include <bit>
@@ -250,6 +251,13 @@ bool ZQ_Polyphase::hasFiniteState(int factor) const
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, sum);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] == 0.0f;
+}
+
+bool ZQ_Polyphase::isAtRest(int factor) const
+{
+    for (int s = 0; s < stagesForFactor(factor); ++s)
+        if (!hasOnlyZeroBits(up[s]) || !hasOnlyZeroBits(down[s])) return false;
+    return true;
 }
 
 void ZQ_Polyphase::reset()

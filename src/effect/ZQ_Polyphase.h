@@ -25,6 +25,9 @@ class ZQ_Polyphase
     // False once a non-finite sample has reached the memories of the stages that `factor` uses: being
     // recursive, they would never recover by themselves.
     bool hasFiniteState(int factor) const;
+    // Every memory of the stages that `factor` uses holds +0: zero input then gives zero output and
+    // leaves them so.
+    bool isAtRest(int factor) const;
 
     // For each section, lanes path 0 left, path 0 right, path 1 left, path 1 right.
     struct StageMemory

@@ -24,6 +24,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ProductSounds::Setting;
@@ -51,6 +52,9 @@ struct GoldenCase
     double tempo = 0.0; // a playing host transport at this tempo; 0 for none
     std::vector<Note> notes;
     bool sampleIdentical = true;
+    double seconds = 1.5;
+    // Where the plucks sound, in seconds from the start; silence elsewhere.
+    std::vector<std::pair<double, double>> sounding = {{0.0, 1.0}};
 };
 
 struct Render
@@ -60,24 +64,27 @@ struct Render
     std::vector<double> rms;    // left and right of every rmsWindow frames
 };
 
-int32_t framesFor(double sampleRate)
+int32_t framesFor(const GoldenCase& c)
 {
-    return int32_t(std::lround(1.5 * sampleRate / block)) * block;
+    return int32_t(std::lround(c.seconds * c.sampleRate / block)) * block;
 }
 
 // Plucks of noise and a sine pair, different on each side, with gaps the echoes fill.
-float inputSample(int32_t channel, int32_t frame, double sampleRate)
+float inputSample(int32_t channel, int32_t frame, const GoldenCase& c)
 {
-    const double t = frame / sampleRate;
+    const double t = frame / c.sampleRate;
+    const auto window = std::find_if(c.sounding.begin(), c.sounding.end(),
+                                     [t](const auto& w) { return t >= w.first && t < w.second; });
+    if (window == c.sounding.end()) return 0.0f;
     const double period = 0.375;
-    const double sinceNote = std::fmod(t, period);
+    const double sinceNote = std::fmod(t - window->first, period);
     uint32_t v = uint32_t(frame * 2 + channel) * 2654435761u;
     v ^= v >> 15;
     v *= 2246822519u;
     v ^= v >> 13;
     const double noise = double(v >> 8) * (2.0 / 16777216.0) - 1.0;
     const double tone = std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * channel) * t);
-    const double envelope = t < 1.0 ? std::exp(-12.0 * sinceNote) : 0.0;
+    const double envelope = std::exp(-12.0 * sinceNote);
     return float(envelope * (0.45 * noise + 0.4 * tone));
 }
 
@@ -95,14 +102,14 @@ Render render(const GoldenCase& c)
     settings.insert(settings.end(), c.settings.begin(), c.settings.end());
     EXPECT_TRUE(ProductSounds::apply(product, settings)) << c.name;
 
-    const int32_t frames = framesFor(c.sampleRate);
+    const int32_t frames = framesFor(c);
     std::vector<float> in[2], out[2];
     for (int32_t ch = 0; ch < 2; ++ch)
     {
         in[ch].resize(size_t(frames));
         out[ch].resize(size_t(frames));
         for (int32_t i = 0; i < frames; ++i)
-            in[ch][size_t(i)] = inputSample(ch, i, c.sampleRate);
+            in[ch][size_t(i)] = inputSample(ch, i, c);
     }
     size_t nextNote = 0;
     for (int32_t start = 0; start < frames; start += block)
@@ -242,6 +249,20 @@ std::vector<GoldenCase> goldenCases()
     add(cases, "switched-off-late", ProductSounds::busySound()).later = {
         {"ZOFc2", "Inp", 3.0f},   {"ZOFc3", "Out", 0.0f},  {"ZOFc4", "FTyp", 0.0f},
         {"ZOF2", "InTr12", 0.0f}, {"ZOF2", "DyMo1", 0.0f}, {"CLIP", "Algo", 0.0f}};
+    // Silence first: every stage starts from rest and must take up the plucks as if it had run along.
+    add(cases, "default-after-silence").sounding = {{0.5, 1.5}};
+    add(cases, "busy-after-silence", ProductSounds::busySound()).sounding = {{0.5, 1.5}};
+    // A line without feedback dies away to exact silence, rests through the gap and sounds again, on
+    // each clipper curve.
+    for (int algorithm = 1; algorithm <= 3; ++algorithm)
+    {
+        GoldenCase& c = add(cases, "dies-away-" + std::to_string(algorithm),
+                            ProductSounds::plainLine() + std::vector<Setting>{{"ZOF2", "FBM", 0.0f},
+                                                                              {"ZOFc1", "MS", 50.0f},
+                                                                              {"CLIP", "Algo", float(algorithm)}});
+        c.seconds = 2.5;
+        c.sounding = {{0.0, 0.3}, {1.9, 2.5}};
+    }
     // Each effect type in both slots.
     for (int effect = 1; effect <= 7; ++effect)
         add(cases, "effects-" + std::to_string(effect),
