@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace
 {
@@ -67,44 +68,43 @@ bool loadInt(M& m)
     return m.next();
 }
 
-// An index outside the array reads 0 and writes nothing.
-bool loadFloatElement(M& m)
+// Register b and the array of operand slot in the handler's type; float or int32_t.
+template <typename T> T& reg(M& m, uint8_t r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return m.freg(r);
+    else
+        return m.ireg(r);
+}
+
+template <typename T> T* arrayOf(M& m, int number, int& length)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return m.floatArray(number, length);
+    else
+        return m.intArray(number, length);
+}
+
+// The element register a indexes, null outside the array: a load then reads 0 and a store writes nothing.
+template <typename T> T* element(M& m)
 {
     const auto& r = m.current();
     int length;
-    float* data = m.floatArray(r.operand.i, length);
+    T* data = arrayOf<T>(m, r.operand.i, length);
     const int32_t index = m.ireg(r.a);
-    m.freg(r.b) = index >= 0 && index < length ? data[index] : 0.0f;
+    return index >= 0 && index < length ? data + index : nullptr;
+}
+
+template <typename T> bool loadElement(M& m)
+{
+    const T* found = element<T>(m);
+    reg<T>(m, m.current().b) = found ? *found : T{};
     return m.next();
 }
 
-bool loadIntElement(M& m)
+template <typename T> bool storeElement(M& m)
 {
-    const auto& r = m.current();
-    int length;
-    int32_t* data = m.intArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    m.ireg(r.b) = index >= 0 && index < length ? data[index] : 0;
-    return m.next();
-}
-
-bool storeFloatElement(M& m)
-{
-    const auto& r = m.current();
-    int length;
-    float* data = m.floatArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    if (index >= 0 && index < length) data[index] = m.freg(r.b);
-    return m.next();
-}
-
-bool storeIntElement(M& m)
-{
-    const auto& r = m.current();
-    int length;
-    int32_t* data = m.intArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    if (index >= 0 && index < length) data[index] = m.ireg(r.b);
+    if (T* found = element<T>(m)) *found = reg<T>(m, m.current().b);
     return m.next();
 }
 
@@ -379,16 +379,16 @@ constexpr Table makeHandlers()
     t[OP_RTS] = returnFromFunction;
     t[OP_LOAD_F] = loadFloat;
     t[OP_LOAD_I] = loadInt;
-    t[OP_LOAD_FA] = loadFloatElement;
-    t[OP_LOAD_IA] = loadIntElement;
+    t[OP_LOAD_FA] = loadElement<float>;
+    t[OP_LOAD_IA] = loadElement<int32_t>;
     t[OP_LOAD_CF] = loadFloatConstant;
     t[OP_LOAD_CI] = loadIntConstant;
     t[OP_LOAD_OBJ_F] = loadFloatProperty;
     t[OP_LOAD_OBJ_I] = loadIntProperty;
     t[OP_STORE_F] = storeFloat;
     t[OP_STORE_I] = storeInt;
-    t[OP_STORE_FA] = storeFloatElement;
-    t[OP_STORE_IA] = storeIntElement;
+    t[OP_STORE_FA] = storeElement<float>;
+    t[OP_STORE_IA] = storeElement<int32_t>;
     t[OP_STORE_OBJ_F] = storeFloatProperty;
     t[OP_STORE_OBJ_I] = storeIntProperty;
     t[OP_INC_F] = t[OP_POSTINC_F] = stepFloat<1>;
