@@ -20,27 +20,15 @@ constexpr int32_t roundUp16(int32_t bytes)
 
 const ZQ_ParameterInfo& switchTemplate()
 {
-    static const ZQ_ParameterInfo record = []
-    {
-        ZQ_ParameterInfo info;
-        makeParameterInfo(&info, "#short", "Active %s", ZQ_PARAM_INTEGER, 0, 1, 1);
-        info.flags |= ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE;
-        assertModSourceIsInteger(&info);
-        return info;
-    }();
+    static const ZQ_ParameterInfo record = parameterRecord("#short", "Active %s", ZQ_PARAM_INTEGER, 0, 1, 1,
+                                                           ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE);
     return record;
 }
 
 const ZQ_ParameterInfo& syncTriggerTemplate()
 {
-    static const ZQ_ParameterInfo record = []
-    {
-        ZQ_ParameterInfo info;
-        makeParameterInfo(&info, "CiTr", "Sync Trigger", ZQ_PARAM_INTEGER, 0, 1, 1);
-        info.flags |= ZQ_PF_AUTOMATABLE | ZQ_PF_HIDDEN;
-        assertModSourceIsInteger(&info);
-        return info;
-    }();
+    static const ZQ_ParameterInfo record =
+        parameterRecord("CiTr", "Sync Trigger", ZQ_PARAM_INTEGER, 0, 1, 1, ZQ_PF_AUTOMATABLE | ZQ_PF_HIDDEN);
     return record;
 }
 
@@ -425,10 +413,9 @@ int32_t ZQ_CircuitObject::addCircuitParameter(int32_t numValues, const char* nam
     ZQ_CircuitParameter& parameter = circuitParams.emplace_back();
     parameter.numValues = numValues;
     parameter.valueNames = nullptr;
-    makeParameterInfo(&parameter.info, key, name && *name ? name : longName, ZQ_PARAM_INTEGER, 0,
-                      float(numValues - 1), float(defaultValue));
-    parameter.info.flags |= ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE;
-    assertModSourceIsInteger(&parameter.info);
+    parameter.info =
+        parameterRecord(key, name && *name ? name : longName, ZQ_PARAM_INTEGER, 0, float(numValues - 1),
+                        float(defaultValue), ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE);
     ++numParameters;
     ++circuitParamCount;
     return n;

@@ -9,29 +9,14 @@
 
 namespace
 {
-struct OwnRecords
-{
-    ZQ_ParameterInfo table[ZQ_MainLoopCircuit::numOwnParameters];
-
-    OwnRecords()
-    {
-        add(0, "CcOp", "Output", ZQ_PARAM_FLOAT, 0, 200, 100, 0x7);
-        add(1, "RnDm", "Random", ZQ_PARAM_FLOAT, 0, 100, 10, 0x403);
-        add(2, "RnDmB", "Randomize", ZQ_PARAM_INTEGER, 0, 1, 0, 0x2480);
-    }
-
-    void add(int index, const char* key, const char* name, int32_t type, float min, float max, float def,
-             uint32_t flags)
-    {
-        makeParameterInfo(&table[index], key, name, type, min, max, def)->flags |= flags;
-        assertModSourceIsInteger(&table[index]);
-    }
-};
-
 const ZQ_ParameterInfo* ownRecord(int32_t index)
 {
-    static const OwnRecords records;
-    return &records.table[index];
+    static const ZQ_ParameterInfo records[ZQ_MainLoopCircuit::numOwnParameters] = {
+        parameterRecord("CcOp", "Output", ZQ_PARAM_FLOAT, 0, 200, 100, 0x7),
+        parameterRecord("RnDm", "Random", ZQ_PARAM_FLOAT, 0, 100, 10, 0x403),
+        parameterRecord("RnDmB", "Randomize", ZQ_PARAM_INTEGER, 0, 1, 0, 0x2480),
+    };
+    return &records[index];
 }
 
 struct SourceDescription

@@ -90,6 +90,15 @@ void assertModSourceIsInteger(const ZQ_ParameterInfo* info)
               "ModSources must be integers!");
 }
 
+ZQ_ParameterInfo parameterRecord(const char* key, const char* longName, int32_t type, float minValue,
+                                 float maxValue, float defaultValue, uint32_t flags)
+{
+    ZQ_ParameterInfo info{};
+    makeParameterInfo(&info, key, longName, type, minValue, maxValue, defaultValue)->flags = flags;
+    assertModSourceIsInteger(&info);
+    return info;
+}
+
 void addParameterAlias(ZQ_ParameterInfo* info, const char* alias)
 {
     for (size_t p = 0; p < 23; ++p)

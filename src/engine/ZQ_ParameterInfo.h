@@ -87,6 +87,11 @@ ZQ_ParameterInfo* makeParameterInfo(ZQ_ParameterInfo* info, const char* key, con
 // A modulation-source selector must be an integer parameter; anything else is a faulty table.
 void assertModSourceIsInteger(const ZQ_ParameterInfo* info);
 
+// One record of a module's fixed table: makeParameterInfo's fields with these flags, checked by
+// assertModSourceIsInteger.
+ZQ_ParameterInfo parameterRecord(const char* key, const char* longName, int32_t type, float minValue,
+                                 float maxValue, float defaultValue, uint32_t flags);
+
 void addParameterAlias(ZQ_ParameterInfo* info, const char* alias);
 
 // True when the key or, with aliases, any alias equals `text`.

@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+// The data of array `number` and its length; null and 0 when that array is not declared.
+template <class Array, int N> auto arrayData(Array (&arrays)[N], int number, int& length)
+{
+    if (number < 0 || number >= N || !arrays[number].data)
+    {
+        length = 0;
+        return decltype(arrays[0].data.get()){};
+    }
+    length = arrays[number].length;
+    return arrays[number].data.get();
+}
+} // namespace
+
 ZQ_MachineCompiler::ZQ_MachineCompiler(KeyWordMan& keywords)
     : keywords(keywords), memory(sizeof(ZQ_MachineCompiler)), variables(memory)
 {
@@ -265,24 +280,12 @@ bool ZQ_MachineCompiler::returnFromFunction()
 
 float* ZQ_MachineCompiler::floatArray(int number, int& length)
 {
-    if (number < 0 || number >= ZQ_ScriptLimits::kFloatArrays || !variables.floatArrays[number].data)
-    {
-        length = 0;
-        return nullptr;
-    }
-    length = variables.floatArrays[number].length;
-    return variables.floatArrays[number].data.get();
+    return arrayData(variables.floatArrays, number, length);
 }
 
 int32_t* ZQ_MachineCompiler::intArray(int number, int& length)
 {
-    if (number < 0 || number >= ZQ_ScriptLimits::kIntArrays || !variables.intArrays[number].data)
-    {
-        length = 0;
-        return nullptr;
-    }
-    length = variables.intArrays[number].length;
-    return variables.intArrays[number].data.get();
+    return arrayData(variables.intArrays, number, length);
 }
 
 void ZQ_MachineCompiler::printVariables()

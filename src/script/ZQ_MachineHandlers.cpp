@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace
 {
@@ -53,70 +54,76 @@ bool returnFromFunction(M& m)
     return m.returnFromFunction();
 }
 
-// ---- loads and stores
+// ---- loads and stores, in the row's type: float or int32_t
 
-bool loadFloat(M& m)
+template <typename T> constexpr bool isFloat = std::is_same_v<T, float>;
+
+template <typename T> T& reg(M& m, uint8_t r)
 {
-    m.freg(m.current().b) = m.floatValue(m.current().operand.i);
+    if constexpr (isFloat<T>)
+        return m.freg(r);
+    else
+        return m.ireg(r);
+}
+
+template <typename T> T& variable(M& m, int slot)
+{
+    if constexpr (isFloat<T>)
+        return m.floatValue(slot);
+    else
+        return m.intValue(slot);
+}
+
+template <typename T> T* arrayOf(M& m, int number, int& length)
+{
+    if constexpr (isFloat<T>)
+        return m.floatArray(number, length);
+    else
+        return m.intArray(number, length);
+}
+
+template <typename T> bool loadVariable(M& m)
+{
+    reg<T>(m, m.current().b) = variable<T>(m, m.current().operand.i);
     return m.next();
 }
 
-bool loadInt(M& m)
+template <typename T> bool storeVariable(M& m)
 {
-    m.ireg(m.current().b) = m.intValue(m.current().operand.i);
+    variable<T>(m, m.current().operand.i) = reg<T>(m, m.current().b);
     return m.next();
 }
 
-// An index outside the array reads 0 and writes nothing.
-bool loadFloatElement(M& m)
+// The element register a indexes, null outside the array: a load then reads 0 and a store writes nothing.
+template <typename T> T* element(M& m)
 {
     const auto& r = m.current();
     int length;
-    float* data = m.floatArray(r.operand.i, length);
+    T* data = arrayOf<T>(m, r.operand.i, length);
     const int32_t index = m.ireg(r.a);
-    m.freg(r.b) = index >= 0 && index < length ? data[index] : 0.0f;
+    return index >= 0 && index < length ? data + index : nullptr;
+}
+
+template <typename T> bool loadElement(M& m)
+{
+    const T* found = element<T>(m);
+    reg<T>(m, m.current().b) = found ? *found : T{};
     return m.next();
 }
 
-bool loadIntElement(M& m)
+template <typename T> bool storeElement(M& m)
 {
-    const auto& r = m.current();
-    int length;
-    int32_t* data = m.intArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    m.ireg(r.b) = index >= 0 && index < length ? data[index] : 0;
+    if (T* found = element<T>(m)) *found = reg<T>(m, m.current().b);
     return m.next();
 }
 
-bool storeFloatElement(M& m)
+template <typename T> bool loadConstant(M& m)
 {
-    const auto& r = m.current();
-    int length;
-    float* data = m.floatArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    if (index >= 0 && index < length) data[index] = m.freg(r.b);
-    return m.next();
-}
-
-bool storeIntElement(M& m)
-{
-    const auto& r = m.current();
-    int length;
-    int32_t* data = m.intArray(r.operand.i, length);
-    const int32_t index = m.ireg(r.a);
-    if (index >= 0 && index < length) data[index] = m.ireg(r.b);
-    return m.next();
-}
-
-bool loadFloatConstant(M& m)
-{
-    m.freg(m.current().b) = m.current().operand.f;
-    return m.next();
-}
-
-bool loadIntConstant(M& m)
-{
-    m.ireg(m.current().b) = m.current().operand.i;
+    const ZQ_MachineOperand& operand = m.current().operand;
+    if constexpr (isFloat<T>)
+        reg<T>(m, m.current().b) = operand.f;
+    else
+        reg<T>(m, m.current().b) = operand.i;
     return m.next();
 }
 
@@ -127,39 +134,23 @@ ZQM_ObjectProperty& property(M& m)
     return *accessor;
 }
 
-bool loadFloatProperty(M& m)
+template <typename T> bool loadProperty(M& m)
 {
-    m.freg(m.current().b) = property(m).getFloat();
+    ZQM_ObjectProperty& from = property(m);
+    if constexpr (isFloat<T>)
+        reg<T>(m, m.current().b) = from.getFloat();
+    else
+        reg<T>(m, m.current().b) = from.getInt();
     return m.next();
 }
 
-bool loadIntProperty(M& m)
+template <typename T> bool storeProperty(M& m)
 {
-    m.ireg(m.current().b) = property(m).getInt();
-    return m.next();
-}
-
-bool storeFloat(M& m)
-{
-    m.floatValue(m.current().operand.i) = m.freg(m.current().b);
-    return m.next();
-}
-
-bool storeInt(M& m)
-{
-    m.intValue(m.current().operand.i) = m.ireg(m.current().b);
-    return m.next();
-}
-
-bool storeFloatProperty(M& m)
-{
-    property(m).setFloat(m.freg(m.current().b));
-    return m.next();
-}
-
-bool storeIntProperty(M& m)
-{
-    property(m).setInt(m.ireg(m.current().b));
+    ZQM_ObjectProperty& to = property(m);
+    if constexpr (isFloat<T>)
+        to.setFloat(reg<T>(m, m.current().b));
+    else
+        to.setInt(reg<T>(m, m.current().b));
     return m.next();
 }
 
@@ -377,20 +368,20 @@ constexpr Table makeHandlers()
     t[OP_BRANCH_FALSE] = branchFalse;
     t[OP_JSR] = callFunction;
     t[OP_RTS] = returnFromFunction;
-    t[OP_LOAD_F] = loadFloat;
-    t[OP_LOAD_I] = loadInt;
-    t[OP_LOAD_FA] = loadFloatElement;
-    t[OP_LOAD_IA] = loadIntElement;
-    t[OP_LOAD_CF] = loadFloatConstant;
-    t[OP_LOAD_CI] = loadIntConstant;
-    t[OP_LOAD_OBJ_F] = loadFloatProperty;
-    t[OP_LOAD_OBJ_I] = loadIntProperty;
-    t[OP_STORE_F] = storeFloat;
-    t[OP_STORE_I] = storeInt;
-    t[OP_STORE_FA] = storeFloatElement;
-    t[OP_STORE_IA] = storeIntElement;
-    t[OP_STORE_OBJ_F] = storeFloatProperty;
-    t[OP_STORE_OBJ_I] = storeIntProperty;
+    t[OP_LOAD_F] = loadVariable<float>;
+    t[OP_LOAD_I] = loadVariable<int32_t>;
+    t[OP_LOAD_FA] = loadElement<float>;
+    t[OP_LOAD_IA] = loadElement<int32_t>;
+    t[OP_LOAD_CF] = loadConstant<float>;
+    t[OP_LOAD_CI] = loadConstant<int32_t>;
+    t[OP_LOAD_OBJ_F] = loadProperty<float>;
+    t[OP_LOAD_OBJ_I] = loadProperty<int32_t>;
+    t[OP_STORE_F] = storeVariable<float>;
+    t[OP_STORE_I] = storeVariable<int32_t>;
+    t[OP_STORE_FA] = storeElement<float>;
+    t[OP_STORE_IA] = storeElement<int32_t>;
+    t[OP_STORE_OBJ_F] = storeProperty<float>;
+    t[OP_STORE_OBJ_I] = storeProperty<int32_t>;
     t[OP_INC_F] = t[OP_POSTINC_F] = stepFloat<1>;
     t[OP_INC_I] = t[OP_POSTINC_I] = stepInt<1>;
     t[OP_DEC_F] = t[OP_POSTDEC_F] = stepFloat<-1>;

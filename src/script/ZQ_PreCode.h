@@ -36,6 +36,14 @@ struct ZQ_PreCodeEntry
     float floatValue = 0.0f;
 
     bool isEmpty() const { return kind == PK_EMPTY; }
+    // The entry now stands for a value computed into register `reg`.
+    void holdResult(uint8_t resultKind, uint8_t reg)
+    {
+        kind = resultKind;
+        valueRegister = reg;
+        variable = nullptr;
+        accessor = nullptr;
+    }
     // Whole arrays travel as their number in an int register.
     bool holdsInt() const { return kind == PK_FLOAT_ARRAY || kind == PK_INT_ARRAY || (kind & 1) != 0; }
     bool isOperand() const { return kind != PK_EMPTY && kind != PK_PREFIX; }

@@ -47,6 +47,19 @@ std::string ZQ_ScriptReader::readName(char first)
     return name;
 }
 
+char ZQ_ScriptReader::skipBlank()
+{
+    if (peek() == ' ') get();
+    return peek();
+}
+
+char ZQ_ScriptReader::skipBlanks()
+{
+    while (peek() == ' ')
+        get();
+    return peek();
+}
+
 void ZQ_ScriptReader::skipLineComment()
 {
     const int start = position;

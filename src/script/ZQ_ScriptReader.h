@@ -24,6 +24,9 @@ class ZQ_ScriptReader
     // are kept).
     std::string readName(char first);
     // Both are entered behind "//" or "/*" and log what they skip.
+    // Consume one blank, or every blank, where they stand next; both answer the character then next.
+    char skipBlank();
+    char skipBlanks();
     void skipLineComment();
     void skipBlockComment();
     // The position of the next character that is neither blank, line feed nor inside a comment.

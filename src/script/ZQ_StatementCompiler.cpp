@@ -46,6 +46,22 @@ bool isKeyword(const std::string& name)
     return name == "return" || name == "else" || name == "if" || name == "for" || name == "break";
 }
 
+// The variable type a type word declares; "const" declares none and leaves `declared` as it was.
+int declaredTypeOf(int typeWord, int declared)
+{
+    switch (typeWord)
+    {
+    case TYPE_FLOAT:
+        return ZQ_MachineVariables::TYPE_FLOAT;
+    case TYPE_INT:
+        return ZQ_MachineVariables::TYPE_INT;
+    case TYPE_STRING:
+        return ZQ_MachineVariables::TYPE_STRING;
+    default:
+        return declared;
+    }
+}
+
 char typeLetter(int declaredType)
 {
     return declaredType == ZQ_MachineVariables::TYPE_FLOAT ? 'F'
@@ -68,6 +84,16 @@ int argumentType(char letter, bool arraysAllowed)
         return arraysAllowed ? ZQ_ResultDescriptor::INT_ARRAY : -1;
     default:
         return -1;
+    }
+}
+
+// The descriptors of a signature's argument letters, behind its result letter.
+void fillArgumentTypes(const char* signature, int length, bool arraysAllowed, ZQ_ResultDescriptor* arguments)
+{
+    for (int k = 1; k < length; ++k)
+    {
+        arguments[k - 1].type = argumentType(signature[k], arraysAllowed);
+        if (arguments[k - 1].type < 0) throw Code(C::BadSignature);
     }
 }
 
@@ -144,6 +170,20 @@ bool ZQ_StatementCompiler::statementBegun(const Scope& s) const
     return list.pointer != s.start || !entry.isEmpty() || entry.op != 0;
 }
 
+// A statement compile ends once it is back at the scope level it began in.
+bool ZQ_StatementCompiler::statementEnds(const Scope& s) const
+{
+    return s.mode == STATEMENT && level() == s.startLevel;
+}
+
+// Points the forward branch at `at` to the end of the code so far; the distance it jumps.
+int ZQ_StatementCompiler::patchBranch(int at)
+{
+    const int distance = machine.getCodeSize() - at;
+    machine.record(at).operand.i = distance;
+    return distance;
+}
+
 bool ZQ_StatementCompiler::prefixPending(const Scope& s) const
 {
     if (list.pointer <= s.start) return false;
@@ -159,15 +199,14 @@ bool ZQ_StatementCompiler::followedByParen() const
 // Consumes "(" or " (" and refuses a second "(" right behind.
 void ZQ_StatementCompiler::consumeParen()
 {
-    if (reader.peek() == ' ') reader.get();
+    reader.skipBlank();
     reader.get();
     if (reader.peek() == '(') throw Code(C::BadCallParen);
 }
 
 void ZQ_StatementCompiler::expectKeywordParen()
 {
-    if (reader.peek() == ' ') reader.get();
-    if (reader.peek() != '(') throw Code(C::BadKeywordParen);
+    if (reader.skipBlank() != '(') throw Code(C::BadKeywordParen);
     reader.get();
     if (reader.peek() == '(') throw Code(C::BadKeywordParen);
 }
@@ -218,46 +257,18 @@ void ZQ_StatementCompiler::compileCharacter(Scope& s)
     {
     case '+':
         if (n == '+')
-        {
-            reader.get();
-            entry.isEmpty() ? compilePrefix(OP_INC_F, "PreInc!\n") : compilePostfix(OP_POSTINC_F);
-        }
-        else if (n == '=')
-        {
-            reader.get();
-            compileCompound(OP_ADD_ASSIGN);
-        }
-        else if (entry.isOperand())
-            compileOperator(OP_ADD);
-        else
+            compileStep(OP_INC_F, "PreInc!\n", OP_POSTINC_F);
+        else if (!compileArithmetic(n, OP_ADD, OP_ADD_ASSIGN))
             throw Code(C::UnaryPlus);
         break;
     case '-':
         if (n == '-')
-        {
-            reader.get();
-            entry.isEmpty() ? compilePrefix(OP_DEC_F, "PreDec!\n") : compilePostfix(OP_POSTDEC_F);
-        }
-        else if (n == '=')
-        {
-            reader.get();
-            compileCompound(OP_SUB_ASSIGN);
-        }
-        else if (entry.isEmpty())
+            compileStep(OP_DEC_F, "PreDec!\n", OP_POSTDEC_F);
+        else if (!compileArithmetic(n, OP_SUB, OP_SUB_ASSIGN))
             compilePrefix(OP_NEG_F, "Negative!\n");
-        else
-            compileOperator(OP_SUB);
         break;
     case '*':
-        if (n == '=')
-        {
-            reader.get();
-            compileCompound(OP_MUL_ASSIGN);
-        }
-        else if (entry.isOperand())
-            compileOperator(OP_MUL);
-        else
-            throw Code(C::MultiplyWithoutLeft);
+        if (!compileArithmetic(n, OP_MUL, OP_MUL_ASSIGN)) throw Code(C::MultiplyWithoutLeft);
         break;
     case '/':
         if (n == '/')
@@ -270,14 +281,7 @@ void ZQ_StatementCompiler::compileCharacter(Scope& s)
             reader.get();
             reader.skipBlockComment();
         }
-        else if (n == '=')
-        {
-            reader.get();
-            compileCompound(OP_DIV_ASSIGN);
-        }
-        else if (entry.isOperand())
-            compileOperator(OP_DIV);
-        else
+        else if (!compileArithmetic(n, OP_DIV, OP_DIV_ASSIGN))
             throw Code(C::DivideWithoutLeft);
         break;
     case '!':
@@ -530,17 +534,12 @@ void ZQ_StatementCompiler::compileMethodCall(const std::string& name, const uint
         (method->signature[0] != 'F' && method->signature[0] != 'I'))
         throw Code(C::BadSignature);
     ZQ_ResultDescriptor arguments[ZQ_ScriptLimits::kMethodArguments + 1];
-    for (int k = 1; k < length; ++k)
-    {
-        arguments[k - 1].type = argumentType(method->signature[k], true);
-        if (arguments[k - 1].type < 0) throw Code(C::BadSignature);
-    }
+    fillArgumentTypes(method->signature, length, true, arguments);
     const int savedFloat = list.fIx;
     const int savedInt = list.iIx;
     if (length < 2)
     {
-        while (reader.peek() == ' ')
-            reader.get();
+        reader.skipBlanks();
         if (reader.get() != ')') throw Code(C::BadCallParen);
     }
     else if (compileNested(ARGUMENTS, arguments) != length - 1)
@@ -558,11 +557,7 @@ void ZQ_StatementCompiler::compileFunctionCall(const ZQ_MachineFunction& functio
     const int length = function.signatureLength;
     if (length < 1 || length > 16) throw Code(C::BadSignature);
     ZQ_ResultDescriptor arguments[17];
-    for (int k = 1; k < length; ++k)
-    {
-        arguments[k - 1].type = argumentType(function.signature[k], false);
-        if (arguments[k - 1].type < 0) throw Code(C::BadSignature);
-    }
+    fillArgumentTypes(function.signature, length, false, arguments);
     const int savedFloat = list.fIx;
     const int savedInt = list.iIx;
     const int count = compileNested(ARGUMENTS, arguments);
@@ -603,23 +598,14 @@ void ZQ_StatementCompiler::finishCall(char resultLetter, const ZQ_ResultDescript
     const int at = machine.emit(opcode, b, a, operand, handler);
     ZQ_STD::logPrintf("Creating %s f:%d, i:%d at code pos %d\n", opcodeName(opcode), b, a, at);
     ZQ_STD::logPrintf("result register: %d\n", result);
-    ZQ_PreCodeEntry& entry = list.current();
-    entry.kind = resultLetter == 'F' ? PK_FLOAT_RESULT : PK_INT_RESULT;
-    entry.valueRegister = result;
-    entry.variable = nullptr;
-    entry.accessor = nullptr;
+    list.current().holdResult(resultLetter == 'F' ? PK_FLOAT_RESULT : PK_INT_RESULT, result);
 }
 
 void ZQ_StatementCompiler::compileTypeWord(Scope& s, int type)
 {
     if ((s.mode != SECTION && s.mode != STATEMENT) || statementBegun(s)) throw Code(C::TypeNotAtStart);
     if (reader.peek() != ' ' && reader.peek() != '\t') throw Code(C::TypeWithoutBlank);
-    if (type == TYPE_FLOAT)
-        s.declaredType = ZQ_MachineVariables::TYPE_FLOAT;
-    else if (type == TYPE_INT)
-        s.declaredType = ZQ_MachineVariables::TYPE_INT;
-    else if (type == TYPE_STRING)
-        s.declaredType = ZQ_MachineVariables::TYPE_STRING;
+    s.declaredType = declaredTypeOf(type, s.declaredType);
     s.typeSeen = true;
 }
 
@@ -657,8 +643,7 @@ void ZQ_StatementCompiler::compileDeclaration(Scope& s, const std::string& name)
     if (reader.peek() == '[')
     {
         reader.get();
-        while (reader.peek() == ' ')
-            reader.get();
+        reader.skipBlanks();
         std::string digits;
         while (ZQ_ScriptReader::isDigit(reader.peek()) && digits.size() < 8)
             digits += reader.get();
@@ -677,12 +662,7 @@ void ZQ_StatementCompiler::compileDeclaration(Scope& s, const std::string& name)
     entry.kind = length > 0 ? (variable->isInt() ? PK_INT_ARRAY : PK_FLOAT_ARRAY)
                             : (variable->isInt() ? PK_INT_VAR : PK_FLOAT_VAR);
     entry.op = OP_DECLARED;
-    char next = reader.peek();
-    if (next == ' ')
-    {
-        reader.get();
-        next = reader.peek();
-    }
+    const char next = reader.skipBlank();
     if (next == ',')
     {
         reader.get();
@@ -711,9 +691,7 @@ void ZQ_StatementCompiler::compileAssign(Scope& s)
 void ZQ_StatementCompiler::compileInitialiser(ZQ_PreCodeEntry& entry)
 {
     ZQ_STD::logPrintf("it's a constant...\n");
-    while (reader.peek() == ' ')
-        reader.get();
-    if (reader.peek() != '{') throw Code(C::NotAssignable);
+    if (reader.skipBlanks() != '{') throw Code(C::NotAssignable);
     reader.get();
     ZQ_MachineVariable* array = entry.variable;
     const bool isFloat = entry.kind == PK_FLOAT_ARRAY;
@@ -729,6 +707,29 @@ void ZQ_StatementCompiler::compileInitialiser(ZQ_PreCodeEntry& entry)
         machine.emit(OP_LOAD_CI, index, 0, k);
         machine.emit(isFloat ? OP_STORE_FA : OP_STORE_IA, elements[0].reg + k, index, array->slot);
     }
+}
+
+// After "+", "-", "*" or "/": with "=" behind, a compound assignment; else the operator between two
+// operands. False when there is no left operand, which each character treats in its own way.
+bool ZQ_StatementCompiler::compileArithmetic(char next, int op, int assignment)
+{
+    if (next == '=')
+    {
+        reader.get();
+        compileCompound(assignment);
+    }
+    else if (list.current().isOperand())
+        compileOperator(op);
+    else
+        return false;
+    return true;
+}
+
+// "++" or "--": a prefix step before an operand still to come, a postfix one behind the one read.
+void ZQ_StatementCompiler::compileStep(int prefixOp, const char* log, int postfixOp)
+{
+    reader.get();
+    list.current().isEmpty() ? compilePrefix(prefixOp, log) : compilePostfix(postfixOp);
 }
 
 void ZQ_StatementCompiler::compileOperator(int op)
@@ -781,10 +782,8 @@ void ZQ_StatementCompiler::compileParenthesis()
     ZQ_STD::logPrintf("okay, going into Parens\n");
     ZQ_ResultDescriptor result[2] = {{ZQ_ResultDescriptor::ANY, 0}, {}};
     if (compileNested(PARENTHESIS, result) == 0) throw Code(C::EmptyParenthesis);
-    entry.kind = result[0].type == ZQ_ResultDescriptor::FLOAT ? PK_FLOAT_RESULT : PK_INT_RESULT;
-    entry.valueRegister = static_cast<uint8_t>(result[0].reg);
-    entry.variable = nullptr;
-    entry.accessor = nullptr;
+    entry.holdResult(result[0].type == ZQ_ResultDescriptor::FLOAT ? PK_FLOAT_RESULT : PK_INT_RESULT,
+                     static_cast<uint8_t>(result[0].reg));
 }
 
 void ZQ_StatementCompiler::endList(Scope& s)
@@ -864,7 +863,7 @@ void ZQ_StatementCompiler::endStatement(Scope& s)
     list.fIx = list.iIx = 0;
     s.typeSeen = false;
     s.declaredType = -1;
-    if (s.mode == STATEMENT && level() == s.startLevel)
+    if (statementEnds(s))
     {
         ZQ_STD::logPrintf("returning from Compile_Scope after ; in line %d\n", reader.getLine());
         s.done = true;
@@ -887,7 +886,7 @@ void ZQ_StatementCompiler::closeBlock(Scope& s)
     ZQ_STD::logPrintf("} in line %d PrePointer %d\n", reader.getLine(), list.pointer);
     ZQ_STD::logPrintf("closing scope... line %d\n", reader.getLine());
     machine.leaveScope();
-    if (s.mode == STATEMENT && level() == s.startLevel)
+    if (statementEnds(s))
     {
         ZQ_STD::logPrintf("returning from Compile_Scope in line %d\n", reader.getLine());
         s.done = true;
@@ -920,7 +919,7 @@ void ZQ_StatementCompiler::compileBody()
 void ZQ_StatementCompiler::finishCompound(Scope& s)
 {
     list.fIx = list.iIx = 0;
-    if (s.mode != STATEMENT || level() != s.startLevel) return;
+    if (!statementEnds(s)) return;
     if (s.elseAllowed && reader.wordAt(reader.skipSpaceAhead(), "else")) return;
     s.done = true;
 }
@@ -935,8 +934,7 @@ void ZQ_StatementCompiler::compileIf(Scope& s)
     const int branch = machine.emit(OP_BRANCH_FALSE, r);
     compileBody();
     machine.emit(OP_LOAD_CI, r, 0, 1); // the body ran: an "else" must not
-    const int distance = machine.getCodeSize() - branch;
-    machine.record(branch).operand.i = distance;
+    const int distance = patchBranch(branch);
     ZQ_STD::logPrintf("if not taken branches %d ByteCodes to to %d\n", distance, machine.getCodeSize());
     s.elseAllowed = true;
     s.elseRegister = r;
@@ -949,8 +947,7 @@ void ZQ_StatementCompiler::compileElse(Scope& s)
     s.elseAllowed = false;
     const int branch = machine.emit(OP_BRANCH_TRUE, s.elseRegister);
     compileBody();
-    const int distance = machine.getCodeSize() - branch;
-    machine.record(branch).operand.i = distance;
+    const int distance = patchBranch(branch);
     ZQ_STD::logPrintf("if taken branches else %d ByteCodes to to %d\n", distance, machine.getCodeSize());
     finishCompound(s);
 }
@@ -1017,8 +1014,7 @@ void ZQ_StatementCompiler::compileBreak(Scope& s)
 {
     if (!insideFor) throw Code(C::BreakOutsideLoop);
     if (s.mode != STATEMENT) throw Code(C::BreakInExpression);
-    if (reader.peek() == ' ') reader.get();
-    if (reader.peek() != ';') throw Code(C::BreakWithoutSemicolon);
+    if (reader.skipBlank() != ';') throw Code(C::BreakWithoutSemicolon);
     reader.get();
     const int at = machine.emit(OP_BRANCH, 0, 0, 1);
     machine.record(at).kind = ZQ_MachineInstruction::kOpenBreak;
@@ -1036,7 +1032,7 @@ void ZQ_StatementCompiler::compileReturn(Scope& s)
         machine.emit(functionResult[0].type == ZQ_ResultDescriptor::INT ? OP_MOVE_II : OP_MOVE_FF, 0,
                      functionResult[0].reg);
     machine.emit(OP_RTS);
-    if (s.mode == STATEMENT && level() == s.startLevel)
+    if (statementEnds(s))
     {
         ZQ_STD::logPrintf("returning from Compile_Scope after RETURN(); in line %d\n", reader.getLine());
         s.done = true;
@@ -1079,12 +1075,12 @@ void ZQ_StatementCompiler::defineFunction(Scope& s, const std::string& name)
     insideFor = wasInsideFor;
     machine.leaveScope();
     if (machine.record(machine.getCodeSize() - 1).opcode != OP_RTS) machine.emit(OP_RTS);
-    machine.record(skip).operand.i = machine.getCodeSize() - skip;
+    patchBranch(skip);
 
     list.fIx = list.iIx = 0;
     s.typeSeen = false;
     s.declaredType = -1;
-    if (s.mode == STATEMENT && level() == s.startLevel) s.done = true;
+    if (statementEnds(s)) s.done = true;
 }
 
 void ZQ_StatementCompiler::compileParameters(ZQ_Symbol& symbol)
@@ -1107,12 +1103,7 @@ void ZQ_StatementCompiler::compileParameters(ZQ_Symbol& symbol)
         if (const int type = parseType(name); type != NO_TYPE)
         {
             if (reader.peek() != ' ' && reader.peek() != '\t') throw Code(C::TypeWithoutBlank);
-            if (type == TYPE_FLOAT)
-                declaredType = ZQ_MachineVariables::TYPE_FLOAT;
-            else if (type == TYPE_INT)
-                declaredType = ZQ_MachineVariables::TYPE_INT;
-            else if (type == TYPE_STRING)
-                declaredType = ZQ_MachineVariables::TYPE_STRING;
+            declaredType = declaredTypeOf(type, declaredType);
             typeSeen = true;
             ZQ_STD::logPrintf("found function Arg %d\n", symbol.signatureLength);
             continue;
@@ -1127,12 +1118,7 @@ void ZQ_StatementCompiler::compileParameters(ZQ_Symbol& symbol)
         if (!symbol.addLetter(variable->isInt() ? 'I' : 'F')) throw Code(C::BadParameterList);
         symbol.parameterSlots[symbol.signatureLength - 1] = variable->slot;
 
-        char next = reader.peek();
-        if (next == ' ')
-        {
-            reader.get();
-            next = reader.peek();
-        }
+        const char next = reader.skipBlank();
         if (next == ',')
         {
             reader.get();

@@ -79,6 +79,8 @@ class ZQ_StatementCompiler
     void finishCompound(Scope& s);
 
     void compileAssign(Scope& s);
+    bool compileArithmetic(char next, int op, int assignment);
+    void compileStep(int prefixOp, const char* log, int postfixOp);
     void compileOperator(int op);
     void compileCompound(int op);
     void compilePrefix(int op, const char* log);
@@ -93,6 +95,8 @@ class ZQ_StatementCompiler
 
     ZQ_PreCodeEntry& openEntry();
     bool statementBegun(const Scope& s) const;
+    bool statementEnds(const Scope& s) const;
+    int patchBranch(int at);
     bool prefixPending(const Scope& s) const;
     bool followedByParen() const;
     void consumeParen();

@@ -22,6 +22,17 @@ std::vector<Out> drain(note_scheduler& scheduler, int32_t endTime)
     return events;
 }
 
+struct In
+{
+    int32_t note, velocity, time;
+};
+
+void put(note_scheduler& scheduler, const std::vector<In>& events)
+{
+    for (const In& event : events)
+        scheduler.putEvent(event.note, event.velocity, event.time);
+}
+
 struct Scheduler : note_scheduler
 {
     Scheduler()
@@ -35,8 +46,7 @@ struct Scheduler : note_scheduler
 TEST(NoteSchedulerTest, ShortNoteIsHeldForTheMinimumLength)
 {
     Scheduler scheduler;
-    scheduler.putEvent(60, 100, 0);
-    scheduler.putEvent(60, 0, 10);
+    put(scheduler, {{60, 100, 0}, {60, 0, 10}});
     std::vector<Out> events = drain(scheduler, 1024);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].velocity, 100);
@@ -49,8 +59,7 @@ TEST(NoteSchedulerTest, ShortNoteIsHeldForTheMinimumLength)
 TEST(NoteSchedulerTest, NoteOffDueInALaterCallComesOutThen)
 {
     Scheduler scheduler;
-    scheduler.putEvent(60, 100, 0);
-    scheduler.putEvent(60, 0, 10);
+    put(scheduler, {{60, 100, 0}, {60, 0, 10}});
     EXPECT_EQ(drain(scheduler, 64).size(), 1u); // the note-on; the note-off at 128 waits
     std::vector<Out> later = drain(scheduler, 128);
     ASSERT_EQ(later.size(), 1u);
@@ -86,13 +95,11 @@ TEST(NoteSchedulerTest, NinthNoteStealsTheOldestVoice)
 TEST(NoteSchedulerTest, SustainHoldsNoteOffsUntilThePedalIsReleased)
 {
     Scheduler scheduler;
-    scheduler.putEvent(60, 100, 0);
-    scheduler.putEvent(64, 100, 0);
+    put(scheduler, {{60, 100, 0}, {64, 100, 0}});
     std::vector<Out> ons = drain(scheduler, 16);
     ASSERT_EQ(ons.size(), 2u);
     scheduler.sustainState = 1;
-    scheduler.putEvent(60, 0, 200);
-    scheduler.putEvent(64, 0, 200);
+    put(scheduler, {{60, 0, 200}, {64, 0, 200}});
     EXPECT_TRUE(drain(scheduler, 512).empty());
 
     scheduler.sustainState = 2;
@@ -107,18 +114,31 @@ TEST(NoteSchedulerTest, SustainHoldsNoteOffsUntilThePedalIsReleased)
     EXPECT_EQ(scheduler.sustainState, 0);
 }
 
-TEST(NoteSchedulerTest, NoteOffOfANoteNeverPlayedQueuesNothing)
+TEST(NoteSchedulerTest, EventsThatPlayNoNoteQueueNothing)
 {
-    Scheduler scheduler;
-    scheduler.putEvent(61, 0, 5);
-    EXPECT_TRUE(drain(scheduler, 1024).empty());
+    struct Case
+    {
+        const char* what;
+        std::vector<In> events;
+        int32_t endTime;
+    };
+    const Case cases[] = {
+        {"a note-off of a note never played", {{61, 0, 5}}, 1024},
+        {"notes outside the MIDI range", {{128, 100, 0}, {-1, 100, 0}}, 64},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Scheduler scheduler;
+        put(scheduler, c.events);
+        EXPECT_TRUE(drain(scheduler, c.endTime).empty());
+    }
 }
 
 TEST(NoteSchedulerTest, EqualTimesComeOutFromTheEndOfTheQueueFirst)
 {
     Scheduler scheduler;
-    scheduler.putEvent(60, 100, 5);
-    scheduler.putEvent(62, 90, 5);
+    put(scheduler, {{60, 100, 5}, {62, 90, 5}});
     std::vector<Out> events = drain(scheduler, 64);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].note, 60); // the first event took the last free slot
@@ -150,14 +170,6 @@ TEST(NoteSchedulerTest, FullQueueDropsNoteOnsAndLogsWhenNoteOffsFindNoRoom)
         EXPECT_NE(event.note, 5);
         EXPECT_NE(event.note, 100);
     }
-}
-
-TEST(NoteSchedulerTest, NotesOutsideTheMidiRangeAreIgnored)
-{
-    Scheduler scheduler;
-    scheduler.putEvent(128, 100, 0);
-    scheduler.putEvent(-1, 100, 0);
-    EXPECT_TRUE(drain(scheduler, 64).empty());
 }
 
 TEST(NoteSchedulerTest, LateTimeStampIsLogged)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -15,12 +16,36 @@ std::vector<std::string> names(ZQ_ValueNameList list)
 
 TEST(ValueNamesTest, ListsHaveTheirEntriesInOrder)
 {
-    auto byKind = names(ZQ_ValueNames::syncNotesByKind());
-    ASSERT_EQ(byKind.size(), 24u);
-    EXPECT_EQ(byKind[0], "1/64");
-    EXPECT_EQ(byKind[7], "1/32 dot");
-    EXPECT_EQ(byKind[12], "1/16 trip");
-    EXPECT_EQ(byKind[23], "8/1");
+    struct Case
+    {
+        const char* list;
+        ZQ_ValueNameList names;
+        size_t size;
+        std::vector<std::pair<size_t, std::string>> entries;
+    };
+    const Case cases[] = {
+        {"sync notes by kind",
+         ZQ_ValueNames::syncNotesByKind(),
+         24,
+         {{0, "1/64"}, {7, "1/32 dot"}, {12, "1/16 trip"}, {23, "8/1"}}},
+        {"free times and sync notes",
+         ZQ_ValueNames::freeTimesAndSyncNotes(),
+         27,
+         {{0, "0.1s"}, {2, "10s"}, {3, "1/64"}}},
+        {"restart bars",
+         ZQ_ValueNames::restartBars(),
+         33,
+         {{0, "off"}, {1, "each bar"}, {2, "2 bars"}, {32, "32 bars"}}},
+        {"trigger modes", ZQ_ValueNames::triggerModes(), 34, {{0, "gate"}, {2, "each bar"}, {33, "32 bars"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        const std::vector<std::string> listed = names(c.names);
+        ASSERT_EQ(listed.size(), c.size);
+        for (const auto& [at, name] : c.entries)
+            EXPECT_EQ(listed[at], name);
+    }
 
     auto up = names(ZQ_ValueNames::syncNotesShortestFirst());
     EXPECT_EQ(up, (std::vector<std::string>{"1/64",     "1/32", "1/16 trip", "1/32 dot", "1/16", "1/8 trip",
@@ -29,25 +54,6 @@ TEST(ValueNamesTest, ListsHaveTheirEntriesInOrder)
                                             "3/1",      "4/1",  "5/1",       "6/1",      "7/1",  "8/1"}));
     auto down = names(ZQ_ValueNames::syncNotesLongestFirst());
     EXPECT_EQ(std::vector<std::string>(down.rbegin(), down.rend()), up);
-
-    auto free = names(ZQ_ValueNames::freeTimesAndSyncNotes());
-    ASSERT_EQ(free.size(), 27u);
-    EXPECT_EQ(free[0], "0.1s");
-    EXPECT_EQ(free[2], "10s");
-    EXPECT_EQ(free[3], "1/64");
-
-    auto restart = names(ZQ_ValueNames::restartBars());
-    ASSERT_EQ(restart.size(), 33u);
-    EXPECT_EQ(restart[0], "off");
-    EXPECT_EQ(restart[1], "each bar");
-    EXPECT_EQ(restart[2], "2 bars");
-    EXPECT_EQ(restart[32], "32 bars");
-
-    auto trigger = names(ZQ_ValueNames::triggerModes());
-    ASSERT_EQ(trigger.size(), 34u);
-    EXPECT_EQ(trigger[0], "gate");
-    EXPECT_EQ(trigger[2], "each bar");
-    EXPECT_EQ(trigger[33], "32 bars");
 }
 
 TEST(ValueNamesTest, EverySlotIsThirtyTwoBytesAndTerminated)

@@ -15,8 +15,8 @@ struct Engaged : testing::Test
 {
     Engaged() { host.engage(); }
 
-    int32_t test(const char* key) { return host.index("Test", key); }
-    int32_t pcore(const char* key) { return host.index("PCore", key); }
+    int32_t test(const char* key) { return host.findParameterIndex("Test", key); }
+    int32_t pcore(const char* key) { return host.findParameterIndex("PCore", key); }
 
     ParaManTestHost host;
 };

@@ -1,17 +1,11 @@
 #pragma once
-// A stand-in audio manager for parameter manager tests: builds a main-loop circuit with the parameter
-// manager as its first module and a test module behind it, engages the tree the way the audio
-// manager does and answers the parameter provider through the parameter manager.
-#include "engine/ZQ_AudioManServices.h"
-#include "engine/ZQ_MainLoopCircuit.h"
-#include "engine/ZQ_ModuleInfo.h"
-#include "engine/ZQ_ParameterInfo.h"
-#include "engine/ZQ_RenderContext.h"
-#include "foundation/ZQ_MemoryRecord.h"
-#include "foundation/ZQ_ObjectHost.h"
+// A stand-in audio manager for parameter manager tests: the main-loop circuit with the parameter
+// manager as its first module and a test module behind it, answering the parameter provider through
+// the parameter manager.
+#include "../engine/EngineTestHost.h"
+
 #include "params/ZQ_ParaMan.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,121 +88,38 @@ class TestModule : public ZQ_AudioObject
     void add(int32_t index, const char* key, const char* name, int32_t type, float min, float max, float def,
              uint32_t flags)
     {
-        makeParameterInfo(&records[index], key, name, type, min, max, def)->flags = flags;
+        records[index] = parameterRecord(key, name, type, min, max, def, flags);
     }
 
     ZQ_ParameterInfo records[Count];
 };
 
-class ParaManTestHost : public ZQ_AudioManServices
+class ParaManTestHost : public EngineTestHost
 {
   public:
     ParaManTestHost(int32_t metaRows = 2, int32_t targets = 3, int32_t slots = 4, const char* hostName = "")
-        : hostName(hostName)
+        : EngineTestHost(2), hostName(hostName), matrixSlots(slots)
     {
-        host.setName("AudioHost");
-        context.setSampleRate(48000.0);
-        root = new ZQ_MainLoopCircuit(this, 2);
-        root->setHost(&host);
+        makeRoot();
         paraMan = new ZQ_ParaMan(this, metaRows, targets, slots);
         root->add(paraMan);
         module = new TestModule(this);
         root->add(module);
-        matrixSlots = slots;
-    }
-
-    ~ParaManTestHost() override
-    {
-        delete root;
-        if (engineBlock) ZQ_FREE(engineBlock);
     }
 
     void engage()
     {
-        int32_t rows = 1, circuits = 0;
-        sources = 1;
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_ROWS, 0, &rows);
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_SOURCES, 0, &sources);
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_CIRCUITS, 0, &circuits);
-        int32_t paramBytes = root->computeParamBlockSize();
-        int32_t stateBytes = root->computeStateSize();
-        size_t floats = size_t(rows) * 16 + 4 * 64 + 2 * 256;
-        size_t bytes = floats * 4 + size_t(matrixSlots) * sizeof(ZQ_ModulationEntry) + size_t(circuits) * 4 +
-                       size_t(paramBytes + stateBytes) + 128;
-        engineBlock = static_cast<char*>(ZQ_ALLOC(bytes));
-        std::memset(engineBlock, 0, bytes);
-        char* cursor = engineBlock;
-        context.modulationSourceBuffers = take<float>(cursor, size_t(rows) * 16);
-        context.channelBuffers = take<float>(cursor, 4 * 64);
-        context.auxiliaryBuffers = take<float>(cursor, 2 * 256);
-        context.auxiliaryChannels = 8;
-        context.modulationEntries = take<ZQ_ModulationEntry>(cursor, size_t(matrixSlots));
-        context.numModulationEntries = matrixSlots;
-        context.modulatedModules = take<int32_t>(cursor, size_t(circuits));
-        context.numModulatedModules = circuits;
-        context.numModulationRows = rows;
-        context.numModulationSources = sources;
-        context.numAudioChannels = 2;
-        char* paramCursor = take<char>(cursor, 0);
-        char* stateCursor = paramCursor + paramBytes;
-        root->assignMemory(stateCursor, paramCursor, &context);
-
-        int32_t modules = 0;
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_MODULES, 0, &modules);
-        moduleTable.assign(size_t(modules), nullptr);
-        host.broadcast(nullptr, 0, ZQ_MSG_MODULE_TABLE, 0, moduleTable.data());
-        context.moduleTable = moduleTable.data();
-        context.numModules = modules;
-        moduleInfos.assign(size_t(modules), ZQ_ModuleInfo{});
-        host.broadcast(nullptr, 2, ZQ_MSG_MODULE_INFO, 0, moduleInfos.data());
+        layOutTree(matrixSlots);
         paraMan->buildParameterTable(&context);
-        root->resetStateInTree();
-        root->prepareTree();
-        rootEntry = {};
-        rootEntry.module = root;
-        rootEntry.parameters = root->getParamBlock();
-        rootEntry.channelState = root->getChannelData(0);
-        rootEntry.callback = root->getProcessFunction(&context);
-        rootEntry.flags = 3;
+        finishEngage();
     }
 
-    // One chunk of four 16-sample units: the parameter manager's smoother runs once.
-    void renderChunk()
-    {
-        root->runModules(&rootEntry, 0);
-        rootEntry.callback(0, 4, &rootEntry, &context);
-        context.unitsRendered += 4;
-    }
-
-    int32_t index(const char* shortID, const char* key)
-    {
-        for (int32_t i = 0; i < paraMan->getNumParams(); ++i)
-        {
-            const ZQ_ParameterInfo* info = paraMan->getInfo(i);
-            if (std::strcmp(moduleInfos[size_t(info->moduleID)].shortID, shortID) == 0 &&
-                parameterKeyMatches(info, key))
-                return i;
-        }
-        return -1;
-    }
     float tableValue(int32_t i) { return paraMan->getTable()->values[i]; }
 
     // ZQ_IParameterProvider
     const ZQ_ParameterInfo* getParamInfo(int32_t i, bool) override { return paraMan->getInfo(i); }
     int32_t getNumParameters(bool) override { return paraMan->getNumParams(); }
     int32_t getNumAllParameters() override { return paraMan->getNumParams(); }
-    int32_t getNumModules() override { return int32_t(moduleInfos.size()); }
-    const ZQ_ModuleInfo* findModuleInfo(const char* name) override
-    {
-        for (const ZQ_ModuleInfo& info : moduleInfos)
-            if (std::strcmp(info.shortID, name) == 0) return &info;
-        return nullptr;
-    }
-    const ZQ_ModuleInfo* getModuleInfo(int32_t i) override
-    {
-        return i >= 0 && size_t(i) < moduleInfos.size() ? &moduleInfos[size_t(i)] : nullptr;
-    }
-    bool hasBypassParameter() override { return false; }
     float getParameterValue(int32_t i, bool published) override
     {
         return paraMan->getParameterValue(i, published);
@@ -219,14 +130,6 @@ class ParaManTestHost : public ZQ_AudioManServices
     }
 
     // ZQ_AudioManServices
-    void callHostCallback(int32_t code, int32_t value) override { hostCallbacks.emplace_back(code, value); }
-    int32_t findParameterIndexByModuleID(int32_t id, int32_t local) override
-    {
-        for (int32_t i = 0; i < paraMan->getNumParams(); ++i)
-            if (paraMan->getInfo(i)->moduleID == id && paraMan->getInfo(i)->localIndex == local) return i;
-        return -1;
-    }
-    ZQ_RenderContext* getRenderContext() override { return &context; }
     float nextRandom() override { return 0.5f; }
     void circuitParameterChanged(ZQ_CircuitObject*, int32_t, int32_t) override {}
     const char* getPluginAPI() override { return "CLAP"; }
@@ -243,32 +146,15 @@ class ParaManTestHost : public ZQ_AudioManServices
         return output ? outputRms[channel] : inputRms[channel];
     }
 
-    ZQ_ObjectHost host{256};
-    ZQ_RenderContext context{};
-    ZQ_MainLoopCircuit* root;
     ZQ_ParaMan* paraMan;
     TestModule* module;
-    ZQ_ModuleRunEntry rootEntry{};
-    std::vector<ZQ_ModuleInfo> moduleInfos;
-    std::vector<ZQ_AudioObject*> moduleTable;
-    std::vector<std::pair<int32_t, int32_t>> hostCallbacks;
     std::vector<std::pair<int32_t, int32_t>> learnCommands;
     std::string hostName;
     int32_t channelsPerBus = 2;
-    int32_t sources = 1;
     float managerValues[6] = {};
     float inputRms[16] = {};
     float outputRms[16] = {};
 
   private:
-    template <typename T> static T* take(char*& cursor, size_t count)
-    {
-        cursor = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(cursor) + 15) & ~uintptr_t(15));
-        T* area = reinterpret_cast<T*>(cursor);
-        cursor += count * sizeof(T);
-        return area;
-    }
-
     int32_t matrixSlots;
-    char* engineBlock = nullptr;
 };

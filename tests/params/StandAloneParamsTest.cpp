@@ -22,9 +22,9 @@ TEST(StandAloneParams, ProvidesInterfaceChoiceAndList)
     EXPECT_EQ(standAlone->getParameterInfo(1)->maxValue, 2048.0f);
 
     // Set and read like any module's parameters.
-    int32_t choice = host.index("StdAlne", "IF");
+    int32_t choice = host.findParameterIndex("StdAlne", "IF");
     host.paraMan->setParam(choice, 3.0f, 0.0f, true);
     EXPECT_EQ(host.paraMan->getParameterValue(choice, false), 3.0f);
-    host.paraMan->setParameterValueComplex(host.index("StdAlne", "IFList"), "a,b", 4);
+    host.paraMan->setParameterValueComplex(host.findParameterIndex("StdAlne", "IFList"), "a,b", 4);
     EXPECT_STREQ(static_cast<const char*>(standAlone->getParameterPointer(1)), "a,b");
 }

@@ -78,7 +78,7 @@ class ChunkModule : public ZQ_AudioObject
   private:
     void define(int32_t index, const char* key, const char* name, int32_t type, float max, uint32_t flags)
     {
-        makeParameterInfo(&records[index], key, name, type, 0, max, 0)->flags = flags;
+        records[index] = parameterRecord(key, name, type, 0, max, 0, flags);
     }
 
     ZQ_ParameterInfo records[Count];
@@ -114,11 +114,11 @@ class StateTestHost : public ParaManTestHost
     }
     float value(const char* module, const char* key)
     {
-        return paraMan->getParameterValue(index(module, key), false);
+        return paraMan->getParameterValue(findParameterIndex(module, key), false);
     }
     void set(const char* module, const char* key, float v)
     {
-        paraMan->setParam(index(module, key), v, 0, true);
+        paraMan->setParam(findParameterIndex(module, key), v, 0, true);
     }
 
     ChunkModule* chunks;

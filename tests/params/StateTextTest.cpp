@@ -23,14 +23,15 @@ struct State : testing::Test
     std::string label() { return host.module->block()->label; }
     void setLabel(const char* text)
     {
-        pm.setParameterValueComplex(host.index("Test", "Label"), text, uint32_t(std::strlen(text) + 1));
+        pm.setParameterValueComplex(host.findParameterIndex("Test", "Label"), text,
+                                    uint32_t(std::strlen(text) + 1));
     }
     void setBlob(uint8_t seed)
     {
         uint8_t bytes[10];
         for (int i = 0; i < 10; ++i)
             bytes[i] = uint8_t(seed + i);
-        pm.setParameterValueComplex(host.index("Chunk", "Blob"), bytes, 10);
+        pm.setParameterValueComplex(host.findParameterIndex("Chunk", "Blob"), bytes, 10);
     }
 };
 
@@ -184,7 +185,7 @@ TEST_F(State, ATextWrittenAndReadBackRestoresEveryValue)
     host.set("Test", "Gain", 0.25f);
     host.set("Test", "Mode", 7);
     host.set("Chunk", "Shape", 2);
-    host.set("Chunk", "Tgt", float(host.index("Test", "Amt")));
+    host.set("Chunk", "Tgt", float(host.findParameterIndex("Test", "Amt")));
     setLabel("hello there");
     setBlob(40);
     std::string text = host.save();
@@ -201,7 +202,7 @@ TEST_F(State, ATextWrittenAndReadBackRestoresEveryValue)
     EXPECT_FLOAT_EQ(host.value("Test", "Gain"), 0.25f);
     EXPECT_EQ(host.value("Test", "Mode"), 7);
     EXPECT_EQ(host.value("Chunk", "Shape"), 2);
-    EXPECT_EQ(host.value("Chunk", "Tgt"), host.index("Test", "Amt"));
+    EXPECT_EQ(host.value("Chunk", "Tgt"), host.findParameterIndex("Test", "Amt"));
     EXPECT_EQ(label(), "hello there");
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(host.chunks->block()->blob[i], 40 + i);
@@ -226,7 +227,7 @@ TEST_F(State, ReferencesLocksAndInstanceSettingsFollowTheMode)
     host.load("#cm=Chunk\nTgt=none:assigned\n#defaults=no\n", 0);
     EXPECT_EQ(host.value("Chunk", "Tgt"), -1);
 
-    int32_t gain = host.index("Test", "Gain");
+    int32_t gain = host.findParameterIndex("Test", "Gain");
     pm.receiveCom("lock Parameter", std::to_string(gain).c_str());
     host.set("Test", "Gain", 0.5f);
     host.set("Chunk", "Kept", 3);
@@ -234,11 +235,11 @@ TEST_F(State, ReferencesLocksAndInstanceSettingsFollowTheMode)
     host.load(text, 0);
     EXPECT_FLOAT_EQ(host.value("Test", "Gain"), 0.5f);
     EXPECT_FLOAT_EQ(host.value("Chunk", "Kept"), 3);
-    EXPECT_FALSE(pm.getInfo(host.index("Test", "Mode"))->flags & ZQ_PF_LOCKED);
+    EXPECT_FALSE(pm.getInfo(host.findParameterIndex("Test", "Mode"))->flags & ZQ_PF_LOCKED);
     host.load(text, 1);
     EXPECT_FLOAT_EQ(host.value("Test", "Gain"), 0.75f);
     EXPECT_FLOAT_EQ(host.value("Chunk", "Kept"), 6);
-    EXPECT_TRUE(pm.getInfo(host.index("Test", "Mode"))->flags & ZQ_PF_LOCKED);
+    EXPECT_TRUE(pm.getInfo(host.findParameterIndex("Test", "Mode"))->flags & ZQ_PF_LOCKED);
     EXPECT_NE(host.save().find("Mode=0\n#lock=Test:Mode\n"), std::string::npos);
 
     pm.receiveCom("unlock Parameter", "abc");
@@ -284,7 +285,7 @@ TEST_F(State, DirectivesNeedPermissionAndTheDumpDirectiveWritesTheStateAsHeader)
 TEST_F(State, AByteReversedBlobReadsTheSame)
 {
     setBlob(10);
-    pm.setParameterValueComplex(host.index("Chunk", "Bytes"), "abcdefgh", 8);
+    pm.setParameterValueComplex(host.findParameterIndex("Chunk", "Bytes"), "abcdefgh", 8);
     std::string text = host.save();
     // Rewrite the binary section as the other byte order would have written it.
     size_t marker = text.find("$$$$");
@@ -308,7 +309,7 @@ TEST_F(State, AByteReversedBlobReadsTheSame)
     std::string foreign = text.substr(0, codec) + std::string(encoded.data(), size_t(length)) + "\n";
 
     setBlob(0);
-    pm.setParameterValueComplex(host.index("Chunk", "Bytes"), "zzzzzzzz", 8);
+    pm.setParameterValueComplex(host.findParameterIndex("Chunk", "Bytes"), "zzzzzzzz", 8);
     host.load(foreign, 1);
     const ChunkModule::Block* b = host.chunks->block();
     for (int i = 0; i < 8; ++i)
@@ -428,7 +429,7 @@ TEST_F(State, TheScriptMachineRunsSectionsAgainstTheParameters)
 
 TEST_F(State, ModulePresetsTrimNamesAndRestoreTheSelection)
 {
-    int32_t chunkModule = pm.getInfo(host.index("Chunk", "Shape"))->moduleID;
+    int32_t chunkModule = pm.getInfo(host.findParameterIndex("Chunk", "Shape"))->moduleID;
     host.set("Chunk", "Shape", 3);
     pm.SelMod = chunkModule;
     std::string text = host.save();

@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "foundation/ZQ_ProductSupport.h"
+#include "gui/core/ZQ_MessagePaneScript.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
@@ -19,25 +20,6 @@
 
 namespace
 {
-constexpr const char* fallbackScript =
-    "COLOUR name='defaultBackground' rgba='c0c0c0ff'\n"
-    "COLOUR name='defaultBorder' rgba='000000ff'\n"
-    "COLOUR name='defaultText' rgba='000000ff'\n"
-    "CONTROL type='Pane' name='MsgPane' bounds='0.00 0.00 600.00 400.00' parent='root' layerMask='ffffffff'\n"
-    "PROPERTY control='MsgPane' name='colours' id='0' value='defaultBackground'\n"
-    "PROPERTY control='MsgPane' name='colours' id='1' value='defaultBorder'\n"
-    "PROPERTY control='MsgPane' name='colours' id='2' value='none'\n"
-    "PROPERTY control='MsgPane' name='colours' id='3' value='none'\n"
-    "PROPERTY control='MsgPane' name='layer' id='0' value='Layer 1'\n"
-    "CONTROL type='Label' name='Message3' bounds='000.00 000.00 600.00 100.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message' bounds='000.00 100.00 600.00 100.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message2' bounds='000.00 200.00 600.00 50.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message4' bounds='000.00 250.00 600.00 50.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n";
-
 constexpr const char* linkButtonLine =
     "CONTROL type='Button On-Off' name='link' bounds='000.00 250.00 600.00 50.00' parent='MsgPane' "
     "layerMask='ffffffff'\n";
@@ -255,7 +237,7 @@ void ZQ_ViewMan::switchTheme(int32_t position)
 
 void ZQ_ViewMan::showNoGuiResourcesPane(const char* message, bool centre)
 {
-    parseSetup(fallbackScript, int32_t(std::char_traits<char>::length(fallbackScript)), false);
+    parseSetup(messagePaneScript, int32_t(std::char_traits<char>::length(messagePaneScript)), false);
     auto named = [this](const char* name) { return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name)); };
     setLabel(named("Message"), message ? message : "unspecified error", "20");
 

@@ -1,5 +1,6 @@
 #include "ScriptTestControls.h"
 
+#include "gui/core/ZQ_MessagePaneScript.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,6 @@
 
 namespace
 {
-const char* const fallbackScript =
-    "COLOUR name='defaultBackground' rgba='c0c0c0ff'\n"
-    "COLOUR name='defaultBorder' rgba='000000ff'\n"
-    "COLOUR name='defaultText' rgba='000000ff'\n"
-    "CONTROL type='Pane' name='MsgPane' bounds='0.00 0.00 600.00 400.00' parent='root' layerMask='ffffffff'\n"
-    "PROPERTY control='MsgPane' name='colours' id='0' value='defaultBackground'\n"
-    "PROPERTY control='MsgPane' name='colours' id='1' value='defaultBorder'\n"
-    "PROPERTY control='MsgPane' name='colours' id='2' value='none'\n"
-    "PROPERTY control='MsgPane' name='colours' id='3' value='none'\n"
-    "PROPERTY control='MsgPane' name='layer' id='0' value='Layer 1'\n"
-    "CONTROL type='Label' name='Message3' bounds='000.00 000.00 600.00 100.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message' bounds='000.00 100.00 600.00 100.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message2' bounds='000.00 200.00 600.00 50.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n"
-    "CONTROL type='Label' name='Message4' bounds='000.00 250.00 600.00 50.00' parent='MsgPane' "
-    "layerMask='ffffffff'\n";
-
 std::vector<std::string> childNames(const ZQ_ViewControl* parent)
 {
     std::vector<std::string> names;
@@ -59,7 +41,7 @@ class ScriptFolder
 
 TEST_F(ScriptTest, FallbackScriptBuildsTheMessagePaneAndItsFourLabels)
 {
-    load(fallbackScript);
+    load(messagePaneScript);
     ZQ_ViewControl* root = viewMan.getRootControl();
     EXPECT_EQ(childNames(root), (std::vector<std::string>{"MsgPane"}));
     ScriptControl* pane = control("MsgPane");
@@ -76,7 +58,7 @@ TEST_F(ScriptTest, FallbackScriptBuildsTheMessagePaneAndItsFourLabels)
 TEST_F(ScriptTest, WindowsLineEndsReadLikeLineFeeds)
 {
     std::string crlf;
-    for (const char* c = fallbackScript; *c; ++c)
+    for (const char* c = messagePaneScript; *c; ++c)
         crlf += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
     load(crlf);
     ASSERT_NE(control("MsgPane"), nullptr);
@@ -229,7 +211,7 @@ TEST_F(ScriptTest, ThemeLinesLoadADeclaredTheme)
 TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
 {
     ScriptFolder folder;
-    const auto path = folder.write("Scripts/ZOF2.txt", std::string(fallbackScript) +
+    const auto path = folder.write("Scripts/ZOF2.txt", std::string(messagePaneScript) +
                                                            "V_PROPERTY name='ObjectInstance' id='0' value='345'\n"
                                                            "V_PROPERTY name='Author' id='0' value='Someone'\n"
                                                            "DEFAULT type='AllViews' property='Grid' id='0' value='8'\n"
