@@ -34,6 +34,14 @@ class ScriptFolder
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // Loads `text` (editable) with this Scripts folder as the view manager's; what the load logged.
+    std::string load(ZQ_ViewMan& viewMan, const std::string& text) const
+    {
+        viewMan.setPath(ZQ_ViewMan::pathScripts, folder / "Scripts");
+        startLogCapture();
+        viewMan.loadSetupFromText(text.c_str(), 1, nullptr);
+        return capturedLog();
+    }
     std::filesystem::path folder;
     static inline int counter = 0;
 };
@@ -165,11 +173,9 @@ TEST_F(ScriptTest, IncludedScriptsStayInsideTheScriptsFolder)
     ScriptFolder folder;
     folder.write("Scripts/Part.txt", "CONTROL type='ScriptKnob' name='fromInclude' parent='root'");
     folder.write("x.txt", "CONTROL type='ScriptKnob' name='outside' parent='root'");
-    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
-    startLogCapture();
-    load("INCLUDE filename='../x.txt'\nINCLUDE filename='" + (folder.folder / "x.txt").string() +
-         "'\nALTERNATIVE filename='../x.txt' name='Evil'\nINCLUDE filename='Part.txt'");
-    const std::string log = capturedLog();
+    const std::string log = folder.load(
+        viewMan, "INCLUDE filename='../x.txt'\nINCLUDE filename='" + (folder.folder / "x.txt").string() +
+                     "'\nALTERNATIVE filename='../x.txt' name='Evil'\nINCLUDE filename='Part.txt'");
     EXPECT_EQ(control("outside"), nullptr);
     EXPECT_NE(log.find("refused: ../x.txt"), std::string::npos) << log;
     EXPECT_EQ(viewMan.findTheme("Evil"), nullptr);
@@ -183,10 +189,7 @@ TEST_F(ScriptTest, ScriptsThatIncludeEachOtherLoadOnce)
     ScriptFolder folder;
     folder.write("Scripts/A.txt", "CONTROL type='ScriptKnob' name='a' parent='root'\nINCLUDE filename='B.txt'");
     folder.write("Scripts/B.txt", "CONTROL type='ScriptKnob' name='b' parent='root'\nINCLUDE filename='A.txt'");
-    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
-    startLogCapture();
-    load("INCLUDE filename='A.txt'\nINCLUDE filename='A.txt'");
-    const std::string log = capturedLog();
+    const std::string log = folder.load(viewMan, "INCLUDE filename='A.txt'\nINCLUDE filename='A.txt'");
     EXPECT_NE(control("a"), nullptr);
     EXPECT_NE(control("b"), nullptr);
     // Each of the two top-level includes stops where B reaches A again.
@@ -200,10 +203,8 @@ TEST_F(ScriptTest, ThemeLinesLoadADeclaredTheme)
 {
     ScriptFolder folder;
     folder.write("Scripts/Dark.txt", "CONTROL type='ScriptKnob' name='darkKnob' parent='root'");
-    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
-    startLogCapture();
-    load("THEME name='Dark'\nALTERNATIVE filename='Dark.txt' name='Dark'\nTHEME name='Dark'");
-    const std::string log = capturedLog();
+    const std::string log = folder.load(
+        viewMan, "THEME name='Dark'\nALTERNATIVE filename='Dark.txt' name='Dark'\nTHEME name='Dark'");
     EXPECT_NE(log.find("Script doesn't exist, can't load Theme"), std::string::npos) << log;
     EXPECT_NE(control("darkKnob"), nullptr);
 }
@@ -211,11 +212,12 @@ TEST_F(ScriptTest, ThemeLinesLoadADeclaredTheme)
 TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
 {
     ScriptFolder folder;
-    const auto path = folder.write("Scripts/ZOF2.txt", std::string(messagePaneScript) +
-                                                           "V_PROPERTY name='ObjectInstance' id='0' value='345'\n"
-                                                           "V_PROPERTY name='Author' id='0' value='Someone'\n"
-                                                           "DEFAULT type='AllViews' property='Grid' id='0' value='8'\n"
-                                                           "DEFAULT type='AllViews' value='8'\n");
+    const auto path =
+        folder.write("Scripts/ZOF2.txt", std::string(messagePaneScript) +
+                                             "V_PROPERTY name='ObjectInstance' id='0' value='345'\n"
+                                             "V_PROPERTY name='Author' id='0' value='Someone'\n"
+                                             "DEFAULT type='AllViews' property='Grid' id='0' value='8'\n"
+                                             "DEFAULT type='AllViews' value='8'\n");
     startLogCapture();
     // The missing script's message pane comes first, so the script's counter is the last word.
     viewMan.loadSetup(folder.folder / "missing.txt", 1, "MsgPane");
