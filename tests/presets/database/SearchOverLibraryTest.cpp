@@ -120,10 +120,11 @@ class SearchOverLibrary : public testing::Test
     // The names the select finds, in its order, checking that the count agrees.
     std::vector<std::string> search(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
                                     std::optional<std::string> path = std::string("\\"),
-                                    ZQ_Presets::SearchStatementForm form = ZQ_Presets::kIndexedForm)
+                                    ZQ_Presets::SearchStatementForm form = ZQ_Presets::kIndexedForm,
+                                    std::optional<int64_t> rootTag = std::nullopt)
     {
-        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, std::nullopt, path, showJunk, form);
-        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, std::nullopt, path, showJunk, form);
+        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, rootTag, path, showJunk, form);
+        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, rootTag, path, showJunk, form);
         ZQ_Sqlite::Statement counting = count.prepare(connection);
         EXPECT_EQ(counting.step(), SQLITE_ROW) << count.sql;
         const int64_t counted = counting.getInt64(0);
@@ -161,14 +162,20 @@ class SearchOverLibrary : public testing::Test
     }
 
     // Both forms find the same presets; true when the indexed form used the index.
+    bool expectFormsAgree(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
+                          std::optional<int64_t> rootTag = std::nullopt)
+    {
+        const std::string root("\\");
+        EXPECT_EQ(search(query, showJunk, root, ZQ_Presets::kIndexedForm, rootTag),
+                  search(query, showJunk, root, ZQ_Presets::kPlainForm, rootTag))
+            << query.searchString;
+        return query.buildCountSql(*model, rootTag, std::nullopt, showJunk).sql.find("MATCH") !=
+               std::string::npos;
+    }
+
     bool expectFormsAgree(const std::string& input, bool showJunk = true)
     {
-        const ZQ_Presets::SearchQuery query = parse(input);
-        EXPECT_EQ(search(query, showJunk, std::string("\\"), ZQ_Presets::kIndexedForm),
-                  search(query, showJunk, std::string("\\"), ZQ_Presets::kPlainForm))
-            << input;
-        return query.buildCountSql(*model, std::nullopt, std::nullopt, showJunk).sql.find("MATCH") !=
-               std::string::npos;
+        return expectFormsAgree(parse(input), showJunk);
     }
 };
 
@@ -276,6 +283,48 @@ TEST_F(SearchOverLibrary, IndexedStatementsFindWhatThePlainOnesFind)
         expectFormsAgree(c.input, false);
     }
     expectLibraryIntact();
+}
+
+// The candidates' tags are counted as the plain statements count them, also for a preset that holds a
+// tag twice: its two rows make it no match for that tag alone.
+TEST_F(SearchOverLibrary, IndexedStatementsCountTheTagsOfEachCandidateAsThePlainOnes)
+{
+    exec("INSERT INTO main.tagMap VALUES(3, 40000); INSERT INTO main.tagMap VALUES(10, 30001); "
+         "INSERT INTO main.tagMap VALUES(10, 30001); INSERT INTO main.tagMap VALUES(6, 40000);");
+    const struct
+    {
+        const char* text;
+        std::vector<int64_t> included, excluded, groups;
+        std::optional<int64_t> rootTag;
+    } cases[] = {
+        {"50%", {40000}, {}, {}, std::nullopt},
+        {"50%", {40000, 50000}, {}, {}, std::nullopt},
+        {"50%", {50000}, {}, {}, 40000},
+        {"50%", {40000}, {}, {}, 40000},
+        {"pure", {30001, 40000}, {}, {}, std::nullopt},
+        {"pure", {30001}, {}, {}, std::nullopt},
+        {"caf", {}, {}, {2}, std::nullopt},
+        {"caf", {20000}, {}, {}, 40000},
+        {"caf", {1, 20000, 30001}, {}, {}, std::nullopt},
+        {"caf", {}, {40000}, {}, std::nullopt},
+        {"50%", {}, {50000, 20001}, {}, std::nullopt},
+        {"DROP", {}, {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        ZQ_Presets::SearchQuery query = parse(c.text);
+        query.tagsIncluded = c.included;
+        query.tagsExcluded = c.excluded;
+        query.allInGroup = c.groups;
+        for (bool showJunk : {true, false})
+            EXPECT_TRUE(expectFormsAgree(query, showJunk, c.rootTag)) << c.text;
+    }
+    ZQ_Presets::SearchQuery mono = parse("50%");
+    mono.tagsIncluded = {40000};
+    EXPECT_EQ(search(mono), std::vector<std::string>{"it's 50%_ off"});
+    mono.searchString = "pure";
+    mono.tagsIncluded = {30001};
+    EXPECT_EQ(search(mono), std::vector<std::string>{"100% pure_x\\y"});
 }
 
 TEST_F(SearchOverLibrary, TheIndexFollowsEveryEditOfThePresets)

@@ -282,14 +282,13 @@ TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
         query.buildSelectSql(*model, std::nullopt, std::string("\\User"), false);
     EXPECT_EQ(
         select.sql,
-        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON "
-        "m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT rowid FROM main.presetText "
-        "WHERE presetText MATCH ?) AND (path GLOB ? OR path = ?) AND EXISTS (SELECT 1 FROM main.tagMap tm "
-        "WHERE tm.presetID = p.presetID AND +tm.tagID IN (1)) AND (SELECT COUNT(tm.presetID) FROM "
-        "main.tagMap "
-        "tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (40000))=1 AND NOT EXISTS (SELECT 1 FROM "
-        "main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) AND (name LIKE ? ESCAPE "
-        "'\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
+        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m "
+        "ON m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT t.rowid FROM "
+        "main.presetText t JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (40000) WHERE "
+        "presetText MATCH ? AND EXISTS (SELECT 1 FROM main.tagMap ta WHERE ta.presetID = t.rowid AND "
+        "+ta.tagID IN (1)) GROUP BY t.rowid HAVING COUNT(*)=1) AND (path GLOB ? OR path = ?) AND NOT "
+        "EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) "
+        "AND (name LIKE ? ESCAPE '\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
     EXPECT_EQ(select.values, (Values{"name : \"pad\"", "\\User\\*", "\\User", "%pad%",
                                      "\\User\\it's [[]x[]]\\*", "\\User\\it's [x]"}));
 
