@@ -57,16 +57,29 @@ std::string noMarkClause(const std::string& marks, bool select, SearchStatementF
     return "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE " + marks + ")";
 }
 
-// The candidates of the text index that carry the tags, found before any preset row is read: the
-// all-of tags as a join on presetTags counted per candidate, the any-of lists as one lookup of the
-// candidate's tags each (the unary plus keeps SQLite from seeking every tag of a long list).
-ZQ_Sqlite::BoundQuery indexCandidates(const std::string& match, const SearchTagLists& lists)
+// The candidates of the text index that hold every term and carry the tags, found before any preset
+// row is read: the all-of tags as a join on presetTags counted per candidate, the any-of lists as one
+// lookup of the candidate's tags each (the unary plus keeps SQLite from seeking every tag of a long
+// list).
+ZQ_Sqlite::BoundQuery indexCandidates(const std::vector<TextIndexTerm>& terms, const SearchTagLists& lists)
 {
     std::string sql = "p.presetID IN (SELECT t.rowid FROM main.presetText t";
     if (!lists.allOf.empty())
         sql += " JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (" +
                joinTagList(lists.allOf, ",") + ")";
-    sql += " WHERE presetText MATCH ?";
+    std::vector<std::string> values;
+    for (const TextIndexTerm& term : terms)
+    {
+        sql += values.empty() ? " WHERE " : " AND ";
+        sql += "presetText MATCH presetTextQuery(?";
+        values.push_back(term.column);
+        for (const std::string& form : term.forms)
+        {
+            sql += ", ?";
+            values.push_back(form);
+        }
+        sql += ")";
+    }
     for (const std::vector<int64_t>* anyOf : {&lists.favourites, &lists.anyOf})
         if (!anyOf->empty())
             sql +=
@@ -74,7 +87,7 @@ ZQ_Sqlite::BoundQuery indexCandidates(const std::string& match, const SearchTagL
                 joinTagList(*anyOf, ",") + "))";
     if (!lists.allOf.empty())
         sql += " GROUP BY t.rowid HAVING COUNT(*)=" + std::to_string(lists.allOf.size());
-    return {sql + ")", {match}};
+    return {sql + ")", values};
 }
 
 void appendOnce(std::vector<int64_t>& list, int64_t value)
@@ -184,8 +197,9 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
                                                   bool showJunk, SearchStatementForm form) const
 {
     const std::vector<std::string> tokens = tokenizeSearchText(searchString);
-    const std::string match = form == kIndexedForm ? buildTextIndexMatch(tokens) : std::string();
-    if (match.empty()) form = kPlainForm;
+    const std::vector<TextIndexTerm> indexTerms =
+        form == kIndexedForm ? buildTextIndexTerms(tokens) : std::vector<TextIndexTerm>();
+    if (indexTerms.empty()) form = kPlainForm;
 
     ZQ_Sqlite::BoundQuery statement{select ? selectHead : countHead, {}};
     bool first = true;
@@ -198,7 +212,8 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
     const bool tags = !tagsIncluded.empty() || !allInGroup.empty() || displayRootTag;
     // First, so that SQLite starts from the candidates.
     if (form == kIndexedForm)
-        addClause(indexCandidates(match, tags ? buildTagLists(tagModel, displayRootTag) : SearchTagLists{}));
+        addClause(
+            indexCandidates(indexTerms, tags ? buildTagLists(tagModel, displayRootTag) : SearchTagLists{}));
     if (restrictPath) addClause(buildPathGlobClause(*restrictPath, "path"));
     if (tags && form == kPlainForm)
         for (const std::string& clause : buildTagConditions(tagModel, displayRootTag))

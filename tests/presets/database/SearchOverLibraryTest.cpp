@@ -388,3 +388,60 @@ TEST_F(SearchOverLibrary, TextSqliteRejectsFailsAsThatStatementAlone)
     }
 }
 } // namespace
+
+namespace
+{
+// Three hundred presets named "den tri n", five of them "dentri n" too: the pieces "ent" and "ntr" are
+// rare, "den" and "tri" in every preset.
+class TextIndexQuery : public testing::Test
+{
+  protected:
+    ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(":memory:");
+
+    void SetUp() override
+    {
+        ASSERT_EQ(sqlite3_exec(connection.handle(), presetSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        ZQ_Presets::createPresetTextIndex(connection);
+        ZQ_Sqlite::Statement preset(connection, "INSERT INTO main.presets VALUES(?,?,1,'\\',0,?,'','','');");
+        for (int64_t id = 0; id < 300; ++id)
+        {
+            preset.bind(1, id);
+            preset.bind(2, "den tri " + std::to_string(id));
+            preset.bind(3, id % 60 == 7 ? "dentri" : "");
+            ASSERT_EQ(preset.step(), SQLITE_DONE);
+            preset.reset();
+        }
+    }
+
+    std::string query(const std::vector<std::string>& arguments)
+    {
+        std::string sql = "SELECT presetTextQuery(?";
+        for (size_t i = 1; i < arguments.size(); ++i)
+            sql += ", ?";
+        ZQ_Sqlite::Statement statement = ZQ_Sqlite::BoundQuery{sql + ");", arguments}.prepare(connection);
+        EXPECT_EQ(statement.step(), SQLITE_ROW);
+        return statement.getText(0);
+    }
+};
+
+TEST_F(TextIndexQuery, LooksUpTheRarestPieceWhenItsCandidatesCostLess)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* query;
+    } cases[] = {
+        {{"", "dentri"}, "\"ent\""},
+        {{"name", "dentri"}, "name : \"ent\""},        // no name holds it
+        {{"author", "Dentri"}, "author : \"Dentri\""}, // every piece as rare as the text
+        {{"", "den tri"}, "\"den tri\""},              // every piece common
+        {{"", "den"}, "\"den\""},
+        {{"", "xyz\"q"}, "\"xyz\"\"q\""}, // no preset holds any piece
+        {{"", "caf\xC3\xA9", "cafe\xCC\x81"}, "(\"caf\xC3\xA9\" OR \"cafe\xCC\x81\")"}, // two forms
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(query(c.arguments), c.query) << c.arguments[1];
+    ZQ_Sqlite::Statement withoutText(connection, "SELECT presetTextQuery('name');");
+    EXPECT_EQ(withoutText.step(), SQLITE_ERROR);
+}
+} // namespace
