@@ -5,6 +5,7 @@
 // conditions, so the index only has to find every row that could match. A tag index by preset lets
 // the searches check a candidate's tags without reading every preset of a tag.
 #include <string>
+#include <vector>
 
 namespace ZQ_Sqlite
 {
@@ -16,7 +17,7 @@ namespace ZQ_Presets
 extern const char* const presetTextTable; // "main.presetText"
 
 // Makes what is missing of the index, its triggers and the tag index; an index made or completed
-// here is filled from the rows already there.
+// here is filled from the rows already there. Registers presetTextQuery on the connection.
 void createPresetTextIndex(const ZQ_Sqlite::Connection& connection);
 
 // Deletes every preset and tag row, emptying the index at once instead of row by row. Runs inside the
@@ -25,4 +26,13 @@ void deleteAllPresetRows(const ZQ_Sqlite::Connection& connection);
 
 // The index's query for a text the column must contain: "text" with its quotes doubled.
 std::string presetTextPhrase(const std::string& text);
+
+// The index's query for a text in any of its forms, in one column or (column empty) in any: 'column :
+// ("form" OR "form")'.
+std::string presetTextQuery(const std::string& column, const std::vector<std::string>& forms);
+
+// The SQL function presetTextQuery(column, form, ...) gives the query above; for a text of one form it
+// gives the query for the text's rarest three characters instead when the search steps over so many
+// fewer index entries that the extra candidates cost less. Either query finds every row that holds
+// the text; the statements' LIKE conditions decide.
 } // namespace ZQ_Presets

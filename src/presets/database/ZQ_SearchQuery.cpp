@@ -30,37 +30,64 @@ bool contains(const std::vector<int64_t>& list, int64_t value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// In the indexed form the tags are looked up for the row of p; the unary plus keeps SQLite from
-// reading all presets of a tag through idt instead.
-std::string anyTagClause(const std::vector<int64_t>& tagIDs, SearchStatementForm form)
+std::string anyTagClause(const std::vector<int64_t>& tagIDs)
 {
-    if (form == kIndexedForm)
-        return "EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (" +
-               joinTagList(tagIDs, ",") + "))";
     return "p.presetID IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE tm.tagID IN (" +
            joinTagList(tagIDs, ",") + "))";
 }
 
-std::string allTagsClause(const std::vector<int64_t>& tagIDs, SearchStatementForm form)
+std::string allTagsClause(const std::vector<int64_t>& tagIDs)
 {
-    if (form == kIndexedForm)
-        return "(SELECT COUNT(tm.presetID) FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID "
-               "IN (" +
-               joinTagList(tagIDs, ",") + "))=" + std::to_string(tagIDs.size());
     return "p.presetID IN (SELECT tm.presetID FROM main.tagMap tm WHERE tm.tagID IN (" +
            joinTagList(tagIDs, ",") +
            ") GROUP BY tm.presetID HAVING COUNT(tm.presetID)=" + std::to_string(tagIDs.size()) + ")";
 }
 
-// Presets with none of the marks; marks is a condition on tm.tagID.
+// Presets with none of the marks; marks is a condition on tm.tagID. The indexed form looks the marks up
+// for the row of p; a single mark is one seek in presetTags, several are read as the preset's few rows
+// (the unary plus keeps SQLite from seeking each of them).
 std::string noMarkClause(const std::string& marks, bool select, SearchStatementForm form)
 {
     if (form == kIndexedForm)
-        return "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +" + marks + ")";
+        return "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND " +
+               std::string(marks.find(" IN ") == std::string::npos ? "" : "+") + marks + ")";
     if (select)
         return "p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE " + marks +
                " GROUP BY tm.presetID)";
     return "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE " + marks + ")";
+}
+
+// The candidates of the text index that hold every term and carry the tags, found before any preset
+// row is read: the all-of tags as a join on presetTags counted per candidate, the any-of lists as one
+// lookup of the candidate's tags each (the unary plus keeps SQLite from seeking every tag of a long
+// list).
+ZQ_Sqlite::BoundQuery indexCandidates(const std::vector<TextIndexTerm>& terms, const SearchTagLists& lists)
+{
+    std::string sql = "p.presetID IN (SELECT t.rowid FROM main.presetText t";
+    if (!lists.allOf.empty())
+        sql += " JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (" +
+               joinTagList(lists.allOf, ",") + ")";
+    std::vector<std::string> values;
+    for (const TextIndexTerm& term : terms)
+    {
+        sql += values.empty() ? " WHERE " : " AND ";
+        sql += "presetText MATCH presetTextQuery(?";
+        values.push_back(term.column);
+        for (const std::string& form : term.forms)
+        {
+            sql += ", ?";
+            values.push_back(form);
+        }
+        sql += ")";
+    }
+    for (const std::vector<int64_t>* anyOf : {&lists.favourites, &lists.anyOf})
+        if (!anyOf->empty())
+            sql +=
+                " AND EXISTS (SELECT 1 FROM main.tagMap ta WHERE ta.presetID = t.rowid AND +ta.tagID IN (" +
+                joinTagList(*anyOf, ",") + "))";
+    if (!lists.allOf.empty())
+        sql += " GROUP BY t.rowid HAVING COUNT(*)=" + std::to_string(lists.allOf.size());
+    return {sql + ")", values};
 }
 
 void appendOnce(std::vector<int64_t>& list, int64_t value)
@@ -112,34 +139,39 @@ void SearchQuery::addTag(int64_t tagID, const ZQ_Tags::Description& tagModel)
     tagsIncluded.push_back(tagID);
 }
 
-std::vector<std::string> SearchQuery::buildTagConditions(const ZQ_Tags::Description& tagModel,
-                                                         std::optional<int64_t> displayRootTag,
-                                                         SearchStatementForm form) const
+SearchTagLists SearchQuery::buildTagLists(const ZQ_Tags::Description& tagModel,
+                                          std::optional<int64_t> displayRootTag) const
 {
     const ZQ_Tags::TagGroup* favourites = tagModel.findGroupByName("Favourites", std::strcmp);
     const ZQ_Tags::TagGroup* features = tagModel.findGroupByName("Features", std::strcmp);
     const int64_t lastFavourite = favourites ? favourites->maxTagID : -1;
     const int64_t firstFeature = features ? features->minTagID : 0;
-    std::vector<int64_t> favouritesList, anyOfList, allOfList;
+    SearchTagLists lists;
     for (int64_t tagID : tagsIncluded)
     {
         if (tagID <= lastFavourite)
-            favouritesList.push_back(tagID);
+            lists.favourites.push_back(tagID);
         else if (tagID < firstFeature)
-            anyOfList.push_back(tagID);
+            lists.anyOf.push_back(tagID);
         else
-            appendOnce(allOfList, tagID);
+            appendOnce(lists.allOf, tagID);
     }
     for (int64_t tagGroupID : allInGroup)
         if (const ZQ_Tags::TagGroup* group = tagModel.findGroupByID(tagGroupID))
             for (int64_t tagID = group->minTagID; tagID <= group->maxTagID; ++tagID)
-                anyOfList.push_back(tagID);
-    if (displayRootTag) appendOnce(allOfList, *displayRootTag);
+                lists.anyOf.push_back(tagID);
+    if (displayRootTag) appendOnce(lists.allOf, *displayRootTag);
+    return lists;
+}
 
+std::vector<std::string> SearchQuery::buildTagConditions(const ZQ_Tags::Description& tagModel,
+                                                         std::optional<int64_t> displayRootTag) const
+{
+    const SearchTagLists lists = buildTagLists(tagModel, displayRootTag);
     std::vector<std::string> clauses;
-    if (!favouritesList.empty()) clauses.push_back(anyTagClause(favouritesList, form));
-    if (!anyOfList.empty()) clauses.push_back(anyTagClause(anyOfList, form));
-    if (!allOfList.empty()) clauses.push_back(allTagsClause(allOfList, form));
+    if (!lists.favourites.empty()) clauses.push_back(anyTagClause(lists.favourites));
+    if (!lists.anyOf.empty()) clauses.push_back(anyTagClause(lists.anyOf));
+    if (!lists.allOf.empty()) clauses.push_back(allTagsClause(lists.allOf));
     return clauses;
 }
 
@@ -165,8 +197,9 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
                                                   bool showJunk, SearchStatementForm form) const
 {
     const std::vector<std::string> tokens = tokenizeSearchText(searchString);
-    const std::string match = form == kIndexedForm ? buildTextIndexMatch(tokens) : std::string();
-    if (match.empty()) form = kPlainForm;
+    const std::vector<TextIndexTerm> indexTerms =
+        form == kIndexedForm ? buildTextIndexTerms(tokens) : std::vector<TextIndexTerm>();
+    if (indexTerms.empty()) form = kPlainForm;
 
     ZQ_Sqlite::BoundQuery statement{select ? selectHead : countHead, {}};
     bool first = true;
@@ -176,12 +209,14 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
         statement += clause;
         first = false;
     };
+    const bool tags = !tagsIncluded.empty() || !allInGroup.empty() || displayRootTag;
     // First, so that SQLite starts from the candidates.
     if (form == kIndexedForm)
-        addClause({"p.presetID IN (SELECT rowid FROM main.presetText WHERE presetText MATCH ?)", {match}});
+        addClause(
+            indexCandidates(indexTerms, tags ? buildTagLists(tagModel, displayRootTag) : SearchTagLists{}));
     if (restrictPath) addClause(buildPathGlobClause(*restrictPath, "path"));
-    if (!tagsIncluded.empty() || !allInGroup.empty() || displayRootTag)
-        for (const std::string& clause : buildTagConditions(tagModel, displayRootTag, form))
+    if (tags && form == kPlainForm)
+        for (const std::string& clause : buildTagConditions(tagModel, displayRootTag))
             addClause({clause, {}});
     if (!tagsExcluded.empty() || !showJunk)
     {

@@ -18,11 +18,19 @@ namespace ZQ_Presets
 {
 // kPlainForm scans every preset with the LIKE conditions. kIndexedForm finds the same rows faster when
 // the text has a term every match contains: candidates come from the text index of main.presetText, and
-// each candidate's tags are looked up by preset (see ZQ_PresetTextIndex.h); else it is the plain form.
+// each candidate's tags are looked up by preset before its row is read (see ZQ_PresetTextIndex.h); else
+// it is the plain form.
 enum SearchStatementForm
 {
     kPlainForm,
     kIndexedForm,
+};
+
+// The included tags as the statements combine them: favourite marks and category tags before the
+// "Features" group each as one any-of list, later tags and the display-root tag as one all-of list.
+struct SearchTagLists
+{
+    std::vector<int64_t> favourites, anyOf, allOf;
 };
 
 struct SearchQuery
@@ -58,11 +66,13 @@ struct SearchQuery
     // with withTags the groups as "#Group:*" and the included tags as "#Name".
     std::string describe(const ZQ_Tags::Description& tagModel, bool withTags) const;
 
-    // Favourite marks and category tags before the "Features" group combine with OR, later tags with
-    // AND; the clauses combine with AND. The indexed form looks the tags up for each row of p.
+    // The tags of each list combine with OR in the any-of lists and with AND in the all-of list; the
+    // lists combine with AND. allInGroup adds every tag of its groups to the any-of list.
+    SearchTagLists buildTagLists(const ZQ_Tags::Description& tagModel,
+                                 std::optional<int64_t> displayRootTag) const;
+    // One clause on p.presetID for each non-empty list.
     std::vector<std::string> buildTagConditions(const ZQ_Tags::Description& tagModel,
-                                                std::optional<int64_t> displayRootTag,
-                                                SearchStatementForm form = kPlainForm) const;
+                                                std::optional<int64_t> displayRootTag) const;
 
   private:
     ZQ_Sqlite::BoundQuery buildStatement(bool select, const ZQ_Tags::Description& tagModel,

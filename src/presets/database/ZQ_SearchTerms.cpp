@@ -1,7 +1,5 @@
 #include "presets/database/ZQ_SearchTerms.h"
 
-#include "presets/database/ZQ_PresetTextIndex.h"
-
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -224,25 +222,21 @@ std::string containedText(const std::string& pattern)
     return text;
 }
 
-// The index query for a contains term, over the forms its LIKE conditions match; none for a text the
-// index cannot look up (under three characters, not UTF-8, or holding a NUL).
-std::optional<std::string> textIndexQuery(const Term& term)
+// A contains term as the index looks it up, in the forms its LIKE conditions match; none for a text
+// the index cannot look up (under three characters, not UTF-8, or holding a NUL).
+std::optional<TextIndexTerm> textIndexTerm(const Term& term)
 {
-    const std::string pattern = containsPattern(term.text);
-    const std::vector<std::string> forms = patternForms(pattern);
-    std::string query;
-    for (const std::string& form : forms)
+    TextIndexTerm indexTerm;
+    for (const std::string& form : patternForms(containsPattern(term.text)))
     {
-        const std::string text = containedText(form);
+        std::string text = containedText(form);
         if (!isValidUtf8(text) || text.find('\0') != std::string::npos || characterCount(text) < 3)
             return std::nullopt;
-        if (!query.empty()) query += " OR ";
-        query += presetTextPhrase(text);
+        indexTerm.forms.push_back(std::move(text));
     }
-    if (forms.size() > 1) query = "(" + query + ")";
     const std::vector<const char*> columns = fieldColumns(term.field);
-    if (columns.size() == 1) query = std::string(columns.front()) + " : " + query;
-    return query;
+    if (columns.size() == 1) indexTerm.column = columns.front();
+    return indexTerm;
 }
 } // namespace
 
@@ -274,9 +268,9 @@ ZQ_Sqlite::BoundQuery buildTermsCondition(const std::vector<std::string>& tokens
     return condition;
 }
 
-std::string buildTextIndexMatch(const std::vector<std::string>& tokens)
+std::vector<TextIndexTerm> buildTextIndexTerms(const std::vector<std::string>& tokens)
 {
-    std::string match;
+    std::vector<TextIndexTerm> terms;
     int depth = 0;
     for (size_t i = 0; i < tokens.size(); ++i)
     {
@@ -288,13 +282,10 @@ std::string buildTextIndexMatch(const std::vector<std::string>& tokens)
         const bool negated = i > 0 && tokens[i - 1] == "NOT";
         i += term.tokenCount - 1;
         if (depth != 0 || negated || term.wildcard) continue;
-        if (const std::optional<std::string> query = textIndexQuery(term))
-        {
-            if (!match.empty()) match += " AND ";
-            match += *query;
-        }
+        if (std::optional<TextIndexTerm> indexTerm = textIndexTerm(term))
+            terms.push_back(std::move(*indexTerm));
     }
-    return match;
+    return terms;
 }
 
 ZQ_Sqlite::BoundQuery buildContainsCondition(SearchFieldType field, const std::string& term)

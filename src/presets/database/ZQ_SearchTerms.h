@@ -37,11 +37,19 @@ std::vector<std::string> tokenizeSearchText(const std::string& text);
 // Terms next to a parenthesis get no implicit AND: the user writes the operator, else SQLite rejects it.
 ZQ_Sqlite::BoundQuery buildTermsCondition(const std::vector<std::string>& tokens);
 
-// The text index's query for the terms that every match contains, joined by AND: the contains terms
-// of three characters or more outside parentheses and not after NOT, each in the forms its LIKE
-// conditions match and restricted to its column. Empty when there is none, or an OR outside
-// parentheses leaves no term needed.
-std::string buildTextIndexMatch(const std::vector<std::string>& tokens);
+// A text every match contains, in the forms its LIKE conditions match, in one column or (column empty)
+// in any of them.
+struct TextIndexTerm
+{
+    std::string column;
+    std::vector<std::string> forms;
+
+    bool operator==(const TextIndexTerm& other) const = default;
+};
+
+// The terms every match contains: the contains terms of three characters or more outside parentheses
+// and not after NOT. None when an OR outside parentheses leaves no term needed.
+std::vector<TextIndexTerm> buildTextIndexTerms(const std::vector<std::string>& tokens);
 
 // The term anywhere in the field: "%term%". A quoted phrase loses its quotes.
 ZQ_Sqlite::BoundQuery buildContainsCondition(SearchFieldType field, const std::string& term);

@@ -120,10 +120,11 @@ class SearchOverLibrary : public testing::Test
     // The names the select finds, in its order, checking that the count agrees.
     std::vector<std::string> search(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
                                     std::optional<std::string> path = std::string("\\"),
-                                    ZQ_Presets::SearchStatementForm form = ZQ_Presets::kIndexedForm)
+                                    ZQ_Presets::SearchStatementForm form = ZQ_Presets::kIndexedForm,
+                                    std::optional<int64_t> rootTag = std::nullopt)
     {
-        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, std::nullopt, path, showJunk, form);
-        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, std::nullopt, path, showJunk, form);
+        const ZQ_Sqlite::BoundQuery count = query.buildCountSql(*model, rootTag, path, showJunk, form);
+        const ZQ_Sqlite::BoundQuery select = query.buildSelectSql(*model, rootTag, path, showJunk, form);
         ZQ_Sqlite::Statement counting = count.prepare(connection);
         EXPECT_EQ(counting.step(), SQLITE_ROW) << count.sql;
         const int64_t counted = counting.getInt64(0);
@@ -161,14 +162,20 @@ class SearchOverLibrary : public testing::Test
     }
 
     // Both forms find the same presets; true when the indexed form used the index.
+    bool expectFormsAgree(const ZQ_Presets::SearchQuery& query, bool showJunk = true,
+                          std::optional<int64_t> rootTag = std::nullopt)
+    {
+        const std::string root("\\");
+        EXPECT_EQ(search(query, showJunk, root, ZQ_Presets::kIndexedForm, rootTag),
+                  search(query, showJunk, root, ZQ_Presets::kPlainForm, rootTag))
+            << query.searchString;
+        return query.buildCountSql(*model, rootTag, std::nullopt, showJunk).sql.find("MATCH") !=
+               std::string::npos;
+    }
+
     bool expectFormsAgree(const std::string& input, bool showJunk = true)
     {
-        const ZQ_Presets::SearchQuery query = parse(input);
-        EXPECT_EQ(search(query, showJunk, std::string("\\"), ZQ_Presets::kIndexedForm),
-                  search(query, showJunk, std::string("\\"), ZQ_Presets::kPlainForm))
-            << input;
-        return query.buildCountSql(*model, std::nullopt, std::nullopt, showJunk).sql.find("MATCH") !=
-               std::string::npos;
+        return expectFormsAgree(parse(input), showJunk);
     }
 };
 
@@ -278,6 +285,48 @@ TEST_F(SearchOverLibrary, IndexedStatementsFindWhatThePlainOnesFind)
     expectLibraryIntact();
 }
 
+// The candidates' tags are counted as the plain statements count them, also for a preset that holds a
+// tag twice: its two rows make it no match for that tag alone.
+TEST_F(SearchOverLibrary, IndexedStatementsCountTheTagsOfEachCandidateAsThePlainOnes)
+{
+    exec("INSERT INTO main.tagMap VALUES(3, 40000); INSERT INTO main.tagMap VALUES(10, 30001); "
+         "INSERT INTO main.tagMap VALUES(10, 30001); INSERT INTO main.tagMap VALUES(6, 40000);");
+    const struct
+    {
+        const char* text;
+        std::vector<int64_t> included, excluded, groups;
+        std::optional<int64_t> rootTag;
+    } cases[] = {
+        {"50%", {40000}, {}, {}, std::nullopt},
+        {"50%", {40000, 50000}, {}, {}, std::nullopt},
+        {"50%", {50000}, {}, {}, 40000},
+        {"50%", {40000}, {}, {}, 40000},
+        {"pure", {30001, 40000}, {}, {}, std::nullopt},
+        {"pure", {30001}, {}, {}, std::nullopt},
+        {"caf", {}, {}, {2}, std::nullopt},
+        {"caf", {20000}, {}, {}, 40000},
+        {"caf", {1, 20000, 30001}, {}, {}, std::nullopt},
+        {"caf", {}, {40000}, {}, std::nullopt},
+        {"50%", {}, {50000, 20001}, {}, std::nullopt},
+        {"DROP", {}, {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        ZQ_Presets::SearchQuery query = parse(c.text);
+        query.tagsIncluded = c.included;
+        query.tagsExcluded = c.excluded;
+        query.allInGroup = c.groups;
+        for (bool showJunk : {true, false})
+            EXPECT_TRUE(expectFormsAgree(query, showJunk, c.rootTag)) << c.text;
+    }
+    ZQ_Presets::SearchQuery mono = parse("50%");
+    mono.tagsIncluded = {40000};
+    EXPECT_EQ(search(mono), std::vector<std::string>{"it's 50%_ off"});
+    mono.searchString = "pure";
+    mono.tagsIncluded = {30001};
+    EXPECT_EQ(search(mono), std::vector<std::string>{"100% pure_x\\y"});
+}
+
 TEST_F(SearchOverLibrary, TheIndexFollowsEveryEditOfThePresets)
 {
     const auto found = [&](const std::string& input)
@@ -337,5 +386,62 @@ TEST_F(SearchOverLibrary, TextSqliteRejectsFailsAsThatStatementAlone)
         EXPECT_THROW(select.prepare(connection), ZQ_Sqlite::sqlite_exception) << input;
         expectLibraryIntact();
     }
+}
+} // namespace
+
+namespace
+{
+// Three hundred presets named "den tri n", five of them "dentri n" too: the pieces "ent" and "ntr" are
+// rare, "den" and "tri" in every preset.
+class TextIndexQuery : public testing::Test
+{
+  protected:
+    ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(":memory:");
+
+    void SetUp() override
+    {
+        ASSERT_EQ(sqlite3_exec(connection.handle(), presetSchema, nullptr, nullptr, nullptr), SQLITE_OK);
+        ZQ_Presets::createPresetTextIndex(connection);
+        ZQ_Sqlite::Statement preset(connection, "INSERT INTO main.presets VALUES(?,?,1,'\\',0,?,'','','');");
+        for (int64_t id = 0; id < 300; ++id)
+        {
+            preset.bind(1, id);
+            preset.bind(2, "den tri " + std::to_string(id));
+            preset.bind(3, id % 60 == 7 ? "dentri" : "");
+            ASSERT_EQ(preset.step(), SQLITE_DONE);
+            preset.reset();
+        }
+    }
+
+    std::string query(const std::vector<std::string>& arguments)
+    {
+        std::string sql = "SELECT presetTextQuery(?";
+        for (size_t i = 1; i < arguments.size(); ++i)
+            sql += ", ?";
+        ZQ_Sqlite::Statement statement = ZQ_Sqlite::BoundQuery{sql + ");", arguments}.prepare(connection);
+        EXPECT_EQ(statement.step(), SQLITE_ROW);
+        return statement.getText(0);
+    }
+};
+
+TEST_F(TextIndexQuery, LooksUpTheRarestPieceWhenItsCandidatesCostLess)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* query;
+    } cases[] = {
+        {{"", "dentri"}, "\"ent\""},
+        {{"name", "dentri"}, "name : \"ent\""},        // no name holds it
+        {{"author", "Dentri"}, "author : \"Dentri\""}, // every piece as rare as the text
+        {{"", "den tri"}, "\"den tri\""},              // every piece common
+        {{"", "den"}, "\"den\""},
+        {{"", "xyz\"q"}, "\"xyz\"\"q\""}, // no preset holds any piece
+        {{"", "caf\xC3\xA9", "cafe\xCC\x81"}, "(\"caf\xC3\xA9\" OR \"cafe\xCC\x81\")"}, // two forms
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(query(c.arguments), c.query) << c.arguments[1];
+    ZQ_Sqlite::Statement withoutText(connection, "SELECT presetTextQuery('name');");
+    EXPECT_EQ(withoutText.step(), SQLITE_ERROR);
 }
 } // namespace

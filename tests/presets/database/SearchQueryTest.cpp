@@ -282,16 +282,15 @@ TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
         query.buildSelectSql(*model, std::nullopt, std::string("\\User"), false);
     EXPECT_EQ(
         select.sql,
-        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON "
-        "m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT rowid FROM main.presetText "
-        "WHERE presetText MATCH ?) AND (path GLOB ? OR path = ?) AND EXISTS (SELECT 1 FROM main.tagMap tm "
-        "WHERE tm.presetID = p.presetID AND +tm.tagID IN (1)) AND (SELECT COUNT(tm.presetID) FROM "
-        "main.tagMap "
-        "tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (40000))=1 AND NOT EXISTS (SELECT 1 FROM "
-        "main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) AND (name LIKE ? ESCAPE "
-        "'\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
-    EXPECT_EQ(select.values, (Values{"name : \"pad\"", "\\User\\*", "\\User", "%pad%",
-                                     "\\User\\it's [[]x[]]\\*", "\\User\\it's [x]"}));
+        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m "
+        "ON m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT t.rowid FROM "
+        "main.presetText t JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (40000) WHERE "
+        "presetText MATCH presetTextQuery(?, ?) AND EXISTS (SELECT 1 FROM main.tagMap ta WHERE ta.presetID = "
+        "t.rowid AND +ta.tagID IN (1)) GROUP BY t.rowid HAVING COUNT(*)=1) AND (path GLOB ? OR path = ?) AND "
+        "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) "
+        "AND (name LIKE ? ESCAPE '\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
+    EXPECT_EQ(select.values, (Values{"name", "pad", "\\User\\*", "\\User", "%pad%", "\\User\\it's [[]x[]]\\*",
+                                     "\\User\\it's [x]"}));
 
     // Without a term that every match contains, the indexed form is the plain one.
     for (const char* text : {"", "ab", "pad OR lead", "NOT pad", "(pad)", "name=pad*"})
@@ -310,34 +309,37 @@ TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
     }
 }
 
-TEST(SearchText, TextIndexQueryHoldsTheTermsEveryMatchContains)
+TEST(SearchText, TextIndexTermsAreTheTermsEveryMatchContains)
 {
-    const std::string cafe = "\"caf\xC3\xA9\" OR \"cafe\xCC\x81\"";
+    using Terms = std::vector<ZQ_Presets::TextIndexTerm>;
+    const std::vector<std::string> cafe = {"caf\xC3\xA9", "cafe\xCC\x81"};
     const struct
     {
         const char* input;
-        std::string match;
+        Terms terms;
     } cases[] = {
-        {"pad lead", "\"pad\" AND \"lead\""},
-        {"name:pad", "name : \"pad\""},
-        {"desc:x usage:yyy bank:\"b b\"", "use : \"yyy\" AND bank : \"b b\""},
-        {"foo:bar", "\"foo:bar\""},
-        {"pad OR lead", ""},
-        {"(pad OR lead) bass", "\"bass\""},
-        {"NOT pad lead", "\"lead\""},
-        {"pad NOT lead", "\"pad\""},
-        {"pad (lead)", "\"pad\""},
-        {"ab \"ab\" a\xC3\xA9", ""},  // under three characters
-        {"author=J?e* name=pad", ""}, // wildcards
-        {"50% a_b\\ \"it's\"", "\"50%\" AND \"a_b\\\" AND \"it's\""},
-        {"caf\xC3\xA9", "(" + cafe + ")"},
-        {"name:cafe\xCC\x81", "name : (" + cafe + ")"},
-        {"\xff\xfe\xfd pad", "\"pad\""}, // not UTF-8
+        {"pad lead", {{"", {"pad"}}, {"", {"lead"}}}},
+        {"name:pad", {{"name", {"pad"}}}},
+        {"desc:x usage:yyy bank:\"b b\"", {{"use", {"yyy"}}, {"bank", {"b b"}}}},
+        {"foo:bar", {{"", {"foo:bar"}}}},
+        {"pad OR lead", {}},
+        {"(pad OR lead) bass", {{"", {"bass"}}}},
+        {"NOT pad lead", {{"", {"lead"}}}},
+        {"pad NOT lead", {{"", {"pad"}}}},
+        {"pad (lead)", {{"", {"pad"}}}},
+        {"ab \"ab\" a\xC3\xA9", {}},  // under three characters
+        {"author=J?e* name=pad", {}}, // wildcards
+        {"50% a_b\\ \"it's\"", {{"", {"50%"}}, {"", {"a_b\\"}}, {"", {"it's"}}}},
+        {"caf\xC3\xA9", {{"", cafe}}},
+        {"name:cafe\xCC\x81", {{"name", cafe}}},
+        {"\xff\xfe\xfd pad", {{"", {"pad"}}}}, // not UTF-8
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZQ_Presets::buildTextIndexMatch(ZQ_Presets::tokenizeSearchText(c.input)), c.match)
+        EXPECT_EQ(ZQ_Presets::buildTextIndexTerms(ZQ_Presets::tokenizeSearchText(c.input)), c.terms)
             << c.input;
     EXPECT_EQ(ZQ_Presets::presetTextPhrase("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(ZQ_Presets::presetTextQuery("", {"it's"}), "\"it's\"");
+    EXPECT_EQ(ZQ_Presets::presetTextQuery("name", cafe), "name : (\"caf\xC3\xA9\" OR \"cafe\xCC\x81\")");
 }
 
 TEST_F(SearchInput, DescribeGivesTheSearchBackAsTyped)
