@@ -5,6 +5,8 @@
 #include "content/jobs/ZQ_SoundsetUnpack.h"
 #include "support/CapturedLog.h"
 
+#include <zip.h>
+
 namespace fs = boost::filesystem;
 using namespace ZQ_FileArchive;
 using zip_fixture::Member;
@@ -13,6 +15,26 @@ namespace
 {
 constexpr uint32_t folderMode = 040755;
 constexpr uint32_t linkMode = 0120777;
+
+// A zip as libzip writes it: the members in order, a name ending in '/' as a folder entry.
+void writeLibzip(const fs::path& file, const std::vector<Member>& members)
+{
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    for (const Member& member : members)
+        if (member.name.ends_with('/'))
+            ASSERT_GE(
+                zip_dir_add(archive, member.name.substr(0, member.name.size() - 1).c_str(), ZIP_FL_ENC_UTF_8),
+                0);
+        else
+        {
+            zip_source_t* source = zip_source_buffer(archive, member.data.data(), member.data.size(), 0);
+            ASSERT_NE(source, nullptr);
+            ASSERT_GE(zip_file_add(archive, member.name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+        }
+    ASSERT_EQ(zip_close(archive), 0);
+}
 
 const std::vector<Member> soundset = {
     {"config.json", "{}"},
@@ -85,6 +107,46 @@ TEST_F(SoundsetUnpackTest, EachArchiveUnpacksIntoAFolderNamedLikeIt)
         EXPECT_TRUE(dialogs.asks.empty());
         fs::remove_all(sets);
         fs::remove_all(tmp / "Out");
+        fs::create_directories(sets);
+    }
+}
+
+TEST_F(SoundsetUnpackTest, FilesWithoutFolderEntriesGetTheirFoldersMade)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<Member> members;
+        Tree tree;
+    } cases[] = {
+        {"no folder entries",
+         {{"config.json", "{}"}, {"Presets/ZOF2/Bank/Lead.qmp", "lead"}, {"Presets/ZOF2/Pad.qmp", "pad"}},
+         {{"config.json", "{}"},
+          {"Presets/", ""},
+          {"Presets/ZOF2/", ""},
+          {"Presets/ZOF2/Bank/", ""},
+          {"Presets/ZOF2/Bank/Lead.qmp", "lead"},
+          {"Presets/ZOF2/Pad.qmp", "pad"}}},
+        {"folder entries after the files they hold",
+         {{"Presets/ZOF2/Lead.qmp", "lead"}, {"Presets/ZOF2/", ""}, {"Presets/", ""}},
+         {{"Presets/", ""}, {"Presets/ZOF2/", ""}, {"Presets/ZOF2/Lead.qmp", "lead"}}},
+        {"an empty folder without its parents",
+         {{"Presets/ZOF2/Empty/", ""}},
+         {{"Presets/", ""}, {"Presets/ZOF2/", ""}, {"Presets/ZOF2/Empty/", ""}}},
+    };
+    for (const auto& c : cases)
+    {
+        progress = std::make_shared<RecordingProgress>();
+        context = std::make_shared<PackThreadContext>();
+        const fs::path archive = sets / "Bright.qvo-soundset";
+        writeLibzip(archive, c.members);
+        startLogCapture();
+        EXPECT_TRUE(unpackAll({archive})) << c.what;
+        const std::string log = capturedLog();
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(readTree(sets / "Bright"), c.tree) << c.what;
+        EXPECT_EQ(progress->messages().back(), "soundset 'Bright' unpacked") << c.what;
+        fs::remove_all(sets);
         fs::create_directories(sets);
     }
 }
@@ -176,8 +238,8 @@ TEST_F(SoundsetUnpackTest, AReplacedLinkedFolderKeepsWhatItPointsTo)
 
 TEST_F(SoundsetUnpackTest, AFailedUnpackNeverTakesTheExistingFolder)
 {
-    // "Presets/Lead.qmp" has no folder entry before it, so its parent is missing when it is extracted.
-    const std::vector<Member> broken = {{"first.txt", "first"}, {"Presets/Lead.qmp", "lead"}};
+    // "Lead.qmp" claims more bytes than it holds, so it cannot be extracted.
+    const std::vector<Member> broken = {{"first.txt", "first"}, {"Lead.qmp", "lead", 0100644, 100000}};
     for (const bool existing : {true, false})
     {
         progress = std::make_shared<RecordingProgress>();
@@ -190,8 +252,8 @@ TEST_F(SoundsetUnpackTest, AFailedUnpackNeverTakesTheExistingFolder)
         EXPECT_FALSE(unpackAll({archive})) << existing;
         const std::string log = capturedLog();
 
-        EXPECT_NE(log.find("ERROR: could not copy file " + archive.string() + ":Presets/Lead.qmp to " +
-                           (sets / "Bright/Presets/Lead.qmp").string() + "."),
+        EXPECT_NE(log.find("ERROR: could not copy file " + archive.string() + ":Lead.qmp to " +
+                           (sets / "Bright/Lead.qmp").string() + "."),
                   std::string::npos)
             << log;
         // A folder that stood there stays whole; without one the part that did unpack is kept.

@@ -1,7 +1,10 @@
 #pragma once
 // Captures the debug log's standard-error output in tests. The log's first message of a process also
-// reports its desktop lookup, so that message is spent once before the first capture.
+// reports its desktop lookup, so that message is spent once before the first capture. The log's
+// message limit is the process's: each capture starts from a fresh count, as in a process of its own,
+// so that the tests run before it in one program cannot have spent it.
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_LogTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@ inline void startLogCapture()
         return true;
     }();
     (void)ready;
+    ZQ_STD::LogTesting::setMessageCount(0);
     testing::internal::CaptureStderr();
 }
 

@@ -9,6 +9,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <set>
+
 namespace fs = boost::filesystem;
 using ZQ_FilesystemSupport::logMessage;
 
@@ -61,35 +63,75 @@ bool createEntryFolder(const fs::path& source, const fs::path& folder, const fs:
     return false;
 }
 
+// Many zip tools write no folder entries: the folders above an entry are made as it comes, inside the
+// unpack folder, and remembered, so that a folder entry listed after the files it holds is no
+// duplicate. A folder that cannot be made fails the entry that needs it.
+class EntryFolders
+{
+  public:
+    explicit EntryFolders(const fs::path& folder) : folder(folder) {}
+
+    void makeParents(const fs::path& entryPath)
+    {
+        fs::path at = folder;
+        for (const fs::path& element : entryPath.parent_path())
+        {
+            at /= element;
+            boost::system::error_code error;
+            if (fs::create_directory(at, error))
+                made.insert(at);
+            else if (error)
+                return;
+        }
+    }
+
+    // True once for a folder that was made for the entries below it.
+    bool takeMadeFolder(const fs::path& target) { return made.erase(target) > 0; }
+
+  private:
+    const fs::path& folder;
+    std::set<fs::path> made;
+};
+
+bool copyEntryFile(Reader& reader, const fs::path& source, const fs::path& entryPath, const fs::path& target,
+                   const fs::path& shown, bool quiet)
+{
+    if (!reader.extractEntry(entryPath, target))
+    {
+        logMessage("ERROR: could not copy file {}:{} to {}.", source.string(), entryPath.string(),
+                   shown.string());
+        return false;
+    }
+    if (!quiet) logMessage("unpack: copied archive file {} to {}.", entryPath.string(), shown.string());
+    return true;
+}
+
 // Writes every entry of the opened reader below folder (messages name them below destination); false
 // when one failed.
 bool extractEntries(Reader& reader, const fs::path& source, const fs::path& folder,
                     const fs::path& destination, bool quiet, Progress& progress)
 {
     bool whole = true;
+    EntryFolders folders(folder);
     const std::vector<Entry>& entries = reader.getEntries();
     for (size_t k = 0; k < entries.size(); ++k)
     {
         const Entry& entry = entries[k];
         const fs::path shown = destination / entry.path;
+        const fs::path target = folder / entry.path;
         if (!landsInside(entry.path))
         {
             logMessage("ERROR: unpack refused {}:{} - it would land outside '{}'.", source.string(),
                        entry.path.string(), destination.string());
             whole = false;
         }
-        else if (!entry.isFile)
-            whole = createEntryFolder(source, folder / entry.path, shown) && whole;
-        else if (reader.extractEntry(entry.path, folder / entry.path))
-        {
-            if (!quiet)
-                logMessage("unpack: copied archive file {} to {}.", entry.path.string(), shown.string());
-        }
         else
         {
-            logMessage("ERROR: could not copy file {}:{} to {}.", source.string(), entry.path.string(),
-                       shown.string());
-            whole = false;
+            folders.makeParents(entry.path);
+            const bool done =
+                entry.isFile ? copyEntryFile(reader, source, entry.path, target, shown, quiet)
+                             : folders.takeMadeFolder(target) || createEntryFolder(source, target, shown);
+            whole = done && whole;
         }
         progress.setProgress(100.0f * float(k) / float(entries.size()));
     }

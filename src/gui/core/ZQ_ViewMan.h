@@ -279,10 +279,12 @@ class ZQ_ViewMan : public ZQ_Object,
     // Stops and joins the loader.
     static void stopImageLoader(ZQ_ViewMan* viewMan);
     bool isImageLoaderRunning() const { return imageLoaderRunning.load() != 0; }
-    // The timer starts the loader once it is armed and the preset database is ready.
+    // The timer starts the loader once it is armed (the process's first editor) and the preset
+    // database is ready (the "Presets" list reports it).
     void armImageLoader() { loadImagesPending = true; }
     bool isImageLoaderArmed() const { return loadImagesPending; }
     void setPresetDatabaseReady(bool ready) { presetDatabaseReady = ready; }
+    bool isPresetDatabaseReady() const { return presetDatabaseReady; }
     // The editor is repainted once the loader has run out of work.
     void requestRedrawWhenImagesLoaded() { redrawWhenImagesLoaded = true; }
 

@@ -100,7 +100,8 @@ void ModulePresetList::onDatabaseReady(bool flag)
         if (options[PresetBrowserOptions::ProfilePresetScan])
             ZQ_STD::logPrintf("database ready update in %.3f sec.\n", secondsSince(start));
     }
-    if (viewMan) viewMan->armImageLoader();
+    // The editor's timer starts its armed image loader only once the library is ready.
+    if (viewMan) viewMan->setPresetDatabaseReady(true);
     folderRowsState = 1;
 }
 

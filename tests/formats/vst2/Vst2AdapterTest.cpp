@@ -231,32 +231,43 @@ TEST_F(Vst2Adapter, AProgramLineRenamesBeforeTheStateLoadsAndOnlyBanksCarryIt)
     EXPECT_EQ(std::string(static_cast<const char*>(data), 20), "#pgm=Warm Tape Echo\n");
 }
 
-// The project-load flag is process-wide; ctest runs each test in a process of its own.
+// The project-load flag is process-wide and never cleared, so the steps run in a process of their own
+// (a fresh run of this program), where no earlier test can have set it. The child reports the song
+// flag after each step.
 TEST_F(Vst2Adapter, ChunksOfAProjectLoadAreTold)
 {
-    Instance late = open();
-    void* data = nullptr;
-    const VstIntPtr size = late.host->dispatch(effGetChunk, 1, 0, &data);
-    ASSERT_GT(size, 8);
-    std::string chunk(static_cast<const char*>(data), size_t(size));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Instance late = open();
+            void* data = nullptr;
+            const VstIntPtr size = late.host->dispatch(effGetChunk, 1, 0, &data);
+            if (size <= 8) std::exit(2);
+            std::string chunk(static_cast<const char*>(data), size_t(size));
+            std::vector<int32_t> inSong;
 
-    // Long after construction and two blocks in: a user's load, and no project load seen yet.
-    processBlock(late);
-    processBlock(late);
-    late.adapter->setAge(3000);
-    late.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
-    EXPECT_EQ(late.audioMan->getInstanceInfo()->inSong, 0);
+            // Long after construction and two blocks in: a user's load, and no project load seen yet.
+            processBlock(late);
+            processBlock(late);
+            late.adapter->setAge(3000);
+            late.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
+            inSong.push_back(late.audioMan->getInstanceInfo()->inSong);
 
-    // 1.5 seconds after construction, before the second block: the project is loading.
-    Instance early = open();
-    processBlock(early);
-    early.adapter->setAge(1500);
-    early.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
-    EXPECT_EQ(early.audioMan->getInstanceInfo()->inSong, 1);
+            // 1.5 seconds after construction, before the second block: the project is loading.
+            Instance early = open();
+            processBlock(early);
+            early.adapter->setAge(1500);
+            early.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
+            inSong.push_back(early.audioMan->getInstanceInfo()->inSong);
 
-    // From then on every chunk of every instance belongs to a song.
-    late.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
-    EXPECT_EQ(late.audioMan->getInstanceInfo()->inSong, 1);
+            // From then on every chunk of every instance belongs to a song.
+            late.host->dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data());
+            inSong.push_back(late.audioMan->getInstanceInfo()->inSong);
+
+            std::fprintf(stderr, "song flags %d %d %d\n", inSong[0], inSong[1], inSong[2]);
+            std::exit(inSong == std::vector<int32_t>{0, 1, 1} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "song flags 0 1 1");
 }
 
 TEST_F(Vst2Adapter, MidiBytesBecomeEngineEventsWithACentredBend)

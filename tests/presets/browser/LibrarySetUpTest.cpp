@@ -341,3 +341,37 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
     bridge.deletePresetLists();
     ZQ_WindowBackend::setCurrent(nullptr);
 }
+
+TEST_F(LibrarySetUpTest, TheFirstEditorsImageLoaderStartsOnceItsLibraryIsReady)
+{
+    writeFile(localFolder() / "Factory/Lead.qmp");
+    ZQ_OffscreenWindows windows;
+    ZQ_WindowBackend::setCurrent(&windows);
+    ZQ_IPresetListMaker::setInstance(manager.get());
+    ZQ_Rect bounds{0, 0, 400, 300};
+    viewMan.buildEditor(bounds); // the set-up makes the "Presets" list and arms the loader
+    auto window =
+        std::make_unique<ZQ_WindowsWindow>(400, 300, windows.createHostWindow(0, 400, 300), &viewMan);
+    auto* presets = static_cast<ModulePresetList*>(bridge.findPresetList("Presets"));
+    ASSERT_TRUE(presets && presets->getDatabase());
+    EXPECT_TRUE(viewMan.isImageLoaderArmed());
+
+    ZQ_Presets::Database::Impl& impl = presets->getDatabase()->getImpl();
+    ZQ_WindowEvent timerEvent;
+    timerEvent.type = ZQ_WindowEvent::Timer;
+    timerEvent.key = ZQ_WindowsWindow::timerNumber;
+    for (int tick = 0; tick < 6000 && viewMan.isImageLoaderArmed(); ++tick)
+    {
+        windows.inject(window->getHandle(), timerEvent);
+        usleep(10000);
+    }
+    EXPECT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
+    EXPECT_TRUE(viewMan.isPresetDatabaseReady());
+    EXPECT_FALSE(viewMan.isImageLoaderArmed()) << "the editor's timer started the loader";
+
+    ZQ_ViewMan::stopImageLoader(&viewMan);
+    window.reset();
+    bridge.deletePresetLists();
+    ZQ_IPresetListMaker::setInstance(nullptr);
+    ZQ_WindowBackend::setCurrent(nullptr);
+}

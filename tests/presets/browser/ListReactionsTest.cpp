@@ -75,10 +75,11 @@ TEST_F(ListReactionsTest, AReadyReportWithoutAPendingRebuildOnlyTellsWhenFlagged
         messages.received.clear();
         list->treeRebuildPending = false;
         list->folderRowsState = 0;
+        viewMan.setPresetDatabaseReady(false);
         list->databaseStateChanged(nullptr, 6, flag);
         EXPECT_EQ(messageNumbers(messages), flag ? std::vector<int32_t>{120} : std::vector<int32_t>{});
         EXPECT_EQ(list->folderRowsState, 1) << "the rows are marked in any case";
-        EXPECT_TRUE(viewMan.isImageLoaderArmed());
+        EXPECT_TRUE(viewMan.isPresetDatabaseReady()) << "the editor's image loader may start";
     }
 }
 
