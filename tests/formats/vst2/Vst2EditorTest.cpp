@@ -272,12 +272,11 @@ TEST_F(Vst2Editor, TheBridgeHandsOutTheAudioManagersOwnRecords)
     EditorInstance instance(windows);
     ASSERT_TRUE(instance.open());
     ZOF2_AudioMan& audioMan = instance.audioMan();
-    const int32_t automatable = findPlainParameter(audioMan, true);
-    ASSERT_GE(automatable, 0);
-    const int32_t published = audioMan.getParamInfo(automatable, false)->publishedIndex;
-    EXPECT_EQ(instance.bridge().getParamInfo(automatable, false), audioMan.getParamInfo(automatable, false));
-    EXPECT_EQ(instance.bridge().getParamInfo(published, true), audioMan.getParamInfo(published, true));
-    EXPECT_EQ(instance.bridge().getNumAllParameters(), audioMan.getNumAllParameters());
+    ZQ_VST_View_Interface& bridge = instance.bridge();
+    ASSERT_EQ(bridge.getNumAllParameters(), audioMan.getNumAllParameters());
+    for (const bool published : {false, true})
+        for (int32_t i = 0, n = audioMan.getNumParameters(published); i < n; ++i)
+            ASSERT_EQ(bridge.getParamInfo(i, published), audioMan.getParamInfo(i, published)) << i << published;
 }
 
 TEST_F(Vst2Editor, IntegerTextsShowTheirValuesNames)
