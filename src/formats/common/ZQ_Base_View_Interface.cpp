@@ -3,7 +3,6 @@
 #include "audioman/ProcessDescription.h"
 #include "audioman/ZQ_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "engine/ZQ_ValueNames.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_Format.h"
@@ -156,34 +155,9 @@ void* ZQ_Base_View_Interface::getParameterValuePtr(int32_t index)
     return currentValuePtr(index, false);
 }
 
-void ZQ_Base_View_Interface::writeParameterText(int32_t index, const void* value, char* buffer, size_t size,
-                                                bool rounded)
-{
-    const ZQ_ParameterInfo* info = getParamInfo(index, false);
-    if (!buffer || size == 0 || !info || info->type != ZQ_PARAM_INTEGER)
-    {
-        ZQ_View_Interface::getParameterText(index, value, buffer, size);
-        return;
-    }
-    if (!value) value = getParameterValuePtr(index);
-    if (!value)
-    {
-        ZQ_STD::snprintf(buffer, size, "void");
-        return;
-    }
-    const float number = rounded ? roundHalfUp(valueAt(value)) : valueAt(value);
-    const ZQ_ValueName* names = nullptr;
-    const int32_t count = getAudioMan()->getValueStrings(index, &names, false);
-    const int32_t position = int32_t(number) - int32_t(info->minValue);
-    if (names && position >= 0 && position < count)
-        copyText(buffer, size, names[position], sizeof(ZQ_ValueName));
-    else
-        ZQ_STD::snprintf(buffer, size, "%d", int32_t(number));
-}
-
 void ZQ_Base_View_Interface::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
 {
-    writeParameterText(index, value, buffer, size, false);
+    valueNameText(index, value, buffer, size);
 }
 
 void ZQ_Base_View_Interface::setComplexValue(int32_t index, const ZQ_ParameterInfo& info, const void* value)

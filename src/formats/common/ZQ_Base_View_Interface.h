@@ -37,9 +37,6 @@ class ZQ_Base_View_Interface : public ZQ_View_Interface
     // The current value: a binary parameter's data, else the value in the scratch, whole-numbered for
     // integer parameters when `rounded`.
     void* currentValuePtr(int32_t index, bool rounded);
-    // Integer parameters: the value's name, "%d" for a value outside its name list; others as the
-    // bridge shows them.
-    void writeParameterText(int32_t index, const void* value, char* buffer, size_t size, bool rounded);
     void setComplexValue(int32_t index, const ZQ_ParameterInfo& info, const void* value);
     // After a state load: every parameter's value to its controls, but meters and hidden, volatile and
     // internal parameters.

@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_Object.h"
 
 #include <cstdio>
@@ -448,7 +449,7 @@ void ZQ_View_Interface::getParameterText(int32_t index, const void* value, char*
         ZQ_STD::snprintf(buffer, size, "%d", int32_t(valueAt(value)));
 }
 
-void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* buffer, size_t size)
+void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* buffer, size_t size, bool rounded)
 {
     const ZQ_ParameterInfo* info = getParamInfo(index, false);
     if (!buffer || size == 0 || !info || info->type != ZQ_PARAM_INTEGER)
@@ -462,13 +463,14 @@ void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* bu
         ZQ_STD::snprintf(buffer, size, "void");
         return;
     }
-    const int32_t number = int32_t(valueAt(value));
+    const int32_t number = int32_t(rounded ? roundHalfUp(valueAt(value)) : valueAt(value));
     const ZQ_ValueName* names = nullptr;
     ZQ_AudioMan* audioMan = getAudioMan();
     const int32_t count = audioMan ? audioMan->getValueStrings(index, &names, false) : 0;
     const int32_t position = number - int32_t(info->minValue);
     if (names && position >= 0 && position < count)
-        ZQ_STD::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
+        // The name need not end within its field; the framework's formatter has no precision for %s.
+        std::snprintf(buffer, size, "%.*s", int(sizeof(ZQ_ValueName)), names[position]);
     else
         ZQ_STD::snprintf(buffer, size, "%d", number);
 }

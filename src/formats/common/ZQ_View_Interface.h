@@ -154,9 +154,10 @@ class ZQ_View_Interface : public ZQ_IParameterProvider
     void clearStateModule(const ZQ_ParameterInfo* selectModule);
     // The FXP image of the current state that every format's exportFxpPreset returns.
     FxpProgramImage buildFxpImage();
-    // The text a format's editor shows: for an integer parameter the name of its value, else its
-    // number; any other kind as getParameterText of this base gives it.
-    void valueNameText(int32_t index, const void* value, char* buffer, size_t size);
+    // The text a format's editor shows: for an integer parameter the name of its value (whole-numbered
+    // half up first when `rounded`), else its number; any other kind as getParameterText of this base
+    // gives it.
+    void valueNameText(int32_t index, const void* value, char* buffer, size_t size, bool rounded = false);
 
     ZQ_IViewMan* viewMan = nullptr;
     ZQ_IControlPort** connections = nullptr; // CONNECTIONS_PER_PARAMETER per parameter

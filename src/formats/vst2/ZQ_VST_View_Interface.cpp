@@ -1,16 +1,12 @@
 #include "formats/vst2/ZQ_VST_View_Interface.h"
 
-#include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewMan.h"
-#include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst2/ZQ_VST_Editor.h"
 #include "formats/vst2/ZQ_VST_base.h"
-#include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_MemoryRecord.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 
 #include <cstdint>
@@ -24,19 +20,14 @@ float valueAt(const void* value)
     std::memcpy(&number, value, sizeof number);
     return number;
 }
-
-constexpr size_t presetFileTextSize = 256;
 } // namespace
 
-ZQ_VST_View_Interface::ZQ_VST_View_Interface(ZQ_VST_Editor& editor) : editor(editor)
-{
-    presetSuffix = "fxp";
-}
+ZQ_VST_View_Interface::ZQ_VST_View_Interface(ZQ_VST_Editor& editor) : editor(editor) {}
 
 ZQ_VST_View_Interface::~ZQ_VST_View_Interface()
 {
+    // The base frees the copies.
     ZQ_STD::logPrintf("ZQ_VST_View_Interface::~ZQ_VST_View_Interface()");
-    freeCopies();
     ZQ_STD::logPrintf("Complete: ZQ_VST_View_Interface::~ZQ_VST_View_Interface");
 }
 
@@ -50,14 +41,9 @@ ZQ_AudioMan* ZQ_VST_View_Interface::getAudioMan()
     return adapter().getAudioMan();
 }
 
-void ZQ_VST_View_Interface::freeCopies()
+const ZQ_ParameterInfo* ZQ_VST_View_Interface::getParamInfo(int32_t index, bool published)
 {
-    if (parameterTable) ZQ_FREE(parameterTable);
-    if (automatableToInternal) ZQ_FREE(automatableToInternal);
-    parameterTable = nullptr;
-    automatableToInternal = nullptr;
-    numAllParameters = automatableCount = 0;
-    modulationSelector = nullptr;
+    return ZQ_View_Interface::getParamInfo(index, published);
 }
 
 uintptr_t ZQ_VST_View_Interface::getEditorWindowHandle()
@@ -70,95 +56,24 @@ uintptr_t ZQ_VST_View_Interface::getEditorWindowHandle()
 
 void ZQ_VST_View_Interface::attachViewMan(ZQ_IViewMan* newViewMan)
 {
-    if (!newViewMan)
-    {
-        attached = false;
-        ZQ_View_Interface::attachViewMan(nullptr);
-        return;
-    }
-    copyModuleInfos();
-    for (int32_t i = 0; i < moduleCount; ++i)
-        moduleInfos[i].flags |= moduleInUse;
-    copyParameterInfos();
-    ZQ_View_Interface::attachViewMan(newViewMan);
-    buildPublishedMap();
-    if (modulationSelector) createModulatorList(modulationSelector);
-    attached = true;
-}
-
-// Counts the automatable records and remembers, among the modulation-source selectors, the one of
-// the widest range (the first of equal ones).
-void ZQ_VST_View_Interface::copyParameterInfos()
-{
-    freeCopies();
-    ZQ_AudioMan* audioMan = getAudioMan();
-    const int32_t count = audioMan->getNumAllParameters();
-    if (count <= 0) return;
-    parameterTable = static_cast<ZQ_ParameterInfo*>(ZQ_ALLOC(sizeof(ZQ_ParameterInfo) * size_t(count)));
-    float widest = 0.0f;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ZQ_ParameterInfo* info = audioMan->getParamInfo(i, false);
-        parameterTable[i] = info ? *info : ZQ_ParameterInfo{};
-        if (!info) continue;
-        if (info->flags & ZQ_PF_AUTOMATABLE) ++automatableCount;
-        const float range = info->maxValue - info->minValue;
-        if (info->type == ZQ_PARAM_INTEGER && (info->flags & ZQ_PF_MOD_SOURCE) && range > widest)
-        {
-            widest = range;
-            modulationSelector = &parameterTable[i];
-        }
-    }
-    numAllParameters = count;
-}
-
-void ZQ_VST_View_Interface::buildPublishedMap()
-{
-    if (automatableCount <= 0) return;
-    automatableToInternal = static_cast<int32_t*>(ZQ_ALLOC(sizeof(int32_t) * size_t(automatableCount)));
-    for (int32_t i = 0; i < automatableCount; ++i)
-        automatableToInternal[i] = -1;
-    for (int32_t i = 0; i < numAllParameters; ++i)
-    {
-        const ZQ_ParameterInfo& info = parameterTable[i];
-        if (!(info.flags & ZQ_PF_AUTOMATABLE) || info.kind() == ZQ_PARAM_BINARY) continue;
-        if (info.publishedIndex >= 0 && info.publishedIndex < automatableCount)
-            automatableToInternal[info.publishedIndex] = i;
-    }
+    attached = false;
+    ZQ_Base_View_Interface::attachViewMan(newViewMan);
+    attached = newViewMan != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Values and edits
 
-void* ZQ_VST_View_Interface::getParameterValuePtr(int32_t index)
-{
-    ZQ_AudioMan* audioMan = getAudioMan();
-    const ZQ_ParameterInfo* info = getParamInfo(index, false);
-    if (info && info->kind() == ZQ_PARAM_BINARY) return audioMan->getParameterValueComplex(index);
-    valueScratch = index < 0 ? 0.0f : audioMan->getParameterValue(index, false);
-    return &valueScratch;
-}
-
-void ZQ_VST_View_Interface::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
-{
-    valueNameText(index, value, buffer, size);
-}
-
 void ZQ_VST_View_Interface::view_setParameter(int32_t index, const void* value)
 {
     const ZQ_ParameterInfo* info = getParamInfo(index, false);
     if (!info || !value) return;
-    ZQ_AudioMan* audioMan = getAudioMan();
     if (info->kind() == ZQ_PARAM_BINARY)
-    {
-        const int32_t size = info->isText() ? int32_t(std::strlen(static_cast<const char*>(value))) + 1
-                                            : int32_t(info->maxValue);
-        audioMan->setParameterValueComplex(index, value, size);
-    }
+        setComplexValue(index, *info, value);
     else
     {
         const float plain = valueAt(value);
-        audioMan->setParameterValue(index, plain, false);
+        getAudioMan()->setParameterValue(index, plain, false);
         // The host hears of automatable parameters only, under their published index.
         if (info->flags & ZQ_PF_AUTOMATABLE)
             adapter().setParameterAutomated(info->publishedIndex, normalizeParamValue(info, plain));
@@ -174,11 +89,6 @@ void ZQ_VST_View_Interface::setParameterGesture(int32_t index, bool begin)
         adapter().beginEdit(info->publishedIndex);
     else
         adapter().endEdit(info->publishedIndex);
-}
-
-void ZQ_VST_View_Interface::getProcessDescription(ProcessDescription* description)
-{
-    if (description) *description = *getAudioMan()->getInstanceInfo();
 }
 
 void ZQ_VST_View_Interface::requestWindowSize(int32_t width, int32_t height)
@@ -202,25 +112,14 @@ void ZQ_VST_View_Interface::nativePresetChanged()
         adapter().setCurrentProgramName(presets->getCurrentPresetName());
 }
 
+// Unlike the base, nothing is made current here: the name is posted alone.
 void ZQ_VST_View_Interface::presentPresetChanged()
 {
     if (!attached) return;
-    const ZQ_ParameterInfo* file = findCoreParameter("PFile");
     ZQ_IPresetList* presets = findPresetList("Presets");
-    if (!file || !presets) return;
-    const char* stored = static_cast<const char*>(getParameterValuePtr(file->ParamID));
-    if (!stored) return;
-    char text[presetFileTextSize] = {};
-    ZQ_STD::snprintf(text, sizeof text, "%s", stored);
-    const size_t length = std::strlen(text);
-    if (length <= 4) return;
-    // The last '.' after the first character ends the name.
+    char text[presetFileCapacity + 1];
     const char* extension = "";
-    if (char* dot = std::strrchr(text + 1, '.'))
-    {
-        *dot = 0;
-        extension = dot + 1;
-    }
+    if (!presets || !readPresetFile(text) || !splitPresetFile(text, extension)) return;
     ZQ_STD::logPrintf("ZQ_VST_View_Interface::presentPresetChanged %s %s", text, extension);
     presets->postCurrentPreset(text, extension);
 }

@@ -370,7 +370,7 @@ void* ZQ_VST3_ViewInterface::getParameterValuePtr(int32_t index)
 
 void ZQ_VST3_ViewInterface::getParameterText(int32_t index, const void* value, char* buffer, size_t size)
 {
-    writeParameterText(index, value, buffer, size, true);
+    valueNameText(index, value, buffer, size, true);
 }
 
 void ZQ_VST3_ViewInterface::nativePresetChanged()

@@ -3,6 +3,7 @@
 #include "Vst2Effect.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ValueNames.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "formats/common/ZQ_WindowsWindow.h"
@@ -262,6 +263,38 @@ TEST_F(Vst2Editor, OnlyAutomatableEditsReachTheHostBetweenTheirGestures)
     EXPECT_EQ(instance.host.recorded.automation[0].index, info->publishedIndex);
     EXPECT_FLOAT_EQ(instance.host.recorded.automation[0].value, 0.25f);
     EXPECT_FLOAT_EQ(audioMan.getParameterValue(automatable, false), value);
+}
+
+// Unlike the other formats' bridges, which answer from their copies, the records handed out are the
+// audio manager's own, by internal and by published index.
+TEST_F(Vst2Editor, TheBridgeHandsOutTheAudioManagersOwnRecords)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    ZQ_VST_View_Interface& bridge = instance.bridge();
+    ASSERT_EQ(bridge.getNumAllParameters(), audioMan.getNumAllParameters());
+    for (const bool published : {false, true})
+        for (int32_t i = 0, n = audioMan.getNumParameters(published); i < n; ++i)
+            ASSERT_EQ(bridge.getParamInfo(i, published), audioMan.getParamInfo(i, published)) << i << published;
+}
+
+TEST_F(Vst2Editor, IntegerTextsShowTheirValuesNames)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    int32_t named = -1;
+    const ZQ_ValueName* names = nullptr;
+    for (int32_t i = 0, n = audioMan.getNumAllParameters(); i < n && named < 0; ++i)
+        if (const ZQ_ParameterInfo* info = audioMan.getParamInfo(i, false);
+            info && info->type == ZQ_PARAM_INTEGER && audioMan.getValueStrings(i, &names, false) > 1)
+            named = i;
+    ASSERT_GE(named, 0) << "no integer parameter with value names";
+    const float second = audioMan.getParamInfo(named, false)->minValue + 1.0f;
+    char text[64];
+    instance.bridge().getParameterText(named, &second, text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string(names[1], strnlen(names[1], sizeof(ZQ_ValueName))));
 }
 
 TEST_F(Vst2Editor, ThePresetFileParameterPostsItsNameAndExtension)
