@@ -10,6 +10,7 @@
 #include "platform/ZQ_WindowBackend.h"
 
 #include <cmath>
+#include <string>
 
 int32_t ZQ_WindowsWindow::windowCount = 0;
 bool ZQ_WindowsWindow::mouseButtonsSwapped = false;
@@ -60,7 +61,7 @@ ZQ_WindowsWindow::ZQ_WindowsWindow(int32_t width, int32_t height, uintptr_t pare
     native = this->backend->createWindow(getClassName(), parent, width, height);
     if (!native)
     {
-        ZQ_STD::logPrintf("ZQ_WindowsWindow: can't create the window in %llu", (unsigned long long)parent);
+        ZQ_STD::logPrintf("ZQ_WindowsWindow: can't create the window in %s", std::to_string(parent).c_str());
         if (--windowCount == 0) this->backend->unregisterClass(getClassName());
         return;
     }

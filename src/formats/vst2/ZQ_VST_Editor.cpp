@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -68,7 +69,7 @@ bool ZQ_VST_Editor::open(void* parent)
     // A parent the window system does not know leaves no window: nothing of the editor stays.
     if (!build(parentWindow))
     {
-        ZQ_STD::logPrintf("ZQ_VST_Editor::open: no window in %llu", (unsigned long long)parentWindow);
+        ZQ_STD::logPrintf("ZQ_VST_Editor::open: no window in %s", std::to_string(parentWindow).c_str());
         destroyParts();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 namespace ZQ_Tags
@@ -149,8 +150,10 @@ void Description::loadGroupsAndTags(const ZQ_Sqlite::Connection& connection)
                                                    [&](const auto& g) { return g->tagGroupID == groupID; });
                    if (group == groups.end())
                    {
-                       ZQ_STD::logPrintf("tag %lld '%s' of no loaded tag group (%lld) skipped",
-                                         (long long)tag.tagID, tag.name.c_str(), (long long)groupID);
+                       // The log's formatter knows no "%lld": 64-bit numbers go in as text.
+                       ZQ_STD::logPrintf("tag %s '%s' of no loaded tag group (%s) skipped",
+                                         std::to_string(tag.tagID).c_str(), tag.name.c_str(),
+                                         std::to_string(groupID).c_str());
                        return;
                    }
                    (*group)->minTagID = std::min((*group)->minTagID, tag.tagID);

@@ -123,6 +123,18 @@ TEST_F(TagsDatabase, ARejectedTextLeavesFavouritesOnlyAndIsTriedAgain)
     }
 }
 
+TEST_F(TagsDatabase, ATagOfNoLoadedGroupIsSkippedWithItsNumbersInTheLog)
+{
+    build("Favourites: 3\nFeatures:\n'Mono'\n");
+    ZQ_Sqlite::Connection::open(database().string())
+        .execute("INSERT INTO tags (tagID, name, tagGroupID) VALUES (99001, 'Stray', 77);");
+    startLogCapture();
+    const auto tags = model();
+    EXPECT_NE(capturedLog().find("tag 99001 'Stray' of no loaded tag group (77) skipped"), std::string::npos);
+    EXPECT_TRUE(tags->findTagIDs("Stray").empty());
+    EXPECT_EQ(tags->findTagIDs("Mono"), std::vector<int64_t>{10000});
+}
+
 TEST_F(TagsDatabase, KeepOrRebuild)
 {
     // Without a mapping file an existing database is kept, even when the text is newer.
