@@ -23,15 +23,6 @@ std::string stemOf(const fs::path& path)
     return path.stem().string();
 }
 
-// The zip reader refuses such members when it lists them; entries of any other reader are checked here.
-bool landsInside(const fs::path& entryPath)
-{
-    if (entryPath.empty() || entryPath.has_root_path()) return false;
-    for (const fs::path& element : entryPath)
-        if (element == "..") return false;
-    return true;
-}
-
 // The folder's parents and an empty temporary folder beside it, or none.
 std::optional<fs::path> makeUnpackFolder(const fs::path& destination)
 {
@@ -119,7 +110,8 @@ bool extractEntries(Reader& reader, const fs::path& source, const fs::path& fold
         const Entry& entry = entries[k];
         const fs::path shown = destination / entry.path;
         const fs::path target = folder / entry.path;
-        if (!landsInside(entry.path))
+        // The zip reader refuses such members when it lists them; any other reader's entries are checked here.
+        if (!staysInsideFolder(entry.path))
         {
             logMessage("ERROR: unpack refused {}:{} - it would land outside '{}'.", source.string(),
                        entry.path.string(), destination.string());
