@@ -29,21 +29,32 @@ int factorForRate(int sampleRate)
     return sampleRate < 64000 ? 4 : 2;
 }
 
+// A chunk of two sines of the given amplitudes and the oversampler the clipper uses.
+struct Chunk
+{
+    float left[frames], right[frames];
+    Interleaved buffer;
+    ZQ_Polyphase poly;
+
+    Chunk(float leftAmplitude, float rightAmplitude)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = leftAmplitude * std::sin(0.21f * i);
+            right[i] = rightAmplitude * std::cos(0.13f * i);
+        }
+        poly.fullQuality = true;
+    }
+};
+
 template <class Clip> void BM_Clipper(benchmark::State& state)
 {
     _mm_setcsr(_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
     const int sampleRate = static_cast<int>(state.range(0));
     const int factor = factorForRate(sampleRate);
 
-    float left[frames], right[frames];
-    for (int i = 0; i < frames; ++i)
-    {
-        left[i] = 2.5f * std::sin(0.21f * i);
-        right[i] = 1.5f * std::cos(0.13f * i);
-    }
-    Interleaved buffer;
-    ZQ_Polyphase poly;
-    poly.fullQuality = true;
+    Chunk chunk(2.5f, 1.5f);
+    auto& [left, right, buffer, poly] = chunk;
     Clip clipLeft, clipRight;
 
     for (auto _ : state)
@@ -72,6 +83,25 @@ void rates(benchmark::internal::Benchmark* b)
     b->Arg(48000)->Arg(96000);
 }
 
+// The oversampler's round trip alone, as the clipper runs it: what the stages cost without a curve.
+void BM_OversamplerRoundTrip(benchmark::State& state)
+{
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+    const int factor = factorForRate(static_cast<int>(state.range(0)));
+    Chunk chunk(0.8f, 0.6f);
+    auto& [left, right, buffer, poly] = chunk;
+    for (auto _ : state)
+    {
+        poly.upsample_Interleave(buffer.samples, left, right, frames, factor);
+        poly.downsample_DeInterleave(left, right, buffer.samples, frames, factor);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * frames);
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_OversamplerRoundTrip)->Apply(rates);
 BENCHMARK(BM_Clipper<HardClip<StandardNL>>)->Apply(rates);
 BENCHMARK(BM_Clipper<HardClip<ADAA1>>)->Apply(rates);
 BENCHMARK(BM_Clipper<HardClip<ADAA2>>)->Apply(rates);

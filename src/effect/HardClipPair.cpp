@@ -1,12 +1,11 @@
 #include "effect/HardClipPair.h"
 
+#include "effect/ZQ_ClipperCpu.h"
+
 #include <immintrin.h>
 
 namespace
 {
-// The AVX functions are compiled for AVX alone (no FMA, so no contraction changes a bit) and only
-// called where the processor has it.
-#define ZQ_AVX __attribute__((target("avx"))) inline
 
 ZQ_AVX __m256d select4(__m256d mask, __m256d a, __m256d b)
 {
@@ -93,18 +92,11 @@ __attribute__((target("avx"))) void processTwoFramesAtATime(float* samples, int3
     integral2AtX1 = _mm256_extractf128_pd(earlierIntegral2, 1);
     previousDifference = _mm256_extractf128_pd(earlierDifference, 1);
 }
-
-// Decided while the library loads, so the render thread never waits on a first-use guard.
-const bool processorHasAvx = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}();
 } // namespace
 
 void HardClipPair::processFrames(float* samples, int32_t frames)
 {
-    if (processorHasAvx)
+    if (clipperProcessorHasAvx)
         processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
     else
         processFramesOneByOne(samples, frames);

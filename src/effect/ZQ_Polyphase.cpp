@@ -1,11 +1,13 @@
 #include "effect/ZQ_Polyphase.h"
 
 #include "effect/ZOF_ExactSilence.h"
+#include "effect/ZQ_ClipperCpu.h"
 #include "foundation/ZQ_Log.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <immintrin.h>
 
 namespace
 {
@@ -142,22 +144,165 @@ void downStage(StageMemory& memory, const CoefficientSet& set, const float* in, 
     chains.storeInto(memory);
 }
 
-void runUpStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
-                const float* right, int stride, int frames)
+// Sections [from, to) of both paths on one frame, kept in the stage's memory: the operations of
+// AllpassChains::run.
+inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int from, int to, ZQ_Vec4 x)
 {
-    if (set.sections == 6)
-        upStage<6>(memory, set, out, left, right, stride, frames);
-    else
+    for (int s = from; s < to; ++s)
+    {
+        const ZQ_Vec4 y = simdAdd(simdMul(simdSub(x, memory.previousOutput[s]), _mm_load_ps(set.lanes[s])),
+                                  memory.previousInput[s]);
+        memory.previousInput[s] = x;
+        memory.previousOutput[s] = y;
+        x = y;
+    }
+    return x;
+}
+
+// The six sections of both paths of one stage as a wavefront in three eight-float registers: register
+// j holds section j in its low half and section j + 3 in its high half, and at step i section s works
+// on frame i - s. Every section then takes its input from the step before, so the three registers
+// advance independently, each lane doing the operations of AllpassChains<6>: the same bits. Frame i
+// leaves the last section at step i + lag.
+struct Wavefront
+{
+    static constexpr int lag = 5;
+
+    __m256 c[3];
+    __m256 previousInput[3];
+    __m256 previousOutput[3];
+
+    ZQ_AVX static __m256 pair(ZQ_Vec4 low, ZQ_Vec4 high)
+    {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+    }
+
+    ZQ_AVX Wavefront(const CoefficientSet& set, const StageMemory& memory)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            c[j] = pair(_mm_load_ps(set.lanes[j]), _mm_load_ps(set.lanes[j + 3]));
+            previousInput[j] = pair(memory.previousInput[j], memory.previousInput[j + 3]);
+            previousOutput[j] = pair(memory.previousOutput[j], memory.previousOutput[j + 3]);
+        }
+    }
+
+    ZQ_AVX void storeInto(StageMemory& memory) const
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            memory.previousInput[j] = _mm256_castps256_ps128(previousInput[j]);
+            memory.previousInput[j + 3] = _mm256_extractf128_ps(previousInput[j], 1);
+            memory.previousOutput[j] = _mm256_castps256_ps128(previousOutput[j]);
+            memory.previousOutput[j + 3] = _mm256_extractf128_ps(previousOutput[j], 1);
+        }
+    }
+
+    // Section 0 takes x, section 3 what section 2 gave, the others what the register before gave.
+    // Returns the last section's output, of frame i - lag.
+    ZQ_AVX ZQ_Vec4 step(ZQ_Vec4 x)
+    {
+        const __m256 in[3] = {pair(x, _mm256_castps256_ps128(previousOutput[2])), previousOutput[0],
+                              previousOutput[1]};
+        for (int j = 0; j < 3; ++j)
+        {
+            previousOutput[j] = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), c[j]),
+                                              previousInput[j]);
+            previousInput[j] = in[j];
+        }
+        return _mm256_extractf128_ps(previousOutput[2], 1);
+    }
+};
+
+// Runs `frames` frames through the six sections: io.input(i) gives frame i, io.output(i, y) takes the
+// last section's output of frame i, in order. The first frames fill the wavefront and the last ones
+// drain it section by section.
+template <class Io> ZQ_AVX void runWavefront(StageMemory& memory, const CoefficientSet& set, Io& io, int frames)
+{
+    constexpr int lag = Wavefront::lag;
+    for (int i = 0; i < lag; ++i)
+        runSections(memory, set, 0, lag - i, io.input(i));
+    Wavefront wave(set, memory);
+    for (int i = lag; i < frames; ++i)
+        io.output(i - lag, wave.step(io.input(i)));
+    wave.storeInto(memory);
+    for (int s = lag; s > 0; --s)
+        io.output(frames - s, runSections(memory, set, s, lag + 1, memory.previousOutput[s - 1]));
+}
+
+struct UpStageIo
+{
+    float* out;
+    const float* left;
+    const float* right;
+    int stride;
+
+    ZQ_AVX ZQ_Vec4 input(int i) const
+    {
+        const float l = left[i * stride];
+        const float r = right[i * stride];
+        return simdSet4(l, r, l, r);
+    }
+    ZQ_AVX void output(int i, ZQ_Vec4 y) const { simdStore(out + 4 * i, y); }
+};
+
+struct DownStageIo
+{
+    const float* in;
+    float* left;
+    float* right;
+    int stride;
+    ZQ_Vec4 gain;
+    ZQ_Vec4 delayed;
+
+    ZQ_AVX ZQ_Vec4 input(int j) const { return _mm_load_ps(in + 4 * j); }
+    ZQ_AVX void output(int j, ZQ_Vec4 y)
+    {
+        const ZQ_Vec4 sum = simdMul(simdAdd(y, _mm_movehl_ps(delayed, delayed)), gain);
+        left[j * stride] = simdFirstLane(sum);
+        right[j * stride] = simdFirstLane(simdSplatLane1(sum));
+        delayed = y;
+    }
+};
+
+// Shorter runs than this take the four-float stages.
+constexpr int minimumWideFrames = 2 * Wavefront::lag;
+
+ZQ_AVX void upStageWide(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
+                        const float* right, int stride, int frames)
+{
+    UpStageIo io{out, left, right, stride};
+    runWavefront(memory, set, io, frames);
+}
+
+ZQ_AVX void downStageWide(StageMemory& memory, const CoefficientSet& set, const float* in, float* left,
+                          float* right, int stride, int frames, float scale)
+{
+    DownStageIo io{in, left, right, stride, simdSplat(scale), memory.delayedPath1};
+    runWavefront(memory, set, io, frames);
+    memory.delayedPath1 = io.delayed;
+}
+
+void runUpStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
+                const float* right, int stride, int frames, bool wide)
+{
+    if (set.sections == 2)
         upStage<2>(memory, set, out, left, right, stride, frames);
+    else if (wide && frames >= minimumWideFrames)
+        upStageWide(memory, set, out, left, right, stride, frames);
+    else
+        upStage<6>(memory, set, out, left, right, stride, frames);
 }
 
 void runDownStage(StageMemory& memory, const CoefficientSet& set, const float* in, float* left, float* right,
-                  int stride, int frames, float scale)
+                  int stride, int frames, float scale, bool wide)
 {
-    if (set.sections == 6)
-        downStage<6>(memory, set, in, left, right, stride, frames, scale);
-    else
+    if (set.sections == 2)
         downStage<2>(memory, set, in, left, right, stride, frames, scale);
+    else if (wide && frames >= minimumWideFrames)
+        downStageWide(memory, set, in, left, right, stride, frames, scale);
+    else
+        downStage<6>(memory, set, in, left, right, stride, frames, scale);
 }
 
 void interleave(float* out, const float* left, const float* right, int n)
@@ -200,9 +345,9 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
         const int frames = n << s;
         float* output = out + 2 * (factor * n - 2 * frames);
         if (s == 0)
-            runUpStage(up[0], set, output, left, right, 1, frames);
+            runUpStage(up[0], set, output, left, right, 1, frames, wideStages);
         else
-            runUpStage(up[s], set, output, input, input + 1, 2, frames);
+            runUpStage(up[s], set, output, input, input + 1, 2, frames, wideStages);
         input = output;
     }
 }
@@ -227,8 +372,8 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
 
     const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : alternativeSet;
     for (int s = stages - 1; s > 0; --s)
-        runDownStage(down[s], set, in, in, in + 1, 2, n << s, 1.0f);
-    runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor);
+        runDownStage(down[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
+    runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const

@@ -3,6 +3,7 @@
 // first-order allpass sections per stage). The high-rate signal is one interleaved buffer (L, R, L, R,
 // ...). Each section of both paths and both channels runs in one four-float vector. No fixed latency
 // is reported; nothing is allocated.
+#include "effect/ZQ_ClipperCpu.h"
 #include "foundation/ZQ_Simd.h"
 
 class ZQ_Polyphase
@@ -13,6 +14,9 @@ class ZQ_Polyphase
 
     // Every stage uses the steep primary coefficient set; off, factors up to 8 use lighter sets.
     bool fullQuality = false;
+    // Six-section stages as a wavefront in eight-float registers where the processor has AVX; the same
+    // bits as four floats at a time.
+    bool wideStages = clipperProcessorHasAvx;
 
     // Writes factor * n stereo frames into out. Other factors than 1, 2, 4, 8, 16 and 32 are logged and
     // interleave as factor 1.

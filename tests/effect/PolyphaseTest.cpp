@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -116,6 +118,71 @@ TEST(PolyphaseTest, BlockSizeDoesNotChangeTheResult)
         EXPECT_EQ(whole.left, pieces.left) << factor;
         EXPECT_EQ(whole.right, pieces.right) << factor;
     }
+}
+
+// The wide stages (where the processor has AVX) must give the bits of the four-float ones in every
+// set, in runs shorter and longer than the wavefront, with the memories handed from one kind of stage
+// to the other between calls.
+TEST(PolyphaseTest, WideStagesGiveTheBitsOfTheFourFloatStages)
+{
+    if (!clipperProcessorHasAvx) GTEST_SKIP() << "no AVX";
+    uint32_t seed = 12345u;
+    const auto noise = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    };
+    Stereo in{std::vector<float>(700), std::vector<float>(700)};
+    for (size_t i = 0; i < in.left.size(); ++i)
+    {
+        const bool quiet = i >= 300 && i < 340; // a run of exact silence for the ringing to decay in
+        in.left[i] = quiet ? 0.0f : 1.5f * noise();
+        in.right[i] = quiet ? 0.0f : std::sin(0.05f * float(i)) + 0.1f * noise();
+    }
+    const int lengths[] = {1, 2, 5, 9, 10, 11, 16, 37, 64};
+    for (const bool full : {false, true})
+        for (const int factor : {2, 4, 8, 16, 32})
+        {
+            // Four-float stages, wide stages, and the two taking turns call by call.
+            ZQ_Polyphase poly[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                poly[k].fullQuality = full;
+                poly[k].wideStages = k == 1;
+            }
+            auto buffer = std::make_unique<Interleaved>();
+            std::vector<float> upsampled[3], out[3][2];
+            for (size_t start = 0, call = 0; start < in.left.size(); ++call)
+            {
+                const int n = int(std::min(size_t(lengths[call % 9]), in.left.size() - start));
+                for (int k = 0; k < 3; ++k)
+                {
+                    if (k == 2) poly[k].wideStages = call % 2 == 0;
+                    poly[k].upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n, factor);
+                    upsampled[k].assign(buffer->samples, buffer->samples + 2 * factor * n);
+                    out[k][0].resize(size_t(n));
+                    out[k][1].resize(size_t(n));
+                    poly[k].downsample_DeInterleave(out[k][0].data(), out[k][1].data(), buffer->samples, n,
+                                                    factor);
+                }
+                for (int k = 1; k < 3; ++k)
+                {
+                    const auto bits = [](const std::vector<float>& v)
+                    {
+                        std::vector<uint32_t> b;
+                        for (float x : v)
+                            b.push_back(std::bit_cast<uint32_t>(x));
+                        return b;
+                    };
+                    ASSERT_EQ(bits(upsampled[k]), bits(upsampled[0]))
+                        << "factor " << factor << " full " << full << " kind " << k << " frame " << start;
+                    for (int c = 0; c < 2; ++c)
+                        ASSERT_EQ(bits(out[k][c]), bits(out[0][c]))
+                            << "factor " << factor << " full " << full << " kind " << k << " frame " << start;
+                }
+                start += size_t(n);
+            }
+        }
 }
 
 TEST(PolyphaseTest, FactorOneInterleavesAndReturnsTheInput)
