@@ -99,9 +99,10 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
     if (modifiedCount > 0)
     {
         job.modifiedFound = true;
-        if (job.overwriteMode == kOverwriteAsk)
-            job.runOnGuiThread([&job, modifiedCount, itemCount]
-                               { askOverwrite(job, modifiedCount, itemCount); });
+        if (job.overwriteMode == kOverwriteAsk &&
+            !job.runOnGuiThread([&job, modifiedCount, itemCount]
+                                { askOverwrite(job, modifiedCount, itemCount); }))
+            takeOverwriteAnswer(job, "", modifiedCount, itemCount); // the editor went away: as "Stop"
         if (job.overwriteMode == kOverwriteStop) return false;
     }
 
@@ -191,9 +192,15 @@ bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Pr
 
 void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount)
 {
-    const std::string answer = ZQ_Dialog::ask(
-        "Items already exist in the location. Do you want to replace them?",
-        "Replaced files will loose all user defined edits and tags.", {"Replace", "Skip", "Stop"}, 2);
+    takeOverwriteAnswer(job,
+                        ZQ_Dialog::ask("Items already exist in the location. Do you want to replace them?",
+                                       "Replaced files will loose all user defined edits and tags.",
+                                       {"Replace", "Skip", "Stop"}, 2),
+                        modifiedCount, itemCount);
+}
+
+void takeOverwriteAnswer(InstallThreadContext& job, const std::string& answer, int modifiedCount, int itemCount)
+{
     if (answer == "Replace")
     {
         job.overwriteMode = kOverwriteReplace;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,4 +36,7 @@ bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Pr
 
 // GUI thread: asks whether to replace the changed files and stores the answer as the overwrite mode.
 void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount);
+
+// The overwrite mode of the answer ("Replace", "Skip", anything else Stop), logged with the counts.
+void takeOverwriteAnswer(InstallThreadContext& job, const std::string& answer, int modifiedCount, int itemCount);
 } // namespace ZQ_FileArchive

@@ -4,32 +4,83 @@
 
 namespace ZQ_FileArchive
 {
+namespace
+{
+// Workers that dropped the last share of their own context as their last act. Each is joined when the
+// next one comes (it has ended by then, or is about to), the last one when the library unloads, so no
+// thread of ours outlives the code it runs.
+class EndedWorkers
+{
+  public:
+    ~EndedWorkers() { joinKept(); }
+
+    void keep(std::thread worker)
+    {
+        joinKept();
+        std::lock_guard lock(mutex);
+        kept.push_back(std::move(worker));
+    }
+
+  private:
+    void joinKept()
+    {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard lock(mutex);
+            ended.swap(kept);
+        }
+        for (std::thread& worker : ended)
+            worker.join();
+    }
+
+    std::mutex mutex;
+    std::vector<std::thread> kept;
+};
+
+EndedWorkers endedWorkers;
+} // namespace
+
 ThreadContext::~ThreadContext()
 {
-    // A context whose job was never joined must not take the process down with a joinable thread.
-    if (thread.joinable()) thread.detach();
+    if (!thread.joinable()) return;
+    if (thread.get_id() == std::this_thread::get_id())
+        endedWorkers.keep(std::move(thread));
+    else
+        stopAskingAndJoin();
 }
 
-void ThreadContext::runOnGuiThread(std::function<void()> function)
+bool ThreadContext::runOnGuiThread(std::function<void()> function)
 {
-    {
-        std::lock_guard lock(mutex);
-        request = std::move(function);
-        state = RequestPending; // the request is in place before the state says so
-    }
     std::unique_lock lock(mutex);
-    answered.wait(lock, [this] { return state == RequestAnswered; });
+    if (askingStopped) return false;
+    request = std::move(function);
+    state = RequestPending; // the request is in place before the state says so
+    answered.wait(lock, [this] { return state == RequestAnswered || askingStopped; });
     request = nullptr;
+    if (state == RequestAnswered) return true;
+    state = Running;
+    return false;
 }
 
 bool ThreadContext::serveRequest()
 {
     if (state != RequestPending) return false;
     std::lock_guard lock(mutex);
+    if (state != RequestPending || askingStopped) return false;
     request(); // an empty request throws std::bad_function_call
     state = RequestAnswered;
     answered.notify_one();
     return true;
+}
+
+void ThreadContext::stopAskingAndJoin()
+{
+    {
+        std::lock_guard lock(mutex);
+        askingStopped = true;
+    }
+    answered.notify_all();
+    join();
 }
 
 void ThreadContext::endJob(Progress& progress)

@@ -47,16 +47,23 @@ class ThreadContext
         Finished = 3,
     };
 
+    // A worker still running is joined (its questions go unanswered, see stopAskingAndJoin); one that
+    // let go of the last share itself is joined later, since it cannot join itself.
     virtual ~ThreadContext();
 
     // The job's completion, run on the GUI thread after the worker was joined.
     virtual void finish() {}
 
-    // Worker side: blocks until the GUI thread has run the function.
-    void runOnGuiThread(std::function<void()> function);
+    // Worker side: blocks until the GUI thread has run the function. False, with the function not run,
+    // when the job's owner stopped asking first: the worker then takes the answer of a closed dialog.
+    bool runOnGuiThread(std::function<void()> function);
 
     // GUI side, from a timer: runs a pending request and wakes the worker; false when none was pending.
     bool serveRequest();
+
+    // Owner side, when the owner goes away while the job may still run: no question reaches the user
+    // any more (a pending one and every later one return unanswered), then the worker is joined.
+    void stopAskingAndJoin();
 
     // Worker side, the last thing a worker does (also when it leaves through an exception).
     void endJob(Progress& progress);
@@ -71,6 +78,7 @@ class ThreadContext
     std::mutex mutex;
     std::condition_variable answered;
     std::function<void()> request;
+    bool askingStopped = false; // guarded by mutex
 };
 
 class InstallThreadContext : public ThreadContext

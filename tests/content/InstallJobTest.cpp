@@ -177,6 +177,31 @@ TEST_F(InstallJobTest, AChangedFileIsReplacedSkippedOrKeptAsTheUserAnswers)
     }
 }
 
+TEST_F(InstallJobTest, AnInstallAskingWhenItsOwnerGoesStopsAsIfTheUserHad)
+{
+    install({bright()});
+    touch(preset(), "user's");
+    fs::last_write_time(preset(), 1000000); // long before the receipt's install
+    Outcome asking{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingProgress>()};
+    asking.job->product = product();
+    asking.job->overwriteMode = kOverwriteAsk;
+    startLogCapture();
+    asking.job->thread = startInstallThread({bright("revised")}, asking.progress, asking.job,
+                                            [&asking](InstallThreadContext*, Progress*) { ++asking.doneCalls; });
+    for (int tick = 0; tick < 60000 && asking.job->state != ThreadContext::RequestPending; ++tick)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(asking.job->state, ThreadContext::RequestPending);
+
+    asking.job->stopAskingAndJoin(); // the owner goes without serving the question
+    EXPECT_TRUE(dialogs.asks.empty());
+    EXPECT_EQ(asking.job->overwriteMode, kOverwriteStop);
+    EXPECT_NE(capturedLog().find("installing soundset aborted by user. 1 of "), std::string::npos);
+    EXPECT_EQ(readFile(preset()), "user's");
+    EXPECT_EQ(asking.doneCalls, 0);
+    EXPECT_TRUE(asking.progress->isFinished());
+    EXPECT_EQ(asking.job->state, ThreadContext::Finished);
+}
+
 TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
 {
     const struct

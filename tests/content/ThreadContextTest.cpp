@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 using namespace ZQ_FileArchive;
 
@@ -133,4 +135,55 @@ TEST(ThreadContext, AWorkerHoldingTheLastShareEndsCleanly)
     } // the starter let go without joining
     while (!done)
         std::this_thread::yield();
+}
+
+TEST(ThreadContext, QuestionsGoUnansweredOnceTheOwnerGoesAndTheWorkerIsJoined)
+{
+    const struct
+    {
+        const char* what;
+        bool destroy; // the owner's share is the last (the worker holds none), else stopAskingAndJoin
+    } cases[] = {{"stopped", false}, {"destroyed", true}};
+    for (const auto& c : cases)
+    {
+        auto context = std::make_unique<ThreadContext>();
+        ThreadContext& asked = *context;
+        std::vector<bool> answers; // what runOnGuiThread returned, read after the join
+        std::atomic<bool> ran{false};
+        context->thread = std::thread(
+            [&]
+            {
+                for (int question = 0; question < 2; ++question) // the second comes after the owner left
+                    answers.push_back(asked.runOnGuiThread([&ran] { ran = true; }));
+            });
+        while (context->state != ThreadContext::RequestPending)
+            std::this_thread::yield();
+
+        // The owner's side runs apart, so that a worker left waiting fails the test instead of hanging it.
+        std::promise<void> closed;
+        std::thread owner(
+            [&]
+            {
+                if (c.destroy)
+                    context.reset();
+                else
+                    context->stopAskingAndJoin();
+                closed.set_value();
+            });
+        if (closed.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << c.what << ": the owner still waits for its worker";
+            owner.detach();
+            return;
+        }
+        owner.join();
+        EXPECT_EQ(answers, std::vector<bool>({false, false})) << c.what;
+        EXPECT_FALSE(ran) << c.what << ": nothing is asked once the owner is gone";
+        if (context)
+        {
+            EXPECT_FALSE(context->thread.joinable()) << c.what;
+            EXPECT_EQ(context->state, ThreadContext::Running) << c.what;
+            EXPECT_FALSE(context->serveRequest()) << c.what;
+        }
+    }
 }

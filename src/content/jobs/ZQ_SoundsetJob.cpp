@@ -72,8 +72,10 @@ void askReplaceOrSkip(PackThreadContext& context, const fs::path& destination)
 
 bool keepsExistingDestination(PackThreadContext& context, const fs::path& destination)
 {
-    if (context.overwriteMode == kOverwriteAsk)
-        context.runOnGuiThread([&context, destination] { askReplaceOrSkip(context, destination); });
+    // Unanswered (the editor went away): kept, as after any answer but "Replace".
+    if (context.overwriteMode == kOverwriteAsk &&
+        !context.runOnGuiThread([&context, destination] { askReplaceOrSkip(context, destination); }))
+        context.overwriteMode = kOverwriteSkip;
     return context.overwriteMode == kOverwriteSkip;
 }
 

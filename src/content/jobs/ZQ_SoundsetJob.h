@@ -40,7 +40,7 @@ bool ensureDestinationDirectory(const boost::filesystem::path& folder);
 void askReplaceOrSkip(PackThreadContext& context, const boost::filesystem::path& destination);
 
 // Worker side, for a destination that exists: whether it is kept (mode Skip), asking first while the
-// mode is Ask.
+// mode is Ask; a question left unanswered keeps it.
 bool keepsExistingDestination(PackThreadContext& context, const boost::filesystem::path& destination);
 
 // A free path in the target's folder, so that one rename puts it in the target's place; none (logged)

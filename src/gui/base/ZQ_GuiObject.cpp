@@ -2,6 +2,8 @@
 
 #include "foundation/ZQ_Log.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 ZQ_GuiObject::ZQ_GuiObject(ZQ_GuiOwner* owner) : owner(owner)
@@ -47,7 +49,10 @@ void ZQ_GuiObject::dumpTree()
 {
     for (ZQ_Tree* node = this; node; node = node->getNext())
     {
-        ZQ_STD::logPrintf("%s %p", node->getName(), static_cast<void*>(node));
+        // The log's own formatter has no %p: the address goes in as text.
+        char address[2 + 2 * sizeof(uintptr_t) + 1];
+        std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(node));
+        ZQ_STD::logPrintf("%s %s", node->getName(), address);
         if (auto* child = dynamic_cast<ZQ_GuiObject*>(node->getFirstChild())) child->dumpTree();
     }
 }

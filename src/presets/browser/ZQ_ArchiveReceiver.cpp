@@ -82,16 +82,22 @@ ZQ_ArchiveReceiver::ZQ_ArchiveReceiver(ZQ_ViewMan& viewMan) : viewMan(viewMan)
 ZQ_ArchiveReceiver::~ZQ_ArchiveReceiver()
 {
     viewMan.removeTimerClient(this);
-    if (!heldDatabase) return;
-    // An install never waits for the GUI thread (it replaces without asking), so it ends.
-    job->join();
+    if (!job) return;
+    // The editor goes while the job runs: nobody is left to answer its questions, and the worker must
+    // not outlive what it works with.
+    job->stopAskingAndJoin();
     try
     {
-        heldDatabase->getImpl().releaseAfterInstall();
+        // An install's completion works on the editor, so only its database is given back; an unpack's
+        // or pack's completion (the verify logs) is the job's own.
+        if (heldDatabase)
+            heldDatabase->getImpl().releaseAfterInstall();
+        else
+            job->finish();
     }
     catch (const std::exception& error)
     {
-        logMessage("ERROR: preset database not released after install - {}", error.what());
+        logMessage("ERROR: soundset job not completed after its editor closed - {}", error.what());
     }
 }
 

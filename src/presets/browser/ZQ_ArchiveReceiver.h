@@ -25,7 +25,8 @@ class ZQ_ArchiveReceiver : public ZQ_IArchiveReceiver
 
     // Joins the view manager's timer clients.
     explicit ZQ_ArchiveReceiver(ZQ_ViewMan& viewMan);
-    // An install still running (the editor closes) is waited for, and its database given back.
+    // A job still running (the editor closes) gets no more answers and is waited for; then an install's
+    // database is given back, and another job's completion runs.
     ~ZQ_ArchiveReceiver() override;
     ZQ_ArchiveReceiver(const ZQ_ArchiveReceiver&) = delete;
     ZQ_ArchiveReceiver& operator=(const ZQ_ArchiveReceiver&) = delete;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,7 +107,8 @@ TEST(GuiObjectTest, CallBackMessageAnswersWithTheArgumentAsMessage)
 
 TEST(GuiObjectTest, DumpTreeLogsSubtreeAndFollowingSiblings)
 {
-    auto* top = new Node("dumpTop");
+    auto owned = std::make_unique<Node>("dumpTop");
+    Node* top = owned.get();
     top->add(new Node("dumpChild"));
     top->addSibling(new Node("dumpSibling"));
     startLogCapture();
@@ -114,7 +118,18 @@ TEST(GuiObjectTest, DumpTreeLogsSubtreeAndFollowingSiblings)
     ASSERT_NE(c, std::string::npos) << log;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    delete top;
+    // Each line names the object and gives its address in hexadecimal.
+    for (ZQ_Tree* node : {static_cast<ZQ_Tree*>(top), top->getFirstChild(), top->getNext()})
+    {
+        const std::string start = std::string(node->getName()) + " ";
+        const size_t line = log.find(start);
+        ASSERT_NE(line, std::string::npos) << log;
+        const std::string address = log.substr(line + start.size(), log.find('\n', line) - line - start.size());
+        ASSERT_TRUE(address.starts_with("0x")) << address;
+        char* end = nullptr;
+        EXPECT_EQ(std::strtoull(address.c_str(), &end, 16), reinterpret_cast<uintptr_t>(node)) << address;
+        EXPECT_EQ(*end, '\0') << address;
+    }
 }
 
 TEST(NamedValueListTest, TypingFindsTheEarliestEndingMatch)

@@ -4,6 +4,7 @@
 #include "BrowserFixture.h"
 
 #include "content/ZQ_FileArchive.h"
+#include "content/ZQ_SharedProgress.h"
 #include "content/ZipFixture.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "platform/ZQ_ModuleFile.h"
@@ -39,6 +40,27 @@ class ModuleMessages : public ZQ_Object
     }
     std::vector<std::string> names;
 };
+
+// Keeps a share of every soundset job's progress the control tree is told of.
+class ProgressKeeper : public ZQ_Object
+{
+  public:
+    using ZQ_Object::ZQ_Object;
+    void receiveMessage(ZQ_Object*, int32_t message, int32_t, void* data) override
+    {
+        if (message == messageJobProgress)
+            progress.push_back(*static_cast<std::shared_ptr<ZQ_FileArchive::Progress>*>(data));
+    }
+    std::vector<std::shared_ptr<ZQ_FileArchive::Progress>> progress;
+};
+
+// Waits a generous while for what another thread makes true; false when it never came.
+template <typename Condition> bool eventually(Condition condition)
+{
+    for (int tick = 0; tick < 5000 && !condition(); ++tick)
+        usleep(2000);
+    return condition();
+}
 
 // The bridge's lists as plain lists over folders the test gives them.
 class PlainListMaker : public ZQ_IPresetListMaker
@@ -374,4 +396,52 @@ TEST_F(ArchiveReceiverTest, ShiftDropsUnpackArchivesAndPackFoldersBesideThemselv
     startLogCapture();
     EXPECT_FALSE(viewMan.handleDrop(session));
     EXPECT_NE(capturedLog().find("ERROR[pack]: folder list empty."), std::string::npos);
+}
+
+TEST_F(ArchiveReceiverTest, AJobAskingWhenItsEditorClosesEndsAsIfSkippedAndIsJoined)
+{
+    const fs::path archive = soundset("Bright.qvo-soundset", config(fitting));
+    const fs::path folder = tmp / "Warm";
+    writeFile(folder / "config.json", config(R"("manufacturer": "q-vo", )" + fitting));
+    writeFile(folder / "Presets" / "ZOF2" / "Bank" / "Lead.qmp",
+              "/*@Meta\n\nAuthor:\n'Jo'\n\nBank:\n'Warm'\n\n*/\n#ZQ=ZOF2\n#cm=main\nvalue=1\n");
+    const struct
+    {
+        const char* what;
+        std::pair<int32_t, fs::path> item;
+        fs::path existing; // the destination the worker asks about; it holds "old"
+        fs::path kept;     // where "old" must still be
+        const char* lastMessage;
+    } cases[] = {
+        {"unpack", {ZQ_Clipboard::kTypeSoundSet, archive}, tmp / "Bright" / "old.txt", tmp / "Bright" / "old.txt",
+         "unpacking 'Bright' aborted"},
+        {"pack", {ZQ_Clipboard::kTypeFolder, folder}, tmp / "Warm.qvo-soundset", tmp / "Warm.qvo-soundset",
+         "packing 'Warm' aborted"},
+    };
+    for (const auto& c : cases)
+    {
+        writeFile(c.existing, "old");
+        ProgressKeeper keeper(viewMan.getViewHost());
+        drag({c.item}, ZQ_DragDrop::ShiftKey);
+        viewMan.createArchiveReceiver(session);
+        ASSERT_TRUE(viewMan.handleDrop(session)) << c.what;
+        ASSERT_EQ(keeper.progress.size(), 1u) << c.what;
+        const std::shared_ptr<ZQ_FileArchive::Progress> progress = keeper.progress[0];
+        auto* receiver = dynamic_cast<ZQ_ArchiveReceiver*>(viewMan.getDropReceiver());
+        ASSERT_NE(receiver, nullptr) << c.what;
+        const std::shared_ptr<ZQ_FileArchive::ThreadContext> job = receiver->getJob();
+        // No timer tick serves the question: the editor closes while the worker waits for its answer.
+        ASSERT_TRUE(eventually([&] { return job->state == ZQ_FileArchive::ThreadContext::RequestPending; }))
+            << c.what;
+        viewMan.disposeDropReceiver(receiver); // as the closing editor deletes it
+
+        EXPECT_TRUE(eventually([&] { return progress->isFinished(); })) << c.what << ": the worker still waits";
+        EXPECT_FALSE(job->thread.joinable()) << c.what << ": the worker is joined before the editor goes";
+        EXPECT_EQ(job->state, ZQ_FileArchive::ThreadContext::Finished) << c.what;
+        EXPECT_TRUE(dialogs.asks.empty()) << c.what << ": nobody is asked once the editor is gone";
+        EXPECT_EQ(readFile(c.kept), "old") << c.what;
+        EXPECT_EQ(progress->getMessage(), c.lastMessage) << c.what;
+    }
+    // The pack's completion still writes the verify log of its source.
+    EXPECT_TRUE(fs::exists(tmp / "Warm.qvo-soundset-log.txt"));
 }
