@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 namespace
 {
@@ -151,6 +152,92 @@ struct FollowerLanes
     }
 };
 
+// The fast and the slow followers of four shapers, four lanes each; they follow the same input.
+struct FastAndSlow
+{
+    FollowerLanes fast, slow;
+
+    explicit FastAndSlow(TransientShaper* const* shapers)
+        : fast(shapers, &TransientShaper::fast), slow(shapers, &TransientShaper::slow)
+    {
+    }
+    // Both one sample on; their levels in dB.
+    void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
+    {
+        fastDb = ZOF_Vec4Ops::decibels(fast.follow(a));
+        slowDb = ZOF_Vec4Ops::decibels(slow.follow(a));
+    }
+    void storeInto(TransientShaper* const* shapers, int32_t count) const
+    {
+        fast.storeInto(shapers, count, &TransientShaper::fast);
+        slow.storeInto(shapers, count, &TransientShaper::slow);
+    }
+};
+
+// The same eight followers in one AVX2 register, fast in the low and slow in the high four lanes, each
+// lane with the operations of FollowerLanes and decibels (no FMA: nothing is contracted). Only called
+// where the processor has AVX2.
+#define ZQ_AVX2 __attribute__((target("avx2")))
+
+struct FastAndSlowWide
+{
+    __m256 level, state, rising, falling;
+
+    ZQ_AVX2 static __m256 join(ZOF_Vec4 low, ZOF_Vec4 high)
+    {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(low.v), high.v, 1);
+    }
+    ZQ_AVX2 explicit FastAndSlowWide(TransientShaper* const* shapers)
+    {
+        const FastAndSlow narrow(shapers);
+        level = join(narrow.fast.level, narrow.slow.level);
+        state = join(narrow.fast.state, narrow.slow.state);
+        rising = join(narrow.fast.rising, narrow.slow.rising);
+        falling = join(narrow.fast.falling, narrow.slow.falling);
+    }
+    ZQ_AVX2 static __m256 fastLog2(__m256 x)
+    {
+        const __m256i bits = _mm256_castps_si256(x);
+        const __m256 exponent = _mm256_cvtepi32_ps(_mm256_sub_epi32(
+            _mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(0xff)), _mm256_set1_epi32(128)));
+        const __m256 m = _mm256_castsi256_ps(
+            _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fffff)), _mm256_set1_epi32(0x3f800000)));
+        return _mm256_sub_ps(
+            _mm256_add_ps(exponent,
+                          _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_div_ps(m, _mm256_set1_ps(3.0f))), m)),
+            _mm256_set1_ps(2.0f / 3.0f));
+    }
+    ZQ_AVX2 static __m256 decibels(__m256 level)
+    {
+        const __m256 audible = _mm256_cmp_ps(level, _mm256_set1_ps(1e-5f), _CMP_GE_OS);
+        return _mm256_blendv_ps(_mm256_set1_ps(-120.0f), _mm256_mul_ps(fastLog2(level), _mm256_set1_ps(6.0377364f)),
+                                audible);
+    }
+    ZQ_AVX2 void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
+    {
+        const __m256 x = join(a, a);
+        const __m256 g = _mm256_blendv_ps(falling, rising, _mm256_cmp_ps(x, level, _CMP_GT_OS));
+        level = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(g, x), state), _mm256_add_ps(g, _mm256_set1_ps(1.0f)));
+        state = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), level), state);
+        const __m256 db = decibels(level);
+        fastDb = {_mm256_castps256_ps128(db)};
+        slowDb = {_mm256_extractf128_ps(db, 1)};
+    }
+    ZQ_AVX2 void storeInto(TransientShaper* const* shapers, int32_t count) const
+    {
+        alignas(32) float levels[8], states[8];
+        _mm256_store_ps(levels, level);
+        _mm256_store_ps(states, state);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            shapers[k]->fast.level = levels[k];
+            shapers[k]->fast.state = states[k];
+            shapers[k]->slow.level = levels[4 + k];
+            shapers[k]->slow.state = states[4 + k];
+        }
+    }
+};
+
 // Followers at exact zero on an exactly silent detector stay there, and with them the measure, unless
 // a threshold below 0 dB counts the equal levels as an attack.
 bool restsOnSilence(const TransientShaper& shaper, const float* detector, int32_t n)
@@ -159,10 +246,98 @@ bool restsOnSilence(const TransientShaper& shaper, const float* detector, int32_
         if (!hasOnlyZeroBits(follower->level) || !hasOnlyZeroBits(follower->state)) return false;
     return !(0.0f - shaper.threshold > 0.0f) && isExactSilence(detector, n);
 }
-} // namespace
 
-void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
-                                     int32_t count, int32_t n, float (*measures)[16])
+// Up to four shapers side by side: their detectors as 16 columns of one sample each, and the
+// measures back as rows. Lanes beyond count repeat the first shaper and are not stored.
+struct ShaperLanes
+{
+    TransientShaper* shapers[4];
+    ZOF_Vec4 threshold, range, inverseRange;
+    ZOF_Vec4 columns[16];
+
+    ShaperLanes(TransientShaper* const* from, const float* const* detectors, int32_t count, int32_t n)
+    {
+        alignas(16) float settings[3][4];
+        // A whole unit is read where it is; a shorter run from a copy padded to a unit.
+        alignas(16) float padded[4][16];
+        const float* rows[4];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            const int32_t source = k < count ? k : 0;
+            shapers[k] = from[source];
+            rows[k] = detectors[source];
+            if (n < 16)
+            {
+                std::fill(std::copy_n(detectors[source], n, padded[k]), padded[k] + 16, 0.0f);
+                rows[k] = padded[k];
+            }
+            settings[0][k] = shapers[k]->threshold;
+            settings[1][k] = shapers[k]->range;
+            settings[2][k] = shapers[k]->inverseRange;
+        }
+        threshold = ZOF_Vec4::load(settings[0]);
+        range = ZOF_Vec4::load(settings[1]);
+        inverseRange = ZOF_Vec4::load(settings[2]);
+        for (int32_t i = 0; i < 16; i += 4)
+        {
+            ZOF_Vec4* c = columns + i;
+            for (int32_t k = 0; k < 4; ++k)
+                c[k] = ZOF_Vec4::load(rows[k] + i);
+            transpose(c[0], c[1], c[2], c[3]);
+        }
+    }
+
+    void storeMeasures(int32_t count, float (*measures)[16]) const
+    {
+        for (int32_t i = 0; i < 16; i += 4)
+        {
+            ZOF_Vec4 c[4] = {columns[i], columns[i + 1], columns[i + 2], columns[i + 3]};
+            transpose(c[0], c[1], c[2], c[3]);
+            for (int32_t k = 0; k < count; ++k)
+                c[k].store(measures[k] + i);
+        }
+    }
+};
+
+// attackMeasure lane by lane over the n columns, which it overwrites with the measures.
+template <class Followers>
+__attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Followers& fastAndSlow,
+                                                          FollowerLanes& smoothing, int32_t n)
+{
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        ZOF_Vec4 fastDb, slowDb;
+        fastAndSlow.follow(absolute(lanes.columns[i]), fastDb, slowDb);
+        const ZOF_Vec4 difference = fastDb - slowDb - lanes.threshold;
+        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, lanes.range);
+        lanes.columns[i] = smoothing.follow(absolute(amount)) * lanes.inverseRange;
+    }
+}
+
+ZQ_AVX2 void measureColumnsWide(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
+{
+    FastAndSlowWide fastAndSlow(lanes.shapers);
+    measureColumns(lanes, fastAndSlow, smoothing, n);
+    fastAndSlow.storeInto(lanes.shapers, count);
+}
+
+void measureColumnsNarrow(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
+{
+    FastAndSlow fastAndSlow(lanes.shapers);
+    measureColumns(lanes, fastAndSlow, smoothing, n);
+    fastAndSlow.storeInto(lanes.shapers, count);
+}
+
+// Decided while the library loads, so the render thread never waits on a first-use guard.
+const bool processorHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+void measure(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n,
+             float (*measures)[16], bool wide)
 {
     bool resting = n % 4 == 0;
     for (int32_t k = 0; k < count && resting; ++k)
@@ -173,34 +348,25 @@ void TransientShaper::measureAttacks(TransientShaper* const* shapers, const floa
             std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
         return;
     }
-    // Lanes beyond count repeat the first shaper and are not stored.
-    TransientShaper* lanes[4];
-    const float* inputs[4];
-    alignas(16) float settings[3][4];
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        lanes[k] = shapers[k < count ? k : 0];
-        inputs[k] = detectors[k < count ? k : 0];
-        settings[0][k] = lanes[k]->threshold;
-        settings[1][k] = lanes[k]->range;
-        settings[2][k] = lanes[k]->inverseRange;
-    }
-    const ZOF_Vec4 threshold = ZOF_Vec4::load(settings[0]), range = ZOF_Vec4::load(settings[1]),
-                   inverseRange = ZOF_Vec4::load(settings[2]);
-    FollowerLanes fast(lanes, &TransientShaper::fast), slow(lanes, &TransientShaper::slow),
-        smoothing(lanes, &TransientShaper::smoothing);
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
-    for (int32_t i = 0; i < n; ++i)
-    {
-        alignas(16) float x[4] = {inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i]};
-        const ZOF_Vec4 a = absolute(ZOF_Vec4::load(x));
-        const ZOF_Vec4 difference = decibels(fast.follow(a)) - decibels(slow.follow(a)) - threshold;
-        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, range);
-        (smoothing.follow(absolute(amount)) * inverseRange).store(x);
-        for (int32_t k = 0; k < count; ++k)
-            measures[k][i] = x[k];
-    }
-    fast.storeInto(shapers, count, &TransientShaper::fast);
-    slow.storeInto(shapers, count, &TransientShaper::slow);
+    ShaperLanes lanes(shapers, detectors, count, n);
+    FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
+    if (wide)
+        measureColumnsWide(lanes, smoothing, n, count);
+    else
+        measureColumnsNarrow(lanes, smoothing, n, count);
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
+    lanes.storeMeasures(count, measures);
+}
+} // namespace
+
+void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
+                                     int32_t count, int32_t n, float (*measures)[16])
+{
+    measure(shapers, detectors, count, n, measures, processorHasAvx2);
+}
+
+void TransientShaper::measureAttacksFourLanes(TransientShaper* const* shapers, const float* const* detectors,
+                                              int32_t count, int32_t n, float (*measures)[16])
+{
+    measure(shapers, detectors, count, n, measures, false);
 }

@@ -65,7 +65,11 @@ struct TransientShaper
     float attackMeasure(float detector);
     // x with the gain of an attack measure at a balance.
     float shape(float x, float measure, float balance) const;
-    // attackMeasure of up to four shapers side by side over n samples (at most 16) of their detectors.
+    // attackMeasure of up to four shapers side by side over n samples (at most 16) of their detectors;
+    // with AVX2 the fast and slow followers share one register, with the same bits.
     static void measureAttacks(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
                                int32_t n, float (*measures)[16]);
+    // The same with four lanes only, as on a processor without AVX2.
+    static void measureAttacksFourLanes(TransientShaper* const* shapers, const float* const* detectors,
+                                        int32_t count, int32_t n, float (*measures)[16]);
 };

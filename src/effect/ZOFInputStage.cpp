@@ -1,6 +1,7 @@
 #include "effect/ZOFInputStage.h"
 
 #include "effect/ZOFLineFilter.h"
+#include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
 
@@ -51,11 +52,14 @@ void shapePair(float* a, float* b, ZOFinputStageState& stage, const float (*meas
 {
     if (stage.balance.current == 0.0f && stage.balance.increment == 0.0f)
     {
-        for (int32_t i = 0; i < unit; ++i)
+        alignas(16) float gains[unit];
+        for (float& gain : gains)
+            gain = stage.gain.step();
+        for (int32_t i = 0; i < unit; i += 4)
         {
-            const float gain = stage.gain.step();
-            a[i] *= gain;
-            b[i] *= gain;
+            const ZOF_Vec4 gain = ZOF_Vec4::load(gains + i);
+            (ZOF_Vec4::load(a + i) * gain).store(a + i);
+            (ZOF_Vec4::load(b + i) * gain).store(b + i);
         }
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -48,12 +49,16 @@ void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext&
         if (!restart)
         {
             // Settle the new head on the eight samples before its first read.
+            // Kept in locals: the ring's floats might otherwise be the head's own, for all the compiler
+            // knows, and every step would go through memory.
             const int32_t p = headB.readPosition;
-            headB.previousInput = ring[(p - 9) & mask];
-            headB.previousOutput = ring[(p - 10) & mask];
+            const float coefficient = headB.coefficient;
+            float previousInput = ring[(p - 9) & mask];
+            float previousOutput = ring[(p - 10) & mask];
             for (int32_t j = 8; j >= 1; --j)
-                allpassStep(ring[(p - j) & mask], headB.coefficient, headB.previousInput,
-                            headB.previousOutput);
+                allpassStep(ring[(p - j) & mask], coefficient, previousInput, previousOutput);
+            headB.previousInput = previousInput;
+            headB.previousOutput = previousOutput;
         }
         else
         {
@@ -85,11 +90,15 @@ void LineDelay::setRunWriteGain(ReadHead& headB) const
     headB.writeGain = rmsFollower > 1.0f ? 1.0f / rmsFollower : 1.0f;
 }
 
+// The nine values from previousInputA to requestedSeconds lie side by side: flushNonNormal on four
+// lanes at a time.
 void LineDelay::flushState()
 {
-    for (float* value : {&previousInputA, &previousOutputA, &coefficientA, &dcPreviousInput,
-                         &dcPreviousOutput, &writeGainA, &rmsFollower, &targetDelay, &requestedSeconds})
-        *value = flushNonNormal(*value);
+    static_assert(offsetof(LineDelay, requestedSeconds) == offsetof(LineDelay, previousInputA) + 8 * sizeof(float));
+    float* values = &previousInputA;
+    for (int32_t i = 0; i < 8; i += 4)
+        _mm_storeu_ps(values + i, flushNonNormal(_mm_loadu_ps(values + i)));
+    requestedSeconds = flushNonNormal(requestedSeconds);
 }
 
 void LineDelay::commit(ReadHead& headB, float inverseSamples)

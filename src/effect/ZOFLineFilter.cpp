@@ -49,6 +49,35 @@ float qOf(QLaw law, float resonance)
     return 0.5f;
 }
 
+void setTargets(int svfType, float note, float q, float sampleRateInverse, ZQ_SvfCoefficients& record)
+{
+    const float omega = pi * 110.0f * fastExp2((note - 69.0f) * (1.0f / 12.0f)) * sampleRateInverse;
+    const float g = tanApprox(omega);
+    float gain = 1.0f;
+    // 1/q, by the level law the band-pass was tuned with.
+    if (svfType == 1) gain = float(std::pow(10.0, 0.025 * 8.685889638065037 * std::log(1.0 / (double(q) * q))));
+    calcSvfCoefficients(record, svfType, g, q, gain);
+    if (svfType == 8)
+    {
+        record.m0 = 1.0f;
+        record.m1 = 0.0f;
+        record.m2 = 0.0f;
+    }
+    if (svfType == 9 && note > 50.0f) lp6Correction(record, note);
+}
+
+void restoreTargets(const LineFilterMemo& memo, ZQ_SvfCoefficients& record)
+{
+    record.g = memo.g;
+    record.a1 = memo.a1;
+    record.a2 = memo.a2;
+    record.a3 = memo.a3;
+    record.k = memo.k;
+    record.m0 = memo.m0;
+    record.m1 = memo.m1;
+    record.m2 = memo.m2;
+}
+
 void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFchannelState& line,
                    const ZQ_RenderContext& context, float inverseSamples)
 {
@@ -59,23 +88,18 @@ void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFc
         line.semitoneRateOffset = semitoneRateOffset(context.sampleRateD);
     }
     ZQ_SvfCoefficients& record = *line.filterRef;
-
     const float note = noteOf(p, context, shape.maximumNote);
-    const float omega = pi * 110.0f * fastExp2((note - 69.0f) * (1.0f / 12.0f)) * context.sampleRateInverse;
-    const float g = tanApprox(omega);
     const float q = qOf(shape.q, p.resonance);
-    float gain = 1.0f;
-    // 1/q, by the level law the band-pass was tuned with.
-    if (shape.svfType == 1)
-        gain = float(std::pow(10.0, 0.025 * 8.685889638065037 * std::log(1.0 / (double(q) * q))));
-    calcSvfCoefficients(record, shape.svfType, g, q, gain);
-    if (shape.svfType == 8)
+    LineFilterMemo& memo = line.filterMemo;
+    if (memo.type == shape.svfType && memo.note == note && memo.q == q &&
+        memo.sampleRateInverse == context.sampleRateInverse)
+        restoreTargets(memo, record);
+    else
     {
-        record.m0 = 1.0f;
-        record.m1 = 0.0f;
-        record.m2 = 0.0f;
+        setTargets(shape.svfType, note, q, context.sampleRateInverse, record);
+        memo = {shape.svfType, note, q, context.sampleRateInverse, record.g, record.a1, record.a2, record.a3,
+                record.k, record.m0, record.m1, record.m2};
     }
-    if (shape.svfType == 9 && note > 50.0f) lp6Correction(record, note);
 
     const bool restart = line.prepared != 0;
     line.filterRamp.record = &record;

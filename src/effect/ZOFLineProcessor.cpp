@@ -2,6 +2,7 @@
 
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOF_ExactSilence.h"
+#include "effect/ZOF_FloatFlush.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"
@@ -93,53 +94,8 @@ void timeBaseNote(const ZOFchannelParameters& p, ZOFchannelState& line, const ZQ
     setOutputGains(p, line, context, inverseSamples, wet);
 }
 
-// Exact silence at gains that stay finite and unsigned adds +0 to the output, and only the glides move.
-bool mixSilence(ZOFchannelState& line, const float* samples, float* left, float* right)
-{
-    const auto unsignedFinite = [](float gain) { return std::isfinite(gain) && !std::signbit(gain); };
-    if (!isExactSilence(samples, unit) || !unsignedFinite(line.gainLeft) || !unsignedFinite(line.gainRight))
-        return false;
-    float gainLeft = line.gainLeft;
-    float gainRight = line.gainRight;
-    for (int32_t i = 0; i < unit; ++i)
-    {
-        gainLeft += line.gainLeftIncrement;
-        gainRight += line.gainRightIncrement;
-    }
-    // A glide moves one way, so its ends bound every gain between.
-    if (!unsignedFinite(gainLeft) || !unsignedFinite(gainRight)) return false;
-    for (int32_t i = 0; i < unit; ++i)
-    {
-        left[i] += 0.0f;
-        right[i] += 0.0f;
-    }
-    line.gainLeft = gainLeft;
-    line.gainRight = gainRight;
-    return true;
-}
-
-template <bool filtered>
-void mixOutput(ZOFchannelState& line, const float* samples, float* left, float* right)
-{
-    float gainLeft = line.gainLeft;
-    float gainRight = line.gainRight;
-    for (int32_t i = 0; i < unit; ++i)
-    {
-        const float x = filtered ? filterLineSample(line, samples[i]) : samples[i];
-        gainLeft += line.gainLeftIncrement;
-        left[i] += gainLeft * x;
-        gainRight += line.gainRightIncrement;
-        right[i] += gainRight * x;
-    }
-    line.gainLeft = gainLeft;
-    line.gainRight = gainRight;
-}
-
 constexpr ZOFtimeBaseRoutine timeBases[] = {timeBaseSyncFine,       timeBaseSyncCoarse, timeBaseMilliSecFine,
                                             timeBaseMilliSecCoarse, timeBaseNoteFine,   timeBaseNoteCoarse};
-constexpr ZOFlineOutputRoutine outputs[] = {mixLineOutput, mixLineOutput, mixLineOutputFiltered,
-                                            mixLineOutput, mixLineOutput, mixLineOutput,
-                                            mixLineOutput};
 } // namespace
 
 void timeBaseSyncFine(const ZOFchannelParameters& p, ZOFchannelState& l, const ZQ_RenderContext& c, float n,
@@ -173,23 +129,9 @@ void timeBaseNoteCoarse(const ZOFchannelParameters& p, ZOFchannelState& l, const
     timeBaseNote(p, l, c, n, w, 1.0f);
 }
 
-void mixLineOutput(ZOFchannelState& line, const float* samples, float* left, float* right)
-{
-    if (mixSilence(line, samples, left, right)) return;
-    mixOutput<false>(line, samples, left, right);
-}
-void mixLineOutputFiltered(ZOFchannelState& line, const float* samples, float* left, float* right)
-{
-    mixOutput<true>(line, samples, left, right);
-}
-
 ZOFtimeBaseRoutine timeBaseRoutine(int32_t timeBase)
 {
     return entryOf(timeBases, timeBase);
-}
-ZOFlineOutputRoutine lineOutputRoutine(int32_t flow)
-{
-    return entryOf(outputs, flow);
 }
 
 namespace
@@ -214,15 +156,6 @@ ZOF_Vec4 maskOf(const bool (&set)[lineCount])
 {
     return {_mm_castsi128_ps(
         _mm_setr_epi32(-int32_t(set[0]), -int32_t(set[1]), -int32_t(set[2]), -int32_t(set[3])))};
-}
-
-// flushNonNormal (ZOF_FloatFlush.h) lane by lane: zero, denormals, infinities and NaN become 0.
-ZOF_Vec4 flushLanes(ZOF_Vec4 x)
-{
-    const __m128i exponent = _mm_and_si128(_mm_castps_si128(x.v), _mm_set1_epi32(0x7f800000));
-    const __m128i gone = _mm_or_si128(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()),
-                                      _mm_cmpeq_epi32(exponent, _mm_set1_epi32(0x7f800000)));
-    return {_mm_andnot_ps(_mm_castsi128_ps(gone), x.v)};
 }
 
 // 16 consecutive samples of a ring from a position, wrapping at its end, and back.
@@ -439,7 +372,7 @@ void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[line
         previousInput = v;
         previousOutput = y;
         // A non-finite input must not circulate in the ring; denormals would only slow it down.
-        written[i] = flushLanes(y * gain);
+        written[i] = {flushNonNormal((y * gain).v)};
         sumOfSquares = sumOfSquares + y * y;
     }
     alignas(16) float rows[lineCount][unit];
@@ -678,4 +611,50 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inve
     scatter(inputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousInput; });
     scatter(outputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousOutput; });
     scatter(crossfade, lines, [](ZOFchannelState& l) -> float& { return l.headB.crossfade; });
+}
+
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
+                    float* right)
+{
+    alignas(16) float filtered[lineCount][unit];
+    const float* heard[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        heard[k] = samples[k];
+        if (flows[k] != flowDelayOutput) continue;
+        for (int32_t i = 0; i < unit; ++i)
+            filtered[k][i] = filterLineSample(*lines[k], samples[k][i]);
+        heard[k] = filtered[k];
+    }
+    // Each line's gains one increment further per sample, as 16 columns of the four lines, then as rows.
+    ZOF_Vec4 gainLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeft; });
+    ZOF_Vec4 gainRight = gather(lines, [](ZOFchannelState& l) { return l.gainRight; });
+    const ZOF_Vec4 stepLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeftIncrement; });
+    const ZOF_Vec4 stepRight = gather(lines, [](ZOFchannelState& l) { return l.gainRightIncrement; });
+    ZOF_Vec4 columnsLeft[unit], columnsRight[unit];
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        gainLeft = gainLeft + stepLeft;
+        columnsLeft[i] = gainLeft;
+        gainRight = gainRight + stepRight;
+        columnsRight[i] = gainRight;
+    }
+    alignas(16) float gainsLeft[lineCount][unit], gainsRight[lineCount][unit];
+    columnsToRows(columnsLeft, gainsLeft);
+    columnsToRows(columnsRight, gainsRight);
+    // Four samples at a time, the lines added in their order.
+    for (int32_t i = 0; i < unit; i += 4)
+    {
+        ZOF_Vec4 outLeft = ZOF_Vec4::load(left + i), outRight = ZOF_Vec4::load(right + i);
+        for (int32_t k = 0; k < lineCount; ++k)
+        {
+            const ZOF_Vec4 x = ZOF_Vec4::load(heard[k] + i);
+            outLeft = outLeft + ZOF_Vec4::load(gainsLeft[k] + i) * x;
+            outRight = outRight + ZOF_Vec4::load(gainsRight[k] + i) * x;
+        }
+        outLeft.store(left + i);
+        outRight.store(right + i);
+    }
+    scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
+    scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });
 }

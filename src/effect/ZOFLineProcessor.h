@@ -11,8 +11,6 @@ struct ZQ_RenderContext;
 // Retargets head B, sets the run's write gain and starts the output gain glides.
 using ZOFtimeBaseRoutine = void (*)(const ZOFchannelParameters& parameters, ZOFchannelState& line,
                                     const ZQ_RenderContext& context, float inverseSamples, float wet);
-// 16 line samples added into the stereo output.
-using ZOFlineOutputRoutine = void (*)(ZOFchannelState& line, const float* samples, float* left, float* right);
 
 void timeBaseSyncFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
 void timeBaseSyncCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
@@ -23,12 +21,8 @@ void timeBaseMilliSecCoarse(const ZOFchannelParameters&, ZOFchannelState&, const
 void timeBaseNoteFine(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
 void timeBaseNoteCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_RenderContext&, float, float);
 
-void mixLineOutput(ZOFchannelState& line, const float* samples, float* left, float* right);
-void mixLineOutputFiltered(ZOFchannelState& line, const float* samples, float* left, float* right);
-
-// By "Tbse" and "Flow"; values outside their ranges take the nearest entry.
+// By "Tbse"; values outside the range take the nearest entry.
 ZOFtimeBaseRoutine timeBaseRoutine(int32_t timeBase);
-ZOFlineOutputRoutine lineOutputRoutine(int32_t flow);
 
 // The four lines side by side in SSE lanes, each with the operations of one line in the same order.
 // 16 samples of each from heads A and B, crossfading towards B by 1/N per sample.
@@ -37,3 +31,7 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[16], float invers
 // "Flow" the filter takes the input before the feedback joins (0), the sum (1) or nothing (the others).
 void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const float (*input)[16],
                     const float (*feedback)[16], float dcCoefficient);
+// 16 samples of each line added into the stereo output with its panned gains, gliding by their
+// increments, line 1 to 4 in turn; where "Flow" puts the filter on the output (2), through the filter.
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[16], float* left,
+                    float* right);

@@ -208,6 +208,7 @@ void ZOFchannel::prepare()
         }
         else
             allocateRing(state, length);
+        state->filterMemo = {};
         state->prepared = 1;
     }
 }

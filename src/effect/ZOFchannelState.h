@@ -56,6 +56,17 @@ struct ReadHead
     float requestedDelay;
 };
 
+// The filter targets of the last run and what they were worked out from: the same type, cutoff note,
+// quality and rate give the same coefficients, bit for bit. A rate of 0 matches nothing.
+struct LineFilterMemo
+{
+    int32_t type;
+    float note;
+    float q;
+    float sampleRateInverse;
+    float g, a1, a2, a3, k, m0, m1, m2;
+};
+
 struct ZOFchannelState
 {
     int32_t prepared; // set by prepare (and Panic): the line restarts at its next run
@@ -72,4 +83,5 @@ struct ZOFchannelState
     float gainLeftIncrement;
     float gainRightIncrement;
     float rmsMeter; // the "RMS" parameter, dB
+    LineFilterMemo filterMemo;
 };

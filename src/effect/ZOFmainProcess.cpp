@@ -132,11 +132,19 @@ void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], 
         routing[c].run(point, parameters.compressor[c], state.compressor[c]);
 }
 
-void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow, float* left,
-                      float* right, int32_t samples)
+inline void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow,
+                             float* left, float* right, int32_t samples)
 {
     if (flow == leftFlow) filterLineBuffer(line, left, samples);
     if (flow == rightFlow) filterLineBuffer(line, right, samples);
+}
+
+void scaleUnit(float* samples, float gain)
+{
+    using namespace ZOF_Vec4Ops;
+    const ZOF_Vec4 g = ZOF_Vec4::broadcast(gain);
+    for (int32_t i = 0; i < unit; i += 4)
+        (ZOF_Vec4::load(samples + i) * g).store(samples + i);
 }
 } // namespace
 
@@ -207,12 +215,8 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
     }
     int32_t flows[lineCount];
-    ZOFlineOutputRoutine output[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
-    {
         flows[k] = lineParameters[k]->flow;
-        output[k] = lineOutputRoutine(flows[k]);
-    }
     float feedbackTargets[lineCount];
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples, feedbackTargets);
@@ -240,14 +244,10 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         for (ZOFcompressorParameters& p : parameters.compressor)
             p.gainReduction = 0.0f;
         runCompressors(compressor, ZOFcompressorPoint::early, parameters, state);
-        for (int32_t i = 0; i < unit; ++i)
-        {
-            left[i] *= dry;
-            right[i] *= dry;
-        }
+        scaleUnit(left, dry);
+        scaleUnit(right, dry);
         updateLineOutputMeter(state, lineOut);
-        for (int32_t k = 0; k < lineCount; ++k)
-            output[k](*lines[k], lineOut[k], left, right);
+        mixLineOutputs(lines, flows, lineOut, left, right);
         runCompressors(compressor, ZOFcompressorPoint::late, parameters, state);
         for (ZOFcompressorRouting& routing : compressor)
             routing.advance();

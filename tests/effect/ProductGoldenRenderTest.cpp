@@ -53,6 +53,7 @@ struct GoldenCase
     std::vector<Note> notes;
     bool sampleIdentical = true;
     double seconds = 1.5;
+    int32_t hostBlock = block; // samples per process call
     // Where the plucks sound, in seconds from the start; silence elsewhere.
     std::vector<std::pair<double, double>> sounding = {{0.0, 1.0}};
 };
@@ -66,7 +67,7 @@ struct Render
 
 int32_t framesFor(const GoldenCase& c)
 {
-    return int32_t(std::lround(c.seconds * c.sampleRate / block)) * block;
+    return int32_t(std::lround(c.seconds * c.sampleRate / c.hostBlock)) * c.hostBlock;
 }
 
 // Plucks of noise and a sine pair, different on each side, with gaps the echoes fill.
@@ -112,13 +113,13 @@ Render render(const GoldenCase& c)
             in[ch][size_t(i)] = inputSample(ch, i, c);
     }
     size_t nextNote = 0;
-    for (int32_t start = 0; start < frames; start += block)
+    for (int32_t start = 0; start < frames; start += c.hostBlock)
     {
-        if (start == frames / 2 / block * block)
+        if (start == frames / 2 / c.hostBlock * c.hostBlock)
         {
             EXPECT_TRUE(ProductSounds::apply(product, c.later)) << c.name;
         }
-        for (; nextNote < c.notes.size() && c.notes[nextNote].at * c.sampleRate < start + block; ++nextNote)
+        for (; nextNote < c.notes.size() && c.notes[nextNote].at * c.sampleRate < start + c.hostBlock; ++nextNote)
         {
             const Note& n = c.notes[nextNote];
             const uint8_t bytes[] = {n.status, n.key, n.velocity};
@@ -130,7 +131,7 @@ Render render(const GoldenCase& c)
             const double quarter = start / c.sampleRate * c.tempo / 60.0;
             context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
         }
-        context->numSamples = uint32_t(block);
+        context->numSamples = uint32_t(c.hostBlock);
         for (int32_t ch = 0; ch < 2; ++ch)
         {
             context->inputs[ch] = in[ch].data() + start;
@@ -318,6 +319,16 @@ std::vector<GoldenCase> goldenCases()
                                                {line(i), "Sync1", float(2 + 3 * i)},
                                                {line(i), "Rto", 75.0f + 10.0f * float(i)}};
     add(cases, "tempo-sync", synced).tempo = 97.0;
+    // Small host blocks: every run is one unit, with its own set-up from the modulation of its block.
+    for (const char* name : {"default", "busy", "switched-on-late", "modulation", "tempo-sync"})
+    {
+        const GoldenCase& at512 = *std::find_if(cases.begin(), cases.end(),
+                                                [name](const GoldenCase& c) { return c.name == name; });
+        GoldenCase small = at512;
+        small.name += "-block-16";
+        small.hostBlock = 16;
+        cases.push_back(std::move(small));
+    }
     return cases;
 }
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -136,4 +138,76 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
         x = 0.25f;
     runStage(0, a, b, stage);
     EXPECT_FLOAT_EQ(a[15], 0.125f);
+}
+
+// The shapers side by side, with and without AVX2, follow exactly as one shaper does alone: on noise,
+// steps, silence after sound, denormal and non-finite detectors, with fewer than four shapers and
+// with runs shorter than a unit.
+TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t count, n;
+        float (*detector)(int32_t shaper, int32_t i);
+    };
+    const Case cases[] = {
+        {"noise", 4, 16,
+         [](int32_t k, int32_t i)
+         {
+             uint32_t v = uint32_t(i * 4 + k) * 2654435761u;
+             v ^= v >> 15;
+             return float(v >> 8) * (2.0f / 16777216.0f) - 1.0f;
+         }},
+        {"steps", 3, 16, [](int32_t k, int32_t i) { return (i / (40 + 7 * k)) % 2 ? 0.8f : 0.001f; }},
+        {"silence after sound", 2, 16, [](int32_t k, int32_t i) { return i < 300 + 50 * k ? 0.5f : 0.0f; }},
+        {"denormals", 4, 16, [](int32_t k, int32_t i) { return float(i % 5) * 1e-39f * float(k + 1); }},
+        {"non-finite", 4, 12,
+         [](int32_t k, int32_t i)
+         { return i == 200 + k ? (k % 2 ? INFINITY : NAN) : 0.3f * std::cos(float(i)); }},
+        {"one shaper, short runs", 1, 5, [](int32_t, int32_t i) { return 0.2f * std::sin(0.05f * float(i)); }},
+    };
+    for (const Case& c : cases)
+    {
+        TransientShaper alone[4], paired[4], narrow[4];
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            alone[k] = shaperAt(44100.0 + 4000.0 * k);
+            paired[k] = narrow[k] = alone[k];
+        }
+        TransientShaper* pairedLanes[4] = {&paired[0], &paired[1], &paired[2], &paired[3]};
+        TransientShaper* narrowLanes[4] = {&narrow[0], &narrow[1], &narrow[2], &narrow[3]};
+        for (int32_t run = 0; run < 60; ++run)
+        {
+            float input[4][16] = {};
+            const float* detectors[4];
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                for (int32_t i = 0; i < c.n; ++i)
+                    input[k][i] = c.detector(k, run * c.n + i);
+                detectors[k] = input[k];
+            }
+            float measures[4][16], narrowMeasures[4][16];
+            TransientShaper::measureAttacks(pairedLanes, detectors, c.count, c.n, measures);
+            TransientShaper::measureAttacksFourLanes(narrowLanes, detectors, c.count, c.n, narrowMeasures);
+            for (int32_t k = 0; k < c.count; ++k)
+                for (int32_t i = 0; i < c.n; ++i)
+                {
+                    const float want = alone[k].attackMeasure(input[k][i]);
+                    ASSERT_EQ(std::bit_cast<uint32_t>(measures[k][i]), std::bit_cast<uint32_t>(want))
+                        << c.name << " shaper " << k << " run " << run << " sample " << i;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(narrowMeasures[k][i]), std::bit_cast<uint32_t>(want))
+                        << c.name << " (four lanes) shaper " << k << " run " << run << " sample " << i;
+                }
+        }
+        for (int32_t k = 0; k < c.count; ++k)
+            for (const TransientShaper* s : {&paired[k], &narrow[k]})
+            {
+                EXPECT_EQ(std::bit_cast<uint32_t>(s->fast.state), std::bit_cast<uint32_t>(alone[k].fast.state)) << c.name;
+                EXPECT_EQ(std::bit_cast<uint32_t>(s->slow.state), std::bit_cast<uint32_t>(alone[k].slow.state)) << c.name;
+                EXPECT_EQ(std::bit_cast<uint32_t>(s->smoothing.state),
+                          std::bit_cast<uint32_t>(alone[k].smoothing.state))
+                    << c.name;
+            }
+    }
 }
