@@ -11,6 +11,10 @@ ZQ_AVX __m256d select4(__m256d mask, __m256d a, __m256d b)
 {
     return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
 }
+ZQ_AVX bool allLanes(__m256d mask)
+{
+    return _mm256_movemask_pd(mask) == 0xf;
+}
 ZQ_AVX __m256d absolute4(__m256d x)
 {
     return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
@@ -40,11 +44,11 @@ ZQ_AVX __m256d integral2Of4(__m256d x)
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d square = _mm256_mul_pd(x, x);
     const __m256d inner = _mm256_div_pd(_mm256_mul_pd(square, x), _mm256_set1_pd(6.0));
+    // x * x has no sign bit (a NaN keeps x's), so the magnitude needs none cleared.
     const __m256d magnitude =
         _mm256_add_pd(_mm256_mul_pd(square, _mm256_set1_pd(0.5)), _mm256_set1_pd(1.0 / 6.0));
     const __m256d outer =
-        _mm256_sub_pd(_mm256_or_pd(_mm256_andnot_pd(sign, magnitude), _mm256_and_pd(sign, x)),
-                      _mm256_mul_pd(x, _mm256_set1_pd(0.5)));
+        _mm256_sub_pd(_mm256_or_pd(magnitude, _mm256_and_pd(sign, x)), _mm256_mul_pd(x, _mm256_set1_pd(0.5)));
     return select4(atMost(absolute4(x), 1.0), inner, outer);
 }
 
@@ -70,18 +74,23 @@ __attribute__((target("avx"))) void processTwoFramesAtATime(float* samples, int3
         const __m256d previousX = oneFrameBack(earlierX, x);
         const __m256d integral2 = integral2Of4(x);
         const __m256d step = _mm256_sub_pd(x, previousX);
-        const __m256d difference =
-            select4(atLeast(absolute4(step), 1e-5),
-                    _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step),
-                    integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
+        // The fallbacks of steps and spans below 1e-5 are only worked out where a lane takes them.
+        const __m256d steps = atLeast(absolute4(step), 1e-5);
+        __m256d difference =
+            _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step);
+        if (!allLanes(steps))
+            difference =
+                select4(steps, difference, integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
         const __m256d span = _mm256_sub_pd(x, earlierX);
-        const __m256d secondDifference = _mm256_div_pd(
+        const __m256d spans = atLeast(absolute4(span), 1e-5);
+        __m256d y = _mm256_div_pd(
             _mm256_mul_pd(_mm256_set1_pd(2.0),
                           _mm256_sub_pd(difference, oneFrameBack(earlierDifference, difference))),
             span);
-        const __m256d midpoint =
-            _mm256_mul_pd(_mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half);
-        const __m256d y = select4(atLeast(absolute4(span), 1e-5), secondDifference, shapeOf4(midpoint));
+        if (!allLanes(spans))
+            y = select4(spans, y,
+                        shapeOf4(_mm256_mul_pd(
+                            _mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
         _mm_storeu_ps(samples + i, _mm256_cvtpd_ps(y));
         earlierX = x;
         earlierIntegral2 = integral2;

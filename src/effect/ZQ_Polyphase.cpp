@@ -206,8 +206,8 @@ struct Wavefront
                               previousOutput[1]};
         for (int j = 0; j < 3; ++j)
         {
-            previousOutput[j] = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), c[j]),
-                                              previousInput[j]);
+            previousOutput[j] =
+                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), c[j]), previousInput[j]);
             previousInput[j] = in[j];
         }
         return _mm256_extractf128_ps(previousOutput[2], 1);
@@ -217,7 +217,8 @@ struct Wavefront
 // Runs `frames` frames through the six sections: io.input(i) gives frame i, io.output(i, y) takes the
 // last section's output of frame i, in order. The first frames fill the wavefront and the last ones
 // drain it section by section.
-template <class Io> ZQ_AVX void runWavefront(StageMemory& memory, const CoefficientSet& set, Io& io, int frames)
+template <class Io>
+ZQ_AVX void runWavefront(StageMemory& memory, const CoefficientSet& set, Io& io, int frames)
 {
     constexpr int lag = Wavefront::lag;
     for (int i = 0; i < lag; ++i)
