@@ -88,13 +88,6 @@ template <class Step> float shapeFrames(float* samples, int32_t frames, Step ste
     return largestMagnitude(samples, 2 * frames);
 }
 
-// The hard curve on both channels of each frame at once, in double precision.
-float shapeFramesHard(float* samples, int32_t frames, HardClipPair& hard)
-{
-    hard.processFrames(samples, frames);
-    return largestMagnitude(samples, 2 * frames);
-}
-
 void scale(float* out, const float* in, int32_t n, float gain)
 {
     for (int32_t i = 0; i < n; ++i)
@@ -417,7 +410,8 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     switch (algorithm)
     {
     case hard:
-        if (shapeFramesHard(samples, frames, data.hard) > 0.997f) meter = 1.0f;
+        // The hard curve on both channels of each frame at once, in double precision.
+        if (data.hard.processFrames(samples, frames) > 0.997f) meter = 1.0f;
         break;
     case medium:
     {
