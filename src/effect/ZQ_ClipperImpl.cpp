@@ -218,6 +218,22 @@ void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHol
             scaleWithin(right + i, gains, ceilings);
             continue;
         }
+        if (remaining == 0)
+        {
+            // Recovering through the four frames, when none of them needs as little as the gain reached.
+            const float g0 = gain + (1.0f - gain) * recovery;
+            const float g1 = g0 + (1.0f - g0) * recovery;
+            const float g2 = g1 + (1.0f - g1) * recovery;
+            const float g3 = g2 + (1.0f - g2) * recovery;
+            const __m128 recovered = _mm_setr_ps(g0, g1, g2, g3);
+            if (_mm_movemask_ps(_mm_cmple_ps(needed, recovered)) == 0)
+            {
+                gain = g3;
+                scaleWithin(left + i, recovered, ceilings);
+                scaleWithin(right + i, recovered, ceilings);
+                continue;
+            }
+        }
         alignas(16) float neededOf[4], gainOf[4];
         _mm_store_ps(neededOf, needed);
         for (int k = 0; k < 4; ++k)
