@@ -2,6 +2,7 @@
 
 #include "effect/ZQ_ClipperCpu.h"
 
+#include <algorithm>
 #include <immintrin.h>
 
 namespace
@@ -10,6 +11,10 @@ namespace
 ZQ_AVX __m256d select4(__m256d mask, __m256d a, __m256d b)
 {
     return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
+}
+ZQ_AVX bool allLanes(__m256d mask)
+{
+    return _mm256_movemask_pd(mask) == 0xf;
 }
 ZQ_AVX __m256d absolute4(__m256d x)
 {
@@ -40,11 +45,11 @@ ZQ_AVX __m256d integral2Of4(__m256d x)
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d square = _mm256_mul_pd(x, x);
     const __m256d inner = _mm256_div_pd(_mm256_mul_pd(square, x), _mm256_set1_pd(6.0));
+    // x * x has no sign bit (a NaN keeps x's), so the magnitude needs none cleared.
     const __m256d magnitude =
         _mm256_add_pd(_mm256_mul_pd(square, _mm256_set1_pd(0.5)), _mm256_set1_pd(1.0 / 6.0));
     const __m256d outer =
-        _mm256_sub_pd(_mm256_or_pd(_mm256_andnot_pd(sign, magnitude), _mm256_and_pd(sign, x)),
-                      _mm256_mul_pd(x, _mm256_set1_pd(0.5)));
+        _mm256_sub_pd(_mm256_or_pd(magnitude, _mm256_and_pd(sign, x)), _mm256_mul_pd(x, _mm256_set1_pd(0.5)));
     return select4(atMost(absolute4(x), 1.0), inner, outer);
 }
 
@@ -55,34 +60,55 @@ ZQ_AVX __m256d oneFrameBack(__m256d earlier, __m256d now)
     return _mm256_permute2f128_pd(earlier, now, 0x21);
 }
 
-__attribute__((target("avx"))) void processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1,
-                                                            __m128d& x2, __m128d& integral2AtX1,
-                                                            __m128d& previousDifference)
+// _mm_max_ps(a, b) is a > b ? a : b, so a NaN sample leaves the peak as it was.
+ZQ_AVX __m128 peakWith(__m128 peak, __m128 samples)
+{
+    return _mm_max_ps(_mm_and_ps(samples, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))), peak);
+}
+
+float largestLane(__m128 peak)
+{
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peak);
+    return std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+}
+
+__attribute__((target("avx"))) float processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1,
+                                                             __m128d& x2, __m128d& integral2AtX1,
+                                                             __m128d& previousDifference)
 {
     __m256d earlierX = _mm256_insertf128_pd(_mm256_castpd128_pd256(x2), x1, 1);
     __m256d earlierIntegral2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(integral2AtX1), integral2AtX1, 1);
     __m256d earlierDifference =
         _mm256_insertf128_pd(_mm256_castpd128_pd256(previousDifference), previousDifference, 1);
     const __m256d half = _mm256_set1_pd(0.5);
+    __m128 peak = _mm_setzero_ps();
     for (int32_t i = 0; i < 2 * frames; i += 4)
     {
         const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
         const __m256d previousX = oneFrameBack(earlierX, x);
         const __m256d integral2 = integral2Of4(x);
         const __m256d step = _mm256_sub_pd(x, previousX);
-        const __m256d difference =
-            select4(atLeast(absolute4(step), 1e-5),
-                    _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step),
-                    integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
+        // The fallbacks of steps and spans below 1e-5 are only worked out where a lane takes them.
+        const __m256d steps = atLeast(absolute4(step), 1e-5);
+        __m256d difference =
+            _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step);
+        if (!allLanes(steps))
+            difference =
+                select4(steps, difference, integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
         const __m256d span = _mm256_sub_pd(x, earlierX);
-        const __m256d secondDifference = _mm256_div_pd(
+        const __m256d spans = atLeast(absolute4(span), 1e-5);
+        __m256d y = _mm256_div_pd(
             _mm256_mul_pd(_mm256_set1_pd(2.0),
                           _mm256_sub_pd(difference, oneFrameBack(earlierDifference, difference))),
             span);
-        const __m256d midpoint =
-            _mm256_mul_pd(_mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half);
-        const __m256d y = select4(atLeast(absolute4(span), 1e-5), secondDifference, shapeOf4(midpoint));
-        _mm_storeu_ps(samples + i, _mm256_cvtpd_ps(y));
+        if (!allLanes(spans))
+            y = select4(spans, y,
+                        shapeOf4(_mm256_mul_pd(
+                            _mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
+        const __m128 rounded = _mm256_cvtpd_ps(y);
+        _mm_storeu_ps(samples + i, rounded);
+        peak = peakWith(peak, rounded);
         earlierX = x;
         earlierIntegral2 = integral2;
         earlierDifference = difference;
@@ -91,23 +117,29 @@ __attribute__((target("avx"))) void processTwoFramesAtATime(float* samples, int3
     x1 = _mm256_extractf128_pd(earlierX, 1);
     integral2AtX1 = _mm256_extractf128_pd(earlierIntegral2, 1);
     previousDifference = _mm256_extractf128_pd(earlierDifference, 1);
+    return largestLane(peak);
 }
 } // namespace
 
-void HardClipPair::processFrames(float* samples, int32_t frames)
+float HardClipPair::processFrames(float* samples, int32_t frames)
 {
     if (clipperProcessorHasAvx)
-        processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
-    else
-        processFramesOneByOne(samples, frames);
+        return processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
+    return processFramesOneByOne(samples, frames);
 }
 
-void HardClipPair::processFramesOneByOne(float* samples, int32_t frames)
+float HardClipPair::processFramesOneByOne(float* samples, int32_t frames)
 {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 peak = _mm_setzero_ps();
     for (int32_t i = 0; i < 2 * frames; i += 2)
     {
         auto* frame = reinterpret_cast<__m128i*>(samples + i);
         const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(frame)));
-        _mm_storel_epi64(frame, _mm_castps_si128(_mm_cvtpd_ps(process(x))));
+        // The upper two lanes of the rounded pair are 0.
+        const __m128 rounded = _mm_cvtpd_ps(process(x));
+        _mm_storel_epi64(frame, _mm_castps_si128(rounded));
+        peak = _mm_max_ps(_mm_and_ps(rounded, magnitude), peak);
     }
+    return largestLane(peak);
 }

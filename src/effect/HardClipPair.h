@@ -13,18 +13,19 @@ class HardClipPair
     // Every memory +0, as after reset: zero input then gives +0 and keeps them so.
     bool isAtRest() const
     {
-        const __m128i bits = _mm_castpd_si128(
-            _mm_or_pd(_mm_or_pd(x1, x2), _mm_or_pd(integral2AtX1, previousDifference)));
+        const __m128i bits =
+            _mm_castpd_si128(_mm_or_pd(_mm_or_pd(x1, x2), _mm_or_pd(integral2AtX1, previousDifference)));
         return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) == 0xffff;
     }
 
-    // `frames` (an even count) interleaved stereo frames in place, rounded to float. Where the processor
-    // has AVX, two frames at a time: the curve's state is its inputs and their antiderivatives only, so
-    // successive frames are independent once shifted, and the three double divisions of each sample
-    // (the processor's slowest step here) take half the time per sample in the wider registers.
-    void processFrames(float* samples, int32_t frames);
+    // `frames` (an even count) interleaved stereo frames in place, rounded to float; returns the largest
+    // magnitude written, passing over NaNs. Where the processor has AVX, two frames at a time: the
+    // curve's state is its inputs and their antiderivatives only, so successive frames are independent
+    // once shifted, and the three double divisions of each sample (the processor's slowest step here)
+    // take half the time per sample in the wider registers.
+    float processFrames(float* samples, int32_t frames);
     // The same with SSE2 only, one frame at a time.
-    void processFramesOneByOne(float* samples, int32_t frames);
+    float processFramesOneByOne(float* samples, int32_t frames);
 
     __m128d process(__m128d x)
     {

@@ -164,26 +164,35 @@ inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int f
 // on frame i - s. Every section then takes its input from the step before, so the three registers
 // advance independently, each lane doing the operations of AllpassChains<6>: the same bits. Frame i
 // leaves the last section at step i + lag.
+constexpr int lag = 5;
+
+ZQ_AVX __m256 pairOf(ZQ_Vec4 low, ZQ_Vec4 high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+struct WideCoefficients
+{
+    __m256 c[3];
+
+    ZQ_AVX explicit WideCoefficients(const CoefficientSet& set)
+    {
+        for (int j = 0; j < 3; ++j)
+            c[j] = pairOf(_mm_load_ps(set.lanes[j]), _mm_load_ps(set.lanes[j + 3]));
+    }
+};
+
 struct Wavefront
 {
-    static constexpr int lag = 5;
-
-    __m256 c[3];
     __m256 previousInput[3];
     __m256 previousOutput[3];
 
-    ZQ_AVX static __m256 pair(ZQ_Vec4 low, ZQ_Vec4 high)
-    {
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-    }
-
-    ZQ_AVX Wavefront(const CoefficientSet& set, const StageMemory& memory)
+    ZQ_AVX void load(const StageMemory& memory)
     {
         for (int j = 0; j < 3; ++j)
         {
-            c[j] = pair(_mm_load_ps(set.lanes[j]), _mm_load_ps(set.lanes[j + 3]));
-            previousInput[j] = pair(memory.previousInput[j], memory.previousInput[j + 3]);
-            previousOutput[j] = pair(memory.previousOutput[j], memory.previousOutput[j + 3]);
+            previousInput[j] = pairOf(memory.previousInput[j], memory.previousInput[j + 3]);
+            previousOutput[j] = pairOf(memory.previousOutput[j], memory.previousOutput[j + 3]);
         }
     }
 
@@ -200,62 +209,77 @@ struct Wavefront
 
     // Section 0 takes x, section 3 what section 2 gave, the others what the register before gave.
     // Returns the last section's output, of frame i - lag.
-    ZQ_AVX ZQ_Vec4 step(ZQ_Vec4 x)
+    ZQ_AVX ZQ_Vec4 step(ZQ_Vec4 x, const WideCoefficients& set)
     {
-        const __m256 in[3] = {pair(x, _mm256_castps256_ps128(previousOutput[2])), previousOutput[0],
+        const __m256 in[3] = {pairOf(x, _mm256_castps256_ps128(previousOutput[2])), previousOutput[0],
                               previousOutput[1]};
         for (int j = 0; j < 3; ++j)
         {
-            previousOutput[j] = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), c[j]),
-                                              previousInput[j]);
+            previousOutput[j] = _mm256_add_ps(
+                _mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), set.c[j]), previousInput[j]);
             previousInput[j] = in[j];
         }
         return _mm256_extractf128_ps(previousOutput[2], 1);
     }
 };
 
-// Runs `frames` frames through the six sections: io.input(i) gives frame i, io.output(i, y) takes the
-// last section's output of frame i, in order. The first frames fill the wavefront and the last ones
-// drain it section by section.
-template <class Io> ZQ_AVX void runWavefront(StageMemory& memory, const CoefficientSet& set, Io& io, int frames)
+// One stage fed a frame at a time, handing the last section's output of frame i to out.output(i, y)
+// in order. Its first `lag` frames fill the wavefront through the memories; drain() passes the last
+// frames through the sections that have not had them.
+template <class Output> struct StageStream
 {
-    constexpr int lag = Wavefront::lag;
-    for (int i = 0; i < lag; ++i)
-        runSections(memory, set, 0, lag - i, io.input(i));
-    Wavefront wave(set, memory);
-    for (int i = lag; i < frames; ++i)
-        io.output(i - lag, wave.step(io.input(i)));
-    wave.storeInto(memory);
-    for (int s = lag; s > 0; --s)
-        io.output(frames - s, runSections(memory, set, s, lag + 1, memory.previousOutput[s - 1]));
-}
+    StageMemory& memory;
+    const CoefficientSet& set;
+    const WideCoefficients& wide;
+    Output& out;
+    Wavefront wave{};
+    int fed = 0;
 
-struct UpStageIo
+    ZQ_AVX bool filled() const { return fed >= lag; }
+
+    ZQ_AVX void feed(ZQ_Vec4 x)
+    {
+        if (filled())
+        {
+            step(x);
+            return;
+        }
+        runSections(memory, set, 0, lag - fed, x);
+        if (++fed == lag) wave.load(memory);
+    }
+
+    // Once filled.
+    ZQ_AVX void step(ZQ_Vec4 x)
+    {
+        out.output(fed - lag, wave.step(x, wide));
+        ++fed;
+    }
+
+    ZQ_AVX void drain()
+    {
+        wave.storeInto(memory);
+        for (int s = lag; s > 0; --s)
+            out.output(fed - s, runSections(memory, set, s, lag + 1, memory.previousOutput[s - 1]));
+    }
+};
+
+// Interleaved 2x frames from the stage's two outputs per frame.
+struct UpOutput
 {
     float* out;
-    const float* left;
-    const float* right;
-    int stride;
 
-    ZQ_AVX ZQ_Vec4 input(int i) const
-    {
-        const float l = left[i * stride];
-        const float r = right[i * stride];
-        return simdSet4(l, r, l, r);
-    }
     ZQ_AVX void output(int i, ZQ_Vec4 y) const { simdStore(out + 4 * i, y); }
 };
 
-struct DownStageIo
+// Frame j of the stage below: path 0's output plus path 1's of the frame before, times gain.
+struct DownOutput
 {
-    const float* in;
     float* left;
     float* right;
     int stride;
     ZQ_Vec4 gain;
     ZQ_Vec4 delayed;
 
-    ZQ_AVX ZQ_Vec4 input(int j) const { return _mm_load_ps(in + 4 * j); }
     ZQ_AVX void output(int j, ZQ_Vec4 y)
     {
         const ZQ_Vec4 sum = simdMul(simdAdd(y, _mm_movehl_ps(delayed, delayed)), gain);
@@ -265,22 +289,132 @@ struct DownStageIo
     }
 };
 
+// Upsampling into the next stage: the two output frames of each frame go on as its input frames.
+template <class Next> struct UpIntoNext
+{
+    Next& next;
+
+    ZQ_AVX void output(int, ZQ_Vec4 y)
+    {
+        next.feed(_mm_movelh_ps(y, y));
+        next.feed(_mm_movehl_ps(y, y));
+    }
+};
+
+// Downsampling into the next stage: its frames go on in pairs. (The stages between take no gain: the
+// scaling by 1 would change no bit of a sum, which is never a denormal or a signalling NaN.)
+template <class Next> struct DownIntoNext
+{
+    Next& next;
+    ZQ_Vec4 delayed;
+    ZQ_Vec4 first = _mm_setzero_ps();
+
+    ZQ_AVX void output(int j, ZQ_Vec4 y)
+    {
+        const ZQ_Vec4 sum = simdAdd(y, _mm_movehl_ps(delayed, delayed));
+        delayed = y;
+        if (j % 2 == 0)
+            first = sum;
+        else
+            next.feed(_mm_movelh_ps(first, sum));
+    }
+};
+
+ZQ_AVX ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
+{
+    const float l = left[i * stride];
+    const float r = right[i * stride];
+    return simdSet4(l, r, l, r);
+}
+
 // Shorter runs than this take the four-float stages.
-constexpr int minimumWideFrames = 2 * Wavefront::lag;
+constexpr int minimumWideFrames = 2 * lag;
 
 ZQ_AVX void upStageWide(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
                         const float* right, int stride, int frames)
 {
-    UpStageIo io{out, left, right, stride};
-    runWavefront(memory, set, io, frames);
+    const WideCoefficients wide(set);
+    UpOutput output{out};
+    StageStream<UpOutput> stage{memory, set, wide, output};
+    for (int i = 0; i < lag; ++i)
+        stage.feed(frameOf(left, right, i, stride));
+    for (int i = lag; i < frames; ++i)
+        stage.step(frameOf(left, right, i, stride));
+    stage.drain();
 }
 
 ZQ_AVX void downStageWide(StageMemory& memory, const CoefficientSet& set, const float* in, float* left,
                           float* right, int stride, int frames, float scale)
 {
-    DownStageIo io{in, left, right, stride, simdSplat(scale), memory.delayedPath1};
-    runWavefront(memory, set, io, frames);
-    memory.delayedPath1 = io.delayed;
+    const WideCoefficients wide(set);
+    DownOutput output{left, right, stride, simdSplat(scale), memory.delayedPath1};
+    StageStream<DownOutput> stage{memory, set, wide, output};
+    for (int j = 0; j < lag; ++j)
+        stage.feed(_mm_load_ps(in + 4 * j));
+    for (int j = lag; j < frames; ++j)
+        stage.step(_mm_load_ps(in + 4 * j));
+    stage.drain();
+    memory.delayedPath1 = output.delayed;
+}
+
+// Two stages in one pass, the first's output going straight into the second, so that their recursions
+// run side by side: frames of left and right up to 4 frames each in out.
+ZQ_AVX void upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set, float* out,
+                            const float* left, const float* right, int frames)
+{
+    const WideCoefficients wide(set);
+    UpOutput output{out};
+    StageStream<UpOutput> last{second, set, wide, output};
+    UpIntoNext<StageStream<UpOutput>> into{last};
+    StageStream<UpIntoNext<StageStream<UpOutput>>> stage{first, set, wide, into};
+    int i = 0;
+    for (; i < frames && !last.filled(); ++i)
+        stage.feed(frameOf(left, right, i, 1));
+    for (; i < frames; ++i, ++stage.fed)
+    {
+        const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+        last.step(_mm_movelh_ps(y, y));
+        last.step(_mm_movehl_ps(y, y));
+    }
+    stage.drain();
+    last.drain();
+}
+
+// Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
+ZQ_AVX void downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set,
+                              const float* in, float* left, float* right, int frames, float scale)
+{
+    const WideCoefficients wide(set);
+    DownOutput output{left, right, 1, simdSplat(scale), second.delayedPath1};
+    StageStream<DownOutput> last{second, set, wide, output};
+    DownIntoNext<StageStream<DownOutput>> into{last, first.delayedPath1};
+    StageStream<DownIntoNext<StageStream<DownOutput>>> stage{first, set, wide, into};
+    // Once the second stage is filled and the next frame is the first of a pair, the steps go two at a
+    // time.
+    int j = 0;
+    for (; j < 2 * frames && !(last.filled() && (stage.fed - lag) % 2 == 0); ++j)
+        stage.feed(_mm_load_ps(in + 4 * j));
+    for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
+    {
+        const ZQ_Vec4 y0 = stage.wave.step(_mm_load_ps(in + 4 * j), wide);
+        const ZQ_Vec4 y1 = stage.wave.step(_mm_load_ps(in + 4 * j + 4), wide);
+        const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(into.delayed, into.delayed));
+        const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
+        into.delayed = y1;
+        last.step(_mm_movelh_ps(sum0, sum1));
+    }
+    for (; j < 2 * frames; ++j)
+        stage.feed(_mm_load_ps(in + 4 * j));
+    stage.drain();
+    last.drain();
+    first.delayedPath1 = into.delayed;
+    second.delayedPath1 = output.delayed;
+}
+
+// The two stages at the base rate run in one pass where both are wide.
+bool fusesTwoStages(bool wide, const CoefficientSet& set, int frames, int stages)
+{
+    return wide && stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
 }
 
 void runUpStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
@@ -340,7 +474,15 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
     // Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so
     // the final stage fills out from its start.
     const float* input = nullptr;
-    for (int s = 0; s < stages; ++s)
+    int s = 0;
+    if (fusesTwoStages(wideStages, set, n, stages))
+    {
+        float* output = out + 2 * (factor * n - 4 * n);
+        upTwoStagesWide(up[0], up[1], set, output, left, right, n);
+        input = output;
+        s = 2;
+    }
+    for (; s < stages; ++s)
     {
         const int frames = n << s;
         float* output = out + 2 * (factor * n - 2 * frames);
@@ -371,9 +513,13 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
     }
 
     const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : alternativeSet;
-    for (int s = stages - 1; s > 0; --s)
+    const bool fused = fusesTwoStages(wideStages, set, n, stages);
+    for (int s = stages - 1; s > (fused ? 1 : 0); --s)
         runDownStage(down[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
-    runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
+    if (fused)
+        downTwoStagesWide(down[1], down[0], set, in, left, right, n, 1.0f / factor);
+    else
+        runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const

@@ -253,10 +253,13 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
         for (size_t start = 0, length = 2; start < left.size(); start += length, length = length % 64 + 2)
         {
             const int32_t n = int32_t(std::min(length, left.size() - start));
-            if (oneByOne)
-                blocks.processFramesOneByOne(frames.data() + 2 * start, n);
-            else
-                blocks.processFrames(frames.data() + 2 * start, n);
+            const float peak = oneByOne ? blocks.processFramesOneByOne(frames.data() + 2 * start, n)
+                                        : blocks.processFrames(frames.data() + 2 * start, n);
+            // The largest magnitude of the call's output, NaNs passed over.
+            float want = 0.0f;
+            for (size_t k = 2 * start; k < 2 * (start + size_t(n)); ++k)
+                if (!std::isnan(expected[k])) want = std::max(want, std::abs(expected[k]));
+            ASSERT_EQ(peak, want) << (oneByOne ? "one by one" : "blocks") << ", frame " << start;
         }
         for (size_t k = 0; k < frames.size(); ++k)
             ASSERT_EQ(std::bit_cast<uint32_t>(frames[k]), std::bit_cast<uint32_t>(expected[k]))

@@ -158,7 +158,8 @@ TEST(PolyphaseTest, WideStagesGiveTheBitsOfTheFourFloatStages)
                 for (int k = 0; k < 3; ++k)
                 {
                     if (k == 2) poly[k].wideStages = call % 2 == 0;
-                    poly[k].upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n, factor);
+                    poly[k].upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n,
+                                                factor);
                     upsampled[k].assign(buffer->samples, buffer->samples + 2 * factor * n);
                     out[k][0].resize(size_t(n));
                     out[k][1].resize(size_t(n));
