@@ -31,7 +31,6 @@ using ProductSounds::Setting;
 
 namespace
 {
-constexpr int32_t block = 512;
 constexpr int32_t sampleStride = 211;
 constexpr int32_t rmsWindow = 1024;
 constexpr double tolerance = 1e-6;
@@ -53,6 +52,8 @@ struct GoldenCase
     std::vector<Note> notes;
     bool sampleIdentical = true;
     double seconds = 1.5;
+    // The host's block size: small blocks run the framework's per-block work once per unit.
+    int32_t block = 512;
     // Where the plucks sound, in seconds from the start; silence elsewhere.
     std::vector<std::pair<double, double>> sounding = {{0.0, 1.0}};
 };
@@ -66,7 +67,7 @@ struct Render
 
 int32_t framesFor(const GoldenCase& c)
 {
-    return int32_t(std::lround(c.seconds * c.sampleRate / block)) * block;
+    return int32_t(std::lround(c.seconds * c.sampleRate / c.block)) * c.block;
 }
 
 // Plucks of noise and a sine pair, different on each side, with gaps the echoes fill.
@@ -111,6 +112,7 @@ Render render(const GoldenCase& c)
         for (int32_t i = 0; i < frames; ++i)
             in[ch][size_t(i)] = inputSample(ch, i, c);
     }
+    const int32_t block = c.block;
     size_t nextNote = 0;
     for (int32_t start = 0; start < frames; start += block)
     {
@@ -311,6 +313,7 @@ std::vector<GoldenCase> goldenCases()
     notes.push_back({0.4, 0xb0, 1, 90}); // modulation wheel
     notes.push_back({0.6, 0xd0, 70, 0}); // channel pressure
     std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.at < b.at; });
+    const std::vector<Note> notesAgain = notes; // the reference does not outlive the next add
     // Lines, LFOs and grains on the host's tempo, coarse and fine.
     std::vector<Setting> synced = ProductSounds::busySound() + std::vector<Setting>{{"ZOF2", "Mfx1", 6.0f}};
     for (int i = 0; i < 4; ++i)
@@ -318,6 +321,16 @@ std::vector<GoldenCase> goldenCases()
                                                {line(i), "Sync1", float(2 + 3 * i)},
                                                {line(i), "Rto", 75.0f + 10.0f * float(i)}};
     add(cases, "tempo-sync", synced).tempo = 97.0;
+    // Small host blocks: one unit per run, and blocks that end inside a unit (the held output and
+    // input of the base latency).
+    add(cases, "default-block-16").block = 16;
+    GoldenCase& notesAt16 = add(cases, "midi-notes-block-16", modulated);
+    notesAt16.notes = notesAgain;
+    notesAt16.block = 16;
+    GoldenCase& syncedAt16 = add(cases, "tempo-sync-block-16", synced);
+    syncedAt16.tempo = 97.0;
+    syncedAt16.block = 16;
+    add(cases, "busy-block-40", ProductSounds::busySound()).block = 40;
     return cases;
 }
 } // namespace
