@@ -95,12 +95,17 @@ void ZQ_RenderContext::advance(uint32_t samples)
 
     double nextBar = UpBeatQuarter + QuartersPerBar;
     if (currentQuarter > nextBar) nextBar = currentQuarter + 16.0;
-    double U = floorToMicro(UpBeatQuarter);
-    double V = floorToMicro(previousUpBeatQuarter);
-    bool barStartChanged =
-        U != V &&
-        ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
-         (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
+    // An unchanged bar start rounds to the same value: only a new one is rounded and compared.
+    bool barStartChanged = false;
+    if (UpBeatQuarter != previousUpBeatQuarter)
+    {
+        double U = floorToMicro(UpBeatQuarter);
+        double V = floorToMicro(previousUpBeatQuarter);
+        barStartChanged =
+            U != V &&
+            ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
+             (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
+    }
     if (HostPlaying && currentQuarter + adv >= nextBar)
     {
         if (!positionJumped) barPassed = true;
@@ -160,22 +165,4 @@ void ZQ_RenderContext::endChunk()
     firstChunkOfBlock = false;
     positionJumped = false;
     barPassed = false;
-}
-
-int32_t ZQ_RenderContext::rowOfSource(int32_t source) const
-{
-    if (source < 0) return -1;
-    int32_t row = source;
-    if (modSourceFirstRow)
-    {
-        if (source >= numModulationSources) return -1;
-        row = modSourceFirstRow[source];
-    }
-    return row >= 0 && row < numModulationRows ? row : -1;
-}
-
-float ZQ_RenderContext::sourceValue(int32_t source, int32_t index) const
-{
-    int32_t row = source > 0 && modulationSourceBuffers ? rowOfSource(source) : -1;
-    return row >= 0 && index >= 0 && index < modValuesPerRow ? modulationRow(row)[index] : 0.0f;
 }
