@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "audioman/ProcessDescription.h"
+#include "audioman/ZQ_InstanceRecs.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
@@ -211,7 +212,18 @@ const ZQ_ParameterInfo* EditorBridge::find(const char* module, const char* key)
     return audioMan->findParameter(module, key);
 }
 
-KindsProduct::KindsProduct() : ZOF2_AudioMan(ZQ_FourCC("ZOF2")) {}
+KindsProduct::KindsProduct(int32_t ownID, const char* productName) : ZOF2_AudioMan(ZQ_FourCC("ZOF2"))
+{
+    // Counted as an instance of its own ID only.
+    ZQ_InstanceRecs::unregisterInstance(ZQ_FourCC("ZOF2"));
+    setPluginID(ownID);
+    std::snprintf(description.productName, sizeof description.productName, "%s", productName);
+}
+
+int32_t KindsProduct::getPluginID() const
+{
+    return ZQ_FourCC("ZOF2");
+}
 
 void KindsProduct::createModules()
 {

@@ -4,6 +4,7 @@
 // engaged audio manager, and the editor window on the offscreen window system. The clock stands still
 // and the window's timer runs only when the test ticks it. Input goes through the window at GUI
 // points, as the system delivers it.
+#include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
@@ -54,12 +55,20 @@ class EditorBridge : public ZQ_View_Interface
 //   bitmap); "Menu" a menu blob; "Cmd" a 4-byte command; the texts "Txt16", "Txt256" and "ImgNm" (16, 256
 //   and 64 bytes); "PosX", "PosY" floats -100..2000 (default -1); "Btn" float 0..1; "Title" a text of 32
 //   bytes.
+//
+// It is a product of its own, with a plug-in ID and a product name of its own: the records kept per ID
+// (the published-parameter table, the programs) fit one parameter layout only, and those kept per
+// product name (the preference set) have one owner. The product code asks getPluginID() what to build,
+// and is told ZOF2.
 class KindsProduct : public ZOF2_AudioMan
 {
   public:
     static constexpr const char* moduleName = "Kinds";
-    KindsProduct();
+    static constexpr int32_t kindsID = ZQ_FourCC("ZQkn");
+    // A product with yet another layout gives its own ID and name.
+    explicit KindsProduct(int32_t ownID = kindsID, const char* productName = "Kinds");
     void createModules() override;
+    int32_t getPluginID() const override;
 };
 
 class EditorFixture

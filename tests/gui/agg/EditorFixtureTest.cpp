@@ -1,5 +1,7 @@
 #include "support/EditorFixture.h"
 
+#include "support/CapturedLog.h"
+
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_ValueNames.h"
 #include "formats/common/ZQ_WindowsWindow.h"
@@ -170,6 +172,31 @@ TEST_F(EditorFixtureTest, TheKindsProductAddsItsParametersToZof2s)
     const int32_t selector = editor.getBridge().find("Kinds", "Sel50")->ParamID;
     ASSERT_EQ(editor.getAudioMan().getValueStrings(selector, &names, false), 51);
     EXPECT_STREQ(names[50], "Value 50");
+}
+
+TEST_F(EditorFixtureTest, TheKindsProductPublishesItsOwnParametersBesideZof2)
+{
+    EditorFixture plain; // ZOF2's published-parameter table exists from here on
+    startLogCapture();
+    EditorFixture editor(EditorFixture::Product::Kinds);
+    const std::string log = capturedLog();
+    EXPECT_EQ(log.find("getInternalIDFromPublished out of bounds!"), std::string::npos);
+    ZQ_AudioMan& product = editor.getAudioMan();
+    const int32_t published = product.getNumParameters(true);
+    ASSERT_GT(published, plain.getAudioMan().getNumParameters(true)); // the kinds are published too
+    for (int32_t p = 0; p < published; ++p)
+    {
+        const ZQ_ParameterInfo* info = product.getParamInfo(p, true);
+        ASSERT_NE(info, nullptr) << p;
+        EXPECT_EQ(info->publishedIndex, p) << info->key;
+    }
+    const struct
+    {
+        const char* key;
+        const char* name;
+    } names[] = {{"Amt", "Amount"}, {"Sel39", "Selector 40"}, {"PosY", "Position Y"}, {"Title", "Title"}};
+    for (const auto& n : names)
+        EXPECT_STREQ(editor.getBridge().find("Kinds", n.key)->name, n.name) << n.key;
 }
 
 TEST_F(EditorFixtureTest, TheWindowsPictureMatchesItsReference)

@@ -23,6 +23,7 @@ class KeysTestProduct : public KindsProduct
         bool operator==(const NoteWrite&) const = default;
     };
 
+    KeysTestProduct() : KindsProduct(ZQ_FourCC("ZQky"), "Keys") {} // a layout of its own: a product of its own
     void createModules() override;
     void setParameterValue(int32_t index, float value, bool published) override;
 
