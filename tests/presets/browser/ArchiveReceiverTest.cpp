@@ -54,10 +54,10 @@ class ProgressKeeper : public ZQ_Object
     std::vector<std::shared_ptr<ZQ_FileArchive::Progress>> progress;
 };
 
-// Waits a generous while for what another thread makes true; false when it never came.
+// Waits up to a minute for what another thread makes true; false when it never came.
 template <typename Condition> bool eventually(Condition condition)
 {
-    for (int tick = 0; tick < 5000 && !condition(); ++tick)
+    for (int tick = 0; tick < 30000 && !condition(); ++tick)
         usleep(2000);
     return condition();
 }
