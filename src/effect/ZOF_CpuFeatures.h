@@ -4,6 +4,8 @@
 // and the bits stay those of the SSE2 code) runs only where these say so.
 bool processorHasAvx();
 bool processorHasAvx2();
+// For tests: the SSE2 code alone, as on a processor without AVX, to compare both on one machine.
+void useSse2Only(bool only);
 
 #define ZOF_TARGET_AVX __attribute__((target("avx")))
 #define ZOF_TARGET_AVX2 __attribute__((target("avx2")))
