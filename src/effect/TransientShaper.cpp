@@ -314,22 +314,10 @@ __attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Fo
     }
 }
 
-ZOF_TARGET_AVX2 void measureColumnsWide(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
-{
-    FastAndSlowWide fastAndSlow(lanes.shapers);
-    measureColumns(lanes, fastAndSlow, smoothing, n);
-    fastAndSlow.storeInto(lanes.shapers, count);
-}
-
-void measureColumnsNarrow(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
-{
-    FastAndSlow fastAndSlow(lanes.shapers);
-    measureColumns(lanes, fastAndSlow, smoothing, n);
-    fastAndSlow.storeInto(lanes.shapers, count);
-}
-
-void measure(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n,
-             float (*measures)[16], bool wide)
+// The whole measure: silent shapers at rest stay so; the others follow sample by sample.
+template <class FastAndSlowFollowers>
+__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
+                                                   int32_t count, int32_t n, float (*measures)[16])
 {
     bool resting = n % 4 == 0;
     for (int32_t k = 0; k < count && resting; ++k)
@@ -342,23 +330,37 @@ void measure(TransientShaper* const* shapers, const float* const* detectors, int
     }
     ShaperLanes lanes(shapers, detectors, count, n);
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
-    if (wide)
-        measureColumnsWide(lanes, smoothing, n, count);
-    else
-        measureColumnsNarrow(lanes, smoothing, n, count);
+    FastAndSlowFollowers fastAndSlow(lanes.shapers);
+    measureColumns(lanes, fastAndSlow, smoothing, n);
+    fastAndSlow.storeInto(shapers, count);
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
     lanes.storeMeasures(count, measures);
+}
+
+ZOF_TARGET_AVX2 void measureWide(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
+                                 int32_t n, float (*measures)[16])
+{
+    measure<FastAndSlowWide>(shapers, detectors, count, n, measures);
+}
+
+void measureNarrow(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n,
+                   float (*measures)[16])
+{
+    measure<FastAndSlow>(shapers, detectors, count, n, measures);
 }
 } // namespace
 
 void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
                                      int32_t count, int32_t n, float (*measures)[16])
 {
-    measure(shapers, detectors, count, n, measures, processorHasAvx2());
+    if (processorHasAvx2())
+        measureWide(shapers, detectors, count, n, measures);
+    else
+        measureNarrow(shapers, detectors, count, n, measures);
 }
 
 void TransientShaper::measureAttacksFourLanes(TransientShaper* const* shapers, const float* const* detectors,
                                               int32_t count, int32_t n, float (*measures)[16])
 {
-    measure(shapers, detectors, count, n, measures, false);
+    measureNarrow(shapers, detectors, count, n, measures);
 }

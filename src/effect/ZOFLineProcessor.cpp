@@ -184,7 +184,7 @@ void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
 
 // Rows of 16 samples of the four lines as 16 columns of one sample of each line in lanes 0 to 3, and
 // back, four 4 x 4 blocks at a time.
-void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
+__attribute__((always_inline)) inline void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -195,7 +195,7 @@ void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
     }
 }
 
-void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
+__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -661,8 +661,10 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inve
         readUnit(lines, out, inverseSamples);
 }
 
-void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
-                    float* right)
+namespace
+{
+__attribute__((always_inline)) inline void mixUnit(ZOFchannelState* const* lines, const int32_t* flows,
+                                                   const float (*samples)[unit], float* left, float* right)
 {
     alignas(16) float filtered[lineCount][unit];
     const float* heard[lineCount];
@@ -705,4 +707,20 @@ void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const f
     }
     scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
     scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });
+}
+
+ZOF_TARGET_AVX void mixUnitAvx(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit],
+                               float* left, float* right)
+{
+    mixUnit(lines, flows, samples, left, right);
+}
+} // namespace
+
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
+                    float* right)
+{
+    if (processorHasAvx())
+        mixUnitAvx(lines, flows, samples, left, right);
+    else
+        mixUnit(lines, flows, samples, left, right);
 }
