@@ -1,5 +1,6 @@
 #include "effect/TransientShaper.h"
 
+#include "effect/ZOF_CpuFeatures.h"
 #include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZQ_FastMath.h"
@@ -175,19 +176,17 @@ struct FastAndSlow
 };
 
 // The same eight followers in one AVX2 register, fast in the low and slow in the high four lanes, each
-// lane with the operations of FollowerLanes and decibels (no FMA: nothing is contracted). Only called
-// where the processor has AVX2.
-#define ZQ_AVX2 __attribute__((target("avx2")))
+// lane with the operations of FollowerLanes and decibels.
 
 struct FastAndSlowWide
 {
     __m256 level, state, rising, falling;
 
-    ZQ_AVX2 static __m256 join(ZOF_Vec4 low, ZOF_Vec4 high)
+    ZOF_TARGET_AVX2 static __m256 join(ZOF_Vec4 low, ZOF_Vec4 high)
     {
         return _mm256_insertf128_ps(_mm256_castps128_ps256(low.v), high.v, 1);
     }
-    ZQ_AVX2 explicit FastAndSlowWide(TransientShaper* const* shapers)
+    ZOF_TARGET_AVX2 explicit FastAndSlowWide(TransientShaper* const* shapers)
     {
         const FastAndSlow narrow(shapers);
         level = join(narrow.fast.level, narrow.slow.level);
@@ -195,7 +194,7 @@ struct FastAndSlowWide
         rising = join(narrow.fast.rising, narrow.slow.rising);
         falling = join(narrow.fast.falling, narrow.slow.falling);
     }
-    ZQ_AVX2 static __m256 fastLog2(__m256 x)
+    ZOF_TARGET_AVX2 static __m256 fastLog2(__m256 x)
     {
         const __m256i bits = _mm256_castps_si256(x);
         const __m256 exponent = _mm256_cvtepi32_ps(_mm256_sub_epi32(
@@ -207,13 +206,13 @@ struct FastAndSlowWide
                           _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_div_ps(m, _mm256_set1_ps(3.0f))), m)),
             _mm256_set1_ps(2.0f / 3.0f));
     }
-    ZQ_AVX2 static __m256 decibels(__m256 level)
+    ZOF_TARGET_AVX2 static __m256 decibels(__m256 level)
     {
         const __m256 audible = _mm256_cmp_ps(level, _mm256_set1_ps(1e-5f), _CMP_GE_OS);
         return _mm256_blendv_ps(_mm256_set1_ps(-120.0f), _mm256_mul_ps(fastLog2(level), _mm256_set1_ps(6.0377364f)),
                                 audible);
     }
-    ZQ_AVX2 void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
+    ZOF_TARGET_AVX2 void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
     {
         const __m256 x = join(a, a);
         const __m256 g = _mm256_blendv_ps(falling, rising, _mm256_cmp_ps(x, level, _CMP_GT_OS));
@@ -223,7 +222,7 @@ struct FastAndSlowWide
         fastDb = {_mm256_castps256_ps128(db)};
         slowDb = {_mm256_extractf128_ps(db, 1)};
     }
-    ZQ_AVX2 void storeInto(TransientShaper* const* shapers, int32_t count) const
+    ZOF_TARGET_AVX2 void storeInto(TransientShaper* const* shapers, int32_t count) const
     {
         alignas(32) float levels[8], states[8];
         _mm256_store_ps(levels, level);
@@ -315,29 +314,10 @@ __attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Fo
     }
 }
 
-ZQ_AVX2 void measureColumnsWide(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
-{
-    FastAndSlowWide fastAndSlow(lanes.shapers);
-    measureColumns(lanes, fastAndSlow, smoothing, n);
-    fastAndSlow.storeInto(lanes.shapers, count);
-}
-
-void measureColumnsNarrow(ShaperLanes& lanes, FollowerLanes& smoothing, int32_t n, int32_t count)
-{
-    FastAndSlow fastAndSlow(lanes.shapers);
-    measureColumns(lanes, fastAndSlow, smoothing, n);
-    fastAndSlow.storeInto(lanes.shapers, count);
-}
-
-// Decided while the library loads, so the render thread never waits on a first-use guard.
-const bool processorHasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
-void measure(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n,
-             float (*measures)[16], bool wide)
+// The whole measure: silent shapers at rest stay so; the others follow sample by sample.
+template <class FastAndSlowFollowers>
+__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
+                                                   int32_t count, int32_t n, float (*measures)[16])
 {
     bool resting = n % 4 == 0;
     for (int32_t k = 0; k < count && resting; ++k)
@@ -350,23 +330,37 @@ void measure(TransientShaper* const* shapers, const float* const* detectors, int
     }
     ShaperLanes lanes(shapers, detectors, count, n);
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
-    if (wide)
-        measureColumnsWide(lanes, smoothing, n, count);
-    else
-        measureColumnsNarrow(lanes, smoothing, n, count);
+    FastAndSlowFollowers fastAndSlow(lanes.shapers);
+    measureColumns(lanes, fastAndSlow, smoothing, n);
+    fastAndSlow.storeInto(shapers, count);
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
     lanes.storeMeasures(count, measures);
+}
+
+ZOF_TARGET_AVX2 void measureWide(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
+                                 int32_t n, float (*measures)[16])
+{
+    measure<FastAndSlowWide>(shapers, detectors, count, n, measures);
+}
+
+void measureNarrow(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n,
+                   float (*measures)[16])
+{
+    measure<FastAndSlow>(shapers, detectors, count, n, measures);
 }
 } // namespace
 
 void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
                                      int32_t count, int32_t n, float (*measures)[16])
 {
-    measure(shapers, detectors, count, n, measures, processorHasAvx2);
+    if (processorHasAvx2())
+        measureWide(shapers, detectors, count, n, measures);
+    else
+        measureNarrow(shapers, detectors, count, n, measures);
 }
 
 void TransientShaper::measureAttacksFourLanes(TransientShaper* const* shapers, const float* const* detectors,
                                               int32_t count, int32_t n, float (*measures)[16])
 {
-    measure(shapers, detectors, count, n, measures, false);
+    measureNarrow(shapers, detectors, count, n, measures);
 }

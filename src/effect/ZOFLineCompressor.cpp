@@ -169,19 +169,41 @@ void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFco
         showReduction(p, gainDb);
         return;
     }
-    for (int i = 0; i < unit; ++i)
-    {
-        if constexpr (reduces)
+    if constexpr (reduces)
+        for (int i = 0; i < unit; ++i)
         {
             gainDb = gainDecibels(level, c);
             gain = fastDbToGain(gainDb);
+            const float yL = left[i] * gain, yR = right[i] * gain;
+            left[i] = yL * makeup;
+            right[i] = yR * makeup;
+            const float power = yL * yL + yR * yR;
+            energy = power + (energy - power) * smoothing;
+            level = follow(level, std::sqrt(energy) * 0.7f, c);
         }
-        const float yL = left[i] * gain, yR = right[i] * gain;
-        left[i] = yL * makeup;
-        right[i] = yR * makeup;
-        const float power = yL * yL + yR * yR;
-        energy = power + (energy - power) * smoothing;
-        level = follow(level, std::sqrt(energy) * 0.7f, c);
+    else
+    {
+        // The gain stays, so only the two followers are chains: what feeds them goes four samples at a
+        // time, with the same operations.
+        using namespace ZOF_Vec4Ops;
+        alignas(16) float detected[unit];
+        const ZOF_Vec4 g = ZOF_Vec4::broadcast(gain), m = ZOF_Vec4::broadcast(makeup);
+        for (int i = 0; i < unit; i += 4)
+        {
+            const ZOF_Vec4 yL = ZOF_Vec4::load(left + i) * g, yR = ZOF_Vec4::load(right + i) * g;
+            (yL * m).store(left + i);
+            (yR * m).store(right + i);
+            (yL * yL + yR * yR).store(detected + i);
+        }
+        for (float& power : detected)
+        {
+            energy = power + (energy - power) * smoothing;
+            power = energy;
+        }
+        for (int i = 0; i < unit; i += 4)
+            (squareRoot(ZOF_Vec4::load(detected + i)) * ZOF_Vec4::broadcast(0.7f)).store(detected + i);
+        for (const float input : detected)
+            level = follow(level, input, c);
     }
     state.level[0] = level;
     state.energy[0] = energy;

@@ -53,10 +53,16 @@ void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext&
             // knows, and every step would go through memory.
             const int32_t p = headB.readPosition;
             const float coefficient = headB.coefficient;
-            float previousInput = ring[(p - 9) & mask];
-            float previousOutput = ring[(p - 10) & mask];
-            for (int32_t j = 8; j >= 1; --j)
-                allpassStep(ring[(p - j) & mask], coefficient, previousInput, previousOutput);
+            float before[10]; // ring[p - 10] to ring[p - 1]
+            if (p >= 10)
+                std::copy_n(ring + p - 10, 10, before);
+            else
+                for (int32_t j = 0; j < 10; ++j)
+                    before[j] = ring[(p - 10 + j) & mask];
+            float previousInput = before[1];
+            float previousOutput = before[0];
+            for (int32_t j = 2; j < 10; ++j)
+                allpassStep(before[j], coefficient, previousInput, previousOutput);
             headB.previousInput = previousInput;
             headB.previousOutput = previousOutput;
         }

@@ -66,18 +66,6 @@ void setTargets(int svfType, float note, float q, float sampleRateInverse, ZQ_Sv
     if (svfType == 9 && note > 50.0f) lp6Correction(record, note);
 }
 
-void restoreTargets(const LineFilterMemo& memo, ZQ_SvfCoefficients& record)
-{
-    record.g = memo.g;
-    record.a1 = memo.a1;
-    record.a2 = memo.a2;
-    record.a3 = memo.a3;
-    record.k = memo.k;
-    record.m0 = memo.m0;
-    record.m1 = memo.m1;
-    record.m2 = memo.m2;
-}
-
 void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFchannelState& line,
                    const ZQ_RenderContext& context, float inverseSamples)
 {
@@ -91,15 +79,18 @@ void setLineFilter(const FilterShape& shape, const ZOFchannelParameters& p, ZOFc
     const float note = noteOf(p, context, shape.maximumNote);
     const float q = qOf(shape.q, p.resonance);
     LineFilterMemo& memo = line.filterMemo;
+    const float s1 = record.s1, s2 = record.s2;
     if (memo.type == shape.svfType && memo.note == note && memo.q == q &&
         memo.sampleRateInverse == context.sampleRateInverse)
-        restoreTargets(memo, record);
+        record = memo.targets;
     else
     {
         setTargets(shape.svfType, note, q, context.sampleRateInverse, record);
-        memo = {shape.svfType, note, q, context.sampleRateInverse, record.g, record.a1, record.a2, record.a3,
-                record.k, record.m0, record.m1, record.m2};
+        memo = {shape.svfType, note, q, context.sampleRateInverse, record};
     }
+    // The integrators are the filter's own, not targets.
+    record.s1 = s1;
+    record.s2 = s2;
 
     const bool restart = line.prepared != 0;
     line.filterRamp.record = &record;

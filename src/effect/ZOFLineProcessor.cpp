@@ -1,6 +1,7 @@
 #include "effect/ZOFLineProcessor.h"
 
 #include "effect/ZOFLineFilter.h"
+#include "effect/ZOF_CpuFeatures.h"
 #include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_FloatFlush.h"
 #include "effect/ZOF_Vec4.h"
@@ -159,23 +160,31 @@ ZOF_Vec4 maskOf(const bool (&set)[lineCount])
 }
 
 // 16 consecutive samples of a ring from a position, wrapping at its end, and back.
+void copyUnit(const float* from, float* to)
+{
+    for (int32_t i = 0; i < unit; i += 4)
+        _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
+}
+
 void readRun(const float* ring, int32_t mask, int32_t position, float* samples)
 {
-    const int32_t first = std::min(unit, mask + 1 - position);
+    const int32_t first = mask + 1 - position;
+    if (first >= unit) return copyUnit(ring + position, samples);
     std::copy_n(ring + position, first, samples);
     std::copy_n(ring, unit - first, samples + first);
 }
 
 void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
 {
-    const int32_t first = std::min(unit, mask + 1 - position);
+    const int32_t first = mask + 1 - position;
+    if (first >= unit) return copyUnit(samples, ring + position);
     std::copy_n(samples, first, ring + position);
     std::copy_n(samples + first, unit - first, ring);
 }
 
 // Rows of 16 samples of the four lines as 16 columns of one sample of each line in lanes 0 to 3, and
 // back, four 4 x 4 blocks at a time.
-void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
+__attribute__((always_inline)) inline void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -186,7 +195,7 @@ void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
     }
 }
 
-void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
+__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -328,8 +337,10 @@ enum class Glides
 };
 
 template <WriteLanes lanes, Glides glides>
-void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
-                  const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+__attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lines,
+                                                     const WriteFilter (&kinds)[lineCount],
+                                                     const float (*input)[unit], const float (*feedback)[unit],
+                                                     float dcCoefficient)
 {
     constexpr bool everyLaneFiltered = lanes == WriteLanes::allInput || lanes == WriteLanes::allSum;
     bool filtered[lineCount], sumFiltered[lineCount];
@@ -388,6 +399,21 @@ void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[line
     scatter(previousInput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousInput; });
     scatter(previousOutput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousOutput; });
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
+}
+
+// The same code in SSE2, and with AVX's three-operand encoding of the same operations.
+template <WriteLanes lanes, Glides glides>
+void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
+                  const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+{
+    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
+}
+
+template <WriteLanes lanes, Glides glides>
+ZOF_TARGET_AVX void writeSamplesAvx(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
+                                    const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+{
+    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 // Lanes holding a finite value, and lanes without their sign bit.
@@ -485,16 +511,21 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
 using WriteRoutine = void (*)(ZOFchannelState* const*, const WriteFilter (&)[lineCount], const float (*)[unit],
                               const float (*)[unit], float);
 
+template <WriteLanes lanes, Glides glides> WriteRoutine encodingFor()
+{
+    return processorHasAvx() ? writeSamplesAvx<lanes, glides> : writeSamples<lanes, glides>;
+}
+
 template <WriteLanes lanes> WriteRoutine writeRoutineFor(Glides glides)
 {
     switch (glides)
     {
     case Glides::none:
-        return writeSamples<lanes, Glides::none>;
+        return encodingFor<lanes, Glides::none>();
     case Glides::some:
-        return writeSamples<lanes, Glides::some>;
+        return encodingFor<lanes, Glides::some>();
     default:
-        return writeSamples<lanes, Glides::all>;
+        return encodingFor<lanes, Glides::all>();
     }
 }
 
@@ -509,7 +540,7 @@ WriteRoutine writeRoutine(const WriteFilter (&kinds)[lineCount], Glides glides)
     case WriteFilter::sum:
         return writeRoutineFor<WriteLanes::allSum>(glides);
     default:
-        return writeSamples<WriteLanes::allNone, Glides::none>;
+        return encodingFor<WriteLanes::allNone, Glides::none>();
     }
 }
 } // namespace
@@ -566,7 +597,10 @@ bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], c
 }
 } // namespace
 
-void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+namespace
+{
+__attribute__((always_inline)) inline void readUnit(ZOFchannelState* const* lines, float (*out)[unit],
+                                                    float inverseSamples)
 {
     alignas(16) float rowsA[lineCount][unit], rowsB[lineCount][unit];
     for (int32_t k = 0; k < lineCount; ++k)
@@ -613,8 +647,24 @@ void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inve
     scatter(crossfade, lines, [](ZOFchannelState& l) -> float& { return l.headB.crossfade; });
 }
 
-void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
-                    float* right)
+ZOF_TARGET_AVX void readUnitAvx(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+{
+    readUnit(lines, out, inverseSamples);
+}
+} // namespace
+
+void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+{
+    if (processorHasAvx())
+        readUnitAvx(lines, out, inverseSamples);
+    else
+        readUnit(lines, out, inverseSamples);
+}
+
+namespace
+{
+__attribute__((always_inline)) inline void mixUnit(ZOFchannelState* const* lines, const int32_t* flows,
+                                                   const float (*samples)[unit], float* left, float* right)
 {
     alignas(16) float filtered[lineCount][unit];
     const float* heard[lineCount];
@@ -657,4 +707,20 @@ void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const f
     }
     scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
     scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });
+}
+
+ZOF_TARGET_AVX void mixUnitAvx(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit],
+                               float* left, float* right)
+{
+    mixUnit(lines, flows, samples, left, right);
+}
+} // namespace
+
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
+                    float* right)
+{
+    if (processorHasAvx())
+        mixUnitAvx(lines, flows, samples, left, right);
+    else
+        mixUnit(lines, flows, samples, left, right);
 }

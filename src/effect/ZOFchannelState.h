@@ -64,7 +64,7 @@ struct LineFilterMemo
     float note;
     float q;
     float sampleRateInverse;
-    float g, a1, a2, a3, k, m0, m1, m2;
+    ZQ_SvfCoefficients targets; // the integrators in it are not used
 };
 
 struct ZOFchannelState

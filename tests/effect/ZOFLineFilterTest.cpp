@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -120,4 +123,50 @@ TEST_F(ZOFLineFilterTest, ARestartJumpsAndClearsTheIntegrators)
     const float target = line.filter.g;
     filterLineSample(line, 0.0f);
     EXPECT_FLOAT_EQ(line.filter.g, target);
+}
+
+// A run whose type, cutoff note, quality and rate are those of the last run takes the coefficients it
+// gave then; a change of any one of them works them out anew, as a fresh line does.
+TEST_F(ZOFLineFilterTest, EachRunHasTheCoefficientsOfItsOwnSettings)
+{
+    struct Setting
+    {
+        int32_t type;
+        float cutoff, resonance;
+        double sampleRate;
+    };
+    const Setting first{2, 100.0f, 30.0f, 44100.0};
+    const Setting seconds[] = {
+        first,
+        {2, 101.0f, 30.0f, 44100.0},
+        {2, 100.0f, 31.0f, 44100.0},
+        {1, 100.0f, 30.0f, 44100.0},
+        {2, 100.0f, 30.0f, 48000.0},
+        {6, 140.0f, 0.0f, 96000.0},
+    };
+    const auto apply = [](const Setting& s, ZOFchannelState& l, ZOFchannelParameters& p, ZQ_RenderContext& c)
+    {
+        c.setSampleRate(s.sampleRate);
+        p.cutoff = s.cutoff;
+        p.resonance = s.resonance;
+        lineFilterRoutine(s.type)(p, l, c, 1.0f / 64.0f);
+    };
+    for (const Setting& second : seconds)
+    {
+        for (const Setting& s : {first, second, first, second})
+            apply(s, line, parameters, context);
+        ZOFchannelState fresh{};
+        fresh.filterRef = &fresh.filter;
+        ZOFchannelParameters freshParameters{};
+        ZQ_RenderContext freshContext{};
+        apply(second, fresh, freshParameters, freshContext);
+        const float got[] = {line.filter.g,  line.filter.a1, line.filter.a2, line.filter.a3,
+                             line.filter.k,  line.filter.m0, line.filter.m1, line.filter.m2};
+        const float want[] = {fresh.filter.g,  fresh.filter.a1, fresh.filter.a2, fresh.filter.a3,
+                              fresh.filter.k,  fresh.filter.m0, fresh.filter.m1, fresh.filter.m2};
+        for (size_t i = 0; i < std::size(got); ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want[i]))
+                << "type " << second.type << " cutoff " << second.cutoff << " resonance " << second.resonance
+                << " rate " << second.sampleRate << " coefficient " << i;
+    }
 }

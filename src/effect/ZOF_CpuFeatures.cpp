@@ -1,0 +1,34 @@
+#include "effect/ZOF_CpuFeatures.h"
+
+#include <atomic>
+
+namespace
+{
+struct Features
+{
+    bool avx, avx2;
+};
+
+const Features features = []
+{
+    __builtin_cpu_init();
+    return Features{__builtin_cpu_supports("avx") != 0, __builtin_cpu_supports("avx2") != 0};
+}();
+
+std::atomic<bool> sse2Only{false};
+} // namespace
+
+bool processorHasAvx()
+{
+    return features.avx && !sse2Only.load(std::memory_order_relaxed);
+}
+
+bool processorHasAvx2()
+{
+    return features.avx2 && !sse2Only.load(std::memory_order_relaxed);
+}
+
+void useSse2Only(bool only)
+{
+    sse2Only.store(only, std::memory_order_relaxed);
+}
