@@ -320,7 +320,7 @@ std::vector<GoldenCase> goldenCases()
                                                {line(i), "Rto", 75.0f + 10.0f * float(i)}};
     add(cases, "tempo-sync", synced).tempo = 97.0;
     // Small host blocks: every run is one unit, with its own set-up from the modulation of its block.
-    for (const char* name : {"default", "busy", "switched-on-late", "modulation", "tempo-sync"})
+    for (const char* name : {"default", "busy", "switched-on-late", "modulation", "tempo-sync", "midi-notes"})
     {
         const GoldenCase& at512 = *std::find_if(cases.begin(), cases.end(),
                                                 [name](const GoldenCase& c) { return c.name == name; });
@@ -329,6 +329,8 @@ std::vector<GoldenCase> goldenCases()
         small.hostBlock = 16;
         cases.push_back(std::move(small));
     }
+    // Blocks that end inside a unit: the held output and input of the base latency.
+    add(cases, "busy-block-40", ProductSounds::busySound()).hostBlock = 40;
     return cases;
 }
 } // namespace
