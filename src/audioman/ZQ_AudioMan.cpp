@@ -267,11 +267,6 @@ void ZQ_AudioMan::printPublishedParameters()
     }
 }
 
-float ZQ_AudioMan::sumLanes4(const float lanes[4])
-{
-    return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
-}
-
 void ZQ_AudioMan::circuitParameterChanged(ZQ_CircuitObject*, int32_t, int32_t) {}
 
 // ---------------------------------------------------------------------------------------------

@@ -380,7 +380,7 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
 
     // Sum of four lanes as (0 + 2) + (1 + 3), the order the level measurement relies on.
-    static float sumLanes4(const float lanes[4]);
+    static float sumLanes4(const float lanes[4]) { return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]); }
 
   protected:
     // InterCom messages addressed to "AudioMan" (tree message 8).
@@ -401,6 +401,8 @@ class ZQ_AudioMan : public ZQ_Object,
     float outputPeakLinear = 0.0f;
     float outputPeakHold = 0.0f;
     double peakHoldTime = 0.0;
+    // Input [0] and output [1]: from this channel on, peak and RMS already read 0 and -1.
+    int32_t unmeasuredFrom[2] = {maxChannels, maxChannels};
     int32_t* bypassParameter = nullptr;
 
   private:

@@ -34,6 +34,7 @@ void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSampl
     {
         std::fill_n(inputPeak, maxChannels, -1.0f);
         std::fill_n(inputRms, maxChannels, 0.0f);
+        unmeasuredFrom[0] = maxChannels;
         inputLevelDb = inputPeakDb = -100.0f;
         return;
     }
@@ -69,11 +70,14 @@ void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSampl
         largestPeak = std::max(largestPeak, peak[ch]);
         largestRms = std::max(largestRms, rms[ch]);
     }
-    for (int32_t ch = channels; ch < maxChannels; ++ch)
+    // The channels past the measured ones were cleared by an earlier block up to unmeasuredFrom.
+    int32_t& cleared = unmeasuredFrom[input ? 0 : 1];
+    for (int32_t ch = channels; ch < cleared; ++ch)
     {
         peak[ch] = 0.0f;
         rms[ch] = -1.0f;
     }
+    cleared = channels;
     if (input)
     {
         inputLevelDb = toDecibels(largestRms);
@@ -213,6 +217,7 @@ void ZQ_AudioMan::renderDelayedBypass()
         inputRms[ch] = outputRms[ch] = done ? 0.0f : -1.0f;
         inputPeak[ch] = outputPeak[ch] = 0.0f;
     }
+    unmeasuredFrom[0] = unmeasuredFrom[1] = maxChannels;
     fillHoldsFromBypass();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_StopWatch.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Simd.h"
 #include "params/ZQ_ParaMan.h"
 #include "platform/ZQ_FloatControl.h"
 
@@ -16,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,7 +27,18 @@ constexpr int32_t holdLimit = ZQ_AudioMan::baseLatencySamples;
 // Zero, denormal, infinite and NaN samples (exponent field 0 or all ones) become +0.
 void cleanSamples(float* x, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
+    // A sample's exponent field alone (sign and mantissa cleared) reads as +0 for zeros and
+    // denormals, +inf for infinities and NaNs, and as a normal number for every other sample.
+    const ZQ_Vec4 field = simdSplat(std::numeric_limits<float>::infinity());
+    const ZQ_Vec4 zero = simdSplat(0.0f);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const ZQ_Vec4 v = simdLoad(x + i);
+        const ZQ_Vec4 exponent = vec4And(v, field);
+        simdStore(x + i, vec4And(v, vec4And(vec4Greater(exponent, zero), vec4Less(exponent, field))));
+    }
+    for (; i < count; ++i)
     {
         const uint32_t exponent = std::bit_cast<uint32_t>(x[i]) & 0x7f800000u;
         if (exponent == 0 || exponent == 0x7f800000u) x[i] = 0.0f;
@@ -87,6 +100,20 @@ class GainRamp
     float at(int32_t k) const
     {
         return flat || k + 1 >= length ? target : std::clamp(start + float(k + 1) * step, low, high);
+    }
+
+    // to[i] = from[i] * at(first + i) for count samples.
+    void apply(float* to, const float* from, int32_t first, int32_t count) const
+    {
+        int32_t i = 0;
+        if (flat)
+        {
+            const ZQ_Vec4 gain = simdSplat(target);
+            for (; i + 4 <= count; i += 4)
+                simdStore(to + i, simdMul(simdLoad(from + i), gain));
+        }
+        for (; i < count; ++i)
+            to[i] = from[i] * at(first + i);
     }
 
   private:
@@ -309,12 +336,9 @@ void ZQ_AudioMan::renderStereoWithLatency()
             fed = std::max(fed, 2);
         }
         else
-        {
-            zeroSamples(c.channel(0), 2 * chunkSamples);
             stepInput(chunk, q, inputLeft);
-        }
-        for (int32_t ch = fed; ch < numAudioChannels; ++ch)
-            zeroSamples(c.channel(ch), chunkSamples);
+        // The channels follow each other in one buffer: the unfed ones are one stretch.
+        zeroSamples(c.channel(fed), (numAudioChannels - fed) * chunkSamples);
 
         dispatchMidiEvents(uint32_t(rendered - chunk), uint32_t(rendered));
         runRoot(entry, chunk);
@@ -349,19 +373,13 @@ void ZQ_AudioMan::renderStereoWithLatency()
             for (int32_t i = 0; i < fresh; ++i)
                 to0[i] = (left[i] + right[i]) * ramp.at(first + i) * monoScale;
         else if (to0)
-            for (int32_t i = 0; i < fresh; ++i)
-            {
-                const float g = ramp.at(first + i);
-                to0[i] = left[i] * g;
-                to1[i] = right[i] * g;
-            }
-        outputLeft -= fresh;
-        for (int32_t i = 0; i < held; ++i)
         {
-            const float g = ramp.at(first + fresh + i);
-            outputHold(0)[i] = left[fresh + i] * g;
-            outputHold(1)[i] = right[fresh + i] * g;
+            ramp.apply(to0, left, first, fresh);
+            ramp.apply(to1, right, first, fresh);
         }
+        outputLeft -= fresh;
+        ramp.apply(outputHold(0), left + fresh, first + fresh, held);
+        ramp.apply(outputHold(1), right + fresh, first + fresh, held);
         c.endChunk();
     }
 

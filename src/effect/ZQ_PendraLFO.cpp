@@ -85,6 +85,20 @@ int64_t wrapCycles(double& h)
     return 0;
 }
 
+// Steps the phase n times and writes the wave at each new phase; returns the phase reached. One
+// loop per wave: the wave is chosen once per run, not per value.
+template <typename Wave>
+double stepWave(float* out, int32_t n, double h, double v, Wave wave)
+{
+    for (int32_t i = 0; i < n; ++i)
+    {
+        h += v;
+        wrapCycles(h);
+        out[i] = wave(float(h));
+    }
+    return h;
+}
+
 // The rate factor of a Sync value: a fixed frequency for the negative values, else cycles per quarter.
 double rateFactor(int32_t sync)
 {
@@ -310,34 +324,19 @@ void ZQ_PendraLFO::renderWave(Voice* voice, const Parameters* p, float* out, int
         break;
     }
     case kTriangle:
+        h = stepWave(out, n, h, v, [a](float x) { return a - 4.0f * a * std::fabs(x - 0.5f); });
+        break;
     case kSawUp:
+        h = stepWave(out, n, h, v, [a](float x) { return 2.0f * a * x - a; });
+        break;
     case kSawDown:
+        h = stepWave(out, n, h, v, [a](float x) { return a - 2.0f * a * x; });
+        break;
     case kSquareHighLow:
+        h = stepWave(out, n, h, v, [a](float x) { return x > 0.5f ? -a : a; });
+        break;
     case kSquareLowHigh:
-        for (int32_t i = 0; i < n; ++i)
-        {
-            h += v;
-            wrapCycles(h);
-            float x = float(h);
-            switch (p->wave)
-            {
-            case kTriangle:
-                out[i] = a - 4.0f * a * std::fabs(x - 0.5f);
-                break;
-            case kSawUp:
-                out[i] = 2.0f * a * x - a;
-                break;
-            case kSawDown:
-                out[i] = a - 2.0f * a * x;
-                break;
-            case kSquareHighLow:
-                out[i] = x > 0.5f ? -a : a;
-                break;
-            default:
-                out[i] = x > 0.5f ? a : -a;
-                break;
-            }
-        }
+        h = stepWave(out, n, h, v, [a](float x) { return x > 0.5f ? a : -a; });
         break;
     case kRandomHold:
     case kRandomGlide:

@@ -349,12 +349,20 @@ int32_t ZQ_AudioObject::addUser(bool add)
     return step;
 }
 
+namespace
+{
+// Out of line, so that a module without children answers without the walk's frame.
+[[gnu::noinline]] bool anyChildInUse(const ZQ_AudioObject* circuit)
+{
+    for (ZQ_AudioObject* child = circuit->childModule(); child; child = child->nextModule())
+        if (child->isInUse()) return true;
+    return false;
+}
+} // namespace
+
 bool ZQ_AudioObject::isInUse()
 {
-    if (hasFlag(ZQ_TYPE_Circuit))
-        for (ZQ_AudioObject* child = childModule(); child; child = child->nextModule())
-            if (child->isInUse()) return true;
-    return useCount != 0;
+    return useCount != 0 || (hasFlag(ZQ_TYPE_Circuit) && anyChildInUse(this));
 }
 
 void* ZQ_AudioObject::addInputLink(void* link, int64_t key)

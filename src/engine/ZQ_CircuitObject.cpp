@@ -58,6 +58,19 @@ bool isMissingValue(float value)
 {
     return value == -5.0f || std::isnan(value);
 }
+
+// Each of the rows from..to that holds no value of the call is logged and then reads 0.
+[[gnu::cold, gnu::noinline]] void reportMissingValues(const ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
+                                                    int32_t from, int32_t to, ZQ_RenderContext* context)
+{
+    for (int32_t row = from; row < to; ++row)
+    {
+        if (!isMissingValue(context->modulationValues[row])) continue;
+        ZQ_STD::logPrintf("ALERT! ModSource value <-> buffer section mismatch %s %d", reporter->getName(),
+                          module->getFirstModSource() + row - module->getFirstModRow());
+        context->modulationValues[row] = 0.0f;
+    }
+}
 } // namespace
 
 ZQ_CircuitObject::ZQ_CircuitObject(ZQ_AudioManServices* audioMan, const char* name, int32_t channels)
@@ -515,7 +528,8 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
     if (!module) return;
     bool active = (entry->flags & ZQ_ModuleRunEntry::flagActive) != 0;
     alignas(16) char tmpParams[tmpParamsBytes];
-    if (active && module->isInUse() && !module->hasFlag(ZQ_TYPE_Circuit) && module->acceptsModulation())
+    // A circuit's isInUse walks its children: the flag test comes first.
+    if (active && !module->hasFlag(ZQ_TYPE_Circuit) && module->isInUse() && module->acceptsModulation())
     {
         int32_t size = module->getParamBlockSize();
         if (size > tmpParamsBytes)
@@ -540,28 +554,23 @@ void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_Au
                                              int32_t start, int32_t count, ZQ_RenderContext* context)
 {
     if (!context || !context->modulationSourceBuffers) return;
-    int32_t last = 4 * (start + count) - 1;
-    int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
-    if (module->hasFlag(ZQ_TYPE_CopiesAllModRows))
+    const int32_t last = 4 * (start + count) - 1;
+    const int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
+    const bool all = module->hasFlag(ZQ_TYPE_CopiesAllModRows);
+    // The module's own rows that exist, or all of them.
+    const int32_t first = module->getFirstModRow();
+    const int32_t own = std::min(module->getNumModSources(), module->getNumModRows());
+    const int32_t from = all ? 0 : std::max(first, 0);
+    const int32_t to = all ? rows : std::min(first + std::max(own, 0), rows);
+    bool missing = false;
+    for (int32_t row = from; row < to; ++row)
     {
-        for (int32_t row = 0; row < rows; ++row)
-            context->modulationValues[row] = context->modulationRow(row)[last];
-        return;
-    }
-    int32_t own = std::min(module->getNumModSources(), module->getNumModRows());
-    for (int32_t i = 0; i < own; ++i)
-    {
-        int32_t row = module->getFirstModRow() + i;
-        if (row < 0 || row >= rows) continue;
-        float value = context->modulationRow(row)[last];
-        if (isMissingValue(value))
-        {
-            ZQ_STD::logPrintf("ALERT! ModSource value <-> buffer section mismatch %s %d", reporter->getName(),
-                              module->getFirstModSource() + i);
-            value = 0.0f;
-        }
+        const float value = context->modulationRow(row)[last];
+        missing |= isMissingValue(value);
         context->modulationValues[row] = value;
     }
+    // All rows are copied as they are; a missing value in the module's own rows is reported.
+    if (missing && !all) reportMissingValues(module, reporter, from, to, context);
 }
 
 void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,

@@ -3,6 +3,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,13 @@ float smoothStep(float d, float sampleRate)
 bool passes(float value, float target, float d)
 {
     return d > 0.0f ? value > target : value < target;
+}
+
+// The context's modulation row, or nullptr where the context has none.
+float* contextRow(int32_t row, ZQ_RenderContext* context)
+{
+    if (!context->modulationSourceBuffers || row < 0 || row >= context->numModulationRows) return nullptr;
+    return context->modulationRow(row);
 }
 } // namespace
 
@@ -202,16 +210,14 @@ void ZQ_MainLoopCircuit::storeCall(int32_t start, int32_t count)
 float* ZQ_MainLoopCircuit::levelRow(int32_t j, ZQ_RenderContext* renderContext) const
 {
     Area* area = getArea();
-    int32_t row = area ? area->firstLevelRow + j : -1;
-    if (!renderContext->modulationSourceBuffers || row < 0 || row >= renderContext->numModulationRows)
-        return nullptr;
-    return renderContext->modulationRow(row);
+    return contextRow(area ? area->firstLevelRow + j : -1, renderContext);
 }
 
 void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
 {
     auto* levels = static_cast<Levels*>(getState()->extension);
     int32_t values = 4 * count;
+    const int32_t firstRow = getArea()->firstLevelRow;
     for (int32_t j = 0; j < numLevels; ++j)
     {
         float t = levels->target[j];
@@ -238,13 +244,15 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         else
             o = d / float(values);
 
-        float* row = levelRow(j, renderContext);
+        const int32_t rowIndex = firstRow + j;
+        float* row = contextRow(rowIndex, renderContext);
+        if (row) row += 4 * start;
         if (o != 0.0f)
         {
             for (int32_t i = 0; i < values; ++i)
             {
                 u += o;
-                if (row) row[4 * start + i] = u;
+                if (row) row[i] = u;
             }
             if (std::fabs(t - u) < arrivedDistance)
             {
@@ -253,10 +261,8 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
             }
         }
         else if (row)
-            for (int32_t i = 0; i < values; ++i)
-                row[4 * start + i] = u;
+            std::fill_n(row, values, u);
 
-        int32_t rowIndex = getArea()->firstLevelRow + j;
         if (rowIndex >= 0 && rowIndex < ZQ_RenderContext::maxModulationRows)
             renderContext->modulationValues[rowIndex] = u;
         levels->current[j] = u;

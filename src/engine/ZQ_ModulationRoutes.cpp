@@ -6,19 +6,6 @@
 
 namespace
 {
-// The row that carries a modulation source, or -1 when the source or its row does not exist.
-int32_t rowOfSource(const ZQ_RenderContext* context, int32_t source)
-{
-    if (source < 0) return -1;
-    int32_t row = source;
-    if (context->modSourceFirstRow)
-    {
-        if (source >= context->numModulationSources) return -1;
-        row = context->modSourceFirstRow[source];
-    }
-    return row >= 0 && row < context->numModulationRows ? row : -1;
-}
-
 bool hasModulationLists(const ZQ_RenderContext* context, int32_t moduleIndex)
 {
     return context && context->modulationEntries && context->modulationSourceBuffers &&
@@ -37,9 +24,9 @@ void applyModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32
     {
         if (list[i] < 0 || list[i] >= entries) continue;
         ZQ_ModulationEntry& entry = context->modulationEntries[list[i]];
-        int32_t sourceRow = rowOfSource(context, entry.source);
+        int32_t sourceRow = context->rowOfSource(entry.source);
         if (!entry.target || sourceRow < 0) continue;
-        int32_t viaRow = entry.viaSource > 0 ? rowOfSource(context, entry.viaSource) : -1;
+        int32_t viaRow = entry.viaSource > 0 ? context->rowOfSource(entry.viaSource) : -1;
         float via = viaRow >= 0 ? entry.viaAmount * 0.01f : 0.0f;
         float viaValue = viaRow >= 0 ? context->modulationRow(viaRow)[v] : 0.0f;
         entry.savedValue = *entry.target;
@@ -68,11 +55,4 @@ void restoreModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex)
             *entry.target = entry.savedValue;
         entry.applied = 0;
     }
-}
-
-float modulationSourceValue(const ZQ_RenderContext* context, int32_t source, int32_t index)
-{
-    if (!context->modulationSourceBuffers) return 0.0f;
-    const int32_t row = rowOfSource(context, source);
-    return row >= 0 ? context->modulationRow(row)[index & 15] : 0.0f;
 }

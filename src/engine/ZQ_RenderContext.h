@@ -130,7 +130,22 @@ struct ZQ_RenderContext
     float* auxiliary(int c) const { return auxiliaryBuffers + c * chunkSamples; }
     float* modulationRow(int row) const { return modulationSourceBuffers + row * modValuesPerRow; }
     // The row that carries a modulation source, or -1 when the source or its row does not exist.
-    int32_t rowOfSource(int32_t source) const;
+    // Inline, as are the readers below: modules read their sources on every run.
+    int32_t rowOfSource(int32_t source) const
+    {
+        if (source < 0) return -1;
+        int32_t row = source;
+        if (modSourceFirstRow)
+        {
+            if (source >= numModulationSources) return -1;
+            row = modSourceFirstRow[source];
+        }
+        return row >= 0 && row < numModulationRows ? row : -1;
+    }
     // Value `index` (0..15) of a source's row in this chunk; 0 for no source.
-    float sourceValue(int32_t source, int32_t index) const;
+    float sourceValue(int32_t source, int32_t index) const
+    {
+        int32_t row = source > 0 && modulationSourceBuffers ? rowOfSource(source) : -1;
+        return row >= 0 && index >= 0 && index < modValuesPerRow ? modulationRow(row)[index] : 0.0f;
+    }
 };
