@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -189,6 +190,26 @@ TEST(RenderTest, NonFiniteAndDenormalInputNeverReachesTheHost)
     for (const auto& channel : host.out)
         for (float x : channel)
             EXPECT_TRUE(x == 0.0f || x == 0.25f) << x;
+}
+
+TEST(RenderTest, FiniteSamplesReachTheHostBitForBitAndNegativeZeroAsPlusZero)
+{
+    Engaged e;
+    RenderHost host(e.product);
+    using limits = std::numeric_limits<float>;
+    const float samples[] = {-0.0f, -1.5f, limits::min(), -limits::min(), limits::max(), -limits::max(), 1.0f};
+    constexpr size_t kinds = std::size(samples);
+    auto table = [&](int ch, int t) { return samples[size_t(t + ch) % kinds]; };
+    for (int n : {64, 16, 40, 24})
+        host.block(n, table);
+    for (size_t ch = 0; ch < host.rendered.size(); ++ch)
+        for (size_t t = 16; t < host.rendered[ch].size(); ++t)
+        {
+            const float sent = samples[(t - 16 + ch) % kinds];
+            const float expected = sent == 0.0f ? 0.0f : sent;
+            ASSERT_EQ(std::bit_cast<uint32_t>(host.rendered[ch][t]), std::bit_cast<uint32_t>(expected))
+                << "channel " << ch << " time " << t;
+        }
 }
 
 TEST(RenderTest, FloatControlIsOnInsideAndRestoredAfterEveryRender)
