@@ -4,6 +4,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_VectorRoutines.h"
 #include "engine/note_scheduler.h"
 #include "platform/ZQ_MtsEsp.h"
 
@@ -414,9 +415,9 @@ void ZOF_Midi::render(int32_t s0, int32_t n, ZQ_ModuleRunEntry* entry, ZQ_Render
             keyOut[i] = bendOffset + from + increment * float(i);
     }
     else
-        std::fill(keyOut, keyOut + values, bendOffset + keyFollow(s->glideTarget));
-    std::fill(gateOut, gateOut + values, s->gate);
-    std::fill(velocityOut, velocityOut + values, s->velocity);
+        fillGroups(keyOut, n, bendOffset + keyFollow(s->glideTarget));
+    fillGroups(gateOut, n, s->gate);
+    fillGroups(velocityOut, n, s->velocity);
     float step = std::clamp((s->keyPressure[boundedNote(s->currentNote)] - s->pressure) / float(values),
                             -maxPressureStep, maxPressureStep);
     for (int32_t i = 0; i < values; ++i)

@@ -395,7 +395,7 @@ void ZQ_PendraLFO::processLfo(int32_t start, int32_t count, ZQ_ModuleRunEntry* e
                               ZQ_RenderContext* context)
 {
     auto* module = static_cast<ZQ_PendraLFO*>(entry->module);
-    auto* stored = static_cast<Parameters*>(module->getParamBlock());
+    auto* stored = reinterpret_cast<Parameters*>(module->paramBlock);
     auto* p = static_cast<const Parameters*>(entry->parameters);
     auto* voice = static_cast<Voice*>(entry->channelState);
     const double T = context->sampleRateInverseD;

@@ -54,9 +54,10 @@ int32_t wholeSamples(float samples)
     return int32_t(std::floor(samples + 0.05f));
 }
 
+// -5 or not a number: neither below nor above -5, which one unordered compare tells.
 bool isMissingValue(float value)
 {
-    return value == -5.0f || std::isnan(value);
+    return !std::islessgreater(value, -5.0f);
 }
 
 // Each of the rows from..to that holds no value of the call is logged and then reads 0.

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_VectorRoutines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,7 +262,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
             }
         }
         else if (row)
-            std::fill_n(row, values, u);
+            fillGroups(row, count, u);
 
         if (rowIndex >= 0 && rowIndex < ZQ_RenderContext::maxModulationRows)
             renderContext->modulationValues[rowIndex] = u;
