@@ -87,8 +87,7 @@ int64_t wrapCycles(double& h)
 
 // Steps the phase n times and writes the wave at each new phase; returns the phase reached. One
 // loop per wave: the wave is chosen once per run, not per value.
-template <typename Wave>
-double stepWave(float* out, int32_t n, double h, double v, Wave wave)
+template <typename Wave> double stepWave(float* out, int32_t n, double h, double v, Wave wave)
 {
     for (int32_t i = 0; i < n; ++i)
     {

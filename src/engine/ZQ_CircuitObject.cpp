@@ -61,8 +61,9 @@ bool isMissingValue(float value)
 }
 
 // Each of the rows from..to that holds no value of the call is logged and then reads 0.
-[[gnu::cold, gnu::noinline]] void reportMissingValues(const ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
-                                                    int32_t from, int32_t to, ZQ_RenderContext* context)
+[[gnu::cold, gnu::noinline]] void reportMissingValues(const ZQ_AudioObject* module,
+                                                      const ZQ_AudioObject* reporter, int32_t from,
+                                                      int32_t to, ZQ_RenderContext* context)
 {
     for (int32_t row = from; row < to; ++row)
     {
@@ -547,7 +548,7 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
         circuit->crossfade(start, count, entry, context);
     else if (active && entry->callback)
         entry->callback(start, count, entry, context);
-    copyModulationOutputs(module, module, start, count, context);
+    if (hasModulationOutputs(module)) copyModulationOutputs(module, module, start, count, context);
     entry->parameters = module->getParamBlock();
 }
 

@@ -102,6 +102,12 @@ class ZQ_CircuitObject : public ZQ_AudioObject
     // Copies the module's source rows' last values of the call into the context's current values.
     static void copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter, int32_t start,
                                       int32_t count, ZQ_RenderContext* context);
+    // Whether copyModulationOutputs has rows to copy for the module: most audio modules have none.
+    static bool hasModulationOutputs(const ZQ_AudioObject* module)
+    {
+        return module->hasFlag(ZQ_TYPE_CopiesAllModRows) ||
+               (module->getNumModSources() > 0 && module->getNumModRows() > 0);
+    }
     void crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
 
     int32_t runCount = 0;

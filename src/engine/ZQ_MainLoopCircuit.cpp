@@ -328,7 +328,8 @@ void ZQ_MainLoopCircuit::runListCallback(int32_t start, int32_t count, ZQ_Module
             loop->crossfade(start, count, child, context);
         else if ((child->flags & ZQ_ModuleRunEntry::flagActive) && child->callback)
             child->callback(start, count, child, context);
-        copyModulationOutputs(child->module, loop, start, count, context);
+        if (hasModulationOutputs(child->module))
+            copyModulationOutputs(child->module, loop, start, count, context);
     }
     loop->removeModulation(context);
 }

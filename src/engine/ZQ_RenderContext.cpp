@@ -95,12 +95,17 @@ void ZQ_RenderContext::advance(uint32_t samples)
 
     double nextBar = UpBeatQuarter + QuartersPerBar;
     if (currentQuarter > nextBar) nextBar = currentQuarter + 16.0;
-    double U = floorToMicro(UpBeatQuarter);
-    double V = floorToMicro(previousUpBeatQuarter);
-    bool barStartChanged =
-        U != V &&
-        ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
-         (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
+    // An unchanged bar start rounds to the same value: only a new one is rounded and compared.
+    bool barStartChanged = false;
+    if (UpBeatQuarter != previousUpBeatQuarter)
+    {
+        double U = floorToMicro(UpBeatQuarter);
+        double V = floorToMicro(previousUpBeatQuarter);
+        barStartChanged =
+            U != V &&
+            ((V < U && currentQuarter >= lastBarQuarter && U > lastBarQuarter) ||
+             (V > U && hostQuarter <= previousHostQuarter && currentQuarter >= 0.0 && V >= lastBarQuarter));
+    }
     if (HostPlaying && currentQuarter + adv >= nextBar)
     {
         if (!positionJumped) barPassed = true;

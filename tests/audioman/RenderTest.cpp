@@ -197,7 +197,8 @@ TEST(RenderTest, FiniteSamplesReachTheHostBitForBitAndNegativeZeroAsPlusZero)
     Engaged e;
     RenderHost host(e.product);
     using limits = std::numeric_limits<float>;
-    const float samples[] = {-0.0f, -1.5f, limits::min(), -limits::min(), limits::max(), -limits::max(), 1.0f};
+    const float samples[] = {-0.0f,         -1.5f,          limits::min(), -limits::min(),
+                             limits::max(), -limits::max(), 1.0f};
     constexpr size_t kinds = std::size(samples);
     auto table = [&](int ch, int t) { return samples[size_t(t + ch) % kinds]; };
     for (int n : {64, 16, 40, 24})

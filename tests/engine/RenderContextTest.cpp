@@ -82,6 +82,28 @@ TEST(RenderContextTest, CrossingTheBarEndMarksItOnce)
     EXPECT_FALSE(context->barPassed);
 }
 
+TEST(RenderContextTest, AMovedBarStartMarksABarAndAMoveBelowAMillionthDoesNot)
+{
+    auto context = makeContext();
+    context->setCurrentQuarter(5.0, 4.0, true);
+    renderChunk(*context, 64);
+    struct Step
+    {
+        double quarter, barStart;
+        bool marked;
+    };
+    const Step steps[] = {
+        {5.01, 4.0, false}, {5.02, 5.0, true}, {5.03, 5.0, false}, {5.04, 5.0 + 1e-9, false}};
+    for (const Step& step : steps)
+    {
+        context->setCurrentQuarter(step.quarter, step.barStart, true);
+        context->advance(64);
+        EXPECT_EQ(context->barPassed, step.marked) << step.quarter;
+        context->endChunk();
+    }
+    EXPECT_EQ(context->lastBarQuarter, 5.0);
+}
+
 TEST(RenderContextTest, WithoutSwingTheAdvanceIsExact)
 {
     auto context = makeContext(44100.0, 133.0);
