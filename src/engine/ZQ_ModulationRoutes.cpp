@@ -4,18 +4,8 @@
 
 #include <algorithm>
 
-namespace
+void applyListedModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32_t start, int32_t count)
 {
-bool hasModulationLists(const ZQ_RenderContext* context, int32_t moduleIndex)
-{
-    return context && context->modulationEntries && context->modulationSourceBuffers &&
-           context->applyCounts && moduleIndex >= 0 && moduleIndex < context->numModulatedModules;
-}
-} // namespace
-
-void applyModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32_t start, int32_t count)
-{
-    if (!hasModulationLists(context, moduleIndex)) return;
     int32_t v = 4 * (start + count) - 1;
     int32_t entries = context->numModulationEntries;
     const int32_t* list = context->applyLists + moduleIndex * entries;
@@ -40,9 +30,8 @@ void applyModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32
     }
 }
 
-void restoreModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex)
+void restoreListedModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex)
 {
-    if (!hasModulationLists(context, moduleIndex) || !context->restoreCounts) return;
     int32_t entries = context->numModulationEntries;
     const int32_t* list = context->restoreLists + moduleIndex * entries;
     int32_t listed = std::min(context->restoreCounts[moduleIndex], entries);

@@ -6,11 +6,33 @@
 
 #include <cstdint>
 
+// Whether the context has its modulation lists and the module's list in `counts` holds a route.
+// Checked inline: most modules have no routes, and each run asks twice.
+inline bool holdsModulationRoutes(const ZQ_RenderContext* context, int32_t moduleIndex, const int32_t* counts)
+{
+    return context->modulationEntries && context->modulationSourceBuffers && context->applyCounts && counts &&
+           moduleIndex >= 0 && moduleIndex < context->numModulatedModules && counts[moduleIndex] > 0;
+}
+
+// The two below for a module whose list holds routes.
+void applyListedModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32_t start,
+                                 int32_t count);
+void restoreListedModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex);
+
 // For each route of the module's apply list: target = clamp(base + scale * amount * via * source), with
 // the sources' last values of the run (index 4 * (start + count) - 1); the base is kept for the restore.
-void applyModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32_t start, int32_t count);
+inline void applyModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex, int32_t start,
+                                  int32_t count)
+{
+    if (context && holdsModulationRoutes(context, moduleIndex, context->applyCounts))
+        applyListedModulationRoutes(context, moduleIndex, start, count);
+}
 // Puts the bases back, last route first, where the target still holds the modulated value.
-void restoreModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex);
+inline void restoreModulationRoutes(ZQ_RenderContext* context, int32_t moduleIndex)
+{
+    if (context && holdsModulationRoutes(context, moduleIndex, context->restoreCounts))
+        restoreListedModulationRoutes(context, moduleIndex);
+}
 
 // The source's value at `index` of the chunk (0 to 15, one per 4 samples); 0 for a missing source.
 inline float modulationSourceValue(const ZQ_RenderContext* context, int32_t source, int32_t index = 0)
