@@ -1,6 +1,6 @@
 #include "effect/HardClipPair.h"
 
-#include "effect/ZQ_ClipperCpu.h"
+#include "effect/ZOF_CpuFeatures.h"
 
 #include <algorithm>
 #include <immintrin.h>
@@ -8,39 +8,39 @@
 namespace
 {
 
-ZQ_AVX __m256d select4(__m256d mask, __m256d a, __m256d b)
+ZOF_TARGET_AVX inline __m256d select4(__m256d mask, __m256d a, __m256d b)
 {
     return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
 }
-ZQ_AVX bool allLanes(__m256d mask)
+ZOF_TARGET_AVX inline bool allLanes(__m256d mask)
 {
     return _mm256_movemask_pd(mask) == 0xf;
 }
-ZQ_AVX __m256d absolute4(__m256d x)
+ZOF_TARGET_AVX inline __m256d absolute4(__m256d x)
 {
     return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
 }
-ZQ_AVX __m256d atLeast(__m256d a, double b)
+ZOF_TARGET_AVX inline __m256d atLeast(__m256d a, double b)
 {
     return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_GE_OQ);
 }
-ZQ_AVX __m256d atMost(__m256d a, double b)
+ZOF_TARGET_AVX inline __m256d atMost(__m256d a, double b)
 {
     return _mm256_cmp_pd(a, _mm256_set1_pd(b), _CMP_LE_OQ);
 }
 
 // HardClipPair's shapeOf, integral1Of and integral2Of on four lanes.
-ZQ_AVX __m256d shapeOf4(__m256d x)
+ZOF_TARGET_AVX inline __m256d shapeOf4(__m256d x)
 {
     return _mm256_min_pd(_mm256_set1_pd(1.0), _mm256_max_pd(_mm256_set1_pd(-1.0), x));
 }
-ZQ_AVX __m256d integral1Of4(__m256d x)
+ZOF_TARGET_AVX inline __m256d integral1Of4(__m256d x)
 {
     const __m256d a = absolute4(x);
     return select4(atMost(a, 1.0), _mm256_mul_pd(_mm256_mul_pd(x, x), _mm256_set1_pd(0.5)),
                    _mm256_sub_pd(a, _mm256_set1_pd(0.5)));
 }
-ZQ_AVX __m256d integral2Of4(__m256d x)
+ZOF_TARGET_AVX inline __m256d integral2Of4(__m256d x)
 {
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d square = _mm256_mul_pd(x, x);
@@ -55,13 +55,13 @@ ZQ_AVX __m256d integral2Of4(__m256d x)
 
 // Lanes (left, right) of frame i and of frame i + 1; `earlier` holds frames i - 2 and i - 1 (or their
 // values), so that lanes 2, 3 of `earlier` and 0, 1 of `now` give the same value one frame back.
-ZQ_AVX __m256d oneFrameBack(__m256d earlier, __m256d now)
+ZOF_TARGET_AVX inline __m256d oneFrameBack(__m256d earlier, __m256d now)
 {
     return _mm256_permute2f128_pd(earlier, now, 0x21);
 }
 
 // _mm_max_ps(a, b) is a > b ? a : b, so a NaN sample leaves the peak as it was.
-ZQ_AVX __m128 peakWith(__m128 peak, __m128 samples)
+ZOF_TARGET_AVX inline __m128 peakWith(__m128 peak, __m128 samples)
 {
     return _mm_max_ps(_mm_and_ps(samples, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))), peak);
 }
@@ -123,7 +123,7 @@ __attribute__((target("avx"))) float processTwoFramesAtATime(float* samples, int
 
 float HardClipPair::processFrames(float* samples, int32_t frames)
 {
-    if (clipperProcessorHasAvx)
+    if (processorHasAvx())
         return processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
     return processFramesOneByOne(samples, frames);
 }

@@ -1,7 +1,7 @@
 #include "effect/ZQ_Polyphase.h"
 
 #include "effect/ZOF_ExactSilence.h"
-#include "effect/ZQ_ClipperCpu.h"
+#include "effect/ZOF_CpuFeatures.h"
 #include "foundation/ZQ_Log.h"
 
 #include <bit>
@@ -166,7 +166,7 @@ inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int f
 // leaves the last section at step i + lag.
 constexpr int lag = 5;
 
-ZQ_AVX __m256 pairOf(ZQ_Vec4 low, ZQ_Vec4 high)
+ZOF_TARGET_AVX inline __m256 pairOf(ZQ_Vec4 low, ZQ_Vec4 high)
 {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
@@ -175,7 +175,7 @@ struct WideCoefficients
 {
     __m256 c[3];
 
-    ZQ_AVX explicit WideCoefficients(const CoefficientSet& set)
+    ZOF_TARGET_AVX inline explicit WideCoefficients(const CoefficientSet& set)
     {
         for (int j = 0; j < 3; ++j)
             c[j] = pairOf(_mm_load_ps(set.lanes[j]), _mm_load_ps(set.lanes[j + 3]));
@@ -187,7 +187,7 @@ struct Wavefront
     __m256 previousInput[3];
     __m256 previousOutput[3];
 
-    ZQ_AVX void load(const StageMemory& memory)
+    ZOF_TARGET_AVX inline void load(const StageMemory& memory)
     {
         for (int j = 0; j < 3; ++j)
         {
@@ -196,7 +196,7 @@ struct Wavefront
         }
     }
 
-    ZQ_AVX void storeInto(StageMemory& memory) const
+    ZOF_TARGET_AVX inline void storeInto(StageMemory& memory) const
     {
         for (int j = 0; j < 3; ++j)
         {
@@ -209,7 +209,7 @@ struct Wavefront
 
     // Section 0 takes x, section 3 what section 2 gave, the others what the register before gave.
     // Returns the last section's output, of frame i - lag.
-    ZQ_AVX ZQ_Vec4 step(ZQ_Vec4 x, const WideCoefficients& set)
+    ZOF_TARGET_AVX inline ZQ_Vec4 step(ZQ_Vec4 x, const WideCoefficients& set)
     {
         const __m256 in[3] = {pairOf(x, _mm256_castps256_ps128(previousOutput[2])), previousOutput[0],
                               previousOutput[1]};
@@ -235,9 +235,9 @@ template <class Output> struct StageStream
     Wavefront wave{};
     int fed = 0;
 
-    ZQ_AVX bool filled() const { return fed >= lag; }
+    ZOF_TARGET_AVX inline bool filled() const { return fed >= lag; }
 
-    ZQ_AVX void feed(ZQ_Vec4 x)
+    ZOF_TARGET_AVX inline void feed(ZQ_Vec4 x)
     {
         if (filled())
         {
@@ -249,13 +249,13 @@ template <class Output> struct StageStream
     }
 
     // Once filled.
-    ZQ_AVX void step(ZQ_Vec4 x)
+    ZOF_TARGET_AVX inline void step(ZQ_Vec4 x)
     {
         out.output(fed - lag, wave.step(x, wide));
         ++fed;
     }
 
-    ZQ_AVX void drain()
+    ZOF_TARGET_AVX inline void drain()
     {
         wave.storeInto(memory);
         for (int s = lag; s > 0; --s)
@@ -268,7 +268,7 @@ struct UpOutput
 {
     float* out;
 
-    ZQ_AVX void output(int i, ZQ_Vec4 y) const { simdStore(out + 4 * i, y); }
+    ZOF_TARGET_AVX inline void output(int i, ZQ_Vec4 y) const { simdStore(out + 4 * i, y); }
 };
 
 // Frame j of the stage below: path 0's output plus path 1's of the frame before, times gain.
@@ -280,7 +280,7 @@ struct DownOutput
     ZQ_Vec4 gain;
     ZQ_Vec4 delayed;
 
-    ZQ_AVX void output(int j, ZQ_Vec4 y)
+    ZOF_TARGET_AVX inline void output(int j, ZQ_Vec4 y)
     {
         const ZQ_Vec4 sum = simdMul(simdAdd(y, _mm_movehl_ps(delayed, delayed)), gain);
         left[j * stride] = simdFirstLane(sum);
@@ -294,7 +294,7 @@ template <class Next> struct UpIntoNext
 {
     Next& next;
 
-    ZQ_AVX void output(int, ZQ_Vec4 y)
+    ZOF_TARGET_AVX inline void output(int, ZQ_Vec4 y)
     {
         next.feed(_mm_movelh_ps(y, y));
         next.feed(_mm_movehl_ps(y, y));
@@ -309,7 +309,7 @@ template <class Next> struct DownIntoNext
     ZQ_Vec4 delayed;
     ZQ_Vec4 first = _mm_setzero_ps();
 
-    ZQ_AVX void output(int j, ZQ_Vec4 y)
+    ZOF_TARGET_AVX inline void output(int j, ZQ_Vec4 y)
     {
         const ZQ_Vec4 sum = simdAdd(y, _mm_movehl_ps(delayed, delayed));
         delayed = y;
@@ -320,7 +320,7 @@ template <class Next> struct DownIntoNext
     }
 };
 
-ZQ_AVX ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
+ZOF_TARGET_AVX inline ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
 {
     const float l = left[i * stride];
     const float r = right[i * stride];
@@ -330,7 +330,7 @@ ZQ_AVX ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
 // Shorter runs than this take the four-float stages.
 constexpr int minimumWideFrames = 2 * lag;
 
-ZQ_AVX void upStageWide(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
+ZOF_TARGET_AVX inline void upStageWide(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
                         const float* right, int stride, int frames)
 {
     const WideCoefficients wide(set);
@@ -343,7 +343,7 @@ ZQ_AVX void upStageWide(StageMemory& memory, const CoefficientSet& set, float* o
     stage.drain();
 }
 
-ZQ_AVX void downStageWide(StageMemory& memory, const CoefficientSet& set, const float* in, float* left,
+ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientSet& set, const float* in, float* left,
                           float* right, int stride, int frames, float scale)
 {
     const WideCoefficients wide(set);
@@ -359,7 +359,7 @@ ZQ_AVX void downStageWide(StageMemory& memory, const CoefficientSet& set, const 
 
 // Two stages in one pass, the first's output going straight into the second, so that their recursions
 // run side by side: frames of left and right up to 4 frames each in out.
-ZQ_AVX void upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set, float* out,
+ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set, float* out,
                             const float* left, const float* right, int frames)
 {
     const WideCoefficients wide(set);
@@ -381,7 +381,7 @@ ZQ_AVX void upTwoStagesWide(StageMemory& first, StageMemory& second, const Coeff
 }
 
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
-ZQ_AVX void downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set,
+ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set,
                               const float* in, float* left, float* right, int frames, float scale)
 {
     const WideCoefficients wide(set);

@@ -3,7 +3,7 @@
 // first-order allpass sections per stage). The high-rate signal is one interleaved buffer (L, R, L, R,
 // ...). Each section of both paths and both channels runs in one four-float vector. No fixed latency
 // is reported; nothing is allocated.
-#include "effect/ZQ_ClipperCpu.h"
+#include "effect/ZOF_CpuFeatures.h"
 #include "foundation/ZQ_Simd.h"
 
 class ZQ_Polyphase
@@ -16,7 +16,7 @@ class ZQ_Polyphase
     bool fullQuality = false;
     // Six-section stages as a wavefront in eight-float registers where the processor has AVX; the same
     // bits as four floats at a time.
-    bool wideStages = clipperProcessorHasAvx;
+    bool wideStages = processorHasAvx();
 
     // Writes factor * n stereo frames into out. Other factors than 1, 2, 4, 8, 16 and 32 are logged and
     // interleave as factor 1.

@@ -125,7 +125,7 @@ TEST(PolyphaseTest, BlockSizeDoesNotChangeTheResult)
 // to the other between calls.
 TEST(PolyphaseTest, WideStagesGiveTheBitsOfTheFourFloatStages)
 {
-    if (!clipperProcessorHasAvx) GTEST_SKIP() << "no AVX";
+    if (!processorHasAvx()) GTEST_SKIP() << "no AVX";
     uint32_t seed = 12345u;
     const auto noise = [&seed]
     {
