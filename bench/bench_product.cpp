@@ -77,13 +77,7 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
     {
         for (size_t start = 0; start < frames; start += block)
         {
-            context->numSamples = uint32_t(std::min(block, frames - start));
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                context->inputs[ch] = in[ch].data() + start;
-                context->outputs[ch] = out[ch].data() + start;
-            }
-            audioMan->process();
+            ProductSounds::processFrames(*audioMan, in, out, start, std::min(block, frames - start));
         }
         benchmark::DoNotOptimize(out[0].back());
     }

@@ -131,13 +131,7 @@ Render render(const GoldenCase& c)
             const double quarter = start / c.sampleRate * c.tempo / 60.0;
             context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
         }
-        context->numSamples = uint32_t(c.hostBlock);
-        for (int32_t ch = 0; ch < 2; ++ch)
-        {
-            context->inputs[ch] = in[ch].data() + start;
-            context->outputs[ch] = out[ch].data() + start;
-        }
-        product.process();
+        ProductSounds::processFrames(product, in, out, size_t(start), size_t(c.hostBlock));
     }
     for (int32_t ch = 0; ch < 2; ++ch)
         context->inputs[ch] = context->outputs[ch] = nullptr;

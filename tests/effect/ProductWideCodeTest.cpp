@@ -52,13 +52,7 @@ std::vector<float> render(const std::vector<Setting>& settings, const std::vecto
         {
             EXPECT_TRUE(ProductSounds::apply(product, later));
         }
-        context->numSamples = uint32_t(block);
-        for (int32_t ch = 0; ch < 2; ++ch)
-        {
-            context->inputs[ch] = in[ch].data() + start;
-            context->outputs[ch] = out[ch].data() + start;
-        }
-        product.process();
+        ProductSounds::processFrames(product, in, out, size_t(start), size_t(block));
     }
     for (int32_t ch = 0; ch < 2; ++ch)
         context->inputs[ch] = context->outputs[ch] = nullptr;

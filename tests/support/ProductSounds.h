@@ -1,6 +1,10 @@
 #pragma once
 // Sounds of the product as parameter settings, shared by the product's render tests and benchmarks.
 #include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <cstddef>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -89,5 +93,19 @@ inline bool apply(ZOF2_AudioMan& product, const std::vector<Setting>& settings)
         if (product.getParameterValue(index, false) != s.value) return false;
     }
     return true;
+}
+
+// One host call: `count` frames of the stereo buffers from `start` through the product.
+inline void processFrames(ZOF2_AudioMan& product, std::vector<float> (&in)[2], std::vector<float> (&out)[2],
+                          size_t start, size_t count)
+{
+    ZQ_RenderContext* context = product.getRenderContext();
+    context->numSamples = uint32_t(count);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        context->inputs[ch] = in[ch].data() + start;
+        context->outputs[ch] = out[ch].data() + start;
+    }
+    product.process();
 }
 } // namespace ProductSounds
