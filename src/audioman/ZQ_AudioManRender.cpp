@@ -8,16 +8,15 @@
 #include "engine/ZQ_ModuleRunEntry.h"
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_StopWatch.h"
+#include "foundation/ZQ_FloatFlush.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Simd.h"
 #include "params/ZQ_ParaMan.h"
 #include "platform/ZQ_FloatControl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -27,22 +26,11 @@ constexpr int32_t holdLimit = ZQ_AudioMan::baseLatencySamples;
 // Zero, denormal, infinite and NaN samples (exponent field 0 or all ones) become +0.
 void cleanSamples(float* x, int32_t count)
 {
-    // A sample's exponent field alone (sign and mantissa cleared) reads as +0 for zeros and
-    // denormals, +inf for infinities and NaNs, and as a normal number for every other sample.
-    const ZQ_Vec4 field = simdSplat(std::numeric_limits<float>::infinity());
-    const ZQ_Vec4 zero = simdSplat(0.0f);
     int32_t i = 0;
     for (; i + 4 <= count; i += 4)
-    {
-        const ZQ_Vec4 v = simdLoad(x + i);
-        const ZQ_Vec4 exponent = vec4And(v, field);
-        simdStore(x + i, vec4And(v, vec4And(vec4Greater(exponent, zero), vec4Less(exponent, field))));
-    }
+        simdStore(x + i, flushNonNormal(simdLoad(x + i)));
     for (; i < count; ++i)
-    {
-        const uint32_t exponent = std::bit_cast<uint32_t>(x[i]) & 0x7f800000u;
-        if (exponent == 0 || exponent == 0x7f800000u) x[i] = 0.0f;
-    }
+        x[i] = flushNonNormal(x[i]);
 }
 
 void copySamples(float* to, const float* from, int32_t count)

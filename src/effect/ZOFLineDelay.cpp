@@ -1,4 +1,4 @@
-#include "effect/ZOF_FloatFlush.h"
+#include "foundation/ZQ_FloatFlush.h"
 #include "effect/ZOFchannelState.h"
 #include "effect/ZQ_FastMath.h"
 #include "engine/ZQ_RenderContext.h"

@@ -3,7 +3,7 @@
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOF_CpuFeatures.h"
 #include "effect/ZOF_ExactSilence.h"
-#include "effect/ZOF_FloatFlush.h"
+#include "foundation/ZQ_FloatFlush.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"

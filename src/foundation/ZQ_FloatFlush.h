@@ -1,5 +1,5 @@
 #pragma once
-// Values that must not stay in a line's memory: zero, denormals, infinities and NaN all become 0.
+// Values that must not stay in a signal or a filter memory: zero, denormals, infinities and NaN all become +0.
 #include <bit>
 #include <cstdint>
 #include <emmintrin.h>
