@@ -11,7 +11,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/EditorDropServices.h"
+#include "gui/presets/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_Timer.h"
 #include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/EditorDropServices.h"
+#include "gui/presets/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
