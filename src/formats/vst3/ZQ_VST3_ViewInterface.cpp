@@ -9,7 +9,7 @@
 #include "formats/vst3/ZQ_VST3_Processor.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/core/ZQ_ModifierKeys.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "platform/ZQ_WindowBackend.h"
 #include "presets/browser/EditorDropServices.h"
 #include "presets/browser/ZQ_PresetManager.h"
