@@ -5,7 +5,7 @@
 #include "formats/aax/ZQ_AAX_Parameters.h"
 #include "formats/aax/ZQ_AAX_ViewInterface.h"
 #include "formats/aax/abi/AAX_Interfaces.h"
-#include "formats/common/ZQ_EditorParts.h"
+#include "formats/editor/ZQ_EditorParts.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"

@@ -5,7 +5,7 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
-#include "formats/common/ZQ_EditorParts.h"
+#include "formats/editor/ZQ_EditorParts.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"

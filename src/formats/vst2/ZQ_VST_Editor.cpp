@@ -2,7 +2,7 @@
 
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
-#include "formats/common/ZQ_EditorParts.h"
+#include "formats/editor/ZQ_EditorParts.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst2/ZQ_VST_View_Interface.h"

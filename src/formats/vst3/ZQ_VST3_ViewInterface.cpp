@@ -3,7 +3,7 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "formats/common/ZQ_EditorParts.h"
+#include "formats/editor/ZQ_EditorParts.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst3/ZQ_VST3_Processor.h"
