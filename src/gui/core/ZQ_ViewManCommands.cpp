@@ -8,9 +8,9 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "formats/common/ZQ_IPresetBrowserList.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "platform/ZQ_Shell.h"
 
 #include <cctype>
