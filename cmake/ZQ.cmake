@@ -27,6 +27,8 @@ function(zq_add_test target)
   set(support ${PROJECT_SOURCE_DIR}/tests/support)
   add_executable(${target} ${sources} ${support}/DebugLogOn.cpp ${support}/TestDataDir.cpp)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test sources are compiled in batches: GoogleTest's headers and ours are then read once a batch.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZQ_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Only this one source holds the checkout's path (see support/TestDataDir.h).
@@ -34,6 +36,13 @@ function(zq_add_test target)
     COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
                         ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
+endfunction()
+
+# zq_compile_alone(<sources>...)
+# Keeps test sources out of the batches: each defines file-local helpers under the same names as
+# another source of its program, which one batch cannot hold twice.
+function(zq_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])

@@ -60,6 +60,12 @@ class RenderHost
     int time = 0;
 };
 
+// A distinct value per host sample and channel.
+inline float ramp(int ch, int t)
+{
+    return float(t + 1) * 0.001f + float(ch) * 0.5f;
+}
+
 // Every rendered sample of channel c at time t is signal(c, t - delay), and 0 before the first.
 template <class Signal> void expectDelayed(const RenderHost& host, int delay, Signal signal)
 {

@@ -26,12 +26,6 @@
 
 namespace
 {
-// A distinct value per host sample and channel.
-float ramp(int ch, int t)
-{
-    return float(t + 1) * 0.001f + float(ch) * 0.5f;
-}
-
 size_t countOf(const std::string& text, const std::string& part)
 {
     size_t n = 0;

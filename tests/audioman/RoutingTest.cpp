@@ -13,11 +13,6 @@
 
 namespace
 {
-float ramp(int ch, int t)
-{
-    return float(t + 1) * 0.001f + float(ch) * 0.5f;
-}
-
 // The test product with another bus layout.
 class LayoutProduct : public TestProduct
 {

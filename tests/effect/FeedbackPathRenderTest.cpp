@@ -11,7 +11,7 @@ namespace
 {
 constexpr size_t length = 24000; // half a second
 constexpr size_t settled = 9600; // past the 100 ms line and the effects' own delays
-constexpr double rate = 48000.0;
+constexpr double pathRate = 48000.0;
 const double centre = std::sqrt(0.5); // Pan 0
 
 class FeedbackPathRenderTest : public ::testing::Test
@@ -36,7 +36,7 @@ class FeedbackPathRenderTest : public ::testing::Test
 
     std::vector<float> renderTone(double frequency, double amplitude)
     {
-        return rig.render(EffectSignal::sine(frequency, rate, int(length), amplitude), {}, length).left;
+        return rig.render(EffectSignal::sine(frequency, pathRate, int(length), amplitude), {}, length).left;
     }
 
     DelayRig rig;
@@ -67,7 +67,7 @@ TEST_F(FeedbackPathRenderTest, PhaserWithoutFeedbackKeepsPitchAndLevel)
     audible(0, 3.0f);
     rig.set("ZOF2", "PSF1", 0.0f);
     const std::vector<float> out = renderTone(700.0, 0.5);
-    EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(out, settled, rate), 700.0, 1.0);
+    EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(out, settled, pathRate), 700.0, 1.0);
     EXPECT_NEAR(EffectSignal::rms(out, settled), 0.5 * centre / std::sqrt(2.0), 5e-3);
 }
 
@@ -78,7 +78,7 @@ TEST_F(FeedbackPathRenderTest, SideBandShiftsEachSlotsToneBy159Hz)
         audible(slot, 4.0f);
         rig.set("ZOF2", slot == 0 ? "FS1" : "FS2", 100.0f);
         const std::vector<float> out = renderTone(1000.0, 0.5);
-        EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(out, settled, rate), 1159.15, 1.5) << slot;
+        EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(out, settled, pathRate), 1159.15, 1.5) << slot;
         rig.set("ZOF2", slot == 0 ? "Mfx1" : "Mfx2", 0.0f);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(FeedbackPathRenderTest, GranularTransposesAnOctaveUp)
     rig.set("ZOF2", "GTrsp12", 12.0f);
     rig.set("ZOF2", "GTime12", 1.0f);
     rig.set("ZOF2", "GSize12", 50.0f); // 32 ms grains
-    EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(renderTone(400.0, 0.5), settled, rate), 800.0, 25.0);
+    EXPECT_NEAR(EffectSignal::zeroCrossingFrequency(renderTone(400.0, 0.5), settled, pathRate), 800.0, 25.0);
 }
 
 TEST_F(FeedbackPathRenderTest, DiffusorSpreadsAnImpulseIntoADenseTail)

@@ -16,7 +16,7 @@ namespace
 {
 using namespace AliasSpectrum;
 
-constexpr float drive = 4.0f;
+constexpr float moduleDrive = 4.0f;
 
 // Two periods settle the oversampler and the curve; the third is measured.
 std::vector<float> renderThroughClipModule(double sampleRate, int32_t algorithm)
@@ -34,7 +34,7 @@ std::vector<float> renderThroughClipModule(double sampleRate, int32_t algorithm)
     for (int start = 0; start < 3 * N; start += 64)
     {
         for (int i = 0; i < 64; ++i)
-            host.context.channel(0)[i] = host.context.channel(1)[i] = sineAt(drive, start + i);
+            host.context.channel(0)[i] = host.context.channel(1)[i] = sineAt(moduleDrive, start + i);
         host.renderChunk(4);
         if (start >= 2 * N) std::copy_n(host.context.channel(0), 64, out.begin() + (start - 2 * N));
     }
@@ -44,7 +44,7 @@ std::vector<float> renderThroughClipModule(double sampleRate, int32_t algorithm)
 
 TEST(ClipModuleAliasingTest, HardClipModuleAliasesAtLeast40DbLessThanNaiveClipping)
 {
-    const double naive = aliasPower(naiveHardClip(drive));
+    const double naive = aliasPower(naiveHardClip(moduleDrive));
     for (double sampleRate : {48000.0, 96000.0})
     {
         const double module = aliasPower(renderThroughClipModule(sampleRate, ZQ_ClipperImpl::hard));

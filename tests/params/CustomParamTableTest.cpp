@@ -12,7 +12,7 @@
 
 namespace
 {
-const ZQ_ProductNames names{"q-vo", "ZOF2", "ZOF2"};
+const ZQ_ProductNames tableNames{"q-vo", "ZOF2", "ZOF2"};
 
 class CustomParamTableTest : public TestFolder
 {
@@ -31,7 +31,7 @@ class CustomParamTableTest : public TestFolder
     {
         if (text) touch(support / "com.q-vo.ZOF2.publicparams.txt", text);
         table.setNumParameters(&provider);
-        table.createCrossReference(&provider, names);
+        table.createCrossReference(&provider, tableNames);
         std::vector<int32_t> result;
         for (int32_t p = 0; p < table.getCount(); ++p)
             result.push_back(table.parameterAt(p));

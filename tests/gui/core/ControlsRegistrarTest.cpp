@@ -13,10 +13,10 @@
 namespace
 {
 // Parameters of module 0 (floats unless said otherwise), one of module 1 and one hidden one.
-class ModuleBridge : public DetachedBridge
+class RegistrarBridge : public DetachedBridge
 {
   public:
-    explicit ModuleBridge(int32_t floats)
+    explicit RegistrarBridge(int32_t floats)
     {
         for (int32_t i = 0; i < floats + 2; ++i)
         {
@@ -44,7 +44,7 @@ class ControlsRegistrarTest : public testing::Test
   protected:
     void SetUp() override { viewMan.registerBuiltins(); }
 
-    ModuleBridge bridge{12};
+    RegistrarBridge bridge{12};
     ScriptViewMan viewMan{&bridge};
 };
 

@@ -52,7 +52,7 @@ class EditorMidiLearnTest : public testing::Test
     }
 
     LearnBridge bridge;
-    RecordingViewMan viewMan{&bridge};
+    PaintRecordingViewMan viewMan{&bridge};
 };
 } // namespace
 

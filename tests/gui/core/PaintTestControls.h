@@ -108,10 +108,10 @@ class RecordingContext : public TestContext
 };
 
 // A view manager whose context records, so tests see what each paint asked for.
-class RecordingViewMan : public WindowTestViewMan
+class PaintRecordingViewMan : public WindowTestViewMan
 {
   public:
-    explicit RecordingViewMan(ZQ_View_Interface* bridge) : WindowTestViewMan(bridge)
+    explicit PaintRecordingViewMan(ZQ_View_Interface* bridge) : WindowTestViewMan(bridge)
     {
         pixels.assign(size_t(400 * 300), 0);
         recorder.bindPixels(pixels.data(), 400, 300);
@@ -167,6 +167,6 @@ class ControlTreeTest : public testing::Test
     }
 
     SizeBridge bridge;
-    RecordingViewMan viewMan{&bridge};
+    PaintRecordingViewMan viewMan{&bridge};
     FillControl* root = nullptr;
 };

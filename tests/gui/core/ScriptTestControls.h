@@ -79,7 +79,7 @@ inline void registerScriptTypes()
     add(labelType, 60, 15, makeScriptControl<false, labelType>);
 }
 
-// A view manager with a plain root (the painting tests have a RecordingViewMan of their own).
+// A view manager with a plain root (the painting tests have a PaintRecordingViewMan of their own).
 class ScriptViewMan : public TestPlatformViewMan
 {
   public:

@@ -1,5 +1,7 @@
 #include "gui/graphics/ZQ_Context.h"
 
+#include "PolygonPoints.h"
+
 #include "support/PictureCheck.h"
 #include "support/TestContext.h"
 
@@ -13,7 +15,6 @@
 
 namespace
 {
-using Points = std::vector<ZQ_Point>;
 
 const float pi = 3.14159265f;
 
@@ -55,11 +56,6 @@ Points tallBand()
 void fill(ZQ_Context& context, const Points& points)
 {
     context.fillPolygon(points.data(), int32_t(points.size()), nullptr);
-}
-
-Points rectangle(float left, float top, float right, float bottom)
-{
-    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
 void drawScene(ZQ_Context& context)

@@ -15,7 +15,7 @@
 
 namespace
 {
-struct DrawCall
+struct FrameDrawCall
 {
     std::string frame;
     float value, angle, opacity;
@@ -26,7 +26,7 @@ struct DrawCall
 class RecordingFrame : public ZQ_PngGraphic
 {
   public:
-    RecordingFrame(const char* frameName, std::vector<DrawCall>* calls, ZQ_GuiOwner* owner = nullptr)
+    RecordingFrame(const char* frameName, std::vector<FrameDrawCall>* calls, ZQ_GuiOwner* owner = nullptr)
         : ZQ_PngGraphic(owner, 0, frameName), calls(calls)
     {
         setName(frameName);
@@ -52,7 +52,7 @@ class RecordingFrame : public ZQ_PngGraphic
     mutable bool loaded = false;
 
   private:
-    std::vector<DrawCall>* calls;
+    std::vector<FrameDrawCall>* calls;
 };
 
 // A shape-like graphic with the base's behaviour and one named int property besides the adjustments.
@@ -89,7 +89,7 @@ std::string scriptOf(ZQ_Graphic& graphic, int32_t message)
     return text;
 }
 
-std::unique_ptr<ZQ_MultiFrameGraphic> strip(const char* name, int32_t frames, std::vector<DrawCall>* calls)
+std::unique_ptr<ZQ_MultiFrameGraphic> strip(const char* name, int32_t frames, std::vector<FrameDrawCall>* calls)
 {
     auto made = std::make_unique<ZQ_MultiFrameGraphic>(nullptr, 0);
     made->setName(name);
@@ -234,7 +234,7 @@ TEST(GraphicObjectTest, PropertyLinesSetSizeFlagAndRecords)
 TEST(GraphicObjectTest, OnlyGraphicsBecomeChildrenAndTheFirstUserRetainsThem)
 {
     ZQ_MultiFrameGraphic frames(nullptr, 0);
-    std::vector<DrawCall> calls;
+    std::vector<FrameDrawCall> calls;
     auto* frame = new RecordingFrame("a", &calls);
     frames.add(frame);
     ZQ_Colour colour;
@@ -335,7 +335,7 @@ TEST(GraphicObjectTest, StripsDrawTheirFramesByValue)
         int32_t frames;
         float ledValue;
         float value;
-        std::vector<DrawCall> expected;
+        std::vector<FrameDrawCall> expected;
     } cases[] = {
         // Rotation: p = 30, k = 30, f = 0, a = -5.
         {"dial_rot300", 61, 0.0f, 0.5f, {{"f030", 0.5f, 0.0f, 1.0f, false}, {"f031", 0.5f, 5.0f, 0.0f, false}}},
@@ -360,7 +360,7 @@ TEST(GraphicObjectTest, StripsDrawTheirFramesByValue)
     ZQ_AGG_Context context(8, 8);
     for (const Case& c : cases)
     {
-        std::vector<DrawCall> calls;
+        std::vector<FrameDrawCall> calls;
         auto frames = strip(c.name, c.frames, &calls);
         frames->setValue(c.ledValue);
         frames->draw(context, {0, 0, 40, 40}, c.value, 33.0f, 0.25f, nullptr, nullptr);

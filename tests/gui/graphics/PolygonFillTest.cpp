@@ -1,6 +1,8 @@
 #include "gui/graphics/PathShader.h"
 #include "gui/graphics/ZQ_Context.h"
 
+#include "PolygonPoints.h"
+
 #include "support/CapturedLog.h"
 #include "support/TestContext.h"
 
@@ -14,15 +16,9 @@
 
 namespace
 {
-using Points = std::vector<ZQ_Point>;
 
 constexpr uint32_t white = 0xFFFFFFFFu;
 const ZQ_Point gap(pathBreak, pathBreak);
-
-Points rectangle(float left, float top, float right, float bottom)
-{
-    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-}
 
 // The same rectangle traced the other way round.
 Points reversedRectangle(float left, float top, float right, float bottom)
