@@ -1,4 +1,4 @@
-#include "ArchiveFixture.h"
+#include "InstallFixture.h"
 
 #include "content/ZQ_FileArchiveDirReader.h"
 #include "content/ZQ_FileArchiveZipReader.h"
@@ -123,6 +123,21 @@ TEST_F(ArchiveReaderTest, AFolderListsFilesWithTheirCrcAndFoldersWithout)
     for (const Entry& entry : withFolder->getEntries())
         EXPECT_EQ(*entry.path.begin(), fs::path("Pack")) << entry.path;
     EXPECT_NE(entryAt(*withFolder, "Pack/Presets/Lead.qmp"), nullptr);
+}
+
+TEST_F(ArchiveReaderTest, LookUpsFindTheFirstEntryOfAPathWhateverItsSeparators)
+{
+    ListedReader reader;
+    reader.addFile("Presets/Lead.qmp", "first");
+    reader.addFile("Presets/Lead.qmp", "second");
+    EXPECT_EQ(reader.findEntry("Presets\\Lead.qmp"), &reader.getEntries()[0]);
+    EXPECT_EQ(reader.findEntry("Presets//Lead.qmp"), &reader.getEntries()[0]);
+    EXPECT_EQ(reader.findEntry("Presets/Pad.qmp"), nullptr);
+    // Entries listed after a look-up are found too, also once the list has moved in memory.
+    for (int k = 0; k < 100; ++k)
+        reader.addFile("Presets/p" + std::to_string(k) + ".qmp", "p");
+    EXPECT_EQ(reader.findEntry("Presets/p99.qmp"), &reader.getEntries()[101]);
+    EXPECT_EQ(reader.findEntry("Presets/Lead.qmp"), &reader.getEntries()[0]);
 }
 
 TEST_F(ArchiveReaderTest, AFolderReadsWhatExists)
