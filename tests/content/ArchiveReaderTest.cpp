@@ -125,6 +125,29 @@ TEST_F(ArchiveReaderTest, AFolderListsFilesWithTheirCrcAndFoldersWithout)
     EXPECT_NE(entryAt(*withFolder, "Pack/Presets/Lead.qmp"), nullptr);
 }
 
+TEST_F(ArchiveReaderTest, AFolderSkipsSymbolicLinksWithALogLine)
+{
+    const fs::path pack = makePackFolder();
+    touch(tmp / "outside" / "secret.txt", "secret");
+    fs::create_symlink(pack / "Presets" / "Lead.qmp", pack / "Presets" / "Twin.qmp");
+    fs::create_symlink(tmp / "outside" / "secret.txt", pack / "secret.txt");
+    fs::create_directory_symlink(tmp / "outside", pack / "Outside");
+    fs::create_symlink(pack / "missing.qmp", pack / "dangling.qmp");
+    startLogCapture();
+    auto reader = openReader(pack);
+    ASSERT_NE(reader, nullptr);
+    std::vector<std::string> paths;
+    for (const Entry& entry : reader->getEntries())
+        paths.push_back(entry.path.generic_string());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Presets", "Presets/Lead.qmp", "config.json"}));
+    const std::string log = capturedLog();
+    for (const char* link : {"Presets/Twin.qmp", "secret.txt", "Outside", "dangling.qmp"})
+        EXPECT_NE(log.find("entry '" + (pack / link).string() + "' skipped - symbolic link."),
+                  std::string::npos)
+            << link << ": " << log;
+}
+
 TEST_F(ArchiveReaderTest, LookUpsFindTheFirstEntryOfAPathWhateverItsSeparators)
 {
     ListedReader reader;
