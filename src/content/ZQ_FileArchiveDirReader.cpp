@@ -55,8 +55,16 @@ bool Reader::open(const fs::path& path, int includeFolder, const SkipPredicate& 
     {
         const fs::path& found = item->path();
         if (skip(found)) continue;
+        // A link would list its target under the link's name: a second copy of an entry inside, or a
+        // file read from outside the folder. The zip reader refuses link members the same way.
+        if (fs::is_symlink(item->symlink_status()))
+        {
+            ZQ_FilesystemSupport::logMessage("ERROR: Folder {} entry '{}' skipped - symbolic link.",
+                                             path.string(), found.string());
+            continue;
+        }
         const fs::path relative = fs::relative(fs::weakly_canonical(found), canonicalRoot);
-        const fs::file_status status = fs::status(found);
+        const fs::file_status status = item->status();
         if (fs::is_directory(status))
             entries.push_back({relative, 0, 0, {}});
         else if (fs::is_regular_file(status))

@@ -15,21 +15,29 @@ namespace ZQ_FileArchive
 {
 namespace
 {
-// Both separators count, as they do in the paths of packages made on any system.
-fs::path withSlashes(const fs::path& path)
+// Both separators count, as they do in the paths of packages made on any system, and a run of them
+// separates once, as it does between path elements.
+std::string withSlashes(const fs::path& path)
 {
     std::string text = path.string();
     std::replace(text.begin(), text.end(), '\\', '/');
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+               text.end());
     return text;
 }
 } // namespace
 
 const Entry* Reader::findEntry(const fs::path& entryPath) const
 {
-    const fs::path wanted = withSlashes(entryPath);
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [&](const Entry& entry) { return withSlashes(entry.path) == wanted; });
-    return found == entries.end() ? nullptr : &*found;
+    if (indexed > entries.size())
+    {
+        entryIndex.clear();
+        indexed = 0;
+    }
+    for (; indexed < entries.size(); ++indexed)
+        entryIndex.emplace(withSlashes(entries[indexed].path), indexed);
+    const auto found = entryIndex.find(withSlashes(entryPath));
+    return found == entryIndex.end() ? nullptr : &entries[found->second];
 }
 
 bool Reader::extractEntry(const fs::path& entryPath, const fs::path& destination)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ZQ_FileArchive
@@ -48,5 +49,11 @@ struct Reader : ZQ_UserDataMixIn
     boost::filesystem::path path;
     std::vector<Entry> entries;
     std::string lastError;
+
+  private:
+    // Entry positions by path with '/' separators, first entry of a path only; it covers
+    // entries[0, indexed) and grows with the list on the next look-up (readers append only).
+    mutable std::unordered_map<std::string, size_t> entryIndex;
+    mutable size_t indexed = 0;
 };
 } // namespace ZQ_FileArchive

@@ -39,12 +39,32 @@ template <typename Value> Value configValue(const Reader& reader, const char* ke
     return value.empty() ? fallback : boost::any_cast<Value>(value);
 }
 
+// A receipt that cannot be read counts as none: the install then compares every file and writes a new
+// receipt, where giving up would keep the soundset from ever installing again.
 ReceiptWindow previousInstall(const ProductIdentity& product, const std::string& title)
 {
-    const std::optional<nlohmann::json> receipt = loadReceipt(product.makerWord, product.folderName, title);
-    if (!receipt || !receipt->is_object() || !receipt->contains(lastInstallDateStarted)) return {};
-    const int64_t start = receipt->at(lastInstallDateStarted).get<int64_t>();
-    return {start, receipt->value(lastInstallDateFinished, start)};
+    try
+    {
+        const std::optional<nlohmann::json> receipt =
+            loadReceipt(product.makerWord, product.folderName, title);
+        if (!receipt || !receipt->is_object() || !receipt->contains(lastInstallDateStarted)) return {};
+        const int64_t start = receipt->at(lastInstallDateStarted).get<int64_t>();
+        return {start, receipt->value(lastInstallDateFinished, start)};
+    }
+    catch (const nlohmann::json::exception& error)
+    {
+        logMessage("ERROR: install receipt of '{}' unreadable, installing as if there were none - {}", title,
+                   error.what());
+    }
+    return {};
+}
+
+// The job's end for a failure: the completion's box and the last line of the job say what failed.
+void reportFailure(InstallThreadContext& job, Progress& progress, const std::string& text)
+{
+    logMessage("{}", text);
+    job.recordError(text);
+    progress.addMessage(fmt::format("soundset installation failed: {}", text));
 }
 
 struct ArchivePlan
@@ -151,15 +171,13 @@ void installArchives(const std::vector<fs::path>& paths, bool quiet,
     for (const fs::path& path : paths)
     {
         std::unique_ptr<Reader> reader = createReader(path);
-        if (!reader)
+        const char* failure = !reader ? "ERROR: install failed, archive path '{}' has no reader."
+                              : !reader->open(path, 0, [](const fs::path&) { return false; })
+                                  ? "ERROR: install failed to load archive at path '{}'."
+                                  : nullptr;
+        if (failure)
         {
-            logMessage("ERROR: install failed, archive path '{}' has no reader.", path.string());
-            job->endJob(*progress);
-            return;
-        }
-        if (!reader->open(path, 0, [](const fs::path&) { return false; }))
-        {
-            logMessage("ERROR: install failed to load archive at path '{}'.", path.string());
+            reportFailure(*job, *progress, fmt::format(fmt::runtime(failure), path.string()));
             job->endJob(*progress);
             return;
         }
@@ -185,7 +203,7 @@ bool install(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet, Pr
     }
     catch (const std::exception& error)
     {
-        logMessage("{}", error.what());
+        reportFailure(job, progress, error.what());
     }
     return false;
 }
@@ -199,7 +217,8 @@ void askOverwrite(InstallThreadContext& job, int modifiedCount, int itemCount)
                         modifiedCount, itemCount);
 }
 
-void takeOverwriteAnswer(InstallThreadContext& job, const std::string& answer, int modifiedCount, int itemCount)
+void takeOverwriteAnswer(InstallThreadContext& job, const std::string& answer, int modifiedCount,
+                         int itemCount)
 {
     if (answer == "Replace")
     {

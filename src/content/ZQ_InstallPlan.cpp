@@ -46,12 +46,6 @@ std::vector<std::string> subProductsOf(const Reader& reader)
     return list ? *list : std::vector<std::string>();
 }
 
-void recordError(InstallThreadContext& context, const std::string& text)
-{
-    ++context.errorCount;
-    if (context.firstError.empty()) context.firstError = text;
-}
-
 // A rename that replaces the target, copying when source and target lie on different file systems.
 void moveReplacing(const fs::path& source, const fs::path& target)
 {
@@ -75,7 +69,7 @@ bool ensureParent(const fs::path& destination, const fs::path& source, InstallTh
         "Destination parent directory '{}' could not be created. Could not copy '{}', error: '{}'",
         parent.string(), source.string(), error.message());
     logMessage("Error: {}", text);
-    recordError(context, text);
+    context.recordError(text);
     return false;
 }
 
@@ -89,7 +83,7 @@ bool replaceFromArchive(Reader& reader, const InstallItem& item, const fs::path&
     ZQ_FilesystemSupport::makeWritable(destination.parent_path());
     if (!reader.extractEntry(item.source, staged))
     {
-        recordError(context, reader.lastError);
+        context.recordError(reader.lastError);
         return false;
     }
     try
@@ -120,7 +114,7 @@ void createFolder(const fs::path& destination, InstallThreadContext& context)
     if (!error) return;
     logMessage("Error: Could not create directory at '{}', error: '{}'.", destination.string(),
                error.message());
-    recordError(context, error.message());
+    context.recordError(error.message());
 }
 
 // Whether an existing destination holds what the archive holds. A file last written during the previous
@@ -179,6 +173,58 @@ std::optional<std::pair<fs::path, fs::path>> mapEntryPath(const std::vector<Cont
     return std::make_pair(record->target, relative);
 }
 
+namespace
+{
+// Adds the entry's item to the plan, when it has one.
+void planEntry(const Entry& entry, bool quiet, const std::vector<ContentFolder>& mapped,
+               const std::vector<std::string>& subProducts, ReceiptWindow window,
+               std::set<std::string>& installedModules, bool installNksContent, InstallPlan& plan)
+{
+    if (!staysInsideFolder(entry.path))
+    {
+        logMessage("ERROR: archive entry '{}' leaves its folder, not installed.", entry.path.string());
+        return;
+    }
+    if (isSkippedEntry(entry.path))
+    {
+        if (!quiet) logMessage("note: skipping {} by name filter.", entry.path.string());
+        return;
+    }
+    if (entry.path.extension() == ".plist" || entry.path.extension() == ".xml") return;
+    const auto place = mapEntryPath(mapped, entry.path, subProducts, installNksContent);
+    if (!place) return;
+    const fs::path destination = place->first / place->second;
+    InstallItem item{entry.path, place->first, place->second, !entry.isFile, false, false};
+    const bool exists = fs::exists(fs::status(destination));
+    const std::vector<fs::path> elements = elementsOf(entry.path);
+    if (elements[0] == "Modules" && elements.size() > 1) installedModules.insert(elements[1].string());
+    if (item.isDirectory)
+    {
+        if (exists)
+        {
+            if (!quiet) logMessage("nothing to do for {} - directory already exists.", destination.string());
+            return;
+        }
+        if (!quiet) logMessage("marking directory {} for creation.", destination.string());
+        plan.items.push_back(std::move(item));
+        return;
+    }
+    item.exists = exists;
+    if (exists)
+    {
+        item.identical = isIdentical(entry, destination, window);
+        if (!item.identical) ++plan.modifiedCount;
+    }
+    if (!item.identical) ++plan.writeCount;
+    if (!quiet)
+        logMessage("marking file {} to install{}", destination.string(),
+                   !exists          ? "."
+                   : item.identical ? ", file already exists, but is identical."
+                                    : ", file already exists.");
+    plan.items.push_back(std::move(item));
+}
+} // namespace
+
 InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<ContentFolder>& mapped,
                             ReceiptWindow window, std::set<std::string>& installedModules,
                             bool installNksContent)
@@ -187,50 +233,15 @@ InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<Conten
     const std::vector<std::string> subProducts = subProductsOf(reader);
     for (const Entry& entry : reader.getEntries())
     {
-        if (!staysInsideFolder(entry.path))
+        // A destination the file system refuses (a name too long, say) costs that entry, not the install.
+        try
         {
-            logMessage("ERROR: archive entry '{}' leaves its folder, not installed.", entry.path.string());
-            continue;
+            planEntry(entry, quiet, mapped, subProducts, window, installedModules, installNksContent, plan);
         }
-        if (isSkippedEntry(entry.path))
+        catch (const fs::filesystem_error& error)
         {
-            if (!quiet) logMessage("note: skipping {} by name filter.", entry.path.string());
-            continue;
+            logMessage("ERROR: archive entry '{}' not installed - {}", entry.path.string(), error.what());
         }
-        if (entry.path.extension() == ".plist" || entry.path.extension() == ".xml") continue;
-        const auto place = mapEntryPath(mapped, entry.path, subProducts, installNksContent);
-        if (!place) continue;
-        const fs::path destination = place->first / place->second;
-        const std::vector<fs::path> elements = elementsOf(entry.path);
-        if (elements[0] == "Modules" && elements.size() > 1) installedModules.insert(elements[1].string());
-
-        InstallItem item{entry.path, place->first, place->second, !entry.isFile, false, false};
-        const bool exists = fs::exists(fs::status(destination));
-        if (item.isDirectory)
-        {
-            if (exists)
-            {
-                if (!quiet)
-                    logMessage("nothing to do for {} - directory already exists.", destination.string());
-                continue;
-            }
-            if (!quiet) logMessage("marking directory {} for creation.", destination.string());
-            plan.items.push_back(std::move(item));
-            continue;
-        }
-        item.exists = exists;
-        if (exists)
-        {
-            item.identical = isIdentical(entry, destination, window);
-            if (!item.identical) ++plan.modifiedCount;
-        }
-        if (!item.identical) ++plan.writeCount;
-        if (!quiet)
-            logMessage("marking file {} to install{}", destination.string(),
-                       !exists          ? "."
-                       : item.identical ? ", file already exists, but is identical."
-                                        : ", file already exists.");
-        plan.items.push_back(std::move(item));
     }
     return plan;
 }
@@ -276,7 +287,7 @@ void executeInstallPlan(const InstallPlan& plan, const std::optional<fs::path>& 
             // A new file; with Replace but no backup folder an existing one is refused by the extraction.
             ZQ_FilesystemSupport::makeWritable(destination.parent_path());
             if (!reader.extractEntry(item.source, destination))
-                recordError(context, reader.lastError);
+                context.recordError(reader.lastError);
             else if (isPreset && !item.exists)
                 context.newPresets.push_back(destination);
         }

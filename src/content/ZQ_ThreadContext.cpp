@@ -89,6 +89,12 @@ void ThreadContext::endJob(Progress& progress)
     state = Finished;
 }
 
+void InstallThreadContext::recordError(const std::string& text)
+{
+    ++errorCount;
+    if (firstError.empty()) firstError = text;
+}
+
 void ThreadContext::join()
 {
     if (thread.joinable()) thread.join();

@@ -87,6 +87,9 @@ class InstallThreadContext : public ThreadContext
     // Runs the completion; an empty one throws std::bad_function_call.
     void finish() override { completion(); }
 
+    // Counts a failure; the first one's text is what the completion shows.
+    void recordError(const std::string& text);
+
     int overwriteMode = kOverwriteAsk;
     std::vector<boost::filesystem::path> replacedPresets;
     std::vector<boost::filesystem::path> newPresets;

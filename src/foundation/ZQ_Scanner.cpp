@@ -79,18 +79,38 @@ double exactPowerOfTen(int exponent)
     return exponent < 23 ? powers[exponent] : std::pow(10.0, exponent);
 }
 
+// Keeps the first 19 significant digits (more cannot change a float) and moves the decimal point by the
+// others, so that a long run of digits neither overflows the digits nor divides infinity by infinity.
 const char* scanFloat(const char* text, float* target)
 {
+    constexpr int keptDigits = 19;
     const bool negative = *text == '-';
     if (negative) ++text;
-    double digits = 0;
+    std::uint64_t significand = 0;
+    int significant = 0, exponent = 0;
+    const auto take = [&](char digit, bool fraction)
+    {
+        if (significant == keptDigits)
+        {
+            if (!fraction) ++exponent;
+            return;
+        }
+        if (significand != 0 || digit != '0')
+        {
+            significand = significand * 10 + std::uint64_t(digit - '0');
+            ++significant;
+        }
+        if (fraction) --exponent;
+    };
     for (; isDigit(*text); ++text)
-        digits = digits * 10 + (*text - '0');
-    int fractionDigits = 0;
+        take(*text, false);
     if (*text == '.' || *text == ',')
-        for (++text; isDigit(*text); ++text, ++fractionDigits)
-            digits = digits * 10 + (*text - '0');
-    const double value = digits / exactPowerOfTen(fractionDigits);
+        for (++text; isDigit(*text); ++text)
+            take(*text, true);
+    double value = 0;
+    if (significand != 0)
+        value = exponent < 0 ? double(significand) / exactPowerOfTen(-exponent)
+                             : double(significand) * exactPowerOfTen(exponent);
     *target = static_cast<float>(negative ? -value : value);
     return text;
 }

@@ -1,4 +1,4 @@
-#include "ArchiveFixture.h"
+#include "InstallFixture.h"
 
 #include "content/ZQ_FileArchiveDirReader.h"
 #include "content/ZQ_FileArchiveZipReader.h"
@@ -123,6 +123,44 @@ TEST_F(ArchiveReaderTest, AFolderListsFilesWithTheirCrcAndFoldersWithout)
     for (const Entry& entry : withFolder->getEntries())
         EXPECT_EQ(*entry.path.begin(), fs::path("Pack")) << entry.path;
     EXPECT_NE(entryAt(*withFolder, "Pack/Presets/Lead.qmp"), nullptr);
+}
+
+TEST_F(ArchiveReaderTest, AFolderSkipsSymbolicLinksWithALogLine)
+{
+    const fs::path pack = makePackFolder();
+    touch(tmp / "outside" / "secret.txt", "secret");
+    fs::create_symlink(pack / "Presets" / "Lead.qmp", pack / "Presets" / "Twin.qmp");
+    fs::create_symlink(tmp / "outside" / "secret.txt", pack / "secret.txt");
+    fs::create_directory_symlink(tmp / "outside", pack / "Outside");
+    fs::create_symlink(pack / "missing.qmp", pack / "dangling.qmp");
+    startLogCapture();
+    auto reader = openReader(pack);
+    ASSERT_NE(reader, nullptr);
+    std::vector<std::string> paths;
+    for (const Entry& entry : reader->getEntries())
+        paths.push_back(entry.path.generic_string());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"Presets", "Presets/Lead.qmp", "config.json"}));
+    const std::string log = capturedLog();
+    for (const char* link : {"Presets/Twin.qmp", "secret.txt", "Outside", "dangling.qmp"})
+        EXPECT_NE(log.find("entry '" + (pack / link).string() + "' skipped - symbolic link."),
+                  std::string::npos)
+            << link << ": " << log;
+}
+
+TEST_F(ArchiveReaderTest, LookUpsFindTheFirstEntryOfAPathWhateverItsSeparators)
+{
+    ListedReader reader;
+    reader.addFile("Presets/Lead.qmp", "first");
+    reader.addFile("Presets/Lead.qmp", "second");
+    EXPECT_EQ(reader.findEntry("Presets\\Lead.qmp"), &reader.getEntries()[0]);
+    EXPECT_EQ(reader.findEntry("Presets//Lead.qmp"), &reader.getEntries()[0]);
+    EXPECT_EQ(reader.findEntry("Presets/Pad.qmp"), nullptr);
+    // Entries listed after a look-up are found too, also once the list has moved in memory.
+    for (int k = 0; k < 100; ++k)
+        reader.addFile("Presets/p" + std::to_string(k) + ".qmp", "p");
+    EXPECT_EQ(reader.findEntry("Presets/p99.qmp"), &reader.getEntries()[101]);
+    EXPECT_EQ(reader.findEntry("Presets/Lead.qmp"), &reader.getEntries()[0]);
 }
 
 TEST_F(ArchiveReaderTest, AFolderReadsWhatExists)

@@ -186,8 +186,9 @@ TEST_F(InstallJobTest, AnInstallAskingWhenItsOwnerGoesStopsAsIfTheUserHad)
     asking.job->product = product();
     asking.job->overwriteMode = kOverwriteAsk;
     startLogCapture();
-    asking.job->thread = startInstallThread({bright("revised")}, asking.progress, asking.job,
-                                            [&asking](InstallThreadContext*, Progress*) { ++asking.doneCalls; });
+    asking.job->thread =
+        startInstallThread({bright("revised")}, asking.progress, asking.job,
+                           [&asking](InstallThreadContext*, Progress*) { ++asking.doneCalls; });
     for (int tick = 0; tick < 60000 && asking.job->state != ThreadContext::RequestPending; ++tick)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(asking.job->state, ThreadContext::RequestPending);
@@ -226,7 +227,49 @@ TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
         EXPECT_TRUE(done.progress->isFinished()) << c.what;
         EXPECT_EQ(done.doneCalls, 0) << c.what;
         EXPECT_FALSE(fs::exists(data / "UserPresets")) << c.what;
+        // The completion's box and the job's last line tell the user what failed.
+        EXPECT_EQ(done.job->errorCount, 1) << c.what;
+        EXPECT_NE(done.job->firstError.find(c.logged), std::string::npos)
+            << c.what << ": " << done.job->firstError;
+        EXPECT_EQ(done.progress->getMessage(), "soundset installation failed: " + done.job->firstError)
+            << c.what;
     }
+}
+
+TEST_F(InstallJobTest, ADamagedReceiptCountsAsNoneAndIsRewritten)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"truncated", R"({"LastInstallDateStarted": 17)"},
+        {"start of another type", R"({"LastInstallDateStarted": "yesterday"})"},
+        {"end of another type", R"({"LastInstallDateStarted": 1, "LastInstallDateFinished": [2]})"},
+        {"not an object", "[1, 2]"},
+    };
+    for (const auto& [what, receipt] : cases)
+    {
+        fs::remove_all(data / "UserPresets");
+        touch(data / "Receipts" / "Bright.json", receipt);
+        const Outcome done = install({bright()});
+        EXPECT_EQ(done.progress->getMessage(), "soundsets installed") << what;
+        EXPECT_EQ(readFile(preset()), "factory") << what;
+        EXPECT_EQ(done.job->errorCount, 0) << what;
+        EXPECT_EQ(nlohmann::json::parse(readFile(data / "Receipts" / "Bright.json"))["title"], "Bright")
+            << what;
+    }
+}
+
+TEST_F(InstallJobTest, AMemberTheFileSystemRefusesIsSkippedAndTheRestInstalls)
+{
+    const std::string refused = "Presets/ZOF2/" + std::string(300, 'n') + ".qmp"; // a name above NAME_MAX
+    const auto archive = writeZip(
+        "Long.qvo-soundset",
+        {{"config.json", soundsetConfig("Long")}, {refused, "long"}, {"Presets/ZOF2/good.qmp", "good"}});
+    startLogCapture();
+    const Outcome done = install({archive});
+    EXPECT_NE(capturedLog().find(refused), std::string::npos);
+    EXPECT_EQ(readFile(data / "UserPresets" / "ZOF2" / "good.qmp"), "good");
+    EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
+    EXPECT_EQ(done.doneCalls, 1);
 }
 
 TEST_F(InstallJobTest, AHostileArchiveWritesNothingOutsideItsFolders)

@@ -256,12 +256,12 @@ TEST_F(SoundsetUnpackTest, AFailedUnpackNeverTakesTheExistingFolder)
                            (sets / "Bright/Lead.qmp").string() + "."),
                   std::string::npos)
             << log;
-        // A folder that stood there stays whole; without one the part that did unpack is kept.
-        const Tree kept = existing ? Tree({{"keep.txt", "mine"}}) : Tree({{"first.txt", "first"}});
-        EXPECT_EQ(readTree(sets / "Bright"), kept);
+        // A folder that stood there stays whole; without one nothing half-written is kept.
         EXPECT_EQ(progress->messages().back(),
-                  existing ? "unpacking 'Bright' aborted" : "soundset 'Bright' unpacked");
-        EXPECT_EQ(namesIn(sets), std::vector<std::string>({"Bright", "Bright.qvo-soundset"}));
+                  "unpacking 'Bright' failed: 1 of 2 members could not be written");
+        if (existing) EXPECT_EQ(readTree(sets / "Bright"), Tree({{"keep.txt", "mine"}}));
+        EXPECT_EQ(namesIn(sets), existing ? std::vector<std::string>({"Bright", "Bright.qvo-soundset"})
+                                          : std::vector<std::string>({"Bright.qvo-soundset"}));
         EXPECT_FALSE(fs::exists(trash()));
         fs::remove_all(sets);
         fs::create_directories(sets);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 using ZQ_STD::SScanf;
@@ -58,6 +59,19 @@ TEST(ScannerTest, FloatsTakeCommaOrPointAndNoExponent)
     }
     float f[4] = {};
     EXPECT_EQ(SScanf("1 2.5 -3 4,75", "%f %f %f %f", &f[0], &f[1], &f[2], &f[3]), 4);
+
+    // Runs of digits longer than a double holds: the value they stand for, an overflow as infinity.
+    const std::pair<std::string, float> longOnes[] = {
+        {"0." + std::string(320, '9'), 1.0f},       {"-" + std::string(400, '0') + "1.5", -1.5f},
+        {"0." + std::string(400, '0') + "1", 0.0f}, {"1" + std::string(400, '0'), INFINITY},
+        {"-" + std::string(400, '9'), -INFINITY},   {"123456789012345678901234567890", 1.2345679e29f},
+    };
+    for (const auto& [text, expected] : longOnes)
+    {
+        float value = 99;
+        EXPECT_EQ(SScanf(text.c_str(), "%f", &value), 1) << text;
+        EXPECT_FLOAT_EQ(value, expected) << text;
+    }
     EXPECT_FLOAT_EQ(f[3], 4.75f);
 }
 

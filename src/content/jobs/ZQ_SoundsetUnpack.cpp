@@ -97,12 +97,12 @@ bool copyEntryFile(Reader& reader, const fs::path& source, const fs::path& entry
     return true;
 }
 
-// Writes every entry of the opened reader below folder (messages name them below destination); false
-// when one failed.
-bool extractEntries(Reader& reader, const fs::path& source, const fs::path& folder,
-                    const fs::path& destination, bool quiet, Progress& progress)
+// Writes every entry of the opened reader below folder (messages name them below destination); the
+// number of entries that failed.
+size_t extractEntries(Reader& reader, const fs::path& source, const fs::path& folder,
+                      const fs::path& destination, bool quiet, Progress& progress)
 {
-    bool whole = true;
+    size_t failed = 0;
     EntryFolders folders(folder);
     const std::vector<Entry>& entries = reader.getEntries();
     for (size_t k = 0; k < entries.size(); ++k)
@@ -110,12 +110,13 @@ bool extractEntries(Reader& reader, const fs::path& source, const fs::path& fold
         const Entry& entry = entries[k];
         const fs::path shown = destination / entry.path;
         const fs::path target = folder / entry.path;
-        // The zip reader refuses such members when it lists them; any other reader's entries are checked here.
+        // The zip reader refuses such members when it lists them; any other reader's entries are checked
+        // here.
         if (!staysInsideFolder(entry.path))
         {
             logMessage("ERROR: unpack refused {}:{} - it would land outside '{}'.", source.string(),
                        entry.path.string(), destination.string());
-            whole = false;
+            ++failed;
         }
         else
         {
@@ -123,11 +124,11 @@ bool extractEntries(Reader& reader, const fs::path& source, const fs::path& fold
             const bool done =
                 entry.isFile ? copyEntryFile(reader, source, entry.path, target, shown, quiet)
                              : folders.takeMadeFolder(target) || createEntryFolder(source, target, shown);
-            whole = done && whole;
+            if (!done) ++failed;
         }
         progress.setProgress(100.0f * float(k) / float(entries.size()));
     }
-    return whole;
+    return failed;
 }
 
 bool unpackPair(const fs::path& source, const fs::path& destination, bool quiet, Progress& progress,
@@ -161,20 +162,29 @@ bool unpackPair(const fs::path& source, const fs::path& destination, bool quiet,
     }
     progress.addMessage(fmt::format("unpacking '{}'", stemOf(source)));
     logMessage("unpacking '{}' into '{}'.", source.string(), destination.string());
-    const bool whole = extractEntries(*reader, source, *folder, destination, quiet, progress);
+    const size_t entryCount = reader->getEntries().size();
+    const size_t failed = extractEntries(*reader, source, *folder, destination, quiet, progress);
     reader.reset();
 
-    if (!whole && replacing)
+    // Only a whole unpack takes the destination's place; a part of one is no soundset.
+    if (failed > 0)
     {
-        logMessage("ERROR: unpack of '{}' failed, '{}' is kept as it was.", source.string(),
-                   destination.string());
+        if (replacing)
+            logMessage("ERROR: unpack of '{}' failed, '{}' is kept as it was.", source.string(),
+                       destination.string());
+        else
+            logMessage("ERROR: unpack of '{}' failed, nothing is kept at '{}'.", source.string(),
+                       destination.string());
         removeTemporary(*folder);
+        progress.addMessage(fmt::format("unpacking '{}' failed: {} of {} members could not be written",
+                                        stemOf(source), failed, entryCount));
+        return false;
     }
-    else if (replaceWithTemporary(*folder, destination))
+    if (replaceWithTemporary(*folder, destination))
     {
         if (!replacing && !quiet) logMessage("unpack: created path '{}'.", destination.string());
         progress.addMessage(fmt::format("soundset '{}' unpacked", stemOf(source)));
-        return whole;
+        return true;
     }
     progress.addMessage(fmt::format("unpacking '{}' aborted", stemOf(destination)));
     return false;

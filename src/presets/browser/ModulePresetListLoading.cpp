@@ -13,6 +13,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/VstPresetChunks.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_PresetFileType.h"
 #include "presets/database/ZQ_TuningFile.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -193,6 +194,19 @@ bool ModulePresetList::loadPresetByExtension(const Path& path)
     return loaded;
 }
 
+namespace
+{
+// Other bytes or plain text saved under a preset's name name no product: handed on, they would apply
+// nothing while the load reported success.
+void requireStateHeader(const ZQ_PresetStateFile& file)
+{
+    std::string module, product;
+    ZQ_Parser::readPresetHeader(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()),
+                                module, product);
+    if (product.empty()) throw std::runtime_error("the file holds no preset state");
+}
+} // namespace
+
 void ModulePresetList::passState(const uint8_t* bytes, size_t size)
 {
     ZQ_View_Interface* bridge = viewMan->getViewInterface();
@@ -225,6 +239,7 @@ bool ModulePresetList::loadQmpFile(const Path& path)
                      [&]
                      {
                          const ZQ_PresetStateFile file = ZQ_PresetStateFile::afterHeader(path, 0);
+                         requireStateHeader(file);
                          passState(file.data(), file.size());
                          return true;
                      });
@@ -237,6 +252,7 @@ bool ModulePresetList::loadFxpFile(const Path& path)
                      {
                          const ZQ_PresetStateFile file =
                              ZQ_PresetStateFile::afterHeader(path, ZQ_PresetStateFile::fxpHeaderSize);
+                         requireStateHeader(file);
                          passState(file.data(), file.size());
                          return true;
                      });

@@ -48,6 +48,21 @@ BrowserPath BrowserPath::joined(std::string_view relative) const
     return BrowserPath(std::move(result));
 }
 
+BrowserPath BrowserPath::followedByFsPath(std::string_view relative) const
+{
+    while (!relative.empty() && relative.front() == '/')
+        relative.remove_prefix(1);
+    if (relative.empty()) return *this;
+    std::string result = text;
+    // A '/' at the end may be a name's own '\', so only '\' counts as a separator there.
+    if (result.empty() || (result.back() != '\\' && result.back() != ':')) result += '\\';
+    const std::size_t first = result.size();
+    result += relative;
+    for (auto c = result.begin() + std::ptrdiff_t(first); c != result.end(); ++c)
+        *c = *c == '/' ? '\\' : *c == '\\' ? '/' : *c;
+    return BrowserPath(std::move(result));
+}
+
 bool BrowserPath::isUnder(const BrowserPath& root) const
 {
     const std::vector<std::string_view> mine = elements();

@@ -20,6 +20,10 @@ class BrowserPath
 
     // This path followed by the elements of a relative path (either separator).
     BrowserPath joined(std::string_view relative) const;
+    // This path followed by a relative file-system path ('/' separates, leading ones ignored); a '\'
+    // inside a name becomes '/', the other way round, so that the name comes back unchanged from the
+    // browser path. Nothing to follow leaves the path as it is.
+    BrowserPath followedByFsPath(std::string_view relative) const;
     // Whether the root's elements begin this path (the root itself included).
     bool isUnder(const BrowserPath& root) const;
     // The text after the root's elements and the separators that follow them; "" for the root itself.

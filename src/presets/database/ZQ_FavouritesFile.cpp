@@ -76,17 +76,48 @@ json presetsOfMark(const Database::Impl& impl, int mark)
     return entries;
 }
 
-// Applies one entry's mark; counts it in the result.
-void applyEntry(Database::Impl& impl, FavouritesImportResult& result, const json& entry, int mark)
+// One preset an exchange file lists under a mark.
+struct ListedPreset
 {
-    const std::string fileDbPath = entry.at(kDbPathKey).get<std::string>();
-    const std::string extension = entry.at(kExtensionKey).get<std::string>();
-    const std::string name = entry.at(kNameKey).get<std::string>();
-    const std::optional<int64_t> presetID =
-        impl.lookupPresetID(name, extension, BrowserPath(withSeparator(fileDbPath, '/', '\\')));
+    std::string dbPath;
+    std::string name;
+    std::string extension;
+};
+
+// The presets of one member; an entry of another kind throws, before anything is applied.
+std::vector<ListedPreset> presetsOfMember(const json& member)
+{
+    std::vector<ListedPreset> presets;
+    for (const json& entry : member)
+        presets.push_back({entry.at(kDbPathKey).get<std::string>(), entry.at(kNameKey).get<std::string>(),
+                           entry.at(kExtensionKey).get<std::string>()});
+    return presets;
+}
+
+// The member of a mark, or null.
+const json* memberOfMark(const json& root, int mark)
+{
+    if (!root.is_object() || !root.contains(kTagCategoryFavKey)) return nullptr;
+    const json& members = root.at(kTagCategoryFavKey);
+    if (!members.is_object() || !members.contains(favouriteName(mark))) return nullptr;
+    return &members.at(favouriteName(mark));
+}
+
+// Every member an import can read, read whole: a file with one bad entry is refused as a whole.
+void checkMembers(const json& root)
+{
+    for (int mark = 0; mark <= highestNamedMark; ++mark)
+        if (const json* member = memberOfMark(root, mark)) presetsOfMember(*member);
+}
+
+// Applies one listed preset's mark; counts it in the result.
+void applyEntry(Database::Impl& impl, FavouritesImportResult& result, const ListedPreset& preset, int mark)
+{
+    const std::optional<int64_t> presetID = impl.lookupPresetID(
+        preset.name, preset.extension, BrowserPath(withSeparator(preset.dbPath, '/', '\\')));
     if (!presetID)
     {
-        const std::string line = "Error: file '" + fileDbPath + "/" + name + extension +
+        const std::string line = "Error: file '" + preset.dbPath + "/" + preset.name + preset.extension +
                                  "' not found. Can not apply " + favouriteName(mark) + ".";
         logLine(line);
         ++result.notFoundCount;
@@ -203,7 +234,11 @@ std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& fi
 {
     try
     {
-        return productMismatch(readJson(file), manufacturer, mainProduct, subProduct);
+        const json root = readJson(file);
+        if (std::optional<std::string> refusal = productMismatch(root, manufacturer, mainProduct, subProduct))
+            return refusal;
+        checkMembers(root);
+        return std::nullopt;
     }
     catch (const std::exception& error)
     {
@@ -232,15 +267,15 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
         else
             for (int mark = 0; mark < countFavouriteMarks(impl.getTagDescription()); ++mark)
                 marks.push_back(mark);
+        std::vector<std::pair<int, std::vector<ListedPreset>>> listed;
         for (const int mark : marks)
+            if (const json* member = memberOfMark(root, mark))
+                listed.emplace_back(mark, presetsOfMember(*member));
+        for (const auto& [mark, presets] : listed)
         {
-            const int applied = targetMark.value_or(mark);
-            if (!root.is_object() || !root.contains(kTagCategoryFavKey)) continue;
-            const json& members = root.at(kTagCategoryFavKey);
-            if (!members.is_object() || !members.contains(favouriteName(mark))) continue;
             result.marksFound.push_back(mark);
-            for (const json& entry : members.at(favouriteName(mark)))
-                applyEntry(impl, result, entry, applied);
+            for (const ListedPreset& preset : presets)
+                applyEntry(impl, result, preset, targetMark.value_or(mark));
         }
     }
     catch (const std::exception& error)

@@ -65,8 +65,9 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           const boost::filesystem::path& file, const std::string& manufacturer,
                           const std::string& mainProduct, const std::string& subProduct,
                           std::optional<int> sourceMark, std::optional<int> targetMark);
-// The error text an import of the file would give for a foreign or unreadable file; none when the file
-// is this maker's and products'. Lets a caller keep every mark until the file is known to fit.
+// The error text an import of the file would give for a foreign or unreadable file, or one with an entry
+// of another kind; none when the file is this maker's and products' and reads whole. Lets a caller keep
+// every mark until the file is known to fit.
 std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
                                                const std::string& manufacturer,
                                                const std::string& mainProduct, const std::string& subProduct);

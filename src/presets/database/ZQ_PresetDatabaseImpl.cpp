@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <thread>
 
 namespace ZQ_Presets
@@ -91,8 +92,6 @@ Database::Impl::Impl(Database& owner, const std::string& path)
 {
     connection.execute("PRAGMA foreign_keys=OFF");
     connection.execute("PRAGMA synchronous=3");
-    if (connection.getJournalMode() != ZQ_Sqlite::kJournalWal)
-        connection.execute("PRAGMA journal_mode = WAL");
 }
 
 Database::Impl::~Impl()
@@ -104,6 +103,10 @@ Database::Impl::~Impl()
 
 int Database::Impl::setupGlobals()
 {
+    // Another program's database is refused before anything is written to it.
+    if (!connection.tableExists("main.globals") && !connection.tableExists("main.presets") &&
+        connection.queryInt("SELECT count(*) FROM main.sqlite_master;") > 0)
+        throw std::runtime_error("the file holds tables of another kind");
     int result = 0;
     if (connection.schemaObjectExists("main.globals", "table"))
     {
@@ -234,6 +237,8 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
     }
     setState(kStateSettingUp);
     const int globals = setupGlobals();
+    if (connection.getJournalMode() != ZQ_Sqlite::kJournalWal)
+        connection.execute("PRAGMA journal_mode = WAL");
     if (globals != 0) dumpFavourites(profile);
     if (globals == 2)
     {

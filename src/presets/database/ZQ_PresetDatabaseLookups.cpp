@@ -80,14 +80,7 @@ std::optional<BrowserPath> Database::Impl::toDbPath(const fs::path& directory) c
 {
     const ScanRoot* root = rootOfFsPath(directory);
     if (!root) return std::nullopt;
-    const std::string remainder = swapSeparators(*textBelow(root->fsPath, directory));
-    std::string text = root->browserPath.getText();
-    if (!remainder.empty())
-    {
-        if (text.empty() || (text.back() != '\\' && text.back() != '/' && text.back() != ':')) text += '\\';
-        text += remainder;
-    }
-    return BrowserPath(std::move(text));
+    return root->browserPath.followedByFsPath(*textBelow(root->fsPath, directory));
 }
 
 fs::path Database::Impl::toFsPath(const BrowserPath& browserPath) const

@@ -84,6 +84,9 @@ bool ZQ_PresetManagerImpl::setupDatabase(std::shared_ptr<ZQ_Presets::Database>& 
         }
         std::shared_ptr<ZQ_Presets::Database> replacement =
             openInMemory(database->getImpl().getConnection().getFileName(), error.what());
+        // The library the user sees is the same, only not kept.
+        for (const ZQ_Presets::ScanRoot& root : database->getImpl().getScanRoots())
+            replacement->addScanRoot(root.browserPath, root.fsPath);
         for (std::shared_ptr<ZQ_Presets::Database>& held : databases)
             if (held == database) held = replacement;
         database = replacement;

@@ -107,7 +107,7 @@ std::string browserDirectory(const fs::path& file, const BrowserPath& browserRoo
     const std::string parent = file.parent_path().string();
     const std::string root = fsRoot.string();
     const std::string remainder = parent.size() > root.size() ? parent.substr(root.size()) : std::string();
-    return browserRoot.joined(remainder).getText();
+    return browserRoot.followedByFsPath(remainder).getText();
 }
 
 // Drops missing, empty and "default.qmp" files; the format of any other, 0 when it is no preset.
@@ -362,8 +362,9 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
                     scanPresetFile(entry, browserRoot, fsRoot);
             }
             else if (!statusError && fs::is_directory(status))
-                walkDirectory(node.children[appended], entry, browserPath.joined(entry.filename().string()),
-                              fsRoot, browserRoot, collectFiles);
+                walkDirectory(node.children[appended], entry,
+                              browserPath.followedByFsPath(entry.filename().string()), fsRoot, browserRoot,
+                              collectFiles);
             if (abortFlag.load()) return false;
         }
         if (error) throw fs::filesystem_error("directory listing", directory, error);
@@ -461,7 +462,8 @@ void Database::Impl::parseScannedPresets(bool profile)
 
 bool Database::Impl::insertPresets(bool profile, int mode)
 {
-    if (const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
+    if (const int result =
+            sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
     {
         logLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
                             sqlite3_errmsg(connection.handle())));

@@ -7,6 +7,7 @@
 #include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransactionEnd.h"
 #include "presets/database/ZQ_TagsCreationDelegate.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -106,20 +107,40 @@ void addPredefinedSearches(const ZQ_Sqlite::Connection& connection, const fs::pa
     }
 }
 
-int build(const fs::path& tagsDatabase, const fs::path& tagsText, const fs::path& nksMapping)
+// A new tags database is filled in one transaction: row by row, every insert would be a commit of its
+// own with its syncs to disk.
+template <typename Body> auto inOneTransaction(const fs::path& tagsDatabase, Body body)
 {
     const ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(tagsDatabase.string());
+    execute(connection, "BEGIN TRANSACTION;");
+    ZQ_Sqlite::TransactionEnd end(connection);
+    const auto result = body(connection);
+    end.release();
+    return result;
+}
+
+// The vocabulary alone: the product's globals and the favourite marks.
+int buildFavourites(const ZQ_Sqlite::Connection& connection, const fs::path& tagsText)
+{
     createTagDatabase(connection, productText(tagsText));
-    boost::system::error_code error;
-    if (tagsText.empty() || !fs::is_regular_file(tagsText, error))
-    {
-        createFavouriteTags(connection, minFavourites);
-        return 0;
-    }
-    compileTagsText(connection, tagsText);
-    if (pathExists(nksMapping)) readNksMapping(nksMapping, connection);
-    addPredefinedSearches(connection, nksMapping);
-    return 1;
+    createFavouriteTags(connection, minFavourites);
+    return 0;
+}
+
+int build(const fs::path& tagsDatabase, const fs::path& tagsText, const fs::path& nksMapping)
+{
+    return inOneTransaction(tagsDatabase,
+                            [&](const ZQ_Sqlite::Connection& connection)
+                            {
+                                boost::system::error_code error;
+                                if (tagsText.empty() || !fs::is_regular_file(tagsText, error))
+                                    return buildFavourites(connection, tagsText);
+                                createTagDatabase(connection, productText(tagsText));
+                                compileTagsText(connection, tagsText);
+                                if (pathExists(nksMapping)) readNksMapping(nksMapping, connection);
+                                addPredefinedSearches(connection, nksMapping);
+                                return 1;
+                            });
 }
 
 // Favourites alone, dated before the ".tags" text so that the next start compiles it again.
@@ -127,11 +148,8 @@ void buildFavouritesOnly(const fs::path& tagsDatabase, const fs::path& tagsText)
 {
     boost::system::error_code error;
     fs::remove(tagsDatabase, error);
-    {
-        const ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(tagsDatabase.string());
-        createTagDatabase(connection, productText(tagsText));
-        createFavouriteTags(connection, minFavourites);
-    }
+    inOneTransaction(tagsDatabase, [&](const ZQ_Sqlite::Connection& connection)
+                     { return buildFavourites(connection, tagsText); });
     const std::time_t textTime = fs::last_write_time(tagsText, error);
     if (!error) fs::last_write_time(tagsDatabase, textTime - 1, error);
 }
@@ -260,10 +278,8 @@ int buildTagDatabase(const fs::path& tagsDatabase, const fs::path& tagsText, con
     if (!pathExists(nksMapping))
     {
         if (databaseExists) return 2;
-        const ZQ_Sqlite::Connection connection = ZQ_Sqlite::Connection::open(tagsDatabase.string());
-        createTagDatabase(connection, productText(tagsText));
-        createFavouriteTags(connection, minFavourites);
-        return 0;
+        return inOneTransaction(tagsDatabase, [&](const ZQ_Sqlite::Connection& connection)
+                                { return buildFavourites(connection, tagsText); });
     }
     boost::system::error_code error;
     if (databaseExists && (!pathExists(tagsText) ||

@@ -4,6 +4,7 @@
 #include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextLineReader.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -42,10 +43,12 @@ void applyNoteLine(TuningTable& table, const char* line)
     const char* value = skipBlanks(equals + 1);
     float cents = 0.0f;
     const int found = startsNumber(value) ? ZQ_STD::SScanf(value, "%f", &cents) : 0;
-    if (found == 1)
-        table[size_t(note)] = cents * 0.01f;
-    else
+    if (found != 1)
         ZQ_STD::logPrintf("bad line! found vars: %d", found);
+    else if (!std::isfinite(cents * 0.01f)) // a pitch no oscillator can take
+        ZQ_STD::logPrintf("bad line! pitch out of range: %s", line);
+    else
+        table[size_t(note)] = cents * 0.01f;
 }
 } // namespace
 

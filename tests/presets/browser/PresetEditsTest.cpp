@@ -156,6 +156,31 @@ TEST_F(PresetEditsTest, AFavouritesFileOfAnotherProductLeavesEveryMark)
     EXPECT_FALSE(impl().getFavourite(pad).second);
 }
 
+TEST_F(PresetEditsTest, AFavouritesFileWithOneBadEntryIsRefusedWholeAndReplacesNoMark)
+{
+    ProcessDescription names{};
+    std::strcpy(names.makerWord, "q-vo");
+    std::strcpy(names.folderName, "ZOF2");
+    std::strcpy(names.productName, "FX");
+    viewMan.setProcessDescription(names);
+    makeLibrary({});
+    const int64_t lead = idOf("Lead"), pad = idOf("Pad 2");
+    impl().setFavourite(lead, 2);
+    impl().setFavourite(pad, 3);
+    const fs::path file = tmp / "bad.qvo-fav";
+    fs::ofstream(file) << R"({"manufacturer": "q-vo", "main_product": "ZOF2", "sub_product": "FX",
+        "tag-category-fav": {"Favourite 1": [{"db_path": "/Local/Bass", "name": "Lead", "extension": ".qmp"},
+                                             {"db_path": "/Local/Bass", "name": 5, "extension": ".qmp"}]}})";
+
+    list->importFavourites(file, true, std::nullopt, std::nullopt);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error during importing Favourites file");
+    EXPECT_EQ(dialogs.boxes[0].text.rfind("Error reading favourites file " + file.string() + " - ", 0), 0u)
+        << dialogs.boxes[0].text;
+    EXPECT_EQ(impl().getFavourite(lead), std::make_pair(2, true));
+    EXPECT_EQ(impl().getFavourite(pad), std::make_pair(3, true));
+}
+
 TEST_F(PresetEditsTest, FavouritesOfPathsMarkTheFilesBelowEachOnceAndTheShownRecords)
 {
     makeLibrary({});

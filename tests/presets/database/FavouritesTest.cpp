@@ -227,7 +227,7 @@ TEST_F(Favourites, ImportAppliesMarksOfTheSameProductOnly)
     EXPECT_EQ(result.error->rfind("Error reading favourites file " + file.string() + " - ", 0), 0u);
     EXPECT_TRUE(result.marksFound.empty());
     EXPECT_EQ(result.changedCount, 0);
-    EXPECT_EQ(markOf(3), 1) << "marks set before the failure stay";
+    EXPECT_EQ(markOf(3), 0) << "a file with one bad entry changes no mark";
 }
 
 TEST_F(Favourites, HostileNamesChangeMarksOnly)

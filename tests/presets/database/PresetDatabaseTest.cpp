@@ -352,6 +352,41 @@ TEST_F(PresetDatabase, DamagedFilesGiveADatabaseInMemoryAndStayAsTheyWere)
     }
 }
 
+TEST_F(PresetDatabase, AFileOfAnotherSchemaStaysUntouchedAndTheFallbackScansTheRoots)
+{
+    const fs::path library = tmp / "Presets";
+    fs::create_directories(library / "Bass");
+    fs::ofstream(library / "Bass" / "Lead.qmp") << "#ZQ=ZOF2\n#cm=main\n";
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), library}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"another program's tables", "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine');"},
+        {"globals of another layout", "CREATE TABLE globals(name TEXT); INSERT INTO globals VALUES('x');"},
+    };
+    for (const auto& [what, sql] : cases)
+    {
+        fs::remove(databasePath);
+        outside().execute(sql);
+        std::string before;
+        {
+            fs::ifstream in(databasePath, std::ios::binary);
+            before.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        boxes.boxes.clear();
+        {
+            ZQ_PresetManagerImpl manager;
+            std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+            ASSERT_TRUE(database->getImpl().isInMemory()) << what;
+            EXPECT_EQ(boxes.boxes.size(), 1u) << what;
+            ASSERT_TRUE(waitUntilReady(*database)) << what;
+            EXPECT_EQ(database->queryCount("SELECT count(*) FROM presets;"), 1) << what;
+        }
+        fs::ifstream in(databasePath, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before)
+            << what << ": file changed";
+        EXPECT_FALSE(fs::exists(databasePath.string() + "-wal")) << what;
+    }
+}
+
 TEST_F(PresetDatabase, OldDatabaseIsMovedOnce)
 {
     const fs::path old = tmp / "ZOF2_Presets.db";

@@ -110,6 +110,28 @@ TEST_F(PresetScan, FullScanOfALibrary)
     EXPECT_FALSE(database->getImpl().isDirectoryCached(library / "Pads/Back"));
 }
 
+TEST_F(PresetScan, APresetBelowAFolderNamedWithABackslashIsFoundWhereItLies)
+{
+    for (const char* file : {"Back\\slash/Lead.qmp", "Back/slash/Pad.qmp", "Deep\\/x\\y/Bass.qmp"})
+        write(library / file, "#ZQ=1\n");
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    for (const char* file : {"Back\\slash/Lead.qmp", "Back/slash/Pad.qmp", "Deep\\/x\\y/Bass.qmp"})
+    {
+        const std::optional<int64_t> presetID = impl.findPresetByPath(library / file);
+        ASSERT_TRUE(presetID) << file;
+        // The record's folder is the file's own, so the preset loads.
+        EXPECT_EQ(impl.toFsPath(impl.getPresetPath(*presetID)), (library / file).parent_path()) << file;
+        EXPECT_TRUE(impl.isDirectoryCached((library / file).parent_path())) << file;
+        EXPECT_EQ(count("SELECT count(*) FROM dirCache WHERE dbPath = '" +
+                        impl.getPresetPath(*presetID).getText() + "';"),
+                  1)
+            << file;
+    }
+}
+
 TEST_F(PresetScan, IncrementalScanAddsNewFilesOnly)
 {
     write(library / "A.qmp", "#ZQ=1\n");

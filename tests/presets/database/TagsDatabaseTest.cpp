@@ -9,6 +9,8 @@
 #include <boost/filesystem/fstream.hpp>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,55 @@ TEST_F(TagsDatabase, CategoriesNumberTheirGroupsAndTags)
     build("Favourites: 2\nCategoriesHidden:\n'Bass:Sub'\n");
     EXPECT_EQ(tags().back(), "20000 Sub 2");
     EXPECT_EQ(count("SELECT displaysGroups FROM tagGlobals;"), 0);
+}
+
+namespace
+{
+// Commits of every connection to a tags database opened while it is installed.
+std::atomic<int> tagsCommits{0};
+
+int countCommit(void*)
+{
+    ++tagsCommits;
+    return 0;
+}
+
+int hookTagsConnection(sqlite3* connection, const char**, const sqlite3_api_routines*)
+{
+    const char* file = sqlite3_db_filename(connection, "main");
+    if (file && std::strstr(file, ".tagsdb")) sqlite3_commit_hook(connection, countCommit, nullptr);
+    return SQLITE_OK;
+}
+} // namespace
+
+TEST_F(TagsDatabase, ANewDatabaseIsWrittenInOneCommit)
+{
+    std::string categories;
+    for (int k = 0; k < 200; ++k)
+        categories += (k ? ", " : "") + std::string("Tag") + std::to_string(k);
+    const struct
+    {
+        const char* what;
+        std::string tags;
+        const char* mapping;
+        int result;
+    } cases[] = {
+        {"vocabulary", "Favourites: 9\nCategories:\n'Group:" + categories + "'\n", nksMap, 1},
+        {"no mapping", "Favourites: 9\n", nullptr, 0},
+        {"rejected text", "Favourites: 9\nFeatures:\n'Mono, Mono'\n", nksMap, 0},
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(hookTagsConnection));
+    for (const auto& c : cases)
+    {
+        fs::remove(database());
+        fs::remove(tmp / "ZOF2.nksmap");
+        tagsCommits = 0;
+        EXPECT_EQ(build(c.tags, c.mapping), c.result) << c.what;
+        // The rejected text is built again as favourites only, in a second commit.
+        EXPECT_EQ(tagsCommits, c.result == 0 && c.mapping ? 2 : 1) << c.what;
+        EXPECT_GE(tags().size(), c.result == 1 ? 209u : 2u) << c.what;
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(hookTagsConnection));
 }
 
 TEST_F(TagsDatabase, ARejectedTextLeavesFavouritesOnlyAndIsTriedAgain)

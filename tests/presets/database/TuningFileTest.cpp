@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -74,6 +75,21 @@ TEST(TuningFile, ANoteWithoutAReadablePitchIsLoggedAndKeepsItsEarlierValue)
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find("bad line! found vars: 0", first + 1), std::string::npos) << "note 6 too: " << log;
     EXPECT_FLOAT_EQ(table[5], 5.5f);
+}
+
+TEST(TuningFile, APitchBeyondFloatsIsRefusedWithItsLine)
+{
+    const std::string huge = "note 7=-" + std::string(400, '9');
+    const std::string large = "note 8=" + std::string(45, '9');
+    startLogCapture();
+    const TuningTable table =
+        parsed("[Tuning]\nnote 6=0." + std::string(320, '9') + "\nnote 7=750\n" + huge + "\n" + large + "\n");
+    const std::string log = capturedLog();
+    expectEqualTemperedBut(table, {{6, 0.01f}, {7, 7.5f}});
+    for (const std::string& line : {huge, large})
+        EXPECT_NE(log.find("bad line! pitch out of range: " + line), std::string::npos) << log;
+    for (int note = 0; note < 128; ++note)
+        EXPECT_TRUE(std::isfinite(clampedTuningValue(table, note))) << note;
 }
 
 TEST(TuningFile, ReadValuesAreLimitedAbove150Only)

@@ -1,0 +1,121 @@
+// A soundset zip of 100,000 small preset members: read every member, unpack the archive, and plan and
+// place it into a content folder; members per second.
+#include "content/ZQ_ContentFolders.h"
+#include "content/ZQ_FileArchive.h"
+#include "content/ZQ_FileArchiveReader.h"
+#include "content/ZQ_FileArchiveWriter.h"
+#include "content/ZQ_InstallPlan.h"
+#include "content/ZQ_SharedProgress.h"
+#include "content/ZQ_ThreadContext.h"
+#include "content/jobs/ZQ_SoundsetUnpack.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+#include <fmt/format.h>
+
+namespace
+{
+namespace fs = boost::filesystem;
+constexpr int memberCount = 100000;
+constexpr char presetBytes[] = "<?xml version=\"1.0\"?><preset name=\"bench\"/>";
+
+struct MemberArchive
+{
+    fs::path root = fs::temp_directory_path() / fs::unique_path("zq-bench-members-%%%%-%%%%");
+    fs::path archive = root / "Members.qvo-soundset";
+
+    MemberArchive()
+    {
+        fs::create_directories(root);
+        const std::string config = R"({"type": "qvo-soundset", "title": "Members", "sub_product": ["ZOF2"]})";
+        const auto writer = ZQ_FileArchive::createWriter(ZQ_FileArchive::ArchiveType::Soundset);
+        writer->open(archive);
+        writer->addData("config.json", config.data(), config.size(), false);
+        for (int k = 0; k < memberCount; ++k)
+            writer->addData(fmt::format("Presets/ZOF2/Bank{}/p{}.qmp", k / 1000, k), presetBytes,
+                            sizeof presetBytes - 1, false);
+        writer->close();
+    }
+    ~MemberArchive()
+    {
+        boost::system::error_code error;
+        fs::remove_all(root, error);
+    }
+
+    std::unique_ptr<ZQ_FileArchive::Reader> open() const
+    {
+        auto reader = ZQ_FileArchive::createReader(archive);
+        reader->open(archive, 0, [](const fs::path&) { return false; });
+        return reader;
+    }
+
+    // A folder that does not exist yet.
+    fs::path freshFolder(const char* name) const
+    {
+        const fs::path folder = root / name;
+        fs::remove_all(folder);
+        return folder;
+    }
+};
+
+const MemberArchive& members()
+{
+    static const MemberArchive archive;
+    return archive;
+}
+
+void BM_ReadMembers(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto reader = members().open();
+        size_t bytes = 0;
+        for (const ZQ_FileArchive::Entry& entry : reader->getEntries())
+            bytes += reader->readEntry(entry.path)->size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * memberCount);
+}
+BENCHMARK(BM_ReadMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnpackMembers(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const fs::path folder = members().freshFolder("Unpacked");
+        state.ResumeTiming();
+        auto context = std::make_shared<ZQ_FileArchive::PackThreadContext>();
+        context->overwriteMode = ZQ_FileArchive::kOverwriteReplace;
+        if (!ZQ_FileArchive::unpack({{members().archive, folder}}, true,
+                                    std::make_shared<ZQ_FileArchive::SharedProgress>(), context))
+            state.SkipWithError("unpack failed");
+    }
+    state.SetItemsProcessed(state.iterations() * memberCount);
+}
+BENCHMARK(BM_UnpackMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InstallMembers(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const fs::path folder = members().freshFolder("Installed");
+        state.ResumeTiming();
+        const auto reader = members().open();
+        ZQ_FileArchive::ContentFolder presets = ZQ_FileArchive::contentFolders[0];
+        presets.target = folder;
+        presets.subProduct = "ZOF2";
+        std::set<std::string> modules;
+        const ZQ_FileArchive::InstallPlan plan =
+            ZQ_FileArchive::makeInstallPlan(*reader, true, {presets}, {}, modules, false);
+        ZQ_FileArchive::InstallThreadContext context;
+        ZQ_FileArchive::SharedProgress progress;
+        ZQ_FileArchive::executeInstallPlan(plan, std::nullopt, *reader, ZQ_FileArchive::kOverwriteReplace,
+                                           true, context, progress);
+        if (plan.writeCount != memberCount || context.errorCount != 0) state.SkipWithError("install failed");
+    }
+    state.SetItemsProcessed(state.iterations() * memberCount);
+}
+BENCHMARK(BM_InstallMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
