@@ -54,6 +54,23 @@ EditorPicture offscreenPicture()
     return picture;
 }
 
+// The editor opened on the offscreen back end in a host window of the size it answered before, and
+// handed to `check` with that size while it is open.
+template <class Editor, class Check>
+void openOffscreenAtItsOwnSize(Check check)
+{
+    ZQ_OffscreenWindows windows;
+    ZQ_WindowBackend::setCurrent(&windows);
+    {
+        Editor editor(EditorWindows::Offscreen);
+        const std::pair<int32_t, int32_t> before = editor.size();
+        EXPECT_TRUE(editor.open(windows.createHostWindow(0, before.first, before.second)));
+        check(editor, before);
+        editor.close();
+    }
+    ZQ_WindowBackend::setCurrent(nullptr);
+}
+
 // The editor in a top-level window of this process's own connection, as a host embeds it.
 template <class Editor>
 EditorPicture x11Picture(ZQ_X11Windows& host)

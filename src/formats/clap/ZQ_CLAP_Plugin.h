@@ -28,8 +28,6 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     static constexpr uint32_t stateReadChunk = 4096;
     static constexpr uint32_t maxListenerChanges = 256;
     static constexpr double tempoWithoutTransport = 110.0;
-    static constexpr uint32_t editorWidth = 800;
-    static constexpr uint32_t editorHeight = 590;
 
     ZQ_CLAP_Plugin(const clap_host* host, int32_t definitionIndex, const clap_plugin_descriptor* descriptor);
     ~ZQ_CLAP_Plugin() override;
@@ -92,12 +90,12 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool guiIsApiSupported(const char* api, bool floating) override;
     bool guiGetPreferredApi(const char** api, bool* floating) override;
     bool guiCreate(const char* api, bool floating) override;
-    void guiDestroy() override { closeEditor(); }
+    void guiDestroy() override;
     bool guiSetScale(double scale) override;
     bool guiGetSize(uint32_t* width, uint32_t* height) override;
-    bool guiCanResize() override { return true; }
-    bool guiGetResizeHints(clap_gui_resize_hints* hints) override;
+    // The editor has the sizes it chooses (its GUI-size switch); a host cannot resize it.
     bool guiAdjustSize(uint32_t* width, uint32_t* height) override { return guiGetSize(width, height); }
+    // True only for the size the editor has.
     bool guiSetSize(uint32_t width, uint32_t height) override;
     bool guiSetParent(const clap_window* parent) override;
     bool guiSetTransient(const clap_window*) override { return false; }
@@ -136,6 +134,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool openEditor(uintptr_t parent);
     void connectEditorToHost();
     void closeEditor();
+    // True when the host's window has that size now: it had it already, or it agreed to the request.
+    bool hostTakesEditorSize(uint32_t width, uint32_t height);
     // One 25 ms step: the window system's events without a watched descriptor, the backlog, what the
     // audio thread changed, then the view manager's timer.
     void editorTimerStep();
@@ -165,6 +165,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     clap_id editorTimerId = CLAP_INVALID_ID;
     bool editorTimerRegistered = false;
     int editorFd = -1;
+    // The size the host was told last (get_size, or a request it agreed to); 0 x 0 for none.
+    uint32_t hostEditorWidth = 0, hostEditorHeight = 0;
     ZQ_CLAP_EditorBacklog editorBacklog;
     // Internal indices whose values the audio thread set, and a program change it made.
     ZQ_ChangedParameterSet changedOnAudioThread;

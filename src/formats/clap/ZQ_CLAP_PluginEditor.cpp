@@ -7,7 +7,6 @@
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 
-#include <algorithm>
 #include <cstring>
 
 bool ZQ_CLAP_Plugin::guiIsApiSupported(const char* api, bool floating)
@@ -30,30 +29,38 @@ bool ZQ_CLAP_Plugin::guiCreate(const char* api, bool floating)
 
 bool ZQ_CLAP_Plugin::guiSetScale(double scale)
 {
-    editor.setScale(scale);
-    return true;
+    return editor.setScale(scale);
 }
 
 bool ZQ_CLAP_Plugin::guiGetSize(uint32_t* width, uint32_t* height)
 {
-    int32_t windowWidth = 0, windowHeight = 0;
-    const bool sized = editor.getWindowSize(windowWidth, windowHeight);
-    *width = sized ? uint32_t(windowWidth) : editorWidth;
-    *height = sized ? uint32_t(windowHeight) : editorHeight;
-    return true;
-}
-
-bool ZQ_CLAP_Plugin::guiGetResizeHints(clap_gui_resize_hints* hints)
-{
-    *hints = {true, true, false, 0, 0};
+    int32_t editorWidth = 0, editorHeight = 0;
+    editor.getSize(editorWidth, editorHeight);
+    *width = hostEditorWidth = uint32_t(editorWidth);
+    *height = hostEditorHeight = uint32_t(editorHeight);
     return true;
 }
 
 bool ZQ_CLAP_Plugin::guiSetSize(uint32_t width, uint32_t height)
 {
-    if (!editor.getWindow()) return false;
-    editor.resizeWindow(int32_t(std::min<uint32_t>(width, INT32_MAX)),
-                        int32_t(std::min<uint32_t>(height, INT32_MAX)));
+    int32_t editorWidth = 0, editorHeight = 0;
+    return editor.getWindowSize(editorWidth, editorHeight) && width == uint32_t(editorWidth) &&
+           height == uint32_t(editorHeight);
+}
+
+void ZQ_CLAP_Plugin::guiDestroy()
+{
+    // The next parent is another window of the host.
+    hostEditorWidth = hostEditorHeight = 0;
+    closeEditor();
+}
+
+bool ZQ_CLAP_Plugin::hostTakesEditorSize(uint32_t width, uint32_t height)
+{
+    if (width == hostEditorWidth && height == hostEditorHeight) return true;
+    if (hostGui && hostGui->request_resize && !hostGui->request_resize(host, width, height)) return false;
+    hostEditorWidth = width;
+    hostEditorHeight = height;
     return true;
 }
 
@@ -78,6 +85,7 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
     }
     connectEditorToHost();
     viewInterface->presentPresetChanged();
+    // The host learns the size the script gave, unless it has it from get_size already.
     int32_t width = 0, height = 0;
     editor.getWindowSize(width, height);
     viewInterface->requestWindowSize(width, height);

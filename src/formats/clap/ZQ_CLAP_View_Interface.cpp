@@ -69,9 +69,7 @@ void ZQ_CLAP_View_Interface::setParameterGesture(int32_t index, bool begin)
 void ZQ_CLAP_View_Interface::requestWindowSize(int32_t width, int32_t height)
 {
     if (width < 0 || height < 0) return;
-    const clap_host_gui* gui = plugin.hostGui;
-    if (gui && gui->request_resize && !gui->request_resize(plugin.host, uint32_t(width), uint32_t(height)))
-        return;
+    if (!plugin.hostTakesEditorSize(uint32_t(width), uint32_t(height))) return;
     // The host need not call set_size once it has agreed.
     plugin.editor.resizeWindow(width, height);
     if (viewMan) plugin.editor.windowSizeChanged();

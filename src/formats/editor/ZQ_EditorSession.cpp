@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/editor/ZQ_EditorParts.h"
+#include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/presets/EditorDropServices.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -14,6 +15,7 @@
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include <cmath>
+#include <new>
 
 ZQ_EditorSession::ZQ_EditorSession() = default;
 
@@ -34,7 +36,7 @@ bool ZQ_EditorSession::open(ZQ_View_Interface& editorBridge, const ProcessDescri
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge, 0, host, parent);
     viewMan->setProcessDescription(description);
     dataFolderFound = ZQ_EditorParts::setDataPaths(*viewMan, description);
-    ZQ_Rect bounds{0.0f, 0.0f, float(initialWidth), float(initialHeight)};
+    ZQ_Rect bounds{0.0f, 0.0f, float(defaultWidth), float(defaultHeight)};
     viewMan->initialize(bounds);
     int32_t width = int32_t(bounds.w), height = int32_t(bounds.h);
     if (scale != 1.0)
@@ -68,10 +70,27 @@ uintptr_t ZQ_EditorSession::getWindowHandle() const
     return window ? window->getHandle() : 0;
 }
 
-void ZQ_EditorSession::setScale(double factor)
+bool ZQ_EditorSession::setScale(double factor)
 {
+    // Also false for NaN.
+    if (!(factor >= minScale && factor <= maxScale))
+    {
+        ZQ_STD::logPrintf("ZQ_EditorSession: GUI scale %f refused, the editor takes %.1f to %.1f", factor,
+                          minScale, maxScale);
+        return false;
+    }
+    try
+    {
+        if (viewMan) viewMan->setGUIScale(float(factor));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The host's call must not end in an exception.
+        ZQ_STD::logPrintf("ZQ_EditorSession: no memory for the GUI scale %f", factor);
+        return false;
+    }
     scale = factor;
-    if (viewMan) viewMan->setGUIScale(float(factor));
+    return true;
 }
 
 bool ZQ_EditorSession::getWindowSize(int32_t& width, int32_t& height) const
@@ -80,6 +99,13 @@ bool ZQ_EditorSession::getWindowSize(int32_t& width, int32_t& height) const
     width = window->getWidth();
     height = window->getHeight();
     return true;
+}
+
+void ZQ_EditorSession::getSize(int32_t& width, int32_t& height) const
+{
+    if (getWindowSize(width, height)) return;
+    width = int32_t(std::floor(float(scale) * float(defaultWidth)));
+    height = int32_t(std::floor(float(scale) * float(defaultHeight)));
 }
 
 bool ZQ_EditorSession::getEditorSize(float& width, float& height) const

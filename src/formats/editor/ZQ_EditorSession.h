@@ -17,8 +17,11 @@ struct ProcessDescription;
 class ZQ_EditorSession
 {
   public:
-    // The size the view manager starts from; its script gives the editor's own.
-    static constexpr int32_t initialWidth = 800, initialHeight = 590;
+    // The size the view manager starts from and the one answered before the editor opens: the
+    // product's editor, so that a host sees one size before and after opening.
+    static constexpr int32_t defaultWidth = 800, defaultHeight = 560;
+    // The window pixels per GUI unit a host may ask for.
+    static constexpr double minScale = 0.5, maxScale = 4.0;
 
     ZQ_EditorSession();
     ~ZQ_EditorSession();
@@ -43,12 +46,15 @@ class ZQ_EditorSession
     ZQ_WindowsWindow* getWindow() const { return window.get(); }
     uintptr_t getWindowHandle() const;
 
-    // Window pixels per GUI unit; the view manager takes it at once when open.
-    void setScale(double factor);
+    // Window pixels per GUI unit; the view manager takes it at once when open. False, with nothing
+    // changed, for a factor outside minScale..maxScale or one the editor could not take.
+    bool setScale(double factor);
     double getScale() const { return scale; }
 
     // The window's size in pixels, false while there is no window with a size.
     bool getWindowSize(int32_t& width, int32_t& height) const;
+    // The editor's size in pixels: the window's, or before it exists the default at the scale.
+    void getSize(int32_t& width, int32_t& height) const;
     // The root control's size in GUI units, false while closed.
     bool getEditorSize(float& width, float& height) const;
     // The window takes the size without moving.

@@ -204,7 +204,7 @@ vst3::tresult ZQ_VST3_ViewInterface::setFrame(vst3::IPlugFrame* frame)
 
 vst3::tresult ZQ_VST3_ViewInterface::setContentScaleFactor(ScaleFactor factor)
 {
-    if (!std::isfinite(factor) || factor <= 0.0f) return vst3::kResultFalse;
+    if (!editor.setScale(factor)) return vst3::kResultFalse;
     if (!editor.isOpen())
     {
         // Not open yet: the size the host asks for next is the scaled one.
@@ -212,7 +212,6 @@ vst3::tresult ZQ_VST3_ViewInterface::setContentScaleFactor(ScaleFactor factor)
         boundsHeight = std::floor(boundsHeight / contentScale * factor);
     }
     contentScale = factor;
-    editor.setScale(factor);
     return vst3::kResultTrue;
 }
 

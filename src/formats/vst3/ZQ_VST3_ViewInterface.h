@@ -22,9 +22,6 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
                                     public ZQ_Base_View_Interface
 {
   public:
-    static constexpr int32_t defaultWidth = 800;
-    static constexpr int32_t defaultHeight = 590;
-
     // One reference, the creator's.
     explicit ZQ_VST3_ViewInterface(ZQ_VST3_Processor& adapter);
     ~ZQ_VST3_ViewInterface() override;
@@ -50,7 +47,8 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
     vst3::tresult checkSizeConstraint(vst3::ViewRect*) override { return vst3::kResultOk; }
     void setWindowSize(int32_t width, int32_t height);
 
-    // IPlugViewContentScaleSupport: the editor's scale, before or after attached.
+    // IPlugViewContentScaleSupport: the editor's scale, before or after attached; kResultFalse for one
+    // the editor does not take.
     vst3::tresult setContentScaleFactor(ScaleFactor factor) override;
 
     // The host's run loop: the editor's timer step and the window system's events.
@@ -93,8 +91,8 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
     vst3::IPlugFrame* plugFrame = nullptr;
     float boundsX = 0.0f;
     float boundsY = 0.0f;
-    float boundsWidth = float(defaultWidth);
-    float boundsHeight = float(defaultHeight);
+    float boundsWidth = float(ZQ_EditorSession::defaultWidth);
+    float boundsHeight = float(ZQ_EditorSession::defaultHeight);
     bool attachedToHost = false;
     // While attached runs, a size the editor asks for is the size the window is made with.
     bool opening = false;

@@ -20,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -181,18 +183,15 @@ TEST(ClapGui, OffersAnEmbeddedX11EditorOfItsOwnSize)
     ASSERT_TRUE(gui->create(i.plugin, CLAP_WINDOW_API_X11, false));
     uint32_t width = 0, height = 0;
     ASSERT_TRUE(gui->get_size(i.plugin, &width, &height));
-    EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 590u);
+    EXPECT_EQ(width, 800u) << "the product's editor, as it opens";
+    EXPECT_EQ(height, 560u);
     width = height = 7;
     ASSERT_TRUE(gui->adjust_size(i.plugin, &width, &height)) << "the editor keeps its own size";
     EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 590u);
-    EXPECT_TRUE(gui->can_resize(i.plugin));
-    clap_gui_resize_hints hints{false, false, true, 1, 1};
-    ASSERT_TRUE(gui->get_resize_hints(i.plugin, &hints));
-    EXPECT_TRUE(hints.can_resize_horizontally);
-    EXPECT_TRUE(hints.can_resize_vertically);
-    EXPECT_FALSE(hints.preserve_aspect_ratio);
+    EXPECT_EQ(height, 560u);
+    EXPECT_FALSE(gui->can_resize(i.plugin)) << "only the editor's own size switch resizes it";
+    clap_gui_resize_hints hints{};
+    EXPECT_FALSE(gui->get_resize_hints(i.plugin, &hints));
     EXPECT_FALSE(gui->set_size(i.plugin, 640, 480)) << "no window yet";
     clap_window window{CLAP_WINDOW_API_X11, {}};
     EXPECT_FALSE(gui->set_transient(i.plugin, &window));
@@ -309,16 +308,89 @@ TEST_F(ClapEditor, TheWindowTakesASizeOnlyWhenTheHostAgrees)
     }
 }
 
-TEST_F(ClapEditor, TheHostSetsTheSizeOfAnOpenEditor)
+TEST_F(ClapEditor, AnOpenEditorKeepsItsOwnSizeWhateverTheHostSets)
 {
     EditorInstance editor(windows);
     ASSERT_TRUE(editor.open());
-    ASSERT_TRUE(editor.gui->set_size(editor.plugin, 640, 480));
-    EXPECT_EQ(editor.size(), std::make_pair(640u, 480u));
+    const auto own = editor.size();
+    const uintptr_t handle = editor.adapter->getWindow()->getHandle();
+    const std::pair<uint32_t, uint32_t> asked[] = {
+        {640, 480}, {1, 1}, {0, 0}, {UINT32_MAX, UINT32_MAX}, {own.first + 1, own.second}, {own.first, 0}};
+    for (const auto& [width, height] : asked)
+    {
+        EXPECT_FALSE(editor.gui->set_size(editor.plugin, width, height)) << width << " x " << height;
+        EXPECT_EQ(editor.size(), own) << width << " x " << height;
+        uint32_t adjustedWidth = width, adjustedHeight = height;
+        ASSERT_TRUE(editor.gui->adjust_size(editor.plugin, &adjustedWidth, &adjustedHeight));
+        EXPECT_EQ(std::make_pair(adjustedWidth, adjustedHeight), own) << width << " x " << height;
+    }
     int32_t width = 0, height = 0;
-    ASSERT_TRUE(windows.getSize(editor.adapter->getWindow()->getHandle(), width, height));
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    ASSERT_TRUE(windows.getSize(handle, width, height));
+    EXPECT_EQ(std::make_pair(uint32_t(width), uint32_t(height)), own) << "the window never moved";
+    EXPECT_TRUE(editor.gui->set_size(editor.plugin, own.first, own.second)) << "the size it has";
+}
+
+TEST_F(ClapEditor, TheHostIsAskedForASizeOnlyWhenItChanges)
+{
+    const struct
+    {
+        double scale;
+        bool hostAskedFirst; // get_size before set_parent
+        std::pair<uint32_t, uint32_t> opened;
+    } cases[] = {{1.0, false, fallbackPaneSize},
+                 {1.0, true, fallbackPaneSize},
+                 {2.0, false, {2 * fallbackPaneSize.first, 2 * fallbackPaneSize.second}},
+                 {2.0, true, {2 * fallbackPaneSize.first, 2 * fallbackPaneSize.second}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale << (c.hostAskedFirst ? " asked first" : ""));
+        EditorInstance editor(windows);
+        editor.created = editor.gui->create(editor.plugin, CLAP_WINDOW_API_X11, false);
+        ASSERT_TRUE(editor.gui->set_scale(editor.plugin, c.scale));
+        if (c.hostAskedFirst) editor.size();
+        ASSERT_TRUE(editor.open());
+        using Sizes = std::vector<std::pair<uint32_t, uint32_t>>;
+        EXPECT_EQ(editor.host.resizeRequests, Sizes{c.opened}) << "once, for the size the editor took";
+        editor.bridge().requestWindowSize(int32_t(c.opened.first), int32_t(c.opened.second));
+        EXPECT_EQ(editor.host.resizeRequests, Sizes{c.opened}) << "the host has that size";
+        EXPECT_EQ(editor.size(), c.opened);
+        // Another parent is another window of the host, which learns the size anew.
+        editor.close();
+        ASSERT_TRUE(editor.open());
+        EXPECT_EQ(editor.host.resizeRequests, (Sizes{c.opened, c.opened}));
+    }
+}
+
+TEST_F(ClapEditor, AScaleOutsideHalfToFourIsRefusedAndChangesNothing)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    const auto plain = editor.size();
+    const struct
+    {
+        double scale;
+        bool taken;
+    } cases[] = {{0.5, true},
+                 {4.0, true},
+                 {1.5, true},
+                 {0.49, false},
+                 {4.01, false},
+                 {50.0, false},
+                 {1e6, false},
+                 {0.0, false},
+                 {-2.0, false},
+                 {std::numeric_limits<double>::infinity(), false},
+                 {std::numeric_limits<double>::quiet_NaN(), false}};
+    auto expected = plain;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(editor.gui->set_scale(editor.plugin, c.scale), c.taken) << c.scale;
+        if (c.taken)
+            expected = {uint32_t(std::floor(float(c.scale) * float(plain.first))),
+                        uint32_t(std::floor(float(c.scale) * float(plain.second)))};
+        EXPECT_EQ(editor.size(), expected) << c.scale;
+    }
+    EXPECT_FLOAT_EQ(editor.adapter->getViewMan()->getGUIScale(), 1.5f) << "the last scale taken";
 }
 
 TEST_F(ClapEditor, AHundredEditsWhileTheHostDoesNotProcessLoseNothing)
@@ -451,7 +523,7 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
         EXPECT_EQ(editor.adapter->getWindow(), nullptr);
         EXPECT_EQ(editor.adapter->getViewMan(), nullptr);
         EXPECT_NE(editor.adapter->getViewInterface(), nullptr) << "the bridge stays until the next editor";
-        EXPECT_EQ(editor.size(), std::make_pair(800u, 590u));
+        EXPECT_EQ(editor.size(), std::make_pair(800u, 560u));
     }
 }
 

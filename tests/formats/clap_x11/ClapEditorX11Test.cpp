@@ -145,3 +145,16 @@ TEST(ClapEditorWithoutDisplay, TheHostSaysSoAndFails)
 {
     expectHostFailsWithoutDisplay("clap");
 }
+
+// With the product's script the editor opens at the size it answered before: the host, which sized its
+// window from get_size, is never asked for it again.
+TEST_F(ClapEditorX11, TheProductsEditorOpensAtTheSizeItAnsweredBefore)
+{
+    openOffscreenAtItsOwnSize<Editor>(
+        [](Editor& editor, std::pair<int32_t, int32_t> before)
+        {
+            EXPECT_EQ(before, std::make_pair(800, 560));
+            EXPECT_EQ(editor.size(), before);
+            EXPECT_TRUE(editor.instance.host.resizeRequests.empty());
+        });
+}

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -242,7 +243,7 @@ TEST(Vst3EditorBundle, CreateViewAnswersOneCountedEditorOnlyByItsName)
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right, 800);
-    EXPECT_EQ(rect.bottom, 590);
+    EXPECT_EQ(rect.bottom, 560) << "the product's editor, as it opens";
     EXPECT_EQ(first->canResize(), vst3::kResultFalse);
 
     void* scaling = nullptr;
@@ -253,7 +254,7 @@ TEST(Vst3EditorBundle, CreateViewAnswersOneCountedEditorOnlyByItsName)
     EXPECT_EQ(scale->setContentScaleFactor(2.0f), vst3::kResultTrue);
     ASSERT_EQ(first->getSize(&rect), vst3::kResultOk);
     EXPECT_EQ(rect.right, 1600) << "the host sizes its window for the scaled editor";
-    EXPECT_EQ(rect.bottom, 1180);
+    EXPECT_EQ(rect.bottom, 1120);
     scale->release();
     second->release();
     first->release();
@@ -365,6 +366,50 @@ TEST_F(Vst3Editor, TheContentScaleReachesTheWindowAndTheHostsSize)
     EXPECT_FLOAT_EQ(view->getBoundViewMan()->getGUIScale(), 1.5f);
     EXPECT_EQ(frame.resizeRequests.back().right, asked.right);
     EXPECT_EQ(view->getWindow()->getWidth(), asked.right);
+}
+
+TEST_F(Vst3Editor, AContentScaleOutsideHalfToFourIsRefusedAndChangesNothing)
+{
+    const struct
+    {
+        float factor;
+        vst3::tresult answer;
+    } cases[] = {{0.5f, vst3::kResultTrue},
+                 {4.0f, vst3::kResultTrue},
+                 {1.25f, vst3::kResultTrue},
+                 {0.49f, vst3::kResultFalse},
+                 {4.01f, vst3::kResultFalse},
+                 {50.0f, vst3::kResultFalse},
+                 {1e6f, vst3::kResultFalse},
+                 {-1.0f, vst3::kResultFalse},
+                 {std::numeric_limits<float>::infinity(), vst3::kResultFalse},
+                 {std::numeric_limits<float>::quiet_NaN(), vst3::kResultFalse}};
+    // Before the parent, then open.
+    for (const bool open : {false, true})
+    {
+        if (open)
+        {
+            ASSERT_EQ(attach(&frame), vst3::kResultOk);
+        }
+        for (const auto& c : cases)
+        {
+            vst3::ViewRect before{};
+            view->getSize(&before);
+            EXPECT_EQ(view->setContentScaleFactor(c.factor), c.answer) << c.factor << " open " << open;
+            vst3::ViewRect after{};
+            view->getSize(&after);
+            if (c.answer == vst3::kResultFalse)
+            {
+                EXPECT_EQ(after.right, before.right) << c.factor << " open " << open;
+                EXPECT_EQ(after.bottom, before.bottom) << c.factor << " open " << open;
+            }
+        }
+        EXPECT_FLOAT_EQ(view->getContentScale(), 1.25f) << "the last factor taken";
+        if (open)
+        {
+            EXPECT_FLOAT_EQ(view->getBoundViewMan()->getGUIScale(), 1.25f);
+        }
+    }
 }
 
 TEST(Vst3EditorKeys, HostKeyCodesBecomeTheViewManagersCharacters)

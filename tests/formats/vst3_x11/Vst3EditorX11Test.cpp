@@ -122,3 +122,14 @@ TEST(Vst3EditorWithoutDisplay, TheHostSaysSoAndFails)
 {
     expectHostFailsWithoutDisplay("vst3");
 }
+
+// With the product's script the view answers one size before and after it is attached.
+TEST_F(Vst3EditorX11, TheViewAnswersOneSizeBeforeAndAfterItIsAttached)
+{
+    openOffscreenAtItsOwnSize<Editor>(
+        [](Editor& editor, std::pair<int32_t, int32_t> before)
+        {
+            EXPECT_EQ(before, std::make_pair(800, 560));
+            EXPECT_EQ(editor.size(), before);
+        });
+}
