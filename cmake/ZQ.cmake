@@ -29,6 +29,11 @@ function(zq_add_test target)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test sources are compiled in batches: GoogleTest's headers and ours are then read once a batch.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZQ_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch every source is an included file, where GCC takes the fixtures' file-local types for
+  # types of a header.
+  if(ZQ_UNITY_BUILD)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Only this one source holds the checkout's path (see support/TestDataDir.h).

@@ -259,7 +259,10 @@ TEST_F(SoundsetUnpackTest, AFailedUnpackNeverTakesTheExistingFolder)
         // A folder that stood there stays whole; without one nothing half-written is kept.
         EXPECT_EQ(progress->messages().back(),
                   "unpacking 'Bright' failed: 1 of 2 members could not be written");
-        if (existing) EXPECT_EQ(readTree(sets / "Bright"), Tree({{"keep.txt", "mine"}}));
+        if (existing)
+        {
+            EXPECT_EQ(readTree(sets / "Bright"), Tree({{"keep.txt", "mine"}}));
+        }
         EXPECT_EQ(namesIn(sets), existing ? std::vector<std::string>({"Bright", "Bright.qvo-soundset"})
                                           : std::vector<std::string>({"Bright.qvo-soundset"}));
         EXPECT_FALSE(fs::exists(trash()));

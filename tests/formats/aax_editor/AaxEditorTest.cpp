@@ -259,7 +259,9 @@ TEST_F(AaxEditor, ThePresetTextIsPostedAsNameAndExtension)
     ZQ_IPresetListMaker::setInstance(&maker);
     open();
     if (!bridge().findPresetList("Presets"))
+    {
         ASSERT_NE(bridge().createPresetList("Presets", "Presets", PresetListPlugin, 0), nullptr);
+    }
     const ZQ_ParameterInfo* file = bridge().findParameter("PCore", "PFile");
     ASSERT_NE(file, nullptr);
     const struct
