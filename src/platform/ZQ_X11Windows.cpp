@@ -294,7 +294,8 @@ bool ZQ_X11Windows::open()
     connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection))
     {
-        logLine("ZQ_X11Windows: %s", "can't open the display");
+        const char* display = std::getenv("DISPLAY");
+        logLine("ZQ_X11Windows: can't open the display %s", display && *display ? display : "(DISPLAY is not set)");
         xcb_disconnect(connection);
         connection = nullptr;
         return false;

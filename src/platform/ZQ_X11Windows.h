@@ -29,7 +29,9 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     ZQ_X11Windows(const ZQ_X11Windows&) = delete;
     ZQ_X11Windows& operator=(const ZQ_X11Windows&) = delete;
 
-    // The display named by DISPLAY can be opened; the reason is logged when not.
+    // The display named by DISPLAY can be opened; the reason is logged when not. The probe's own
+    // connection closes again, and a server that resets when its last client leaves may refuse the
+    // next one for a moment: code that goes on to open windows checks the connection it uses instead.
     static bool displayAvailable();
 
     bool registerClass(const char* className, ZQ_WindowProc proc) override;

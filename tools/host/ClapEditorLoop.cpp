@@ -17,7 +17,6 @@ constexpr int32_t initialHeight = 590;
 
 ClapEditorLoop::ClapEditorLoop()
 {
-    if (!ZQ_X11Windows::displayAvailable()) throw HostError("no X display");
     topLevel = windows.createTopLevel(initialWidth, initialHeight);
     if (!topLevel) throw HostError("no X display");
     hostGui.request_resize = requestResize;

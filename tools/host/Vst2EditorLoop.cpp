@@ -16,7 +16,6 @@ constexpr auto idleInterval = std::chrono::milliseconds(10);
 Vst2EditorLoop::Vst2EditorLoop(Vst2Effect& effect) : effect(effect)
 {
     if (!(effect.effect()->flags & effFlagsHasEditor)) throw HostError("the VST 2 plug-in has no editor");
-    if (!ZQ_X11Windows::displayAvailable()) throw HostError("no X display");
     // A host makes its window as large as the editor says before it opens.
     ERect* rect = nullptr;
     int32_t width = 800, height = 590;

@@ -19,7 +19,6 @@ constexpr int pollMs = 5;
 
 Vst3EditorLoop::Vst3EditorLoop()
 {
-    if (!ZQ_X11Windows::displayAvailable()) throw HostError("no X display");
     topLevel = windows.createTopLevel(initialWidth, initialHeight);
     if (!topLevel) throw HostError("no X display");
     frame.resizeWindow = [this](int32_t width, int32_t height)

@@ -5,12 +5,8 @@
 #include "formats/aax/ZQ_AAX_Parameters.h"
 #include "formats/aax/ZQ_AAX_ViewInterface.h"
 #include "formats/aax/abi/AAX_Interfaces.h"
-#include "formats/common/ZQ_EditorParts.h"
-#include "formats/common/ZQ_WindowsWindow.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/core/ZQ_ViewControl.h"
-#include "platform/ZQ_WindowBackend.h"
 
 AAX_CEffectGUI* ZQ_AAX_EffectGUI_Win::create()
 {
@@ -29,20 +25,21 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContainer()
     AAX_IViewContainer* container = GetViewContainer();
     const uintptr_t parent = container->GetPtr();
     viewInterface = std::make_unique<ZQ_AAX_ViewInterface>(GetEffectParameters(), this, parent);
-    viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, nullptr, parent);
     ProcessDescription description{};
     viewInterface->getProcessDescription(&description);
-    viewMan->setProcessDescription(description);
-    if (!ZQ_EditorParts::setDataPaths(*viewMan, description))
+    if (!editor.open(*viewInterface, description, parent))
+    {
+        ZQ_STD::logPrintf("Error(ZQ_AAX_EffectGUI_Win::CreateViewContainer): no editor window");
+        viewInterface.reset();
+        return;
+    }
+    if (!editor.foundDataFolder())
         ZQ_STD::logPrintf("Error(ZQ_AAX_EffectGUI_Win::CreateViewContainer): Could not get local data directory");
-
-    ZQ_Rect bounds{0, 0, float(initialWidth), float(initialHeight)};
-    viewMan->initialize(bounds);
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), parent, viewMan.get(),
-                                                ZQ_WindowBackend::forEditor());
-    container->SetViewSize(AAX_Point{bounds.h, bounds.w});
+    int32_t width = 0, height = 0;
+    editor.getWindowSize(width, height);
+    container->SetViewSize(AAX_Point{float(height), float(width)});
     viewInterface->presentPresetChanged();
-    viewMan->announcePresetFolder();
+    editor.getViewMan()->announcePresetFolder();
 }
 
 void ZQ_AAX_EffectGUI_Win::CreateViewContents()
@@ -53,7 +50,7 @@ void ZQ_AAX_EffectGUI_Win::CreateViewContents()
 void ZQ_AAX_EffectGUI_Win::DeleteViewContainer()
 {
     ZQ_STD::logPrintf("/ZQ_AAX_EffectGUI_Win::DeleteViewContainer");
-    ZQ_EditorParts::close(window, viewMan, viewInterface.get());
+    editor.close();
     viewInterface.reset();
     ZQ_STD::logPrintf("/ZQ_AAX_EffectGUI_Win::DeleteViewContainer");
 }
@@ -63,11 +60,8 @@ AAX_Result ZQ_AAX_EffectGUI_Win::GetViewSize(AAX_Point* size) const
     ZQ_STD::logPrintf("ZQ_AAX_EffectGUI_Win::GetViewSize (AAX_Point * oViewSize ) const");
     if (!size) return AAX_ERROR_NULL_OBJECT;
     *size = AAX_Point{closedSize, closedSize};
-    if (const ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr)
-    {
-        const ZQ_Rect& bounds = root->getBounds();
-        *size = AAX_Point{bounds.h, bounds.w};
-    }
+    if (float width = 0.0f, height = 0.0f; editor.getEditorSize(width, height))
+        *size = AAX_Point{height, width};
     return AAX_SUCCESS;
 }
 

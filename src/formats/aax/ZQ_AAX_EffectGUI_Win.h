@@ -1,8 +1,9 @@
 #pragma once
 // The AAX editor of one instance: inside the host's view container it builds the bridge
-// (ZQ_AAX_ViewInterface), the platform view manager and the editor window, and tears them down when
-// the container goes. Every call comes on the host's main thread.
+// (ZQ_AAX_ViewInterface) and the editor session on it, and tears them down when the container goes.
+// Every call comes on the host's main thread.
 #include "formats/aax/abi/AAX_CEffectGUI.h"
+#include "formats/editor/ZQ_EditorSession.h"
 
 #include <memory>
 
@@ -25,11 +26,9 @@ class ZQ_AAX_EffectGUI_Win : public AAX_CEffectGUI
     AAX_IViewContainer* getContainer() const { return GetViewContainer(); }
     // What the host shows; null while no container is open.
     ZQ_AAX_ViewInterface* getViewInterface() const { return viewInterface.get(); }
-    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
-    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return editor.getEditor(); }
+    ZQ_WindowsWindow* getWindow() const { return editor.getWindow(); }
 
-    // Editor size before the view manager says its own.
-    static constexpr int32_t initialWidth = 800, initialHeight = 590;
     // GetViewSize without a view manager.
     static constexpr float closedSize = 300.0f;
 
@@ -40,6 +39,5 @@ class ZQ_AAX_EffectGUI_Win : public AAX_CEffectGUI
 
   private:
     std::unique_ptr<ZQ_AAX_ViewInterface> viewInterface;
-    std::unique_ptr<ZQ_WindowsWindow> window;
-    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    ZQ_EditorSession editor;
 };

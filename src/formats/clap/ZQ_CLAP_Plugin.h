@@ -6,6 +6,7 @@
 #include "formats/clap/ZQ_CLAP_ParameterRing.h"
 #include "formats/clap/abi/ZQ_ClapPluginBase.h"
 #include "formats/common/ZQ_ChangedParameterSet.h"
+#include "formats/editor/ZQ_EditorSession.h"
 #include "params/ZQ_ParameterTable.h"
 
 #include <atomic>
@@ -15,7 +16,6 @@
 class ZOF2_AudioMan;
 class ZQ_AGG_ViewMan;
 class ZQ_CLAP_View_Interface;
-class ZQ_WindowBackend;
 class ZQ_WindowsWindow;
 struct ZQ_PluginDefinition;
 struct ZQ_RenderContext;
@@ -45,8 +45,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     ZOF2_AudioMan* getAudioMan() const { return audioMan.get(); }
     // The open editor's parts, null while it is closed; the view interface stays after closing.
     ZQ_CLAP_View_Interface* getViewInterface() const { return viewInterface.get(); }
-    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
-    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return editor.getEditor(); }
+    ZQ_WindowsWindow* getWindow() const { return editor.getWindow(); }
     size_t getEditorBacklogSize() const { return editorBacklog.size(); }
 
   protected:
@@ -161,13 +161,10 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
 
     // The editor, all on the main thread but for the two marks the audio thread leaves for it.
     std::unique_ptr<ZQ_CLAP_View_Interface> viewInterface;
-    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
-    std::unique_ptr<ZQ_WindowsWindow> window;
-    ZQ_WindowBackend* editorBackend = nullptr;
+    ZQ_EditorSession editor;
     clap_id editorTimerId = CLAP_INVALID_ID;
     bool editorTimerRegistered = false;
     int editorFd = -1;
-    double editorScale = 1.0;
     ZQ_CLAP_EditorBacklog editorBacklog;
     // Internal indices whose values the audio thread set, and a program change it made.
     ZQ_ChangedParameterSet changedOnAudioThread;

@@ -5,14 +5,7 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
-#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "foundation/ZQ_Log.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "platform/ZQ_NativeWindow.h"
-#include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,16 +30,16 @@ bool ZQ_CLAP_Plugin::guiCreate(const char* api, bool floating)
 
 bool ZQ_CLAP_Plugin::guiSetScale(double scale)
 {
-    editorScale = scale;
-    if (viewMan) viewMan->setGUIScale(float(scale));
+    editor.setScale(scale);
     return true;
 }
 
 bool ZQ_CLAP_Plugin::guiGetSize(uint32_t* width, uint32_t* height)
 {
-    const bool sized = window && window->getWidth() >= 0 && window->getHeight() >= 0;
-    *width = sized ? uint32_t(window->getWidth()) : editorWidth;
-    *height = sized ? uint32_t(window->getHeight()) : editorHeight;
+    int32_t windowWidth = 0, windowHeight = 0;
+    const bool sized = editor.getWindowSize(windowWidth, windowHeight);
+    *width = sized ? uint32_t(windowWidth) : editorWidth;
+    *height = sized ? uint32_t(windowHeight) : editorHeight;
     return true;
 }
 
@@ -58,8 +51,9 @@ bool ZQ_CLAP_Plugin::guiGetResizeHints(clap_gui_resize_hints* hints)
 
 bool ZQ_CLAP_Plugin::guiSetSize(uint32_t width, uint32_t height)
 {
-    if (!window) return false;
-    window->resize(int32_t(std::min<uint32_t>(width, INT32_MAX)), int32_t(std::min<uint32_t>(height, INT32_MAX)));
+    if (!editor.getWindow()) return false;
+    editor.resizeWindow(int32_t(std::min<uint32_t>(width, INT32_MAX)),
+                        int32_t(std::min<uint32_t>(height, INT32_MAX)));
     return true;
 }
 
@@ -73,32 +67,20 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
 {
     // A second parent replaces the whole editor.
     closeEditor();
-    editorBackend = ZQ_WindowBackend::forEditor();
-    ZQ_PresetManager::install();
-    EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_CLAP_View_Interface>(*this);
     // Whatever the audio thread changed so far, the new editor reads anyway.
     changedOnAudioThread.clear();
     programChangedOnAudioThread.store(false);
-
-    viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, nullptr, parent);
-    const ProcessDescription& description = *audioMan->getInstanceInfo();
-    viewMan->setProcessDescription(description);
-    ZQ_EditorParts::setDataPaths(*viewMan, description);
-    ZQ_Rect bounds{0, 0, float(editorWidth), float(editorHeight)};
-    viewMan->initialize(bounds);
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(bounds.w), int32_t(bounds.h), parent, viewMan.get(),
-                                                editorBackend);
-    if (!window->getNativeWindow())
+    if (!editor.open(*viewInterface, *audioMan->getInstanceInfo(), parent))
     {
         closeEditor();
         return false;
     }
     connectEditorToHost();
     viewInterface->presentPresetChanged();
-    viewInterface->requestWindowSize(int32_t(bounds.w), int32_t(bounds.h));
-    // A scale the host gave before the window existed.
-    if (editorScale != 1.0) viewMan->setGUIScale(float(editorScale));
+    int32_t width = 0, height = 0;
+    editor.getWindowSize(width, height);
+    viewInterface->requestWindowSize(width, height);
     return true;
 }
 
@@ -109,9 +91,9 @@ void ZQ_CLAP_Plugin::connectEditorToHost()
         editorTimerRegistered =
             hostTimerSupport->register_timer(host, ZQ_WindowsWindow::timerIntervalMs, &editorTimerId);
         // The host's loop drives the window's timer now, so every editor ticks at the host's pace.
-        if (editorTimerRegistered) window->hostDrivesTimer();
+        if (editorTimerRegistered) editor.hostDrivesTimer();
     }
-    const int fd = editorBackend->getFd();
+    const int fd = editor.getEventFd();
     if (fd >= 0 && hostPosixFdSupport && hostPosixFdSupport->register_fd && hostPosixFdSupport->unregister_fd &&
         hostPosixFdSupport->register_fd(host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
         editorFd = fd;
@@ -124,25 +106,24 @@ void ZQ_CLAP_Plugin::closeEditor()
     editorTimerRegistered = false;
     if (editorFd >= 0) hostPosixFdSupport->unregister_fd(host, editorFd);
     editorFd = -1;
-    // The view interface outlives the view manager; it must not keep pointers into it.
-    if (ZQ_EditorParts::close(window, viewMan, viewInterface.get())) viewInterface->attachViewMan(nullptr);
+    editor.close();
 }
 
 void ZQ_CLAP_Plugin::onFd(int fd, clap_posix_fd_flags)
 {
-    if (fd == editorFd && editorBackend) editorBackend->dispatchEvents();
+    if (fd == editorFd) editor.dispatchEvents();
 }
 
 void ZQ_CLAP_Plugin::editorTimerStep()
 {
-    if (editorFd < 0 && editorBackend) editorBackend->dispatchEvents();
+    if (editorFd < 0) editor.dispatchEvents();
     moveEditorBacklog();
-    if (!viewInterface || !viewMan) return;
+    if (!viewInterface || !editor.isOpen()) return;
     if (programChangedOnAudioThread.exchange(false)) viewInterface->presentPresetChanged();
     changedOnAudioThread.drain(
         [this](int32_t index)
         { viewInterface->extern_setParameter(index, viewInterface->getParameterValuePtr(index), false); });
-    if (window) window->runTimerStep();
+    editor.timerStep();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,8 +5,6 @@
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IViewMan.h"
-#include "formats/common/ZQ_WindowsWindow.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
 
 #include <cstring>
 
@@ -75,12 +73,8 @@ void ZQ_CLAP_View_Interface::requestWindowSize(int32_t width, int32_t height)
     if (gui && gui->request_resize && !gui->request_resize(plugin.host, uint32_t(width), uint32_t(height)))
         return;
     // The host need not call set_size once it has agreed.
-    if (plugin.window) plugin.window->resize(width, height);
-    if (ZQ_AGG_ViewMan* bound = plugin.viewMan.get(); bound && viewMan)
-    {
-        bound->broadcast(0, ZQ_ViewMan::messageScaleChanged, 0, nullptr);
-        bound->repaintAll();
-    }
+    plugin.editor.resizeWindow(width, height);
+    if (viewMan) plugin.editor.windowSizeChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,18 +2,12 @@
 
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
-#include "formats/common/ZQ_EditorParts.h"
-#include "formats/common/ZQ_IPresetListMaker.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst2/ZQ_VST_View_Interface.h"
 #include "formats/vst2/ZQ_VST_base.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_Timer.h"
-#include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ZQ_PresetManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +35,7 @@ ZQ_VST_base* ZQ_VST_Editor::getAdapter() const
 
 uintptr_t ZQ_VST_Editor::getWindowHandle() const
 {
-    return window ? window->getHandle() : 0;
+    return editor.getWindowHandle();
 }
 
 bool ZQ_VST_Editor::getRect(ERect** out)
@@ -63,7 +57,6 @@ bool ZQ_VST_Editor::open(void* parent)
         ZQ_STD::logPrintf("ZQ_VST_Editor::open: no parent window");
         return false;
     }
-    backend = ZQ_WindowBackend::forEditor();
     systemWindow = parent;
     ZQ_STD::logPrintf("ZQ_VST_Editor::open");
     // A parent the window system does not know leaves no window: nothing of the editor stays.
@@ -82,29 +75,16 @@ bool ZQ_VST_Editor::build(uintptr_t parent)
 {
     ZQ_VST_base& adapter = *getAdapter();
     const ProcessDescription& description = *adapter.getAudioMan()->getInstanceInfo();
-    // The preset library's lists, unless the process has chosen a maker of its own.
-    if (!ZQ_IPresetListMaker::getInstance()) ZQ_PresetManager::install();
-    EditorDropServices::install();
     viewInterface = std::make_unique<ZQ_VST_View_Interface>(*this);
-    viewMan = std::make_unique<ZQ_AGG_ViewMan>(viewInterface.get(), 0, this, parent);
-    ZQ_EditorParts::setDataPaths(*viewMan, description);
-    viewMan->setProcessDescription(description);
     ZQ_STD::logPrintf("Before ViewMan->initialize()");
-    ZQ_Rect bounds{0, 0, float(proposedWidth), float(proposedHeight)};
-    viewMan->initialize(bounds);
-    ZQ_STD::logPrintf("After ViewMan->initialize()");
-    const int32_t width = int32_t(bounds.w), height = int32_t(bounds.h);
-    rect.right = rectCoordinate(rect.left + width);
-    rect.bottom = rectCoordinate(rect.top + height);
-
-    ZQ_STD::logPrintf("NEW WINDOW");
-    window = std::make_unique<ZQ_WindowsWindow>(width, height, parent, viewMan.get(), backend);
-    if (!window->getNativeWindow()) return false;
+    if (!editor.open(*viewInterface, description, parent, this)) return false;
     ZQ_STD::logPrintf("created.");
+    int32_t width = 0, height = 0;
+    editor.getWindowSize(width, height);
     // The new controls read every value; what the engine changed before is shown already.
     adapter.clearEditorChanges();
     takePresetName();
-    resize(bounds.w, bounds.h);
+    resize(float(width), float(height));
     return true;
 }
 
@@ -117,7 +97,7 @@ void ZQ_VST_Editor::takePresetName()
     else
     {
         viewInterface->presentPresetChanged();
-        viewMan->announcePresetFolder();
+        editor.getViewMan()->announcePresetFolder();
     }
 }
 
@@ -131,7 +111,7 @@ void ZQ_VST_Editor::close()
 
 void ZQ_VST_Editor::destroyParts()
 {
-    ZQ_EditorParts::close(window, viewMan, viewInterface.get());
+    editor.close();
     viewInterface.reset();
     systemWindow = nullptr;
 }
@@ -144,16 +124,16 @@ void ZQ_VST_Editor::resize(float width, float height)
     const int32_t w = int32_t(width), h = int32_t(height);
     rect.right = rectCoordinate(rect.left + w);
     rect.bottom = rectCoordinate(rect.top + h);
-    if (viewMan) viewMan->invalidateRect(nullptr);
+    editor.invalidate();
     ZQ_VST_base& adapter = *getAdapter();
     char sizeWindow[] = "sizeWindow";
     if (adapter.canHostDo(sizeWindow) == 1)
     {
-        if (adapter.sizeWindow(w, h) && window) window->resize(w, h);
-        if (window && std::strcmp(adapter.getAudioMan()->getHostName(), "Orion") == 0) window->setSize(w, h);
+        if (adapter.sizeWindow(w, h)) editor.resizeWindow(w, h);
+        if (std::strcmp(adapter.getAudioMan()->getHostName(), "Orion") == 0) editor.setWindowSize(w, h);
     }
-    else if (window)
-        window->setSize(w, h);
+    else
+        editor.setWindowSize(w, h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,7 +142,7 @@ void ZQ_VST_Editor::resize(float width, float height)
 void ZQ_VST_Editor::idle()
 {
     if (!isOpenFlag) return;
-    backend->dispatchEvents();
+    editor.dispatchEvents();
     // The window's events may have ended the editor.
     if (!isOpenFlag) return;
     showEngineChanges();
@@ -229,6 +209,7 @@ bool ZQ_VST_Editor::onKeyDown(VstKeyCode& key)
 
 bool ZQ_VST_Editor::handleKeyEvent(int32_t code)
 {
+    ZQ_IViewMan* viewMan = editor.getViewMan();
     if (!viewMan) return false;
     ZQ_STD::logPrintf("ZQ_VST_Editor::handleKeyEvent %d", code);
     return viewMan->handleKeyEvent(code, 0);
@@ -236,14 +217,5 @@ bool ZQ_VST_Editor::handleKeyEvent(int32_t code)
 
 bool ZQ_VST_Editor::onWheel(float distance)
 {
-    ZQ_NativeWindow* native = window ? window->getNativeWindow() : nullptr;
-    if (!viewMan || !native) return false;
-    int32_t x = 0, y = 0, originX = 0, originY = 0;
-    backend->getPointerPosition(x, y);
-    native->getScreenOrigin(originX, originY);
-    const uint32_t state = backend->getModifierState();
-    const int32_t modifiers = (state & ZQ_WindowEvent::Shift ? 1 : 0) | (state & ZQ_WindowEvent::Control ? 4 : 0) |
-                              (state & ZQ_WindowEvent::Alt ? 8 : 0);
-    viewMan->handleMouseWheel(ZQ_Point(float(x - originX), float(y - originY)), modifiers, distance);
-    return true;
+    return editor.wheelAtPointer(distance);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The editor a VST 2.4 host opens in its window. While open it owns the editor bridge, the view
-// manager and the native child window; it sizes the editor with the host and passes keys on. The
-// host's idle call is the editor's run loop: the window system's events, the values the engine
-// changed on other threads, and the main-thread timers by the time that has passed.
+// The editor a VST 2.4 host opens in its window. While open it owns the editor bridge and the editor
+// session on it; it sizes the editor with the host and passes keys on. The host's idle call is the
+// editor's run loop: the window system's events, the values the engine changed on other threads, and
+// the main-thread timers by the time that has passed.
+#include "formats/editor/ZQ_EditorSession.h"
 #include "formats/vst2/abi/AEffEditor.h"
 
 #include <cstdint>
@@ -11,15 +12,11 @@
 class ZQ_AGG_ViewMan;
 class ZQ_VST_View_Interface;
 class ZQ_VST_base;
-class ZQ_WindowBackend;
 class ZQ_WindowsWindow;
 
 class ZQ_VST_Editor : public AEffEditor
 {
   public:
-    static constexpr int32_t proposedWidth = 900;
-    static constexpr int32_t proposedHeight = 690;
-
     // `rect` is the given editor rectangle until the editor opens with its real size.
     ZQ_VST_Editor(AudioEffect* effect, const ERect& rect);
     ~ZQ_VST_Editor() override;
@@ -41,8 +38,8 @@ class ZQ_VST_Editor : public AEffEditor
     void resize(float width, float height);
     bool handleKeyEvent(int32_t code);
     ZQ_VST_View_Interface* getViewInterface() const { return viewInterface.get(); }
-    ZQ_AGG_ViewMan* getViewMan() const { return viewMan.get(); }
-    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    ZQ_AGG_ViewMan* getViewMan() const { return editor.getEditor(); }
+    ZQ_WindowsWindow* getWindow() const { return editor.getWindow(); }
     uintptr_t getWindowHandle() const;
 
     // The framework's key code of a VST key: 0 for a key the editor leaves to the host.
@@ -57,8 +54,6 @@ class ZQ_VST_Editor : public AEffEditor
 
     ERect rect;
     bool isOpenFlag = false;
-    ZQ_WindowBackend* backend = nullptr;
     std::unique_ptr<ZQ_VST_View_Interface> viewInterface;
-    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
-    std::unique_ptr<ZQ_WindowsWindow> window;
+    ZQ_EditorSession editor;
 };

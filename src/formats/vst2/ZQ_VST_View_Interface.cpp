@@ -7,7 +7,6 @@
 #include "formats/vst2/ZQ_VST_Editor.h"
 #include "formats/vst2/ZQ_VST_base.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -101,7 +100,7 @@ void ZQ_VST_View_Interface::requestWindowSize(int32_t width, int32_t height)
 
 void ZQ_VST_View_Interface::announcePresetFolder()
 {
-    if (ZQ_AGG_ViewMan* bound = editor.getViewMan()) bound->announcePresetFolder();
+    if (viewMan) viewMan->announcePresetFolder();
 }
 
 void ZQ_VST_View_Interface::nativePresetChanged()

@@ -3,16 +3,12 @@
 #include "audioman/ProcessDescription.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "formats/common/ZQ_EditorParts.h"
 #include "formats/common/ZQ_IPresetList.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst3/ZQ_VST3_Processor.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/core/ZQ_ModifierKeys.h"
-#include "platform/ZQ_WindowBackend.h"
-#include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ZQ_PresetManager.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
 #include <cstring>
@@ -91,34 +87,21 @@ vst3::tresult ZQ_VST3_ViewInterface::attached(void* parent, vst3::FIDString type
     attachedToHost = true;
     opening = true;
     const ProcessDescription description = *audioMan->getInstanceInfo();
-    backend = ZQ_WindowBackend::forEditor();
-    ZQ_PresetManager::install();
-    EditorDropServices::install();
     // Whatever the audio thread changed so far, the new editor reads anyway.
     adapter.clearEditorChanges();
-
-    const auto parentWindow = reinterpret_cast<uintptr_t>(parent);
-    boundViewMan = std::make_unique<ZQ_AGG_ViewMan>(this, 0, nullptr, parentWindow);
-    boundViewMan->setProcessDescription(description);
-    ZQ_EditorParts::setDataPaths(*boundViewMan, description);
-    boundsX = boundsY = 0.0f;
-    ZQ_Rect bounds{0.0f, 0.0f, float(defaultWidth), float(defaultHeight)};
-    boundViewMan->initialize(bounds);
-    boundsWidth = bounds.w;
-    boundsHeight = bounds.h;
-    // A scale the host gave before the parent.
-    if (contentScale != 1.0f) boundViewMan->setGUIScale(contentScale);
-
-    window = std::make_unique<ZQ_WindowsWindow>(int32_t(boundsWidth), int32_t(boundsHeight), parentWindow,
-                                                boundViewMan.get(), backend);
-    if (!window->getNativeWindow())
+    if (!editor.open(*this, description, reinterpret_cast<uintptr_t>(parent)))
     {
         removed();
         return vst3::kResultFalse;
     }
+    boundsX = boundsY = 0.0f;
+    int32_t width = 0, height = 0;
+    editor.getWindowSize(width, height);
+    boundsWidth = float(width);
+    boundsHeight = float(height);
     connectRunLoop();
     presentPresetChanged();
-    boundViewMan->announcePresetFolder();
+    viewMan->announcePresetFolder();
     opening = false;
     if (plugFrame) askHostForSize(int32_t(boundsWidth), int32_t(boundsHeight));
     return vst3::kResultOk;
@@ -131,8 +114,7 @@ vst3::tresult ZQ_VST3_ViewInterface::removed()
     opening = false;
     // The host stops calling before the window and the connection behind the descriptor go.
     disconnectRunLoop();
-    // The bridge outlives the view manager and may be attached again.
-    if (ZQ_EditorParts::close(window, boundViewMan, this)) attachViewMan(nullptr);
+    editor.close();
     return vst3::kResultOk;
 }
 
@@ -149,8 +131,8 @@ void ZQ_VST3_ViewInterface::connectRunLoop()
     timerRegistered = runLoop->registerTimer(static_cast<vst3::Linux::ITimerHandler*>(this),
                                              ZQ_WindowsWindow::timerIntervalMs) == vst3::kResultOk;
     // The host's loop drives the window's timer now.
-    if (timerRegistered && window) window->hostDrivesTimer();
-    if (const int fd = backend ? backend->getFd() : -1; fd >= 0)
+    if (timerRegistered) editor.hostDrivesTimer();
+    if (const int fd = editor.getEventFd(); fd >= 0)
         handlerRegistered = runLoop->registerEventHandler(static_cast<vst3::Linux::IEventHandler*>(this),
                                                           fd) == vst3::kResultOk;
 }
@@ -169,14 +151,14 @@ void ZQ_VST3_ViewInterface::onTimer()
 {
     if (!attachedToHost) return;
     // Without a watched descriptor the timer takes the window system's events.
-    if (!handlerRegistered && backend) backend->dispatchEvents();
+    if (!handlerRegistered) editor.dispatchEvents();
     adapter.deliverEditorChanges();
-    if (window) window->runTimerStep();
+    editor.timerStep();
 }
 
 void ZQ_VST3_ViewInterface::onFDIsSet(vst3::Linux::FileDescriptor)
 {
-    if (attachedToHost && backend) backend->dispatchEvents();
+    if (attachedToHost) editor.dispatchEvents();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +187,7 @@ vst3::tresult ZQ_VST3_ViewInterface::onSize(vst3::ViewRect* newSize)
 
 void ZQ_VST3_ViewInterface::setWindowSize(int32_t width, int32_t height)
 {
-    if (window) window->resize(width, height);
+    editor.resizeWindow(width, height);
 }
 
 vst3::tresult ZQ_VST3_ViewInterface::setFrame(vst3::IPlugFrame* frame)
@@ -223,14 +205,14 @@ vst3::tresult ZQ_VST3_ViewInterface::setFrame(vst3::IPlugFrame* frame)
 vst3::tresult ZQ_VST3_ViewInterface::setContentScaleFactor(ScaleFactor factor)
 {
     if (!std::isfinite(factor) || factor <= 0.0f) return vst3::kResultFalse;
-    if (!boundViewMan)
+    if (!editor.isOpen())
     {
         // Not open yet: the size the host asks for next is the scaled one.
         boundsWidth = std::floor(boundsWidth / contentScale * factor);
         boundsHeight = std::floor(boundsHeight / contentScale * factor);
     }
     contentScale = factor;
-    if (boundViewMan) boundViewMan->setGUIScale(factor);
+    editor.setScale(factor);
     return vst3::kResultTrue;
 }
 
@@ -253,8 +235,8 @@ void ZQ_VST3_ViewInterface::askHostForSize(int32_t width, int32_t height)
         vst3::ViewRect rect{0, 0, width, height};
         plugFrame->resizeView(this, &rect);
     }
-    if (!window) return;
-    window->resize(width, height);
+    if (!editor.getWindow()) return;
+    editor.resizeWindow(width, height);
     // The window has the size now, whether or not the host answers with onSize.
     boundsWidth = float(width);
     boundsHeight = float(height);
@@ -262,7 +244,7 @@ void ZQ_VST3_ViewInterface::askHostForSize(int32_t width, int32_t height)
 
 uintptr_t ZQ_VST3_ViewInterface::getWindowHandle()
 {
-    return window ? window->getHandle() : 0;
+    return editor.getWindowHandle();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,9 +295,9 @@ int32_t ZQ_VST3_ViewInterface::modifierWord(vst3::int16 modifiers)
 
 vst3::tresult ZQ_VST3_ViewInterface::onKeyDown(vst3::char16, vst3::int16 keyCode, vst3::int16 modifiers)
 {
-    if (!boundViewMan) return vst3::kResultFalse;
-    return boundViewMan->handleKeyEvent(keyCharacter(keyCode), modifierWord(modifiers)) ? vst3::kResultTrue
-                                                                                        : vst3::kResultFalse;
+    if (!viewMan) return vst3::kResultFalse;
+    return viewMan->handleKeyEvent(keyCharacter(keyCode), modifierWord(modifiers)) ? vst3::kResultTrue
+                                                                                   : vst3::kResultFalse;
 }
 
 // ---------------------------------------------------------------------------------------------

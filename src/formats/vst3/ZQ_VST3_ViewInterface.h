@@ -5,6 +5,7 @@
 // system's descriptor from the host's run loop, on which it also brings what the audio thread
 // changed to the controls.
 #include "formats/common/ZQ_Base_View_Interface.h"
+#include "formats/editor/ZQ_EditorSession.h"
 #include "formats/vst3/abi/Vst3View.h"
 
 #include <atomic>
@@ -12,7 +13,6 @@
 
 class ZQ_AGG_ViewMan;
 class ZQ_VST3_Processor;
-class ZQ_WindowBackend;
 class ZQ_WindowsWindow;
 
 class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
@@ -73,8 +73,8 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
                       int32_t flag) override;
 
     bool isAttached() const { return attachedToHost; }
-    ZQ_AGG_ViewMan* getBoundViewMan() const { return boundViewMan.get(); }
-    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    ZQ_AGG_ViewMan* getBoundViewMan() const { return editor.getEditor(); }
+    ZQ_WindowsWindow* getWindow() const { return editor.getWindow(); }
     float getContentScale() const { return contentScale; }
 
     // The view manager's key character of a host key code, and its modifier word (Shift 1, Control 4,
@@ -99,9 +99,7 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
     // While attached runs, a size the editor asks for is the size the window is made with.
     bool opening = false;
     float contentScale = 1.0f;
-    std::unique_ptr<ZQ_AGG_ViewMan> boundViewMan;
-    std::unique_ptr<ZQ_WindowsWindow> window;
-    ZQ_WindowBackend* backend = nullptr;
+    ZQ_EditorSession editor;
     vst3::Linux::IRunLoop* runLoop = nullptr;
     bool timerRegistered = false;
     bool handlerRegistered = false;

@@ -1,8 +1,8 @@
 #pragma once
 // What the rotary controls share: the value names of a selector parameter, the label child that shows
 // one of them, the drag sensitivity chosen by a parameter's range, graphics drawn in a blend mode,
+#include "platform/ZQ_ModifierKeys.h"
 // the wheel gesture's undo step and the offer of a control to a control link's menu.
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cstdint>

@@ -8,13 +8,13 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ModClient.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cstring>
 

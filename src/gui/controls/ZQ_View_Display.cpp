@@ -8,7 +8,6 @@
 #include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -16,6 +15,7 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringContext.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,8 +4,8 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <array>

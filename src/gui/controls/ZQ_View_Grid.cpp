@@ -4,13 +4,13 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "gui/graphics/ZQ_MultiFrameGraphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,13 +5,13 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_PreferenceDescription.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

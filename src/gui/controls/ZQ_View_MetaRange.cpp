@@ -5,9 +5,9 @@
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_Scanner.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

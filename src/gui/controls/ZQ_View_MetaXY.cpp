@@ -3,11 +3,11 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Scanner.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringContext.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,10 +4,10 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cstring>
 

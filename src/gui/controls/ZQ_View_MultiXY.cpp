@@ -1,11 +1,11 @@
 #include "gui/controls/ZQ_View_MultiXY.h"
 
 #include "engine/ZQ_ParameterInfo.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <bit>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_KnobCommon.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,6 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
@@ -14,6 +13,7 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringContext.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

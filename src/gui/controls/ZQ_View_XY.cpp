@@ -2,11 +2,11 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 

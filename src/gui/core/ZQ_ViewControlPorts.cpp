@@ -8,9 +8,9 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/NamedValueList.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "params/ZQ_ValueToStringContext.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

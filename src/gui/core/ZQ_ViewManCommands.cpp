@@ -7,10 +7,10 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
-#include "gui/core/ZQ_IPresetBrowserList.h"
-#include "gui/core/ZQ_ModifierKeys.h"
+#include "formats/common/ZQ_IPresetBrowserList.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "platform/ZQ_Shell.h"
 
 #include <cctype>

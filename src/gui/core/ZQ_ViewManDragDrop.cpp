@@ -7,7 +7,7 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_DropServices.h"
-#include "gui/core/ZQ_IPresetBrowserList.h"
+#include "formats/common/ZQ_IPresetBrowserList.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_Dialog.h"
 

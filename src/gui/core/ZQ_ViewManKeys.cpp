@@ -5,10 +5,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_View_EditMenus.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,10 +6,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ModifierKeys.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "params/ZQ_PreferenceOptionTexts.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
 #include <cstdio>

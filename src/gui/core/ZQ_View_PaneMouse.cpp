@@ -3,7 +3,7 @@
 #include "gui/core/ZQ_View_Pane.h"
 
 #include "formats/common/ZQ_View_Interface.h"
-#include "gui/core/ZQ_ModifierKeys.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>

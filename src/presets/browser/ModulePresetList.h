@@ -6,7 +6,7 @@
 // changes by numbered broadcasts through the editor's root control.
 #include "formats/common/ZQ_IPresetList.h"
 #include "foundation/ZQ_TimerClient.h"
-#include "gui/core/ZQ_IPresetBrowserList.h"
+#include "formats/common/ZQ_IPresetBrowserList.h"
 #include "platform/ZQ_FilesystemObserver.h"
 #include "presets/browser/PresetBrowserOptions.h"
 #include "presets/browser/PresetRootFolder.h"

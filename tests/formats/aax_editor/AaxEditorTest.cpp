@@ -286,6 +286,15 @@ TEST_F(AaxEditor, ThePresetTextIsPostedAsNameAndExtension)
     }
 }
 
+TEST_F(AaxEditor, WithoutAMakerOfItsOwnTheEditorHasThePresetLibrarysList)
+{
+    open();
+    const ZQ_IPresetList* presets = bridge().findPresetList("Presets");
+    ASSERT_NE(presets, nullptr) << "the editor's script finds its preset list";
+    EXPECT_EQ(presets->getKind(), PresetListPlugin);
+    EXPECT_NE(ZQ_IPresetListMaker::getInstance(), nullptr);
+}
+
 TEST_F(AaxEditor, OnlyTheHostsClickKindReachesTheContainer)
 {
     open();

@@ -11,7 +11,7 @@
 #include "gui/core/ZQ_Menu.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "platform/ZQ_ScriptedDialogs.h"
-#include "presets/browser/EditorDropServices.h"
+#include "gui/presets/EditorDropServices.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"

@@ -3,7 +3,7 @@
 #include "RotaryTestSupport.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
-#include "gui/core/ZQ_ModifierKeys.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "support/CapturedLog.h"
 
 #include <gmock/gmock.h>

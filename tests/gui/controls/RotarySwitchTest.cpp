@@ -3,7 +3,7 @@
 #include "RotaryTestSupport.h"
 #include "ViewsTestSupport.h"
 #include "gui/controls/ZQ_View_KnobInt.h"
-#include "gui/core/ZQ_ModifierKeys.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

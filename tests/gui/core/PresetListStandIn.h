@@ -4,7 +4,7 @@
 #include "MessageBoxTestControls.h"
 
 #include "formats/common/ZQ_IPresetList.h"
-#include "gui/core/ZQ_IPresetBrowserList.h"
+#include "formats/common/ZQ_IPresetBrowserList.h"
 
 #include <string>
 #include <vector>

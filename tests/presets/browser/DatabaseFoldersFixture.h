@@ -7,7 +7,7 @@
 #include "presets/browser/PresetDBFolder.h"
 #include "presets/browser/PresetMetaDataFolder.h"
 #include "presets/browser/PresetMetaParentFolder.h"
-#include "presets/browser/ZQ_View_PresetManager.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
 
 namespace browser_fixture
 {

@@ -1,8 +1,7 @@
 #pragma once
 // The steps every format's editor takes alike with its view manager and window: the data folder's
 // editor paths before the view manager initialises, and the order in which an open editor ends.
-// Only the format adapters, which link the GUI, include this header; the formats' common library
-// itself uses none of it.
+// The editor session takes them; the adapters reach them only through it.
 #include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"

@@ -1,4 +1,4 @@
-#include "presets/browser/SoundsetInstallCompletion.h"
+#include "gui/presets/SoundsetInstallCompletion.h"
 
 #include "content/ZQ_SharedProgress.h"
 #include "formats/common/ZQ_View_Interface.h"

@@ -1,4 +1,4 @@
-#include "presets/browser/ZQ_ArchiveReceiver.h"
+#include "gui/presets/ZQ_ArchiveReceiver.h"
 
 #include "audioman/ProcessDescription.h"
 #include "content/ZQ_FileArchive.h"
@@ -15,7 +15,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/ModulePresetList.h"
-#include "presets/browser/SoundsetInstallCompletion.h"
+#include "gui/presets/SoundsetInstallCompletion.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include <boost/algorithm/string/join.hpp>

@@ -1,24 +1,24 @@
 #pragma once
 // The preset manager view as far as the folders rely on it: the list it shows and, while it drags a
-// folder of that list, the folder. The folders ask the drag's initiator for both to take a dragged
-// folder as the set of its presets.
+// folder of that list, the folder.
 #include "formats/common/ZQ_Clipboard.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "presets/browser/PresetFolderDragSource.h"
 
 class ModulePresetList;
 class PresetFolder;
 
 class ZQ_View_PresetManager : public ZQ_ViewControl,
                               public ZQ_Clipboard::Initiator,
-                              public ZQ_Clipboard::Promiser
+                              public ZQ_Clipboard::Promiser,
+                              public PresetFolderDragSource
 {
   public:
     ZQ_View_PresetManager(ZQ_ViewMan* owner, const ZQ_Rect& bounds, ModulePresetList* list);
 
     const char* getControlType() const override { return "PresetManager"; }
-    ModulePresetList* getPresetList() const { return list; }
-    // Null while presets, not a folder, are dragged.
-    PresetFolder* getDraggedFolder() const { return draggedFolder; }
+    ModulePresetList* getPresetList() const override { return list; }
+    PresetFolder* getDraggedFolder() const override { return draggedFolder; }
 
     // A drag of one of the list's folders (mode as the folder's drag items take it), or of presets
     // with null; endDrag forgets the folder, which a rebuild of the tree may destroy.

@@ -1,7 +1,7 @@
-#include "presets/browser/EditorDropServices.h"
+#include "gui/presets/EditorDropServices.h"
 
 #include "content/ZQ_FileArchive.h"
-#include "presets/browser/ZQ_ArchiveReceiver.h"
+#include "gui/presets/ZQ_ArchiveReceiver.h"
 #include "presets/database/ZQ_PresetFileType.h"
 
 ZQ_DropServices::FileType EditorDropServices::determineTypeFromFile(const std::filesystem::path& path,

@@ -8,8 +8,8 @@
 #include "content/ZipFixture.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "platform/ZQ_ModuleFile.h"
-#include "presets/browser/EditorDropServices.h"
-#include "presets/browser/ZQ_ArchiveReceiver.h"
+#include "gui/presets/EditorDropServices.h"
+#include "gui/presets/ZQ_ArchiveReceiver.h"
 #include "support/CapturedLog.h"
 
 using namespace browser_fixture;

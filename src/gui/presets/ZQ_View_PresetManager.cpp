@@ -1,4 +1,4 @@
-#include "presets/browser/ZQ_View_PresetManager.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
 
 #include "foundation/ZQ_PathBridge.h"
 #include "presets/browser/PresetFolder.h"

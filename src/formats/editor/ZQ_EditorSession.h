@@ -1,0 +1,78 @@
+#pragma once
+// One editor of a format adapter, from the host's parent window to closing: the process's preset-list
+// maker and drop services, the view manager on the adapter's bridge with the product's data paths,
+// the editor window in the parent, the GUI scale, the window's size and the run-loop steps the host
+// drives. The adapters speak to it and to the view manager's ZQ_IViewMan; nothing of the GUI shows
+// through this header. Every call on the host's main thread.
+#include <cstdint>
+#include <memory>
+
+class ZQ_AGG_ViewMan;
+class ZQ_IViewMan;
+class ZQ_View_Interface;
+class ZQ_WindowBackend;
+class ZQ_WindowsWindow;
+struct ProcessDescription;
+
+class ZQ_EditorSession
+{
+  public:
+    // The size the view manager starts from; its script gives the editor's own.
+    static constexpr int32_t initialWidth = 800, initialHeight = 590;
+
+    ZQ_EditorSession();
+    ~ZQ_EditorSession();
+    ZQ_EditorSession(const ZQ_EditorSession&) = delete;
+    ZQ_EditorSession& operator=(const ZQ_EditorSession&) = delete;
+
+    // Builds the editor on `bridge` in the parent window (an X11 window id), replacing an open one;
+    // `host` is handed to the view manager as its host. False, with nothing left open, when the window
+    // system makes no window there. A scale set before is applied before the window is made.
+    bool open(ZQ_View_Interface& bridge, const ProcessDescription& description, uintptr_t parent,
+              void* host = nullptr);
+    // Ends the editor: the window first, then the bridge's preset lists and the view manager, and the
+    // bridge is left detached. True when an editor was open.
+    bool close();
+    bool isOpen() const { return viewMan != nullptr; }
+    // False when the last open found no data folder (the editor opened without scripts).
+    bool foundDataFolder() const { return dataFolderFound; }
+
+    // The open editor's parts; null while closed.
+    ZQ_IViewMan* getViewMan() const;
+    ZQ_AGG_ViewMan* getEditor() const { return viewMan.get(); }
+    ZQ_WindowsWindow* getWindow() const { return window.get(); }
+    uintptr_t getWindowHandle() const;
+
+    // Window pixels per GUI unit; the view manager takes it at once when open.
+    void setScale(double factor);
+    double getScale() const { return scale; }
+
+    // The window's size in pixels, false while there is no window with a size.
+    bool getWindowSize(int32_t& width, int32_t& height) const;
+    // The root control's size in GUI units, false while closed.
+    bool getEditorSize(float& width, float& height) const;
+    // The window takes the size without moving.
+    void resizeWindow(int32_t width, int32_t height);
+    // The window walks up the host's windows and sizes them itself, for hosts that cannot.
+    void setWindowSize(int32_t width, int32_t height);
+    // The editor's objects hear that the window's size changed, and everything is drawn again.
+    void windowSizeChanged();
+    void invalidate();
+
+    // The host's loop: its timer drives the window's timer from now on; the window system's descriptor
+    // (-1 for none) and its events; one timer step of the window.
+    void hostDrivesTimer();
+    int getEventFd() const;
+    void dispatchEvents();
+    void timerStep();
+    // A wheel turn over the editor at the pointer's position, with the modifiers held.
+    bool wheelAtPointer(float distance);
+
+  private:
+    std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
+    std::unique_ptr<ZQ_WindowsWindow> window;
+    ZQ_View_Interface* bridge = nullptr;
+    ZQ_WindowBackend* backend = nullptr;
+    double scale = 1.0;
+    bool dataFolderFound = false;
+};
