@@ -181,8 +181,8 @@ TEST_F(ArchiveReaderTest, ACheckReadsOnlyTheConfigurationAndNothingLarge)
             EXPECT_EQ(entry.path, fs::path("config.json")) << c.what;
             EXPECT_EQ(entry.crc.has_value(), c.path.extension() == ".qvo-soundset") << "no CRC is computed";
         }
-        if (refused)
-            EXPECT_NE(capturedLog().find("more than a configuration holds."), std::string::npos) << c.what;
+        EXPECT_EQ(capturedLog().find("more than a configuration holds.") != std::string::npos, refused)
+            << c.what;
     }
 }
 
