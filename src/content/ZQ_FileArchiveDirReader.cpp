@@ -1,5 +1,6 @@
 #include "content/ZQ_FileArchiveDirReader.h"
 
+#include "content/ZQ_SoundsetConfig.h"
 #include "foundation/ZQ_FileLog.h"
 
 #include <boost/filesystem.hpp>
@@ -73,6 +74,27 @@ bool Reader::open(const fs::path& path, int includeFolder, const SkipPredicate& 
             entries.push_back({relative, size, size, crcOfFile(found), true});
         }
     }
+    readConfig();
+    return true;
+}
+
+bool Reader::openConfigOnly(const fs::path& folder)
+{
+    path = folder;
+    root = folder;
+    const fs::path config = folder / configFileName;
+    boost::system::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(config, error))) return true;
+    const uint64_t size = fs::file_size(config, error);
+    if (error) return true;
+    if (size > maxConfigSize)
+    {
+        ZQ_FilesystemSupport::logMessage(
+            "ERROR: Folder {} entry '{}' refused - {} bytes, more than a configuration holds.",
+            folder.string(), configFileName, size);
+        return true;
+    }
+    entries.push_back({configFileName, size, size, {}, true});
     readConfig();
     return true;
 }

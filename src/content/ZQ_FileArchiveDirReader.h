@@ -11,6 +11,8 @@ struct Reader : ZQ_FileArchive::Reader
 {
     // Walks the folder (not into linked folders) in the walk's order; files get their CRC-32.
     bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) override;
+    // Reads the folder's own "config.json" only: no walk, no CRC.
+    bool openConfigOnly(const boost::filesystem::path& path) override;
     bool close() override { return true; }
     // Maps the file root / entryPath; nothing when nothing exists there, an empty view when it cannot be
     // mapped (a folder, an empty file).

@@ -27,6 +27,11 @@ struct Reader : ZQ_UserDataMixIn
     // Lists the entries, then reads "config.json" into the user data (whose outcome does not count).
     // includeFolder (folder readers only) puts the folder itself first and roots the paths above it.
     virtual bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) = 0;
+    // Reads only "config.json" into the user data, its one entry, for a check before the package is
+    // used: nothing else is listed or read. A configuration above maxConfigSize is refused (logged).
+    virtual bool openConfigOnly(const boost::filesystem::path& path) = 0;
+    // Far above any configuration, so that a check never reads a large member.
+    static constexpr uint64_t maxConfigSize = 1 << 20;
     virtual bool close() = 0;
     virtual boost::filesystem::path getPath() const { return path; }
     virtual const std::vector<Entry>& getEntries() const { return entries; }

@@ -1,6 +1,7 @@
 #include "content/ZQ_FileArchiveZipReader.h"
 
 #include "content/ZQ_FileArchive.h"
+#include "content/ZQ_SoundsetConfig.h"
 #include "foundation/ZQ_FileLog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -53,15 +54,41 @@ bool Reader::closeArchive()
     return true;
 }
 
+void Reader::takeArchive(zip_t* opened, const fs::path& opening)
+{
+    if (archive != nullptr && !closeArchive()) zip_discard(archive);
+    archive = opened;
+    path = opening;
+    boost::system::error_code error;
+    archiveSize = fs::file_size(opening, error);
+}
+
+bool Reader::openConfigOnly(const fs::path& opening)
+{
+    zip_t* opened = openZipArchive(opening, 0);
+    if (opened == nullptr) return false;
+    takeArchive(opened, opening);
+    const zip_int64_t index = zip_name_locate(archive, configFileName, 0);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0) return true;
+    if (stat.size > maxConfigSize)
+    {
+        logMessage("ERROR: Archive {} member '{}' refused - {} bytes, more than a configuration holds.",
+                   path.string(), configFileName, stat.size);
+        return true;
+    }
+    entries.push_back({configFileName, stat.size, stat.comp_size, stat.crc, true});
+    memberIndex.push_back(static_cast<uint64_t>(index));
+    readConfig();
+    return true;
+}
+
 bool Reader::open(const fs::path& path, int, const SkipPredicate& skip)
 {
     zip_t* opened = openZipArchive(path, 0);
     if (opened == nullptr) return false;
-    if (archive != nullptr && !closeArchive()) zip_discard(archive);
-    archive = opened;
-    this->path = path;
-    boost::system::error_code error;
-    archiveSize = fs::file_size(path, error);
+    takeArchive(opened, path);
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t index = 0; index < count; ++index)

@@ -18,6 +18,7 @@ struct Reader : ZQ_FileArchive::Reader
     // Lists the members in index order, with '\' in their names read as '/'. Members that could land
     // outside an extraction folder (absolute names, "..", symbolic links) are refused and left out.
     bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) override;
+    bool openConfigOnly(const boost::filesystem::path& path) override;
     bool close() override;
     // Decompresses one member whole. A member claiming more than maxEntrySize, or more compressed
     // bytes than the archive holds, is refused before anything is allocated for it.
@@ -30,6 +31,8 @@ struct Reader : ZQ_FileArchive::Reader
 
   private:
     bool closeArchive();
+    // Makes the newly opened archive the one read.
+    void takeArchive(zip* opened, const boost::filesystem::path& path);
 
     std::vector<uint64_t> memberIndex; // of each entry, in entry order
     uint64_t archiveSize = 0;

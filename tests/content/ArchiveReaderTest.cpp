@@ -148,6 +148,44 @@ TEST_F(ArchiveReaderTest, AFolderSkipsSymbolicLinksWithALogLine)
             << link << ": " << log;
 }
 
+TEST_F(ArchiveReaderTest, ACheckReadsOnlyTheConfigurationAndNothingLarge)
+{
+    const std::string config = R"({"type": "qvo-soundset", "title": "Pack One", "sub_product": ["ZOF2"]})";
+    const std::string large =
+        R"({"type": "qvo-soundset", "title": "Big")" + std::string(Reader::maxConfigSize, ' ') + "}";
+    const fs::path folder = makePackFolder();
+    const fs::path largeFolder = tmp / "Large";
+    touch(largeFolder / "config.json", large);
+    const struct
+    {
+        const char* what;
+        fs::path path;
+        const char* title; // read from the configuration, or the path's file name when refused
+    } cases[] = {
+        {"folder", folder, "Pack One"},
+        {"zip", writeZip("one.qvo-soundset", {{"Presets/Lead.qmp", preset}, {"config.json", config}}),
+         "Pack One"},
+        {"large folder config", largeFolder, "Large"},
+        {"large zip config", writeZip("large.qvo-soundset", {{"config.json", large}}), "large.qvo-soundset"},
+    };
+    for (const auto& c : cases)
+    {
+        startLogCapture();
+        auto reader = createReader(c.path);
+        ASSERT_TRUE(reader && reader->openConfigOnly(c.path)) << c.what;
+        EXPECT_EQ(reader->getTitle(), c.title) << c.what;
+        const bool refused = std::string(c.what).starts_with("large");
+        EXPECT_EQ(reader->getEntries().size(), refused ? 0u : 1u) << c.what;
+        for (const Entry& entry : reader->getEntries())
+        {
+            EXPECT_EQ(entry.path, fs::path("config.json")) << c.what;
+            EXPECT_EQ(entry.crc.has_value(), c.path.extension() == ".qvo-soundset") << "no CRC is computed";
+        }
+        EXPECT_EQ(capturedLog().find("more than a configuration holds.") != std::string::npos, refused)
+            << c.what;
+    }
+}
+
 TEST_F(ArchiveReaderTest, LookUpsFindTheFirstEntryOfAPathWhateverItsSeparators)
 {
     ListedReader reader;

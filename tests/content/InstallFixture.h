@@ -27,6 +27,7 @@ class ListedReader : public ZQ_FileArchive::Reader
     {
         return true;
     }
+    bool openConfigOnly(const boost::filesystem::path&) override { return true; }
     bool close() override { return true; }
     std::optional<ZQ_FileView> readEntry(const boost::filesystem::path& entryPath) override
     {

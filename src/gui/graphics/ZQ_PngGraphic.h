@@ -19,10 +19,9 @@ class ZQ_PngGraphic : public ZQ_Graphic
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     // The first user leaves an image not yet loaded to the owner's image loader.
     void retain(ZQ_ViewControl* user, int32_t slot) override;
+    // A used image writes its line and properties like any graphic (its file comes from the image
+    // folders): the adjustments made to it in the editor are kept with the script.
     const char* getTypeName() const override { return "png"; }
-    // Image files come from the image folders, not from scripts.
-    void writeScript(FILE*) override {}
-    void writeExtraScript(FILE*) override {}
 
     virtual int32_t getFrameCount() const { return frameCount; }
     virtual const char* getFileName() const { return fileName; }

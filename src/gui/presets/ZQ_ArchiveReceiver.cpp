@@ -14,8 +14,8 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
-#include "presets/browser/ModulePresetList.h"
 #include "gui/presets/SoundsetInstallCompletion.h"
+#include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include <boost/algorithm/string/join.hpp>
@@ -229,7 +229,12 @@ ZQ_ArchiveReceiver::openChecked(const fs::path& path, const char* noReader, cons
         logMessage("{}", fmt::format(fmt::runtime(noReader), path.string()));
         return nullptr;
     }
-    if (!reader->open(path, 0, [](const fs::path&) { return false; }))
+    // The check runs on the GUI thread while the user drags: it reads the configuration alone, never
+    // the members or the files of a folder. Only an NKS previews archive, which has no configuration,
+    // is judged by its member list (a zip's directory, nothing decompressed).
+    const bool previews = path.filename().string().ends_with("_NKS_Previews.zip");
+    if (!(previews ? reader->open(path, 0, [](const fs::path&) { return false; })
+                   : reader->openConfigOnly(path)))
     {
         logMessage("{}", fmt::format(fmt::runtime(notOpened), path.string()));
         return nullptr;

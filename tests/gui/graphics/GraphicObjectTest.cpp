@@ -414,13 +414,34 @@ TEST(GraphicObjectTest, ImageGraphicsLoadForTheImageLoaderWhileRetainedAtMostTen
     images[0]->receiveMessage(nullptr, ZQ_Graphic::messageLoadImages, 0, nullptr);
     EXPECT_EQ(images[0]->loads, 0);
 
-    // Image files and strips write their lines only while retained; image files write none.
+    // Image files and strips write their lines only while retained.
     ZQ_MultiFrameGraphic frames(nullptr, 0);
     frames.setName("strip");
     EXPECT_EQ(scriptOf(frames, ZQ_Graphic::messageWriteScript), "");
     frames.retain(nullptr, 0);
     EXPECT_NE(scriptOf(frames, ZQ_Graphic::messageWriteScript).find("type='multi'"), std::string::npos);
-    EXPECT_EQ(scriptOf(*images[1], ZQ_Graphic::messageWriteScript), "");
+    EXPECT_EQ(scriptOf(*images[0], ZQ_Graphic::messageWriteScript), "");
+}
+
+TEST(GraphicObjectTest, AUsedImageFileWritesItsLineAndTheAdjustmentsMadeToIt)
+{
+    RecordingFrame image("knob.png", nullptr);
+    image.setName("knob");
+    image.retain(nullptr, 0);
+    image.setAdjustment(ZQ_Graphic::adjustExposure, 0.25f);
+    image.setAdjustment(ZQ_Graphic::adjustSaturation, -0.5f);
+    const std::string text = scriptOf(image, ZQ_Graphic::messageWriteScript);
+    for (const char* line : {"\n\nGRAPHIC name='knob' path='0' type='png'",
+                             "\nGR_PROPERTY graphic='knob' name='Exposure' id='0' value='0.25'",
+                             "\nGR_PROPERTY graphic='knob' name='Saturation' id='0' value='-0.50'"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+
+    // Read back into the image of the same name, the adjustments are those the user made.
+    RecordingFrame reloaded("knob.png", nullptr);
+    reloaded.readProperty("Exposure", 0, "0.25");
+    reloaded.readProperty("Saturation", 0, "-0.50");
+    EXPECT_FLOAT_EQ(getEffectiveAdjustment(&reloaded, ZQ_Graphic::adjustExposure), 0.25f);
+    EXPECT_FLOAT_EQ(getEffectiveAdjustment(&reloaded, ZQ_Graphic::adjustSaturation), -0.5f);
 }
 
 TEST(GraphicObjectTest, ImageFilesAreFoundByTheirFileNameAlongTheChain)

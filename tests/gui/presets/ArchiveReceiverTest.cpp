@@ -4,12 +4,13 @@
 #include "BrowserFixture.h"
 
 #include "content/ZQ_FileArchive.h"
+#include "content/ZQ_FileArchiveReader.h"
 #include "content/ZQ_SharedProgress.h"
 #include "content/ZipFixture.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
-#include "platform/ZQ_ModuleFile.h"
 #include "gui/presets/EditorDropServices.h"
 #include "gui/presets/ZQ_ArchiveReceiver.h"
+#include "platform/ZQ_ModuleFile.h"
 #include "support/CapturedLog.h"
 
 using namespace browser_fixture;
@@ -281,6 +282,26 @@ TEST_F(ArchiveReceiverTest, TheFeedbackFollowsTheChecksTheDatabaseAndShift)
     EXPECT_EQ(receiver.dragOver(session).message, "install '%1'");
 }
 
+TEST_F(ArchiveReceiverTest, ADragReadsOnlyAConfigurationOfAConfigurationsSize)
+{
+    // Valid and fitting, but padded past what any configuration holds: it is not read.
+    const std::string padded = R"({"type": "qvo-soundset", "title": "Padded", )" + fitting +
+                               std::string(ZQ_FileArchive::Reader::maxConfigSize, ' ') + "}";
+    const fs::path folder = tmp / "Padded Set";
+    writeFile(folder / "config.json", padded);
+    for (const fs::path& dragged : {soundset("Padded.qvo-soundset", padded), folder})
+    {
+        drag({{dragged.extension().empty() ? ZQ_Clipboard::kTypeFolder : ZQ_Clipboard::kTypeSoundSet,
+               dragged}});
+        ZQ_ArchiveReceiver receiver(viewMan);
+        startLogCapture();
+        receiver.dragEnter(session);
+        EXPECT_NE(capturedLog().find("'config.json' refused - "), std::string::npos) << dragged;
+        EXPECT_EQ(receiver.dragOver(session).message, "'%1' not compatible") << dragged;
+        EXPECT_FALSE(receiver.drop(session)) << dragged;
+    }
+}
+
 TEST_F(ArchiveReceiverTest, ADropInstallsAndTheTimerEndsTheJobAndTheReceiver)
 {
     drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}});
@@ -413,9 +434,15 @@ TEST_F(ArchiveReceiverTest, AJobAskingWhenItsEditorClosesEndsAsIfSkippedAndIsJoi
         fs::path kept;     // where "old" must still be
         const char* lastMessage;
     } cases[] = {
-        {"unpack", {ZQ_Clipboard::kTypeSoundSet, archive}, tmp / "Bright" / "old.txt", tmp / "Bright" / "old.txt",
+        {"unpack",
+         {ZQ_Clipboard::kTypeSoundSet, archive},
+         tmp / "Bright" / "old.txt",
+         tmp / "Bright" / "old.txt",
          "unpacking 'Bright' aborted"},
-        {"pack", {ZQ_Clipboard::kTypeFolder, folder}, tmp / "Warm.qvo-soundset", tmp / "Warm.qvo-soundset",
+        {"pack",
+         {ZQ_Clipboard::kTypeFolder, folder},
+         tmp / "Warm.qvo-soundset",
+         tmp / "Warm.qvo-soundset",
          "packing 'Warm' aborted"},
     };
     for (const auto& c : cases)
@@ -435,7 +462,8 @@ TEST_F(ArchiveReceiverTest, AJobAskingWhenItsEditorClosesEndsAsIfSkippedAndIsJoi
             << c.what;
         viewMan.disposeDropReceiver(receiver); // as the closing editor deletes it
 
-        EXPECT_TRUE(eventually([&] { return progress->isFinished(); })) << c.what << ": the worker still waits";
+        EXPECT_TRUE(eventually([&] { return progress->isFinished(); }))
+            << c.what << ": the worker still waits";
         EXPECT_FALSE(job->thread.joinable()) << c.what << ": the worker is joined before the editor goes";
         EXPECT_EQ(job->state, ZQ_FileArchive::ThreadContext::Finished) << c.what;
         EXPECT_TRUE(dialogs.asks.empty()) << c.what << ": nobody is asked once the editor is gone";
