@@ -78,44 +78,52 @@ void BM_ReadMembers(benchmark::State& state)
 }
 BENCHMARK(BM_ReadMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_UnpackMembers(benchmark::State& state)
+// Times writeInto (folder) → whether it succeeded, each time into a fresh folder.
+template <typename Write> void timeWritingMembers(benchmark::State& state, const char* name, Write writeInto)
 {
     for (auto _ : state)
     {
         state.PauseTiming();
-        const fs::path folder = members().freshFolder("Unpacked");
+        const fs::path folder = members().freshFolder(name);
         state.ResumeTiming();
-        auto context = std::make_shared<ZQ_FileArchive::PackThreadContext>();
-        context->overwriteMode = ZQ_FileArchive::kOverwriteReplace;
-        if (!ZQ_FileArchive::unpack({{members().archive, folder}}, true,
-                                    std::make_shared<ZQ_FileArchive::SharedProgress>(), context))
-            state.SkipWithError("unpack failed");
+        if (!writeInto(folder)) state.SkipWithError("members not written");
     }
     state.SetItemsProcessed(state.iterations() * memberCount);
+}
+
+void BM_UnpackMembers(benchmark::State& state)
+{
+    timeWritingMembers(state, "Unpacked",
+                       [](const fs::path& folder)
+                       {
+                           auto context = std::make_shared<ZQ_FileArchive::PackThreadContext>();
+                           context->overwriteMode = ZQ_FileArchive::kOverwriteReplace;
+                           return ZQ_FileArchive::unpack({{members().archive, folder}}, true,
+                                                         std::make_shared<ZQ_FileArchive::SharedProgress>(),
+                                                         context);
+                       });
 }
 BENCHMARK(BM_UnpackMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InstallMembers(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        const fs::path folder = members().freshFolder("Installed");
-        state.ResumeTiming();
-        const auto reader = members().open();
-        ZQ_FileArchive::ContentFolder presets = ZQ_FileArchive::contentFolders[0];
-        presets.target = folder;
-        presets.subProduct = "ZOF2";
-        std::set<std::string> modules;
-        const ZQ_FileArchive::InstallPlan plan =
-            ZQ_FileArchive::makeInstallPlan(*reader, true, {presets}, {}, modules, false);
-        ZQ_FileArchive::InstallThreadContext context;
-        ZQ_FileArchive::SharedProgress progress;
-        ZQ_FileArchive::executeInstallPlan(plan, std::nullopt, *reader, ZQ_FileArchive::kOverwriteReplace,
-                                           true, context, progress);
-        if (plan.writeCount != memberCount || context.errorCount != 0) state.SkipWithError("install failed");
-    }
-    state.SetItemsProcessed(state.iterations() * memberCount);
+    timeWritingMembers(state, "Installed",
+                       [](const fs::path& folder)
+                       {
+                           const auto reader = members().open();
+                           ZQ_FileArchive::ContentFolder presets = ZQ_FileArchive::contentFolders[0];
+                           presets.target = folder;
+                           presets.subProduct = "ZOF2";
+                           std::set<std::string> modules;
+                           const ZQ_FileArchive::InstallPlan plan =
+                               ZQ_FileArchive::makeInstallPlan(*reader, true, {presets}, {}, modules, false);
+                           ZQ_FileArchive::InstallThreadContext context;
+                           ZQ_FileArchive::SharedProgress progress;
+                           ZQ_FileArchive::executeInstallPlan(plan, std::nullopt, *reader,
+                                                              ZQ_FileArchive::kOverwriteReplace, true,
+                                                              context, progress);
+                           return plan.writeCount == memberCount && context.errorCount == 0;
+                       });
 }
 BENCHMARK(BM_InstallMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -28,6 +28,16 @@ class PresetEditsTest : public ScannedLibraryFixture
 {
   protected:
     const ZQ_Tags::Description& tags() { return impl().getTagDescription(); }
+    // The library of a plug-in named q-vo, ZOF2, FX, as favourites files name their product.
+    void makeFxLibrary()
+    {
+        ProcessDescription names{};
+        std::strcpy(names.makerWord, "q-vo");
+        std::strcpy(names.folderName, "ZOF2");
+        std::strcpy(names.productName, "FX");
+        viewMan.setProcessDescription(names);
+        makeLibrary({});
+    }
     int64_t tag(const char* name) { return tags().findTagIDs(name).at(0); }
     std::vector<int64_t> tagsOf(int64_t presetID)
     {
@@ -128,12 +138,7 @@ TEST_F(PresetEditsTest, APresetOfAnotherFormatIsNotTagged)
 
 TEST_F(PresetEditsTest, AFavouritesFileOfAnotherProductLeavesEveryMark)
 {
-    ProcessDescription names{};
-    std::strcpy(names.makerWord, "q-vo");
-    std::strcpy(names.folderName, "ZOF2");
-    std::strcpy(names.productName, "FX");
-    viewMan.setProcessDescription(names);
-    makeLibrary({});
+    makeFxLibrary();
     const int64_t lead = idOf("Lead"), pad = idOf("Pad 2");
     impl().setFavourite(lead, 1);
     const fs::path good = tmp / "good.qvo-fav", foreign = tmp / "foreign.qvo-fav";
@@ -158,12 +163,7 @@ TEST_F(PresetEditsTest, AFavouritesFileOfAnotherProductLeavesEveryMark)
 
 TEST_F(PresetEditsTest, AFavouritesFileWithOneBadEntryIsRefusedWholeAndReplacesNoMark)
 {
-    ProcessDescription names{};
-    std::strcpy(names.makerWord, "q-vo");
-    std::strcpy(names.folderName, "ZOF2");
-    std::strcpy(names.productName, "FX");
-    viewMan.setProcessDescription(names);
-    makeLibrary({});
+    makeFxLibrary();
     const int64_t lead = idOf("Lead"), pad = idOf("Pad 2");
     impl().setFavourite(lead, 2);
     impl().setFavourite(pad, 3);
