@@ -4,6 +4,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/core/ZQ_ScriptLineReader.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "support/CapturedLog.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -80,6 +83,41 @@ std::vector<std::string> treeOf(EditorFixture& editor)
         lines.push_back(line.str());
     }
     return lines;
+}
+// One script line as a reader sees it: the keyword and its attributes, numbers by their value, and the
+// layers that a control line without them takes.
+std::string meaningOf(ZQ_ScriptTokenizer& line)
+{
+    std::map<std::string, std::string> attributes;
+    for (int32_t i = 1; i + 1 <= line.tokenCount(); i += 2)
+    {
+        std::istringstream words(line.token(i + 1));
+        std::ostringstream value;
+        for (std::string word; words >> word;)
+        {
+            char* end = nullptr;
+            const double number = std::strtod(word.c_str(), &end);
+            if (*end == '\0')
+                value << number << ' ';
+            else
+                value << word << ' ';
+        }
+        attributes[line.token(i)] = value.str();
+    }
+    if (std::string(line.keyword()) == "CONTROL") attributes.emplace("layerMask", "ffffffff ");
+    std::string meaning = line.keyword();
+    for (const auto& [name, value] : attributes) meaning += " " + name + "=" + value;
+    return meaning;
+}
+
+// Every line of a script that carries something, by its meaning.
+std::multiset<std::string> meaningsOf(const std::string& script)
+{
+    std::multiset<std::string> meanings;
+    ZQ_ScriptLineReader lines(script.data(), int32_t(script.size()));
+    while (lines.next())
+        if (lines.tokens().keyword()[0]) meanings.insert(meaningOf(lines.tokens()));
+    return meanings;
 }
 } // namespace
 
@@ -197,6 +235,22 @@ TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
     EXPECT_EQ(treeOf(second), loaded);
     second.getViewMan().saveSetup();
     EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
+}
+
+// Reading the script in the GUI editor and writing it back keeps every line it has; the writer adds the
+// slots and layers a reader takes by default.
+TEST(MainScriptTest, ReadingAndWritingTheScriptKeepsEveryLine)
+{
+    EditorFixture editor;
+    editor.editorSetup = true;
+    ProductEditor::open(editor);
+    editor.getViewMan().saveSetup();
+    const std::string saved = readFile(editor.getDataFolder() / "Scripts" / "ZOF2.txt");
+    const std::multiset<std::string> written = meaningsOf(saved);
+    std::vector<std::string> lost;
+    for (const std::string& line : meaningsOf(ProductEditor::mainScript()))
+        if (!written.count(line)) lost.push_back(line);
+    EXPECT_THAT(lost, testing::IsEmpty());
 }
 
 TEST(MainScriptTest, TheHistoryButtonsUndoAndRedoAnEdit)
