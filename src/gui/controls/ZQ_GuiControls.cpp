@@ -43,6 +43,15 @@
 
 namespace ZQ_GuiControls
 {
+namespace
+{
+// A kit control's row: its description names the type.
+template <class Control> ControlClass kitClass()
+{
+    return {Control::description.typeName, &Control::create, &Control::description};
+}
+} // namespace
+
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
@@ -60,9 +69,9 @@ const std::vector<ControlClass>& controlClasses()
         {"Label", &ZQ_View_Label::create},
         {"TextInput", &ZQ_View_TextInput::create},
         {"Header", &ZQ_View_Header::create},
-        {"XY", &ZQ_View_XY::create},
+        kitClass<ZQ_View_XY>(),
         {"MetaXY", &ZQ_View_MetaXY::create},
-        {"MetaRange", &ZQ_View_MetaRange::create},
+        kitClass<ZQ_View_MetaRange>(),
         {"MultiXY", &ZQ_View_MultiXY::create},
         {"Display", &ZQ_View_Display::create},
         {"Scale4", &ZQ_View_Scale4::create},
@@ -72,12 +81,12 @@ const std::vector<ControlClass>& controlClasses()
         {"StateButton", &ZQ_StateButton::Control::create},
         {"GSwitch", &ZQ_View_GSwitch::create},
         {"FaderBox16", &ZQ_View_FaderBox::create},
-        {"Slider", &ZQ_View_Slider::create},
+        kitClass<ZQ_View_Slider>(),
         {"ControlLink", &ZQ_View_ControlLink::create},
-        {"Knob", &ZQ_View_Knob::create},
-        {"Rotary Switch", &ZQ_View_KnobInt::create},
-        {"Rec_Knob", &ZQ_View_Rec_Knob::create},
-        {"RadiusDial", &ZQ_View_RadiusDial::create},
+        kitClass<ZQ_View_Knob>(),
+        kitClass<ZQ_View_KnobInt>(),
+        kitClass<ZQ_View_Rec_Knob>(),
+        kitClass<ZQ_View_RadiusDial>(),
         {"SnapshotDial", &ZQ_View_SnapshotDial::create},
         {"Keyboard", &ZQ_View_Keyboard::create},
         {"KeyboardV2", &ZQ_View_KeyboardV2::create},
@@ -90,7 +99,7 @@ const std::vector<ControlClass>& controlClasses()
 const std::vector<ZQ_ControlTypeRecord>& ownTypes()
 {
     static const std::vector<ZQ_ControlTypeRecord> types = {
-        {"MultiKnob", 96, 96, 0x1700, &ZQ_View_MultiKnob::create, nullptr, int32_t(sizeof(ZQ_View_MultiKnob))},
+        ZQ_View_MultiKnob::description.record(&ZQ_View_MultiKnob::create, int32_t(sizeof(ZQ_View_MultiKnob))),
     };
     return types;
 }
