@@ -410,12 +410,13 @@ ZQ_ColourScriptLine colourLine(ZQ_ScriptTokenizer& line, int32_t nameRow, int32_
 
 const char* ZQ_ViewMan::readColourLine(ZQ_ScriptTokenizer& line, bool editable)
 {
-    return ::readColourLine(this,
-                     colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba,
-                                ZQ_ScriptRow::colourLocation),
-                     editable)
-               ? nullptr
-               : noColour;
+    ZQ_Colour* colour = ::readColourLine(
+        this, colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba, ZQ_ScriptRow::colourLocation),
+        editable);
+    if (!colour) return noColour;
+    // A built-in colour that the edited script sets is the script's from now on, so saving keeps the value.
+    if (editable && !colour->isPersistent()) colour->setOrigin(false, false, false);
+    return nullptr;
 }
 
 const char* ZQ_ViewMan::readColourElementLine(ZQ_ScriptTokenizer& line, bool editable)

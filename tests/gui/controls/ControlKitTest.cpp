@@ -137,7 +137,7 @@ TEST_F(ControlKitTest, TheDragStartsTheGestureMovesByItsSensitivityOrFinelyAndSt
 {
     editor.getViewMan().loadSetupFromText(
         "CONTROL type='KitDial' name='d' bounds='10 10 30 20' parent='root'\n"
-        "PARAMETER control='d' port='Amount' module='ZOFc1' parameter='Thres'\n",
+        "PARAMETER control='d' port='Amount' module='ZOFc1' parameter='Res'\n",
         1, nullptr);
     auto* dial = dynamic_cast<KitDial*>(editor.findControl("d"));
     ASSERT_NE(dial, nullptr);
