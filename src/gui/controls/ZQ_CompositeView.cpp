@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr char typeName[] = "CompositeView";
 constexpr ZQ_PortDefinition listenerDefinitions[ZQ_CompositeView::numListeners] = {
     {0, "Prev Graphic", 0, nullptr}, {1, "Next Graphic", 0, nullptr}, {2, "Background", 0, nullptr},
     {3, "Value", 0, nullptr},        {4, "Exposure", 0, nullptr},     {5, "Offset", 0, nullptr},
@@ -41,22 +40,11 @@ float roundHalfUp(float x)
 }
 } // namespace
 
-ZQ_CompositeView::ZQ_CompositeView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 0, nullptr, numListeners, listenerDefinitions, 3, colourNames, 2, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_CompositeView::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_CompositeView(viewMan, bounds);
-}
-
-const char* ZQ_CompositeView::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_CompositeView::description =
+    ZQ_ControlDescription("CompositeView", 128, 128, 0)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withListeners(listenerDefinitions);
 
 void ZQ_CompositeView::showGraphic(ZQ_Graphic* graphic)
 {

@@ -4,13 +4,14 @@
 // a GUI script attaches to its listener ports. Adjustments are copied and pasted through a clipboard
 // that all composite views share.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <array>
 #include <cstdint>
 
 class ZQ_Graphic;
 
-class ZQ_CompositeView : public ZQ_ViewControl
+class ZQ_CompositeView : public ZQ_KitControl<ZQ_CompositeView, ZQ_ViewControl>
 {
   public:
     enum ListenerPort : int32_t
@@ -47,10 +48,10 @@ class ZQ_CompositeView : public ZQ_ViewControl
         {-100, 100, 0, 1},
     }};
 
-    ZQ_CompositeView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void listenerValueChanged(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;

@@ -43,46 +43,55 @@
 
 namespace ZQ_GuiControls
 {
+namespace
+{
+// A kit control's row: its description names the type.
+template <class Control> ControlClass kitClass()
+{
+    return {Control::description.typeName, &Control::create, &Control::description};
+}
+} // namespace
+
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
-        {"ValueDisplay", &ZQ_View_ValueDisplay::create},
-        {"Hotspot", &ZQ_View_Hotspot::create},
-        {"Meter", &ZQ_View_Meter::create},
-        {"Grid", &ZQ_View_Grid::create},
-        {"EncoderRGB", &ZQ_View_EncoderRGB::create},
-        {"GraphicsScene", &ZQ_View_GraphicsPlotter::create},
-        {"Palette", &ZQ_View_Palette::create},
-        {"CompositeView", &ZQ_CompositeView::create},
+        kitClass<ZQ_View_ValueDisplay>(),
+        kitClass<ZQ_View_Hotspot>(),
+        kitClass<ZQ_View_Meter>(),
+        kitClass<ZQ_View_Grid>(),
+        kitClass<ZQ_View_EncoderRGB>(),
+        kitClass<ZQ_View_GraphicsPlotter>(),
+        kitClass<ZQ_View_Palette>(),
+        kitClass<ZQ_CompositeView>(),
         {"ColourView", &ZQ_View_ColourView::create},
         {"ShapeEditView", &ZQ_View_ShapeView::create},
         {"GraphicControl", &ZQ_ViewGraphicControl::create},
         {"Label", &ZQ_View_Label::create},
         {"TextInput", &ZQ_View_TextInput::create},
         {"Header", &ZQ_View_Header::create},
-        {"XY", &ZQ_View_XY::create},
-        {"MetaXY", &ZQ_View_MetaXY::create},
-        {"MetaRange", &ZQ_View_MetaRange::create},
-        {"MultiXY", &ZQ_View_MultiXY::create},
-        {"Display", &ZQ_View_Display::create},
+        kitClass<ZQ_View_XY>(),
+        kitClass<ZQ_View_MetaXY>(),
+        kitClass<ZQ_View_MetaRange>(),
+        kitClass<ZQ_View_MultiXY>(),
+        kitClass<ZQ_View_Display>(),
         {"Scale4", &ZQ_View_Scale4::create},
         {"InfoDisplay", &ZQ_View_InfoDisplay::create},
-        {"Button On-Off", &ZQ_View_Button::create},
-        {"Radio/Buttongroup", &ZQ_View_Radio::create},
+        kitClass<ZQ_View_Button>(),
+        kitClass<ZQ_View_Radio>(),
         {"StateButton", &ZQ_StateButton::Control::create},
-        {"GSwitch", &ZQ_View_GSwitch::create},
-        {"FaderBox16", &ZQ_View_FaderBox::create},
-        {"Slider", &ZQ_View_Slider::create},
-        {"ControlLink", &ZQ_View_ControlLink::create},
-        {"Knob", &ZQ_View_Knob::create},
-        {"Rotary Switch", &ZQ_View_KnobInt::create},
-        {"Rec_Knob", &ZQ_View_Rec_Knob::create},
-        {"RadiusDial", &ZQ_View_RadiusDial::create},
-        {"SnapshotDial", &ZQ_View_SnapshotDial::create},
+        kitClass<ZQ_View_GSwitch>(),
+        kitClass<ZQ_View_FaderBox>(),
+        kitClass<ZQ_View_Slider>(),
+        kitClass<ZQ_View_ControlLink>(),
+        kitClass<ZQ_View_Knob>(),
+        kitClass<ZQ_View_KnobInt>(),
+        kitClass<ZQ_View_Rec_Knob>(),
+        kitClass<ZQ_View_RadiusDial>(),
+        kitClass<ZQ_View_SnapshotDial>(),
         {"Keyboard", &ZQ_View_Keyboard::create},
         {"KeyboardV2", &ZQ_View_KeyboardV2::create},
-        {"RangeSlider", &ZQ_View_RangeSlider::create},
-        {"LayerSelector", &ZQ_View_LayerSelector::create},
+        kitClass<ZQ_View_RangeSlider>(),
+        kitClass<ZQ_View_LayerSelector>(),
     };
     return classes;
 }
@@ -90,7 +99,7 @@ const std::vector<ControlClass>& controlClasses()
 const std::vector<ZQ_ControlTypeRecord>& ownTypes()
 {
     static const std::vector<ZQ_ControlTypeRecord> types = {
-        {"MultiKnob", 96, 96, 0x1700, &ZQ_View_MultiKnob::create, nullptr, int32_t(sizeof(ZQ_View_MultiKnob))},
+        ZQ_View_MultiKnob::description.record(&ZQ_View_MultiKnob::create, int32_t(sizeof(ZQ_View_MultiKnob))),
     };
     return types;
 }

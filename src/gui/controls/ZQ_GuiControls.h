@@ -1,5 +1,6 @@
 #pragma once
 // The control classes of this library, each made in place of its built-in type's placeholder.
+#include "gui/core/ZQ_ControlDescription.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 
 #include <vector>
@@ -10,6 +11,8 @@ struct ControlClass
 {
     const char* typeName;
     ZQ_ControlFactory factory;
+    // The description of a class written on the control kit, else null.
+    const ZQ_ControlDescription* description = nullptr;
 };
 
 // One row per class, by its built-in type name.

@@ -1,9 +1,10 @@
 #pragma once
 // What the rotary controls share: the value names of a selector parameter, the label child that shows
 // one of them, the drag sensitivity chosen by a parameter's range, graphics drawn in a blend mode,
-#include "platform/ZQ_ModifierKeys.h"
 // the wheel gesture's undo step and the offer of a control to a control link's menu.
+#include "gui/controls/ZQ_ValueDrag.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cstdint>
 
@@ -53,11 +54,8 @@ class ValueNames
 
 // A knob's own parameter on port 0 and the source selector on its menu port: their ranges and values,
 // the selector's names and whether the source it names is active.
-struct KnobValues
+struct KnobValues : ZQ_ValueRange
 {
-    float minValue = 0.0f;
-    float maxValue = 100.0f;
-    float defaultValue = 50.0f;
     float value = 50.0f;
     float sourceMin = 0.0f;
     float sourceMax = 16.0f;
@@ -65,14 +63,6 @@ struct KnobValues
     float sourceValue = 0.0f;
     ValueNames sourceNames;
     bool sourceActive = true;
-};
-
-// A vertical drag: the value at the press, the value change per pixel and Shift's fine mode.
-struct DragState
-{
-    float dragStartValue = 0.0f;
-    float dragSensitivity = 1.0f;
-    bool fineDrag = false;
 };
 
 // The label child takes its text from its parent from now on and shows text.

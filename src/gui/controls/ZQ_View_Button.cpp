@@ -25,7 +25,6 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char typeName[] = "Button On-Off";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t menuTypes[] = {0x804};
 constexpr ZQ_PortDefinition portDefinitions[] = {
@@ -60,24 +59,13 @@ ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
 }
 } // namespace
 
-ZQ_View_Button::ZQ_View_Button(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 3, portDefinitions, 0, nullptr, 5, colourNames, 4, graphicNames, false);
-}
+const ZQ_ControlDescription ZQ_View_Button::description =
+    ZQ_ControlDescription("Button On-Off", 26, 12, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 ZQ_View_Button::~ZQ_View_Button() = default;
-
-ZQ_ViewControl* ZQ_View_Button::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Button(viewMan, bounds);
-}
-
-const char* ZQ_View_Button::getControlType() const
-{
-    return typeName;
-}
 
 void ZQ_View_Button::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {

@@ -6,6 +6,7 @@
 #include "gui/controls/View_ButtonActionClient.h"
 #include "gui/controls/ZQ_ValueNameTable.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,7 @@ class ZQ_View_ButtonClickHandler
     virtual void handleClick(Result& result, ZQ_View_Button& button, ZQ_Point point, int32_t modifiers) = 0;
 };
 
-class ZQ_View_Button : public ZQ_ViewControl, public View_ButtonActionClient
+class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, public View_ButtonActionClient
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -48,12 +49,12 @@ class ZQ_View_Button : public ZQ_ViewControl, public View_ButtonActionClient
     static constexpr int32_t pushTicks = 3;
     static constexpr int32_t textSize = 128;
 
-    ZQ_View_Button(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
     ~ZQ_View_Button() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;

@@ -15,7 +15,6 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char typeName[] = "ControlLink";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "dummyParam", 1, integerTypes}};
 constexpr char graphicNames[2][32] = {"ControlLinkBackground", "ControlLinkActiveState"};
@@ -41,17 +40,11 @@ bool spotUnder(const ZQ_ViewControl* control, ZQ_Point point)
 }
 } // namespace
 
-ZQ_View_ControlLink::ZQ_View_ControlLink(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 1, portDefinitions, 0, nullptr, 0, nullptr, 2, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_ControlLink::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_ControlLink(viewMan, bounds);
-}
+const ZQ_ControlDescription ZQ_View_ControlLink::description =
+    ZQ_ControlDescription("ControlLink", 28, 28, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_ControlLink::offerAsCandidate(ZQ_ViewControl& candidate, int32_t subMenu, const void* linked)
 {
@@ -59,11 +52,6 @@ void ZQ_View_ControlLink::offerAsCandidate(ZQ_ViewControl& candidate, int32_t su
     if (candidate.isDisposed() || !viewMan) return;
     viewMan->addMenuItem(subMenu, code(subMenu, commandAttach), candidate.getName(), nullptr,
                          checkable(linked == &candidate), &candidate);
-}
-
-const char* ZQ_View_ControlLink::getControlType() const
-{
-    return typeName;
 }
 
 void ZQ_View_ControlLink::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

@@ -5,11 +5,12 @@
 // control shows a modulation spot the link steps aside. The linked controls are not owned; one that is
 // destroyed is forgotten.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 #include <vector>
 
-class ZQ_View_ControlLink : public ZQ_ViewControl
+class ZQ_View_ControlLink : public ZQ_KitControl<ZQ_View_ControlLink, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t slotBackground = 0;
@@ -19,13 +20,13 @@ class ZQ_View_ControlLink : public ZQ_ViewControl
     // Timer ticks the active graphic stays after the last drag or wheel step.
     static constexpr int32_t activeTicks = 3;
 
-    ZQ_View_ControlLink(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
     // The entry a candidate adds to a link's submenu for message 190 (param: the submenu, data: the
     // linked control).
     static void offerAsCandidate(ZQ_ViewControl& candidate, int32_t subMenu, const void* linked);
 
-    const char* getControlType() const override;
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;

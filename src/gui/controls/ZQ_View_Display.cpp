@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr char typeName[] = "Display";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_REFERENCE};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, 1540};
@@ -76,28 +75,17 @@ void ZQ_View_Display::resetBeam()
     beamRect = {};
 }
 
-ZQ_View_Display::ZQ_View_Display(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 3, portDefinitions, 0, nullptr, 4, colourNames, 2, graphicNames, false);
-    acceptsWheel = true;
-}
+const ZQ_ControlDescription ZQ_View_Display::description =
+    ZQ_ControlDescription("Display", 64, 12, 0x1100)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 ZQ_View_Display::~ZQ_View_Display()
 {
     if (beamTarget == this) beamTarget = nullptr;
     if (viewMan && beamDragging) viewMan->setOverlayControl(this, false, 0);
-}
-
-ZQ_ViewControl* ZQ_View_Display::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Display(viewMan, bounds);
-}
-
-const char* ZQ_View_Display::getControlType() const
-{
-    return typeName;
 }
 
 const ZQ_ParameterInfo* ZQ_View_Display::integerParameter()

@@ -7,12 +7,13 @@
 #include "gui/controls/ZQ_ValueNameTable.h"
 #include "gui/core/ZQ_FontControl.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
 class NamedValueList;
 
-class ZQ_View_Display : public ZQ_FontControl
+class ZQ_View_Display : public ZQ_KitControl<ZQ_View_Display, ZQ_FontControl>
 {
   public:
     static constexpr int32_t slotBackground = 0;
@@ -32,11 +33,11 @@ class ZQ_View_Display : public ZQ_FontControl
     static constexpr uint32_t valueListFlag = 4;
     static constexpr int32_t noValueIndex = -10000;
 
-    ZQ_View_Display(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    ~ZQ_View_Display() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+    ~ZQ_View_Display() override;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     NamedValueList* getValueList(bool none) override { return none ? nullptr : valueList; }
     void setParameterValue(int32_t port, const void* value) override;

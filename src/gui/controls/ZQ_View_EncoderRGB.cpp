@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr char typeName[] = "EncoderRGB";
 constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition portDefinitions[] = {
     {0, "EncoderRGB Position", 2, valueTypes}, {1, "EncoderRGB R", 2, valueTypes},
@@ -21,23 +20,11 @@ constexpr char graphicNames[1][32] = {"EncoderRGBBackground"};
 constexpr int32_t secondaryButton = 2;
 } // namespace
 
-ZQ_View_EncoderRGB::ZQ_View_EncoderRGB(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, int32_t(std::size(portDefinitions)), portDefinitions, 0, nullptr, 0, nullptr, 1, graphicNames,
-                 true);
-}
-
-ZQ_ViewControl* ZQ_View_EncoderRGB::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_EncoderRGB(viewMan, bounds);
-}
-
-const char* ZQ_View_EncoderRGB::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_EncoderRGB::description =
+    ZQ_ControlDescription("EncoderRGB", 64, 64, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 bool ZQ_View_EncoderRGB::acceptsMouse()
 {

@@ -3,10 +3,11 @@
 // wheel turns it, a click works as a push button (the secondary button latches it), and the colour
 // follows three parameters.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_EncoderRGB : public ZQ_ViewControl
+class ZQ_View_EncoderRGB : public ZQ_KitControl<ZQ_View_EncoderRGB, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t numPositions = 24;
@@ -21,10 +22,10 @@ class ZQ_View_EncoderRGB : public ZQ_ViewControl
         portButton = 4,
     };
 
-    ZQ_View_EncoderRGB(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     bool acceptsMouse() override;
     void setParameterValue(int32_t port, const void* value) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;

@@ -17,7 +17,6 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char typeName[] = "FaderBox16";
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr char colourNames[4][32] = {"Background", "Border", "Value", "Hilite"};
@@ -46,22 +45,12 @@ float fractionOf(float value, float minimum, float maximum)
 }
 } // namespace
 
-ZQ_View_FaderBox::ZQ_View_FaderBox(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, faderCount + 1, portDefinitions().data(), 0, nullptr, 4, colourNames, 3, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_FaderBox::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_FaderBox(viewMan, bounds);
-}
-
-const char* ZQ_View_FaderBox::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_FaderBox::description =
+    ZQ_ControlDescription("FaderBox16", 161, 103, 0x1700)
+        .withPorts({portDefinitions().data(), faderCount + 1})
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_FaderBox::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

@@ -2,10 +2,11 @@
 // Sixteen small faders for sixteen parameters (a step sequencer's view); a meter parameter's value
 // picks the step that is highlighted.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_FaderBox : public ZQ_ViewControl
+class ZQ_View_FaderBox : public ZQ_KitControl<ZQ_View_FaderBox, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t faderCount = 16;
@@ -19,10 +20,10 @@ class ZQ_View_FaderBox : public ZQ_ViewControl
     static constexpr int32_t slotSliderValue = 1;
     static constexpr int32_t slotSliderHandle = 2;
 
-    ZQ_View_FaderBox(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     const void* getParameterValuePtr(int32_t port) override;
     void setParameterValue(int32_t port, const void* value) override;

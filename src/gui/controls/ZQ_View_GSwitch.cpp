@@ -20,7 +20,6 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char typeName[] = "GSwitch";
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[] = {
@@ -46,27 +45,20 @@ bool antialiasingOn(ZQ_ViewMan& viewMan)
 }
 } // namespace
 
-ZQ_View_GSwitch::ZQ_View_GSwitch(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
+const ZQ_ControlDescription ZQ_View_GSwitch::description =
+    ZQ_ControlDescription("GSwitch", 16, 16, 0x1100)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
+
+ZQ_View_GSwitch::ZQ_View_GSwitch(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 2, portDefinitions, 0, nullptr, 2, colourNames, 1, graphicNames, false);
     // Without a PCore module the ports stay free: the menu works, the state just does not hear of it.
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
     if (!bridge) return;
     if (const ZQ_ParameterInfo* file = bridge->findParameter("PCore", "GFile")) connectParameterPort(portFile, file);
     if (const ZQ_ParameterInfo* scale = bridge->findParameter("PCore", "GScale"))
         connectParameterPort(portScale, scale);
-}
-
-ZQ_ViewControl* ZQ_View_GSwitch::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_GSwitch(viewMan, bounds);
-}
-
-const char* ZQ_View_GSwitch::getControlType() const
-{
-    return typeName;
 }
 
 bool ZQ_View_GSwitch::mouseDown(ZQ_Point point, int32_t)

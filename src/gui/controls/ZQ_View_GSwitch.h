@@ -4,10 +4,11 @@
 // gamma. Theme and size reach the plug-in state through PCore's "GFile" and "GScale", so a saved state
 // remembers them; the view manager does the switching.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_GSwitch : public ZQ_ViewControl
+class ZQ_View_GSwitch : public ZQ_KitControl<ZQ_View_GSwitch, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t portFile = 0;
@@ -16,10 +17,10 @@ class ZQ_View_GSwitch : public ZQ_ViewControl
     static constexpr int32_t slotBorder = 1;
     static constexpr int32_t slotGSwitchBackground = 0;
 
-    ZQ_View_GSwitch(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    ZQ_View_GSwitch(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     // The wheel changes nothing here and goes no further.
     void mouseWheel(int32_t, int32_t) override {}

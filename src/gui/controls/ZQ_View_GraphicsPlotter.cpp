@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr char typeName[] = "GraphicsScene";
 constexpr int32_t sceneTypes[] = {ZQ_PARAM_BINARY};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Scene", 1, sceneTypes}};
 constexpr char colourNames[1][32] = {"Background"};
@@ -40,23 +39,12 @@ ZQ_View_GraphicsPlotter::SceneItem readItem(const uint8_t* block, int32_t index)
 }
 } // namespace
 
-ZQ_View_GraphicsPlotter::ZQ_View_GraphicsPlotter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 1, portDefinitions, 0, nullptr, 1, colourNames, numGraphicSlots, graphicNames(), true);
-}
-
-ZQ_ViewControl* ZQ_View_GraphicsPlotter::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_GraphicsPlotter(viewMan, bounds);
-}
-
-const char* ZQ_View_GraphicsPlotter::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_GraphicsPlotter::description =
+    ZQ_ControlDescription("GraphicsScene", 100, 103, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics({graphicNames(), numGraphicSlots})
+        .withTimer();
 
 uint8_t* ZQ_View_GraphicsPlotter::sceneBlock()
 {

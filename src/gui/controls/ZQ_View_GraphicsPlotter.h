@@ -3,11 +3,12 @@
 // the scene record in the binary parameter on its "Scene" port. The writer of the scene sets the
 // record's changed flag; the plotter redraws on its next timer tick and clears it.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class ZQ_View_GraphicsPlotter : public ZQ_ViewControl
+class ZQ_View_GraphicsPlotter : public ZQ_KitControl<ZQ_View_GraphicsPlotter, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t numGraphicSlots = 20;
@@ -27,10 +28,10 @@ class ZQ_View_GraphicsPlotter : public ZQ_ViewControl
     static constexpr size_t changedOffset = countOffset + 8;   // bool
     static constexpr size_t recordSize = changedOffset + 1;
 
-    ZQ_View_GraphicsPlotter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void timer() override;
     void draw(ZQ_Context* context) override;
 

@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr char typeName[] = "Grid";
 constexpr int32_t structureTypes[] = {ZQ_PARAM_BINARY | 5 << 8};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Grid Structure", 1, structureTypes}};
 constexpr char colourNames[12][32] = {"Background",   "Border",     "Dot",          "Line",
@@ -87,22 +86,11 @@ ZQ_Graphic* frameFor(ZQ_Graphic* graphic, const char* name)
 }
 } // namespace
 
-ZQ_View_Grid::ZQ_View_Grid(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 1, portDefinitions, 0, nullptr, 12, colourNames, 4, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_Grid::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Grid(viewMan, bounds);
-}
-
-const char* ZQ_View_Grid::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Grid::description =
+    ZQ_ControlDescription("Grid", 200, 100, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 ZQ_View_Rack* ZQ_View_Grid::rack() const
 {

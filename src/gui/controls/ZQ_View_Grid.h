@@ -6,12 +6,13 @@
 // and, with a rack attached, shows or hides the rack's unit of each module.
 #include "gui/controls/ZQ_GridStructure.h"
 #include "gui/core/ZQ_FontControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
 class ZQ_View_Rack;
 
-class ZQ_View_Grid : public ZQ_FontControl
+class ZQ_View_Grid : public ZQ_KitControl<ZQ_View_Grid, ZQ_FontControl>
 {
   public:
     // Colour slots
@@ -41,10 +42,10 @@ class ZQ_View_Grid : public ZQ_FontControl
         bool operator==(const Place&) const = default;
     };
 
-    ZQ_View_Grid(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     // Takes a structure from the parameter and applies it to the engine and the rack.
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;

@@ -7,28 +7,13 @@
 
 namespace
 {
-constexpr char typeName[] = "Hotspot";
 constexpr char graphicNames[1][32] = {"HotSpotBackground"};
 // The web folder of the page's images; ZOF2 publishes none.
 constexpr const char* imageBaseUrl = "";
 } // namespace
 
-ZQ_View_Hotspot::ZQ_View_Hotspot(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 1, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_Hotspot::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Hotspot(viewMan, bounds);
-}
-
-const char* ZQ_View_Hotspot::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Hotspot::description =
+    ZQ_ControlDescription("Hotspot", 24, 24, 0x1700).withGraphics(graphicNames);
 
 // The generic messages still reach the base: without them a hotspot would keep a host that is gone
 // and miss renames and the notice of a deleted prototype.

@@ -3,10 +3,11 @@
 // to the debug log: the parent's picture, then one rule, one link and one tip container for every
 // hotspot of the editor.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_Hotspot : public ZQ_ViewControl
+class ZQ_View_Hotspot : public ZQ_KitControl<ZQ_View_Hotspot, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t slotHotSpotBackground = 0;
@@ -16,10 +17,10 @@ class ZQ_View_Hotspot : public ZQ_ViewControl
     static constexpr int32_t phaseLinks = 1;
     static constexpr int32_t phaseTips = 2;
 
-    ZQ_View_Hotspot(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void draw(ZQ_Context* context) override;

@@ -16,7 +16,6 @@ int ZQ_View_Knob::radialDragActive = 0;
 
 namespace
 {
-constexpr char typeName[] = "Knob";
 constexpr char graphicNames[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
@@ -40,25 +39,11 @@ float roundedToHundredths(float value)
 }
 } // namespace
 
-ZQ_View_Knob::ZQ_View_Knob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_View_ModClient(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    acceptsWheel = true;
-    setupControl(0, 2, portDefinitions, 0, nullptr, 0, nullptr, 3, graphicNames, false);
-}
-
-ZQ_View_Knob::~ZQ_View_Knob() = default;
-
-ZQ_ViewControl* ZQ_View_Knob::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Knob(viewMan, bounds);
-}
-
-const char* ZQ_View_Knob::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Knob::description =
+    ZQ_ControlDescription("Knob", 48, 48, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 void ZQ_View_Knob::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
@@ -72,10 +57,8 @@ void ZQ_View_Knob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* pa
 {
     if (parameter && port == portValue)
     {
-        minValue = parameter->minValue;
-        maxValue = parameter->maxValue;
-        defaultValue = parameter->defaultValue;
-        const float range = maxValue - minValue;
+        takeRange(*parameter);
+        const float range = span();
         dragSensitivity = range > 4000.0f ? 40.0f : range > 1000.0f ? 10.0f : sensitivityForRange(range, 4.0f);
     }
     else if (parameter && port == portMenu)
@@ -152,7 +135,7 @@ float ZQ_View_Knob::angleToValue(ZQ_Point point)
         if (g >= deadZoneStart) return value;
         g = sweepDegrees;
     }
-    const float r = valueRange();
+    const float r = span();
     const float raster = r >= 50.0f ? 1.0f : r >= 25.0f ? 0.5f : 0.25f;
     return std::trunc((r * g / sweepDegrees + minValue) / raster) * raster;
 }
@@ -201,10 +184,8 @@ bool ZQ_View_Knob::mouseDown(ZQ_Point point, int32_t modifiers)
             radialDragActive = 1;
         }
     }
-    fineDrag = (modifiers & modifierShift) || customScale == 0.01f;
-    dragStartValue = value;
-    const float sent = applySkew(portValue, 0, value);
-    sendValueToParameter(portValue, &sent);
+    beginDrag(*this, portValue, value, applySkew(portValue, 0, value),
+              (modifiers & modifierShift) || customScale == 0.01f);
     return true;
 }
 
@@ -247,7 +228,7 @@ bool ZQ_View_Knob::openSourceMenu(ZQ_Point point, const ZQ_ParameterInfo& select
 
 float ZQ_View_Knob::dragTarget(float dy) const
 {
-    const float r = valueRange();
+    const float r = span();
     if (fineDrag) return dragStartValue + (dragSensitivity <= 9.0f ? dy * 0.01f : dy);
     if (customScale != 0.0f)
     {
@@ -260,7 +241,7 @@ float ZQ_View_Knob::dragTarget(float dy) const
         const float height = root ? root->getBounds().h : 0.0f;
         if (height > 0.0f) return dragStartValue + r * dy / (float(normedMouseTravel) * 0.01f * height);
     }
-    return dragStartValue + dy * dragSensitivity * 0.5f;
+    return dragStartValue + dragTravel(dy);
 }
 
 void ZQ_View_Knob::mouseDrag(ZQ_Point point, int32_t)
@@ -286,7 +267,7 @@ void ZQ_View_Knob::mouseDrag(ZQ_Point point, int32_t)
     bool clamped = false;
     if (q < 6.0f || fineDrag)
     {
-        const float limited = std::clamp(target, minValue, maxValue);
+        const float limited = clampToRange(target);
         clamped = limited != target;
         target = limited;
     }
@@ -338,7 +319,7 @@ void ZQ_View_Knob::mouseWheel(int32_t amount, int32_t modifiers)
     const float direction = amount > 0 ? 1.0f : -1.0f;
     if (modifiers & modifierShift)
     {
-        const float v = std::clamp(value + 0.01f * direction, minValue, maxValue);
+        const float v = clampToRange(value + 0.01f * direction);
         if (v != value) sendValue(v);
         return;
     }

@@ -6,13 +6,14 @@
 // while a modulation assigner links it, the linked depth as a ring.
 #include "gui/controls/ZQ_KnobCommon.h"
 #include "gui/controls/ZQ_View_ModClient.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 #include <vector>
 
-class ZQ_View_Knob : public ZQ_View_ModClient,
+class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
                      private ZQ_KnobCommon::KnobValues,
-                     private ZQ_KnobCommon::DragState
+                     private ZQ_ValueDrag
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -25,12 +26,11 @@ class ZQ_View_Knob : public ZQ_View_ModClient,
     // Set to 0 by every knob press, to 1 when a press set the value by its angle; shared by all knobs.
     static int radialDragActive;
 
-    ZQ_View_Knob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    ~ZQ_View_Knob() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
@@ -71,7 +71,6 @@ class ZQ_View_Knob : public ZQ_View_ModClient,
     int32_t centreX() const;
     int32_t centreY() const;
     bool outsideInscribedCircle(ZQ_Point point) const;
-    float valueRange() const { return maxValue - minValue; }
     // The quantise step of drags and the wheel: none with modulo or a step that is not positive.
     float dragStep() const { return useModulo || !(quantizeStep > 0.0f) ? 0.0f : quantizeStep; }
     bool moduloOn() const { return useModulo && quantizeStep > 0.0f; }

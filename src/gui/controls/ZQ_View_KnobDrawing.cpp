@@ -36,7 +36,7 @@ ZQ_Point onSweep(ZQ_Point centre, float position, float radius)
 
 float ZQ_View_Knob::drawnPosition()
 {
-    float r = valueRange();
+    float r = span();
     const float v = value;
     const bool modulo = moduloOn();
     const float f = modulo ? r * v / quantizeStep : v;
@@ -105,7 +105,7 @@ void ZQ_View_Knob::draw(ZQ_Context* context)
 
 void ZQ_View_Knob::drawModulationRing(ZQ_Context* context, float depth, bool, ZQ_Colour* outer, ZQ_Colour* inner)
 {
-    float r = valueRange();
+    float r = span();
     if (r == 0.0f) r = 1.0f;
     const float scale = maxValue == -minValue ? 0.5f : 1.0f;
     const float p0 = (value - minValue) / r;

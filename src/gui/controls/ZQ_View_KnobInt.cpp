@@ -20,7 +20,6 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char typeName[] = "Rotary Switch";
 constexpr char graphicNames[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
 constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_META};
 constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_FLOAT};
@@ -50,23 +49,11 @@ bool alwaysSends(const ZQ_ParameterInfo& parameter)
 }
 } // namespace
 
-ZQ_View_KnobInt::ZQ_View_KnobInt(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    acceptsWheel = true;
-    setupControl(0, 2, portDefinitions, 0, nullptr, 0, nullptr, 3, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_KnobInt::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_KnobInt(viewMan, bounds);
-}
-
-const char* ZQ_View_KnobInt::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_KnobInt::description =
+    ZQ_ControlDescription("Rotary Switch", 28, 28, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 void ZQ_View_KnobInt::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {

@@ -3,10 +3,11 @@
 // step, or any named value from its menu. A second port offers a float parameter as the target of
 // modulation assignment.
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_KnobInt : public ZQ_ViewControl
+class ZQ_View_KnobInt : public ZQ_KitControl<ZQ_View_KnobInt>
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -15,11 +16,11 @@ class ZQ_View_KnobInt : public ZQ_ViewControl
     static constexpr int32_t maxMenuValues = 40;
     static constexpr int32_t commandValue = 23;
 
-    ZQ_View_KnobInt(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void ParameterValueSet(int32_t port, const void* value) override;

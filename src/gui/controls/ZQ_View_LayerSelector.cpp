@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr char typeName[] = "LayerSelector";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[] = {
     {ZQ_View_LayerSelector::portSelector, "integer", 1, integerTypes}};
@@ -67,25 +66,18 @@ int32_t roundHalfUp(float value)
 }
 } // namespace
 
+const ZQ_ControlDescription ZQ_View_LayerSelector::description =
+    ZQ_ControlDescription("LayerSelector", 200, 16, 0)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withWheel();
+
 ZQ_View_LayerSelector::ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_ViewControl(viewMan, bounds)
+    : ZQ_KitControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
-    factory = &create;
-    acceptsWheel = true;
     // Pages can be switched while the editor is being edited.
     editFlags |= editMouseDown;
-    setupControl(0, 1, portDefinitions, 0, nullptr, 5, colourNames, 2, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_LayerSelector::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_LayerSelector(viewMan, bounds);
-}
-
-const char* ZQ_View_LayerSelector::getControlType() const
-{
-    return typeName;
 }
 
 int ZQ_View_LayerSelector::getProperties(ZQ_ViewProperty* properties)

@@ -7,22 +7,23 @@
 // "default").
 #include "gui/controls/LayerSelectionExtension.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-class ZQ_View_LayerSelector : public ZQ_ViewControl
+class ZQ_View_LayerSelector : public ZQ_KitControl<ZQ_View_LayerSelector, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t portSelector = 0;
     static constexpr const char* defaultViewKey = "default";
 
+    static const ZQ_ControlDescription description;
+
     ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;

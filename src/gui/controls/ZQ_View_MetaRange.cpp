@@ -18,7 +18,6 @@ int32_t ZQ_View_MetaRange::doubleClickCycle = 0;
 
 namespace
 {
-constexpr char typeName[] = "MetaRange";
 constexpr char colourNames[4][32] = {"Background", "Border", "Value", "MetaLine"};
 constexpr char graphicNames[5][32] = {"MetaRangeBackground", "MetaRangeUpper", "MetaRangeLower", "MetaUniPolar",
                                       "MetaBiPolar"};
@@ -47,30 +46,18 @@ float squaredDistance(ZQ_Point a, ZQ_Point b)
 
 } // namespace
 
-ZQ_View_MetaRange::ZQ_View_MetaRange(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 3, portDefinitions, 0, nullptr, 4, colourNames, 5, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_MetaRange::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_MetaRange(viewMan, bounds);
-}
-
-const char* ZQ_View_MetaRange::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_MetaRange::description =
+    ZQ_ControlDescription("MetaRange", 167, 167, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_MetaRange::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
     if (parameter && port == portUpper)
     {
-        upperMin = parameter->minValue;
-        upperMax = parameter->maxValue;
-        upperDefault = parameter->defaultValue;
+        upperRange.takeRange(*parameter);
         int32_t link = 0;
         ZQ_STD::SScanf(parameter->key, "ML%d", &link);
         const int32_t row = link / 10;
@@ -79,18 +66,16 @@ void ZQ_View_MetaRange::connectParameterPort(int32_t port, const ZQ_ParameterInf
     }
     else if (parameter && port == portLower)
     {
-        lowerMin = parameter->minValue;
-        lowerMax = parameter->maxValue;
-        lowerDefault = parameter->defaultValue;
+        lowerRange.takeRange(*parameter);
     }
     ZQ_ViewControl::connectParameterPort(port, parameter);
 }
 
 void ZQ_View_MetaRange::resetRanges()
 {
-    upperMin = lowerMin = -defaultRange;
-    upperMax = lowerMax = defaultRange;
-    upperDefault = lowerDefault = 0.0f;
+    upperRange.minValue = lowerRange.minValue = -defaultRange;
+    upperRange.maxValue = lowerRange.maxValue = defaultRange;
+    upperRange.defaultValue = lowerRange.defaultValue = 0.0f;
     upper = lower = 0.0f;
 }
 
@@ -117,9 +102,9 @@ void ZQ_View_MetaRange::setParameterValue(int32_t port, const void* value)
     if (!target) return;
     bipolar = target->maxValue == -target->minValue ? 1 : 0;
     const float span = target->maxValue - target->minValue;
-    upperMin = lowerMin = -span;
-    upperMax = lowerMax = span;
-    upperDefault = lowerDefault = 0.0f;
+    upperRange.minValue = lowerRange.minValue = -span;
+    upperRange.maxValue = lowerRange.maxValue = span;
+    upperRange.defaultValue = lowerRange.defaultValue = 0.0f;
     // The link's offset parameters take the target's span; a free port has none to change.
     for (int32_t offsetPort : {portUpper, portLower})
         if (const ZQ_ParameterInfo* offset = getParamInfo(offsetPort))
@@ -129,8 +114,8 @@ void ZQ_View_MetaRange::setParameterValue(int32_t port, const void* value)
             record->maxValue = span;
             record->defaultValue = 0.0f;
         }
-    upper = std::clamp(upper, upperMin, upperMax);
-    lower = std::clamp(lower, lowerMin, lowerMax);
+    upper = upperRange.clampToRange(upper);
+    lower = lowerRange.clampToRange(lower);
     ZQ_ViewControl::setParameterValue(portUpper, &upper);
     ZQ_ViewControl::setParameterValue(portLower, &lower);
 }
@@ -157,8 +142,8 @@ int32_t ZQ_View_MetaRange::hitTest(ZQ_Point point)
 {
     downPoint = point;
     const ZQ_Rect& b = getBounds();
-    const float du = squaredDistance(point, {scaleX(upper, upperMin, upperMax), b.y});
-    const float dl = squaredDistance(point, {scaleX(lower, lowerMin, lowerMax), b.y + b.h});
+    const float du = squaredDistance(point, {scaleX(upper, upperRange.minValue, upperRange.maxValue), b.y});
+    const float dl = squaredDistance(point, {scaleX(lower, lowerRange.minValue, lowerRange.maxValue), b.y + b.h});
     if (du >= dl && dl < grabDistanceSquared) return lowerPointer;
     if (du < dl && du < grabDistanceSquared) return upperPointer;
     ZQ_Rect scale;
@@ -176,10 +161,10 @@ bool ZQ_View_MetaRange::mouseDown(ZQ_Point point, int32_t modifiers)
     switch (dragTarget)
     {
     case upperPointer:
-        dragStart = upper, dragMin = upperMin, dragMax = upperMax;
+        dragStart = upper, dragMin = upperRange.minValue, dragMax = upperRange.maxValue;
         return true;
     case lowerPointer:
-        dragStart = lower, dragMin = lowerMin, dragMax = lowerMax;
+        dragStart = lower, dragMin = lowerRange.minValue, dragMax = lowerRange.maxValue;
         return true;
     case targetScale:
         dragStart = valueAtDown = targetValue;
@@ -256,7 +241,7 @@ void ZQ_View_MetaRange::mouseDoubleClick(ZQ_Point, int32_t)
         return;
     }
     if (!target) doubleClickCycle = 0;
-    float newUpper = upperDefault, newLower = lowerDefault;
+    float newUpper = upperRange.defaultValue, newLower = lowerRange.defaultValue;
     if (doubleClickCycle != 0)
     {
         const float below = target->minValue - targetValue, above = target->maxValue - targetValue;

@@ -4,10 +4,12 @@
 // scale, the target's value a sliding scale graphic and the source's effect a line; the pointers and
 // the target can be dragged. In edit mode a double click takes the link number (11 .. 88) as text.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/controls/ZQ_ValueDrag.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_MetaRange : public ZQ_ViewControl
+class ZQ_View_MetaRange : public ZQ_KitControl<ZQ_View_MetaRange>
 {
   public:
     static constexpr int32_t portUpper = 0;
@@ -25,11 +27,11 @@ class ZQ_View_MetaRange : public ZQ_ViewControl
     static char linkText[linkTextSize];
     static int32_t doubleClickCycle;
 
-    ZQ_View_MetaRange(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
@@ -48,10 +50,10 @@ class ZQ_View_MetaRange : public ZQ_ViewControl
 
     float getUpper() const { return upper; }
     float getLower() const { return lower; }
-    float getUpperMin() const { return upperMin; }
-    float getUpperMax() const { return upperMax; }
-    float getLowerMin() const { return lowerMin; }
-    float getLowerMax() const { return lowerMax; }
+    float getUpperMin() const { return upperRange.minValue; }
+    float getUpperMax() const { return upperRange.maxValue; }
+    float getLowerMin() const { return lowerRange.minValue; }
+    float getLowerMax() const { return lowerRange.maxValue; }
     const ZQ_ParameterInfo* getTarget() const { return target; }
     const ZQ_ParameterInfo* getSource() const { return source; }
     bool isBipolar() const { return bipolar != 0; }
@@ -64,8 +66,10 @@ class ZQ_View_MetaRange : public ZQ_ViewControl
     void setTargetValue(float value);
     void resetRanges();
 
-    float upperMin = -100.0f, upperMax = 100.0f, upperDefault = 0.0f, upper = 0.0f;
-    float lowerMin = -100.0f, lowerMax = 100.0f, lowerDefault = 0.0f, lower = 0.0f;
+    ZQ_ValueRange upperRange{-100.0f, 100.0f, 0.0f};
+    float upper = 0.0f;
+    ZQ_ValueRange lowerRange{-100.0f, 100.0f, 0.0f};
+    float lower = 0.0f;
     const ZQ_ParameterInfo* target = nullptr;
     float targetValue = 0.0f;
     float valueAtDown = 0.0f;

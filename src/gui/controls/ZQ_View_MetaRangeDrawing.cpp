@@ -46,8 +46,8 @@ void ZQ_View_MetaRange::draw(ZQ_Context* context)
     }
     if (ZQ_Colour* line = getColour(colourMetaLine); line && target && source)
     {
-        const float reach = sourceValue >= 0.0f ? (upperMax != 0.0f ? upper / upperMax : 0.0f)
-                                                : (lowerMin != 0.0f ? lower / lowerMin : 0.0f);
+        const float reach = sourceValue >= 0.0f ? (upperRange.maxValue != 0.0f ? upper / upperRange.maxValue : 0.0f)
+                                                : (lowerRange.minValue != 0.0f ? lower / lowerRange.minValue : 0.0f);
         context->setPaintColour(line);
         context->drawLine({cx, cy}, {cx + (b.w - 7.0f) * reach * sourceValue * 0.005f, cy}, lineWidth);
     }
@@ -59,7 +59,8 @@ void ZQ_View_MetaRange::draw(ZQ_Context* context)
     }
     if (ZQ_Colour* value = getColour(colourValue))
     {
-        const float xu = scaleX(upper, upperMin, upperMax), xl = scaleX(lower, lowerMin, lowerMax);
+        const float xu = scaleX(upper, upperRange.minValue, upperRange.maxValue);
+        const float xl = scaleX(lower, lowerRange.minValue, lowerRange.maxValue);
         const ZQ_Point upperPointer[3] = {{xu - pointerHalfWidth, b.y}, {xu, cy}, {xu + pointerHalfWidth, b.y}};
         const ZQ_Point lowerPointer[3] = {
             {xl + pointerHalfWidth, b.y + b.h}, {xl, cy}, {xl - pointerHalfWidth, b.y + b.h}};

@@ -17,7 +17,6 @@ int32_t ZQ_View_MetaXY::metaXYAssignMode = 0;
 
 namespace
 {
-constexpr char typeName[] = "MetaXY";
 constexpr char colourNames[1][32] = {"DisplayInfoColour"};
 constexpr char graphicNames[7][32] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
                                       "MetaXYIndicator1",  "MetaXYIndicator2",  "MetaXYIndicator3",
@@ -41,23 +40,13 @@ bool isOdd(int32_t i)
 }
 } // namespace
 
-ZQ_View_MetaXY::ZQ_View_MetaXY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, portCount, portDefinitions, 0, nullptr, 1, colourNames, 7, graphicNames, true);
-    acceptsWheel = true;
-}
-
-ZQ_ViewControl* ZQ_View_MetaXY::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_MetaXY(viewMan, bounds);
-}
-
-const char* ZQ_View_MetaXY::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_MetaXY::description =
+    ZQ_ControlDescription("MetaXY", 28, 28, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer()
+        .withWheel();
 
 float ZQ_View_MetaXY::dragStepForRange(float r, bool yGroup)
 {

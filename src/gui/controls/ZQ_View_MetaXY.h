@@ -4,12 +4,13 @@
 // (upwards increases). It shows nothing, a pan-width band, or a grab graphic with quadrant
 // indicators. In edit mode its menu connects the parameters of the selected controls to its ports.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
 class ZQ_ValueToStringObject;
 
-class ZQ_View_MetaXY : public ZQ_ViewControl
+class ZQ_View_MetaXY : public ZQ_KitControl<ZQ_View_MetaXY, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t groupSize = 4;
@@ -26,13 +27,13 @@ class ZQ_View_MetaXY : public ZQ_ViewControl
     // The answer of the selected controls to the selection query.
     static constexpr int32_t messageSelectedParameter = 87;
 
-    ZQ_View_MetaXY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
     // The drag step of a parameter range; Y ports have their own middle rows.
     static float dragStepForRange(float range, bool yGroup);
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;

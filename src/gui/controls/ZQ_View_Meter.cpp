@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr char typeName[] = "Meter";
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t recordTypes[] = {ZQ_PARAM_LEVELS};
 constexpr ZQ_PortDefinition portDefinitions[] = {
@@ -55,22 +54,12 @@ uint32_t checkedWhen(bool on)
 }
 } // namespace
 
-ZQ_View_Meter::ZQ_View_Meter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 3, portDefinitions, 0, nullptr, 10, colourNames, 3, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_Meter::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Meter(viewMan, bounds);
-}
-
-const char* ZQ_View_Meter::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Meter::description =
+    ZQ_ControlDescription("Meter", 103, 16, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_Meter::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

@@ -4,6 +4,7 @@
 // multi-meter record as thin lines; a surround record as a grid of sixteen cells. A "ModuleUpdate"
 // meter pushes the current values of its module's parameters to their controls when its value moves.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ struct ZQ_MultiMeterRecord
 };
 static_assert(sizeof(ZQ_MultiMeterRecord) == 12);
 
-class ZQ_View_Meter : public ZQ_ViewControl
+class ZQ_View_Meter : public ZQ_KitControl<ZQ_View_Meter, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -35,10 +36,10 @@ class ZQ_View_Meter : public ZQ_ViewControl
     // Ticks an unchanged record is left alone.
     static constexpr int32_t idleTicks = 4;
 
-    ZQ_View_Meter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     // "Meter Value" gives the range.
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     // The meter holds its value itself, for every port.

@@ -18,7 +18,6 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char typeName[] = "MultiKnob";
 constexpr char colourNames[3][32] = {"positive", "negative", "label"};
 constexpr char graphicNames[4][32] = {"MultiKnobBackground", "MultiKnobForeGround", "MultiKnobForeGround1",
                                       "MultiKnobForeGround2"};
@@ -54,30 +53,17 @@ float arcShare(float v, float minimum, float maximum)
 }
 } // namespace
 
-ZQ_View_MultiKnob::ZQ_View_MultiKnob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, portCount, portDefinitions, 0, nullptr, 3, colourNames, 4, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_MultiKnob::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_MultiKnob(viewMan, bounds);
-}
-
-const char* ZQ_View_MultiKnob::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_MultiKnob::description =
+    ZQ_ControlDescription("MultiKnob", 96, 96, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 void ZQ_View_MultiKnob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
     if (parameter && port >= 0 && port < portCount)
     {
-        minValues[port] = parameter->minValue;
-        maxValues[port] = parameter->maxValue;
-        defaultValues[port] = parameter->defaultValue;
+        ranges[port].takeRange(*parameter);
         ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
         if (const void* current = bridge ? bridge->getParameterValuePtr(parameter->ParamID) : nullptr)
             values[port] = *static_cast<const float*>(current);
@@ -96,12 +82,12 @@ void ZQ_View_MultiKnob::setParameterValue(int32_t port, const void* value)
 
 const char* ZQ_View_MultiKnob::selectedName(int32_t selectorPort)
 {
-    return namesOf(selectorPort).at(int32_t(values[selectorPort] - minValues[selectorPort]));
+    return namesOf(selectorPort).at(int32_t(values[selectorPort] - ranges[selectorPort].minValue));
 }
 
 void ZQ_View_MultiKnob::mouseDoubleClick(ZQ_Point, int32_t)
 {
-    ParameterValueSet(partMain, &defaultValues[partMain]);
+    resetToDefault(*this, partMain, ranges[partMain]);
 }
 
 bool ZQ_View_MultiKnob::mouseDown(ZQ_Point point, int32_t modifiers)
@@ -115,12 +101,10 @@ bool ZQ_View_MultiKnob::mouseDown(ZQ_Point point, int32_t modifiers)
     if (modifiers & modifierSecondary) return openMenu(point);
     if (modifiers & modifierControl)
     {
-        ParameterValueSet(activePart, &defaultValues[activePart]);
+        resetToDefault(*this, activePart, ranges[activePart]);
         return false;
     }
-    fineDrag = (modifiers & modifierShift) != 0;
-    dragStartValue = values[activePart];
-    sendValueToParameter(activePart, &values[activePart]);
+    beginDrag(*this, activePart, values[activePart], values[activePart], (modifiers & modifierShift) != 0);
     return true;
 }
 
@@ -152,9 +136,8 @@ void ZQ_View_MultiKnob::mouseDrag(ZQ_Point point, int32_t)
 {
     lastPoint = point;
     const float dy = clickPoint.y - point.y;
-    const float step = fineDrag ? dy * 0.01f : dy * dragSensitivity * 0.5f;
     const int32_t part = activePart;
-    float v = std::clamp(dragStartValue + step, minValues[part], maxValues[part]);
+    float v = draggedValue(dy, ranges[part]);
     if (v == values[part]) return;
     v = std::copysign(float(int32_t(std::fabs(v) * 100.0f + 0.5f)) * 0.01f, v);
     ParameterValueSet(part, &v);
@@ -204,7 +187,7 @@ bool ZQ_View_MultiKnob::menuCommand(ZQ_Point point, int32_t menuType, int32_t ch
         if (learned && viewMan && index == unlearnIndex) viewMan->removeMidiAssign(learned->ParamID);
         return true;
     }
-    const float chosenValue = minValues[activePart + 1] + float(index);
+    const float chosenValue = ranges[activePart + 1].minValue + float(index);
     ParameterValueSet(activePart + 1, &chosenValue);
     return true;
 }
@@ -230,8 +213,8 @@ void ZQ_View_MultiKnob::draw(ZQ_Context* context)
     if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
     if (ZQ_Graphic* foreground = getGraphic(graphicForeground))
     {
-        const float range = maxValues[partMain] - minValues[partMain];
-        const float p = (values[partMain] - minValues[partMain]) / (range != 0.0f ? range : 1.0f);
+        const float range = ranges[partMain].span();
+        const float p = (values[partMain] - ranges[partMain].minValue) / (range != 0.0f ? range : 1.0f);
         foreground->drawSimple(*context, {b.x + b.w / 4.0f, b.y + b.w / 4.0f, b.w / 2.0f, b.h - b.w / 2.0f}, p);
     }
     if (getColour(colourPositive) && getColour(colourNegative))
@@ -245,7 +228,7 @@ void ZQ_View_MultiKnob::draw(ZQ_Context* context)
 void ZQ_View_MultiKnob::drawArc(ZQ_Context& context, int32_t part)
 {
     const float v = values[part];
-    const float a = arcShare(v, minValues[part], maxValues[part]);
+    const float a = arcShare(v, ranges[part].minValue, ranges[part].maxValue);
     if (a == 0.0f) return;
     context.setPaintColour(getColour(v > 0.0f ? colourPositive : colourNegative));
     const ZQ_Rect& b = bounds;

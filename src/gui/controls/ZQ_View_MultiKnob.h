@@ -3,10 +3,11 @@
 // as coloured arcs left and right, each with a selector whose names its menu offers; the auxiliary
 // selectors' names stand along the bottom edge.
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_MultiKnob : public ZQ_ViewControl, private ZQ_KnobCommon::DragState
+class ZQ_View_MultiKnob : public ZQ_KitControl<ZQ_View_MultiKnob>, private ZQ_ValueDrag
 {
   public:
     static constexpr int32_t portCount = 6;
@@ -16,10 +17,10 @@ class ZQ_View_MultiKnob : public ZQ_ViewControl, private ZQ_KnobCommon::DragStat
     // The strip along the bottom edge whose presses open the menus.
     static constexpr float menuStripHeight = 12.0f;
 
-    ZQ_View_MultiKnob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
@@ -44,9 +45,8 @@ class ZQ_View_MultiKnob : public ZQ_ViewControl, private ZQ_KnobCommon::DragStat
     void drawArc(ZQ_Context& context, int32_t part);
     void drawSelectorNames(ZQ_Context& context);
 
-    float minValues[portCount] = {-100, 0, -100, 0, -100, 0};
-    float maxValues[portCount] = {100, 0, 100, 0, 100, 0};
-    float defaultValues[portCount] = {};
+    ZQ_ValueRange ranges[portCount] = {{-100, 100, 0}, {0, 0, 0}, {-100, 100, 0},
+                                       {0, 0, 0},      {-100, 100, 0}, {0, 0, 0}};
     float values[portCount] = {};
     ZQ_KnobCommon::ValueNames names[3];
     ZQ_Point lastPoint;

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr char typeName[] = "MultiXY";
 constexpr char colourNames[4][32] = {"XY 1 Colour", "XY 2 Colour", "XY 3 Colour", "XY 4 Colour"};
 constexpr char graphicNames[6][32] = {"Background",  "Background Focus", "XY 1 Handle",
                                       "XY 2 Handle", "XY 3 Handle",      "XY 4 Handle"};
@@ -52,24 +51,12 @@ std::string signedText(float value)
 }
 } // namespace
 
-ZQ_View_MultiXY::ZQ_View_MultiXY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, portCommand + 1, portDefinitions, 0, nullptr, handleCount, colourNames, 2 + handleCount,
-                 graphicNames, false);
-    acceptsWheel = true;
-}
-
-ZQ_ViewControl* ZQ_View_MultiXY::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_MultiXY(viewMan, bounds);
-}
-
-const char* ZQ_View_MultiXY::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_MultiXY::description =
+    ZQ_ControlDescription("MultiXY", 128, 128, 0x1100)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 int ZQ_View_MultiXY::getProperties(ZQ_ViewProperty* properties)
 {

@@ -3,6 +3,7 @@
 // right, Y upwards). Integer parameters say which handle has the focus and which are switched on; a
 // binary parameter holds the entries of the right-click menu and another receives the chosen one.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct MultiXYMenuEntry
 };
 static_assert(sizeof(MultiXYMenuEntry) == 32);
 
-class ZQ_View_MultiXY : public ZQ_ViewControl
+class ZQ_View_MultiXY : public ZQ_KitControl<ZQ_View_MultiXY, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t handleCount = 4;
@@ -40,10 +41,10 @@ class ZQ_View_MultiXY : public ZQ_ViewControl
         HandleAbsent = 3,
     };
 
-    ZQ_View_MultiXY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;

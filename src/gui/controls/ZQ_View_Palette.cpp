@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr char typeName[] = "Palette";
 constexpr char colourNames[4][32] = {"Background", "Border", "Highlite", "Text"};
 constexpr char graphicNames[3][32] = {"PaletteBackground", "PaletteMin", "PaletteMax"};
 enum Colour : int32_t
@@ -80,27 +79,13 @@ iPaletteClient::~iPaletteClient()
     if (palette) palette->connectClient(this, false);
 }
 
-ZQ_View_Palette::ZQ_View_Palette(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 0, nullptr, 0, nullptr, 4, colourNames, 3, graphicNames, false);
-}
+const ZQ_ControlDescription ZQ_View_Palette::description =
+    ZQ_ControlDescription("Palette", 24, 103, 0x1700).withColours(colourNames).withGraphics(graphicNames);
 
 ZQ_View_Palette::~ZQ_View_Palette()
 {
     for (int32_t slot = 0; slot < maxClients; ++slot)
         releaseSlot(slot);
-}
-
-ZQ_ViewControl* ZQ_View_Palette::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Palette(viewMan, bounds);
-}
-
-const char* ZQ_View_Palette::getControlType() const
-{
-    return typeName;
 }
 
 int ZQ_View_Palette::getProperties(ZQ_ViewProperty* properties)

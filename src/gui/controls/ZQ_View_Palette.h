@@ -3,6 +3,7 @@
 // client hands over its table of entries and reacts to clicks; after changing its state it asks the
 // palette to rebuild. Up to eight clients can be connected; the one in the first slot is shown.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +39,7 @@ class iPaletteClient
     ZQ_View_Palette* palette = nullptr;
 };
 
-class ZQ_View_Palette : public ZQ_ViewControl
+class ZQ_View_Palette : public ZQ_KitControl<ZQ_View_Palette, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t maxClients = 8;
@@ -52,11 +53,11 @@ class ZQ_View_Palette : public ZQ_ViewControl
         ZQ_Rect rectangle;
     };
 
-    ZQ_View_Palette(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    ~ZQ_View_Palette() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+    ~ZQ_View_Palette() override;
+
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr char typeName[] = "Radio/Buttongroup";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[ZQ_View_Radio::numPorts] = {
     {0, "Radio 1", 1, integerTypes}, {1, "Radio 2", 1, integerTypes}, {2, "Radio 3", 1, integerTypes},
@@ -32,22 +31,11 @@ int32_t nthSetBit(uint32_t mask, int32_t n)
 }
 } // namespace
 
-ZQ_View_Radio::ZQ_View_Radio(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, numPorts, portDefinitions, 0, nullptr, 5, colourNames, 2, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_Radio::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Radio(viewMan, bounds);
-}
-
-const char* ZQ_View_Radio::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Radio::description =
+    ZQ_ControlDescription("Radio/Buttongroup", 30, 100, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 uint32_t ZQ_View_Radio::rowMask(int32_t port)
 {

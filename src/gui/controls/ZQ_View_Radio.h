@@ -2,10 +2,11 @@
 // A group of on/off rows in which each row is one bit of an integer parameter: every connected port
 // gives one row per set bit of its parameter's maximum, in port order and from the lowest bit up.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_Radio : public ZQ_ViewControl
+class ZQ_View_Radio : public ZQ_KitControl<ZQ_View_Radio, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t numPorts = 8;
@@ -17,10 +18,10 @@ class ZQ_View_Radio : public ZQ_ViewControl
     static constexpr int32_t slotRadioBackground = 0;
     static constexpr int32_t slotRadioForeground = 1;
 
-    ZQ_View_Radio(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void draw(ZQ_Context* context) override;

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr char typeName[] = "RadiusDial";
 constexpr char graphicNames[3][32] = {"RadiusDialBackground", "RadiusDialBall", "RadiusDialMeter"};
 enum GraphicSlot
 {
@@ -36,37 +35,22 @@ float nonZero(float value)
 }
 } // namespace
 
-ZQ_View_RadiusDial::ZQ_View_RadiusDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 4, portDefinitions, 0, nullptr, 0, nullptr, 3, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_RadiusDial::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_RadiusDial(viewMan, bounds);
-}
-
-const char* ZQ_View_RadiusDial::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_RadiusDial::description =
+    ZQ_ControlDescription("RadiusDial", 64, 64, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_RadiusDial::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
     if (parameter && port == portAngle)
     {
-        minValue = parameter->minValue;
-        maxValue = parameter->maxValue;
-        defaultValue = parameter->defaultValue;
-        dragSensitivity = ZQ_KnobCommon::sensitivityForRange(maxValue - minValue, 3.0f);
+        takeRange(*parameter);
+        dragSensitivity = ZQ_KnobCommon::sensitivityForRange(span(), 3.0f);
     }
     else if (parameter && port == portRadius)
     {
-        radiusMin = parameter->minValue;
-        radiusMax = parameter->maxValue;
-        radiusDefault = parameter->defaultValue;
+        radiusRange.takeRange(*parameter);
     }
     ZQ_ViewControl::connectParameterPort(port, parameter);
 }
@@ -86,7 +70,7 @@ ZQ_Rect ZQ_View_RadiusDial::ballRect(const ZQ_Graphic& ball, float angle, float 
     const ZQ_Rect& b = bounds;
     const float gw = ball.getWidth(), gh = ball.getHeight();
     const float a = angle / nonZero(maxValue) * twoPi - quarterPi;
-    const float d = (b.w - gw) / 2.0f * radius / nonZero(radiusMax);
+    const float d = (b.w - gw) / 2.0f * radius / nonZero(radiusRange.maxValue);
     return {b.x + (b.w - gw) / 2.0f + std::sin(a) * d, b.y + (b.h - gh) / 2.0f - std::cos(a) * d, gw, gh};
 }
 
@@ -122,8 +106,7 @@ bool ZQ_View_RadiusDial::mouseDown(ZQ_Point point, int32_t modifiers)
         }
     }
     ballDrag = 0;
-    dragStartValue = angleValue;
-    sendValueToParameter(portAngle, &angleValue);
+    beginDrag(*this, portAngle, angleValue, angleValue, false);
     return true;
 }
 
@@ -139,14 +122,14 @@ void ZQ_View_RadiusDial::mouseDrag(ZQ_Point point, int32_t)
         const float dy = b.y + b.h / 2.0f - ballCentre.y;
         // A ball as wide as the dial has no room to move: it stays at the rim.
         const float room = b.w - ball->getWidth();
-        const float radius =
-            room > 0.0f ? std::min(radiusMax * std::sqrt(dx * dx + dy * dy) * 2.0f / room, radiusMax) : radiusMax;
+        const float limit = radiusRange.maxValue;
+        const float radius = room > 0.0f ? std::min(limit * std::sqrt(dx * dx + dy * dy) * 2.0f / room, limit) : limit;
         const float angle = wrapAngle((0.125f - std::atan2(dx, dy) / twoPi) * maxValue);
         ParameterValueSet(portAngle, &angle);
         ParameterValueSet(portRadius, &radius);
         return;
     }
-    const float v = wrapAngle((lastPoint.y - point.y) * 0.5f * dragSensitivity + dragStartValue);
+    const float v = wrapAngle(dragStartValue + dragTravel(lastPoint.y - point.y));
     if (v != angleValue) ParameterValueSet(portAngle, &v);
 }
 

@@ -2,11 +2,12 @@
 // Two float parameters under one handle: a ball circles the centre at the angle of the first (a full
 // turn over its range) and the distance of the second. A second ball shows two meters the same way.
 // Grabbing the ball drags both values; a press elsewhere turns the angle by vertical dragging.
-#include "gui/core/ZQ_ViewControl.h"
+#include "gui/controls/ZQ_ValueDrag.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_RadiusDial : public ZQ_ViewControl
+class ZQ_View_RadiusDial : public ZQ_KitControl<ZQ_View_RadiusDial>, private ZQ_ValueRange, private ZQ_ValueDrag
 {
   public:
     static constexpr int32_t portAngle = 0;
@@ -14,10 +15,10 @@ class ZQ_View_RadiusDial : public ZQ_ViewControl
     static constexpr int32_t portAngleMeter = 2;
     static constexpr int32_t portRadiusMeter = 3;
 
-    ZQ_View_RadiusDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
@@ -36,19 +37,12 @@ class ZQ_View_RadiusDial : public ZQ_ViewControl
     float wrapAngle(float angle) const;
     void followMeter(int32_t port, float shown, float threshold);
 
-    float minValue = 0.0f;
-    float maxValue = 100.0f;
-    float defaultValue = 50.0f;
-    float radiusMin = 0.0f;
-    float radiusMax = 100.0f;
-    float radiusDefault = 50.0f;
+    ZQ_ValueRange radiusRange;
     float angleValue = 50.0f;
     float radiusValue = 50.0f;
     float meterAngle = 0.0f;
     float meterRadius = 0.0f;
     int32_t ballDrag = 0;
-    float dragStartValue = 0.0f;
     ZQ_Point lastPoint;
     ZQ_Point ballCentre;
-    float dragSensitivity = 1.0f;
 };

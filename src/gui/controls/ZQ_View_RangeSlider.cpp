@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr char typeName[] = "RangeSlider";
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition portDefinitions[] = {
     {ZQ_View_RangeSlider::portMin, "Min Value", 1, floatTypes},
@@ -83,14 +82,12 @@ struct ClientMenuMaker
 };
 } // namespace
 
-ZQ_View_RangeSlider::ZQ_View_RangeSlider(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    acceptsWheel = true;
-    setupControl(0, 4, portDefinitions, 0, nullptr, 4, colourNames, 3, graphicNames, false);
-}
+const ZQ_ControlDescription ZQ_View_RangeSlider::description =
+    ZQ_ControlDescription("RangeSlider", 24, 103, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 ZQ_View_RangeSlider::~ZQ_View_RangeSlider()
 {
@@ -102,16 +99,6 @@ ZQ_View_RangeSlider::~ZQ_View_RangeSlider()
             client->rangeSlider = nullptr;
             client = nullptr;
         }
-}
-
-ZQ_ViewControl* ZQ_View_RangeSlider::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_RangeSlider(viewMan, bounds);
-}
-
-const char* ZQ_View_RangeSlider::getControlType() const
-{
-    return typeName;
 }
 
 int ZQ_View_RangeSlider::getProperties(ZQ_ViewProperty* properties)

@@ -7,11 +7,12 @@
 // the right, and upwards on a vertical track.
 #include "gui/controls/iRangeSliderClient.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <array>
 #include <cstdint>
 
-class ZQ_View_RangeSlider : public ZQ_ViewControl
+class ZQ_View_RangeSlider : public ZQ_KitControl<ZQ_View_RangeSlider, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t portMin = 0;
@@ -29,11 +30,11 @@ class ZQ_View_RangeSlider : public ZQ_ViewControl
         dragNone = 3,
     };
 
-    ZQ_View_RangeSlider(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    ~ZQ_View_RangeSlider() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+    ~ZQ_View_RangeSlider() override;
+
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;

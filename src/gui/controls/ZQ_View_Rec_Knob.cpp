@@ -15,7 +15,6 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char typeName[] = "Rec_Knob";
 constexpr char graphicNames[2][32] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
@@ -38,31 +37,18 @@ float fractionOf(float v, float minimum, float maximum)
 }
 } // namespace
 
-ZQ_View_Rec_Knob::ZQ_View_Rec_Knob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 4, portDefinitions, 0, nullptr, 0, nullptr, 2, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_Rec_Knob::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Rec_Knob(viewMan, bounds);
-}
-
-const char* ZQ_View_Rec_Knob::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_Rec_Knob::description =
+    ZQ_ControlDescription("Rec_Knob", 28, 28, 0x1700)
+        .withPorts(portDefinitions)
+        .withGraphics(graphicNames)
+        .withTimer();
 
 void ZQ_View_Rec_Knob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
     if (parameter && port == portValue)
     {
-        minValue = parameter->minValue;
-        maxValue = parameter->maxValue;
-        defaultValue = parameter->defaultValue;
-        const float range = maxValue - minValue;
+        takeRange(*parameter);
+        const float range = span();
         // The finer sensitivities of small ranges only for parameters of fine steps.
         dragSensitivity = range > 130.0f || (parameter->flags & ZQ_PF_FINE_STEP) ? sensitivityForRange(range, 4.0f)
                                                                                   : 1.0f;
@@ -101,7 +87,7 @@ void ZQ_View_Rec_Knob::setParameterValue(int32_t port, const void* newValue)
 
 void ZQ_View_Rec_Knob::mouseDoubleClick(ZQ_Point, int32_t)
 {
-    ParameterValueSet(portValue, &defaultValue);
+    resetToDefault(*this, portValue, *this);
 }
 
 bool ZQ_View_Rec_Knob::mouseDown(ZQ_Point point, int32_t modifiers)
@@ -121,19 +107,17 @@ bool ZQ_View_Rec_Knob::mouseDown(ZQ_Point point, int32_t modifiers)
     }
     if (modifiers & modifierSecondary)
     {
-        ParameterValueSet(portValue, &defaultValue);
+        resetToDefault(*this, portValue, *this);
         return false;
     }
-    fineDrag = (modifiers & modifierShift) != 0;
-    dragStartValue = value;
-    sendValueToParameter(portValue, &value);
+    beginDrag(*this, portValue, value, value, (modifiers & modifierShift) != 0);
     return true;
 }
 
 void ZQ_View_Rec_Knob::mouseDrag(ZQ_Point point, int32_t)
 {
     const float dy = clickPoint.y - point.y;
-    const float step = fineDrag ? dy * 0.01f : dy * dragSensitivity * 0.5f;
+    const float step = dragTravel(dy);
     const ZQ_ParameterInfo* row = getParamInfo(portRecParam);
     if (recordState != recordOff && row)
     {
@@ -141,7 +125,7 @@ void ZQ_View_Rec_Knob::mouseDrag(ZQ_Point point, int32_t)
         recordStep();
         return;
     }
-    const float v = std::clamp(dragStartValue + step, minValue, maxValue);
+    const float v = clampToRange(dragStartValue + step);
     if (v != value) ParameterValueSet(portValue, &v);
 }
 

@@ -3,12 +3,13 @@
 // holds Alt and drags, each timer tick and each drag event writes the recorded value into the
 // parameter of the step after the one a step meter shows, the row laid out at a fixed index distance.
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_Rec_Knob : public ZQ_ViewControl,
+class ZQ_View_Rec_Knob : public ZQ_KitControl<ZQ_View_Rec_Knob>,
                          private ZQ_KnobCommon::KnobValues,
-                         private ZQ_KnobCommon::DragState
+                         private ZQ_ValueDrag
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -24,10 +25,10 @@ class ZQ_View_Rec_Knob : public ZQ_ViewControl,
         recordRunning = 2,
     };
 
-    ZQ_View_Rec_Knob(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;

@@ -79,25 +79,14 @@ ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
 }
 } // namespace
 
-ZQ_View_Slider::ZQ_View_Slider(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_View_ModClient(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    acceptsWheel = true;
-    setupControl(0, 3, portDefinitions, 0, nullptr, 3, colourNames, 3, graphicNames, false);
-}
+const ZQ_ControlDescription ZQ_View_Slider::description =
+    ZQ_ControlDescription("Slider", 24, 103, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withWheel();
 
 ZQ_View_Slider::~ZQ_View_Slider() = default;
-
-ZQ_ViewControl* ZQ_View_Slider::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_Slider(viewMan, bounds);
-}
-
-const char* ZQ_View_Slider::getControlType() const
-{
-    return typeName;
-}
 
 void ZQ_View_Slider::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
@@ -111,9 +100,7 @@ void ZQ_View_Slider::connectParameterPort(int32_t port, const ZQ_ParameterInfo* 
 {
     if (parameter && port == portValue)
     {
-        minValue = parameter->minValue;
-        maxValue = parameter->maxValue;
-        defaultValue = parameter->defaultValue;
+        valueRange.takeRange(*parameter);
         isInteger = parameter->kind() == ZQ_PARAM_INTEGER;
         if (isInteger)
             valueNames.build(viewMan, *parameter);
@@ -143,11 +130,12 @@ void ZQ_View_Slider::ParameterValueSet(int32_t port, const void* newValue)
         ZQ_View_ModClient::ParameterValueSet(port, newValue);
         return;
     }
-    const float v = std::clamp(*static_cast<const float*>(newValue), minValue, maxValue);
+    const float v = valueRange.clampToRange(*static_cast<const float*>(newValue));
     if (layerSelection.hasPane())
     {
-        const float range = maxValue != minValue ? maxValue - minValue : 1.0f;
-        layerSelection.selectLayer(int32_t(std::round((v - minValue) / range * float(layerSelection.getHighestLayer()))));
+        const float range = valueRange.maxValue != valueRange.minValue ? valueRange.span() : 1.0f;
+        const float share = (v - valueRange.minValue) / range;
+        layerSelection.selectLayer(int32_t(std::round(share * float(layerSelection.getHighestLayer()))));
     }
     ZQ_View_ModClient::ParameterValueSet(port, &v);
     if (isInteger) showIntegerStatus();
@@ -216,8 +204,8 @@ float ZQ_View_Slider::trackLength() const
 
 float ZQ_View_Slider::getNormalizedPosition() const
 {
-    const float range = maxValue - minValue;
-    const float n = range != 0.0f ? (value - minValue) / range : 0.0f;
+    const float range = valueRange.span();
+    const float n = range != 0.0f ? (value - valueRange.minValue) / range : 0.0f;
     return upsideDown ? 1.0f - n : n;
 }
 
@@ -268,7 +256,7 @@ float ZQ_View_Slider::positionToValue(ZQ_Point point)
     const float position = vertical ? point.y : point.x;
     const float origin = vertical ? t.y : t.x;
     const float length = trackLength();
-    const float range = maxValue - minValue;
+    const float range = valueRange.span();
     float g = 0.0f;
     if (isInteger)
         g = length > 0.0f ? std::clamp((position - origin) / length, 0.0f, 1.0f) : 0.0f;
@@ -280,15 +268,15 @@ float ZQ_View_Slider::positionToValue(ZQ_Point point)
     }
     if (vertical) g = 1.0f - g;
     if (upsideDown) g = 1.0f - g;
-    if (!isInteger) return g * range + minValue;
-    return std::clamp(std::trunc((range + 1.0f) * g + minValue), minValue, maxValue);
+    if (!isInteger) return g * range + valueRange.minValue;
+    return valueRange.clampToRange(std::trunc((range + 1.0f) * g + valueRange.minValue));
 }
 
 float ZQ_View_Slider::getDragScale()
 {
     float length = trackLength() - handleSizeAlongAxis();
     if (length == 0.0f && graphics[slotSliderHandle]) length = 1.0f;
-    const float range = maxValue - minValue;
+    const float range = valueRange.span();
     if (range == length || range <= 0.0f || length <= 0.0f) return 1.0f;
     const float wanted = sweepLengths * length;
     if (range > length)
@@ -306,7 +294,7 @@ bool ZQ_View_Slider::isIterative() const
     switch (iterativeMode)
     {
     case iterativeOnlyButtons:
-        return isInteger && std::round(maxValue - minValue) == 1.0f;
+        return isInteger && std::round(valueRange.span()) == 1.0f;
     case iterativeAll:
         return isInteger;
     default:
@@ -335,9 +323,9 @@ void ZQ_View_Slider::loadSnapPoints()
 float ZQ_View_Slider::snapValue(float v) const
 {
     if (!snappingActive || !ports[portSnapping].parameter || snapPoints.count == 0) return v;
-    const float range = maxValue - minValue;
+    const float range = valueRange.span();
     if (range == 0.0f) return v;
-    const float e = (v - minValue) / range;
+    const float e = (v - valueRange.minValue) / range;
     float above = 1.0f, below = 0.0f;
     bool aboveIsEnd = true;
     for (uint64_t i = 0; i < snapPoints.count; ++i)
@@ -353,7 +341,7 @@ float ZQ_View_Slider::snapValue(float v) const
     const float up = above - e, down = e - below;
     // The lower point wins a tie, but the end of the range wins one against a point below it.
     const bool takeAbove = up < down || (up == down && aboveIsEnd);
-    return minValue + range * (takeAbove ? above : below);
+    return valueRange.minValue + range * (takeAbove ? above : below);
 }
 
 float ZQ_View_Slider::dragDistance(ZQ_Point point) const
@@ -372,13 +360,13 @@ bool ZQ_View_Slider::mouseDown(ZQ_Point point, int32_t modifiers)
     {
         if (feedbackShown) setValue(feedbackValue);
         float next = roundHalfUp(value + 1.0f);
-        if (next > maxValue) next = minValue;
+        if (next > valueRange.maxValue) next = valueRange.minValue;
         setValue(next);
         return false;
     }
     if (modifiers & modifierControl)
     {
-        setValue(applySkew(portValue, 1, defaultValue));
+        setValue(applySkew(portValue, 1, valueRange.defaultValue));
         return false;
     }
     if (feedbackShown) value = feedbackValue;
@@ -390,7 +378,7 @@ bool ZQ_View_Slider::mouseDown(ZQ_Point point, int32_t modifiers)
         fineMode = (modifiers & modifierShift) != 0;
         if (vertical || fineMode || (enableRelative && !snappingActive && isInHandle(point)))
             relativeDrag = true;
-        else if (maxValue - minValue > 3.0f)
+        else if (valueRange.span() > 3.0f)
         {
             ZQ_STD::logPrintf("click ain't in handle, we set a straight value");
             jumpToClick = true;
@@ -415,7 +403,7 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
         return;
     }
     if (isIterative()) return;
-    const float range = maxValue - minValue;
+    const float range = valueRange.span();
     if (jumpToClick)
     {
         const float v = roundHalfUp(positionToValue(point));
@@ -424,7 +412,7 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
     }
     if (fineMode)
     {
-        setValue(std::clamp(dragStartValue + fineStep * dragDistance(point), minValue, maxValue));
+        setValue(valueRange.clampToRange(dragStartValue + fineStep * dragDistance(point)));
         return;
     }
     if ((vertical ? bounds.h : bounds.w) > range * 100.0f)
@@ -444,7 +432,7 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
     if (length <= 0.0f) return;
     float n = vertical ? 1.0f - (point.y - start) / length : (point.x - start) / length;
     if (isInteger && range != 0.0f) n = roundHalfUp(n * range) / range;
-    float v = upsideDown ? maxValue - range * n : minValue + range * n;
+    float v = upsideDown ? valueRange.maxValue - range * n : valueRange.minValue + range * n;
     if (!isInteger) v = snapValue(v);
     if (v != value) setValue(v);
 }
@@ -454,7 +442,7 @@ void ZQ_View_Slider::mouseUp(ZQ_Point)
     if (isDepthDragging())
         endDepthDrag();
     else if (wantRTZ)
-        setValue(defaultValue);
+        setValue(valueRange.defaultValue);
 }
 
 void ZQ_View_Slider::mouseDoubleClick(ZQ_Point point, int32_t modifiers)
@@ -468,7 +456,7 @@ void ZQ_View_Slider::mouseDoubleClick(ZQ_Point point, int32_t modifiers)
     const ZQ_ParameterInfo* parameter = ports[portValue].parameter;
     if (!parameter || !viewMan) return;
     viewMan->addUndoObject(new ZQ_ViewControl_ParameterUndo(viewMan, "Change Parameter", parameter, this));
-    setValue(defaultValue);
+    setValue(valueRange.defaultValue);
 }
 
 void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
@@ -476,13 +464,13 @@ void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
     if (matrixSpotWheel(amount, modifiers)) return;
     if (wantRTZ || mouseIsDown) return;
     float step = 1.0f;
-    if ((modifiers & modifierShift) || (maxValue - minValue <= 1.0f && valueNames.empty()))
+    if ((modifiers & modifierShift) || (valueRange.span() <= 1.0f && valueNames.empty()))
     {
         step = fineStep;
         fineMode = true;
     }
     if ((amount < 0) != upsideDown) step = -step;
-    const float v = std::clamp(value + step, minValue, maxValue);
+    const float v = valueRange.clampToRange(value + step);
     if (v != value) setValue(v);
 }
 
@@ -515,8 +503,8 @@ float ZQ_View_Slider::barPosition(float shown, float low, float high) const
 void ZQ_View_Slider::drawValueBar(ZQ_Context& context)
 {
     const ZQ_ParameterInfo* feedback = ports[portFeedback].parameter;
-    const float low = feedback ? feedback->minValue : minValue;
-    const float high = feedback ? feedback->maxValue : maxValue;
+    const float low = feedback ? feedback->minValue : valueRange.minValue;
+    const float high = feedback ? feedback->maxValue : valueRange.maxValue;
     const float shown = feedback ? feedbackValue : value;
     // The bar grows from 0, or from the end of a range that does not hold it.
     const float from = barPosition(std::clamp(0.0f, std::min(low, high), std::max(low, high)), low, high);
@@ -539,9 +527,9 @@ void ZQ_View_Slider::draw(ZQ_Context* context)
     }
     ZQ_ControlDrawing::fill(*context, colours[slotBackground], bounds);
     ZQ_ControlDrawing::strokeBorder(*context, colours[slotBorder], bounds);
-    const float range = maxValue - minValue;
+    const float range = valueRange.span();
     ZQ_ControlDrawing::drawGraphic(*context, graphics[slotSliderValue], bounds,
-                                   range != 0.0f ? (value - minValue) / range : 0.0f);
+                                   range != 0.0f ? (value - valueRange.minValue) / range : 0.0f);
     if (colours[slotValue]) drawValueBar(*context);
     const ZQ_Rect t = track();
     const bool inset = leftInset != 0.0f || topInset != 0.0f || rightInset != 0.0f || bottomInset != 0.0f;
@@ -615,7 +603,7 @@ bool ZQ_View_Slider::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
     const int32_t index = indexOf(entry->value);
     if (menuType == 0 && commandOf(entry->value) == commandControlSpecific && index >= firstSnapIndex &&
         uint64_t(index - firstSnapIndex) < snapPoints.count)
-        setValue(minValue + (maxValue - minValue) * snapPoints.entries[index - firstSnapIndex].position);
+        setValue(valueRange.minValue + valueRange.span() * snapPoints.entries[index - firstSnapIndex].position);
     return ZQ_View_ModClient::menuCommand(point, menuType, chosen, entry);
 }
 

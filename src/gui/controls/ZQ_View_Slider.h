@@ -7,6 +7,8 @@
 #include "gui/controls/LayerSelectionExtension.h"
 #include "gui/controls/ZQ_ValueNameTable.h"
 #include "gui/controls/ZQ_View_ModClient.h"
+#include "gui/controls/ZQ_ValueDrag.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
@@ -25,7 +27,7 @@ struct SnapList
 };
 static_assert(sizeof(SnapList) == 392, "the stored layout of the snap list");
 
-class ZQ_View_Slider : public ZQ_View_ModClient
+class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
 {
   public:
     static constexpr int32_t portValue = 0;
@@ -44,12 +46,12 @@ class ZQ_View_Slider : public ZQ_View_ModClient
         iterativeAll = 2,
     };
 
-    ZQ_View_Slider(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
+
+    using ZQ_KitControl::ZQ_KitControl;
     ~ZQ_View_Slider() override;
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    const char* getControlType() const override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     const void* getParameterValuePtr(int32_t port) override;
     void setParameterValue(int32_t port, const void* value) override;
@@ -114,9 +116,7 @@ class ZQ_View_Slider : public ZQ_View_ModClient
     float barPosition(float shown, float low, float high) const;
     void drawValueBar(ZQ_Context& context);
 
-    float minValue = 0.0f;
-    float maxValue = 1.0f;
-    float defaultValue = 0.0f;
+    ZQ_ValueRange valueRange{0.0f, 1.0f, 0.0f};
     float value = 0.0f;
     float feedbackValue = 0.0f;
     float dragStartValue = 0.0f;

@@ -17,7 +17,6 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char typeName[] = "SnapshotDial";
 constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
 constexpr char graphicNames[7][32] = {"SnapshotDialBackground", "SnapshotDialValue", "SelectCirc", "DialCirc",
                                       "DialHighlite", "DialDownlite", "DialMeter"};
@@ -44,24 +43,17 @@ constexpr float twoPi = 6.2831855f;
 constexpr int32_t fallbackSlots = 8;
 } // namespace
 
-ZQ_View_SnapshotDial::ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_ViewControl(viewMan, bounds)
+const ZQ_ControlDescription ZQ_View_SnapshotDial::description =
+    ZQ_ControlDescription("SnapshotDial", 129, 129, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer();
+
+ZQ_View_SnapshotDial::ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
-    factory = &create;
     std::fill(std::begin(snapshotParameters), std::end(snapshotParameters), -1);
     std::fill(std::begin(snapshotOffsets), std::end(snapshotOffsets), -1);
-    setupControl(0, 2, portDefinitions, 0, nullptr, 3, colourNames, 7, graphicNames, true);
-}
-
-ZQ_ViewControl* ZQ_View_SnapshotDial::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_SnapshotDial(viewMan, bounds);
-}
-
-const char* ZQ_View_SnapshotDial::getControlType() const
-{
-    return typeName;
 }
 
 void ZQ_View_SnapshotDial::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

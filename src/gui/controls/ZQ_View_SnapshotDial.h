@@ -4,10 +4,11 @@
 // controls bound to the entries' first parameters to that slot's. The dial's value is its position on
 // the circle; the ring's menu copies a slot, pastes into another or interpolates the slots between.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_SnapshotDial : public ZQ_ViewControl
+class ZQ_View_SnapshotDial : public ZQ_KitControl<ZQ_View_SnapshotDial, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t portPosition = 0;
@@ -18,10 +19,10 @@ class ZQ_View_SnapshotDial : public ZQ_ViewControl
     // One turn of the dial in drag pixels.
     static constexpr float turnUnits = 336.0f;
 
-    ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     const void* getParameterValuePtr(int32_t port) override;
     void setParameterValue(int32_t port, const void* value) override;

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr char typeName[] = "ValueDisplay";
 constexpr int32_t acceptedTypes[] = {ZQ_PARAM_METER, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "meter / parameter", 2, acceptedTypes}};
 constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
@@ -27,23 +26,11 @@ bool same(const char* a, const char* b)
 }
 } // namespace
 
-ZQ_View_ValueDisplay::ZQ_View_ValueDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_FontControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 1, portDefinitions, 0, nullptr, 3, colourNames, 2, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_ValueDisplay::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_ValueDisplay(viewMan, bounds);
-}
-
-const char* ZQ_View_ValueDisplay::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_ValueDisplay::description =
+    ZQ_ControlDescription("ValueDisplay", 64, 12, 0x1100)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 void ZQ_View_ValueDisplay::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

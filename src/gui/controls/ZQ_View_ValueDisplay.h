@@ -2,11 +2,12 @@
 // A number read from a meter or float parameter on every timer tick: with a chosen number of decimal
 // places, or as seconds and milliseconds; a "DisplayValue" graphic shows the value as a frame instead.
 #include "gui/core/ZQ_FontControl.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 #include <string>
 
-class ZQ_View_ValueDisplay : public ZQ_FontControl
+class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontControl>
 {
   public:
     static constexpr int32_t slotBackground = 0;
@@ -17,10 +18,10 @@ class ZQ_View_ValueDisplay : public ZQ_FontControl
     static constexpr int32_t formatNone = 0;
     static constexpr int32_t formatSeconds = 1;
 
-    ZQ_View_ValueDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     // Port 0 starts at the parameter's default and joins the timer list.
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     // Redraws when the parameter's current value differs from the one shown.

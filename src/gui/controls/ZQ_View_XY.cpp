@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr char typeName[] = "XY";
 constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
 constexpr char graphicNames[2][32] = {"XYBackground", "XYPuck"};
 enum Slot
@@ -39,39 +38,24 @@ float fractionOf(float value, float minimum, float maximum)
 }
 } // namespace
 
-ZQ_View_XY::ZQ_View_XY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
-{
-    nameAfterType(*this, typeName);
-    factory = &create;
-    setupControl(0, 2, portDefinitions, 0, nullptr, 3, colourNames, 2, graphicNames, false);
-}
-
-ZQ_ViewControl* ZQ_View_XY::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-{
-    return new ZQ_View_XY(viewMan, bounds);
-}
-
-const char* ZQ_View_XY::getControlType() const
-{
-    return typeName;
-}
+const ZQ_ControlDescription ZQ_View_XY::description =
+    ZQ_ControlDescription("XY", 167, 167, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
 void ZQ_View_XY::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
     if (parameter && port == portX)
     {
-        xMin = parameter->minValue;
-        xMax = parameter->maxValue;
-        xDefault = parameter->defaultValue;
+        xRange.takeRange(*parameter);
         int32_t number = 0;
         ZQ_STD::SScanf(parameter->key, "X_%d", &number);
         if (number != 0) xyNumber = number;
     }
     else if (parameter && port == portY)
     {
-        yMin = parameter->minValue;
-        yMax = parameter->maxValue;
-        yDefault = parameter->defaultValue;
+        yRange.takeRange(*parameter);
     }
     ZQ_ViewControl::connectParameterPort(port, parameter);
 }
@@ -85,7 +69,7 @@ void ZQ_View_XY::setParameterValue(int32_t port, const void* value)
 
 void ZQ_View_XY::mouseDoubleClick(ZQ_Point, int32_t)
 {
-    const float x = xDefault, y = yDefault;
+    const float x = xRange.defaultValue, y = yRange.defaultValue;
     ParameterValueSet(portX, &x);
     ParameterValueSet(portY, &y);
 }
@@ -108,8 +92,8 @@ void ZQ_View_XY::mouseDrag(ZQ_Point point, int32_t)
     const ZQ_Rect& b = getBounds();
     const float fx = std::clamp((point.x - (b.x + 3.0f)) / (b.w - 7.0f), 0.0f, 1.0f);
     const float fy = std::clamp(1.0f - (point.y - (b.y + 3.0f)) / (b.h - 7.0f), 0.0f, 1.0f);
-    const float newX = xMin + fx * (xMax - xMin);
-    const float newY = yMin + fy * (yMax - yMin);
+    const float newX = xRange.minValue + fx * (xRange.maxValue - xRange.minValue);
+    const float newY = yRange.minValue + fy * (yRange.maxValue - yRange.minValue);
     sendIfChanged(portX, newX, xValue);
     sendIfChanged(portY, newY, yValue);
 }
@@ -140,8 +124,8 @@ bool ZQ_View_XY::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, c
 void ZQ_View_XY::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    const float fx = fractionOf(xValue, xMin, xMax);
-    const float fy = fractionOf(yValue, yMin, yMax);
+    const float fx = fractionOf(xValue, xRange.minValue, xRange.maxValue);
+    const float fy = fractionOf(yValue, yRange.minValue, yRange.maxValue);
     if (ZQ_Colour* background = getColour(colourBackground))
     {
         context->setPaintColour(background);

@@ -4,10 +4,12 @@
 // defaults. For the product "Pendra2" its menu offers wizards that fill the pad's two meta rows with
 // fixed filter and envelope targets.
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/controls/ZQ_ValueDrag.h"
+#include "gui/core/ZQ_KitControl.h"
 
 #include <cstdint>
 
-class ZQ_View_XY : public ZQ_ViewControl
+class ZQ_View_XY : public ZQ_KitControl<ZQ_View_XY>
 {
   public:
     static constexpr int32_t portX = 0;
@@ -15,10 +17,10 @@ class ZQ_View_XY : public ZQ_ViewControl
     static constexpr int32_t firstWizard = 1000;
     static constexpr int32_t lastWizard = 1003;
 
-    ZQ_View_XY(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
+    static const ZQ_ControlDescription description;
 
-    const char* getControlType() const override;
+    using ZQ_KitControl::ZQ_KitControl;
+
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
@@ -40,7 +42,9 @@ class ZQ_View_XY : public ZQ_ViewControl
     bool isWizardProduct() const;
     void sendIfChanged(int32_t port, float newValue, float current);
 
-    float xMin = -100.0f, xMax = 100.0f, xDefault = 0.0f, xValue = 0.0f;
-    float yMin = -100.0f, yMax = 100.0f, yDefault = 0.0f, yValue = 0.0f;
+    ZQ_ValueRange xRange{-100.0f, 100.0f, 0.0f};
+    float xValue = 0.0f;
+    ZQ_ValueRange yRange{-100.0f, 100.0f, 0.0f};
+    float yValue = 0.0f;
     int32_t xyNumber = -1;
 };

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -205,7 +206,10 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void loadSetupFromText(const char* text, int32_t editable, const char* parentName);
     // Loads "Inject.txt" (path slot 9).
     virtual void injectSetup(int32_t editable, const char* parentName);
-    virtual void parseSetup(const char* text, int32_t length, bool editable);
+    // source names the text in the log line of each line that cannot be used.
+    virtual void parseSetup(const char* text, int32_t length, bool editable, std::string_view source);
+    // The lines of the edited script that could not be used, verbatim: the writer writes them back.
+    const std::vector<std::string>& getKeptScriptLines() const { return keptScriptLines; }
     // Broadcasts a "." line to every object of the view host.
     virtual void sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens);
     virtual void readVProperty(const char* name, int32_t id, const char* value);
@@ -755,20 +759,23 @@ class ZQ_ViewMan : public ZQ_Object,
     bool writeMidiCommand(int32_t parameter, int32_t command);
     void selectOnlyForMidiLearn(int32_t parameter);
 
-    // Script lines, one handler per keyword.
-    void readPropertyLine(ZQ_ScriptTokenizer& line);
-    void readParameterLine(ZQ_ScriptTokenizer& line);
-    void readControlLine(ZQ_ScriptTokenizer& line, bool editable);
-    void readGrPropertyLine(ZQ_ScriptTokenizer& line);
-    void readGraphicLine(ZQ_ScriptTokenizer& line, bool editable);
-    void readDefaultLine(ZQ_ScriptTokenizer& line);
-    void readVPropertyLine(ZQ_ScriptTokenizer& line);
-    void readColourLine(ZQ_ScriptTokenizer& line, bool editable);
-    void readColourElementLine(ZQ_ScriptTokenizer& line, bool editable);
-    void readListenerLine(ZQ_ScriptTokenizer& line);
-    void readIncludeLine(ZQ_ScriptTokenizer& line);
-    void readAlternativeLine(ZQ_ScriptTokenizer& line);
-    void readThemeLine(ZQ_ScriptTokenizer& line);
+    // Script lines, one handler per keyword. Each answers why it could not use its line, or null.
+    using ScriptLineHandler = const char* (ZQ_ViewMan::*)(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readPropertyLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readParameterLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readControlLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readGrPropertyLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readGraphicLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readDefaultLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readVPropertyLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readColourLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readColourElementLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readListenerLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readIncludeLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readAlternativeLine(ZQ_ScriptTokenizer& line, bool editable);
+    const char* readThemeLine(ZQ_ScriptTokenizer& line, bool editable);
+    // The handler of a keyword, or null when the keyword is not one of the script's.
+    static ScriptLineHandler scriptLineHandler(const char* keyword);
     void setParsePosition(ZQ_ViewControl* control);
     ZQ_ViewControl* findControlForLine(const char* name, bool underContainer);
     // The text with the placeholder replaced, or false (logged) when it has none.
@@ -878,6 +885,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
     // them again is refused, so a script that includes itself cannot recurse without end.
     std::vector<std::filesystem::path> scriptsLoading;
+    std::vector<std::string> keptScriptLines;
     // Initialisation
     ZQ_ViewControl* rootView = nullptr;
     ZQ_ViewControl* messageControl = nullptr;

@@ -237,13 +237,13 @@ void ZQ_ViewMan::switchTheme(int32_t position)
 
 void ZQ_ViewMan::showNoGuiResourcesPane(const char* message, bool centre)
 {
-    parseSetup(messagePaneScript, int32_t(std::char_traits<char>::length(messagePaneScript)), false);
+    parseSetup(messagePaneScript, int32_t(std::char_traits<char>::length(messagePaneScript)), false, "message pane");
     auto named = [this](const char* name) { return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name)); };
     setLabel(named("Message"), message ? message : "unspecified error", "20");
 
     ZQ_ViewControl* explanation = named("Message2");
     if (explanation) explanation->setText("click link below to open FAQ in web browser");
-    parseSetup(linkButtonLine, int32_t(std::char_traits<char>::length(linkButtonLine)), false);
+    parseSetup(linkButtonLine, int32_t(std::char_traits<char>::length(linkButtonLine)), false, "message pane");
     if (ZQ_ViewControl* link = named("link"))
     {
         const std::string address = std::string(makerSiteAddress) + helpPagePath;

@@ -127,6 +127,12 @@ void ZQ_ViewMan::saveSetup()
         writeBanner(file, propertiesTitle);
         rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageWriteProperties, 0, file);
     }
+    // The lines the reader could not use go back as they came, for a later reader or a person to mend.
+    for (size_t i = 0; i < keptScriptLines.size(); ++i)
+    {
+        std::fputs(i == 0 ? "\n\n" : "\n", file);
+        std::fputs(keptScriptLines[i].c_str(), file);
+    }
     std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
     // A saved script ends the undo history; one that was not saved keeps it.
     if (script.storeAs(currentScriptPath) && (undoHead || openUndo))

@@ -3,6 +3,7 @@
 
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_ScriptLineReader.h"
 #include "gui/core/ZQ_ScriptTokenizer.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -14,11 +15,16 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
 constexpr const char* noResources = "Installation Issue: No GUI resources";
+// Why a line could not be used, as its log line says.
+constexpr const char* noSuchControl = "no control of that name";
+constexpr const char* noSuchGraphic = "no graphic of that name";
+constexpr const char* noColour = "no colour name, rgba or parent colour";
 
 bool same(const char* a, const char* b)
 {
@@ -128,7 +134,12 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
     ZQ_STD::logPrintf("LOADING %s", file.string().c_str());
     parseControl = parseContainer = root;
     ZQ_FileView::FileMap view(boost::filesystem::path(file.string()));
-    if (!parentName) currentScriptPath = file;
+    if (!parentName)
+    {
+        currentScriptPath = file;
+        // A script loaded on its own is the edited one from now on; the lines of the one before go.
+        if (scriptsLoading.empty()) keptScriptLines.clear();
+    }
     if (!view.data() || view.size() == 0)
     {
         ZQ_STD::logPrintf("ALERT Installation Issue: No GUI resources");
@@ -152,7 +163,7 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
         return;
     }
     scriptsLoading.push_back(file);
-    parseSetup(script.c_str(), int32_t(script.size()), editable != 0);
+    parseSetup(script.c_str(), int32_t(script.size()), editable != 0, file.string());
     scriptsLoading.pop_back();
     if (ZQ_ViewControl* shown = getEditRoot()) shown->setVisible(true, ZQ_ViewControl::allLayers, false);
 }
@@ -162,7 +173,7 @@ void ZQ_ViewMan::loadSetupFromText(const char* scriptText, int32_t editable, con
     if (!scriptText) return;
     std::string script = scriptText;
     if (parentName && !insertParentName(script, parentName)) return;
-    parseSetup(script.c_str(), int32_t(script.size()), editable != 0);
+    parseSetup(script.c_str(), int32_t(script.size()), editable != 0, "script text");
 }
 
 void ZQ_ViewMan::injectSetup(int32_t editable, const char* parentName)
@@ -173,36 +184,52 @@ void ZQ_ViewMan::injectSetup(int32_t editable, const char* parentName)
         ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::injectSetup): could not load inject file.");
 }
 
-void ZQ_ViewMan::parseSetup(const char* scriptText, int32_t length, bool editable)
+ZQ_ViewMan::ScriptLineHandler ZQ_ViewMan::scriptLineHandler(const char* keyword)
+{
+    static constexpr std::pair<const char*, ScriptLineHandler> handlers[] = {
+        {"PROPERTY", &ZQ_ViewMan::readPropertyLine},
+        {"PARAMETER", &ZQ_ViewMan::readParameterLine},
+        {"CONTROL", &ZQ_ViewMan::readControlLine},
+        {"GR_PROPERTY", &ZQ_ViewMan::readGrPropertyLine},
+        {"GRAPHIC", &ZQ_ViewMan::readGraphicLine},
+        {"DEFAULT", &ZQ_ViewMan::readDefaultLine},
+        {"V_PROPERTY", &ZQ_ViewMan::readVPropertyLine},
+        {"COLOUR", &ZQ_ViewMan::readColourLine},
+        {"COL_ELEMENT", &ZQ_ViewMan::readColourElementLine},
+        {"LISTENER", &ZQ_ViewMan::readListenerLine},
+        {"INCLUDE", &ZQ_ViewMan::readIncludeLine},
+        {"ALTERNATIVE", &ZQ_ViewMan::readAlternativeLine},
+        {"THEME", &ZQ_ViewMan::readThemeLine},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (same(keyword, name)) return handler;
+    return nullptr;
+}
+
+void ZQ_ViewMan::parseSetup(const char* scriptText, int32_t length, bool editable, std::string_view source)
 {
     if (!scriptText) return;
     parseControl = parseContainer = root;
-    ZQ_ScriptTokenizer line;
-    for (int32_t pos = 0; pos < length;)
+    ZQ_ScriptLineReader lines(scriptText, length);
+    while (lines.next())
     {
-        line.reset();
-        line.tokenizeLine(pos, scriptText, length);
+        ZQ_ScriptTokenizer& line = lines.tokens();
         const char* keyword = line.keyword();
+        if (keyword[0] == '\0') continue;
         if (keyword[0] == '.')
         {
             sendScriptCommand(&line, line.count + 1);
             continue;
         }
         const auto first = static_cast<unsigned char>(keyword[0]);
-        if (first <= 0x40 || first >= 128) continue;
-        if (same(keyword, "PROPERTY")) readPropertyLine(line);
-        else if (same(keyword, "PARAMETER")) readParameterLine(line);
-        else if (same(keyword, "CONTROL")) readControlLine(line, editable);
-        else if (same(keyword, "GR_PROPERTY")) readGrPropertyLine(line);
-        else if (same(keyword, "GRAPHIC")) readGraphicLine(line, editable);
-        else if (same(keyword, "DEFAULT")) readDefaultLine(line);
-        else if (same(keyword, "V_PROPERTY")) readVPropertyLine(line);
-        else if (same(keyword, "COLOUR")) readColourLine(line, editable);
-        else if (same(keyword, "COL_ELEMENT")) readColourElementLine(line, editable);
-        else if (same(keyword, "LISTENER")) readListenerLine(line);
-        else if (same(keyword, "INCLUDE")) readIncludeLine(line);
-        else if (same(keyword, "ALTERNATIVE")) readAlternativeLine(line);
-        else if (same(keyword, "THEME")) readThemeLine(line);
+        const ScriptLineHandler handler = first <= 0x40 || first >= 128 ? nullptr : scriptLineHandler(keyword);
+        const char* problem = handler ? (this->*handler)(line, editable) : "not a keyword of the script";
+        if (!problem) continue;
+        // A line of the edited script is kept for the writer, so that saving loses nothing of it.
+        if (editable) keptScriptLines.emplace_back(lines.source());
+        const std::string report = std::string(source) + ":" + std::to_string(lines.lineNumber()) + ": " + problem +
+                                   ": " + std::string(lines.source());
+        ZQ_STD::logPrintf("%s", report.c_str());
     }
 }
 
@@ -228,29 +255,31 @@ ZQ_ViewControl* ZQ_ViewMan::findControlForLine(const char* name, bool underConta
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name));
 }
 
-void ZQ_ViewMan::readPropertyLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readPropertyLine(ZQ_ScriptTokenizer& line, bool)
 {
     ZQ_ViewControl* control = findControlForLine(text(line, ZQ_ScriptRow::propertyControl), true);
-    if (!control) return;
+    if (!control) return noSuchControl;
     setParsePosition(control);
     const char* name = text(line, ZQ_ScriptRow::propertyName);
     const int32_t id = intAttribute(line, ZQ_ScriptRow::propertyId, 0);
     control->setProperty(name, id, text(line, ZQ_ScriptRow::propertyValue));
+    return nullptr;
 }
 
-void ZQ_ViewMan::readParameterLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readParameterLine(ZQ_ScriptTokenizer& line, bool)
 {
     ZQ_ViewControl* control = findControlForLine(text(line, ZQ_ScriptRow::parameterControl), false);
-    if (!control) return;
+    if (!control) return noSuchControl;
     control->connectParameter(text(line, ZQ_ScriptRow::parameterPort), text(line, ZQ_ScriptRow::parameterModule),
                               text(line, ZQ_ScriptRow::parameterParameter),
                               text(line, ZQ_ScriptRow::parameterValueString));
+    return nullptr;
 }
 
-void ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
+const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
 {
     const char* type = text(line, ZQ_ScriptRow::controlType);
-    if (!type) return;
+    if (!type) return "no type";
     const char* name = text(line, ZQ_ScriptRow::controlName);
     int32_t numbers = 0;
     const bool hasBounds = line.getAttribute(ZQ_ScriptRow::controlBounds, numbers) != nullptr;
@@ -267,7 +296,7 @@ void ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
         }
     }
     ZQ_ViewControl* control = createControl(type, hasBounds ? &area : nullptr);
-    if (!control) return;
+    if (!control) return "no control type of that name";
     if (editable)
         control->setEditFlags(control->getEditFlags() | ZQ_ViewControl::editMode);
     else
@@ -293,54 +322,61 @@ void ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
                           name ? name : "(null)", parentName ? parentName : "(null)");
         parent = root;
     }
-    if (!parent) return;
+    if (!parent) return "no root control";
     if (parent->getViewMan() != this) ZQ_STD::logPrintf("NOT SAME VIEWMAN - newParent->getViewMan() != this");
     parent->addChildControl(control, mask, true);
     parseControl = control;
     if (parent->isContainer()) parseContainer = parent;
+    return nullptr;
 }
 
-void ZQ_ViewMan::readGrPropertyLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readGrPropertyLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* graphicName = text(line, ZQ_ScriptRow::grPropertyGraphic);
     ZQ_Graphic* graphic = graphicName ? findGraphicAnyPath(graphicName) : nullptr;
-    if (!graphic) return;
+    if (!graphic) return noSuchGraphic;
     const char* name = text(line, ZQ_ScriptRow::vPropertyName);
     const int32_t id = intAttribute(line, ZQ_ScriptRow::vPropertyId, 0);
     graphic->readProperty(name, id, text(line, ZQ_ScriptRow::vPropertyValue));
+    return nullptr;
 }
 
-void ZQ_ViewMan::readGraphicLine(ZQ_ScriptTokenizer& line, bool editable)
+const char* ZQ_ViewMan::readGraphicLine(ZQ_ScriptTokenizer& line, bool editable)
 {
     const char* type = text(line, ZQ_ScriptRow::graphicType);
-    if (!type) return;
+    if (!type) return "no type";
     const char* name = text(line, ZQ_ScriptRow::graphicName);
     ZQ_Graphic* graphic = name ? findGraphicAnyPath(name) : nullptr;
     if (!graphic)
     {
         graphic = makeShape(type, name ? name : "");
-        if (!graphic) return;
+        if (!graphic) return noSuchGraphic;
         graphic->setPath(intAttribute(line, ZQ_ScriptRow::graphicPath, 0));
     }
     graphic->setOrigin(editable, !editable, false);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readDefaultLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readDefaultLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* section = text(line, ZQ_ScriptRow::defaultType);
     const char* key = text(line, ZQ_ScriptRow::defaultProperty);
     const char* value = text(line, ZQ_ScriptRow::defaultValue);
-    if (!section) ZQ_STD::logPrintf("type NULL");
-    else if (!key) ZQ_STD::logPrintf("property NULL");
-    else if (!value) ZQ_STD::logPrintf("value NULL");
-    else storePreference(section, key, value, intAttribute(line, ZQ_ScriptRow::defaultId, 0), 2, false);
+    if (!section) return "type NULL";
+    if (!key) return "property NULL";
+    if (!value) return "value NULL";
+    storePreference(section, key, value, intAttribute(line, ZQ_ScriptRow::defaultId, 0), 2, false);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readVPropertyLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readVPropertyLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* name = text(line, ZQ_ScriptRow::vPropertyName);
-    const int32_t id = intAttribute(line, ZQ_ScriptRow::vPropertyId, 0);
-    readVProperty(name, id, text(line, ZQ_ScriptRow::vPropertyValue));
+    const char* value = text(line, ZQ_ScriptRow::vPropertyValue);
+    if (!value || !(same(name, "ObjectInstance") || same(name, "Author") || same(name, "Preference")))
+        return "no view manager value of that name";
+    readVProperty(name, intAttribute(line, ZQ_ScriptRow::vPropertyId, 0), value);
+    return nullptr;
 }
 
 void ZQ_ViewMan::readVProperty(const char* name, int32_t id, const char* value)
@@ -372,54 +408,62 @@ ZQ_ColourScriptLine colourLine(ZQ_ScriptTokenizer& line, int32_t nameRow, int32_
 }
 } // namespace
 
-void ZQ_ViewMan::readColourLine(ZQ_ScriptTokenizer& line, bool editable)
+const char* ZQ_ViewMan::readColourLine(ZQ_ScriptTokenizer& line, bool editable)
 {
-    ::readColourLine(this,
-                     colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba,
-                                ZQ_ScriptRow::colourLocation),
-                     editable);
+    ZQ_Colour* colour = ::readColourLine(
+        this, colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba, ZQ_ScriptRow::colourLocation),
+        editable);
+    if (!colour) return noColour;
+    // A built-in colour that the edited script sets is the script's from now on, so saving keeps the value.
+    if (editable && !colour->isPersistent()) colour->setOrigin(false, false, false);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readColourElementLine(ZQ_ScriptTokenizer& line, bool editable)
+const char* ZQ_ViewMan::readColourElementLine(ZQ_ScriptTokenizer& line, bool editable)
 {
-    ::readColourElementLine(this,
+    return ::readColourElementLine(this,
                             colourLine(line, ZQ_ScriptRow::elementName, ZQ_ScriptRow::elementParent,
                                        ZQ_ScriptRow::elementRgba, ZQ_ScriptRow::elementLocation),
-                            editable);
+                            editable)
+               ? nullptr
+               : noColour;
 }
 
-void ZQ_ViewMan::readListenerLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readListenerLine(ZQ_ScriptTokenizer& line, bool)
 {
     auto* control = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, text(line, ZQ_ScriptRow::listenerControl)));
     auto* target = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, text(line, ZQ_ScriptRow::listenerListenTo)));
-    if (!control || !target) return;
+    if (!control || !target) return noSuchControl;
     const int32_t index = control->findListenerPort(text(line, ZQ_ScriptRow::listenerPort));
     ZQ_ControlPort* provider = target->findPort(text(line, ZQ_ScriptRow::listenerExtPort));
-    if (index >= 0 && provider) control->setListener(index, provider);
+    if (index < 0 || !provider) return "no port of that name";
+    control->setListener(index, provider);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readIncludeLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readIncludeLine(ZQ_ScriptTokenizer& line, bool)
 {
-    if (const char* fileName = text(line, ZQ_ScriptRow::includeFilename)) loadTheme(fileName);
+    const char* fileName = text(line, ZQ_ScriptRow::includeFilename);
+    if (!fileName) return "no filename";
+    loadTheme(fileName);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readAlternativeLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readAlternativeLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* fileName = text(line, ZQ_ScriptRow::alternativeFilename);
     const char* name = text(line, ZQ_ScriptRow::alternativeName);
-    if (fileName && name && checkScriptName(fileName)) addTheme(fileName, name, 0, false);
+    if (!fileName || !name) return "no filename or name";
+    if (checkScriptName(fileName)) addTheme(fileName, name, 0, false);
+    return nullptr;
 }
 
-void ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line)
+const char* ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* name = text(line, ZQ_ScriptRow::themeName);
-    if (!name) return;
+    if (!name) return "no name";
     const ZQ_ThemeRecord* theme = findTheme(name);
-    if (!theme)
-    {
-        ZQ_STD::logPrintf("Script doesn't exist, can't load Theme");
-        return;
-    }
+    if (!theme) return "Script doesn't exist, can't load Theme";
     // Copies: the load may add themes and move the records.
     const std::filesystem::path scriptPath = theme->scriptPath;
     graphicPathIndex = theme->graphicPathIndex;
@@ -427,6 +471,7 @@ void ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line)
         loadSetup(scriptPath, 0, nullptr);
     else
         loadTheme(scriptPath.string().c_str());
+    return nullptr;
 }
 
 void ZQ_ViewMan::loadTheme(const char* fileName)

@@ -318,3 +318,60 @@ TEST_F(ScriptTest, SlotsChangeAloneOrForTheWholeSelection)
     EXPECT_NE(log.find("Error! Index out of bounds in ZQ_ViewControl::setColour(colour*, index)"), std::string::npos)
         << log;
 }
+
+TEST_F(ScriptTest, EveryLineThatCannotBeUsedLogsItsFileAndLineOnce)
+{
+    ScriptFolder folder;
+    const auto path = folder.write("Scripts/ZOF2.txt", "/* a banner\n   over two lines */\r\n"
+                                                       "CONTROL type='ScriptPane' name='Env' parent='root'\r\n"
+                                                       "CONTRL type='ScriptKnob' name='Attack' parent='Env'\r\n"
+                                                       "\r\n"
+                                                       "CONTROL type='ScriptKnbo' name='Decay' parent='Env'\n"
+                                                       "PROPERTY control='Decay' name='colours' id='0' value='x'\n"
+                                                       "PROPERTY control='Env' name='colours' id='0' value='x'\n"
+                                                       "1NOTAWORD\n"
+                                                       "V_PROPERTY name='Autor' value='Someone'\n"
+                                                       "DEFAULT type='AllViews' value='8'\n"
+                                                       "LISTENER control='Env' port='follow' listento='Env' "
+                                                       "extport='nothing'\n");
+    startLogCapture();
+    viewMan.loadSetup(path, 1, nullptr);
+    const std::string log = capturedLog();
+    const std::string at = path.string() + ":";
+    const std::pair<std::string, std::string> expected[] = {
+        {"4: not a keyword of the script: ", "CONTRL type='ScriptKnob' name='Attack' parent='Env'"},
+        {"6: no control type of that name: ", "CONTROL type='ScriptKnbo' name='Decay' parent='Env'"},
+        {"7: no control of that name: ", "PROPERTY control='Decay' name='colours' id='0' value='x'"},
+        {"9: not a keyword of the script: ", "1NOTAWORD"},
+        {"10: no view manager value of that name: ", "V_PROPERTY name='Autor' value='Someone'"},
+        {"11: property NULL: ", "DEFAULT type='AllViews' value='8'"},
+        {"12: no port of that name: ",
+         "LISTENER control='Env' port='follow' listento='Env' extport='nothing'"},
+    };
+    std::vector<std::string> kept;
+    for (const auto& [place, line] : expected)
+    {
+        const std::string logLine = at + place + line + "\n";
+        EXPECT_NE(log.find(logLine), std::string::npos) << logLine << log;
+        EXPECT_EQ(log.find(logLine), log.rfind(logLine)) << logLine << log;
+        kept.push_back(line);
+    }
+    EXPECT_EQ(log.find(at + "8:"), std::string::npos) << "a line that was used: " << log;
+    EXPECT_EQ(viewMan.getKeptScriptLines(), kept);
+    EXPECT_NE(control("Env"), nullptr);
+}
+
+TEST_F(ScriptTest, OnlyTheEditedScriptKeepsLinesAndANewScriptForgetsThem)
+{
+    startLogCapture();
+    load("CONTRL name='fromAnInclude'", 0);
+    EXPECT_NE(capturedLog().find("script text:1: not a keyword of the script: CONTRL name='fromAnInclude'"),
+              std::string::npos);
+    EXPECT_TRUE(viewMan.getKeptScriptLines().empty());
+    load("\nCONTRL name='edited'");
+    EXPECT_EQ(viewMan.getKeptScriptLines(), std::vector<std::string>{"CONTRL name='edited'"});
+    ScriptFolder folder;
+    viewMan.loadSetup(folder.write("Scripts/Other.txt", "CONTROL type='ScriptKnob' name='k' parent='root'\n"), 1,
+                      nullptr);
+    EXPECT_TRUE(viewMan.getKeptScriptLines().empty());
+}

@@ -272,3 +272,30 @@ TEST_F(ScriptWriterTest, ASavedScriptEndsTheUndoHistoryAndAFailedSaveKeepsIt)
     viewMan.undo();
     EXPECT_EQ(knob->getBounds().x, x) << "nothing is left to undo";
 }
+
+TEST_F(ScriptWriterTest, LinesTheReaderCouldNotUseAreWrittenBackAsTheyCame)
+{
+    const std::vector<std::string> unusable = {
+        "CONTRL type='ScriptKnob' name='Typo' parent='Env'",
+        "CONTROL type='NotYetAType' name='Future' parent='Env' // a later version's control",
+        "PROPERTY control='Future' name='colours' id='0' value='paneBack'",
+    };
+    std::string script = "CONTROL type='ScriptPane' name='Env' parent='root'\n";
+    for (const std::string& line : unusable) script += line + "\n";
+    load(script);
+    saveTo(scriptPath);
+    const std::string first = readAll(scriptPath);
+    const std::string keptBlock = "\n\n" + unusable[0] + "\n" + unusable[1] + "\n" + unusable[2] +
+                                  "\n\nV_PROPERTY name='ObjectInstance'";
+    EXPECT_NE(first.find(keptBlock), std::string::npos) << first;
+
+    TestBridge otherBridge;
+    ScriptViewMan other{&otherBridge};
+    other.getRootControl()->setName("root");
+    other.loadSetup(scriptPath, 1, nullptr);
+    EXPECT_EQ(other.getKeptScriptLines(), unusable);
+    const auto second = folder / "second.txt";
+    other.setCurrentScriptPath(second);
+    other.saveSetup();
+    EXPECT_EQ(readAll(second), first);
+}

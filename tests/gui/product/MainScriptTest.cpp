@@ -4,6 +4,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/core/ZQ_ScriptLineReader.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "support/CapturedLog.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -80,6 +83,58 @@ std::vector<std::string> treeOf(EditorFixture& editor)
         lines.push_back(line.str());
     }
     return lines;
+}
+// One script line as a reader sees it: the keyword and its attributes, numbers by their value.
+std::string meaningOf(ZQ_ScriptTokenizer& line, bool withMask)
+{
+    std::map<std::string, std::string> attributes;
+    for (int32_t i = 1; i + 1 <= line.tokenCount(); i += 2)
+    {
+        std::istringstream words(line.token(i + 1));
+        std::ostringstream value;
+        for (std::string word; words >> word;)
+        {
+            char* end = nullptr;
+            const double number = std::strtod(word.c_str(), &end);
+            if (*end == '\0')
+                value << number << ' ';
+            else
+                value << word << ' ';
+        }
+        attributes[line.token(i)] = value.str();
+    }
+    // The reader's own defaults, which the writer spells out.
+    if (std::string(line.keyword()) == "PARAMETER") attributes.emplace("valuestring", "generic ");
+    // A pane gives a child its own layers when the line names none, so only a named mask is compared.
+    if (!withMask) attributes.erase("layerMask");
+    std::string meaning = line.keyword();
+    for (const auto& [name, value] : attributes) meaning += " " + name + "=" + value;
+    return meaning;
+}
+
+// The lines a writer writes whatever their values: a control's other properties are left out at their
+// defaults, and a graphic writes its properties in its own precision.
+bool writtenAlike(const std::string& meaning)
+{
+    if (meaning.rfind("GR_PROPERTY ", 0) == 0) return false;
+    if (meaning.rfind("PROPERTY ", 0) != 0) return true;
+    return meaning.find(" name=colours ") != std::string::npos || meaning.find(" name=graphics ") != std::string::npos;
+}
+
+// Every line of a script that carries something, by its meaning; a control line without a layer mask
+// stands without one, and with withoutMasks every control line does.
+std::multiset<std::string> meaningsOf(const std::string& script, bool withoutMasks = false)
+{
+    std::multiset<std::string> meanings;
+    ZQ_ScriptLineReader lines(script.data(), int32_t(script.size()));
+    while (lines.next())
+    {
+        ZQ_ScriptTokenizer& line = lines.tokens();
+        int32_t numbers = 0;
+        const bool hasMask = line.getAttribute(ZQ_ScriptRow::controlLayerMask, numbers) != nullptr;
+        if (line.keyword()[0]) meanings.insert(meaningOf(line, hasMask && !withoutMasks));
+    }
+    return meanings;
 }
 } // namespace
 
@@ -197,6 +252,23 @@ TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
     EXPECT_EQ(treeOf(second), loaded);
     second.getViewMan().saveSetup();
     EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
+}
+
+// Reading the script in the GUI editor and writing it back keeps every line it has that a writer writes
+// as it stands: colours, graphics, controls with their slots, parameters and listeners.
+TEST(MainScriptTest, ReadingAndWritingTheScriptKeepsEveryLine)
+{
+    EditorFixture editor;
+    editor.editorSetup = true;
+    ProductEditor::open(editor);
+    editor.getViewMan().saveSetup();
+    const std::string saved = readFile(editor.getDataFolder() / "Scripts" / "ZOF2.txt");
+    const std::multiset<std::string> written = meaningsOf(saved);
+    const std::multiset<std::string> writtenWithoutMasks = meaningsOf(saved, true);
+    std::vector<std::string> lost;
+    for (const std::string& line : meaningsOf(ProductEditor::mainScript()))
+        if (writtenAlike(line) && !written.count(line) && !writtenWithoutMasks.count(line)) lost.push_back(line);
+    EXPECT_THAT(lost, testing::IsEmpty());
 }
 
 TEST(MainScriptTest, TheHistoryButtonsUndoAndRedoAnEdit)

@@ -1,0 +1,38 @@
+#pragma once
+// The base a control class names once to get what every control type writes the same way: the name
+// "<type> <id>", its factory, its type name and the set-up of its ports and slots, all from the class's
+// `static const ZQ_ControlDescription description`. Base is the control class it builds on.
+//
+//   class ZQ_View_Dial : public ZQ_KitControl<ZQ_View_Dial>
+//   {
+//     public:
+//       static const ZQ_ControlDescription description;
+//       using ZQ_KitControl::ZQ_KitControl;
+//       void draw(ZQ_Context* context) override;
+//   };
+#include "gui/core/ZQ_ControlDescription.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_ViewEffects.h"
+
+template <class Self, class Base = ZQ_ViewControl> class ZQ_KitControl : public Base
+{
+  public:
+    ZQ_KitControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : Base(viewMan, bounds)
+    {
+        const ZQ_ControlDescription& kind = Self::description;
+        nameAfterType(*this, kind.typeName);
+        this->factory = &create;
+        this->container = kind.holdsChildren;
+        this->acceptsWheel = kind.wheel;
+        this->setupControl(0, int32_t(kind.ports.size()), kind.ports.data(),
+                           int32_t(kind.listenerPorts.size()), kind.listenerPorts.data(),
+                           int32_t(kind.colourSlots.size()), kind.colourSlots.data(),
+                           int32_t(kind.graphicSlots.size()), kind.graphicSlots.data(), kind.timer);
+    }
+
+    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    {
+        return new Self(viewMan, bounds);
+    }
+    const char* getControlType() const override { return Self::description.typeName; }
+};
