@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+class ZQ_IPreferencesStorage;
 class ZQ_IViewControl;
 class ZQ_NativeWindow;
 class ZQ_Object;
+class ZQ_TimerClientList;
 class ZQ_View_Interface;
 class ZQ_WindowsWindow;
+struct ProcessDescription;
 struct ZQ_ModuleInfo;
 namespace ZQ_Clipboard
 {
@@ -53,6 +57,22 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     // The sender of broadcasts to the editor's objects: the view manager itself and its root control.
     virtual ZQ_Object* getTreeObject() = 0;
     virtual ZQ_Object* getRootObject() = 0;
+
+    // The preset model's side
+    // The product whose editor this is.
+    virtual const ProcessDescription& getProcessDescription() const = 0;
+    // The editor's preferences, shared by every editor of the product.
+    virtual ZQ_IPreferencesStorage& getPreferences() = 0;
+    // The clients the editor's timer serves.
+    virtual ZQ_TimerClientList& getTimerClientList() = 0;
+    // A folder of the editor's data by its slot (3 the scripts), none when unknown.
+    virtual std::optional<std::filesystem::path> getPath(int32_t slot) const = 0;
+    // The "Presets" list tells that its database is ready (the image loader waits for it).
+    virtual void setPresetDatabaseReady(bool ready) = 0;
+    // Before a preset file is replaced: 1 keep a backup and save, 2 overwrite, 0 do not save.
+    virtual int32_t askOverwritePreset(const char* name) = 0;
+    // Adds the plug-in's whole state as it is now to the open undo step, which the next commit closes.
+    virtual void recordStateUndo() = 0;
 
     // The window's side
     virtual void timer() = 0;

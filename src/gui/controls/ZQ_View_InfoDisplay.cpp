@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_InfoDisplayPresets.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
@@ -14,11 +15,6 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "platform/ZQ_Clock.h"
 #include "platform/ZQ_ModifierKeys.h"
-#include "presets/browser/ModulePresetList.h"
-#include "presets/browser/PresetFileFolder.h"
-#include "presets/browser/DroppedFileChecks.h"
-
-#include <boost/any.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +38,11 @@ constexpr int32_t commandChooseMode = 23;
 constexpr int32_t commandSetParameter = 25;
 constexpr int32_t indexPreset = 2, indexChannel = 200, indexSurround = 300, indexInit = 400, indexChannelInfo = 100;
 constexpr int32_t messageStatus = 60, messageDropFeedback = 61, messageProgress = 62, messagePresetName = 63,
-                  messagePresetsChanged = 70, messageSelectionChanged = 126;
+                  messagePresetsChanged = 70;
 constexpr uint32_t checked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
 constexpr int32_t shortValueText = 14;
 constexpr size_t largeNameLength = 15, mediumNameLength = 26;
 constexpr int32_t fileFormatPreset = 3, fileFormatOther = 4;
-constexpr int32_t operationLoad = 1, operationCopy = 4;
 constexpr const char* channelNames[] = {"auto/surround", "multichannel", "stereo 1+2",     "stereo 3+4",   "stereo 5+6",
                                         "stereo 7+8",    "mono",         "stereo-surround", "mono-surround"};
 constexpr const char* surroundNames[] = {"all channels", "no lfe", "dry c + lfe"};
@@ -93,12 +88,6 @@ ZQ_ViewControl* ZQ_View_InfoDisplay::create(ZQ_ViewMan* viewMan, const ZQ_Rect& 
 const char* ZQ_View_InfoDisplay::getControlType() const
 {
     return typeName;
-}
-
-ModulePresetList* ZQ_View_InfoDisplay::presetList() const
-{
-    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
-    return bridge ? dynamic_cast<ModulePresetList*>(bridge->findPresetList("Presets")) : nullptr;
 }
 
 void ZQ_View_InfoDisplay::passStatusOn(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -466,17 +455,19 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
 
 void ZQ_View_InfoDisplay::addPresetItems()
 {
-    ModulePresetList* list = presetList();
-    if (!list || list->getItems().empty()) return;
+    ZQ_InfoDisplayPresets* presets = ZQ_InfoDisplayPresets::getInstance();
+    if (!presets) return;
+    std::string current;
+    const std::vector<ZQ_InfoDisplayPresets::Preset> listed = presets->listCurrentFolder(*viewMan, current);
+    if (listed.empty()) return;
     presetPaths.clear();
-    const std::string current = list->getCurrentPresetName();
-    for (const PresetListItem& item : list->getItems())
+    for (const ZQ_InfoDisplayPresets::Preset& preset : listed)
     {
-        const std::string name = !item.displayName.empty() ? item.displayName : item.record ? item.record->name : "";
-        viewMan->addMenuItem(0, code(indexPreset, commandSpecific), name.c_str(),  nullptr,
-                             (name == current ? checked : ZQ_Menu::flagCheckable) | ZQ_Menu::flagCopiedText,
+        viewMan->addMenuItem(0, code(indexPreset, commandSpecific), preset.name.c_str(), nullptr,
+                             (preset.name == current ? checked : ZQ_Menu::flagCheckable) |
+                                 ZQ_Menu::flagCopiedText,
                              reinterpret_cast<void*>(uintptr_t(presetPaths.size())));
-        presetPaths.push_back(item.getFilePath().string());
+        presetPaths.push_back(preset.path);
     }
 }
 
@@ -544,12 +535,11 @@ void ZQ_View_InfoDisplay::setCoreParameter(const char* key, float value)
 
 bool ZQ_View_InfoDisplay::loadListedPreset(int32_t position)
 {
-    ModulePresetList* list = presetList();
-    if (!list || position < 0 || position >= int32_t(presetPaths.size())) return false;
-    PresetListItem* item = list->findPresetItemByPath(presetPaths[size_t(position)]);
-    if (!item) return false;
+    ZQ_InfoDisplayPresets* presets = ZQ_InfoDisplayPresets::getInstance();
+    if (!presets || position < 0 || position >= int32_t(presetPaths.size())) return false;
+    const std::string path = presetPaths[size_t(position)];
+    if (!presets->loadListedPreset(*viewMan, path)) return false;
     presetPaths.clear();
-    list->loadPresetItem(item);
     return true;
 }
 
@@ -626,9 +616,8 @@ void ZQ_View_InfoDisplay::loadInitPreset()
 {
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
     if (!bridge) return;
-    ModulePresetList* list = presetList();
-    PresetFolder* folder = list ? list->getCurrentFolder() : nullptr;
-    PresetFolder* displayRoot = list ? list->getDisplayRootFolder() : nullptr;
+    ZQ_InfoDisplayPresets* presets = ZQ_InfoDisplayPresets::getInstance();
+    const std::function<void()> restoreFolders = presets ? presets->keepFoldersAcrossInit(*viewMan) : nullptr;
     viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, viewMan->getRootControl()));
 
     if (const ZQ_ParameterInfo* file = bridge->findParameter("PCore", "PFile"))
@@ -650,19 +639,7 @@ void ZQ_View_InfoDisplay::loadInitPreset()
     bridge->refreshAllParameters();
     bridge->sendInterComMessage("AudioMan", "SET_PLUGIN_INIT_STATE", author.empty() ? nullptr : author.c_str());
 
-    if (list)
-    {
-        if (folder) list->setCurrentFolder(folder, true);
-        if (const ZQ_ParameterInfo* folderParameter = bridge->findParameter("PCore", "PFold");
-            folderParameter && list->getCurrentFolder())
-            bridge->setStringParameter(folderParameter, list->getCurrentFolder()->getPath().getText().c_str());
-        if (displayRoot) list->setDisplayRootFolder(displayRoot);
-        list->storeDisplayRootFolder();
-        const std::vector<ModulePresetList::Path> selected = list->getSelection();
-        for (const ModulePresetList::Path& path : selected)
-            if (PresetListItem* item = list->findItemByFilePath(path)) list->deselectItem(item, 0);
-        if (ZQ_ViewControl* root = viewMan->getRootControl()) root->broadcast(0, messageSelectionChanged, 0, list);
-    }
+    if (restoreFolders) restoreFolders();
     viewMan->commitUndoStep();
 }
 
@@ -696,54 +673,20 @@ bool ZQ_View_InfoDisplay::findDropItem(ZQ_DragDrop::Session& session, const ZQ_C
 
 ZQ_DragDrop::Feedback ZQ_View_InfoDisplay::dragOver(ZQ_DragDrop::Session& session)
 {
-    ZQ_DragDrop::Feedback feedback;
-    ModulePresetList* list = presetList();
-    if (!viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy() || !list) return feedback;
+    ZQ_InfoDisplayPresets* presets = ZQ_InfoDisplayPresets::getInstance();
+    if (!viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy() || !presets) return {};
     const ZQ_Clipboard::Item* item = nullptr;
-    if (!findDropItem(session, item)) return feedback;
-    if (item->hasUserData("PresetDomain"))
-    {
-        const boost::any named = item->getUserData("PresetDomain");
-        const auto* domain = boost::any_cast<std::string>(&named);
-        if (!domain || *domain != list->getDomainName()) return feedback;
-    }
-    const bool copyModifier = (session.getCore()->keyFlags & ZQ_DragDrop::ControlKey) != 0;
-    std::string folderPath;
-    if (auto* fileFolder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder()); copyModifier && fileFolder)
-        folderPath = fileFolder->getPath().getText();
-    const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item->payload);
-    if (!paths || paths->size() != 1) return feedback;
-    const int32_t wanted = copyModifier && !folderPath.empty() ? operationCopy : operationLoad;
-    if (ZQ_DragDrop::chooseDropOperation(feedback, session, uint32_t(wanted), true) == wanted)
-    {
-        feedback.code = 1;
-        feedback.message = wanted == operationCopy ? "Load & Copy to %1" : "Load Preset";
-        feedback.insert = folderPath;
-    }
-    else
-        feedback = {};
-    return feedback;
+    if (!findDropItem(session, item)) return {};
+    return presets->dragOver(*viewMan, session, *item);
 }
 
 bool ZQ_View_InfoDisplay::drop(ZQ_DragDrop::Session& session)
 {
-    ModulePresetList* list = presetList();
+    ZQ_InfoDisplayPresets* presets = ZQ_InfoDisplayPresets::getInstance();
     // The view manager's busy check is the database's readiness.
-    if (!list || viewMan->isPresetDatabaseBusy()) return false;
+    if (!presets || viewMan->isPresetDatabaseBusy()) return false;
     const ZQ_Clipboard::Item* item = nullptr;
-    if (!findDropItem(session, item) || !validateDroppedPresets(*list, *item)) return false;
-    if (session.getCore()->feedback.operation == operationCopy)
-    {
-        auto* fileFolder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder());
-        if (!fileFolder || !fileFolder->acceptDrop(session)) return false;
-        const boost::any copied = item->getUserData("ResultingPaths");
-        if (const auto* paths = boost::any_cast<ZQ_Clipboard::Paths>(&copied); paths && !paths->empty())
-            list->loadPresetFile(paths->front().string());
-        return true;
-    }
-    if (const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item->payload); paths && !paths->empty())
-        list->loadPresetFile(paths->front().string());
-    return true;
+    return findDropItem(session, item) && presets->drop(*viewMan, session, *item);
 }
 
 void ZQ_View_InfoDisplay::outputProperties(FILE* file)

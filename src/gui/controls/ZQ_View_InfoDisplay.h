@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class ModulePresetList;
-
 class ZQ_View_InfoDisplay : public ZQ_FontControl,
                             public View_AbstractButtonActionProvider,
                             public ZQ_DragDrop::Receiver
@@ -93,7 +91,6 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     bool isChannelInfo() const { return channelInfo; }
 
   private:
-    ModulePresetList* presetList() const;
     void passStatusOn(ZQ_Object* sender, int32_t message, int32_t param, void* data);
     void connectFreePorts();
     void buildTexts(std::unique_ptr<char[][nameSize]>& table, const ZQ_ParameterInfo& parameter,

@@ -196,7 +196,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void setPath(int32_t slot, const std::filesystem::path& path);
     virtual void clearPath(int32_t slot);
     virtual void createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot);
-    virtual std::optional<std::filesystem::path> getPath(int32_t slot) const;
+    std::optional<std::filesystem::path> getPath(int32_t slot) const override;
 
     // GUI scripts. An empty path with editable -1 loads the main script (path slot 6) as editable. With
     // a parent name, every "*placeholder*" of the text becomes that name; a text without one is not read.
@@ -287,14 +287,14 @@ class ZQ_ViewMan : public ZQ_Object,
     // database is ready (the "Presets" list reports it).
     void armImageLoader() { loadImagesPending = true; }
     bool isImageLoaderArmed() const { return loadImagesPending; }
-    void setPresetDatabaseReady(bool ready) { presetDatabaseReady = ready; }
+    void setPresetDatabaseReady(bool ready) override { presetDatabaseReady = ready; }
     bool isPresetDatabaseReady() const { return presetDatabaseReady; }
     // The editor is repainted once the loader has run out of work.
     void requestRedrawWhenImagesLoaded() { redrawWhenImagesLoaded = true; }
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
-    const ProcessDescription& getProcessDescription() const { return description; }
+    const ProcessDescription& getProcessDescription() const override { return description; }
     // Builds the editor for the proposed bounds and answers its real size in them.
     virtual void initialize(ZQ_Rect& bounds);
     // Maps the control tree to device pixels: resizes the context, asks the host for the window size
@@ -317,7 +317,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual std::string getClipboardText() { return {}; }
     virtual ZQ_Rect getScreenRect() { return {}; }
     // 1 keep a backup and save, 2 overwrite, 0 do not save.
-    virtual int32_t askOverwritePreset(const char* name) = 0;
+    int32_t askOverwritePreset(const char* name) override = 0;
     void setTextInputActive(bool on) { textInputActive = on; }
     bool isTextInputActive() const { return textInputActive; }
     // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
@@ -448,8 +448,8 @@ class ZQ_ViewMan : public ZQ_Object,
     const char* getPreference(const char* section, const char* key, int32_t id) override;
     void setAuthor(const char* text) override;
     // As storePreference, but the listeners are not told.
-    virtual void setPreference(const char* section, const char* key, const char* value, int32_t id,
-                               int32_t type, bool writeFile);
+    void setPreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
+                       bool writeFile) override;
     // The stored value, else the default, which is stored and written to the file.
     int32_t getIntPreference(const char* section, const char* key, int32_t id, int32_t fallback,
                              int32_t type);
@@ -459,10 +459,10 @@ class ZQ_ViewMan : public ZQ_Object,
     // Attaches the description's option texts to the stored preference.
     virtual void setPreferenceGUIInfo(const char* section, const char* key, int32_t id,
                                       const ZQ_PreferenceDescription* description);
-    virtual void registerListenerToPreference(const char* section, const char* key, int32_t id,
-                                              ZQ_View_IPreferenceListener* listener);
-    virtual void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
-                                                ZQ_View_IPreferenceListener* listener);
+    void registerListenerToPreference(const char* section, const char* key, int32_t id,
+                                      ZQ_View_IPreferenceListener* listener) override;
+    void unregisterListenerToPreference(const char* section, const char* key, int32_t id,
+                                        ZQ_View_IPreferenceListener* listener) override;
     // Reads the product's preferences file into the store.
     virtual void loadPreferences();
     // Listeners over every stored preference.
@@ -579,6 +579,9 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_IViewControl* findControl(const char* name) override;
     ZQ_Object* getTreeObject() override { return this; }
     ZQ_Object* getRootObject() override;
+    ZQ_IPreferencesStorage& getPreferences() override { return *this; }
+    ZQ_TimerClientList& getTimerClientList() override { return *this; }
+    void recordStateUndo() override;
 
     // ZQ_IViewMan: the window's side
     void timer() override;

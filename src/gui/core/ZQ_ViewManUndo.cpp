@@ -1,6 +1,7 @@
 // The view manager's undo history: the open step of the current gesture and the last ten committed
 // steps, undone and redone whole.
 #include "gui/core/ZQ_UndoObject.h"
+#include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -15,6 +16,11 @@ void ZQ_ViewMan::addUndoObject(ZQ_UndoObject* object)
         openUndo = object;
     object->begin();
     ZQ_UndoObject::beginTree(object->getFirstChildUndo(), false);
+}
+
+void ZQ_ViewMan::recordStateUndo()
+{
+    addUndoObject(new ZQ_ViewControl_StateUndo(this, root));
 }
 
 void ZQ_ViewMan::commitUndoStep()

@@ -2,6 +2,7 @@
 
 #include "content/ZQ_FileArchive.h"
 #include "gui/presets/ZQ_ArchiveReceiver.h"
+#include "gui/presets/ZQ_InfoDisplayPresetList.h"
 #include "presets/database/ZQ_PresetFileType.h"
 
 ZQ_DropServices::FileType EditorDropServices::determineTypeFromFile(const std::filesystem::path& path,
@@ -26,4 +27,5 @@ void EditorDropServices::install()
 {
     static EditorDropServices services;
     if (!getInstance()) setInstance(&services);
+    ZQ_InfoDisplayPresetList::install();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A folder dragged inside the preset manager view of the same list stands for its presets.
+// A folder dragged by a folder drag of the same list stands for its presets.
 #include <boost/filesystem/path.hpp>
 
 #include <vector>
@@ -11,7 +11,7 @@ namespace ZQ_DragDrop
 class Session;
 }
 
-// The folder the list's own preset manager view drags in this session, or null.
+// The folder a folder drag of the list carries in this session, or null.
 PresetFolder* findDraggedFolder(ZQ_DragDrop::Session& drop, ModulePresetList* list);
 // The files of that folder's presets, then of each direct child's presets in order; empty without one.
 std::vector<boost::filesystem::path> collectDraggedFolderPresetPaths(ZQ_DragDrop::Session& drop,

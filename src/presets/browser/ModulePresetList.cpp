@@ -1,8 +1,10 @@
 #include "presets/browser/ModulePresetList.h"
 
+#include "formats/common/ZQ_Clipboard.h"
+#include "formats/common/ZQ_IViewMan.h"
+#include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
-#include "gui/core/ZQ_ViewControl.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "params/ZQ_IPreferencesStorage.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetNaming.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -13,13 +15,14 @@
 #include <cstdlib>
 #include <stdexcept>
 
-ModulePresetList::ModulePresetList(ZQ_ViewMan* viewMan, std::string productName, std::string moduleName,
+ModulePresetList::ModulePresetList(ZQ_IViewMan& viewMan, ZQ_IPreferencesStorage& preferences,
+                                   std::string productName, std::string moduleName,
                                    std::string moduleShortName, int32_t kind)
     : moduleName(std::move(moduleName)), moduleShortName(std::move(moduleShortName)),
       domainName(presetDomainFromModuleName(this->moduleName)),
       domainShortName(presetDomainFromModuleShortName(this->moduleShortName)),
-      productName(std::move(productName)), kind(kind), viewMan(viewMan),
-      options(viewMan, [this](bool) { onShowJunkChanged(); })
+      productName(std::move(productName)), kind(kind), viewMan(viewMan), preferences(preferences),
+      options(preferences, [this](bool) { onShowJunkChanged(); })
 {
     if (ZQ_TimerClientList* timers = getTimerClients(); timers && !timers->hasTimerClient(this))
         timers->addTimerClient(this);
@@ -33,7 +36,7 @@ ModulePresetList::~ModulePresetList()
 
 ZQ_TimerClientList* ModulePresetList::getTimerClients()
 {
-    return dynamic_cast<ZQ_TimerClientList*>(viewMan);
+    return &viewMan.getTimerClientList();
 }
 
 int32_t ModulePresetList::getClipboardType() const
@@ -50,6 +53,17 @@ int32_t ModulePresetList::getClipboardType() const
     default:
         throw std::runtime_error("unsupported type");
     }
+}
+
+void ModulePresetList::addListener(ModulePresetListListener* listener)
+{
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void ModulePresetList::removeListener(ModulePresetListListener* listener)
+{
+    std::erase(listeners, listener);
 }
 
 PresetRootFolder* ModulePresetList::createRootFolder()
@@ -102,7 +116,7 @@ void ModulePresetList::toggleTagInspector()
 
 int32_t ModulePresetList::getFolderExpansionLevel()
 {
-    const char* stored = viewMan->getPreference("PresetManager", "Folder Expansion Level", 1);
+    const char* stored = preferences.getPreference("PresetManager", "Folder Expansion Level", 1);
     if (!stored) return 1;
     static constexpr const char* levelNames[] = {"none",     "top level only", "one down",
                                                  "two down", "three down",     "all levels"};
@@ -188,8 +202,8 @@ bool ModulePresetList::checkFileExists(const Path& path, bool showMessage)
     if (boost::filesystem::exists(path, error)) return true;
     if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(path, error))) return false;
     if (showMessage)
-        viewMan->queueMessageBox("Files/Folder Changed Error",
-                                 "File at " + path.string() + " could not be found. Will refresh now.");
+        viewMan.queueMessageBox("Files/Folder Changed Error",
+                                "File at " + path.string() + " could not be found. Will refresh now.");
     folderListRefreshRequested = true;
     return false;
 }
@@ -229,7 +243,7 @@ bool ModulePresetList::timerCallback()
     applyingAudioReport = true;
     setCurrentPreset(name, extension, std::nullopt);
     applyingAudioReport = false;
-    viewMan->requestParameterRefresh();
+    viewMan.requestParameterRefresh();
     return true;
 }
 
@@ -237,8 +251,43 @@ bool ModulePresetList::timerCallback()
 
 void ModulePresetList::sendMessage(int32_t message, int32_t value, void* data)
 {
-    ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    ZQ_Object* root = viewMan.getRootObject();
     if (root && root->getHost()) root->getHost()->broadcast(nullptr, 0, message, value, data);
+    tellListeners(message, value);
+}
+
+void ModulePresetList::tellListeners(int32_t message, int32_t value)
+{
+    // A copy: a listener may leave while it is told.
+    const std::vector<ModulePresetListListener*> told = listeners;
+    for (ModulePresetListListener* listener : told)
+        switch (message)
+        {
+        case messageCurrentFolderChanged:
+            listener->currentFolderChanged(*this);
+            break;
+        case messagePresetChanged:
+        case messageDatabaseWillChange:
+        case messageDisplayRootChanged:
+        case messageSearchesChanged:
+        case messageSelectionChanged:
+            listener->rowsChanged(*this);
+            break;
+        case messagePresetName:
+            listener->presetLoaded(*this);
+            break;
+        case messageDatabaseWriting:
+            listener->scanStateChanged(*this, ZQ_Presets::kStateWriting);
+            break;
+        case messageDatabaseScanning:
+            listener->scanStateChanged(*this, ZQ_Presets::kStateRescanning + value);
+            break;
+        case messageDatabaseReady:
+            listener->scanStateChanged(*this, ZQ_Presets::kStateReady);
+            break;
+        default:
+            break;
+        }
 }
 
 bool ModulePresetList::isDatabaseReadable() const

@@ -2,12 +2,14 @@
 // The model behind the preset views of one preset domain ("Presets" for whole-instance presets, one per
 // module that keeps presets, "Tuning"): its folder tree, the current folder, the display root, the
 // current preset and the selection, its browser options, and the exchange of these with the audio side
-// through the text parameters "PFold", "DFold" and "PFile" of module "PCore". It tells the views about
-// changes by numbered broadcasts through the editor's root control.
+// through the text parameters "PFold", "DFold" and "PFile" of module "PCore". It tells the editor's
+// objects about changes by numbered broadcasts through the editor's root control, and its listeners
+// (the preset views) by typed calls.
+#include "formats/common/ZQ_IPresetBrowserList.h"
 #include "formats/common/ZQ_IPresetList.h"
 #include "foundation/ZQ_TimerClient.h"
-#include "formats/common/ZQ_IPresetBrowserList.h"
 #include "platform/ZQ_FilesystemObserver.h"
+#include "presets/browser/ModulePresetListListener.h"
 #include "presets/browser/PresetBrowserOptions.h"
 #include "presets/browser/PresetRootFolder.h"
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
@@ -23,6 +25,8 @@
 #include <vector>
 
 class PresetFileFolder;
+class ZQ_IPreferencesStorage;
+class ZQ_IViewMan;
 class ZQ_PresetStateFile;
 struct VstPresetChunk;
 namespace ZQ_Presets
@@ -111,8 +115,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
     // Registers with the view manager's timer and reads the twelve options; the tree comes later
     // (createRootFolder).
-    ModulePresetList(ZQ_ViewMan* viewMan, std::string productName, std::string moduleName,
-                     std::string moduleShortName, int32_t kind);
+    ModulePresetList(ZQ_IViewMan& viewMan, ZQ_IPreferencesStorage& preferences, std::string productName,
+                     std::string moduleName, std::string moduleShortName, int32_t kind);
     ~ModulePresetList() override;
     ModulePresetList(const ModulePresetList&) = delete;
     ModulePresetList& operator=(const ModulePresetList&) = delete;
@@ -172,6 +176,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     int32_t getScanState() const override;
     // The tag model of the database while it is ready, else null.
     void* getPresetsBrowserData() override;
+
+    // The views' listeners, not owned; a listener leaves before it goes.
+    void addListener(ModulePresetListListener* listener);
+    void removeListener(ModulePresetListListener* listener);
 
     // The tree
     PresetRootFolder* createRootFolder();
@@ -357,7 +365,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool convertPresets(const std::vector<PresetListItem*>& presetItems);
 
     // State the views and the other operations read
-    ZQ_ViewMan* getViewMan() const { return viewMan; }
+    ZQ_IViewMan& getViewMan() const { return viewMan; }
     const std::string& getModuleName() const { return moduleName; }
     const std::string& getModuleShortName() const { return moduleShortName; }
     const std::string& getDomainName() const { return domainName; }
@@ -429,7 +437,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
     // The folder part of removeExistingTarget.
     bool removeExistingFolder(const Path& path);
+    // The broadcast, then the listeners' call of that message, if any.
     void sendMessage(int32_t message, int32_t value, void* data);
+    void tellListeners(int32_t message, int32_t value);
     // The data of most messages: the module name's text.
     void* moduleNameData() { return const_cast<char*>(moduleName.c_str()); }
     // databaseDidChange through the database, or straight to this list.
@@ -487,7 +497,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::string domainShortName;
     std::string productName;
     int32_t kind;
-    ZQ_ViewMan* viewMan; // not owned
+    ZQ_IViewMan& viewMan;                // not owned
+    ZQ_IPreferencesStorage& preferences; // not owned
 
     // Tree and database
     std::unique_ptr<PresetRootFolder> rootFolder;
@@ -522,4 +533,5 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     Clock rowsClock = &std::chrono::steady_clock::now;
 
     PresetBrowserOptions options;
+    std::vector<ModulePresetListListener*> listeners;
 };

@@ -5,9 +5,9 @@
 
 #include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "platform/ZQ_Dialog.h"
 #include "presets/browser/PresetFileFolder.h"
 #include "presets/database/ZQ_FavouritesFile.h"
@@ -109,7 +109,7 @@ void ModulePresetList::importFavourites(const Path& path, bool clearFirst, std::
                                         std::optional<int32_t> targetMark)
 {
     if (!isDatabaseReady()) return;
-    const ProcessDescription& description = viewMan->getProcessDescription();
+    const ProcessDescription& description = viewMan.getProcessDescription();
     const std::string maker = description.makerWord, mainProduct = description.folderName,
                       subProduct = description.productName;
     // The file is checked before any mark is cleared: a foreign or broken file leaves them all.
@@ -162,7 +162,7 @@ bool ModulePresetList::setCategoryTag(int64_t presetID, int64_t tagID, int32_t m
 
     if (applyTag(presetID, tagID, mode)) return true;
     if (mode == 2)
-        viewMan->queueMessageBox(tagRefusedTitle, "Preset exceeded maximum number of category tags.");
+        viewMan.queueMessageBox(tagRefusedTitle, "Preset exceeded maximum number of category tags.");
     return false;
 }
 
@@ -198,9 +198,9 @@ int32_t ModulePresetList::setCategoryTagForPaths(const std::vector<Path>& paths,
     if (currentAmong) updateTagTextParameter(tagID);
     tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d) { d.favouritesChanged(database.get()); });
     if (refused > 0)
-        viewMan->queueMessageBox(tagRefusedTitle,
-                                 refused == 1 ? "Preset exceeded maximum number of category tags."
-                                              : "Some presets exceeded maximum number of category tags.");
+        viewMan.queueMessageBox(tagRefusedTitle,
+                                refused == 1 ? "Preset exceeded maximum number of category tags."
+                                             : "Some presets exceeded maximum number of category tags.");
     return handled;
 }
 
@@ -294,7 +294,7 @@ void ModulePresetList::updateTagTextParameter(int64_t tagID)
 void ModulePresetList::clearMetaParameters()
 {
     if (!isDatabaseReadable() || !currentPresetID) return;
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (!bridge) return;
     static constexpr const char* keys[] = {"MetaA", "MetaD", "MetaH", "MetaB", "MetaCat", "MetaF", "MetaCha"};
     if (std::any_of(std::begin(keys), std::end(keys),

@@ -1,9 +1,9 @@
 // Renaming presets and folders, creating and deleting folders, duplicating presets and forgetting files
 // a drag moved away: the file system first, then the database, the list's own state, and the views last.
+#include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_FileNames.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
 #include "presets/browser/PresetNameRules.h"
@@ -53,15 +53,15 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName)
     const std::optional<std::string> accepted = PresetNameRules::acceptTypedName(newName, true);
     if (!accepted)
     {
-        viewMan->queueMessageBox("Renaming preset failed", "The name '" + newName + "' can't be used.");
+        viewMan.queueMessageBox("Renaming preset failed", "The name '" + newName + "' can't be used.");
         return false;
     }
     const std::string& name = *accepted;
     if (name.size() >= nameLimit())
     {
-        viewMan->queueMessageBox("Renaming preset failed",
-                                 "The name '" + name + "' is too long. A maximum of " +
-                                     std::to_string(maxNameLength - 1) + " characters are allowed.");
+        viewMan.queueMessageBox("Renaming preset failed",
+                                "The name '" + name + "' is too long. A maximum of " +
+                                    std::to_string(maxNameLength - 1) + " characters are allowed.");
         return false;
     }
     // Copies: the reload below replaces the items and their records.
@@ -73,9 +73,9 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName)
 
     const auto refuse = [&](const std::string& reason)
     {
-        viewMan->queueMessageBox("Rename Preset Error", "Can not rename preset from '" +
-                                                            oldPath.filename().string() + "' to '" + name +
-                                                            "'." + reason);
+        viewMan.queueMessageBox("Rename Preset Error", "Can not rename preset from '" +
+                                                           oldPath.filename().string() + "' to '" + name +
+                                                           "'." + reason);
         return true;
     };
     const auto logFailure = [&](const std::string& text)
@@ -133,7 +133,7 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
     const std::optional<std::string> accepted = PresetNameRules::acceptTypedName(newName, true);
     if (!accepted)
     {
-        viewMan->queueMessageBox("Renaming folder failed", "The name '" + newName + "' can't be used.");
+        viewMan.queueMessageBox("Renaming folder failed", "The name '" + newName + "' can't be used.");
         return false;
     }
     const Path oldFs = folder->getFsPath();
@@ -144,9 +144,9 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
     if (newFs == oldFs) return false;
     if (isOtherExistingEntry(newFs, oldFs))
     {
-        viewMan->queueMessageBox("Rename Preset Folder Error", "Can not rename folder from '" +
-                                                                   oldFs.filename().string() + "' to '" +
-                                                                   newName + "'. Folder already exists.");
+        viewMan.queueMessageBox("Rename Preset Folder Error", "Can not rename folder from '" +
+                                                                  oldFs.filename().string() + "' to '" +
+                                                                  newName + "'. Folder already exists.");
         return true;
     }
     const auto logFailure = [&](const std::string& text)
@@ -185,14 +185,14 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     const std::optional<std::string> accepted = PresetNameRules::acceptTypedName(name, false);
     if (!accepted)
     {
-        viewMan->queueMessageBox("Creating folder failed", "The name '" + name + "' can't be used.");
+        viewMan.queueMessageBox("Creating folder failed", "The name '" + name + "' can't be used.");
         return nullptr;
     }
     const Path path = fileParent->getFsPath() / *accepted;
     boost::system::error_code error;
     if (fs::exists(fs::symlink_status(path, error)))
     {
-        viewMan->queueMessageBox("Create Folder Error", "Folder '" + *accepted + "' already exists.");
+        viewMan.queueMessageBox("Create Folder Error", "Folder '" + *accepted + "' already exists.");
         return nullptr;
     }
     // Copied: the tree is rebuilt below and the parent may be gone then.
@@ -210,8 +210,8 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     catch (const std::exception& failure)
     {
         ZQ_STD::logPrintf("Error: Could not create folder: %s", failure.what());
-        viewMan->queueMessageBox("Create Folder Error",
-                                 "Could not access directory " + parentFs.string() + ".");
+        viewMan.queueMessageBox("Create Folder Error",
+                                "Could not access directory " + parentFs.string() + ".");
         return nullptr;
     }
 }
@@ -230,8 +230,8 @@ bool ModulePresetList::deleteFolder(PresetFileFolder* folder, bool alreadyGone)
     }
     if (!alreadyGone && !ZQ_FilesystemSupport::moveToRecycleBin(fsPath))
     {
-        viewMan->queueMessageBox("Delete Folder Error",
-                                 fsPath.string() + " could not be moved to the trash and stays as it is.");
+        viewMan.queueMessageBox("Delete Folder Error",
+                                fsPath.string() + " could not be moved to the trash and stays as it is.");
         return false;
     }
     if (database) database->getImpl().removePath(folder->getPath());
@@ -317,8 +317,8 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
         {
             ZQ_STD::logPrintf("ERROR: Could not copy '%s' to '%s' - %s.", source.string().c_str(),
                               target.string().c_str(), error.message().c_str());
-            viewMan->queueMessageBox("Duplicating preset failed",
-                                     "Could not copy '" + source.filename().string() + "'.");
+            viewMan.queueMessageBox("Duplicating preset failed",
+                                    "Could not copy '" + source.filename().string() + "'.");
             continue;
         }
         if (database)

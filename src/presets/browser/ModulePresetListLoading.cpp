@@ -5,12 +5,11 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "audioman/ZQ_PresetStateFile.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
-#include "gui/core/ZQ_UndoRecords.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/VstPresetChunks.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetFileType.h"
@@ -74,7 +73,7 @@ bool hasItemWithID(const std::vector<PresetListItem>& items, int64_t presetID)
 
 void ModulePresetList::recordStateUndo()
 {
-    viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, viewMan->getRootControl()));
+    viewMan.recordStateUndo();
 }
 
 void ModulePresetList::loadPresetItem(PresetListItem* item)
@@ -132,7 +131,7 @@ void ModulePresetList::finishLoad(PresetListItem* item)
         sendFolderToAudioMan(nullptr);
     }
     notifyPresetChanged(true);
-    if (ZQ_View_Interface* bridge = viewMan->getViewInterface())
+    if (ZQ_View_Interface* bridge = viewMan.getViewInterface())
         bridge->sendInterComMessage("AudioMan", "PRESET_CHANGED_VIA_GUI", "");
 }
 
@@ -157,15 +156,14 @@ bool ModulePresetList::loadPresetFromFile(const Path& path)
         default:
             break;
         }
-        ZQ_View_Interface* bridge = viewMan->getViewInterface();
+        ZQ_View_Interface* bridge = viewMan.getViewInterface();
         const ZQ_ParameterInfo* outdated = bridge ? bridge->findParameter("PCore", "outDtd") : nullptr;
         if (loaded && outdated && bridge->getParameterValue(outdated->ParamID, false) != 0.0f)
-            viewMan->queueMessageBox(
-                "Plug-In too old for Preset!",
-                std::string("This preset was created with a much newer software version. "
-                            "It may not sound as intended.\n\nPlease download the latest "
-                            "updates from ") +
-                    makerSiteAddress + "!");
+            viewMan.queueMessageBox("Plug-In too old for Preset!",
+                                    std::string("This preset was created with a much newer software version. "
+                                                "It may not sound as intended.\n\nPlease download the latest "
+                                                "updates from ") +
+                                        makerSiteAddress + "!");
         return loaded;
     }
     catch (const std::exception&)
@@ -209,7 +207,7 @@ void requireStateHeader(const ZQ_PresetStateFile& file)
 
 void ModulePresetList::passState(const uint8_t* bytes, size_t size)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (!bridge) throw std::runtime_error("no plug-in to load into");
     bridge->setStateInfo(bytes, size, moduleName.c_str(), 0);
 }
@@ -364,7 +362,7 @@ bool ModulePresetList::loadModulePreset(const Path& path)
                      {
                          const ZQ_PresetStateFile file = ZQ_PresetStateFile::afterHeader(path, 0);
                          passState(file.data(), file.size());
-                         ZQ_View_Interface* bridge = viewMan->getViewInterface();
+                         ZQ_View_Interface* bridge = viewMan.getViewInterface();
                          if (const ZQ_ModuleInfo* module =
                                  bridge->findModuleByDisplayName(moduleName.c_str()))
                              bridge->refreshParameters(module->moduleID);
@@ -387,7 +385,7 @@ bool ModulePresetList::loadTuningFile(const Path& path)
                          float values[128];
                          for (int note = 0; note < 128; ++note)
                              values[note] = clampedTuningValue(table, note);
-                         ZQ_View_Interface* bridge = viewMan->getViewInterface();
+                         ZQ_View_Interface* bridge = viewMan.getViewInterface();
                          if (!bridge) throw std::runtime_error("no plug-in to load into");
                          // The list keeps the parameter's index plus one.
                          bridge->view_setParameter(*tuneParameterID - 1, values);

@@ -10,13 +10,12 @@
 #include "content/ZQ_Exception.h"
 #include "engine/ZQ_ControllerLayout.h"
 #include "formats/common/ZQ_IPresetList.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FileLog.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_UndoRecords.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "platform/ZQ_Dialog.h"
 #include "platform/ZQ_FileAccess.h"
 #include "presets/browser/ModulePresetList.h"
@@ -66,7 +65,7 @@ void writeReplacing(NKS_File& file, const fs::path& path)
 
 std::optional<ModulePresetList::Path> ModulePresetList::getNksPresetPath(const std::string& fileName)
 {
-    const ProcessDescription& description = viewMan->getProcessDescription();
+    const ProcessDescription& description = viewMan.getProcessDescription();
     const std::optional<Path> folder = SFindDirectory(
         ZQ_FolderKind::NksPresets, 1, fieldText(description.makerWord), fieldText(description.folderName),
         fieldText(description.productName), ZQ_FolderMode::Create);
@@ -96,7 +95,7 @@ bool ModulePresetList::saveNksPreset(const std::string& name, const Path& path)
     bool saved = false;
     try
     {
-        ZQ_View_Interface* bridge = viewMan->getViewInterface();
+        ZQ_View_Interface* bridge = viewMan.getViewInterface();
         if (!bridge) throw std::runtime_error("no plug-in to save");
         const std::vector<uint8_t> state = bridge->getStateInfo(moduleName.c_str());
         if (state.empty()) throw std::runtime_error("state of plugin empty");
@@ -104,7 +103,7 @@ bool ModulePresetList::saveNksPreset(const std::string& name, const Path& path)
         RIFF::File riff(nksForm);
         NKS_File::prepare(&riff);
         NKS_Data data;
-        const ProcessDescription& description = viewMan->getProcessDescription();
+        const ProcessDescription& description = viewMan.getProcessDescription();
         const std::string product(fieldText(description.productName));
         if (const ZQ_PluginDefinition* definition = findPluginDefinition(product.c_str()))
             data.pluginInfo.setIntValue(&PluginInfoChunkProperty::VSTmagic, definition->identifier);
@@ -150,12 +149,12 @@ bool ModulePresetList::saveNksPreset(const std::string& name, const Path& path)
 
 bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presetItems)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (presetItems.empty() || !bridge || !rootFolder) return false;
     const int32_t format = bridge->getPatchFormat();
     std::string extension;
     if (format == 3)
-        extension = viewMan->getProcessDescription().isInstrument ? ".nksf" : ".nksfx";
+        extension = viewMan.getProcessDescription().isInstrument ? ".nksf" : ".nksfx";
     else if (format == 45)
         extension = ".repatch";
     else if (format != 0)
@@ -166,8 +165,14 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
         if (extension.empty() || extension.front() != '.') extension.insert(0, ".");
     }
 
-    // Only a snapshot: it never enters the undo history.
-    const ZQ_ViewControl_StateUndo snapshot(viewMan, nullptr);
+    // The plug-in's state and current preset before, brought back at the end; no undo step.
+    const std::vector<uint8_t> stateBefore = bridge->getStateInfo("Presets");
+    std::string nameBefore, extensionBefore;
+    if (const ZQ_IPresetList* presets = bridge->findPresetList("Presets"))
+    {
+        nameBefore = presets->getCurrentPresetName() ? presets->getCurrentPresetName() : "";
+        extensionBefore = presets->getCurrentSuffix() ? presets->getCurrentSuffix() : "";
+    }
     std::vector<int64_t> ids;
     for (const PresetListItem* item : presetItems)
         if (item && item->record) ids.push_back(item->record->presetID);
@@ -236,20 +241,19 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
         if (savePreset(name, true, true, folder)) ++saved;
     }
 
-    const ZQ_ViewControl_StateUndo::StateRecord& before = snapshot.getBefore();
-    bridge->setStateInfo(before.bytes.data(), before.bytes.size(), "Presets", 0);
+    bridge->setStateInfo(stateBefore.data(), stateBefore.size(), "Presets", 0);
     if (ZQ_IPresetList* presets = bridge->findPresetList("Presets"))
-        presets->setCurrentPreset(before.presetName.c_str(), before.presetExtension.c_str(), 0);
-    viewMan->requestParameterRefresh();
+        presets->setCurrentPreset(nameBefore.c_str(), extensionBefore.c_str(), 0);
+    viewMan.requestParameterRefresh();
     sendMessage(messageDatabaseWillChange, 0, moduleNameData());
     sendMessage(messagePresetChanged, 0, moduleNameData());
     if (format == 3 && saved > 0)
-        viewMan->queueMessageBox(
+        viewMan.queueMessageBox(
             "Preset Conversion",
             fmt::format(
                 "{} presets saved as {}. Please go to preferences in your NKS host and Rescan the {} preset "
                 "directory.",
-                saved, extension, fieldText(viewMan->getProcessDescription().productName)));
+                saved, extension, fieldText(viewMan.getProcessDescription().productName)));
     notifyUpdateBegin();
     if (PresetFolder* displayRoot = rootFolder->findFolderByPath(displayRootPath, false))
         setDisplayRootFolder(displayRoot);

@@ -3,10 +3,9 @@
 #include "presets/browser/ModulePresetList.h"
 
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_UndoRecords.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/PresetFileFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
@@ -14,7 +13,7 @@
 
 std::optional<std::string> ModulePresetList::readCoreText(const char* key)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     const ZQ_ParameterInfo* parameter = bridge ? bridge->findParameter("PCore", key) : nullptr;
     if (!parameter) return std::nullopt;
     const char* text = static_cast<const char*>(bridge->getParameterValuePtr(parameter->ParamID));
@@ -23,7 +22,7 @@ std::optional<std::string> ModulePresetList::readCoreText(const char* key)
 
 void ModulePresetList::writeCoreText(const char* key, const std::string& text)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (const ZQ_ParameterInfo* parameter = bridge ? bridge->findParameter("PCore", key) : nullptr)
         bridge->setStringParameter(parameter, text.c_str());
 }
@@ -125,14 +124,14 @@ void ModulePresetList::rememberCurrentPreset()
     if (PresetItemRef current = findCurrentPreset(); current.item)
         remembered->folderPath = BrowserPath(current.item->record->browserPath.string());
     remembered->presetID = currentPresetID;
-    if (ZQ_View_Interface* bridge = viewMan->getViewInterface())
+    if (ZQ_View_Interface* bridge = viewMan.getViewInterface())
         remembered->state = bridge->getStateInfo(moduleName.c_str());
     rememberedPreset = std::move(remembered);
 }
 
 void ModulePresetList::restoreRememberedPreset()
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (!rememberedPreset || !bridge) return;
     // A copy: a report arriving during the loads may replace the remembered record.
     const RememberedPreset remembered = *rememberedPreset;
@@ -143,7 +142,7 @@ void ModulePresetList::restoreRememberedPreset()
         sendPresetNameToAudioMan(nullptr, nullptr);
         sendFolderToAudioMan(nullptr);
     }
-    viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, viewMan->getRootControl()));
+    recordStateUndo();
 
     currentPresetName = remembered.name;
     currentPresetExtension = remembered.extension;

@@ -3,8 +3,9 @@
 // rows with their time-sliced counts.
 #include "presets/browser/ModulePresetList.h"
 
+#include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "foundation/ZQ_Object.h"
 #include "presets/browser/PresetDBFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
@@ -101,7 +102,7 @@ void ModulePresetList::onDatabaseReady(bool flag)
             ZQ_STD::logPrintf("database ready update in %.3f sec.\n", secondsSince(start));
     }
     // The editor's timer starts its armed image loader only once the library is ready.
-    if (viewMan) viewMan->setPresetDatabaseReady(true);
+    viewMan.setPresetDatabaseReady(true);
     folderRowsState = 1;
 }
 
@@ -161,7 +162,7 @@ void ModulePresetList::databaseClosing(ZQ_Presets::Database*)
 
 void ModulePresetList::requestRedraw(ZQ_Presets::Database*)
 {
-    if (viewMan) viewMan->broadcast(0, messageRedrawRequest, 0, nullptr);
+    if (ZQ_Object* tree = viewMan.getTreeObject()) tree->broadcast(0, messageRedrawRequest, 0, nullptr);
 }
 
 // The tree

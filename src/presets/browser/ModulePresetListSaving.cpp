@@ -2,12 +2,12 @@
 // question with its backup, and writing the file so that the old one stays until the new bytes are there.
 #include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FileLog.h"
 #include "foundation/ZQ_FileNames.h"
 #include "foundation/ZQ_FileReplace.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "platform/ZQ_Dialog.h"
 #include "presets/browser/FlagGuard.h"
 #include "presets/browser/ModulePresetList.h"
@@ -52,7 +52,7 @@ bool ModulePresetList::savePreset(std::string name, bool noQuestion, bool keepCu
     const std::optional<std::string> accepted = PresetNameRules::acceptTypedName(name, true);
     if (!accepted)
     {
-        viewMan->queueMessageBox("Saving preset failed", "The name '" + name + "' can't be used.");
+        viewMan.queueMessageBox("Saving preset failed", "The name '" + name + "' can't be used.");
         return false;
     }
     switch (kind)
@@ -106,14 +106,14 @@ SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolde
     {
     case 0:
     {
-        ZQ_View_Interface* bridge = viewMan->getViewInterface();
+        ZQ_View_Interface* bridge = viewMan.getViewInterface();
         const std::string suffix = bridge && bridge->getPresetSuffix() ? bridge->getPresetSuffix() : "";
         target.extension = !suffix.empty() && suffix.front() == '.' ? suffix : "." + suffix;
         target.format = 0;
         break;
     }
     case 3:
-        target.extension = viewMan->getProcessDescription().isInstrument ? ".nksf" : ".nksfx";
+        target.extension = viewMan.getProcessDescription().isInstrument ? ".nksf" : ".nksfx";
         target.format = 3;
         if (const std::optional<Path> path = getNksPresetPath(name + target.extension)) target.path = *path;
         return target;
@@ -134,7 +134,7 @@ SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolde
 std::optional<int32_t> ModulePresetList::confirmOverwrite(const std::string& name, const Path& path,
                                                           bool noQuestion, const char* what)
 {
-    if (entryExists(path) && !noQuestion) switch (viewMan->askOverwritePreset(name.c_str()))
+    if (entryExists(path) && !noQuestion) switch (viewMan.askOverwritePreset(name.c_str()))
         {
         case answerCancel:
             return std::nullopt;
@@ -148,7 +148,7 @@ std::optional<int32_t> ModulePresetList::confirmOverwrite(const std::string& nam
         }
     if (testWriteFile(path)) return noQuestionAsked;
     ZQ_STD::logPrintf("Error occured while test writing file: '%s'", path.string().c_str());
-    viewMan->queueMessageBox(
+    viewMan.queueMessageBox(
         "Saving file failed",
         "Sorry, this didn't work. \nPlease check your permissions or contact q-vo support.");
     return std::nullopt;
@@ -165,15 +165,15 @@ bool ModulePresetList::backUpBeforeWrite(const Path& path, const char* what)
     catch (const std::exception& error)
     {
         ZQ_FilesystemSupport::logMessage("ERROR: could not back up '{}': {}.", path.string(), error.what());
-        viewMan->queueMessageBox("Saving file failed",
-                                 "The existing file could not be backed up, so nothing was saved.");
+        viewMan.queueMessageBox("Saving file failed",
+                                "The existing file could not be backed up, so nothing was saved.");
         return false;
     }
 }
 
 std::vector<uint8_t> ModulePresetList::makeSaveBytes(int32_t format)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (!bridge) return {};
     switch (format)
     {
@@ -192,7 +192,7 @@ std::vector<uint8_t> ModulePresetList::makeSaveBytes(int32_t format)
 
 void ModulePresetList::setCoreNumber(const char* key, float value)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (const ZQ_ParameterInfo* parameter = bridge ? bridge->findParameter("PCore", key) : nullptr)
         bridge->view_setParameter(parameter->ParamID, &value);
 }
@@ -200,7 +200,7 @@ void ModulePresetList::setCoreNumber(const char* key, float value)
 bool ModulePresetList::savePresetFile(const std::string& name, bool noQuestion, bool keepCurrent,
                                       PresetFolder* folder)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (!bridge) return false;
     PresetFileFolder* saveFolder = folder ? dynamic_cast<PresetFileFolder*>(folder) : getSaveFolder();
     if (!saveFolder) return false;
@@ -289,7 +289,7 @@ void ModulePresetList::registerSavedPreset(const std::string& name, const SaveTa
 
 bool ModulePresetList::saveModulePreset(const std::string& name)
 {
-    ZQ_View_Interface* bridge = viewMan->getViewInterface();
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     const std::vector<uint8_t> bytes =
         bridge ? bridge->getStateInfo(moduleName.c_str()) : std::vector<uint8_t>();
     if (bytes.empty())

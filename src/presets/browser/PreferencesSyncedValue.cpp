@@ -1,27 +1,27 @@
 #include "presets/browser/PreferencesSyncedValue.h"
 
-#include "gui/core/ZQ_ViewMan.h"
+#include "params/ZQ_IPreferencesStorage.h"
 
 #include <cstring>
 
-PreferencesSyncedValue<bool>::PreferencesSyncedValue(ZQ_ViewMan* viewMan,
+PreferencesSyncedValue<bool>::PreferencesSyncedValue(ZQ_IPreferencesStorage& preferences,
                                                      const ZQ_PreferenceDescription& description,
                                                      Callback callback)
-    : viewMan(viewMan), description(description), callback(std::move(callback))
+    : preferences(preferences), description(description), callback(std::move(callback))
 {
-    const char* stored = viewMan->getPreference(description.section, description.key, description.id);
+    const char* stored = preferences.getPreference(description.section, description.key, description.id);
     value = isYes(stored ? stored : description.defaultValue);
     // Listeners attach to a stored preference: an option never set yet gets its default, quietly and
     // without a file write, or it would never hear a later change.
     if (!stored)
-        viewMan->setPreference(description.section, description.key, description.defaultValue, description.id,
-                               description.scope, false);
-    viewMan->registerListenerToPreference(description.section, description.key, description.id, this);
+        preferences.setPreference(description.section, description.key, description.defaultValue,
+                                  description.id, description.scope, false);
+    preferences.registerListenerToPreference(description.section, description.key, description.id, this);
 }
 
 PreferencesSyncedValue<bool>::~PreferencesSyncedValue()
 {
-    viewMan->unregisterListenerToPreference(description.section, description.key, description.id, this);
+    preferences.unregisterListenerToPreference(description.section, description.key, description.id, this);
 }
 
 void PreferencesSyncedValue<bool>::notifyPreferenceChanged(const char* key, const char* text)
@@ -42,8 +42,8 @@ void PreferencesSyncedValue<bool>::set(bool on)
 {
     // The bool first: a store that notifies its listeners then finds nothing changed.
     value = on;
-    viewMan->storePreference(description.section, description.key, description.options[on ? 1 : 0],
-                             description.id, description.scope, true);
+    preferences.storePreference(description.section, description.key, description.options[on ? 1 : 0],
+                                description.id, description.scope, true);
     if (callback) callback(on);
 }
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class ZQ_ViewMan;
+class ZQ_IPreferencesStorage;
 
 template <typename T> class PreferencesSyncedValue;
 
@@ -16,7 +16,7 @@ template <> class PreferencesSyncedValue<bool> : public ZQ_View_IPreferenceListe
     using Callback = std::function<void(bool)>;
 
     // Reads the stored value (the description's default when there is none) and registers for changes.
-    PreferencesSyncedValue(ZQ_ViewMan* viewMan, const ZQ_PreferenceDescription& description,
+    PreferencesSyncedValue(ZQ_IPreferencesStorage& preferences, const ZQ_PreferenceDescription& description,
                            Callback callback = {});
     ~PreferencesSyncedValue() override;
     PreferencesSyncedValue(const PreferencesSyncedValue&) = delete;
@@ -35,7 +35,7 @@ template <> class PreferencesSyncedValue<bool> : public ZQ_View_IPreferenceListe
   private:
     bool isYes(const char* text) const;
 
-    ZQ_ViewMan* viewMan; // not owned
+    ZQ_IPreferencesStorage& preferences; // not owned
     const ZQ_PreferenceDescription& description;
     bool value = false;
     Callback callback;

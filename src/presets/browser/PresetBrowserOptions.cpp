@@ -30,11 +30,12 @@ const ZQ_PreferenceDescription descriptions[PresetBrowserOptions::count] = {
 };
 } // namespace
 
-PresetBrowserOptions::PresetBrowserOptions(ZQ_ViewMan* viewMan, std::function<void(bool)> onShowJunkChanged)
+PresetBrowserOptions::PresetBrowserOptions(ZQ_IPreferencesStorage& preferences,
+                                           std::function<void(bool)> onShowJunkChanged)
 {
     for (int32_t i = 0; i < count; ++i)
         values[size_t(i)] = std::make_unique<PreferencesSyncedValue<bool>>(
-            viewMan, descriptions[i], i == ShowJunk ? onShowJunkChanged : nullptr);
+            preferences, descriptions[i], i == ShowJunk ? onShowJunkChanged : nullptr);
 }
 
 const ZQ_PreferenceDescription& PresetBrowserOptions::description(Option which)

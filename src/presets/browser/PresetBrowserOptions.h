@@ -29,7 +29,7 @@ class PresetBrowserOptions
     };
 
     // Only "ShowJunk" has a change callback.
-    PresetBrowserOptions(ZQ_ViewMan* viewMan, std::function<void(bool)> onShowJunkChanged);
+    PresetBrowserOptions(ZQ_IPreferencesStorage& preferences, std::function<void(bool)> onShowJunkChanged);
 
     PreferencesSyncedValue<bool>& operator[](Option option) { return *values[size_t(option)]; }
     const PreferencesSyncedValue<bool>& operator[](Option option) const { return *values[size_t(option)]; }

@@ -1,6 +1,5 @@
 #include "presets/browser/PresetDoubleNameFolder.h"
 
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/DatabaseFolderQueries.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_FolderSql.h"
@@ -23,9 +22,9 @@ PresetDoubleNameFolder::PresetDoubleNameFolder(std::string name)
 {
 }
 
-ZQ_Graphic* PresetDoubleNameFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetDoubleNameFolder::getIconName(bool showIcons)
 {
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-SearchFolder") : nullptr;
+    return showIcons ? "BrowserIcon-SearchFolder" : "";
 }
 
 int32_t PresetDoubleNameFolder::countPresets()

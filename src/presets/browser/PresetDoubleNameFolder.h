@@ -7,7 +7,7 @@ class PresetDoubleNameFolder : public PresetFolderWithCountInName
   public:
     explicit PresetDoubleNameFolder(std::string name = "Duplicate Names");
 
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     // The presets the folder lists.
     int32_t countPresets() override;
     std::vector<PresetListItem> getPresets() override;

@@ -3,7 +3,7 @@
 #include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "presets/browser/DatabaseFolderQueries.h"
 #include "presets/browser/DragItemKeys.h"
 #include "presets/browser/DraggedFolderPresets.h"
@@ -48,7 +48,7 @@ void exportMarks(ModulePresetList* list, const PresetFolder::Path& target,
                  ZQ_Presets::FavouritesSelection selection)
 {
     if (!list || !list->isDatabaseReady()) return;
-    const ProcessDescription& names = list->getViewMan()->getProcessDescription();
+    const ProcessDescription& names = list->getViewMan().getProcessDescription();
     ZQ_Presets::exportFavouritesFile(*list->getDatabase(), target, names.makerWord, names.folderName,
                                      names.productName, selection);
 }
@@ -60,14 +60,12 @@ int32_t countDroppedFiles(ModulePresetList& list, const ZQ_Clipboard::Item& item
 }
 } // namespace
 
-ZQ_Graphic* getFavouriteIcon(int32_t mark, ZQ_ViewMan* viewMan)
+std::string favouriteIconName(int32_t mark)
 {
-    if (!viewMan) return nullptr;
-    if (mark == 0) return viewMan->findGraphicAnyPath("JunkIcon");
-    if (mark == -1) return viewMan->findGraphicAnyPath("FavIcon-None");
-    if (mark >= 1 && mark <= highestMark)
-        return viewMan->findGraphicAnyPath(("FavIcon-" + std::to_string(mark)).c_str());
-    return nullptr;
+    if (mark == 0) return "JunkIcon";
+    if (mark == -1) return "FavIcon-None";
+    if (mark >= 1 && mark <= highestMark) return "FavIcon-" + std::to_string(mark);
+    return {};
 }
 
 PresetFavouriteFolder::PresetFavouriteFolder(std::string name, int32_t mark)
@@ -169,9 +167,9 @@ int32_t PresetFavouriteFolder::getDragOperations(int32_t mode)
                                   : PresetFolderWithCountInName::getDragOperations(mode);
 }
 
-ZQ_Graphic* PresetFavouriteFolder::getIcon(ZQ_ViewMan* viewMan, bool)
+std::string PresetFavouriteFolder::getIconName(bool)
 {
-    return getFavouriteIcon(mark, viewMan);
+    return favouriteIconName(mark);
 }
 
 const char* PresetFavouriteFolder::getDeleteActionName()
@@ -251,7 +249,7 @@ int32_t PresetFavouriteParentFolder::getDragOperations(int32_t)
     return ZQ_DragDrop::OfferedFromOutside | ZQ_DragDrop::Copy;
 }
 
-ZQ_Graphic* PresetFavouriteParentFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetFavouriteParentFolder::getIconName(bool showIcons)
 {
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-FavFolder") : nullptr;
+    return showIcons ? "BrowserIcon-FavFolder" : "";
 }

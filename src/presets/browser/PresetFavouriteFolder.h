@@ -6,8 +6,8 @@
 // file or as a zip archive.
 #include "presets/browser/PresetFolderWithCountInName.h"
 
-// "JunkIcon" for 0, "FavIcon-None" for -1, "FavIcon-<n>" for 1 to 98; null for any other mark.
-ZQ_Graphic* getFavouriteIcon(int32_t mark, ZQ_ViewMan* viewMan);
+// "JunkIcon" for 0, "FavIcon-None" for -1, "FavIcon-<n>" for 1 to 98; empty for any other mark.
+std::string favouriteIconName(int32_t mark);
 
 class PresetFavouriteFolder : public PresetFolderWithCountInName
 {
@@ -22,7 +22,7 @@ class PresetFavouriteFolder : public PresetFolderWithCountInName
                            int32_t mode) override;
     void exportTo(const ZQ_Clipboard::Item& item, const Path& target) override;
     int32_t getDragOperations(int32_t mode) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     bool canDelete() override { return true; }
     // "Remove All <mark name> Marks": the action takes the mark off the folder's presets.
     const char* getDeleteActionName() override;
@@ -59,5 +59,5 @@ class PresetFavouriteParentFolder : public PresetFolder
     int32_t getDragOperations(int32_t) override;
     // Only with modifier bit 1.
     bool canDrag(int32_t modifiers) override { return (modifiers & 1) != 0; }
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
 };

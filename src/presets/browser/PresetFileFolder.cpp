@@ -2,8 +2,8 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_PathBridge.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/DragItemKeys.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/DroppedFileChecks.h"
@@ -149,9 +149,9 @@ int32_t PresetFileFolder::getDragOperations(int32_t)
     return ZQ_DragDrop::Move | ZQ_DragDrop::Copy | ZQ_DragDrop::MoveInto | ZQ_DragDrop::CopyInto;
 }
 
-ZQ_Graphic* PresetFileFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetFileFolder::getIconName(bool showIcons)
 {
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-FileFolder") : nullptr;
+    return showIcons ? "BrowserIcon-FileFolder" : "";
 }
 
 bool PresetFileFolder::isOwnDirectoryOrAncestor(const Path& directory) const

@@ -22,7 +22,7 @@ class PresetFileFolder : public PresetFolder
     // The directory packed into a zip archive at the target path.
     void exportTo(const ZQ_Clipboard::Item& item, const Path& targetPath) override;
     int32_t getDragOperations(int32_t mode) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     // The scan roots (level 1) keep their names and places; "MIDI Programs" keeps its name.
     bool canRename() override;
     bool canMove() override;
@@ -31,7 +31,7 @@ class PresetFileFolder : public PresetFolder
     bool canCreateSubFolder() override;
     bool hasContent() override { return true; }
     // Through the owner list's renameFolder.
-    void rename(ZQ_ViewMan* viewMan, const std::string& newName) override;
+    void rename(ZQ_IViewMan* viewMan, const std::string& newName) override;
     // "Move to Recycle Bin" deletes the folder through the owner list; other actions do nothing.
     void performAction(const std::string& action, const std::vector<std::string>& values) override;
     bool canBeDisplayRoot() override { return true; }

@@ -2,7 +2,7 @@
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
 
-void PresetFileFolder::rename(ZQ_ViewMan*, const std::string& newName)
+void PresetFileFolder::rename(ZQ_IViewMan*, const std::string& newName)
 {
     if (ModulePresetList* list = getModulePresetList()) list->renameFolder(this, newName);
 }

@@ -94,9 +94,9 @@ std::string PresetFolder::getDisplayName()
     return name;
 }
 
-ZQ_Graphic* PresetFolder::getIcon(ZQ_ViewMan*, bool)
+std::string PresetFolder::getIconName(bool)
 {
-    return nullptr;
+    return {};
 }
 
 bool PresetFolder::canRename()
@@ -287,7 +287,7 @@ bool PresetFolder::hasContent()
                        [](const std::unique_ptr<PresetFolder>& child) { return child->hasContent(); });
 }
 
-void PresetFolder::rename(ZQ_ViewMan*, const std::string&) {}
+void PresetFolder::rename(ZQ_IViewMan*, const std::string&) {}
 
 const std::vector<std::string>& PresetFolder::getCommands()
 {

@@ -16,8 +16,7 @@
 
 class ModulePresetList;
 class PresetFileFolder;
-class ZQ_Graphic;
-class ZQ_ViewMan;
+class ZQ_IViewMan;
 namespace ZQ_Clipboard
 {
 class Item;
@@ -61,7 +60,8 @@ class PresetFolder
     virtual const std::string& getName();
     virtual bool isRoot();
     virtual std::string getDisplayName();
-    virtual ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons);
+    // The name of the folder's icon graphic, which the views look up; empty for none.
+    virtual std::string getIconName(bool showIcons);
     virtual bool canRename();
     virtual bool canMove();
     virtual bool canDelete();
@@ -99,7 +99,7 @@ class PresetFolder
     // Asked up the parent chain: the folder must hang under a root.
     virtual ModulePresetList* getModulePresetList();
     virtual bool hasContent();
-    virtual void rename(ZQ_ViewMan* viewMan, const std::string& newName);
+    virtual void rename(ZQ_IViewMan* viewMan, const std::string& newName);
     virtual const std::vector<std::string>& getCommands();
     virtual void performAction(const std::string& action, const std::vector<std::string>& values);
     virtual bool canBeDisplayRoot();

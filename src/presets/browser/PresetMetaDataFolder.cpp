@@ -2,7 +2,7 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "presets/browser/DraggedFolderPresets.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/FolderNameChecks.h"
@@ -118,10 +118,10 @@ bool PresetMetaDataFolder::acceptDrop(ZQ_DragDrop::Session& drop)
     return written;
 }
 
-ZQ_Graphic* PresetMetaDataFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetMetaDataFolder::getIconName(bool showIcons)
 {
-    if (!isPlaceholder()) return parent ? parent->getIcon(viewMan, showIcons) : nullptr;
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath("BrowserIcon-UntaggedFolder") : nullptr;
+    if (!isPlaceholder()) return parent ? parent->getIconName(showIcons) : std::string();
+    return showIcons ? "BrowserIcon-UntaggedFolder" : "";
 }
 
 int32_t PresetMetaDataFolder::countPresets()
@@ -145,7 +145,7 @@ void PresetMetaDataFolder::updatePath()
     markCountStale();
 }
 
-void PresetMetaDataFolder::rename(ZQ_ViewMan*, const std::string& newName)
+void PresetMetaDataFolder::rename(ZQ_IViewMan*, const std::string& newName)
 {
     ModulePresetList* list = getModulePresetList();
     if (!list || !validateFolderName(newName)) return;

@@ -13,7 +13,7 @@ class PresetMetaDataFolder : public PresetFolderWithCountInName
 
     ZQ_DragDrop::Feedback getDropFeedback(ZQ_DragDrop::Session& drop) override;
     bool acceptDrop(ZQ_DragDrop::Session& drop) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     bool canRename() override { return !isPlaceholder(); }
     bool canDelete() override { return !isPlaceholder(); }
     const char* getDeleteActionName() override { return texts.deleteAction; }
@@ -24,7 +24,7 @@ class PresetMetaDataFolder : public PresetFolderWithCountInName
     void favouritesChanged() override { markCountStale(); }
     void displayRootChanged() override { markCountStale(); }
     void contentChanged() override { markCountStale(); }
-    void rename(ZQ_ViewMan* viewMan, const std::string& newName) override;
+    void rename(ZQ_IViewMan* viewMan, const std::string& newName) override;
     // The delete action empties the field of the folder's ".qmp" presets.
     void performAction(const std::string& action, const std::vector<std::string>& values) override;
 

@@ -2,7 +2,7 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "presets/browser/DraggedFolderPresets.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/FolderNameChecks.h"
@@ -72,9 +72,9 @@ bool PresetMetaParentFolder::acceptDrop(ZQ_DragDrop::Session& drop)
     return !item->promised || !pendingPaths.empty();
 }
 
-ZQ_Graphic* PresetMetaParentFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetMetaParentFolder::getIconName(bool showIcons)
 {
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath(texts.icon) : nullptr;
+    return showIcons ? texts.icon : "";
 }
 
 void PresetMetaParentFolder::updatePath()

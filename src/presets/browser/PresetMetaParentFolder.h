@@ -12,7 +12,7 @@ class PresetMetaParentFolder : public PresetFolder
 
     ZQ_DragDrop::Feedback getDropFeedback(ZQ_DragDrop::Session& drop) override;
     bool acceptDrop(ZQ_DragDrop::Session& drop) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     void updatePath() override;
     void databaseReloaded() override;
     void contentChanged() override;

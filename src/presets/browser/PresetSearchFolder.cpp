@@ -1,6 +1,6 @@
 #include "presets/browser/PresetSearchFolder.h"
 
-#include "gui/core/ZQ_ViewMan.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "presets/browser/DatabaseFolderQueries.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
@@ -34,12 +34,12 @@ PresetSearchFolder::PresetSearchFolder(std::shared_ptr<ZQ_Presets::SearchList> s
     dragEnabled = false;
 }
 
-ZQ_Graphic* PresetSearchFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetSearchFolder::getIconName(bool showIcons)
 {
-    if (!showIcons || !viewMan) return nullptr;
-    if (kind == searchHistoryKind) return viewMan->findGraphicAnyPath("BrowserIcon-SearchFolder");
-    if (kind == savedSearchesKind) return viewMan->findGraphicAnyPath("BrowserIcon-SavedSearch");
-    return nullptr;
+    if (!showIcons) return {};
+    if (kind == searchHistoryKind) return "BrowserIcon-SearchFolder";
+    if (kind == savedSearchesKind) return "BrowserIcon-SavedSearch";
+    return {};
 }
 
 int32_t PresetSearchFolder::countPresets()
@@ -74,9 +74,9 @@ PresetSearchFolder* PresetSearchItemFolder::searchFolder() const
     return dynamic_cast<PresetSearchFolder*>(parent);
 }
 
-ZQ_Graphic* PresetSearchItemFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetSearchItemFolder::getIconName(bool showIcons)
 {
-    return parent ? parent->getIcon(viewMan, showIcons) : nullptr;
+    return parent ? parent->getIconName(showIcons) : std::string();
 }
 
 bool PresetSearchItemFolder::canRename()
@@ -121,7 +121,7 @@ const std::string& PresetSearchItemFolder::getSummary()
     return summary.empty() ? everything : summary;
 }
 
-void PresetSearchItemFolder::rename(ZQ_ViewMan* viewMan, const std::string& newName)
+void PresetSearchItemFolder::rename(ZQ_IViewMan* viewMan, const std::string& newName)
 {
     ModulePresetList* list = getModulePresetList();
     PresetSearchFolder* folder = searchFolder();

@@ -18,7 +18,7 @@ class PresetSearchFolder : public PresetFolder
     // kind: 1 the search history, 0 the saved searches.
     PresetSearchFolder(std::shared_ptr<ZQ_Presets::SearchList> searchList, int32_t kind);
 
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     // The number of searches.
     int32_t countPresets() override;
     void databaseReloaded() override { rebuildChildren(); }
@@ -44,7 +44,7 @@ class PresetSearchItemFolder : public PresetFolderWithCountInName
   public:
     explicit PresetSearchItemFolder(std::shared_ptr<ZQ_Presets::SearchItem> item);
 
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     // Saved searches only.
     bool canRename() override;
     int32_t countPresets() override;
@@ -57,7 +57,7 @@ class PresetSearchItemFolder : public PresetFolderWithCountInName
     void contentChanged() override { refreshSummary(); }
     void searchResultsChanged() override { refreshSummary(); }
     bool hasContent() override { return true; }
-    void rename(ZQ_ViewMan* viewMan, const std::string& newName) override;
+    void rename(ZQ_IViewMan* viewMan, const std::string& newName) override;
     // "Save Search" under the history, "Delete" under the saved searches.
     const std::vector<std::string>& getCommands() override;
     void performAction(const std::string& action, const std::vector<std::string>& values) override;

@@ -2,7 +2,7 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
-#include "gui/core/ZQ_ViewMan.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "presets/browser/DatabaseFolderQueries.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/ModulePresetList.h"
@@ -46,9 +46,9 @@ int32_t countFoundPresets(const ZQ_Presets::Database::Impl& impl,
                                  }));
 }
 
-ZQ_Graphic* iconNamed(ZQ_ViewMan* viewMan, bool showIcons, const char* name)
+std::string iconNamed(bool showIcons, const char* name)
 {
-    return showIcons && viewMan ? viewMan->findGraphicAnyPath(name) : nullptr;
+    return showIcons ? name : "";
 }
 } // namespace
 
@@ -143,9 +143,9 @@ void PresetTagFolder::removeFromItems(const std::vector<PresetListItem*>& items)
                          { delegate.favouritesChanged(database.get()); });
 }
 
-ZQ_Graphic* PresetTagFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetTagFolder::getIconName(bool showIcons)
 {
-    return iconNamed(viewMan, showIcons, "BrowserIcon-TagsFolder");
+    return iconNamed(showIcons, "BrowserIcon-TagsFolder");
 }
 
 std::vector<PresetFolder*> PresetTagFolder::getChildren()
@@ -210,9 +210,9 @@ bool PresetUntaggedFolder::acceptDrop(ZQ_DragDrop::Session& drop)
                                                  std::numeric_limits<int32_t>::max(), true) > 0;
 }
 
-ZQ_Graphic* PresetUntaggedFolder::getIcon(ZQ_ViewMan* viewMan, bool showIcons)
+std::string PresetUntaggedFolder::getIconName(bool showIcons)
 {
-    return iconNamed(viewMan, showIcons, "BrowserIcon-UntaggedFolder");
+    return iconNamed(showIcons, "BrowserIcon-UntaggedFolder");
 }
 
 int32_t PresetUntaggedFolder::countPresets()

@@ -21,7 +21,7 @@ class PresetTagFolder : public PresetFolderWithCountInName
     std::string getRemoveActionName() override { return "Remove Tag '" + name + "'"; }
     // Takes the tag off the ".qmp" presets among the items, in the database and in their files.
     void removeFromItems(const std::vector<PresetListItem*>& items) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     // Only the children with content.
     std::vector<PresetFolder*> getChildren() override;
     int32_t countPresets() override;
@@ -48,7 +48,7 @@ class PresetUntaggedFolder : public PresetFolderWithCountInName
 
     ZQ_DragDrop::Feedback getDropFeedback(ZQ_DragDrop::Session& drop) override;
     bool acceptDrop(ZQ_DragDrop::Session& drop) override;
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    std::string getIconName(bool showIcons) override;
     int32_t countPresets() override;
     std::vector<PresetListItem> getPresets() override;
     void updatePath() override;

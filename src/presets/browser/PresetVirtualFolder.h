@@ -7,8 +7,8 @@ class PresetVirtualFolder : public PresetFolder
   public:
     PresetVirtualFolder(std::string name, std::optional<std::string> iconName = std::nullopt);
 
-    // The view manager's graphic of the icon's name, when icons are shown and the folder has one.
-    ZQ_Graphic* getIcon(ZQ_ViewMan* viewMan, bool showIcons) override;
+    // The icon's name, when icons are shown and the folder has one.
+    std::string getIconName(bool showIcons) override;
 
   private:
     std::optional<std::string> iconName;

@@ -1,8 +1,8 @@
 #include "presets/browser/TransferList.h"
 
+#include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_FileLog.h"
 #include "foundation/ZQ_FilesystemSupport.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
@@ -63,10 +63,9 @@ void TransferList::applyChoice(int32_t choice)
             !owner.removeExistingTarget(item.target))
         {
             item.refused = true;
-            if (ZQ_ViewMan* viewMan = owner.getViewMan())
-                viewMan->queueMessageBox("Replace Error",
-                                         item.target.string() +
-                                             " could not be moved to the trash and stays as it is.");
+            owner.getViewMan().queueMessageBox("Replace Error",
+                                               item.target.string() +
+                                                   " could not be moved to the trash and stays as it is.");
         }
         const bool renamed = choice == choiceKeepBoth ? item.conflict != TransferItem::noConflict
                                                       : item.conflict == TransferItem::intoOwnFolder;
@@ -163,9 +162,8 @@ bool TransferList::copyAll(int32_t choice)
     catch (const std::exception& error)
     {
         logMessage("ERROR: Could not copy into '{}' - {}.", targetDirectory.string(), error.what());
-        if (ZQ_ViewMan* viewMan = owner.getViewMan())
-            viewMan->queueMessageBox("Copy Error", "Could not copy everything to " +
-                                                       targetDirectory.string() + ":\n" + error.what());
+        owner.getViewMan().queueMessageBox("Copy Error", "Could not copy everything to " +
+                                                             targetDirectory.string() + ":\n" + error.what());
     }
     if (std::any_of(items.begin(), items.end(), [](const TransferItem& item) { return item.isFolder; }))
     {

@@ -1,12 +1,12 @@
 #include "presets/browser/ZQ_PresetManager.h"
 
 #include "audioman/ProcessDescription.h"
+#include "formats/common/ZQ_IViewMan.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_PathBridge.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetDBFolder.h"
 #include "presets/browser/PresetFSFolder.h"
@@ -78,23 +78,26 @@ void ZQ_PresetManager::install()
 ZQ_IPresetList* ZQ_PresetManager::createModulePresetList(ZQ_IViewMan* viewMan, const char* moduleName,
                                                          const char* shortName, int32_t kind, uint32_t maxNameLength)
 {
-    auto* editor = dynamic_cast<ZQ_ViewMan*>(viewMan);
-    return editor ? createModulePresetList(editor, moduleName, shortName, kind, uint64_t(maxNameLength)) : nullptr;
+    return viewMan ? createModulePresetList(*viewMan, moduleName, shortName, kind, uint64_t(maxNameLength))
+                   : nullptr;
 }
 
-ModulePresetList* ZQ_PresetManager::createModulePresetList(ZQ_ViewMan* viewMan, const char* module,
-                                                           const char* shortName, int32_t kind, uint64_t maxNameLength)
+ModulePresetList* ZQ_PresetManager::createModulePresetList(ZQ_IViewMan& viewMan, const char* module,
+                                                           const char* shortName, int32_t kind,
+                                                           uint64_t maxNameLength)
 {
     const std::string moduleName = module ? module : "", moduleShortName = shortName ? shortName : "";
     const std::string domain = presetDomainFromModuleName(moduleName);
     registerPresetDomainName(presetDomainFromModuleShortName(moduleShortName), domain);
     ProcessDescription description{};
-    if (ZQ_View_Interface* bridge = viewMan->getViewInterface()) bridge->getProcessDescription(&description);
-    auto* list = new ModulePresetList(viewMan, description.productName, moduleName, moduleShortName, kind);
+    if (ZQ_View_Interface* bridge = viewMan.getViewInterface()) bridge->getProcessDescription(&description);
+    auto* list = new ModulePresetList(viewMan, viewMan.getPreferences(), description.productName, moduleName,
+                                      moduleShortName, kind);
     if (moduleName == "Presets")
     {
         // Without a script folder there is neither a tags text nor a library.
-        if (const std::optional<std::filesystem::path> scripts = viewMan->getPath(3); scripts && !scripts->empty())
+        if (const std::optional<std::filesystem::path> scripts = viewMan.getPath(3);
+            scripts && !scripts->empty())
         {
             const Path scriptFolder = ZQ_FilesystemSupport::toBoostPath(*scripts);
             ZQ_FilesystemSupport::createDirectory(scriptFolder);

@@ -21,7 +21,6 @@ class PresetFavouriteParentFolder;
 class PresetFolder;
 class PresetSearchFolder;
 class PresetVirtualFolder;
-class ZQ_ViewMan;
 struct ProcessDescription;
 namespace ZQ_Presets
 {
@@ -51,8 +50,9 @@ class ZQ_PresetManager : public ZQ_IPresetListMaker
                                            uint32_t maxNameLength) override;
     // A new list, owned by the caller: the library for "Presets" (with the editor's script folder),
     // the domain's folder of files for any other module.
-    ModulePresetList* createModulePresetList(ZQ_ViewMan* viewMan, const char* moduleName,
-                                             const char* moduleShortName, int32_t kind, uint64_t maxNameLength);
+    ModulePresetList* createModulePresetList(ZQ_IViewMan& viewMan, const char* moduleName,
+                                             const char* moduleShortName, int32_t kind,
+                                             uint64_t maxNameLength);
 
     void initPresetLibrary(ModulePresetList& list, int32_t kind, const std::string& domain,
                            const ProcessDescription& description, const Path& scriptFolder);

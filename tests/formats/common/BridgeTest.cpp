@@ -1,4 +1,5 @@
 #include "TestBridge.h"
+#include "formats/common/RecordingViews.h"
 #include "support/CapturedLog.h"
 
 #include "engine/ZQ_ModuleInfo.h"
@@ -302,7 +303,7 @@ TEST_F(BridgeTest, StoredPresetNameIsPostedOnlyForTheUnnamedPreset)
 
 TEST_F(BridgeTest, CurrentPresetSuffixGetsOneLeadingDot)
 {
-    ModulePresetList list(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    ModulePresetList list(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     for (const char* suffix : {"fxp", ".fxp"})
     {
         list.setCurrentPreset("A", suffix, 0);

@@ -1,4 +1,5 @@
 #include "TestBridge.h"
+#include "formats/common/RecordingViews.h"
 
 #include "formats/common/FxpProgramImage.h"
 #include "formats/common/ZQ_IPresetList.h"

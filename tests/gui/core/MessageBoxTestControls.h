@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the controls message boxes are built from: "Pane", "Label" and "Button On-Off" that
 // keep their text (a "labeltext" property included) and every other property by name.
+#include "formats/common/RecordingViews.h"
 #include "formats/common/TestBridge.h"
 
 #include "gui/core/ZQ_ViewControl.h"

@@ -1,3 +1,4 @@
+#include "formats/common/RecordingViews.h"
 #include "formats/common/TestBridge.h"
 #include "support/CapturedLog.h"
 #include "support/TestPlatformViewMan.h"

@@ -1,3 +1,4 @@
+#include "formats/common/RecordingViews.h"
 #include "formats/common/TestBridge.h"
 #include "foundation/TestFolder.h"
 #include "support/CapturedLog.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Control types for the GUI-script tests, registered under their own names (and under "Pane" and
 // "Label" while those are not registered), on the ZOF2 bridge of the format tests.
+#include "formats/common/RecordingViews.h"
 #include "formats/common/TestBridge.h"
 
 #include <gtest/gtest.h>

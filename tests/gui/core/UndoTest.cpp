@@ -296,6 +296,20 @@ TEST_F(UndoTest, PresetStepsLoadTheStateBeforeAndAfter)
     EXPECT_EQ(steps(), 2);
 }
 
+TEST_F(UndoTest, TheModelsStateStepIsAPresetStepStartedByTheRoot)
+{
+    bridge.state = {'a'};
+    viewMan.recordStateUndo();
+    auto* step = dynamic_cast<ZQ_ViewControl_StateUndo*>(viewMan.getOpenUndoStep());
+    ASSERT_NE(step, nullptr);
+    EXPECT_STREQ(step->getName(), "preset");
+    EXPECT_EQ(step->getInitiator(), root);
+    bridge.state = {'b'};
+    viewMan.commitUndoStep();
+    viewMan.undo();
+    EXPECT_EQ(bridge.state, (std::vector<uint8_t>{'a'}));
+}
+
 TEST_F(UndoTest, TheUndoButtonShowsItsHighlightWhileThereIsSomethingToUndo)
 {
     InputControl* undoButton = add(root, {0, 250, 20, 20});

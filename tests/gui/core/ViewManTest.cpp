@@ -1,3 +1,4 @@
+#include "formats/common/RecordingViews.h"
 #include "formats/common/TestBridge.h"
 #include "formats/common/WindowTestViewMan.h"
 #include "support/CapturedLog.h"

@@ -2,6 +2,7 @@
 // running product, the drag feedback, the install a drop starts, and the job served from the view
 // manager's timer until the receiver is gone; and the same install through the file dialog.
 #include "BrowserFixture.h"
+#include "EditorListViewMan.h"
 
 #include "content/ZQ_FileArchive.h"
 #include "content/ZQ_FileArchiveReader.h"
@@ -70,16 +71,18 @@ class PlainListMaker : public ZQ_IPresetListMaker
     ZQ_IPresetList* createModulePresetList(ZQ_IViewMan* viewMan, const char* moduleName,
                                            const char* shortName, int32_t kind, uint32_t) override
     {
-        return new ModulePresetList(dynamic_cast<ZQ_ViewMan*>(viewMan), "ZOF2", moduleName, shortName, kind);
+        return viewMan ? new ModulePresetList(*viewMan, viewMan->getPreferences(), "ZOF2", moduleName,
+                                              shortName, kind)
+                       : nullptr;
     }
 };
 
-class ArchiveReceiverTest : public BrowserFixture
+class ArchiveReceiverTest : public BasicBrowserFixture<EditorListViewMan>
 {
   protected:
     void SetUp() override
     {
-        BrowserFixture::SetUp();
+        BasicBrowserFixture::SetUp();
         setenv("XDG_CONFIG_HOME", (tmp / "home" / ".config").c_str(), 1);
         fs::create_directories(tmp / "lib" / "ZOF2.data" / "Data");
         writeFile(tmp / "lib" / "ZOF2.so", "");
@@ -117,7 +120,7 @@ class ArchiveReceiverTest : public BrowserFixture
         ZQ_IPresetListMaker::setInstance(nullptr);
         ZQ_DropServices::setInstance(nullptr);
         ZQ_Platform::setModuleFile({});
-        BrowserFixture::TearDown();
+        BasicBrowserFixture::TearDown();
     }
 
     // A soundset archive with its folders listed, as packing makes them.

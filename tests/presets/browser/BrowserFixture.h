@@ -1,7 +1,9 @@
 #pragma once
-// A preset list as an editor holds it: an engaged ZOF2 instance behind the test bridge, a view manager
-// with a root control and timer clients, a recorder of the list's broadcasts, scripted dialogs, and a
-// generated folder tree in a temporary home (so the trash is the test's own).
+// A preset list as an editor holds it: an engaged ZOF2 instance behind the test bridge, the editor as the
+// model sees it (ModelViewMan; the GUI's tests give a real view manager), a recorder of the list's
+// broadcasts, scripted dialogs, and a generated folder tree in a temporary home (so the trash is the
+// test's own).
+#include "ModelViewMan.h"
 #include "formats/common/TestBridge.h"
 
 #include "audioman/ProcessDescription.h"
@@ -80,33 +82,6 @@ class ListBridge : public TestBridge
     std::set<std::string> missing;
 };
 
-class ListViewMan : public TestPlatformViewMan
-{
-  public:
-    explicit ListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
-    ZQ_TimerClientList& timerClients() { return *this; }
-    // One tick of the editor's timer for its clients.
-    using ZQ_ViewMan::serveTimerClients;
-    // Recorded as "title|text", then queued as usual.
-    void queueMessageBox(const std::string& title, const std::string& text) override
-    {
-        boxes.push_back(title + "|" + text);
-        TestPlatformViewMan::queueMessageBox(title, text);
-    }
-    std::vector<std::string> boxes;
-    // The overwrite question: the names it was asked for, and its answers in order (then "Cancel").
-    int32_t askOverwritePreset(const char* name) override
-    {
-        overwriteAsked.push_back(name ? name : "");
-        if (overwriteAnswers.empty()) return 0;
-        const int32_t answer = overwriteAnswers.front();
-        overwriteAnswers.erase(overwriteAnswers.begin());
-        return answer;
-    }
-    std::vector<std::string> overwriteAsked;
-    std::vector<int32_t> overwriteAnswers;
-};
-
 // Every broadcast of the view host: message, value and data.
 class MessageRecorder : public ZQ_Object
 {
@@ -146,7 +121,7 @@ inline std::string readFile(const fs::path& file)
     return text.str();
 }
 
-class BrowserFixture : public testing::Test
+template <class ViewMan> class BasicBrowserFixture : public testing::Test
 {
   protected:
     void SetUp() override
@@ -174,7 +149,7 @@ class BrowserFixture : public testing::Test
         fs::create_directories(library / "Local/Keys/Soft");
         fs::create_directories(library / "User");
         storeOptionDefaults();
-        list = std::make_unique<ModulePresetList>(&viewMan, "ZOF2", moduleName, "main", kind);
+        list = std::make_unique<ModulePresetList>(viewMan, viewMan, "ZOF2", moduleName, "main", kind);
         list->maxNameLength = 64;
         PresetRootFolder* root = list->createRootFolder();
         local = static_cast<PresetFSFolder*>(
@@ -249,7 +224,7 @@ class BrowserFixture : public testing::Test
     fs::path library;
     ZQ_Dialog::ScriptedDialogs dialogs;
     ListBridge bridge;
-    ListViewMan viewMan{&bridge};
+    ViewMan viewMan{&bridge};
     MessageRecorder messages{viewMan.getViewHost()};
     std::unique_ptr<ModulePresetList> list;
     PresetFSFolder* local = nullptr;
@@ -257,6 +232,8 @@ class BrowserFixture : public testing::Test
     PresetFSFolder* bass = nullptr;
     PresetFSFolder* keys = nullptr;
 };
+using BrowserFixture = BasicBrowserFixture<ModelViewMan>;
+
 // The list over the generated tree and a scanned database of "\\Local", attached to the list.
 class ScannedLibraryFixture : public BrowserFixture
 {

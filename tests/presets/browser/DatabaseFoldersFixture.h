@@ -5,9 +5,9 @@
 
 #include "formats/common/ZQ_DragDrop.h"
 #include "presets/browser/PresetDBFolder.h"
+#include "presets/browser/PresetFolderDrag.h"
 #include "presets/browser/PresetMetaDataFolder.h"
 #include "presets/browser/PresetMetaParentFolder.h"
-#include "gui/presets/ZQ_View_PresetManager.h"
 
 namespace browser_fixture
 {
@@ -32,7 +32,7 @@ struct TestDrag
         return *this;
     }
     // The promised folder item of a folder dragged in a preset manager view.
-    TestDrag& fromManager(ZQ_View_PresetManager& view, PresetFolder* folder)
+    TestDrag& fromManager(PresetFolderDrag& view, PresetFolder* folder)
     {
         view.beginDrag(folder, 0);
         core.clipboard.items.emplace_back(ZQ_Clipboard::filesType,

@@ -99,15 +99,15 @@ TEST_F(DatabaseFoldersTest, ARebuildAfterARescanKeepsTheFoldersOfValuesStillFoun
 
 TEST_F(DatabaseFoldersTest, ABankFolderDroppedOnAnotherOfTheSameManagerViewMergesIntoIt)
 {
-    ZQ_View_PresetManager view(&viewMan, ZQ_Rect{0, 0, 100, 100}, list.get());
+    PresetFolderDrag view(list.get());
     PresetFolder* bankA = child(banks, "A");
     PresetFolder* bankB = child(banks, "B");
 
     TestDrag onItsParent;
     EXPECT_EQ(banks->getDropFeedback(onItsParent.fromManager(view, bankA).session()).message, "Not Allowed");
 
-    ModulePresetList other(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
-    ZQ_View_PresetManager otherView(&viewMan, ZQ_Rect{0, 0, 100, 100}, &other);
+    ModulePresetList other(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    PresetFolderDrag otherView(&other);
     TestDrag fromOtherList;
     EXPECT_EQ(bankB->getDropFeedback(fromOtherList.fromManager(otherView, bankA).session()).code, 0);
 
@@ -246,7 +246,7 @@ TEST_F(DatabaseFoldersTest, WithoutAUsableDatabaseTheFoldersCountAndListNothing)
 
 TEST_F(DatabaseFoldersTest, ADraggedFolderStandsForItsPresetsAndThoseOfItsDirectChildren)
 {
-    ZQ_View_PresetManager view(&viewMan, ZQ_Rect{0, 0, 100, 100}, list.get());
+    PresetFolderDrag view(list.get());
     const struct
     {
         const char* folder;
@@ -271,7 +271,7 @@ TEST_F(DatabaseFoldersTest, ADraggedFolderStandsForItsPresetsAndThoseOfItsDirect
                                                         list.get())),
               (std::vector<std::string>{}))
         << "presets, not a folder, are dragged";
-    ModulePresetList other(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    ModulePresetList other(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     EXPECT_TRUE(collectDraggedFolderPresetPaths(
                     TestDrag().fromManager(view, folderAt("\\Local\\Pad")).session(), &other)
                     .empty());

@@ -17,18 +17,6 @@ using namespace browser_fixture;
 namespace
 {
 // A view manager that answers every graphic with a marker and keeps the names asked for.
-class IconViewMan : public ListViewMan
-{
-  public:
-    using ListViewMan::ListViewMan;
-    ZQ_Graphic* findGraphicAnyPath(const char* name) override
-    {
-        asked.push_back(name);
-        return reinterpret_cast<ZQ_Graphic*>(&asked);
-    }
-    std::vector<std::string> asked;
-};
-
 class FavouriteFoldersTest : public DatabaseFoldersFixture
 {
   protected:
@@ -107,20 +95,17 @@ TEST_F(FavouriteFoldersTest, AMarkHasItsNameAndIconAndNoOtherNumberHasEither)
     {
         int32_t mark;
         const char* name;
-        const char* icon; // null: no graphic is asked for
+        const char* icon; // empty: no graphic is named
     } cases[] = {{0, "Junk", "JunkIcon"},
                  {-1, "None", "FavIcon-None"},
                  {1, "Favourite 1", "FavIcon-1"},
                  {98, "Favourite 98", "FavIcon-98"},
-                 {99, "?", nullptr},
-                 {-2, "?", nullptr}};
+                 {99, "?", ""},
+                 {-2, "?", ""}};
     for (const auto& c : cases)
     {
-        IconViewMan icons(&bridge);
         EXPECT_EQ(ZQ_Presets::favouriteName(c.mark), c.name) << c.mark;
-        EXPECT_EQ(getFavouriteIcon(c.mark, &icons) != nullptr, c.icon != nullptr) << c.mark;
-        EXPECT_EQ(icons.asked, c.icon ? std::vector<std::string>{c.icon} : std::vector<std::string>{})
-            << c.mark;
+        EXPECT_EQ(favouriteIconName(c.mark), c.icon) << c.mark;
     }
     EXPECT_EQ(favourites->getChildCount(), 8u) << "the product's tags name marks 1 to 8";
     EXPECT_EQ(favourite(3)->getName(), "Favourite 3");
@@ -165,7 +150,7 @@ TEST_F(FavouriteFoldersTest, AFavouriteFolderOnItselfIsNotAllowedAndOnAnotherMer
     mark("Lead", 2);
     mark("Pad 2", 2);
     mark("Pad 10", 5);
-    ZQ_View_PresetManager view(&viewMan, ZQ_Rect{0, 0, 100, 100}, list.get());
+    PresetFolderDrag view(list.get());
 
     TestDrag onItself;
     ZQ_DragDrop::Feedback feedback =
@@ -312,7 +297,7 @@ TEST_F(FavouriteFoldersTest, AMarkDraggedAsAFileIsMadeInAFolderOfTheDragsOwnAndG
     mark("Lead", 3);
     const fs::path shared = tmp / "com.q-vo.clipboard-promises";
     writeFile(shared / "drag-other/keep.qvo-fav", "another drag's file");
-    ZQ_View_PresetManager view(&viewMan, ZQ_Rect{0, 0, 100, 100}, list.get());
+    PresetFolderDrag view(list.get());
     view.beginDrag(favourite(3), 1);
     TestDrag drag;
     view.fillClipboard(drag.core.clipboard);

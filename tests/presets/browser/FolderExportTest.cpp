@@ -296,7 +296,7 @@ TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibrary
         secondImpl.timerCallback();
         usleep(10000);
     }
-    ModulePresetList other(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    ModulePresetList other(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
     other.setDatabase(secondDatabase);
     secondDatabase->addDelegate(&other);
     other.createRootFolder()->addChild(std::make_unique<PresetDBFolder>("Local", second / "Local"));
@@ -327,7 +327,7 @@ TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibrary
 TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMarks)
 {
     impl().setFavourite(idOf("One"), 2);
-    ZQ_View_PresetManager view(&viewMan, ZQ_Rect{0, 0, 100, 100}, list.get());
+    PresetFolderDrag view(list.get());
     TestDrag drag;
     drag.fromManager(view, bassBank());
     folderAt("\\Local\\Keys")->getDropFeedback(drag.session());

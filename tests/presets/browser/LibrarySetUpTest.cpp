@@ -1,6 +1,6 @@
 // The preset manager's lists: the "Presets" library on the product's data folder and shared database,
 // the folders of module and tuning lists, and the manager's end.
-#include "BrowserFixture.h"
+#include "LibrarySetUpFixture.h"
 
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "platform/ZQ_ModuleFile.h"
@@ -37,67 +37,8 @@ size_t threadCount()
     return count;
 }
 
-class LibrarySetUpTest : public BrowserFixture
+class LibrarySetUpTest : public BasicLibrarySetUpFixture<ModelViewMan>
 {
-  protected:
-    // A stand-in plug-in file beside the product's data folder, whose scripts hold the product's tags
-    // (or the given text) and NKS mapping; the editor's script folder is that folder.
-    void SetUp() override
-    {
-        BrowserFixture::SetUp();
-        setenv("XDG_CONFIG_HOME", (tmp / "home/.config").c_str(), 1);
-        const fs::path lib = tmp / "lib";
-        writeFile(lib / "ZOF2.so", "");
-        ZQ_Platform::setModuleFile((lib / "ZOF2.so").native());
-        data = lib / "ZOF2.data";
-        fs::create_directories(data / "Data");
-        scripts = data / "Scripts";
-        fs::create_directories(scripts);
-        const fs::path product = makeDatabaseFolder("");
-        fs::copy_file(product / "ZOF2.nksmap", scripts / "ZOF2.nksmap");
-        fs::copy_file(product / "ZOF2_Presets.tags", scripts / "ZOF2_Presets.tags");
-        viewMan.setPath(3, scripts.native());
-        ProcessDescription description{};
-        bridge.getProcessDescription(&description);
-        viewMan.setProcessDescription(description);
-        storeOptionDefaults();
-    }
-    void TearDown() override
-    {
-        lists.clear();
-        manager.reset();
-        ZQ_Platform::setModuleFile({});
-        BrowserFixture::TearDown();
-    }
-    fs::path localFolder() { return data / "Presets/ZOF2"; }
-    fs::path userFolder() { return data / "UserPresets/ZOF2"; }
-
-    // A new "Presets" list of the manager, ticked until its database is ready.
-    ModulePresetList& presetsList()
-    {
-        lists.emplace_back(
-            manager->createModulePresetList(&viewMan, "Presets", "main", PresetListPlugin, 64));
-        ModulePresetList& made = *lists.back();
-        if (const std::shared_ptr<ZQ_Presets::Database>& database = made.getDatabase())
-            for (int tick = 0;
-                 tick < 6000 && (database->getImpl().getReportedState() != ZQ_Presets::kStateReady ||
-                                 database->getImpl().isScanning());
-                 ++tick)
-            {
-                database->getImpl().timerCallback();
-                usleep(10000);
-            }
-        return made;
-    }
-    PresetFolder* top(ModulePresetList& presets, const char* name)
-    {
-        return presets.getRootFolder()->findFolderByName(name, false);
-    }
-
-    fs::path data;
-    fs::path scripts;
-    std::unique_ptr<ZQ_PresetManager> manager = std::make_unique<ZQ_PresetManager>();
-    std::vector<std::unique_ptr<ModulePresetList>> lists;
 };
 } // namespace
 
@@ -191,7 +132,7 @@ TEST_F(LibrarySetUpTest, AModuleListStartsInFactoryElseInASubFolderWithPresetsEl
                 fs::create_directories(folder / file);
             else
                 writeFile(folder / file);
-        ModulePresetList module(&viewMan, "ZOF2", "LFO 1", "Lfo1", PresetListModule);
+        ModulePresetList module(viewMan, viewMan, "ZOF2", "LFO 1", "Lfo1", PresetListModule);
         ZQ_PresetManager::addLocalFileFolder(module, *module.createRootFolder(), folder);
         EXPECT_EQ(module.getCurrentFolderPath().getText(), c.start) << c.files.front();
         EXPECT_FALSE(module.getRootFolder()->firstChild()->dragEnabled);
@@ -199,7 +140,7 @@ TEST_F(LibrarySetUpTest, AModuleListStartsInFactoryElseInASubFolderWithPresetsEl
 
     // A module list of the manager: "Local" on the module's own folder of the data folder.
     std::unique_ptr<ModulePresetList> lfo(
-        manager->createModulePresetList(&viewMan, "LFO 2", "Lfo2", PresetListModule, 32));
+        manager->createModulePresetList(viewMan, "LFO 2", "Lfo2", PresetListModule, 32));
     EXPECT_EQ(lfo->getDatabase(), nullptr);
     EXPECT_EQ(lfo->maxNameLength, 32);
     ASSERT_EQ(childNames(lfo->getRootFolder()), std::vector<std::string>{"Local"});
@@ -208,7 +149,7 @@ TEST_F(LibrarySetUpTest, AModuleListStartsInFactoryElseInASubFolderWithPresetsEl
 
     // The tuning list: "Local" on the data folder's tuning files.
     std::unique_ptr<ModulePresetList> tuning(
-        manager->createModulePresetList(&viewMan, "Tuning", "Tuning", PresetListTuning, 0));
+        manager->createModulePresetList(viewMan, "Tuning", "Tuning", PresetListTuning, 0));
     ASSERT_EQ(childNames(tuning->getRootFolder()), std::vector<std::string>{"Local"});
     EXPECT_EQ(static_cast<PresetFSFolder*>(tuning->getRootFolder()->firstChild())->getFsPath(),
               data / "Tunefiles");
@@ -226,7 +167,7 @@ TEST_F(LibrarySetUpTest, WithoutAPresetDatabaseFolderOrScriptFolderTheLibrarySta
 
     viewMan.setPath(3, {});
     std::unique_ptr<ModulePresetList> unscripted(
-        manager->createModulePresetList(&viewMan, "Presets", "main", PresetListPlugin, 64));
+        manager->createModulePresetList(viewMan, "Presets", "main", PresetListPlugin, 64));
     EXPECT_EQ(unscripted->getRootFolder(), nullptr);
     EXPECT_EQ(unscripted->getDatabase(), nullptr);
 }
@@ -239,7 +180,7 @@ TEST_F(LibrarySetUpTest, TheManagersEndStopsAScanAndTellsTheLists)
     const size_t before = threadCount();
     viewMan.storePreference("PresetBrowser", "Slow Preset Scan", "YES", 0, 1, true);
     std::unique_ptr<ModulePresetList> presets(
-        manager->createModulePresetList(&viewMan, "Presets", "main", PresetListPlugin, 64));
+        manager->createModulePresetList(viewMan, "Presets", "main", PresetListPlugin, 64));
     ASSERT_TRUE(presets->getDatabase());
     ASSERT_TRUE(presets->getDatabase()->getImpl().isScanning());
     manager.reset();
@@ -318,10 +259,10 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
 
     // A second instance's editor shares the database, which is not set up again.
     ListBridge secondBridge;
-    ListViewMan secondViewMan(&secondBridge);
+    ModelViewMan secondViewMan(&secondBridge);
     secondViewMan.setPath(3, scripts.native());
     std::unique_ptr<ModulePresetList> second(
-        manager->createModulePresetList(&secondViewMan, "Presets", "main", PresetListPlugin, 64));
+        manager->createModulePresetList(secondViewMan, "Presets", "main", PresetListPlugin, 64));
     EXPECT_EQ(second->getDatabase(), presets->getDatabase());
     EXPECT_EQ(impl.getDelegates().size(), 2u);
     EXPECT_FALSE(impl.isScanning());
@@ -339,39 +280,5 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
     second.reset();
     window.reset();
     bridge.deletePresetLists();
-    ZQ_WindowBackend::setCurrent(nullptr);
-}
-
-TEST_F(LibrarySetUpTest, TheFirstEditorsImageLoaderStartsOnceItsLibraryIsReady)
-{
-    writeFile(localFolder() / "Factory/Lead.qmp");
-    ZQ_OffscreenWindows windows;
-    ZQ_WindowBackend::setCurrent(&windows);
-    ZQ_IPresetListMaker::setInstance(manager.get());
-    ZQ_Rect bounds{0, 0, 400, 300};
-    viewMan.buildEditor(bounds); // the set-up makes the "Presets" list and arms the loader
-    auto window =
-        std::make_unique<ZQ_WindowsWindow>(400, 300, windows.createHostWindow(0, 400, 300), &viewMan);
-    auto* presets = static_cast<ModulePresetList*>(bridge.findPresetList("Presets"));
-    ASSERT_TRUE(presets && presets->getDatabase());
-    EXPECT_TRUE(viewMan.isImageLoaderArmed());
-
-    ZQ_Presets::Database::Impl& impl = presets->getDatabase()->getImpl();
-    ZQ_WindowEvent timerEvent;
-    timerEvent.type = ZQ_WindowEvent::Timer;
-    timerEvent.key = ZQ_WindowsWindow::timerNumber;
-    for (int tick = 0; tick < 6000 && viewMan.isImageLoaderArmed(); ++tick)
-    {
-        windows.inject(window->getHandle(), timerEvent);
-        usleep(10000);
-    }
-    EXPECT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
-    EXPECT_TRUE(viewMan.isPresetDatabaseReady());
-    EXPECT_FALSE(viewMan.isImageLoaderArmed()) << "the editor's timer started the loader";
-
-    ZQ_ViewMan::stopImageLoader(&viewMan);
-    window.reset();
-    bridge.deletePresetLists();
-    ZQ_IPresetListMaker::setInstance(nullptr);
     ZQ_WindowBackend::setCurrent(nullptr);
 }

@@ -2,7 +2,10 @@
 // messages, the rows the preset manager view draws and their time-sliced counts, and file events.
 #include "DatabaseFoldersFixture.h"
 
+#include "presets/browser/ModulePresetListListener.h"
 #include "presets/browser/PresetVirtualFolder.h"
+
+#include <functional>
 
 using namespace browser_fixture;
 
@@ -239,4 +242,60 @@ TEST_F(FolderRowsTest, TheLockHolderRescansAfterAScanThatQuit)
     EXPECT_EQ(messages.count(121), 1) << "state 2 reached the list";
     waitForScan();
     EXPECT_EQ(impl().getScanState(), 0);
+}
+
+namespace
+{
+// The typed calls a view hears, by name ("scan 2" with the state).
+class RecordingListener : public ModulePresetListListener
+{
+  public:
+    void currentFolderChanged(ModulePresetList&) override { heard.push_back("folder"); }
+    void rowsChanged(ModulePresetList&) override { heard.push_back("rows"); }
+    void presetLoaded(ModulePresetList&) override { heard.push_back("preset"); }
+    void scanStateChanged(ModulePresetList&, int32_t state) override
+    {
+        heard.push_back("scan " + std::to_string(state));
+    }
+    std::vector<std::string> heard;
+};
+} // namespace
+
+TEST_F(ListReactionsTest, TheListenersHearTheFolderTheRowsThePresetAndTheScanStateBesideTheMessages)
+{
+    RecordingListener listener;
+    list->addListener(&listener);
+    list->addListener(&listener);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> heard;
+    } cases[] = {
+        // The folder's presets are read again and the selection follows.
+        {"current folder", [&] { list->setCurrentFolder(bass, true); }, {"folder", "rows", "rows", "rows"}},
+        {"display root", [&] { list->setDisplayRootFolder(keys); }, {"rows", "rows", "rows", "rows"}},
+        {"database changed", [&] { list->databaseDidChange(nullptr); }, {"rows"}},
+        {"preset", [&] { list->notifyPresetChanged(true); }, {"rows", "preset"}},
+        {"writing", [&] { list->databaseStateChanged(nullptr, 5, 0); }, {"scan 5"}},
+        {"other process", [&] { list->databaseStateChanged(nullptr, 4, 0); }, {"scan 4"}},
+        // After the scans above the tree is rebuilt first and the same folder made current again.
+        {"ready",
+         [&] { list->databaseStateChanged(nullptr, 6, 1); },
+         {"rows", "rows", "rows", "rows", "scan 6"}},
+        {"tag inspector", [&] { list->toggleTagInspector(); }, {}},
+    };
+    for (const auto& c : cases)
+    {
+        listener.heard.clear();
+        messages.received.clear();
+        c.change();
+        EXPECT_EQ(listener.heard, c.heard) << c.what << ": once each, though added twice";
+        EXPECT_FALSE(messages.received.empty()) << c.what << ": the broadcasts still go out";
+    }
+
+    list->removeListener(&listener);
+    listener.heard.clear();
+    list->setCurrentFolder(local, true);
+    EXPECT_TRUE(listener.heard.empty());
 }

@@ -1,6 +1,5 @@
 #include "BrowserFixture.h"
 
-#include "gui/core/ZQ_UndoObject.h"
 #include "presets/browser/PresetVirtualFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
@@ -64,15 +63,15 @@ TEST_F(ModulePresetListTest, ExpansionLevelOpensExactlyTheFoldersUpToIt)
 
 TEST_F(ModulePresetListTest, ClipboardTypeFollowsTheListKind)
 {
-    ModulePresetList plugin(&viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
-    ModulePresetList alternative(&viewMan, "ZOF2", "Presets", "main", PresetListPluginAlt);
-    ModulePresetList module(&viewMan, "ZOF2", "LFO 1", "LFO1", PresetListModule);
-    ModulePresetList tuning(&viewMan, "ZOF2", "Tuning", "Tuning", PresetListTuning);
+    ModulePresetList plugin(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
+    ModulePresetList alternative(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPluginAlt);
+    ModulePresetList module(viewMan, viewMan, "ZOF2", "LFO 1", "LFO1", PresetListModule);
+    ModulePresetList tuning(viewMan, viewMan, "ZOF2", "Tuning", "Tuning", PresetListTuning);
     EXPECT_EQ(plugin.getClipboardType(), 3);
     EXPECT_EQ(alternative.getClipboardType(), 3) << "plug-in presets as kind 0";
     EXPECT_EQ(module.getClipboardType(), 5);
     EXPECT_EQ(tuning.getClipboardType(), 6);
-    ModulePresetList other(&viewMan, "ZOF2", "Other", "Other", 3);
+    ModulePresetList other(viewMan, viewMan, "ZOF2", "Other", "Other", 3);
     EXPECT_THROW(
         {
             try
@@ -270,10 +269,9 @@ TEST_F(ModulePresetListTest, TheFirstReportIsRememberedAndCanBeRestored)
     EXPECT_EQ(list->getRememberedPreset()->name, "Lead") << "only the first";
 
     list->setCurrentFolder(keys, false);
-    ASSERT_EQ(viewMan.getOpenUndoStep(), nullptr);
+    ASSERT_EQ(viewMan.stateUndoSteps, 0);
     list->restoreRememberedPreset();
-    ASSERT_NE(viewMan.getOpenUndoStep(), nullptr) << "the restore is a step of the undo history";
-    EXPECT_STREQ(viewMan.getOpenUndoStep()->getName(), "preset");
+    ASSERT_EQ(viewMan.stateUndoSteps, 1) << "the restore is a step of the undo history";
     EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
     EXPECT_EQ(list->getCurrentFolder(), bass);
     EXPECT_EQ(coreText("PFile"), "Lead.qmp");

@@ -135,8 +135,7 @@ TEST_F(NksSavingTest, ConvertingAsksAboutExistingTargetsAndSkipConvertsTheOthers
     writeFile(nksFolder() / "Lead.nksfx", "old");
     writeFile(nksFolder() / "Pad 2.nksfx", "old");
     const std::vector<std::string> before = parameterValues();
-    const ZQ_UndoObject* history = viewMan.getUndoHistory();
-    const ZQ_UndoObject* openStep = viewMan.getOpenUndoStep();
+    const int32_t undoSteps = viewMan.stateUndoSteps;
 
     dialogs.choose(1); // "Skip"
     ASSERT_TRUE(list->convertPresets(itemsNamed({"Lead", "Pad 2", "Pad 10"})));
@@ -155,8 +154,7 @@ TEST_F(NksSavingTest, ConvertingAsksAboutExistingTargetsAndSkipConvertsTheOthers
     EXPECT_EQ(parameterValues(), before) << "the plug-in is as before";
     EXPECT_EQ(std::string(list->getCurrentPresetName()), "Bass");
     EXPECT_EQ(list->getCurrentPresetExtension(), ".qmp");
-    EXPECT_EQ(viewMan.getUndoHistory(), history) << "the snapshot is no undo step";
-    EXPECT_EQ(viewMan.getOpenUndoStep(), openStep);
+    EXPECT_EQ(viewMan.stateUndoSteps, undoSteps) << "the snapshot is no undo step";
 }
 
 TEST_F(NksSavingTest, OneExistingTargetOffersReplaceOrCancel)

@@ -243,7 +243,7 @@ TEST_F(PresetEditsTest, RemovingATagRangeWritesTheFilesOnlyWhenAskedAndRefreshes
 TEST_F(PresetEditsTest, OnlyThePresetsListConsolidates)
 {
     makeLibrary({});
-    ModulePresetList other(&viewMan, "ZOF2", "Midi", "Midi", PresetListModule);
+    ModulePresetList other(viewMan, viewMan, "ZOF2", "Midi", "Midi", PresetListModule);
     other.setDatabase(database);
     startLogCapture();
     other.consolidatePresets({bass});

@@ -217,7 +217,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheOldFileByteForByteAndTheCurrentPreset)
 
 TEST_F(SavingTest, ModulePresetsNeedACurrentFileFolder)
 {
-    ModulePresetList lfo(&viewMan, "ZOF2", "Lfo1", "LFO1", PresetListModule);
+    ModulePresetList lfo(viewMan, viewMan, "ZOF2", "Lfo1", "LFO1", PresetListModule);
     startLogCapture();
     EXPECT_FALSE(lfo.savePreset("Slow", false, false, nullptr));
     EXPECT_NE(capturedLog().find("Error can't save module preset: no target folder selected."),
