@@ -49,7 +49,6 @@ class ZQ_EditorSession
     // Window pixels per GUI unit; the view manager takes it at once when open. False, with nothing
     // changed, for a factor outside minScale..maxScale or one the editor could not take.
     bool setScale(double factor);
-    double getScale() const { return scale; }
 
     // The window's size in pixels, false while there is no window with a size.
     bool getWindowSize(int32_t& width, int32_t& height) const;
