@@ -67,6 +67,8 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
         owner.forgetWindow(id);
         owner.windows.erase(id);
         detachShm();
+        // A connection already closed took its windows with it: nothing is freed through it.
+        if (!owner.connection) return;
         xcb_free_gc(owner.connection, gc);
         owner.checked(xcb_destroy_window_checked(owner.connection, id).sequence, "destroy window");
     }
@@ -154,7 +156,7 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     void detachShm()
     {
         if (!shmData) return;
-        xcb_shm_detach(owner.connection, shmSegment);
+        if (owner.connection) xcb_shm_detach(owner.connection, shmSegment);
         shmdt(shmData);
         shmData = nullptr;
         shmBytes = 0;
