@@ -90,6 +90,9 @@ bool ZQ_CLAP_Plugin::activate(double sampleRate, uint32_t, uint32_t)
 {
     audioMan->getRenderContext()->setSampleRate(sampleRate);
     audioMan->reset();
+    // The reset follows the rate. Inside activate a new latency goes to the host's latency.changed
+    // (later it would take a restart); the host asks for it once activate returns.
+    audioMan->notifyLatencyChange();
     if (hostTimerSupport)
     {
         if (hostTimerSupport->register_timer && hostTimerSupport->unregister_timer)

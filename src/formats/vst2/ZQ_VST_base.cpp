@@ -270,7 +270,13 @@ void ZQ_VST_base::resume()
 {
     wantEvents(1);
     ZQ_STD::logPrintf("ZQ_VST_base::resume ()");
-    if (audioMan) audioMan->reset();
+    if (audioMan)
+    {
+        audioMan->reset();
+        // The reset follows the rate: the host hears of a new latency (initialDelay and
+        // audioMasterIOChanged) before the first block, as it compensates what it was told.
+        audioMan->notifyLatencyChange();
+    }
     processLevelDirty = true;
     ZQ_STD::logPrintf("done ZQ_VST_base::resume ()");
 }
