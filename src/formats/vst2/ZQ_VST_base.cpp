@@ -211,6 +211,8 @@ void ZQ_VST_base::setBusLayout(bool forceStereo)
     cEffect.flags &= ~effFlagsNoSoundInStop;
     ZQ_STD::logPrintf("LATENCY %s:%d", d->productName, d->latencySamples);
     cEffect.initialDelay = d->latencySamples;
+    // Scanning hosts read the plug-in's version from the record, not only from effGetVendorVersion.
+    cEffect.version = d->versionCode;
 }
 
 // ---------------------------------------------------------------------------------------------

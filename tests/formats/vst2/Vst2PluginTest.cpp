@@ -147,6 +147,7 @@ TEST_F(Vst2Plugin, TheRecordDescribesTheEffect)
     EXPECT_EQ(effect->text(effGetVendorString), "q-vo");
     EXPECT_EQ(effect->text(effGetProductString), "ZOF 2.5.0");
     EXPECT_EQ(effect->dispatch(effGetVendorVersion), ZOF2_AudioMan::versionCode);
+    EXPECT_EQ(e->version, ZOF2_AudioMan::versionCode) << "what scanning hosts list as the version";
     // Asked for MIDI on resume, and for the time information the block needs.
     EXPECT_EQ(effect->recorded.midiWanted, 1);
 }
