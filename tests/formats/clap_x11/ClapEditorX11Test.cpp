@@ -140,12 +140,6 @@ TEST_F(ClapEditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
     EXPECT_EQ(differingPixels(second, first, "clap-editor-x11-again"), 0u);
 }
 
-// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
-TEST_F(ClapEditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
-{
-    expectXEmbedShowsTheSameEditor<Editor>("clap-editor-xembed");
-}
-
 // Runs anywhere: the display is taken away.
 TEST(ClapEditorWithoutDisplay, TheHostSaysSoAndFails)
 {

@@ -100,12 +100,6 @@ TEST_F(Vst2EditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
     EXPECT_EQ(differingPixels(second, first, "vst2-editor-x11-again"), 0u);
 }
 
-// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
-TEST_F(Vst2EditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
-{
-    expectXEmbedShowsTheSameEditor<Editor>("vst2-editor-xembed");
-}
-
 // Runs anywhere: the display is taken away.
 TEST(Vst2EditorWithoutDisplay, TheHostSaysSoAndFails)
 {

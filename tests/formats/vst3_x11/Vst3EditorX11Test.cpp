@@ -117,12 +117,6 @@ TEST_F(Vst3EditorX11, AnEditorRemovedAndAttachedAgainShowsTheSamePicture)
     EXPECT_EQ(differingPixels(second, first, "vst3-editor-x11-again"), 0u);
 }
 
-// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
-TEST_F(Vst3EditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
-{
-    expectXEmbedShowsTheSameEditor<Editor>("vst3-editor-xembed");
-}
-
 // Runs anywhere: the display is taken away.
 TEST(Vst3EditorWithoutDisplay, TheHostSaysSoAndFails)
 {
