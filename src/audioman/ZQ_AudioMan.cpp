@@ -17,6 +17,7 @@
 #include "params/ZQ_ParaMan.h"
 #include "params/ZQ_StandAloneParams.h"
 #include "platform/ZQ_Timer.h"
+#include "platform/ZQ_UnloadStatic.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,11 +33,12 @@ namespace
 constexpr int32_t messageModuleCount = 25;
 constexpr int32_t messageRenderModeChanged = 110;
 
-// Timer identifier -> the manager it ticks; main thread only.
+// Timer identifier -> the manager it ticks; main thread only. Instances deleted from a host's static
+// objects leave it here (see ZQ_UnloadStatic).
 std::map<uintptr_t, ZQ_AudioMan*>& timerMap()
 {
-    static std::map<uintptr_t, ZQ_AudioMan*> map;
-    return map;
+    static ZQ_UnloadStatic<std::map<uintptr_t, ZQ_AudioMan*>> map;
+    return *map;
 }
 
 // One alert per process, however many instances hang.

@@ -161,6 +161,15 @@ void ZOF2_AudioMan::reset()
     outputRelease = 1.0f - std::exp(std::log(0.01f) * 33.333336f / sampleRate);
 }
 
+void ZOF2_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
+{
+    ZQ_AudioMan::setStateInfo(text, length, mode);
+    const int32_t panic = findParameterIndex("ZOF2", "Pnc");
+    if (panic < 0 || getParameterValue(panic, false) == 0.0f) return;
+    setParameterValue(panic, 0.0f, false);
+    callHostCallback(1, panic);
+}
+
 void ZOF2_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSamples)
 {
     ZQ_AudioMan::measureLevels(kind, channels, numSamples);

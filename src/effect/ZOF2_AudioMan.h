@@ -33,6 +33,9 @@ class ZOF2_AudioMan : public ZQ_AudioMan
     void setInitialState() override;
     // The base reset, then the output follower's coefficients for the sample rate.
     void reset() override;
+    // The base load, then Panic released: a momentary control that no state holds, which a host
+    // comparing or recording parameters must not see held after a load.
+    void setStateInfo(const char* text, int32_t length, int32_t mode) override;
     // The base measurement; for the output (kind 1) the meter then shows the follower's level.
     void measureLevels(int32_t kind, int32_t channels, int32_t numSamples) override;
 

@@ -1,5 +1,7 @@
 #include "engine/ZQ_RenderContext.h"
 
+#include "platform/ZQ_Debugger.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -45,8 +47,14 @@ void ZQ_RenderContext::setCurrentQuarter(double inQuarter, double upBeatQuarter,
     UpBeatQuarter = upBeatQuarter;
     if (playing && HostPlaying == 0)
     {
-        std::printf("HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n",
-                    inQuarter, lastQuarter, currentQuarter);
+        if (ZQ_Platform::debugOutputActive())
+        {
+            char note[128];
+            std::snprintf(note, sizeof note,
+                          "HostPlaying changed: inQuarter: %.6f, lastQuarter %.6f currentQuarter %.6f \n",
+                          inQuarter, lastQuarter, currentQuarter);
+            ZQ_Platform::debugOutput(note);
+        }
         positionJumped = true;
     }
     if (int32_t(playing) != HostPlaying)

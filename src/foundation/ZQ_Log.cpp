@@ -38,6 +38,13 @@ struct LogState
 };
 constinit LogState logState;
 
+// The look-up's own notes go to the debugger output: a host's standard error sees them only with
+// the debug log on.
+void lookupNote(const char* format, const std::filesystem::path& path)
+{
+    ZQ_Platform::debugOutput(fmt::format(fmt::runtime(format), path.string()).c_str());
+}
+
 // The desktop's log file if the user set one up, else null (the debugger output).
 std::FILE* findDesktopLog()
 {
@@ -45,22 +52,22 @@ std::FILE* findDesktopLog()
     if (!desktop) return nullptr;
     std::filesystem::path path;
     std::FILE* existing = openLogFile(*desktop, path, false);
-    std::fprintf(stderr, "checking deskTopFile at: %s\n", path.c_str());
+    lookupNote("checking deskTopFile at: {}\n", path);
     if (existing != nullptr)
     {
         std::fclose(existing);
         std::FILE* file = std::fopen(path.c_str(), "w");
         if (file != nullptr)
-            std::fprintf(stderr, "deskTopFile found at: %s\n", path.c_str());
+            lookupNote("deskTopFile found at: {}\n", path);
         else
-            std::fputs("deskTopFile write protected\n", stderr);
+            ZQ_Platform::debugOutput("deskTopFile write protected\n");
         return file;
     }
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(*desktop / kMarkerFolder, error)))
         return nullptr;
     std::FILE* file = openLogFile(*desktop / kMarkerFolder, path, true);
-    std::fputs("no deskTopFile found\n", stderr);
+    ZQ_Platform::debugOutput("no deskTopFile found\n");
     return file;
 }
 
@@ -276,7 +283,7 @@ void logFormatted(std::string_view format, std::string_view first, std::string_v
 std::FILE* openLogFile(const std::filesystem::path& folder, std::filesystem::path& path, bool forWriting)
 {
     path = folder / kLogFileName;
-    std::fprintf(stderr, "log path:'%s'\n", path.c_str());
+    lookupNote("log path:'{}'\n", path);
     return std::fopen(path.c_str(), forWriting ? "w" : "r");
 }
 

@@ -27,7 +27,7 @@ void writeLogText(const char* text, std::size_t length);
 // Formats through fmt's "{}" placeholders and logs the result as literal text.
 void logFormatted(std::string_view format, std::string_view first, std::string_view second);
 
-// Builds folder / "ZOF2.data.log" into path (printing "log path:'...'" on standard error) and opens
+// Builds folder / "ZOF2.data.log" into path (printing "log path:'...'" on the debugger output) and opens
 // it for reading (an existence test) or, forWriting, truncated for writing. Null when it cannot.
 std::FILE* openLogFile(const std::filesystem::path& folder, std::filesystem::path& path, bool forWriting);
 

@@ -199,6 +199,7 @@ class ZQ_ParaMan : public ZQ_ParameterInterface
   private:
     friend class ZQ_StateWriter;
     friend class ZQ_StateReader;
+    friend class ZQ_StateKeys;
     friend class ZQ_BinaryState;
     friend class ZQ_ParaManScriptHost;
 

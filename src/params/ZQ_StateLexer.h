@@ -23,6 +23,8 @@ class ZQ_StateLexer
     // Key and value of the last line; null key without "=".
     const char* key() const { return split >= 0 ? buffer : nullptr; }
     const char* value() const { return split >= 0 ? buffer + split : nullptr; }
+    // What the last line kept: its key when it has "=", else all of it (empty for blank lines).
+    const char* content() const { return buffer; }
 
     int32_t position() const { return pos; }
     void setPosition(int32_t position) { pos = position < 0 ? 0 : (position > length ? length : position); }

@@ -11,6 +11,7 @@
 #include "foundation/ZQ_Unicode.h"
 #include "params/ZQ_BinaryChunks.h"
 #include "params/ZQ_PresetAdapter.h"
+#include "params/ZQ_StateKeys.h"
 #include "params/ZQ_StateLexer.h"
 #include "params/ZQ_StateScriptRunner.h"
 
@@ -137,7 +138,8 @@ int32_t trimmedLength(const char* name)
 } // namespace
 
 ZQ_StateReader::ZQ_StateReader(ZQ_ParaMan& manager, int32_t mode)
-    : pm(manager), mode(mode), skipMask(mode == 2 ? 0x400u : 0x500u), savedModule(manager.currentModule),
+    : pm(manager), keys(std::make_unique<ZQ_StateKeys>(manager)), mode(mode),
+      skipMask(mode == 2 ? 0x400u : 0x500u), savedModule(manager.currentModule),
       savedReadPosition(manager.scriptReadPosition)
 {
 }
@@ -522,27 +524,7 @@ bool ZQ_StateReader::enterSelectedSection(const char* name)
 
 int32_t ZQ_StateReader::findModuleInfo(const char* name)
 {
-    int32_t modules = pm.audioMan ? pm.audioMan->getNumModules() : 0;
-    for (int32_t i = 0; i < modules; ++i)
-    {
-        const ZQ_ModuleInfo* info = pm.audioMan->getModuleInfo(i);
-        if (!info) continue;
-        if (!info->aliasFlag)
-        {
-            if (strncmp(info->shortID, name, sizeof info->shortID) == 0 &&
-                std::strlen(name) < sizeof info->shortID)
-                return i;
-            continue;
-        }
-        // Alternative names, zero-separated and ended by an empty one.
-        for (size_t at = 0; at < sizeof info->shortID && info->shortID[at];)
-        {
-            size_t length = strnlen(info->shortID + at, sizeof info->shortID - at);
-            if (std::strlen(name) == length && std::strncmp(info->shortID + at, name, length) == 0) return i;
-            at += length + 1;
-        }
-    }
-    return -1;
+    return keys->findModule(name);
 }
 
 const char* ZQ_StateReader::moduleName(int32_t id)
@@ -607,18 +589,7 @@ void ZQ_StateReader::readParameter(const char* key, const char* value)
 
 int32_t ZQ_StateReader::findInCurrentModule(const char* key)
 {
-    ZQ_AudioObject* module = pm.moduleObject(pm.currentModule);
-    if (!module) return -1;
-    int32_t first = module->getParameterOffset();
-    int32_t count = std::min(module->getNumParameters(false), pm.numParams - first);
-    if (first < 0 || count <= 0) return -1;
-    int32_t from = cursor > first && cursor < first + count ? cursor + 1 : first;
-    for (int32_t n = 0; n < count; ++n)
-    {
-        int32_t i = first + (from - first + n) % count;
-        if (parameterKeyMatches(&pm.params_Info[i], key)) return cursor = i;
-    }
-    return -1;
+    return keys->findInModule(pm.currentModule, key);
 }
 
 void ZQ_StateReader::readInteger(int32_t index, const ZQ_ParameterInfo& info, const char* value)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ZQ_PresetAdapter;
+class ZQ_StateKeys;
 class ZQ_StateLexer;
 class ZQ_StateScriptRunner;
 
@@ -64,6 +65,7 @@ class ZQ_StateReader
     const char* moduleName(int32_t id);
 
     ZQ_ParaMan& pm;
+    std::unique_ptr<ZQ_StateKeys> keys;
     int32_t mode;
     uint32_t skipMask;
     std::string text; // the caller's bytes, zero-terminated, so repairs never touch the caller's copy
@@ -85,7 +87,6 @@ class ZQ_StateReader
     bool adapterTakesSection = false;
     int32_t versionRead = 0;
     int32_t revisionRead = 1; // 1: none
-    int32_t cursor = -1;
     int32_t lineNumber = 1;
     std::unique_ptr<ZQ_StateScriptRunner> script;
     char* blob = nullptr;

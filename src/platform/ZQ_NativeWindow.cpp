@@ -1,6 +1,7 @@
 #include "platform/ZQ_NativeWindow.h"
 
 #include "platform/ZQ_Timer.h"
+#include "platform/ZQ_UnloadStatic.h"
 
 #include <algorithm>
 
@@ -13,10 +14,11 @@ struct RunningTimer
     ZQ_NativeWindow* window;
     uint32_t number;
 };
+// Editors closed from a host's static objects stop their timers here (see ZQ_UnloadStatic).
 std::vector<RunningTimer>& runningTimers()
 {
-    static std::vector<RunningTimer> timers;
-    return timers;
+    static ZQ_UnloadStatic<std::vector<RunningTimer>> timers;
+    return *timers;
 }
 } // namespace
 

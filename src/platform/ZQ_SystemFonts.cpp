@@ -2,17 +2,29 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 namespace ZQ_Platform
 {
 namespace
 {
+// fontconfig keeps process-wide state of its own that only FcFini frees, and FcFini would free the
+// host's along with it: fontconfig stays loaded once used, so that unloading this library leaves
+// nothing of it unreachable.
+void keepFontconfigLoaded()
+{
+    Dl_info library{};
+    if (dladdr(reinterpret_cast<void*>(&FcInitLoadConfigAndFonts), &library) && library.dli_fname)
+        dlopen(library.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // A configuration of our own, so that the host's fontconfig state is never touched (and ours freed).
 class FontConfiguration
 {
   public:
-    FontConfiguration() : config(FcInitLoadConfigAndFonts()) {}
+    FontConfiguration() : config(FcInitLoadConfigAndFonts()) { keepFontconfigLoaded(); }
     ~FontConfiguration()
     {
         if (config) FcConfigDestroy(config);

@@ -1,5 +1,7 @@
 #include "platform/ZQ_Timer.h"
 
+#include "platform/ZQ_UnloadStatic.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -22,10 +24,11 @@ std::mutex& lock()
     return mutex;
 }
 
+// Instances deleted from a host's static objects stop their timers here (see ZQ_UnloadStatic).
 std::map<uintptr_t, Timer>& timers()
 {
-    static std::map<uintptr_t, Timer> map;
-    return map;
+    static ZQ_UnloadStatic<std::map<uintptr_t, Timer>> map;
+    return *map;
 }
 
 uintptr_t nextID = 1;

@@ -1,5 +1,6 @@
 #include "platform/ZQ_WindowBackend.h"
 
+#include "platform/ZQ_UnloadStatic.h"
 #include "platform/ZQ_X11Windows.h"
 
 namespace
@@ -21,9 +22,10 @@ ZQ_WindowBackend* ZQ_WindowBackend::forEditor()
 {
     if (!currentBackend)
     {
-        // Lives as long as the library: its connection closes with the last window anyway.
-        static ZQ_X11Windows system;
-        currentBackend = &system;
+        // Editors closed from a host's static objects still reach it (see ZQ_UnloadStatic); its
+        // connection closes with the last window.
+        static ZQ_UnloadStatic<ZQ_X11Windows> system;
+        currentBackend = &*system;
     }
     return currentBackend;
 }

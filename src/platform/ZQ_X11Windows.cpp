@@ -66,7 +66,10 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     {
         owner.forgetWindow(id);
         owner.windows.erase(id);
+        owner.embedders.erase(id);
         detachShm();
+        // A connection already closed took its windows with it: nothing is freed through it.
+        if (!owner.connection) return;
         xcb_free_gc(owner.connection, gc);
         owner.checked(xcb_destroy_window_checked(owner.connection, id).sequence, "destroy window");
     }
@@ -75,6 +78,8 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     uint32_t getParent() const { return parent; }
     void setFocus() override
     {
+        // An XEmbed client asks its embedder, which gives the focus by message.
+        if (owner.requestEmbeddedFocus(id)) return;
         // Refused while the window is not viewable; the error stays with this request.
         xcb_discard_reply(
             owner.connection,
@@ -154,7 +159,7 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     void detachShm()
     {
         if (!shmData) return;
-        xcb_shm_detach(owner.connection, shmSegment);
+        if (owner.connection) xcb_shm_detach(owner.connection, shmSegment);
         shmdt(shmData);
         shmData = nullptr;
         shmBytes = 0;
@@ -308,6 +313,8 @@ bool ZQ_X11Windows::open()
     rootVisual = screens.data->root_visual;
     rootDepth = screens.data->root_depth;
     wmState = internAtom("WM_STATE");
+    xembedInfoAtom = internAtom("_XEMBED_INFO");
+    xembedAtom = internAtom("_XEMBED");
     internTransferAtoms();
     maxRequestBytes = xcb_get_maximum_request_length(connection) * 4;
 
@@ -415,6 +422,7 @@ std::unique_ptr<ZQ_NativeWindow> ZQ_X11Windows::makeWindow(const char* className
     std::string wmClass = std::string(className) + '\0' + className + '\0';
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         uint32_t(wmClass.size()), wmClass.data());
+    if (!popup) announceEmbedding(id);
     auto window =
         std::make_unique<Window>(*this, found->second, id, parent, geometry ? geometry->depth : rootDepth);
     ZQ_WindowEvent create;
@@ -576,6 +584,11 @@ ZQ_X11Windows::Window* ZQ_X11Windows::findWindow(uint32_t handle)
 {
     auto found = windows.find(handle);
     return found == windows.end() ? nullptr : found->second;
+}
+
+void ZQ_X11Windows::dispatchTo(uint32_t handle, const ZQ_WindowEvent& event)
+{
+    if (Window* window = findWindow(handle)) window->dispatch(event);
 }
 
 uint32_t ZQ_X11Windows::virtualKeyOf(uint32_t keysym) const

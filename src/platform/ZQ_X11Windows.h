@@ -4,7 +4,7 @@
 // back to the request that caused it. The host's run loop watches getFd() and calls dispatchEvents().
 // Pixels go up through MIT-SHM when the server offers it, else as put-image requests in strips; keys
 // are read through xkbcommon. Windows own CLIPBOARD and PRIMARY (ICCCM selections) and take part in
-// XDND (version 5) as drop targets and as drag sources.
+// XDND (version 5) as drop targets and as drag sources. Embedded windows are XEmbed clients.
 #include "platform/ZQ_WindowBackend.h"
 
 #include <cstdint>
@@ -131,6 +131,12 @@ class ZQ_X11Windows : public ZQ_WindowBackend
         uint32_t window = 0;
         ZQ_ClipboardData data;
     };
+    // XEmbed (ZQ_X11WindowsEmbed.cpp).
+    void announceEmbedding(uint32_t window);
+    void handleEmbedMessage(uint32_t window, const uint32_t* data);
+    // False when the window was never told it is embedded.
+    bool requestEmbeddedFocus(uint32_t window);
+
     void internTransferAtoms();
     void setDropTarget(uint32_t window, ZQ_NativeDropTarget* target);
     bool startDrag(uint32_t window, const std::optional<std::string>& uriList, uint32_t allowedEffects,
@@ -173,6 +179,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     bool checked(uint32_t sequence, const char* what);
     void handleEvent(void* event);
     Window* findWindow(uint32_t handle);
+    // Runs the window's procedure with the event; nothing when no window of ours has the handle.
+    void dispatchTo(uint32_t handle, const ZQ_WindowEvent& event);
     uint32_t virtualKeyOf(uint32_t keysym) const;
     uint8_t keycodeOf(uint32_t keysym) const;
 
@@ -183,6 +191,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     uint32_t rootVisual = 0;
     uint8_t rootDepth = 0;
     uint32_t wmState = 0;
+    uint32_t xembedInfoAtom = 0;
+    uint32_t xembedAtom = 0;
     bool shmAvailable = false;
     bool swapped = false;
     int32_t connectionsOpened = 0;
@@ -200,5 +210,6 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     std::map<uint32_t, Owned> owned; // by selection
     std::map<uint32_t, ZQ_NativeDropTarget*> dropTargets;
     std::map<uint32_t, Incoming> incoming;
+    std::map<uint32_t, uint32_t> embedders; // embedded window -> its XEmbed embedder
     SourceDrag source;
 };

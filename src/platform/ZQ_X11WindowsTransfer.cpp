@@ -403,6 +403,11 @@ void ZQ_X11Windows::handleClientMessage(void* raw)
     const uint32_t window = message->window;
     const uint32_t* d = message->data.data32;
     const uint32_t type = message->type;
+    if (type == xembedAtom)
+    {
+        handleEmbedMessage(window, d);
+        return;
+    }
 
     if (type == atom.xdndStatus || type == atom.xdndFinished)
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,21 +53,37 @@ TEST(RenderContextTest, StoppedTransportKeepsRunningAtTheTempo)
     EXPECT_EQ(context->UpBeatQuarter, 4.0);
 }
 
-TEST(RenderContextTest, TransportStartPrintsOnceAndSuppressesTheBarMark)
+// The note goes to the debug log (on in every test program), not to the host's standard output.
+TEST(RenderContextTest, TransportStartNotesOnceAndSuppressesTheBarMark)
 {
     auto context = makeContext();
     context->currentQuarter = 3.99;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     context->setCurrentQuarter(3.99, 0.0, true);
     context->advance(64 * 16);
     bool firstChunkMarked = context->barPassed;
     context->endChunk();
     context->setCurrentQuarter(3.99, 0.0, true);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.find("HostPlaying changed: inQuarter: 3.990000"), 0u);
-    EXPECT_EQ(out.find("HostPlaying changed", 1), std::string::npos);
+    const std::string note = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(note.find("HostPlaying changed: inQuarter: 3.990000"), 0u);
+    EXPECT_EQ(note.find("HostPlaying changed", 1), std::string::npos);
     EXPECT_FALSE(firstChunkMarked);
     EXPECT_EQ(context->lastBarQuarter, 4.0);
+}
+
+TEST(RenderContextTest, WithoutTheDebugLogTheTransportStartPrintsNothing)
+{
+    const std::string kept = std::getenv("ZOF2_DEBUG_LOG") ? std::getenv("ZOF2_DEBUG_LOG") : "";
+    unsetenv("ZOF2_DEBUG_LOG");
+    auto context = makeContext();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    context->setCurrentQuarter(2.0, 0.0, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    setenv("ZOF2_DEBUG_LOG", kept.c_str(), 1);
 }
 
 TEST(RenderContextTest, CrossingTheBarEndMarksItOnce)

@@ -162,7 +162,7 @@ TEST(LogTest, WithoutADebuggerOnlyTheLogFileGetsTheLines)
         testing::internal::CaptureStderr();
         ZQ_STD::logPrintf("WRITING midiAssignFile");
         const std::string output = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(output.find("WRITING"), std::string::npos) << output;
+        EXPECT_EQ(output, "") << "neither the line nor the log file's look-up";
         if (withFile)
         {
             EXPECT_EQ(TempDesktop::readFile(desktop.folder() / "ZOF2.data.log"), "WRITING midiAssignFile\n");

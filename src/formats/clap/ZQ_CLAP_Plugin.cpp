@@ -88,6 +88,9 @@ bool ZQ_CLAP_Plugin::activate(double sampleRate, uint32_t, uint32_t)
 {
     audioMan->getRenderContext()->setSampleRate(sampleRate);
     audioMan->reset();
+    // The reset follows the rate. Inside activate a new latency goes to the host's latency.changed
+    // (later it would take a restart); the host asks for it once activate returns.
+    audioMan->notifyLatencyChange();
     if (hostTimerSupport)
     {
         if (hostTimerSupport->register_timer && hostTimerSupport->unregister_timer)
@@ -281,9 +284,10 @@ bool ZQ_CLAP_Plugin::stateLoad(const clap_istream* stream)
             if (text.size() > size_t(INT32_MAX - 1)) return false;
         }
         // Checked whole first: a refused state leaves every parameter as it was.
-        if (const char* why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan))
+        if (const auto why =
+                ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan->getParaMan()))
         {
-            ZQ_STD::logPrintf("Refused the plug-in state: %s", why);
+            ZQ_STD::logPrintf("Refused the plug-in state: %s", why->c_str());
             return false;
         }
         audioMan->setInSong(project);

@@ -211,6 +211,8 @@ void ZQ_VST_base::setBusLayout(bool forceStereo)
     cEffect.flags &= ~effFlagsNoSoundInStop;
     ZQ_STD::logPrintf("LATENCY %s:%d", d->productName, d->latencySamples);
     cEffect.initialDelay = d->latencySamples;
+    // Scanning hosts read the plug-in's version from the record, not only from effGetVendorVersion.
+    cEffect.version = d->versionCode;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +272,13 @@ void ZQ_VST_base::resume()
 {
     wantEvents(1);
     ZQ_STD::logPrintf("ZQ_VST_base::resume ()");
-    if (audioMan) audioMan->reset();
+    if (audioMan)
+    {
+        audioMan->reset();
+        // The reset follows the rate: the host hears of a new latency (initialDelay and
+        // audioMasterIOChanged) before the first block, as it compensates what it was told.
+        audioMan->notifyLatencyChange();
+    }
     processLevelDirty = true;
     ZQ_STD::logPrintf("done ZQ_VST_base::resume ()");
 }

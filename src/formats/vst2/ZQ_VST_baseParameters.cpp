@@ -217,9 +217,9 @@ VstInt32 ZQ_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
     if (!data || byteSize <= 8) return 1;
     const char* text = static_cast<const char*>(data);
     // Checked whole first: a refused chunk changes nothing, not even the program's name.
-    if (const char* why = ZQ_StateCheck::refusal(text, byteSize, *audioMan))
+    if (const auto why = ZQ_StateCheck::refusal(text, byteSize, *audioMan->getParaMan()))
     {
-        ZQ_STD::logPrintf("Refused the plug-in state: %s", why);
+        ZQ_STD::logPrintf("Refused the plug-in state: %s", why->c_str());
         return 0;
     }
     const uint32_t seconds =

@@ -555,9 +555,9 @@ vst3::tresult ZQ_VST3_Processor::readState(vst3::IBStream* stream, std::string& 
     }
     if (result != vst3::kResultOk) return result;
     // Checked whole first: a refused state leaves every parameter as it was.
-    if (const char* why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan))
+    if (const auto why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan->getParaMan()))
     {
-        ZQ_STD::logPrintf("Refused the plug-in state: %s", why);
+        ZQ_STD::logPrintf("Refused the plug-in state: %s", why->c_str());
         return vst3::kResultFalse;
     }
     return vst3::kResultOk;

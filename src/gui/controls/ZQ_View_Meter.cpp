@@ -238,23 +238,27 @@ void ZQ_View_Meter::drawValue(ZQ_Context& context, float fraction)
     drawHandle(context, position);
 }
 
-// The bar runs from the zero line towards the value.
+// The bar runs from the zero line towards the value. A range that does not hold zero within it (a
+// level in dB, -80 to 0) runs from its minimum instead: a value at or under the minimum, silence,
+// draws no bar.
 void ZQ_View_Meter::drawBar(ZQ_Context& context, const ZQ_Rect& inner)
 {
     const float range = maxValue - minValue;
     if (range == 0.0f) return;
-    const float share = std::fabs(value) / range;
+    const float anchor = minValue < 0.0f && maxValue > 0.0f ? 0.0f : minValue;
+    const float share = std::fabs(value - anchor) / range;
+    if (share == 0.0f) return;
     if (vertical)
     {
         const float height = share * inner.h;
-        const float zero = inner.y + inner.h + minValue * inner.h / range;
-        context.fillRect({inner.x, value > 0.0f ? zero - height : zero, inner.w, height});
+        const float base = inner.y + inner.h - (anchor - minValue) * inner.h / range;
+        context.fillRect({inner.x, value > anchor ? base - height : base, inner.w, height});
     }
     else
     {
         const float width = share * inner.w;
-        const float zero = inner.x - minValue * inner.w / range;
-        context.fillRect({value >= 0.0f ? zero : zero - width, inner.y, width, inner.h});
+        const float base = inner.x + (anchor - minValue) * inner.w / range;
+        context.fillRect({value >= anchor ? base : base - width, inner.y, width, inner.h});
     }
 }
 

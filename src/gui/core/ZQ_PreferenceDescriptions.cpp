@@ -3,6 +3,7 @@
 #include "gui/core/ZQ_GuiOptionNames.h"
 #include "params/ZQ_MidiControllerNames.h"
 #include "params/ZQ_PreferenceOptionTexts.h"
+#include "platform/ZQ_UnloadStatic.h"
 
 #include <cstring>
 #include <memory>
@@ -17,15 +18,16 @@ const ZQ_ValueName wireTransparencies[] = {"solid", "see thru", "x-ray", "ghoste
 // The MIDI controller names, "None" first, as 32-byte option texts.
 Options controllerNames()
 {
-    static std::unique_ptr<ZQ_ValueName[]> texts;
+    // Held as long as the descriptions that point at them.
+    static ZQ_UnloadStatic<std::unique_ptr<ZQ_ValueName[]>> texts;
     const std::vector<ZQ_NameSlot>& list = midiControllerMenuList();
-    if (!texts)
+    if (!*texts)
     {
-        texts = std::make_unique<ZQ_ValueName[]>(list.size());
+        *texts = std::make_unique<ZQ_ValueName[]>(list.size());
         for (size_t i = 0; i < list.size(); ++i)
-            std::memcpy(texts[i], list[i].text, sizeof(ZQ_ValueName));
+            std::memcpy((*texts)[i], list[i].text, sizeof(ZQ_ValueName));
     }
-    return {texts.get(), int32_t(list.size())};
+    return {texts->get(), int32_t(list.size())};
 }
 
 const char* optionAt(const Options& options, int32_t index)
@@ -100,10 +102,11 @@ std::vector<ZQ_PreferenceDescription> build()
 
 namespace ZQ_PreferenceDescriptions
 {
+// Editors closed from a host's static objects still look their preferences up (see ZQ_UnloadStatic).
 const std::vector<ZQ_PreferenceDescription>& all()
 {
-    static const std::vector<ZQ_PreferenceDescription> descriptions = build();
-    return descriptions;
+    static ZQ_UnloadStatic<std::vector<ZQ_PreferenceDescription>> descriptions(build());
+    return *descriptions;
 }
 
 const ZQ_PreferenceDescription* find(const char* section, const char* key)

@@ -92,6 +92,93 @@ TEST_P(HostedState, RefusedStatesChangeNothingAndAGoodOneLoadsAfterwards)
     EXPECT_NE(plugin->values(), scrambled);
 }
 
+// A host that compares or records parameters sees in a second instance that loaded the first one's
+// state every value of the first, the momentary Panic included: a state load releases it.
+TEST_P(HostedState, AnotherInstanceLoadingTheStateShowsEveryValueOfTheFirst)
+{
+    scramble();
+    for (int block = 0; block < 4; ++block)
+        plugin->process();
+    const std::vector<HostedPlugin::Parameter> parameters = plugin->parameters();
+    const std::vector<double> expected = plugin->values();
+    std::unique_ptr<HostedPlugin> other = GetParam()();
+    // Panic is held in the second instance when the state arrives; no state holds it.
+    bool panicFound = false;
+    for (const HostedPlugin::Parameter& p : other->parameters())
+        if (p.name == "Panic")
+        {
+            other->setPosition(p.id, 1.0);
+            panicFound = true;
+        }
+    ASSERT_TRUE(panicFound);
+    other->process();
+    ASSERT_TRUE(other->load(plugin->save()));
+    for (int processed = 0; processed < 2; ++processed)
+    {
+        const std::vector<double> loaded = other->values();
+        ASSERT_EQ(loaded.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(loaded[i], expected[i]) << plugin->format() << " " << parameters[i].name << ", "
+                                              << (processed ? "after a block" : "right after the load");
+        other->process();
+    }
+}
+
+// A state whose parameter lines were damaged is refused whole: no value moves, not even those on the
+// lines before the damage.
+TEST_P(HostedState, DamagedParameterLinesRefuseTheWholeState)
+{
+    const std::string text = plugin->textOf(plugin->save());
+    scramble();
+    const std::vector<double> scrambled = plugin->values();
+    // The lines of the module sections: behind the first section line, before the binary section.
+    const size_t from = text.find("\n#cm="), to = text.rfind("$$$$");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const auto replaced = [&text](const std::string& line, const std::string& with)
+    {
+        std::string damaged = text;
+        const size_t at = damaged.find("\n" + line + "\n");
+        EXPECT_NE(at, std::string::npos) << line;
+        return damaged.replace(at + 1, line.size(), with);
+    };
+    const auto lineOf = [&text](const char* start)
+    {
+        const size_t at = text.find(std::string("\n") + start);
+        return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    };
+    const std::string wetLine = lineOf("Wet="), matrixLine = lineOf("Mtrx=");
+    std::string flipped = text;
+    std::mt19937 random(87);
+    for (int n = 0; n < 64;)
+    {
+        const size_t at = from + 1 + random() % (to - from - 1);
+        if (flipped[at] == '\n' || text[at] != flipped[at]) continue;
+        flipped[at] = char(~flipped[at]);
+        ++n;
+    }
+    struct Row
+    {
+        const char* what;
+        std::string text;
+    } rows[] = {
+        {"64 flipped bytes", flipped},
+        {"a number with a letter in it", replaced(wetLine, "Wet=2x.00")},
+        {"a number that is no number", replaced(wetLine, "Wet=loud")},
+        {"a line without its equals sign", replaced(wetLine, "Wet20.00")},
+        {"a key with a byte no writer writes", replaced(wetLine, "W\xe9t=20.00")},
+        {"an unknown value name", replaced(matrixLine, "Mtrx='Nowhere'")},
+        {"an integer with a fraction", replaced(matrixLine, "Mtrx=0.5")},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_FALSE(plugin->load(plugin->bytesOf(row.text))) << plugin->format() << ": " << row.what;
+        EXPECT_EQ(plugin->values(), scrambled) << plugin->format() << ": " << row.what;
+    }
+    ASSERT_TRUE(plugin->load(plugin->bytesOf(text)));
+    EXPECT_NE(plugin->values(), scrambled);
+}
+
 // Values a host sets come back exactly, not rounded to the two decimals older texts carry.
 TEST_P(HostedState, TenThousandContinuousValuesSurviveSaveAndLoadExactly)
 {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -58,14 +60,56 @@ TEST(ClapEntry, CreatesOnlyForACompatibleHostAndAKnownId)
     }
 }
 
+// CLAP lets the latency change only inside activate, with latency.changed; the host asks for it when
+// activate returns. Each rate's own latency arrives so, once, and never as a restart later.
+TEST(ClapPlugin, TheLatencyOfEachRateReachesTheHostInsideActivate)
+{
+    ClapTestHost host;
+    const clap_plugin* plugin = host.create();
+    ASSERT_NE(plugin, nullptr);
+    host.latencyExtension = host.extension<clap_plugin_latency>(plugin, CLAP_EXT_LATENCY);
+    host.latencyPlugin = plugin;
+    // A block between two activations, as hosts run: resets before any block come together in one.
+    const auto runBlock = [&host, plugin]
+    {
+        std::vector<float> in(64, 0.0f), outLeft(64), outRight(64);
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {outLeft.data(), outRight.data()};
+        const clap_audio_buffer inPort{inputs, nullptr, 2, 0, 0};
+        clap_audio_buffer outPort{outputs, nullptr, 2, 0, 0};
+        const clap_process block{-1, 64, nullptr, &inPort, &outPort, 1, 1, nullptr, nullptr};
+        host.onAudioThread = true;
+        plugin->start_processing(plugin);
+        plugin->process(plugin, &block);
+        plugin->stop_processing(plugin);
+        host.onAudioThread = false;
+    };
+    std::vector<uint32_t> afterActivate;
+    for (double rate : {48000.0, 96000.0, 96000.0, 44100.0})
+    {
+        ASSERT_TRUE(plugin->activate(plugin, rate, 1, 512));
+        afterActivate.push_back(host.latencyExtension->get(plugin));
+        runBlock();
+        // The idle ticks that follow have nothing left to tell.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        host.runTimers(plugin, 60);
+        plugin->deactivate(plugin);
+    }
+    EXPECT_EQ(afterActivate, (std::vector<uint32_t>{25, 22, 22, 25}))
+        << "16 and the clipper's 9 at 4x, 6 at 2x";
+    EXPECT_EQ(host.latencyChanges, (std::vector<uint32_t>{25, 22, 25}));
+    EXPECT_EQ(host.restartRequests, 0);
+    plugin->destroy(plugin);
+}
+
 TEST(ClapPlugin, OffersItsExtensions)
 {
     Instance i;
     ASSERT_TRUE(i.plugin && i.active);
-    for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_RENDER, CLAP_EXT_THREAD_POOL,
-                           CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS,
-                           CLAP_EXT_REMOTE_CONTROLS, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT,
-                           CLAP_EXT_GUI})
+    for (const char* id :
+         {CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_RENDER, CLAP_EXT_THREAD_POOL, CLAP_EXT_STATE,
+          CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_REMOTE_CONTROLS,
+          CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT, CLAP_EXT_GUI})
         EXPECT_NE(i.plugin->get_extension(i.plugin, id), nullptr) << id;
     EXPECT_EQ(i.plugin->get_extension(i.plugin, "clap.gui-win32"), nullptr);
 

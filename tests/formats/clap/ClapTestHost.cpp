@@ -1,6 +1,5 @@
 #include "ClapTestHost.h"
 
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -29,7 +28,12 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
     params.clear = [](const clap_host*, clap_id, clap_param_clear_flags) {};
     params.request_flush = [](const clap_host* h) { ++of(h).flushRequests; };
     state.mark_dirty = [](const clap_host* h) { ++of(h).dirtyMarks; };
-    latency.changed = [](const clap_host*) {};
+    latency.changed = [](const clap_host* h)
+    {
+        ClapTestHost& self = of(h);
+        self.latencyChanges.push_back(self.latencyExtension ? self.latencyExtension->get(self.latencyPlugin)
+                                                            : 0);
+    };
     tail.changed = [](const clap_host* h) { ++of(h).tailChanges; };
     timers.register_timer = [](const clap_host* h, uint32_t period, clap_id* id)
     {
@@ -81,7 +85,8 @@ ClapTestHost::ClapTestHost(Options chosen) : options(chosen)
         return nullptr;
     };
     const auto nothing = [](const clap_host*) {};
-    record = {options.version, this, "test host", "tests", "", "1", getExtension, nothing, nothing, nothing};
+    const auto restart = [](const clap_host* h) { ++of(h).restartRequests; };
+    record = {options.version, this, "test host", "tests", "", "1", getExtension, restart, nothing, nothing};
 }
 
 const clap_plugin_entry& ClapTestHost::entry()

@@ -65,6 +65,11 @@ struct ClapTestHost
     int rescans = 0;
     int dirtyMarks = 0;
     int tailChanges = 0;
+    // What the plug-in's latency extension answered at each latency.changed (when a test gave both).
+    std::vector<uint32_t> latencyChanges;
+    const clap_plugin_latency* latencyExtension = nullptr;
+    const clap_plugin* latencyPlugin = nullptr;
+    int restartRequests = 0;
     std::vector<uint32_t> registeredTimers;
     std::vector<clap_id> unregisteredTimers;
     struct Timer

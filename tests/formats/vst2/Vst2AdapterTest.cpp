@@ -380,8 +380,10 @@ TEST_F(Vst2Adapter, TheOldProcessCallIsRefusedOnceAndEveryBlockStillRenders)
 TEST_F(Vst2Adapter, ALatencyNoticeReachesTheHost)
 {
     Instance instance = open();
+    // The resume of open() told the host its latency already.
+    const int told = instance.host->recorded.ioChanges;
     instance.adapter->hostCallback(3, 0);
-    EXPECT_EQ(instance.host->recorded.ioChanges, 1);
+    EXPECT_EQ(instance.host->recorded.ioChanges, told + 1);
     EXPECT_EQ(instance.host->recorded.latencyAtIoChange,
               instance.audioMan->getInstanceInfo()->latencySamples);
     EXPECT_EQ(instance.host->effect()->initialDelay, instance.audioMan->getInstanceInfo()->latencySamples);

@@ -4,6 +4,7 @@
 #include "Vst2Library.h"
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_RenderContext.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class Vst2Plugin : public ::testing::Test
     std::unique_ptr<Vst2Library> library;
 };
 
-// The published count and latency of the product as the engine gives them.
+// The published count and latency (at 48 kHz) of the product as the engine gives them.
 struct EngineFacts
 {
     int32_t published;
@@ -48,6 +49,8 @@ EngineFacts engineFacts()
     ZOF2_AudioMan audioMan(ZQ_FourCC("ZOF2"));
     audioMan.setPluginAPI("VST2");
     audioMan.engage();
+    audioMan.getRenderContext()->setSampleRate(48000.0);
+    audioMan.reset();
     EngineFacts facts{audioMan.getNumParameters(true), audioMan.getInstanceInfo()->latencySamples};
     audioMan.beforeDelete();
     return facts;
@@ -92,6 +95,36 @@ TEST_F(Vst2Plugin, TheEntriesAreExportedAndAHostOfVersionZeroGetsNothing)
     EXPECT_EQ(effect.open(library->entry()), nullptr);
 }
 
+// The latency follows the rate (the output clipper oversamples less at high rates): each resume at a
+// new rate sets initialDelay and tells the host through audioMasterIOChanged before the first block.
+TEST_F(Vst2Plugin, EachResumeAtANewRateTellsTheHostItsLatency)
+{
+    auto effect = open();
+    ASSERT_NE(effect->effect(), nullptr);
+    EXPECT_EQ(effect->recorded.ioChanges, 1);
+    EXPECT_EQ(effect->recorded.latencyAtIoChange, 25) << "16 and the clipper's 9 at 4x";
+    struct Row
+    {
+        float rate;
+        int ioChanges;
+        VstInt32 latency;
+    } rows[] = {{96000.0f, 2, 22}, {96000.0f, 2, 22}, {48000.0f, 3, 25}};
+    // A block between two resumes, as hosts run: resets before any block come together in one.
+    std::vector<float> in(64, 0.0f), outLeft(64), outRight(64);
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    for (const Row& row : rows)
+    {
+        effect->effect()->processReplacing(effect->effect(), inputs, outputs, 64);
+        effect->dispatch(effMainsChanged, 0, 0);
+        effect->dispatch(effSetSampleRate, 0, 0, nullptr, row.rate);
+        effect->dispatch(effMainsChanged, 0, 1);
+        EXPECT_EQ(effect->recorded.ioChanges, row.ioChanges) << row.rate;
+        EXPECT_EQ(effect->effect()->initialDelay, row.latency) << row.rate;
+        EXPECT_EQ(effect->recorded.latencyAtIoChange, row.latency) << row.rate;
+    }
+}
+
 TEST_F(Vst2Plugin, TheRecordDescribesTheEffect)
 {
     const EngineFacts facts = engineFacts();
@@ -114,6 +147,7 @@ TEST_F(Vst2Plugin, TheRecordDescribesTheEffect)
     EXPECT_EQ(effect->text(effGetVendorString), "q-vo");
     EXPECT_EQ(effect->text(effGetProductString), "ZOF 2.5.0");
     EXPECT_EQ(effect->dispatch(effGetVendorVersion), ZOF2_AudioMan::versionCode);
+    EXPECT_EQ(e->version, ZOF2_AudioMan::versionCode) << "what scanning hosts list as the version";
     // Asked for MIDI on resume, and for the time information the block needs.
     EXPECT_EQ(effect->recorded.midiWanted, 1);
 }

@@ -1,5 +1,5 @@
-// A meter polls the engine's levels on the editor's timer and draws a bar from zero, a light of a
-// running-light chain or the lines of a multi-meter record.
+// A meter polls the engine's levels on the editor's timer and draws a bar from zero (from the minimum
+// of a range below zero), a light of a running-light chain or the lines of a multi-meter record.
 #include "gui/controls/LevelTestSupport.h"
 #include "gui/controls/ZQ_View_Meter.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
@@ -75,7 +75,7 @@ TEST(MeterTest, AnEngineSideChangeShowsAtTheNextTick)
     EXPECT_EQ(meter->getRedrawCount(), settled);
 }
 
-TEST(MeterTest, TheBarRunsFromTheZeroLineTowardsTheValue)
+TEST(MeterTest, TheBarRunsFromTheZeroLineOrTheRangesMinimumTowardsTheValue)
 {
     struct Case
     {
@@ -90,6 +90,13 @@ TEST(MeterTest, TheBarRunsFromTheZeroLineTowardsTheValue)
         {"clamped to the maximum", 0, 1, 3.0f, false, {1, 1, 100, 10}},
         {"above the middle", -1, 1, 0.5f, true, {1, 3.5f, 100, 2.5f}},
         {"below the middle", -1, 1, -0.5f, true, {1, 6, 100, 2.5f}},
+        // A level in dB: from the minimum, so that silence is empty and a loud signal lit.
+        {"a level at -20 dB", -80, 0, -20.0f, false, {1, 1, 75, 10}},
+        {"a level at full scale", -80, 0, 0.0f, false, {1, 1, 100, 10}},
+        {"a level at -60 dB, upright", -80, 0, -60.0f, true, {1, 8.5f, 100, 2.5f}},
+        {"silence under the range", -80, 0, -120.0f, false, {}},
+        {"silence at the minimum", -80, 0, -80.0f, true, {}},
+        {"nothing at zero", -1, 1, 0.0f, false, {}},
     };
     for (const Case& c : cases)
     {
@@ -103,9 +110,10 @@ TEST(MeterTest, TheBarRunsFromTheZeroLineTowardsTheValue)
         meter->connectParameterPort(ZQ_View_Meter::portValue, &record);
         meter->setParameterValue(ZQ_View_Meter::portValue, &c.value);
         const std::vector<RecordingContext::Fill> fills = drawnFills(*meter);
-        ASSERT_EQ(fills.size(), 2u) << "background and bar";
+        const bool empty = c.bar.w == 0.0f;
+        ASSERT_EQ(fills.size(), empty ? 1u : 2u) << "background and bar";
         EXPECT_EQ(fills[0].rect, (ZQ_Rect{0, 0, 102, 12}));
-        EXPECT_EQ(fills[1].rect, c.bar);
+        if (!empty) EXPECT_EQ(fills[1].rect, c.bar);
     }
 }
 

@@ -1,0 +1,49 @@
+// The latency each format reports is the delay the audio really has: a host that compensates what it
+// was told puts the dry signal back in time, at every rate.
+#include "HostAudio.h"
+#include "HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+int reportedLatency(const std::string& out)
+{
+    const size_t at = out.find("latency: ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
+}
+
+// The centre of gravity of the response: the oversampler's filters spread the impulse over a few
+// samples around its delay.
+double centroid(const std::vector<float>& channel)
+{
+    double sum = 0.0, moment = 0.0;
+    for (size_t n = 0; n < channel.size(); ++n)
+    {
+        sum += channel[n];
+        moment += double(n) * channel[n];
+    }
+    return sum != 0.0 ? moment / sum : -1.0;
+}
+} // namespace
+
+TEST_F(HostEndToEnd, EveryFormatReportsTheDelayOfTheDryImpulseAtEveryRate)
+{
+    // The dry signal alone, well below full scale, so that the output clipper stays linear.
+    const std::string state = path("dry.qmp");
+    HostRun saved = runHost({"info", "--set", "ZOF2:Wet=0", "--set", "ZOF2:Dry=25", "--save-state", state});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const std::string out = path("dry.wav");
+    for (const char* format : {"engine", "clap", "vst3", "vst2"})
+        for (const char* rate : {"44100", "48000", "96000", "192000"})
+        {
+            HostRun run = runHost({"render", "--format", format, "--rate", rate, "--impulse", "--seconds",
+                                   "0.02", "--load-state", state, "--out", out});
+            ASSERT_EQ(run.exitCode, 0) << format << " " << rate << ": " << run.err;
+            const int latency = reportedLatency(run.out);
+            const HostAudio audio = readWav(out);
+            EXPECT_NEAR(centroid(audio.left), latency, 0.5) << format << " at " << rate << " Hz";
+        }
+}
