@@ -78,12 +78,6 @@ std::vector<std::string> oneLineAudible(const std::string& milliseconds, const s
     return arguments;
 }
 
-int reportedLatency(const std::string& out)
-{
-    size_t at = out.find("latency: ");
-    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
-}
-
 size_t peakAt(const std::vector<float>& channel)
 {
     size_t best = 0;

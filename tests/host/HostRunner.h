@@ -39,6 +39,13 @@ inline std::string readText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The latency the host prints ("latency: N"), -1 without one.
+inline int reportedLatency(const std::string& out)
+{
+    const size_t at = out.find("latency: ");
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
+}
+
 class HostEndToEnd : public ::testing::Test
 {
   protected:

@@ -9,12 +9,6 @@
 
 namespace
 {
-int reportedLatency(const std::string& out)
-{
-    const size_t at = out.find("latency: ");
-    return at == std::string::npos ? -1 : std::stoi(out.substr(at + 9));
-}
-
 // The centre of gravity of the response: the oversampler's filters spread the impulse over a few
 // samples around its delay.
 double centroid(const std::vector<float>& channel)

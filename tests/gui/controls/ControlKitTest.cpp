@@ -17,9 +17,9 @@
 
 namespace
 {
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition dialPorts[] = {{0, "Amount", 1, floatTypes}, {1, "Depth", 1, floatTypes}};
-constexpr ZQ_PortDefinition dialListeners[] = {{0, "follow", 1, floatTypes}};
+constexpr int32_t kitFloatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr ZQ_PortDefinition dialPorts[] = {{0, "Amount", 1, kitFloatTypes}, {1, "Depth", 1, kitFloatTypes}};
+constexpr ZQ_PortDefinition dialListeners[] = {{0, "follow", 1, kitFloatTypes}};
 constexpr ZQ_SlotName dialColours[] = {"Face", "Rim"};
 constexpr ZQ_SlotName dialGraphics[] = {"DialBack"};
 

@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& out, const Line& line)
     return out << line.number << " " << line.keyword << " [" << line.source << "]";
 }
 
-std::vector<Line> linesOf(const std::string& text)
+std::vector<Line> readLines(const std::string& text)
 {
     ZQ_ScriptLineReader reader(text.data(), int32_t(text.size()));
     std::vector<Line> lines;
@@ -50,7 +50,7 @@ TEST(ScriptLineReaderTest, NumbersLinesAsAnEditorShowsThem)
         {"no line end at the end", "\n\nA", {{"A", 3, "A"}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(linesOf(c.text), c.lines) << c.name;
+        EXPECT_EQ(readLines(c.text), c.lines) << c.name;
 }
 
 TEST(ScriptLineReaderTest, EmptyTextHasNoLine)
