@@ -209,6 +209,8 @@ void ZOFchannel::prepare()
         else
             allocateRing(state, length);
         state->filterMemo = {};
+        // The meter stands at its floor, silence, until the line has run.
+        state->rmsMeter = -80.0f;
         state->prepared = 1;
     }
 }

@@ -182,7 +182,10 @@ TEST(RenderContextTest, ASwingOriginAheadOfThePositionStepsBackOntoItsGridAtOnce
         context->advance(64);
         EXPECT_LE(context->swingOrigin, 0.75) << c.origin;
         EXPECT_GT(context->swingOrigin, 0.75 - 2.0) << c.origin;
-        if (c.exact) EXPECT_EQ(context->swingOrigin, c.expected) << c.origin;
+        if (c.exact)
+        {
+            EXPECT_EQ(context->swingOrigin, c.expected) << c.origin;
+        }
         EXPECT_TRUE(std::isfinite(context->chunkQuarters)) << c.origin;
     }
 }

@@ -113,7 +113,10 @@ TEST(MeterTest, TheBarRunsFromTheZeroLineOrTheRangesMinimumTowardsTheValue)
         const bool empty = c.bar.w == 0.0f;
         ASSERT_EQ(fills.size(), empty ? 1u : 2u) << "background and bar";
         EXPECT_EQ(fills[0].rect, (ZQ_Rect{0, 0, 102, 12}));
-        if (!empty) EXPECT_EQ(fills[1].rect, c.bar);
+        if (!empty)
+        {
+            EXPECT_EQ(fills[1].rect, c.bar);
+        }
     }
 }
 

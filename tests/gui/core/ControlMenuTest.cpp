@@ -439,7 +439,12 @@ TEST_F(ControlMenuTest, ModuleControlsAreMadeForTheChosenModule)
     editMenu(pane, std::string("create control > module > ") + delay->displayName);
     ASSERT_NE(pane->getFirstChildControl(), nullptr);
     for (ZQ_ViewControl* child = pane->getFirstChildControl(); child; child = child->getNextControl())
-        if (const ZQ_ParameterInfo* info = child->getParamInfo(0)) EXPECT_EQ(info->moduleID, delay->moduleID);
+    {
+        if (const ZQ_ParameterInfo* info = child->getParamInfo(0))
+        {
+            EXPECT_EQ(info->moduleID, delay->moduleID);
+        }
+    }
 }
 
 TEST_F(ControlMenuTest, SizeToFitGrowsTheSelectionToTheGraphicInOneUndoStep)

@@ -62,7 +62,10 @@ TEST(ImageLoaderThreadTest, TheLoaderDecodesFiftyRetainedImagesWhileTheGuiDrawsT
         for (int32_t i = count - 1; i >= 0; --i)
         {
             ZQ_AGG_Graphic& graphic = *graphics[size_t(i)];
-            if (graphic.isLoaded()) EXPECT_EQ(graphic.getPixelMap()->width(), 6);
+            if (graphic.isLoaded())
+            {
+                EXPECT_EQ(graphic.getPixelMap()->width(), 6);
+            }
             graphic.drawSimple(context, {0, 0, 6, 6}, 0.0f);
             EXPECT_EQ(graphic.getWidth(), 6.0f);
             EXPECT_FALSE(graphic.hasAlpha());
