@@ -1,12 +1,13 @@
 #pragma once
 // The preset model's view manager as the editor is: the platform test view manager with a root control,
 // recording its message boxes and answering the overwrite question from a script.
+#include "support/ScriptedOverwrite.h"
 #include "support/TestPlatformViewMan.h"
 
 #include <string>
 #include <vector>
 
-class EditorListViewMan : public TestPlatformViewMan
+class EditorListViewMan : public TestPlatformViewMan, public ScriptedOverwrite
 {
   public:
     explicit EditorListViewMan(ZQ_View_Interface* bridge) : TestPlatformViewMan(bridge) { makeRoot(); }
@@ -20,15 +21,5 @@ class EditorListViewMan : public TestPlatformViewMan
         TestPlatformViewMan::queueMessageBox(title, text);
     }
     std::vector<std::string> boxes;
-    // The overwrite question: the names it was asked for, and its answers in order (then "Cancel").
-    int32_t askOverwritePreset(const char* name) override
-    {
-        overwriteAsked.push_back(name ? name : "");
-        if (overwriteAnswers.empty()) return 0;
-        const int32_t answer = overwriteAnswers.front();
-        overwriteAnswers.erase(overwriteAnswers.begin());
-        return answer;
-    }
-    std::vector<std::string> overwriteAsked;
-    std::vector<int32_t> overwriteAnswers;
+    int32_t askOverwritePreset(const char* name) override { return answerOverwrite(name); }
 };

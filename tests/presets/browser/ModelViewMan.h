@@ -12,13 +12,18 @@
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
 
+#include "support/ScriptedOverwrite.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
-class ModelViewMan : public ZQ_IViewMan, public ZQ_IPreferencesStorage, public ZQ_TimerClientList
+class ModelViewMan : public ZQ_IViewMan,
+                     public ZQ_IPreferencesStorage,
+                     public ZQ_TimerClientList,
+                     public ScriptedOverwrite
 {
   public:
     explicit ModelViewMan(ZQ_View_Interface* bridge) : bridge(bridge)
@@ -45,17 +50,7 @@ class ModelViewMan : public ZQ_IViewMan, public ZQ_IPreferencesStorage, public Z
         boxes.push_back(title + "|" + text);
     }
     std::vector<std::string> boxes;
-    // The names it was asked for, and its answers in order (then "Cancel").
-    int32_t askOverwritePreset(const char* name) override
-    {
-        overwriteAsked.push_back(name ? name : "");
-        if (overwriteAnswers.empty()) return 0;
-        const int32_t answer = overwriteAnswers.front();
-        overwriteAnswers.erase(overwriteAnswers.begin());
-        return answer;
-    }
-    std::vector<std::string> overwriteAsked;
-    std::vector<int32_t> overwriteAnswers;
+    int32_t askOverwritePreset(const char* name) override { return answerOverwrite(name); }
     void setProcessDescription(const ProcessDescription& record) { description = record; }
     const ProcessDescription& getProcessDescription() const override { return description; }
     void setPath(int32_t slot, const std::filesystem::path& path) { paths[slot] = path; }
