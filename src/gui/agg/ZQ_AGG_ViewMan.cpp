@@ -11,8 +11,11 @@
 #include "gui/base/ZQ_Font.h"
 #include "gui/controls/ZQ_GuiControls.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/displays/ZQ_GuiDisplays.h"
+#include "gui/editors/ZQ_GuiEditors.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_AGG_Graphic.h"
+#include "gui/modulation/ZQ_GuiModulation.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_WindowBackend.h"
 
@@ -22,6 +25,9 @@ ZQ_AGG_ViewMan::ZQ_AGG_ViewMan(ZQ_View_Interface* viewInterface, int32_t, void* 
 {
     // Before the first editor's set-up registers the built-in types with their factories.
     ZQ_GuiControls::registerAll();
+    ZQ_GuiEditors::registerAll();
+    ZQ_GuiDisplays::registerAll();
+    ZQ_GuiModulation::registerAll();
 }
 
 ZQ_AGG_ViewMan::~ZQ_AGG_ViewMan()
@@ -61,7 +67,8 @@ void ZQ_AGG_ViewMan::registerBuiltins()
 void ZQ_AGG_ViewMan::prepareScreenContext()
 {
     screenContext->setBounds(windowRect);
-    if (std::optional<std::filesystem::path> fonts = getPath(pathFonts)) ZQ_AGG_Context::setFontFolder(*fonts);
+    if (std::optional<std::filesystem::path> fonts = getPath(pathFonts))
+        ZQ_AGG_Context::setFontFolder(*fonts);
 }
 
 void ZQ_AGG_ViewMan::timer()

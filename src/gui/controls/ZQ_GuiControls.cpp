@@ -1,6 +1,5 @@
 #include "gui/controls/ZQ_GuiControls.h"
 
-#include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_CompositeView.h"
 #include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_ViewGraphicControl.h"
@@ -39,59 +38,49 @@
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
-#include "gui/core/ZQ_ViewMan.h"
 
 namespace ZQ_GuiControls
 {
-namespace
-{
-// A kit control's row: its description names the type.
-template <class Control> ControlClass kitClass()
-{
-    return {Control::description.typeName, &Control::create, &Control::description};
-}
-} // namespace
-
 const std::vector<ControlClass>& controlClasses()
 {
     static const std::vector<ControlClass> classes = {
-        kitClass<ZQ_View_ValueDisplay>(),
-        kitClass<ZQ_View_Hotspot>(),
-        kitClass<ZQ_View_Meter>(),
-        kitClass<ZQ_View_Grid>(),
-        kitClass<ZQ_View_EncoderRGB>(),
-        kitClass<ZQ_View_GraphicsPlotter>(),
-        kitClass<ZQ_View_Palette>(),
-        kitClass<ZQ_CompositeView>(),
+        ZQ_kitClass<ZQ_View_ValueDisplay>(),
+        ZQ_kitClass<ZQ_View_Hotspot>(),
+        ZQ_kitClass<ZQ_View_Meter>(),
+        ZQ_kitClass<ZQ_View_Grid>(),
+        ZQ_kitClass<ZQ_View_EncoderRGB>(),
+        ZQ_kitClass<ZQ_View_GraphicsPlotter>(),
+        ZQ_kitClass<ZQ_View_Palette>(),
+        ZQ_kitClass<ZQ_CompositeView>(),
         {"ColourView", &ZQ_View_ColourView::create},
         {"ShapeEditView", &ZQ_View_ShapeView::create},
         {"GraphicControl", &ZQ_ViewGraphicControl::create},
         {"Label", &ZQ_View_Label::create},
         {"TextInput", &ZQ_View_TextInput::create},
         {"Header", &ZQ_View_Header::create},
-        kitClass<ZQ_View_XY>(),
-        kitClass<ZQ_View_MetaXY>(),
-        kitClass<ZQ_View_MetaRange>(),
-        kitClass<ZQ_View_MultiXY>(),
-        kitClass<ZQ_View_Display>(),
+        ZQ_kitClass<ZQ_View_XY>(),
+        ZQ_kitClass<ZQ_View_MetaXY>(),
+        ZQ_kitClass<ZQ_View_MetaRange>(),
+        ZQ_kitClass<ZQ_View_MultiXY>(),
+        ZQ_kitClass<ZQ_View_Display>(),
         {"Scale4", &ZQ_View_Scale4::create},
         {"InfoDisplay", &ZQ_View_InfoDisplay::create},
-        kitClass<ZQ_View_Button>(),
-        kitClass<ZQ_View_Radio>(),
+        ZQ_kitClass<ZQ_View_Button>(),
+        ZQ_kitClass<ZQ_View_Radio>(),
         {"StateButton", &ZQ_StateButton::Control::create},
-        kitClass<ZQ_View_GSwitch>(),
-        kitClass<ZQ_View_FaderBox>(),
-        kitClass<ZQ_View_Slider>(),
-        kitClass<ZQ_View_ControlLink>(),
-        kitClass<ZQ_View_Knob>(),
-        kitClass<ZQ_View_KnobInt>(),
-        kitClass<ZQ_View_Rec_Knob>(),
-        kitClass<ZQ_View_RadiusDial>(),
-        kitClass<ZQ_View_SnapshotDial>(),
+        ZQ_kitClass<ZQ_View_GSwitch>(),
+        ZQ_kitClass<ZQ_View_FaderBox>(),
+        ZQ_kitClass<ZQ_View_Slider>(),
+        ZQ_kitClass<ZQ_View_ControlLink>(),
+        ZQ_kitClass<ZQ_View_Knob>(),
+        ZQ_kitClass<ZQ_View_KnobInt>(),
+        ZQ_kitClass<ZQ_View_Rec_Knob>(),
+        ZQ_kitClass<ZQ_View_RadiusDial>(),
+        ZQ_kitClass<ZQ_View_SnapshotDial>(),
         {"Keyboard", &ZQ_View_Keyboard::create},
         {"KeyboardV2", &ZQ_View_KeyboardV2::create},
-        kitClass<ZQ_View_RangeSlider>(),
-        kitClass<ZQ_View_LayerSelector>(),
+        ZQ_kitClass<ZQ_View_RangeSlider>(),
+        ZQ_kitClass<ZQ_View_LayerSelector>(),
     };
     return classes;
 }
@@ -106,9 +95,7 @@ const std::vector<ZQ_ControlTypeRecord>& ownTypes()
 
 void registerAll()
 {
-    for (const ControlClass& row : controlClasses())
-        if (!ZQ_ViewMan::registerControlClass(row.typeName, row.factory))
-            ZQ_STD::logPrintf("control class of an unknown type not registered: %s", row.typeName);
+    ZQ_registerControlClasses(controlClasses());
 }
 
 void registerOwnTypes()

@@ -1,19 +1,13 @@
 #pragma once
 // The control classes of this library, each made in place of its built-in type's placeholder.
-#include "gui/core/ZQ_ControlDescription.h"
+#include "gui/core/ZQ_ControlClasses.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 
 #include <vector>
 
 namespace ZQ_GuiControls
 {
-struct ControlClass
-{
-    const char* typeName;
-    ZQ_ControlFactory factory;
-    // The description of a class written on the control kit, else null.
-    const ZQ_ControlDescription* description = nullptr;
-};
+using ControlClass = ZQ_ControlClass;
 
 // One row per class, by its built-in type name.
 const std::vector<ControlClass>& controlClasses();

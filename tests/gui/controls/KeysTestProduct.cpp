@@ -2,7 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/LevelTestSupport.h"
-#include "gui/controls/TableModule.h"
+#include "support/TableModule.h"
 
 #include <array>
 #include <cstring>

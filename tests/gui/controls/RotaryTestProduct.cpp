@@ -1,6 +1,6 @@
 #include "RotaryTestProduct.h"
 
-#include "TableModule.h"
+#include "support/TableModule.h"
 #include "audioman/ZQ_PluginDefinition.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "XYTestProduct.h"
-#include "TableModule.h"
+#include "support/TableModule.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "engine/ZQ_AudioObject.h"

@@ -1,0 +1,14 @@
+#pragma once
+// The control classes of this library (step, MSEG, multipoint, segment and spline editors, segment selector),
+// each made in place of its built-in type's placeholder.
+#include "gui/core/ZQ_ControlClasses.h"
+
+#include <vector>
+
+namespace ZQ_GuiEditors
+{
+// One row per class, by its built-in type name.
+const std::vector<ZQ_ControlClass>& controlClasses();
+// Registers every row with the view manager; the platform's view manager calls it when it is made.
+void registerAll();
+} // namespace ZQ_GuiEditors

@@ -1,0 +1,46 @@
+#include "support/ViewsTestProduct.h"
+
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "support/TableModule.h"
+#include "support/TestDataDir.h"
+
+#include <fstream>
+#include <sstream>
+
+void ViewsTestProduct::createModules()
+{
+    KindsProduct::createModules();
+}
+
+ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}
+
+ViewsEditor::ViewsEditor(std::unique_ptr<ViewsTestProduct> made)
+    : product(made.get()), editor(std::move(made))
+{
+}
+
+std::string galleryScript()
+{
+    std::ifstream file(std::string(ZQ_TEST_DATA_DIR) + "/gui/gallery.txt", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
+{
+    editor.writeScript(galleryScript());
+    editor.open(800, 600);
+    editor.getViewMan().setGUIScale(guiScale);
+    ZQ_ViewControl* gallery = editor.findControl("Gallery");
+    ASSERT_NE(gallery, nullptr) << "the gallery has no pane \"Gallery\"";
+    for (int32_t layer = 0; layer < gallery->getNumLayers(); ++layer)
+        if (const char* name = gallery->getLayerName(layer); name && page == name)
+        {
+            gallery->selectLayer(layer);
+            editor.tick();
+            return;
+        }
+    FAIL() << "the gallery has no page \"" << page << "\"";
+}

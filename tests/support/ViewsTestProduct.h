@@ -1,0 +1,37 @@
+#pragma once
+// The product the tests of the views libraries (editors, displays, modulation, preset views) open the
+// editor on: the kinds product (ZOF2 with its MSEG, LFO and matrix modules, and "Kinds") with one
+// module more per view family, each made from a parameter table (support/TableModule.h). A family's
+// module is one block at the end of createModules; its header comment lists the parameters.
+//
+// The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
+// layer selector "pages"; openGallery opens it on one page.
+#include "support/EditorFixture.h"
+
+#include <memory>
+#include <string>
+
+class ViewsTestProduct : public KindsProduct
+{
+  public:
+    static constexpr int32_t viewsID = ZQ_FourCC("ZQvw");
+    ViewsTestProduct() : KindsProduct(viewsID, "Views") {}
+    void createModules() override;
+};
+
+// An editor on the views test product, and the product it was opened on.
+struct ViewsEditor
+{
+    ViewsEditor();
+    ViewsTestProduct* product;
+    EditorFixture editor;
+
+  private:
+    explicit ViewsEditor(std::unique_ptr<ViewsTestProduct> made);
+};
+
+// The gallery's script text.
+std::string galleryScript();
+// Opens the gallery at its size (800 x 600 points) and the GUI scale, showing the page of that name
+// (the layer of the pane "Gallery"); images the page reads are written before.
+void openGallery(EditorFixture& editor, const std::string& page, float guiScale = 1.0f);
