@@ -22,11 +22,6 @@
 
 namespace
 {
-ZQ_ProductNames namesOf(const ProcessDescription& description)
-{
-    return {description.makerWord, description.folderName, description.productName};
-}
-
 void installSqliteLog()
 {
     const int result = sqlite3_config(SQLITE_CONFIG_LOG, ZQ_Sqlite::sqliteLogCallback, nullptr);
@@ -76,7 +71,8 @@ void ZQ_PresetManager::install()
 }
 
 ZQ_IPresetList* ZQ_PresetManager::createModulePresetList(ZQ_IViewMan* viewMan, const char* moduleName,
-                                                         const char* shortName, int32_t kind, uint32_t maxNameLength)
+                                                         const char* shortName, int32_t kind,
+                                                         uint32_t maxNameLength)
 {
     return viewMan ? createModulePresetList(*viewMan, moduleName, shortName, kind, uint64_t(maxNameLength))
                    : nullptr;
@@ -144,6 +140,11 @@ void ZQ_PresetManager::addLocalFileFolder(ModulePresetList& list, PresetFolder& 
     list.setCurrentFolder(start, true);
 }
 
+ZQ_ProductNames ZQ_PresetManager::namesOf(const ProcessDescription& description)
+{
+    return {description.makerWord, description.folderName, description.productName};
+}
+
 void ZQ_PresetManager::initPresetLibrary(ModulePresetList& list, int32_t kind, const std::string& domain,
                                          const ProcessDescription& description, const Path& scriptFolder)
 {
@@ -153,8 +154,8 @@ void ZQ_PresetManager::initPresetLibrary(ModulePresetList& list, int32_t kind, c
     std::unique_ptr<PresetDBFolder> user = createDomainFolder(rootKind, 0, "User", description, domain);
 
     const ZQ_ProductNames names = namesOf(description);
-    const std::optional<Path> databaseFolder =
-        findPluginDirectory(ZQ_FolderKind::PresetDatabase, 0, &names, ZQ_FolderMode::Create);
+    // A read-only installation keeps its database in the user's folder.
+    const std::optional<Path> databaseFolder = findWritableDirectory(ZQ_FolderKind::PresetDatabase, 0, names);
     if (!databaseFolder)
     {
         ZQ_STD::logPrintf("Failed to initialize the database");

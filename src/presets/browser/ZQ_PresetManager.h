@@ -4,6 +4,7 @@
 // virtual folders of searches, banks, favourites, tags, authors and duplicate names) and every other
 // domain its folder of files, and keeps every database it opened until the plug-in is unloaded.
 #include "formats/common/ZQ_IPresetListMaker.h"
+#include "foundation/ZQ_FindDirectory.h"
 #include "presets/database/ZQ_PresetManagerImpl.h"
 
 #include <boost/filesystem/path.hpp>
@@ -62,7 +63,9 @@ class ZQ_PresetManager : public ZQ_IPresetListMaker
     // has no sub-folders, else its sub-folder "Factory", else another sub-folder with presets.
     static void addLocalFileFolder(ModulePresetList& list, PresetFolder& root, const Path& directory);
 
-    // The folder builders; each gives a detached folder, or null.
+    // The folder builders; each gives a detached folder, or null. The user's domain (location 0) of the
+    // library is where presets can be saved: below the user's configuration folder when the data folder
+    // is read-only.
     static std::unique_ptr<PresetDBFolder> createDomainFolder(int32_t directoryKind, int32_t locationFlag,
                                                               const std::string& name,
                                                               const ProcessDescription& description,
@@ -83,6 +86,7 @@ class ZQ_PresetManager : public ZQ_IPresetListMaker
     ZQ_PresetManagerImpl& getImpl() { return impl; }
 
   private:
+    static ZQ_ProductNames namesOf(const ProcessDescription& description);
     // The virtual folders of the library, after the scan roots, in their order.
     void addVirtualFolders(ModulePresetList& list, PresetFolder& root, ZQ_Presets::Database& database);
 

@@ -76,12 +76,15 @@ std::unique_ptr<PresetDBFolder>
 ZQ_PresetManager::createDomainFolder(int32_t directoryKind, int32_t locationFlag, const std::string& name,
                                      const ProcessDescription& description, const std::string& domain)
 {
-    const std::optional<Path> directory =
-        directoryKind == ZQ_FolderKind::ModuleData
-            ? SFindModuleDirectory(locationFlag, description.makerWord, description.folderName,
-                                   description.productName, domain)
-            : SFindDirectory(directoryKind, locationFlag, description.makerWord, description.folderName,
-                             description.productName, ZQ_FolderMode::Create);
+    std::optional<Path> directory;
+    if (directoryKind == ZQ_FolderKind::ModuleData)
+        directory = SFindModuleDirectory(locationFlag, description.makerWord, description.folderName,
+                                         description.productName, domain);
+    else if (locationFlag == 0)
+        directory = findWritableDirectory(directoryKind, 0, namesOf(description));
+    else
+        directory = SFindDirectory(directoryKind, locationFlag, description.makerWord, description.folderName,
+                                   description.productName, ZQ_FolderMode::Create);
     if (!directory)
     {
         ZQ_STD::logPrintf("ZQ_View_Interface::scanPresetFolders createDomainFolder failed");

@@ -10,6 +10,7 @@
 #include "presets/browser/PresetSearchFolder.h"
 #include "presets/browser/ZQ_PresetManager.h"
 #include "support/CapturedLog.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <dirent.h>
 
@@ -281,4 +282,47 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
     window.reset();
     bridge.deletePresetLists();
     ZQ_WindowBackend::setCurrent(nullptr);
+}
+
+namespace
+{
+// Every entry below the folder with its size and modification time.
+std::string folderSnapshot(const fs::path& folder)
+{
+    std::string text;
+    for (fs::recursive_directory_iterator entry(folder), end; entry != end; ++entry)
+    {
+        text += fs::relative(entry->path(), folder).string() + " " +
+                std::to_string(fs::last_write_time(entry->path()));
+        if (fs::is_regular_file(entry->path())) text += " " + std::to_string(fs::file_size(entry->path()));
+        text += "\n";
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(LibrarySetUpTest, AReadOnlyInstallKeepsTheDatabaseAndTheUsersPresetsInTheUsersFolder)
+{
+    writeFile(localFolder() / "Factory/Lead.qmp");
+    const fs::path own = tmp / "home/.config/ZOF2.data";
+    const std::string before = folderSnapshot(data);
+    {
+        ReadOnlyFolder locked(data);
+        if (!locked.ready()) GTEST_SKIP() << locked.reason;
+        ModulePresetList& presets = presetsList();
+        ASSERT_NE(presets.getDatabase(), nullptr);
+        EXPECT_EQ(presets.getDatabase()->getImpl().getReportedState(), ZQ_Presets::kStateReady);
+        EXPECT_TRUE(fs::exists(own / "PresetDatabase/ZOF2_Presets.presetsdb"));
+        EXPECT_TRUE(fs::exists(own / "PresetDatabase/ZOF2_Presets.tagsdb"));
+
+        auto* user = dynamic_cast<PresetFileFolder*>(top(presets, "User"));
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(fs::path(user->getFsPath().string()), own / "UserPresets/ZOF2");
+        presets.setCurrentFolder(user, true);
+        EXPECT_TRUE(presets.savePreset("Mine", true, false, nullptr));
+        EXPECT_TRUE(fs::exists(own / "UserPresets/ZOF2/Mine.qmp"));
+        lists.clear();
+        manager.reset();
+    }
+    EXPECT_EQ(folderSnapshot(data), before) << "the install folder is left as it was";
 }
