@@ -41,7 +41,7 @@ std::vector<Variant> bothVariants()
 }
 
 // The y values the shape adds to a flat array of the variant's points.
-std::vector<float> drawn(const EQBandShapes& shapes, Shape shape, float c, float g, float q)
+std::vector<float> shapeOf(const EQBandShapes& shapes, Shape shape, float c, float g, float q)
 {
     std::vector<ZQ_Point> points(size_t(shapes.getPointCount()));
     (shapes.*shape)(points.data(), c, g, q);
@@ -68,11 +68,11 @@ TEST(EQBandShapesTest, NoLevelLeavesPeakAndShelvesFlatWhileTheRampsStayAtTheirPa
         {
             SCOPED_TRACE(std::string(v.name) + " q " + std::to_string(q));
             for (Shape flat : {&EQBandShapes::peak, &EQBandShapes::lowShelf, &EQBandShapes::highShelf})
-                EXPECT_TRUE(changed(drawn(v.shapes, flat, 50.0f, 0.0f, q)).empty());
+                EXPECT_TRUE(changed(shapeOf(v.shapes, flat, 50.0f, 0.0f, q)).empty());
             // 24 dB above the baseline on the pass side, and at the band's centre.
-            EXPECT_FLOAT_EQ(drawn(v.shapes, &EQBandShapes::lowpass, 50.0f, 0.0f, 0.0f).front(), -48.0f);
-            EXPECT_FLOAT_EQ(drawn(v.shapes, &EQBandShapes::highpass, 50.0f, 0.0f, 0.0f).back(), -48.0f);
-            EXPECT_FLOAT_EQ(drawn(v.shapes, &EQBandShapes::bandpass, 50.0f, 0.0f, 0.0f)[50], -48.0f);
+            EXPECT_FLOAT_EQ(shapeOf(v.shapes, &EQBandShapes::lowpass, 50.0f, 0.0f, 0.0f).front(), -48.0f);
+            EXPECT_FLOAT_EQ(shapeOf(v.shapes, &EQBandShapes::highpass, 50.0f, 0.0f, 0.0f).back(), -48.0f);
+            EXPECT_FLOAT_EQ(shapeOf(v.shapes, &EQBandShapes::bandpass, 50.0f, 0.0f, 0.0f)[50], -48.0f);
         }
 }
 
@@ -82,10 +82,10 @@ TEST(EQBandShapesTest, APeakAtAnEndDrawsOnlyTheHalfInsideTheArray)
     {
         SCOPED_TRACE(v.name);
         const int32_t n = v.shapes.getPointCount();
-        const std::vector<float> middle = drawn(v.shapes, &EQBandShapes::peak, 50.0f, 10.0f, 0.0f);
+        const std::vector<float> middle = shapeOf(v.shapes, &EQBandShapes::peak, 50.0f, 10.0f, 0.0f);
         const int32_t w = int32_t(changed(middle).back()) - 50 + 1; // the right half with the centre
 
-        const std::vector<float> atStart = drawn(v.shapes, &EQBandShapes::peak, 0.0f, 10.0f, 0.0f);
+        const std::vector<float> atStart = shapeOf(v.shapes, &EQBandShapes::peak, 0.0f, 10.0f, 0.0f);
         EXPECT_NEAR(atStart[0], -10.0f, 1e-3);
         EXPECT_EQ(changed(atStart).back(), w - 1);
         for (int32_t i = 0; i < w; ++i)
@@ -93,7 +93,7 @@ TEST(EQBandShapesTest, APeakAtAnEndDrawsOnlyTheHalfInsideTheArray)
 
         for (float beyond : {float(n), 150.0f})
         {
-            const std::vector<float> atEnd = drawn(v.shapes, &EQBandShapes::peak, beyond, 10.0f, 0.0f);
+            const std::vector<float> atEnd = shapeOf(v.shapes, &EQBandShapes::peak, beyond, 10.0f, 0.0f);
             const std::vector<int32_t> at = changed(atEnd);
             ASSERT_FALSE(at.empty());
             EXPECT_EQ(at.back(), n - 1);
@@ -110,15 +110,15 @@ TEST(EQBandShapesTest, ALowShelfCornerLeftOfItsOffsetHasNoFlatPart)
     {
         SCOPED_TRACE(v.name);
         // The corner lies at c - 5 - o with o = 15 (15.15 scaled) at q 0.
-        const std::vector<float> flat = drawn(v.shapes, &EQBandShapes::lowShelf, 40.0f, 10.0f, 0.0f);
+        const std::vector<float> flat = shapeOf(v.shapes, &EQBandShapes::lowShelf, 40.0f, 10.0f, 0.0f);
         EXPECT_FLOAT_EQ(flat[0], -10.0f);
         EXPECT_FLOAT_EQ(flat[10], -10.0f);
         for (float c : {19.0f, 10.0f, 0.0f, -30.0f})
         {
-            const std::vector<float> early = drawn(v.shapes, &EQBandShapes::lowShelf, c, 10.0f, 0.0f);
+            const std::vector<float> early = shapeOf(v.shapes, &EQBandShapes::lowShelf, c, 10.0f, 0.0f);
             EXPECT_NEAR(early[0], -10.0f, 1e-3) << c;
             EXPECT_GT(early[1], -10.0f) << c; // the transition starts at once
-            EXPECT_EQ(early, drawn(v.shapes, &EQBandShapes::lowShelf, 0.0f, 10.0f, 0.0f)) << c;
+            EXPECT_EQ(early, shapeOf(v.shapes, &EQBandShapes::lowShelf, 0.0f, 10.0f, 0.0f)) << c;
         }
     }
 }
@@ -134,12 +134,12 @@ TEST(EQBandShapesTest, TheLowpassCornerLiesBelowThePassLevelAtNoQAndAboveItAtFul
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(v.name) + " q " + std::to_string(c.q));
-            const std::vector<float> y = drawn(v.shapes, &EQBandShapes::lowpass, 50.0f, 8.0f, c.q);
+            const std::vector<float> y = shapeOf(v.shapes, &EQBandShapes::lowpass, 50.0f, 8.0f, c.q);
             EXPECT_FLOAT_EQ(y[0], -56.0f);
             EXPECT_NEAR(y[50] - y[0], c.cornerMinusPass, 1e-4);
             EXPECT_EQ(changed(y).back(), 50 - int32_t(0.26f * c.q) + 30 - 1);
             // The highpass is the mirror image.
-            const std::vector<float> mirrored = drawn(v.shapes, &EQBandShapes::highpass, 50.0f, 8.0f, c.q);
+            const std::vector<float> mirrored = shapeOf(v.shapes, &EQBandShapes::highpass, 50.0f, 8.0f, c.q);
             EXPECT_FLOAT_EQ(mirrored.back(), -56.0f);
         }
 }
@@ -151,11 +151,11 @@ TEST(EQBandShapesTest, ABandpassSideOfOnePointOrLessDrawsNothing)
         SCOPED_TRACE(v.name);
         const int32_t n = v.shapes.getPointCount();
         // Centre 1: the rise would span index 0 alone.
-        const std::vector<float> left = drawn(v.shapes, &EQBandShapes::bandpass, 1.0f, 0.0f, 0.0f);
+        const std::vector<float> left = shapeOf(v.shapes, &EQBandShapes::bandpass, 1.0f, 0.0f, 0.0f);
         EXPECT_EQ(left[0], 0.0f);
         EXPECT_FLOAT_EQ(left[1], -48.0f);
         // Centre n - 1: the fall would span the last index alone.
-        const std::vector<float> right = drawn(v.shapes, &EQBandShapes::bandpass, float(n - 1), 0.0f, 0.0f);
+        const std::vector<float> right = shapeOf(v.shapes, &EQBandShapes::bandpass, float(n - 1), 0.0f, 0.0f);
         EXPECT_EQ(right[size_t(n - 1)], 0.0f);
         EXPECT_LT(right[size_t(n - 2)], -40.0f);
         EXPECT_EQ(changed(right).front(), n - 1 - 30 + 1); // the rise starts from nothing
@@ -169,10 +169,10 @@ TEST(EQBandShapesTest, TheScaledPeakIsHalfAPointWiderPerSideThanTheFixedOne)
     {
         const float k = 1.0f + 0.06f * q;
         SCOPED_TRACE(q);
-        EXPECT_EQ(
-            changed(drawn(EQBandShapes::scaled(101, 1.0f, 1.0f), &EQBandShapes::peak, 0.0f, 10.0f, q)).size(),
-            size_t(int32_t(50.5f / k)));
-        EXPECT_EQ(changed(drawn(EQBandShapes::fixed(), &EQBandShapes::peak, 0.0f, 10.0f, q)).size(),
+        EXPECT_EQ(changed(shapeOf(EQBandShapes::scaled(101, 1.0f, 1.0f), &EQBandShapes::peak, 0.0f, 10.0f, q))
+                      .size(),
+                  size_t(int32_t(50.5f / k)));
+        EXPECT_EQ(changed(shapeOf(EQBandShapes::fixed(), &EQBandShapes::peak, 0.0f, 10.0f, q)).size(),
                   size_t(int32_t(50.0f / k)));
     }
 }

@@ -239,7 +239,7 @@ TEST(GenericEQViewTest, DraggingABandHandleSetsItsFrequencyAndGainAndTheSecondar
     EXPECT_FLOAT_EQ(editor.value("EQ", "G2"), 10.0f);
 }
 
-TEST(GenericEQViewTest, TheOutputGainGoesOnTo36DecibelsWhileTheTriangleStopsAt24)
+TEST(GenericEQViewTest, TheOutputGainGoesOnTo36DecibelsWhileTheTriangleStopsAt24AndWhateverTheMode)
 {
     ViewsEditor views;
     EditorFixture& editor = views.editor;
@@ -263,21 +263,14 @@ TEST(GenericEQViewTest, TheOutputGainGoesOnTo36DecibelsWhileTheTriangleStopsAt24
     editor.release(235, 200);
     EXPECT_FLOAT_EQ(editor.value("EQ", "OG"), -36.0f);
     EXPECT_FLOAT_EQ(drawn(*eq).polygons.back().points[0].y, 78.0f + 48.0f);
-}
 
-TEST(GenericEQViewTest, TheOutputGainDragStaysOnTheOutputGainWhenTheModeChangesTheBandCount)
-{
-    ViewsEditor views;
-    EditorFixture& editor = views.editor;
-    EQ* eq = openEQ(editor, connected("20 20 221 117"));
-    ASSERT_NE(eq, nullptr);
-    drawn(*eq);
+    // A mode of six bands in place of four during the drag: it goes on with the output gain.
     ASSERT_EQ(eq->getBandCount(), 4);
-    editor.press(235, 78);
-    editor.setValue("EQ", "Mode", 5); // six bands
-    editor.drag(235, 58);
-    editor.release(235, 58);
-    EXPECT_FLOAT_EQ(editor.value("EQ", "OG"), 10.0f);
+    editor.press(235, 126);
+    editor.setValue("EQ", "Mode", 5);
+    editor.drag(235, 106);
+    editor.release(235, 106);
+    EXPECT_FLOAT_EQ(editor.value("EQ", "OG"), -26.0f);
     EXPECT_FLOAT_EQ(editor.value("EQ", "F5"), 50.0f);
     EXPECT_FLOAT_EQ(editor.value("EQ", "G5"), 0.0f);
 }
