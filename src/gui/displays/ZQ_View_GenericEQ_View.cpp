@@ -73,8 +73,6 @@ constexpr char colourNames[32][32] = {
     "EQ_NeutralLine",   "GainHanlde",
 };
 constexpr char graphicNames[1][32] = {"Background"};
-// The mode selected before the configurations exist, and when the port has none: no change.
-constexpr float noMode = -1.1f;
 } // namespace
 
 std::array<float, ZQ_View_GenericEQ_View::editedPorts> ZQ_View_GenericEQ_View::pasteBuffer{};
@@ -163,27 +161,22 @@ std::string ZQ_View_GenericEQ_View::modeName(const ZQ_ParameterInfo& mode, float
 
 void ZQ_View_GenericEQ_View::buildConfigurations()
 {
+    // Until the port has its parameter the fallback shows; the port takes integer parameters only.
     const ZQ_ParameterInfo* mode = getParamInfo(portEqMode);
     if (!mode)
     {
         ZQ_STD::logPrintf("no ports yet?");
-        selectEqMode(int32_t(roundHalfUp(noMode)));
         return;
     }
-    float selectedMode = noMode;
-    if (mode->type == ZQ_PARAM_INTEGER)
+    const int32_t count = int32_t(mode->maxValue - mode->minValue) + 1;
+    for (int32_t k = 0; k < count; ++k)
     {
-        const int32_t count = int32_t(mode->maxValue - mode->minValue) + 1;
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const float value = mode->minValue + float(k);
-            addFilterConfigurationForName(int32_t(value), modeName(*mode, value).c_str());
-        }
-        // The mode the parameter has now: values that came before the configurations were not shown.
-        selectedMode = getValue(portEqMode);
+        const float value = mode->minValue + float(k);
+        addFilterConfigurationForName(int32_t(value), modeName(*mode, value).c_str());
     }
     configurationsBuilt = true;
-    selectEqMode(int32_t(roundHalfUp(selectedMode)));
+    // The mode the parameter has now: values that came before the configurations were not shown.
+    selectEqMode(int32_t(roundHalfUp(getValue(portEqMode))));
 }
 
 void ZQ_View_GenericEQ_View::addFilterConfigurationForName(int32_t id, const char* name)

@@ -127,7 +127,7 @@ bool ZQ_View_GenericEQ_View::showContextMenu(ZQ_Point point, int32_t modifiers)
     {
         menu.addSeparator();
         const int32_t count = int32_t(mode->maxValue - mode->minValue) + 1;
-        if (mode->type == ZQ_PARAM_INTEGER && count > 1)
+        if (count > 1)
             for (int32_t k = 0; k < count; ++k)
                 menu.addActionCopy(modeName(*mode, mode->minValue + float(k)), [this, k] { chooseMode(k); });
     }
