@@ -11,6 +11,24 @@
 void ViewsTestProduct::createModules()
 {
     KindsProduct::createModules();
+
+    // EQ displays
+    const std::vector<TableRecord> bands = numbered("F%d", 8, ZQ_PARAM_FLOAT, 0, 100, 50) +
+                                           numbered("G%d", 8, ZQ_PARAM_FLOAT, -24, 24, 0) +
+                                           numbered("Q%d", 8, ZQ_PARAM_FLOAT, 0, 100, 20) +
+                                           std::vector<TableRecord>{{"OG", ZQ_PARAM_FLOAT, -36, 36, 0}};
+    std::vector<TableRecord> eq = bands;
+    for (const TableRecord& band : bands)
+        eq.push_back({band.key + "M", ZQ_PARAM_METER, band.minimum, band.maximum, band.defaultValue});
+    eq.push_back(
+        {"Mode",
+         ZQ_PARAM_INTEGER,
+         0,
+         5,
+         0,
+         0,
+         {"4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses", "Tilt"}});
+    addModule(new TableModule(this, "EQ: EQ", eq));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -4,6 +4,11 @@
 // module more per view family, each made from a parameter table (support/TableModule.h). A family's
 // module is one block at the end of createModules; its header comment lists the parameters.
 //
+// "EQ" (EQ displays): "F1".."F8" floats 0..100 (default 50), "G1".."G8" -24..24 (0), "Q1".."Q8" 0..100
+// (20), "OG" -36..36 (0); a meter of the same range for each, its key followed by "M" ("F1M", "OGM");
+// "Mode" 0..5 named "4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses"
+// and "Tilt", a name no filter configuration has.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page.
 #include "support/EditorFixture.h"
