@@ -138,10 +138,31 @@ ZQ_ViewControl* ZQ_View_AbstractTableControl::findControl(const char* controlNam
     return controlName ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(start, controlName)) : nullptr;
 }
 
+// A published number read from a script stays within its record's range: a row count of 0 would leave
+// the paging nothing to divide by.
+void ZQ_View_AbstractTableControl::keepInRange(const char* propertyName)
+{
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    const int count = getProperties(records);
+    const ZQ_ViewProperty* record = findViewProperty(records, count, propertyName);
+    if (!record || record->minimum > record->maximum) return;
+    if (record->type == ZQ_ViewProperty::typeFloat)
+    {
+        auto* number = static_cast<float*>(record->value);
+        *number = std::clamp(*number, record->minimum, record->maximum);
+    }
+    else if (record->type == ZQ_ViewProperty::typeInt)
+    {
+        auto* number = static_cast<int*>(record->value);
+        *number = std::clamp(*number, int(record->minimum), int(record->maximum));
+    }
+}
+
 void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
     ZQ_FontControl::setProperty(propertyName, propertyId, value);
     if (!propertyName) return;
+    keepInRange(propertyName);
     const char* text = value ? value : "";
     if (same(propertyName, "deleteAllPane"))
     {

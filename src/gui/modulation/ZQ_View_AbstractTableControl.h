@@ -184,6 +184,7 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
 
     void mergeSlotNames();
     void setPropertyDefaults();
+    void keepInRange(const char* propertyName);
     bool setMasterTable(ZQ_View_AbstractTableControl* table);
     bool canTakeMaster(const ZQ_View_AbstractTableControl* table) const;
     ZQ_ViewControl* findControl(const char* controlName) const;
