@@ -52,8 +52,8 @@ class TestTableMode : public ValueChooserMenuInteraction
   protected:
     void buildChoices(int32_t at) override
     {
-        table->addChoiceMenuItems(TestTableControl::modeChoice, 0, TestTableControl::numModes - 1, getValue(at),
-                                  TestTableControl::modeNames);
+        table->addChoiceMenuItems(TestTableControl::modeChoice, 0, TestTableControl::numModes - 1,
+                                  getValue(at), TestTableControl::modeNames);
     }
 };
 
@@ -81,13 +81,15 @@ class TestTableDeleteAll : public AbstractTriggerColumnInteraction
 ZQ_View_AbstractTableControl::Columns testColumns()
 {
     ZQ_View_AbstractTableControl::Columns made;
-    made.push_back(std::make_unique<GenericTableColumn_Trigger>("Pick", 0, std::make_unique<TestTablePick>(), "pickIcon"));
+    made.push_back(std::make_unique<GenericTableColumn_Trigger>("Pick", 0, std::make_unique<TestTablePick>(),
+                                                                "pickIcon"));
     made.push_back(std::make_unique<GenericTableColumn_FloatValueDisplay>(
         "Value", 1, 2, std::make_unique<TestTableValue>(0.25f, DragFloatValueInteraction::vertical)));
     made.push_back(std::make_unique<GenericTableColumn_FloatValueSlider>(
         "Level", std::make_unique<TestTableValue>(0.25f, DragFloatValueInteraction::horizontal)));
     made.push_back(std::make_unique<GenericTableColumn_Enum>("Mode", 0, 3, std::make_unique<TestTableMode>(),
-                                                             TestTableControl::modeNames, TestTableControl::numModes));
+                                                             TestTableControl::modeNames,
+                                                             TestTableControl::numModes));
     return made;
 }
 
@@ -95,7 +97,8 @@ ZQ_View_AbstractTableControl::Buttons testButtons()
 {
     ZQ_View_AbstractTableControl::Buttons made;
     made.push_back(std::make_unique<TableToolbarAddRowButton>("Add", std::make_unique<TestTableAdd>(), 0));
-    made.push_back(std::make_unique<TableToolbarDeleteAllButton>("Delete All", std::make_unique<TestTableDeleteAll>(), 1));
+    made.push_back(std::make_unique<TableToolbarDeleteAllButton>("Delete All",
+                                                                 std::make_unique<TestTableDeleteAll>(), 1));
     return made;
 }
 } // namespace
@@ -131,7 +134,8 @@ TestTableControl::Row& TestTableControl::rowAt(int32_t row)
     return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : addRow;
 }
 
-bool TestTableControl::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool TestTableControl::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                   const ZQ_MenuEntry* entry)
 {
     if (chosen != 0 && entry && menuType == 0 && entry->value == (modeChoice << 16 | commandControlSpecific))
     {

@@ -13,8 +13,8 @@ AbstractTableColumn::AbstractTableColumn(std::string name, int32_t alignment, in
 
 int AbstractTableColumn::getProperties(ZQ_ViewProperty* properties)
 {
-    properties[0] = makeViewProperty(getWidthPropertyName().c_str(), ZQ_ViewProperty::typeFloat, &width, 10.0f,
-                                     350.0f, defaultWidth, 1.0f);
+    properties[0] = makeViewProperty(getWidthPropertyName().c_str(), ZQ_ViewProperty::typeFloat, &width,
+                                     10.0f, 350.0f, defaultWidth, 1.0f);
     return 1;
 }
 

@@ -12,7 +12,10 @@ class DragFloatValueInteraction : public AbstractTableColumnInteraction
     static constexpr int32_t horizontal = 1;
     static constexpr float threshold = 0.2f;
 
-    DragFloatValueInteraction(float sensitivity, int32_t direction) : sensitivity(sensitivity), direction(direction) {}
+    DragFloatValueInteraction(float sensitivity, int32_t direction)
+        : sensitivity(sensitivity), direction(direction)
+    {
+    }
 
     virtual float getValue(int32_t row) = 0;
     virtual void setValue(int32_t row, float value) = 0;

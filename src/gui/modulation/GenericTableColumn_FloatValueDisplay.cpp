@@ -5,7 +5,8 @@
 #include <cstdio>
 
 GenericTableColumn_FloatValueDisplay::GenericTableColumn_FloatValueDisplay(
-    std::string name, int32_t alignment, int32_t dataIndex, std::unique_ptr<DragFloatValueInteraction> interaction)
+    std::string name, int32_t alignment, int32_t dataIndex,
+    std::unique_ptr<DragFloatValueInteraction> interaction)
     : AbstractTableColumn(std::move(name), alignment, dataIndex, nullptr), values(interaction.get())
 {
     this->interaction = std::move(interaction);
@@ -16,6 +17,7 @@ void GenericTableColumn_FloatValueDisplay::drawCell(ZQ_Context* context, int32_t
 {
     if (!table || !values) return;
     char cellText[96] = "-";
-    if (!values->isRowDisabled(row)) std::snprintf(cellText, sizeof cellText, "%f", double(values->getValue(row)));
+    if (!values->isRowDisabled(row))
+        std::snprintf(cellText, sizeof cellText, "%f", double(values->getValue(row)));
     table->drawCellText(context, cellText, posX, rowTop, width, border, text, background, alignment);
 }

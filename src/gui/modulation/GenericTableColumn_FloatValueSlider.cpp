@@ -31,15 +31,16 @@ GenericTableColumn_FloatValueSlider::GenericTableColumn_FloatValueSlider(
 int GenericTableColumn_FloatValueSlider::getProperties(ZQ_ViewProperty* properties)
 {
     int count = AbstractTableColumn::getProperties(properties);
-    properties[count++] = makeViewProperty("valueBarHeightShrink", ZQ_ViewProperty::typeFloat, &valueBarHeightShrink,
-                                           0.0f, 20.0f, 5.0f, 0.1f);
+    properties[count++] = makeViewProperty("valueBarHeightShrink", ZQ_ViewProperty::typeFloat,
+                                           &valueBarHeightShrink, 0.0f, 20.0f, 5.0f, 0.1f);
     properties[count++] = makeViewProperty("valueBarHeightYOffset", ZQ_ViewProperty::typeFloat,
                                            &valueBarHeightYOffset, -10.0f, 10.0f, 0.0f, 0.1f);
     return count;
 }
 
-void GenericTableColumn_FloatValueSlider::drawCell(ZQ_Context* context, int32_t row, float rowTop, float rowHeight,
-                                                   ZQ_Colour* border, ZQ_Colour* text, ZQ_Colour* background)
+void GenericTableColumn_FloatValueSlider::drawCell(ZQ_Context* context, int32_t row, float rowTop,
+                                                   float rowHeight, ZQ_Colour* border, ZQ_Colour* text,
+                                                   ZQ_Colour* background)
 {
     if (!table || !values) return;
     const float value = values->getValue(row);

@@ -12,7 +12,8 @@ class GenericTableColumn_FloatValueSlider : public AbstractTableColumn
   public:
     static constexpr float handleHalfWidth = 3.5f;
 
-    GenericTableColumn_FloatValueSlider(std::string name, std::unique_ptr<DragFloatValueInteraction> interaction);
+    GenericTableColumn_FloatValueSlider(std::string name,
+                                        std::unique_ptr<DragFloatValueInteraction> interaction);
 
     // The width, "valueBarHeightShrink" (0 to 20, default 5) and "valueBarHeightYOffset" (-10 to 10).
     int getProperties(ZQ_ViewProperty* properties) override;

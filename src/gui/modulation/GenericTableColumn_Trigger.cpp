@@ -4,16 +4,17 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "gui/modulation/ZQ_View_AbstractTableControl.h"
 
-GenericTableColumn_Trigger::GenericTableColumn_Trigger(std::string name, int32_t dataIndex,
-                                                       std::unique_ptr<AbstractTableColumnInteraction> interaction,
-                                                       std::string graphic)
-    : AbstractTableColumn(std::move(name), 1, dataIndex, std::move(interaction)), graphicName(std::move(graphic))
+GenericTableColumn_Trigger::GenericTableColumn_Trigger(
+    std::string name, int32_t dataIndex, std::unique_ptr<AbstractTableColumnInteraction> interaction,
+    std::string graphic)
+    : AbstractTableColumn(std::move(name), 1, dataIndex, std::move(interaction)),
+      graphicName(std::move(graphic))
 {
     addGraphicSlot(graphicName.c_str(), &graphicIndex);
 }
 
-void GenericTableColumn_Trigger::drawCell(ZQ_Context* context, int32_t, float rowTop, float, ZQ_Colour* border,
-                                          ZQ_Colour*, ZQ_Colour*)
+void GenericTableColumn_Trigger::drawCell(ZQ_Context* context, int32_t, float rowTop, float,
+                                          ZQ_Colour* border, ZQ_Colour*, ZQ_Colour*)
 {
     if (!table) return;
     const ZQ_Rect& area = table->getBounds();

@@ -7,7 +7,8 @@ class GenericTableColumn_Trigger : public AbstractTableColumn
 {
   public:
     GenericTableColumn_Trigger(std::string name, int32_t dataIndex,
-                               std::unique_ptr<AbstractTableColumnInteraction> interaction, std::string graphicName);
+                               std::unique_ptr<AbstractTableColumnInteraction> interaction,
+                               std::string graphicName);
 
     bool hasSquareCells() const override { return true; }
     // The frame in the border colour; the slot's graphic when the table has one for it.

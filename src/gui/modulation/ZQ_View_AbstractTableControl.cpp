@@ -10,9 +10,10 @@
 
 namespace
 {
-constexpr char tableColourNames[][32] = {"Background",      "Border",       "Text",           "BackgroundInactive",
-                                         "BorderInactive",  "TextInactive", "TextHighLight",  "ScrollbarBG",
-                                         "ScrollbarHandle", "HeaderTextColour", "currentRowBG", "currentRowText",
+constexpr char tableColourNames[][32] = {"Background",         "Border",         "Text",
+                                         "BackgroundInactive", "BorderInactive", "TextInactive",
+                                         "TextHighLight",      "ScrollbarBG",    "ScrollbarHandle",
+                                         "HeaderTextColour",   "currentRowBG",   "currentRowText",
                                          "toolbarInactiveBG"};
 static_assert(std::size(tableColourNames) == ZQ_View_AbstractTableControl::numTableColours);
 constexpr char tableGraphicNames[][32] = {"ScrollUp", "ScrollDown"};
@@ -31,12 +32,14 @@ using SlotAt = const ZQ_SlotInfo* (ZQ_ViewControl_Element::*)(int32_t) const;
 
 // The table's names, then every element's slot names in element order (duplicates kept); each element
 // slot then holds the last index that carries its name.
-std::unique_ptr<char[][32]> mergeNames(const std::vector<ZQ_ViewControl_Element*>& elements, const char (*own)[32],
-                                       int32_t ownCount, SlotCount slotCount, SlotAt slotAt, int32_t& total)
+std::unique_ptr<char[][32]> mergeNames(const std::vector<ZQ_ViewControl_Element*>& elements,
+                                       const char (*own)[32], int32_t ownCount, SlotCount slotCount,
+                                       SlotAt slotAt, int32_t& total)
 {
     std::vector<std::string> names(own, own + ownCount);
     for (ZQ_ViewControl_Element* element : elements)
-        for (int32_t i = 0; i < (element->*slotCount)(); ++i) names.emplace_back((element->*slotAt)(i)->name);
+        for (int32_t i = 0; i < (element->*slotCount)(); ++i)
+            names.emplace_back((element->*slotAt)(i)->name);
     total = int32_t(names.size());
     std::unique_ptr<char[][32]> list(new char[names.size()][32]);
     for (size_t index = 0; index < names.size(); ++index)
@@ -44,7 +47,8 @@ std::unique_ptr<char[][32]> mergeNames(const std::vector<ZQ_ViewControl_Element*
         std::snprintf(list[index], 32, "%s", names[index].c_str());
         for (ZQ_ViewControl_Element* element : elements)
             for (int32_t i = 0; i < (element->*slotCount)(); ++i)
-                if (const ZQ_SlotInfo* slot = (element->*slotAt)(i); slot->index && names[index] == slot->name)
+                if (const ZQ_SlotInfo* slot = (element->*slotAt)(i);
+                    slot->index && names[index] == slot->name)
                     *slot->index = int32_t(index);
     }
     return list;
@@ -67,7 +71,8 @@ ZQ_View_AbstractTableControl::ZQ_View_AbstractTableControl(ZQ_ViewMan* viewMan, 
     }
     int32_t colourCount = 0;
     int32_t graphicCount = 0;
-    colourNames = mergeNames(elements, tableColourNames, numTableColours, &ZQ_ViewControl_Element::getNumColourSlotInfos,
+    colourNames = mergeNames(elements, tableColourNames, numTableColours,
+                             &ZQ_ViewControl_Element::getNumColourSlotInfos,
                              &ZQ_ViewControl_Element::getColourSlotInfo, colourCount);
     graphicNames = mergeNames(elements, tableGraphicNames, numTableGraphics,
                               &ZQ_ViewControl_Element::getNumGraphicSlotInfos,
@@ -76,7 +81,8 @@ ZQ_View_AbstractTableControl::ZQ_View_AbstractTableControl(ZQ_ViewMan* viewMan, 
         column->attachToTable(this);
     for (TableToolbarButton* button : buttonList)
         button->attachToTable(this);
-    setupControl(0, 0, nullptr, 0, nullptr, colourCount, colourNames.get(), graphicCount, graphicNames.get(), false);
+    setupControl(0, 0, nullptr, 0, nullptr, colourCount, colourNames.get(), graphicCount, graphicNames.get(),
+                 false);
     acceptsWheel = true;
     setPropertyDefaults();
 }
@@ -95,7 +101,8 @@ void ZQ_View_AbstractTableControl::setPropertyDefaults()
         else if (record.type == ZQ_ViewProperty::typeInt)
             *static_cast<int*>(record.value) = int(record.defaultValue);
         else
-            ZQ_STD::logPrintf("ZQ_View_AbstractTableControl::ZQ_View_AbstractTableControl Error missing value type");
+            ZQ_STD::logPrintf(
+                "ZQ_View_AbstractTableControl::ZQ_View_AbstractTableControl Error missing value type");
     }
 }
 
@@ -158,7 +165,8 @@ void ZQ_View_AbstractTableControl::keepInRange(const char* propertyName)
     }
 }
 
-void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t propertyId,
+                                               const char* value)
 {
     ZQ_FontControl::setProperty(propertyName, propertyId, value);
     if (!propertyName) return;
@@ -167,7 +175,8 @@ void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t
     if (same(propertyName, "deleteAllPane"))
     {
         deleteAllPane = findControl(text);
-        if (!deleteAllPane) std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
+        if (!deleteAllPane)
+            std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
     }
     else if (same(propertyName, "masterTable"))
     {
@@ -179,8 +188,8 @@ void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t
         }
         if (!setMasterTable(table))
         {
-            std::printf("WOOOPS... %s can't take masterTable %s, the chain would close in a circle...\n", getName(),
-                        text);
+            std::printf("WOOOPS... %s can't take masterTable %s, the chain would close in a circle...\n",
+                        getName(), text);
             return;
         }
     }
@@ -208,7 +217,8 @@ void ZQ_View_AbstractTableControl::outputProperties(FILE* file)
                      master->getName());
 }
 
-void ZQ_View_AbstractTableControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+void ZQ_View_AbstractTableControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param,
+                                                  void* data)
 {
     // A partner that goes is forgotten.
     if (message == messageDestroyed && data)
@@ -259,7 +269,8 @@ void ZQ_View_AbstractTableControl::layout()
     const AbstractTableColumn* last = columnList.empty() ? nullptr : columnList.back();
     const float columnsEnd = last ? last->getPosX() + last->getWidth() : offsetXRowIndex;
     calculatedOffsetXScrollbar = columnsEnd + gapXColumn + offsetXScrollbar;
-    bounds.w = float(master || slave ? int(columnsEnd + 10.0f) : int(calculatedOffsetXScrollbar + widthScrollbar + 5.0f));
+    bounds.w = float(master || slave ? int(columnsEnd + 10.0f)
+                                     : int(calculatedOffsetXScrollbar + widthScrollbar + 5.0f));
     bounds.h = float(int(rowsAreaHeight + headerOffsetY + 5.0f));
     if (buttonList.empty() || master) return;
     x = offsetXRowIndex;

@@ -70,7 +70,8 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
     };
 
     // Owns the columns (each with its interaction) and the buttons; every element carries an interaction.
-    ZQ_View_AbstractTableControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, Columns columns, Buttons buttons);
+    ZQ_View_AbstractTableControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, Columns columns,
+                                 Buttons buttons);
     ~ZQ_View_AbstractTableControl() override;
 
     // Model
@@ -127,11 +128,11 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
     RowColours getToolbarColours(int32_t state) const;
     ZQ_Colour* getTextHighlightColour() const { return resolved.textHighlight; }
     // A cell's frame, its background when given, and the text: x and rowTop relative to the table.
-    void drawCellText(ZQ_Context* context, const char* text, float x, float rowTop, float width, ZQ_Colour* border,
-                      ZQ_Colour* textColour, ZQ_Colour* background, int32_t textAlignment);
+    void drawCellText(ZQ_Context* context, const char* text, float x, float rowTop, float width,
+                      ZQ_Colour* border, ZQ_Colour* textColour, ZQ_Colour* background, int32_t textAlignment);
     // The same for a toolbar box, the text centred.
-    void drawToolbarBox(ZQ_Context* context, const char* text, float x, float y, float width, ZQ_Colour* border,
-                        ZQ_Colour* textColour, ZQ_Colour* background);
+    void drawToolbarBox(ZQ_Context* context, const char* text, float x, float y, float width,
+                        ZQ_Colour* border, ZQ_Colour* textColour, ZQ_Colour* background);
     // Items for the indexes first..last of the menu being built: the text of each index, code
     // (subCode << 16) + 5, checkable, the marked one checked; each carries a pointer to its text.
     void addChoiceMenuItems(int32_t subCode, int32_t first, int32_t last, int32_t marked,
@@ -200,8 +201,8 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
     ZQ_Colour* slotOr(int32_t slot, const char* fallback) const;
     void drawHeader(ZQ_Context* context);
     void drawScrollBar(ZQ_Context* context);
-    void drawBox(ZQ_Context* context, const char* text, float x, float y, float width, const RowColours& colours,
-                 int32_t textAlignment, float textShift);
+    void drawBox(ZQ_Context* context, const char* text, float x, float y, float width,
+                 const RowColours& colours, int32_t textAlignment, float textShift);
     float getCurrentScrolHandleOffsetY();
     float innerTrackTop() const;
 

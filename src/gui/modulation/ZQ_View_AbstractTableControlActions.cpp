@@ -6,7 +6,8 @@ namespace
 class ZQ_View_AbstractTable_PageAction : public View_ButtonAction
 {
   public:
-    ZQ_View_AbstractTable_PageAction(ZQ_View_AbstractTableControl* table, const char* actionName, int32_t step)
+    ZQ_View_AbstractTable_PageAction(ZQ_View_AbstractTableControl* table, const char* actionName,
+                                     int32_t step)
         : View_ButtonAction(table, actionName), table(table), step(step)
     {
     }

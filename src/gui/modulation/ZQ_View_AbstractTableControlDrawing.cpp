@@ -42,18 +42,22 @@ void ZQ_View_AbstractTableControl::resolveColours()
     resolved.backgroundInactive = slotColour(colourBackgroundInactive);
     resolved.textHighlight = slotOr(colourTextHighLight, "red");
     resolved.headerText = slotColour(colourHeaderText) ? slotColour(colourHeaderText) : resolved.border;
-    resolved.currentRowBackground = slotColour(colourCurrentRowBG) ? slotColour(colourCurrentRowBG)
-                                                                    : slotOr(colourBackground, "blue");
-    resolved.currentRowText = slotColour(colourCurrentRowText) ? slotColour(colourCurrentRowText) : resolved.text;
-    resolved.toolbarInactiveBackground =
-        slotColour(colourToolbarInactiveBG) ? slotColour(colourToolbarInactiveBG) : resolved.backgroundInactive;
+    resolved.currentRowBackground =
+        slotColour(colourCurrentRowBG) ? slotColour(colourCurrentRowBG) : slotOr(colourBackground, "blue");
+    resolved.currentRowText =
+        slotColour(colourCurrentRowText) ? slotColour(colourCurrentRowText) : resolved.text;
+    resolved.toolbarInactiveBackground = slotColour(colourToolbarInactiveBG)
+                                             ? slotColour(colourToolbarInactiveBG)
+                                             : resolved.backgroundInactive;
     coloursResolved = true;
 }
 
 ZQ_View_AbstractTableControl::RowColours ZQ_View_AbstractTableControl::getRowColours(int32_t state) const
 {
-    if (state == rowSelected) return {resolved.border, resolved.currentRowText, resolved.currentRowBackground};
-    if (state == rowInactive) return {resolved.borderInactive, resolved.textInactive, resolved.backgroundInactive};
+    if (state == rowSelected)
+        return {resolved.border, resolved.currentRowText, resolved.currentRowBackground};
+    if (state == rowInactive)
+        return {resolved.borderInactive, resolved.textInactive, resolved.backgroundInactive};
     return {resolved.border, resolved.text, resolved.background};
 }
 
@@ -121,8 +125,9 @@ void ZQ_View_AbstractTableControl::drawRow(ZQ_Context* context, int32_t row, int
         column->drawCell(context, row, rowTop, rowHeight, colours.border, colours.text, colours.background);
 }
 
-void ZQ_View_AbstractTableControl::drawBox(ZQ_Context* context, const char* text, float x, float y, float width,
-                                           const RowColours& colours, int32_t textAlignment, float textShift)
+void ZQ_View_AbstractTableControl::drawBox(ZQ_Context* context, const char* text, float x, float y,
+                                           float width, const RowColours& colours, int32_t textAlignment,
+                                           float textShift)
 {
     const float rowHeight = getRowHeight();
     const ZQ_Rect box{bounds.x + x + 0.5f, bounds.y + y + 0.5f, width - 1.0f, rowHeight - 1.0f};
@@ -188,7 +193,8 @@ void ZQ_View_AbstractTableControl::drawScrollBar(ZQ_Context* context)
     const int32_t fitting = maxDisplayedRows;
     const float inset = trackInset * w;
     const ZQ_Rect inner{track.x + inset, track.y + inset, track.w - 2.0f * inset, track.h - 2.0f * inset};
-    handleLength = shown > 0 ? std::min(std::max(float(fitting) * inner.h / float(shown), 2.0f * w), inner.h) : inner.h;
+    handleLength =
+        shown > 0 ? std::min(std::max(float(fitting) * inner.h / float(shown), 2.0f * w), inner.h) : inner.h;
     rowStep = shown > fitting ? (inner.h - handleLength) / float(shown - fitting) : 0.0f;
     scrollHandleOffsetY = fitting < shown ? getCurrentScrolHandleOffsetY() : inner.y;
     paintWith(context, slotColour(colourScrollbarHandle));

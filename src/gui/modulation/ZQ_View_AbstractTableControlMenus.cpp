@@ -6,8 +6,8 @@
 
 using namespace ZQ_ControlMenuItems;
 
-void ZQ_View_AbstractTableControl::addChoiceMenuItems(int32_t subCode, int32_t first, int32_t last, int32_t marked,
-                                                      const char (*texts)[32])
+void ZQ_View_AbstractTableControl::addChoiceMenuItems(int32_t subCode, int32_t first, int32_t last,
+                                                      int32_t marked, const char (*texts)[32])
 {
     if (!viewMan || !texts) return;
     for (int32_t index = first; index <= last; ++index)

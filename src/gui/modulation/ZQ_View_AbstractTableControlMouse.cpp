@@ -29,8 +29,8 @@ AbstractTableColumn* ZQ_View_AbstractTableControl::firstColumnWithIndex(int32_t 
 bool ZQ_View_AbstractTableControl::pressToolbar(ZQ_Point point, int32_t modifiers, float lx, float ly)
 {
     for (TableToolbarButton* button : buttonList)
-        if (lx >= button->getPosX() && lx <= button->getPosX() + button->getWidth() && ly >= button->getPosY() &&
-            ly <= button->getPosY() + button->getHeight())
+        if (lx >= button->getPosX() && lx <= button->getPosX() + button->getWidth() &&
+            ly >= button->getPosY() && ly <= button->getPosY() + button->getHeight())
             if (AbstractTriggerColumnInteraction* interaction = button->getInteraction())
                 interaction->mouseDown(point, modifiers, selectedDisplayRow);
     return false;
@@ -95,7 +95,8 @@ bool ZQ_View_AbstractTableControl::dragInTable(ZQ_Point point)
     const ZQ_Point delta{point.x - lastMouse.x, point.y - lastMouse.y};
     bool changed = false;
     for (AbstractTableColumn* column : columnList)
-        if (AbstractTableColumnInteraction* interaction = column->getInteraction(); interaction && interaction->isActive())
+        if (AbstractTableColumnInteraction* interaction = column->getInteraction();
+            interaction && interaction->isActive())
             changed = interaction->onMouseDrag(point, delta) || changed;
     if (!changed) return false;
     // The reference point moves only with a change, so that small movements add up.
@@ -146,7 +147,8 @@ void ZQ_View_AbstractTableControl::mouseDoubleClick(ZQ_Point point, int32_t modi
     const CellHit hit = hitCell(point.x - bounds.x, ly);
     if (!hit.column) return;
     const int32_t index = hit.column->getDataIndex();
-    if (index == AbstractTableColumn::ignoredDataIndex || index == AbstractTableColumn::scrollBarDataIndex) return;
+    if (index == AbstractTableColumn::ignoredDataIndex || index == AbstractTableColumn::scrollBarDataIndex)
+        return;
     if (!rowAccepts(hit.displayRow)) return;
     selectDisplayRow(hit.displayRow);
     redraw();

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 // The Level column's box in the gallery table: from 152.5 to 271.5, less the handle's 3.5 each side.
@@ -34,33 +32,18 @@ class LevelValue : public DragFloatValueInteraction
     void onDoubleClick() override {}
 };
 
-// A table of two slider columns, whose colour slots carry the same names.
-class TwinSliderTable : public ZQ_View_AbstractTableControl
+// Two slider columns, whose colour slots carry the same names.
+ZQ_View_AbstractTableControl::Columns twinSliders()
 {
-  public:
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    {
-        return new TwinSliderTable(viewMan, bounds);
-    }
-    TwinSliderTable(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-        : ZQ_View_AbstractTableControl(viewMan, bounds, columns(), {})
-    {
-        factory = &create;
-        layout();
-    }
-    const char* getControlType() const override { return "TwinSliderTable"; }
-    int32_t getNumRows() override { return 1; }
-    void refreshRows() override {}
-
-  private:
-    static Columns columns()
-    {
-        Columns made;
-        made.push_back(std::make_unique<GenericTableColumn_FloatValueSlider>("A", std::make_unique<LevelValue>()));
-        made.push_back(std::make_unique<GenericTableColumn_FloatValueSlider>("B", std::make_unique<LevelValue>()));
-        return made;
-    }
-};
+    ZQ_View_AbstractTableControl::Columns made;
+    made.push_back(
+        std::make_unique<GenericTableColumn_FloatValueSlider>("A", std::make_unique<LevelValue>()));
+    made.push_back(
+        std::make_unique<GenericTableColumn_FloatValueSlider>("B", std::make_unique<LevelValue>()));
+    return made;
+}
+constexpr char twinSliderTable[] = "TwinSliderTable";
+using TwinSliderTable = ColumnsTable<twinSliderTable, &twinSliders>;
 } // namespace
 
 TEST(TableColumnsTest, SliderBarsRunFromTheLeftOrTheCentreWithTheHandleAtTheValue)
@@ -80,7 +63,8 @@ TEST(TableColumnsTest, SliderBarsRunFromTheLeftOrTheCentreWithTheHandleAtTheValu
     const Case cases[] = {
         {-1, 1, 0, 0.5f, 0, 0, centre, "tableHandle"},
         {-1, 1, 1, 0, centre, levelWidth / 2, levelLeft + levelWidth, "tableHandle"},
-        {-1, 1, -0.5f, 0, levelLeft + levelWidth / 4, levelWidth / 4, levelLeft + levelWidth / 4, "tableHandle"},
+        {-1, 1, -0.5f, 0, levelLeft + levelWidth / 4, levelWidth / 4, levelLeft + levelWidth / 4,
+         "tableHandle"},
         {0, 2, 0.5f, 0.5f, levelLeft, levelWidth / 4, levelLeft + levelWidth / 4, "tableNeutral"},
         {0, 2, 2, 0.5f, levelLeft, levelWidth, levelLeft + levelWidth, "tableHandle"},
     };
@@ -178,11 +162,12 @@ TEST(TableColumnsTest, TheFloatDragMovesByThePercentOfTheRangeFromTheLastChange)
 TEST(TableColumnsTest, ToolbarButtonsGreyOutByTheirRules)
 {
     ViewsEditor views;
-    openTablesScript(views.editor, "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                                   "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
-                                   "CONTROL type='TestTable' name='t' bounds='10 10 400 300' parent='Main'\n"
-                                   "PROPERTY control='t' name='colours' id='2' value='green'\n"
-                                   "PROPERTY control='t' name='colours' id='5' value='grey'\n");
+    openTablesScript(views.editor,
+                     "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+                     "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
+                     "CONTROL type='TestTable' name='t' bounds='10 10 400 300' parent='Main'\n"
+                     "PROPERTY control='t' name='colours' id='2' value='green'\n"
+                     "PROPERTY control='t' name='colours' id='5' value='grey'\n");
     auto* table = dynamic_cast<TestTableControl*>(views.editor.findControl("t"));
     ZQ_ViewControl* pane = views.editor.findControl("confirm");
     ASSERT_TRUE(table && pane);
@@ -204,7 +189,10 @@ TEST(TableColumnsTest, ToolbarButtonsGreyOutByTheirRules)
         const char* colour;
     };
     const Case cases[] = {
-        {false, false, 3, "grey"}, {true, false, 3, "green"}, {true, false, 0, "grey"}, {true, true, 3, "grey"},
+        {false, false, 3, "grey"},
+        {true, false, 3, "green"},
+        {true, false, 0, "grey"},
+        {true, true, 3, "grey"},
     };
     for (const Case& c : cases)
     {
@@ -226,16 +214,14 @@ TEST(TableColumnsTest, ToolbarButtonsGreyOutByTheirRules)
 TEST(TableColumnsTest, ColumnsWithOneSlotNameUseItsLastIndex)
 {
     ViewsEditor views;
-    ZQ_ControlTypeRecord record{};
-    std::strncpy(record.name, "TwinSliderTable", ZQ_ControlTypeRecord::nameSize - 1);
-    record.factory = &TwinSliderTable::create;
-    ZQ_View_ControlsRegistrar::getInstance()->registerControlType(record, 0);
-    views.editor.writeScript("COLOUR name='meterA' rgba='ff0000ff'\n"
-                             "COLOUR name='meterB' rgba='00ff00ff'\n"
-                             "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                             "CONTROL type='TwinSliderTable' name='twins' bounds='10 10 400 300' parent='Main'\n"
-                             "PROPERTY control='twins' name='colours' id='15' value='meterA'\n"
-                             "PROPERTY control='twins' name='colours' id='18' value='meterB'\n");
+    TwinSliderTable::registerType();
+    views.editor.writeScript(
+        "COLOUR name='meterA' rgba='ff0000ff'\n"
+        "COLOUR name='meterB' rgba='00ff00ff'\n"
+        "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+        "CONTROL type='TwinSliderTable' name='twins' bounds='10 10 400 300' parent='Main'\n"
+        "PROPERTY control='twins' name='colours' id='15' value='meterA'\n"
+        "PROPERTY control='twins' name='colours' id='18' value='meterB'\n");
     views.editor.open(800, 600);
     ZQ_ViewControl* twins = views.editor.findControl("twins");
     ASSERT_NE(twins, nullptr);

@@ -4,6 +4,8 @@
 #include "TableTestSupport.h"
 
 #include "gui/base/ZQ_Font.h"
+#include "gui/modulation/AbstractTriggerColumnInteraction.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@ namespace
 ZQ_Point downBox(const TestTableControl& table)
 {
     const ZQ_Rect& b = table.getBounds();
-    const float rowsArea = float(table.getMaxDisplayedRows()) * 14.0f + float(table.getMaxDisplayedRows() - 1) * 4.0f;
+    const float rowsArea =
+        float(table.getMaxDisplayedRows()) * 14.0f + float(table.getMaxDisplayedRows() - 1) * 4.0f;
     return {b.x + 350.0f, b.y + 20.0f + rowsArea - 6.0f};
 }
 
@@ -64,6 +67,35 @@ struct Chain
     TestTableControl* upper = nullptr;
     TestTableControl* lower = nullptr;
 };
+
+class IgnoredPress : public AbstractTriggerColumnInteraction
+{
+  public:
+    bool onMouseDown(ZQ_Point, int32_t, int32_t) override { return false; }
+};
+
+class BlankColumn : public AbstractTableColumn
+{
+  public:
+    explicit BlankColumn(int32_t index)
+        : AbstractTableColumn("c" + std::to_string(index), 0, index, std::make_unique<IgnoredPress>())
+    {
+    }
+    void drawCell(ZQ_Context*, int32_t, float, float, ZQ_Colour*, ZQ_Colour*, ZQ_Colour*) override {}
+};
+
+// A hundred columns: with the font's four and the table's ten, more properties than any caller has
+// room for.
+constexpr int32_t numWideColumns = 100;
+ZQ_View_AbstractTableControl::Columns wideColumns()
+{
+    ZQ_View_AbstractTableControl::Columns made;
+    for (int32_t i = 0; i < numWideColumns; ++i)
+        made.push_back(std::make_unique<BlankColumn>(i));
+    return made;
+}
+constexpr char wideTable[] = "WideTable";
+using WideTable = ColumnsTable<wideTable, &wideColumns>;
 
 // First and last absolute row a table shows.
 std::pair<int32_t, int32_t> shown(TestTableControl& table)
@@ -238,7 +270,8 @@ TEST(TableControlTest, AMissingMasterTableIsReportedAndChangesNothing)
     page.table->setProperty("masterTable", 1, "nothere");
     page.table->setProperty("masterTable", 1, "tablesDemo");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("WOOOPS... tablesDemo wants masterTable nothere, but it doesn't exist...\n"), std::string::npos)
+    EXPECT_NE(out.find("WOOOPS... tablesDemo wants masterTable nothere, but it doesn't exist...\n"),
+              std::string::npos)
         << out;
     EXPECT_EQ(page.table->getMaster(), nullptr);
     EXPECT_EQ(page.table->getBounds().w, 50.0f);
@@ -257,10 +290,11 @@ TEST(TableControlTest, AMissingMasterTableIsReportedAndChangesNothing)
 
 TEST(TableControlTest, AWrittenTableReadsBackWithItsLinksAndElementSizes)
 {
-    const std::string controls = "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                                 "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
-                                 "CONTROL type='TestTable' name='first' bounds='10 10 400 300' parent='Main'\n"
-                                 "CONTROL type='TestTable' name='second' bounds='10 320 400 300' parent='Main'\n";
+    const std::string controls =
+        "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+        "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
+        "CONTROL type='TestTable' name='first' bounds='10 10 400 300' parent='Main'\n"
+        "CONTROL type='TestTable' name='second' bounds='10 320 400 300' parent='Main'\n";
     std::string properties;
     {
         ViewsEditor views;
@@ -275,9 +309,10 @@ TEST(TableControlTest, AWrittenTableReadsBackWithItsLinksAndElementSizes)
         ASSERT_NE(second, nullptr);
         properties = written(*second);
     }
-    for (const char* line : {"name='font' id='0' value='Vera'", "name='deleteAllPane' id='1' value='confirm'",
-                             "name='masterTable' id='1' value='first'", "name='widthValue' id='0' value='80.00'",
-                             "name='widthAdd' id='0' value='70.00'", "name='offsetXAdd' id='0' value='12.00'"})
+    for (const char* line :
+         {"name='font' id='0' value='Vera'", "name='deleteAllPane' id='1' value='confirm'",
+          "name='masterTable' id='1' value='first'", "name='widthValue' id='0' value='80.00'",
+          "name='widthAdd' id='0' value='70.00'", "name='offsetXAdd' id='0' value='12.00'"})
         EXPECT_NE(properties.find(line), std::string::npos) << line << "\n" << properties;
     EXPECT_EQ(properties.find("widthMode"), std::string::npos) << "defaults are left out";
 
@@ -298,10 +333,11 @@ TEST(TableControlTest, AWrittenTableReadsBackWithItsLinksAndElementSizes)
 TEST(TableControlTest, TheEditMenuAttachesAPaneAndLinksAMaster)
 {
     ViewsEditor views;
-    openTablesScript(views.editor, "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                                   "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
-                                   "CONTROL type='TestTable' name='first' bounds='10 10 400 300' parent='Main'\n"
-                                   "CONTROL type='TestTable' name='second' bounds='10 320 400 300' parent='Main'\n");
+    openTablesScript(views.editor,
+                     "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+                     "CONTROL type='Pane' name='confirm' bounds='500 10 100 100' parent='Main'\n"
+                     "CONTROL type='TestTable' name='first' bounds='10 10 400 300' parent='Main'\n"
+                     "CONTROL type='TestTable' name='second' bounds='10 320 400 300' parent='Main'\n");
     auto* first = dynamic_cast<TestTableControl*>(views.editor.findControl("first"));
     auto* second = dynamic_cast<TestTableControl*>(views.editor.findControl("second"));
     ASSERT_TRUE(first && second);
@@ -310,7 +346,8 @@ TEST(TableControlTest, TheEditMenuAttachesAPaneAndLinksAMaster)
     {
         int32_t subMenu = -1;
         for (int32_t i = 0; i < viewMan.getMenuItemCount(); ++i)
-            if (const ZQ_MenuEntry& e = viewMan.getMenuEntries()[i]; e.text && std::string(e.text) == subMenuTitle)
+            if (const ZQ_MenuEntry& e = viewMan.getMenuEntries()[i];
+                e.text && std::string(e.text) == subMenuTitle)
                 subMenu = e.value;
         for (int32_t i = 0; i < viewMan.getMenuItemCount(); ++i)
             if (const ZQ_MenuEntry& e = viewMan.getMenuEntries()[i];
@@ -338,4 +375,26 @@ TEST(TableControlTest, TheEditMenuAttachesAPaneAndLinksAMaster)
     first->setProperty("masterTable", 1, "second");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(first->getMaster(), nullptr);
+}
+
+TEST(TableControlTest, ThePropertyListStopsAtTheRoomCallersHave)
+{
+    ViewsEditor views;
+    WideTable::registerType();
+    startLogCapture();
+    openTablesScript(views.editor,
+                     "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+                     "CONTROL type='WideTable' name='wide' bounds='10 10 400 300' parent='Main'\n"
+                     "PROPERTY control='wide' name='widthc85' id='0' value='40'\n"
+                     "PROPERTY control='wide' name='widthc86' id='0' value='40'\n");
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("ERROR: wow?! many properties?"), std::string::npos);
+    auto* wide = dynamic_cast<WideTable*>(views.editor.findControl("wide"));
+    ASSERT_NE(wide, nullptr);
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    ASSERT_EQ(wide->getProperties(records), ZQ_ViewProperty::maxProperties);
+    EXPECT_STREQ(records[ZQ_ViewProperty::maxProperties - 1].name, "widthc85");
+    // The last column that fits takes its record; the next one is beyond the list.
+    EXPECT_EQ(wide->getColumns()[85]->getWidth(), 40.0f);
+    EXPECT_EQ(wide->getColumns()[86]->getWidth(), AbstractTableColumn::defaultWidth);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What the table tests share: a drawing context that records what a table draws, by the names of the
 // colours it was drawn in, and editors on the gallery's Tables page or on a script of the test's own.
-#include "gui/graphics/ZQ_Context.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/graphics/ZQ_Context.h"
 #include "support/TestTableControl.h"
 #include "support/ViewsTestProduct.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ struct TableDrawing
     };
 
     // The shapes and texts lying in the horizontal span [left, right).
-    template <class Item> static std::vector<Item> within(const std::vector<Item>& items, float left, float right)
+    template <class Item>
+    static std::vector<Item> within(const std::vector<Item>& items, float left, float right)
     {
         std::vector<Item> found;
         for (const Item& item : items)
@@ -109,6 +111,34 @@ struct TablesPage
 
     ViewsEditor views;
     TestTableControl* table = nullptr;
+};
+
+// A table type of one test: its name, its columns, one row; register makes it known to the scripts
+// that follow.
+template <const char* typeName, ZQ_View_AbstractTableControl::Columns (*makeColumns)()>
+class ColumnsTable : public ZQ_View_AbstractTableControl
+{
+  public:
+    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    {
+        return new ColumnsTable(viewMan, bounds);
+    }
+    static void registerType()
+    {
+        ZQ_ControlTypeRecord record{};
+        std::snprintf(record.name, sizeof record.name, "%s", typeName);
+        record.factory = &create;
+        ZQ_View_ControlsRegistrar::getInstance()->registerControlType(record, 0);
+    }
+    ColumnsTable(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+        : ZQ_View_AbstractTableControl(viewMan, bounds, makeColumns(), {})
+    {
+        factory = &create;
+        layout();
+    }
+    const char* getControlType() const override { return typeName; }
+    int32_t getNumRows() override { return 1; }
+    void refreshRows() override {}
 };
 
 // An editor on a script of the test's own, with the test tables registered.
