@@ -153,15 +153,17 @@ void ZQ_View_AbstractTableControl::keepInRange(const char* propertyName)
     const int count = getProperties(records);
     const ZQ_ViewProperty* record = findViewProperty(records, count, propertyName);
     if (!record || record->minimum > record->maximum) return;
+    // A default outside the range (a toolbar button's gap of 0) stays allowed.
     if (record->type == ZQ_ViewProperty::typeFloat)
     {
         auto* number = static_cast<float*>(record->value);
-        *number = std::clamp(*number, record->minimum, record->maximum);
+        if (*number != record->defaultValue) *number = std::clamp(*number, record->minimum, record->maximum);
     }
     else if (record->type == ZQ_ViewProperty::typeInt)
     {
         auto* number = static_cast<int*>(record->value);
-        *number = std::clamp(*number, int(record->minimum), int(record->maximum));
+        if (*number != int(record->defaultValue))
+            *number = std::clamp(*number, int(record->minimum), int(record->maximum));
     }
 }
 
