@@ -4,6 +4,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "support/TableModule.h"
 #include "support/TestDataDir.h"
+#include "support/TestTableControl.h"
 
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,8 @@ std::string galleryScript()
 void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
 {
     editor.writeScript(galleryScript());
+    // The gallery's own control types, which only the tests register.
+    TestTableControl::registerType();
     editor.open(800, 600);
     editor.getViewMan().setGUIScale(guiScale);
     ZQ_ViewControl* gallery = editor.findControl("Gallery");

@@ -10,7 +10,9 @@
 // and "Tilt", a name no filter configuration has.
 //
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
-// layer selector "pages"; openGallery opens it on one page.
+// layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
+// gallery shows (support/TestTableControl.h) are registered by openGallery, so every program that opens
+// the gallery also builds support/TestTableControl.cpp.
 #include "support/EditorFixture.h"
 
 #include <memory>
