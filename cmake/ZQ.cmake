@@ -43,6 +43,16 @@ function(zq_add_test target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
 endfunction()
 
+# zq_add_views_test(<target> <libs>...)
+# A test program of the views libraries: the views are tried in the editor as the formats open it, on the
+# views test product and its gallery (tests/support/ViewsTestProduct.h), which shows the tests' own table.
+function(zq_add_views_test target)
+  zq_add_test(${target} ${ARGN} zq_gui_agg zof2_effect)
+  set(support ${PROJECT_SOURCE_DIR}/tests/support)
+  target_sources(${target} PRIVATE ${support}/EditorFixture.cpp ${support}/ViewsTestProduct.cpp
+                 ${support}/TestTableControl.cpp)
+endfunction()
+
 # zq_compile_alone(<sources>...)
 # Keeps test sources out of the batches: each defines file-local helpers under the same names as
 # another source of its program, which one batch cannot hold twice.

@@ -11,8 +11,8 @@
 //
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
-// gallery shows (support/TestTableControl.h) are registered by openGallery, so every program that opens
-// the gallery also builds support/TestTableControl.cpp.
+// gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program
+// (zq_add_views_test) builds them.
 #include "support/EditorFixture.h"
 
 #include <memory>
