@@ -16,7 +16,8 @@ TEST(EditorClassesTest, EveryRowNamesABuiltInTypeAndReplacesItsPlaceholder)
     {
         SCOPED_TRACE(row.typeName);
         EXPECT_EQ(ZQ_ViewMan::getBuiltinFactory(row.typeName), row.factory);
-        const std::unique_ptr<ZQ_ViewControl> control(editor.getViewMan().createControl(row.typeName, nullptr));
+        const std::unique_ptr<ZQ_ViewControl> control(
+            editor.getViewMan().createControl(row.typeName, nullptr));
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(dynamic_cast<ZQ_PlaceholderControl*>(control.get()), nullptr);
         EXPECT_STREQ(control->getControlType(), row.typeName);

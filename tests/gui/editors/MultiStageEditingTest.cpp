@@ -3,7 +3,6 @@
 // icons and the loop marks.
 #include "MultiStageTestSupport.h"
 
-#include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +23,6 @@ class MultiStageEditingTest : public Fixture
 {
   protected:
     void SetUp() override { open(); }
-    int32_t undoSteps()
-    {
-        int32_t steps = 0;
-        for (ZQ_UndoObject* step = editor().getViewMan().getUndoHistory(); step; step = step->getNextUndo())
-            ++steps;
-        return steps;
-    }
     const ZQ_MultiStageEnvelope& mine() { return view->getEnvelope(0); }
 };
 } // namespace

@@ -29,7 +29,8 @@ void showDraggedPage(MultiStageEditor& page, float guiScale)
                                   {9, 0.3f, 0.6f, 0},
                                   {12, 0, 0, 0}},
                                  2, 3, 1 + 256 * 4));
-    page.deliver(1, makeEnvelope({{0, 0.2f, 0, 0}, {4, 1, 0, 0.5f}, {10, 0.4f, 0, -0.3f}, {14, 0.1f, 0, 0}}, 1, 1));
+    page.deliver(
+        1, makeEnvelope({{0, 0.2f, 0, 0}, {4, 1, 0, 0.5f}, {10, 0.4f, 0, -0.3f}, {14, 0.1f, 0, 0}}, 1, 1));
     page.setPhase(0, 4.5f);
     for (const char* source : {"MSEG1", "MSEG2"})
     {

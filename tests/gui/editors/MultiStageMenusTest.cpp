@@ -5,7 +5,6 @@
 
 #include "gui/controls/ViewsTestSupport.h"
 #include "gui/core/ZQ_Menu.h"
-#include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewMan.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +48,6 @@ class MultiStageMenusTest : public Fixture
     {
         editor().chooseInNextMenu({entry});
         click(xOf(freeTime), yOf(freeLevel), right);
-    }
-    int32_t undoSteps()
-    {
-        int32_t steps = 0;
-        for (ZQ_UndoObject* step = editor().getViewMan().getUndoHistory(); step; step = step->getNextUndo())
-            ++steps;
-        return steps;
     }
     const ZQ_MultiStageEnvelope& mine() { return view->getEnvelope(0); }
 };
@@ -248,6 +240,18 @@ TEST_F(MultiStageMenusTest, TheZoomStaysWithinTheTimeRangeAndADoubleClickFitsThe
     editor().advanceClock(1000);
     editor().doubleClick(x, y);
     EXPECT_FLOAT_EQ(view->getZoomSpan(), 7.0f) << "rounded up";
+    deliver(0, threeSegments(200.0f));
+    editor().advanceClock(1000);
+    editor().doubleClick(x, y);
+    EXPECT_FLOAT_EQ(view->getZoomSpan(), 128.0f) << "a time from outside beyond the range";
+}
+
+TEST_F(MultiStageMenusTest, AViewNarrowerThanHalfTheSpanShowsAPixelAUnit)
+{
+    view->setBounds({0, 0, 50, 156});
+    view->setZoom(128.0f, 0.0f);
+    EXPECT_FLOAT_EQ(view->getViewSpan(), 40.0f);
+    EXPECT_FLOAT_EQ(view->pixelX(10.0f), 15.0f);
 }
 
 // Records with counts and marks out of range, drawn, dragged and put through every command: under the

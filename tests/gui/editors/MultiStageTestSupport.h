@@ -6,6 +6,8 @@
 #include "effect/ZQ_MultiStage.h"
 #include "engine/ZQ_MultiStageEnvelope.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_UndoObject.h"
+#include "gui/core/ZQ_ViewMan.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
 #include "support/ViewsTestProduct.h"
 
@@ -141,6 +143,14 @@ struct MultiStageEditor
         ZQ_AudioObject* module = editor().getAudioMan().findModule(envelope == 0 ? "MSEG1" : "MSEG2");
         ASSERT_NE(module, nullptr);
         *static_cast<float*>(module->getParameterPointer(ZQ_MultiStage::kPhaseMeter)) = phase;
+    }
+    // The steps of the undo history.
+    int32_t undoSteps()
+    {
+        int32_t steps = 0;
+        for (ZQ_UndoObject* step = editor().getViewMan().getUndoHistory(); step; step = step->getNextUndo())
+            ++steps;
+        return steps;
     }
     const ZQ_MultiStagePoint& point(int32_t index) const
     {
