@@ -2,7 +2,7 @@
 // zof2_effect: the product audio manager ZOF2_AudioMan with its module tree and built-in states; the
 // delay effect's modules and DSP kernels: the delay engine and its lines with their
 // state records and four-lane arithmetic; the modulators: the MIDI and tuning module, LFOs and
-// multi-stage envelopes with their segment curves; anti-aliased clipping curves, polyphase oversampling,
+// multi-stage envelopes; anti-aliased clipping curves, polyphase oversampling,
 // window functions and fast level conversion, state-variable filter coefficients, the power-of-two
 // sample delay and the granulator; the output clipper "CLIP" and the stereo compressor ZOFc.
 #include "effect/ADAA1.h"
@@ -28,11 +28,9 @@
 #include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
 #include "effect/ZQ_MultiStage.h"
-#include "effect/ZQ_MultiStageEnvelope.h"
 #include "effect/ZQ_MultiStageMethod.h"
 #include "effect/ZQ_PendraLFO.h"
 #include "effect/ZQ_Polyphase.h"
-#include "effect/ZQ_SegmentCubic.h"
 #include "effect/ZQ_StereoBiquad.h"
 #include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"

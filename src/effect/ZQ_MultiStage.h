@@ -2,8 +2,8 @@
 // A multi-stage envelope as a modulation source: up to 33 points joined by curved segments, with a
 // loop or sustain between two marked points, restarted by gate events and released when the gate
 // closes. One output value per 4 samples; the time axis follows the host tempo or runs in seconds.
-#include "effect/ZQ_MultiStageEnvelope.h"
-#include "effect/ZQ_SegmentCubic.h"
+#include "engine/ZQ_MultiStageEnvelope.h"
+#include "engine/ZQ_SegmentCubic.h"
 #include "engine/ZQ_AudioObject.h"
 
 class ZQ_MultiStage : public ZQ_AudioObject

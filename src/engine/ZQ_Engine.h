@@ -1,7 +1,7 @@
 #pragma once
 // zq_engine: parameter records, modules and circuits, the template module base, the main-loop circuit, MIDI
-// events and chains, note scheduler, render context, stopwatch, FFT configurations, value-name lists and
-// sample hygiene.
+// events and chains, note scheduler, render context, stopwatch, FFT configurations, value-name lists,
+// sample hygiene, and the multi-stage envelope record with its segment curve.
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_AudioObjectTmpl.h"
@@ -17,8 +17,10 @@
 #include "engine/ZQ_MidiEventChain.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ModuleRunEntry.h"
+#include "engine/ZQ_MultiStageEnvelope.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SegmentCubic.h"
 #include "engine/ZQ_Serializable.h"
 #include "engine/ZQ_StopWatch.h"
 #include "engine/ZQ_ValueNames.h"

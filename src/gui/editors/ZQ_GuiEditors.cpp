@@ -1,10 +1,14 @@
 #include "gui/editors/ZQ_GuiEditors.h"
 
+#include "gui/editors/ZQ_View_MultiStage.h"
+
 namespace ZQ_GuiEditors
 {
 const std::vector<ZQ_ControlClass>& controlClasses()
 {
-    static const std::vector<ZQ_ControlClass> classes = {};
+    static const std::vector<ZQ_ControlClass> classes = {
+        ZQ_kitClass<ZQ_View_MultiStage>(),
+    };
     return classes;
 }
 

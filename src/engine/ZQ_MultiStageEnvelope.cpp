@@ -1,4 +1,4 @@
-#include "effect/ZQ_MultiStageEnvelope.h"
+#include "engine/ZQ_MultiStageEnvelope.h"
 
 #include <cstring>
 

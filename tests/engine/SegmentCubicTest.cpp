@@ -1,5 +1,5 @@
-#include "effect/ZQ_MultiStageEnvelope.h"
-#include "effect/ZQ_SegmentCubic.h"
+#include "engine/ZQ_MultiStageEnvelope.h"
+#include "engine/ZQ_SegmentCubic.h"
 
 #include <gtest/gtest.h>
 

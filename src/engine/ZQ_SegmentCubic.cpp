@@ -1,6 +1,6 @@
-#include "effect/ZQ_SegmentCubic.h"
+#include "engine/ZQ_SegmentCubic.h"
 
-#include "effect/ZQ_MultiStageEnvelope.h"
+#include "engine/ZQ_MultiStageEnvelope.h"
 
 #include <cmath>
 
@@ -29,20 +29,13 @@ void coefficients(float a, float q1, float q2, float b, float* c3, float* c2, fl
 }
 } // namespace
 
-float calcSegmentCubic(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint& end, ZQ_SegmentCubic* out)
+ZQ_SegmentInnerPoints segmentInnerPoints(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint& end)
 {
     const float x0 = start.x, y0 = start.level, x1 = end.x, y1 = end.level;
     const float dx = x1 - x0, dy = y1 - y0;
-    out->x0 = x0;
-    out->endX = x1;
-    out->y0 = y0;
-    out->curX = out->prevX = x0;
-    out->curY = out->prevY = y0;
-    out->t = 0.0f;
-
     // The single-precision factors are part of the shape the editor shows; not exact thirds.
-    Point p1 = {x0 + 0.33333f * dx, y0 + 0.33333f * dy};
-    Point p2 = {x0 + 0.66667f * dx, y0 + 0.66667f * dy};
+    const Point p1 = {x0 + 0.33333f * dx, y0 + 0.33333f * dy};
+    const Point p2 = {x0 + 0.66667f * dx, y0 + 0.66667f * dy};
     const Point startLevelLate = {x1, y0};
     const Point endLevelEarly = {x0, y1};
     float amount;
@@ -50,20 +43,34 @@ float calcSegmentCubic(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint
     if (std::fabs(start.curveX) > std::fabs(start.curveY))
     {
         amount = std::fabs(start.curveX);
-        out->straight = amount < straightCurve ? 1 : 0;
         corner1 = start.curveX >= 0.0f ? endLevelEarly : startLevelLate;
         corner2 = start.curveX >= 0.0f ? startLevelLate : endLevelEarly;
     }
     else
     {
         amount = std::fabs(start.curveY);
-        out->straight = amount >= straightCurve ? 0 : 1;
         corner1 = corner2 = start.curveY >= 0.0f ? startLevelLate : endLevelEarly;
     }
-    Point q1 = pull(p1, corner1, amount);
-    Point q2 = pull(p2, corner2, amount);
-    coefficients(x0, q1.x, q2.x, x1, &out->x3, &out->x2, &out->x1);
-    coefficients(y0, q1.y, q2.y, y1, &out->y3, &out->y2, &out->y1);
+    const Point q1 = pull(p1, corner1, amount);
+    const Point q2 = pull(p2, corner2, amount);
+    return {q1.x, q1.y, q2.x, q2.y, amount};
+}
+
+float calcSegmentCubic(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint& end, ZQ_SegmentCubic* out)
+{
+    const float x0 = start.x, y0 = start.level, x1 = end.x, y1 = end.level;
+    const float dy = y1 - y0;
+    out->x0 = x0;
+    out->endX = x1;
+    out->y0 = y0;
+    out->curX = out->prevX = x0;
+    out->curY = out->prevY = y0;
+    out->t = 0.0f;
+
+    const ZQ_SegmentInnerPoints inner = segmentInnerPoints(start, end);
+    out->straight = inner.bend >= straightCurve ? 0 : 1;
+    coefficients(x0, inner.x1, inner.x2, x1, &out->x3, &out->x2, &out->x1);
+    coefficients(y0, inner.y1, inner.y2, y1, &out->y3, &out->y2, &out->y1);
     if (std::fabs(dy) < straightLevel) out->straight = 1;
     return std::fabs(dy);
 }

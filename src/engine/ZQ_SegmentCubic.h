@@ -30,6 +30,16 @@ struct ZQ_SegmentCubic
     bool interpolate(float f, float* level) const;
 };
 
+// The inner control points of a segment's Bezier curve in time and level: a third and two thirds along
+// the straight line, pulled toward a corner of the segment's box by the larger of start's two bends.
+// The editor draws the same curve through the same points.
+struct ZQ_SegmentInnerPoints
+{
+    float x1, y1, x2, y2;
+    float bend; // the pull, 0 to 1
+};
+ZQ_SegmentInnerPoints segmentInnerPoints(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint& end);
+
 // Fills `out` for the segment from `start` to `end` (only end's x and level are read) and returns the
 // absolute level difference.
 float calcSegmentCubic(const ZQ_MultiStagePoint& start, const ZQ_MultiStagePoint& end, ZQ_SegmentCubic* out);
