@@ -6,6 +6,12 @@
 //
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page.
+//
+// Modulation: the matrix modules "MM1: MM1" and "MM2: MM2", each with the source selectors "Source" and
+// "Via" (the whole source list) and for the slots 1 to 4 the integers "Dest<n>" (-1..100000, the target's
+// index), the floats "Depth<n>" (-100..100), "Curve<n>" (-1..1), "Slew<n>" (0..1) and the integers
+// "Qntze<n>" (0..16), "Rect<n>" and "SH<n>" (0..1), all 0 at first; "Tgt: Target" with the modulatable
+// floats "T1" to "T4" (0..100, default 50) and the source selector "Src".
 #include "support/EditorFixture.h"
 
 #include <memory>
