@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,4 +389,26 @@ TEST_F(ModAssignerTest, AKnobDeletedInTheEditorLeavesTheClientList)
     set("MM1", "Depth1", 10);
     editor.tick(3);
     EXPECT_EQ(assigner("Lfo1")->getClientCount(), 1u);
+}
+
+TEST_F(ModAssignerTest, TheSourceIsAPropertyOfTheScriptAndTheEditMenu)
+{
+    ZQ_View_ModAssigner* lfo = assigner("Lfo1");
+    EXPECT_EQ(lfo->resolveSourceIndex(), lfo1);
+    lfo->setProperty("ModSource", 0, "Lfo2");
+    EXPECT_EQ(lfo->resolveSourceIndex(), lfo2);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    lfo->outputProperties(file);
+    std::rewind(file);
+    std::string written(4096, '\0');
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_THAT(written, HasSubstr("PROPERTY control='Lfo1' name='ModSource' id='0' value='Lfo2'"));
+
+    // The edit menu lists the sources, the current one ticked.
+    bool ticked = false;
+    for (const auto& [text, flags] : ViewsTest::shownMenu(editor, [&] { lfo->buildEditMenu(centre("Lfo1"), true); }))
+        if (text == "Lfo2") ticked = (flags & ZQ_Menu::flagChecked) != 0;
+    EXPECT_TRUE(ticked);
 }
