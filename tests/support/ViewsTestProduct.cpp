@@ -21,13 +21,12 @@ void ViewsTestProduct::createModules()
         for (int32_t slot = 1; slot <= 4; ++slot)
         {
             const std::string n = std::to_string(slot);
-            matrix = matrix + std::vector<TableRecord>{{"Dest" + n, integer, -1, 100000, 0},
-                                                       {"Depth" + n, real, -100, 100, 0},
-                                                       {"Curve" + n, real, -1, 1, 0},
-                                                       {"Qntze" + n, integer, 0, 16, 0},
-                                                       {"Rect" + n, integer, 0, 1, 0},
-                                                       {"Slew" + n, real, 0, 1, 0},
-                                                       {"SH" + n, integer, 0, 1, 0}};
+            const std::vector<TableRecord> slotRecords = {
+                {"Dest" + n, integer, -1, 100000, 0}, {"Depth" + n, real, -100, 100, 0},
+                {"Curve" + n, real, -1, 1, 0},        {"Qntze" + n, integer, 0, 16, 0},
+                {"Rect" + n, integer, 0, 1, 0},       {"Slew" + n, real, 0, 1, 0},
+                {"SH" + n, integer, 0, 1, 0}};
+            matrix = matrix + slotRecords;
         }
         addModule(new TableModule(this, "MM1: MM1", matrix));
         addModule(new TableModule(this, "MM2: MM2", matrix));

@@ -9,7 +9,8 @@ namespace
 bool hasPortOn(ZQ_ViewControl& control, int32_t parameterIndex)
 {
     for (int32_t port = 0; port < control.getNumPorts(); ++port)
-        if (const ZQ_ParameterInfo* info = control.getParamInfo(port); info && info->ParamID == parameterIndex)
+        if (const ZQ_ParameterInfo* info = control.getParamInfo(port);
+            info && info->ParamID == parameterIndex)
             return true;
     return false;
 }
@@ -42,6 +43,7 @@ void revealControlsOf(ZQ_ViewMan& viewMan, int32_t parameterIndex)
 
 std::string slotTag(const ModMatrixRoute& route)
 {
-    return std::string(" (") + (route.moduleID ? route.moduleID : "") + ":" + std::to_string(route.slot + 1) + ")";
+    return std::string(" (") + (route.moduleID ? route.moduleID : "") + ":" + std::to_string(route.slot + 1) +
+           ")";
 }
 } // namespace ZQ_MatrixRouteEdits

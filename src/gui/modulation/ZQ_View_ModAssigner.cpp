@@ -17,7 +17,8 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char colourNames[5][32] = {"ModAssignerBackground", "Text", "Text Hilite", "ModColour", "BeamHighlight"};
+constexpr char colourNames[5][32] = {"ModAssignerBackground", "Text", "Text Hilite", "ModColour",
+                                     "BeamHighlight"};
 constexpr char graphicNames[3][32] = {"Background", "Foreground", "Highlight"};
 constexpr char alignNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
 
@@ -27,10 +28,13 @@ void copyName(char (&to)[ZQ_View_ModAssigner::textSize], const char* from)
 }
 } // namespace
 
-const ZQ_ControlDescription ZQ_View_ModAssigner::description =
-    ZQ_ControlDescription("ModAssigner", 64, 12).withColours(colourNames).withGraphics(graphicNames).withTimer();
+const ZQ_ControlDescription ZQ_View_ModAssigner::description = ZQ_ControlDescription("ModAssigner", 64, 12)
+                                                                   .withColours(colourNames)
+                                                                   .withGraphics(graphicNames)
+                                                                   .withTimer();
 
-ZQ_View_ModAssigner::ZQ_View_ModAssigner(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
+ZQ_View_ModAssigner::ZQ_View_ModAssigner(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_KitControl(viewMan, bounds)
 {
     if (viewMan && !colours[slotText]) colours[slotText] = viewMan->findColour("black");
     clients.reserve(maxClients);
@@ -198,8 +202,8 @@ void ZQ_View_ModAssigner::showRemoveMenu(ZQ_Point point, int32_t flags)
         {
             const std::string module = route.targetModule ? route.targetModule->displayName : "";
             const std::string target = route.targetParameter ? route.targetParameter->name : "";
-            removal->addActionCopy(module + " " + target + ZQ_MatrixRouteEdits::slotTag(route),
-                                   [this, route] { ZQ_MatrixRouteEdits::removeRoute(*viewMan, route, showMatrix); });
+            removal->addActionCopy(module + " " + target + ZQ_MatrixRouteEdits::slotTag(route), [this, route]
+                                   { ZQ_MatrixRouteEdits::removeRoute(*viewMan, route, showMatrix); });
         }
     }
     viewMan->popupMenu(menu, flags);
@@ -211,7 +215,8 @@ bool ZQ_View_ModAssigner::buildEditMenu(ZQ_Point point, bool asPopup)
     if (asPopup) beginEditMenu(*viewMan, *this, point);
     ZQ_FontControl::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
-    viewMan->addMenuItem(0, code(indexDisplayText, commandControlSpecific), "Display Text", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, code(indexDisplayText, commandControlSpecific), "Display Text", nullptr, 0,
+                         nullptr);
     addSeparator(*viewMan, 0);
     ZQ_View_Interface* bridge = viewMan->getViewInterface();
     ZQ_View_Interface::NameText* names = bridge ? bridge->getModulatorList() : nullptr;
@@ -221,7 +226,8 @@ bool ZQ_View_ModAssigner::buildEditMenu(ZQ_Point point, bool asPopup)
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
-bool ZQ_View_ModAssigner::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_View_ModAssigner::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                      const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
     if (commandOf(entry->value) != commandControlSpecific)
@@ -252,7 +258,8 @@ void ZQ_View_ModAssigner::outputProperties(FILE* file)
 {
     ZQ_FontControl::outputProperties(file);
     if (file && sourceName[0])
-        std::fprintf(file, "\nPROPERTY control='%s' name='ModSource' id='0' value='%s'", getName(), sourceName);
+        std::fprintf(file, "\nPROPERTY control='%s' name='ModSource' id='0' value='%s'", getName(),
+                     sourceName);
 }
 
 void ZQ_View_ModAssigner::setProperty(const char* propertyName, int32_t propertyId, const char* value)

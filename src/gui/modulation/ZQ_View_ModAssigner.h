@@ -13,7 +13,8 @@
 
 struct ZQ_ModuleInfo;
 
-class ZQ_View_ModAssigner : public ZQ_KitControl<ZQ_View_ModAssigner, ZQ_FontControl>, public iModulationAssigner
+class ZQ_View_ModAssigner : public ZQ_KitControl<ZQ_View_ModAssigner, ZQ_FontControl>,
+                            public iModulationAssigner
 {
   public:
     static constexpr int32_t slotBackground = 0;

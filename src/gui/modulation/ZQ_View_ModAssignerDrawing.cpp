@@ -123,8 +123,8 @@ void ZQ_View_ModAssigner::drawTargetMarker(ZQ_Context* context, ZQ_Point centre,
         {
             const float a = float(quarter) * 1.5707964f;
             const float s = std::sin(a), c = std::cos(a);
-            context->drawLine({centre.x + r * s, centre.y - r * c}, {centre.x + (r + length) * s, centre.y - (r + length) * c},
-                              lineWidth);
+            context->drawLine({centre.x + r * s, centre.y - r * c},
+                              {centre.x + (r + length) * s, centre.y - (r + length) * c}, lineWidth);
         }
         context->strokeCircle(centre, length / 2.0f + r, lineWidth);
     };

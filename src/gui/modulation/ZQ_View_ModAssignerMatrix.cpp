@@ -14,7 +14,8 @@
 #include <cmath>
 #include <cstring>
 
-const ZQ_ParameterInfo* ZQ_View_ModAssigner::matrixParameter(const ZQ_ModuleInfo& module, const char* key) const
+const ZQ_ParameterInfo* ZQ_View_ModAssigner::matrixParameter(const ZQ_ModuleInfo& module,
+                                                             const char* key) const
 {
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
     return bridge ? bridge->findParameter(module.shortID, key) : nullptr;
@@ -90,7 +91,8 @@ void ZQ_View_ModAssigner::setMatrixParameter(const ZQ_ParameterInfo* parameter, 
     // Recorded once, with the value before the drop, so one undo puts the whole slot back.
     if (std::find(dropRecords.begin(), dropRecords.end(), parameter) == dropRecords.end())
     {
-        viewMan->addUndoObject(new ZQ_ViewControl_ParameterUndo(viewMan, "Change Modulation Dest", parameter, this));
+        viewMan->addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(viewMan, "Change Modulation Dest", parameter, this));
         dropRecords.push_back(parameter);
     }
     bridge->view_setParameter(parameter->ParamID, &value);

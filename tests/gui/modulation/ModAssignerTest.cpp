@@ -27,27 +27,28 @@ constexpr int32_t lfo2 = 12;
 
 // The knobs stand 40 x 40; their spot lies at 90 % and 10 % of that.
 // Clicks on the pane itself go through to the editor's background.
-const std::string assignerScript = "CONTROL type='Pane' name='Main' bounds='0 0 400 300' parent='root'\n"
-                                   "PROPERTY control='Main' name='clickThrough' id='0' value='YES'\n"
-                                   "CONTROL type='ModAssigner' name='Lfo1' bounds='10 10 64 14' parent='Main'\n"
-                                   "PROPERTY control='Lfo1' name='ModSource' id='0' value='Lfo1'\n"
-                                   "CONTROL type='ModAssigner' name='Lfo2' bounds='90 10 64 14' parent='Main'\n"
-                                   "PROPERTY control='Lfo2' name='ModSource' id='0' value='Lfo2'\n"
-                                   "CONTROL type='Knob' name='T1' bounds='20 60 40 40' parent='Main'\n"
-                                   "PARAMETER control='T1' port='Knob Value' module='Tgt' parameter='T1'\n"
-                                   "CONTROL type='Knob' name='T2' bounds='80 60 40 40' parent='Main'\n"
-                                   "PARAMETER control='T2' port='Knob Value' module='Tgt' parameter='T2'\n"
-                                   "CONTROL type='Knob' name='T3' bounds='140 60 40 40' parent='Main'\n"
-                                   "PARAMETER control='T3' port='Knob Value' module='Tgt' parameter='T3'\n"
-                                   "CONTROL type='Knob' name='T4' bounds='200 60 40 40' parent='Main'\n"
-                                   "PARAMETER control='T4' port='Knob Value' module='Tgt' parameter='T4'\n"
-                                   "CONTROL type='Knob' name='Depth1' bounds='20 140 40 40' parent='Main'\n"
-                                   "PARAMETER control='Depth1' port='Knob Value' module='MM1' parameter='Depth1'\n"
-                                   "CONTROL type='Display' name='Src' bounds='100 150 80 14' parent='Main'\n"
-                                   "PARAMETER control='Src' port='integer' module='Tgt' parameter='Src'\n"
-                                   "CONTROL type='Display' name='Both' bounds='200 150 80 14' parent='Main'\n"
-                                   "PARAMETER control='Both' port='integer' module='Tgt' parameter='Src'\n"
-                                   "PARAMETER control='Both' port='target' module='Tgt' parameter='T4'\n";
+const std::string assignerScript =
+    "CONTROL type='Pane' name='Main' bounds='0 0 400 300' parent='root'\n"
+    "PROPERTY control='Main' name='clickThrough' id='0' value='YES'\n"
+    "CONTROL type='ModAssigner' name='Lfo1' bounds='10 10 64 14' parent='Main'\n"
+    "PROPERTY control='Lfo1' name='ModSource' id='0' value='Lfo1'\n"
+    "CONTROL type='ModAssigner' name='Lfo2' bounds='90 10 64 14' parent='Main'\n"
+    "PROPERTY control='Lfo2' name='ModSource' id='0' value='Lfo2'\n"
+    "CONTROL type='Knob' name='T1' bounds='20 60 40 40' parent='Main'\n"
+    "PARAMETER control='T1' port='Knob Value' module='Tgt' parameter='T1'\n"
+    "CONTROL type='Knob' name='T2' bounds='80 60 40 40' parent='Main'\n"
+    "PARAMETER control='T2' port='Knob Value' module='Tgt' parameter='T2'\n"
+    "CONTROL type='Knob' name='T3' bounds='140 60 40 40' parent='Main'\n"
+    "PARAMETER control='T3' port='Knob Value' module='Tgt' parameter='T3'\n"
+    "CONTROL type='Knob' name='T4' bounds='200 60 40 40' parent='Main'\n"
+    "PARAMETER control='T4' port='Knob Value' module='Tgt' parameter='T4'\n"
+    "CONTROL type='Knob' name='Depth1' bounds='20 140 40 40' parent='Main'\n"
+    "PARAMETER control='Depth1' port='Knob Value' module='MM1' parameter='Depth1'\n"
+    "CONTROL type='Display' name='Src' bounds='100 150 80 14' parent='Main'\n"
+    "PARAMETER control='Src' port='integer' module='Tgt' parameter='Src'\n"
+    "CONTROL type='Display' name='Both' bounds='200 150 80 14' parent='Main'\n"
+    "PARAMETER control='Both' port='integer' module='Tgt' parameter='Src'\n"
+    "PARAMETER control='Both' port='target' module='Tgt' parameter='T4'\n";
 
 // Every message 29 in the order it came.
 class LinkRecorder : public ZQ_ViewControl
@@ -74,12 +75,18 @@ class ModAssignerTest : public testing::Test
         editor.writeScript(assignerScript);
         editor.open(600, 400);
     }
-    int32_t index(const char* module, const char* key) { return editor.getBridge().find(module, key)->ParamID; }
+    int32_t index(const char* module, const char* key)
+    {
+        return editor.getBridge().find(module, key)->ParamID;
+    }
     int32_t target(const char* key) { return index("Tgt", key); }
     float value(const char* module, const char* key) { return editor.value(module, key); }
     void set(const char* module, const char* key, float v) { editor.setValue(module, key, v); }
     ZQ_View_ModClient* knob(const char* name) { return ViewsTest::find<ZQ_View_ModClient>(editor, name); }
-    ZQ_View_ModAssigner* assigner(const char* name) { return ViewsTest::find<ZQ_View_ModAssigner>(editor, name); }
+    ZQ_View_ModAssigner* assigner(const char* name)
+    {
+        return ViewsTest::find<ZQ_View_ModAssigner>(editor, name);
+    }
     ZQ_Point centre(const char* name)
     {
         const ZQ_Rect& b = editor.findControl(name)->getBounds();
@@ -153,7 +160,8 @@ TEST_F(ModAssignerTest, TheSpotEditsTheDepthAndTheTimerFollowsTheEngine)
     const int32_t before = knob("T2")->getRedrawCount();
     set("MM1", "Depth1", 30);
     editor.tick();
-    EXPECT_GT(knob("T2")->getRedrawCount(), before) << "a depth changed by the host is drawn at the next tick";
+    EXPECT_GT(knob("T2")->getRedrawCount(), before)
+        << "a depth changed by the host is drawn at the next tick";
 
     startLogCapture();
     set("MM1", "Dest2", float(target("T1")));
@@ -213,13 +221,23 @@ TEST_F(ModAssignerTest, TheSlotOfADropFollowsWhatTheModulesCarry)
     };
     const float t1 = -1000, t2 = -2000;
     const Case cases[] = {
-        {"a module carrying Lfo1 with a free Dest wins wherever it stands", {0, 0, 0, 0}, {lfo1, 0, t2, 0},
-         {0, 0, 0, 0}, {lfo1, 0, t2, t1}, false},
-        {"one with Via set is not reused", {lfo1, 3, t2, 0}, {0, 0, 0, 0}, {lfo1, 3, t2, 0}, {lfo1, 0, t1, -1},
+        {"a module carrying Lfo1 with a free Dest wins wherever it stands",
+         {0, 0, 0, 0},
+         {lfo1, 0, t2, 0},
+         {0, 0, 0, 0},
+         {lfo1, 0, t2, t1},
+         false},
+        {"one with Via set is not reused",
+         {lfo1, 3, t2, 0},
+         {0, 0, 0, 0},
+         {lfo1, 3, t2, 0},
+         {lfo1, 0, t1, -1},
          false},
         {"none free", {lfo2, 0, t2, 0}, {13, 0, t2, 0}, {lfo2, 0, t2, 0}, {13, 0, t2, 0}, true},
     };
-    auto resolved = [&](float v) { return v == t1 ? float(target("T1")) : v == t2 ? float(target("T2")) : v; };
+    auto resolved = [&](float v) {
+        return v == t1 ? float(target("T1")) : v == t2 ? float(target("T2")) : v;
+    };
     auto setModule = [&](const char* id, const Module& m)
     {
         set(id, "Source", m.source);
@@ -324,7 +342,8 @@ TEST_F(ModAssignerTest, TheAssignersRightClickListsTheSourcesRoutes)
     std::vector<std::string> texts;
     for (const auto& [text, flags] : ViewsTest::shownMenu(editor, [&] { clickOn("Lfo1", 2); }))
         texts.push_back(text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"remove modulation", "Target T2 (MM1:1)", "Target T3 (MM1:3)"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"remove modulation", "Target T2 (MM1:1)", "Target T3 (MM1:3)"}));
     EXPECT_TRUE(knob("T2")->isLinked()) << "the right click announces too";
 
     editor.chooseInNextMenu({"remove modulation", "Target T3 (MM1:3)"});
@@ -408,7 +427,8 @@ TEST_F(ModAssignerTest, TheSourceIsAPropertyOfTheScriptAndTheEditMenu)
 
     // The edit menu lists the sources, the current one ticked.
     bool ticked = false;
-    for (const auto& [text, flags] : ViewsTest::shownMenu(editor, [&] { lfo->buildEditMenu(centre("Lfo1"), true); }))
+    for (const auto& [text, flags] :
+         ViewsTest::shownMenu(editor, [&] { lfo->buildEditMenu(centre("Lfo1"), true); }))
         if (text == "Lfo2") ticked = (flags & ZQ_Menu::flagChecked) != 0;
     EXPECT_TRUE(ticked);
 }
