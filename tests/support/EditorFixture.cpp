@@ -7,6 +7,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_ValueNames.h"
 #include "formats/common/ZQ_WindowsWindow.h"
+#include "foundation/ZQ_MemoryRecord.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_Clock.h"
@@ -204,6 +205,21 @@ bool EditorBridge::setStateInfo(const uint8_t* bytes, size_t size, const char*, 
 {
     audioMan->setStateInfo(reinterpret_cast<const char*>(bytes), int32_t(size), 0);
     return true;
+}
+
+void EditorBridge::attachViewMan(ZQ_IViewMan* newViewMan)
+{
+    if (ModSourceString) ZQ_FREE(ModSourceString);
+    ModSourceString = nullptr;
+    ZQ_View_Interface::attachViewMan(newViewMan);
+    if (!newViewMan || !listsModulators) return;
+    const ZQ_ParameterInfo* widest = nullptr;
+    for (int32_t i = 0; i < getNumAllParameters(); ++i)
+        if (const ZQ_ParameterInfo* info = getParamInfo(i, false);
+            info && info->type == ZQ_PARAM_INTEGER && (info->flags & ZQ_PF_MOD_SOURCE) &&
+            (!widest || info->maxValue - info->minValue > widest->maxValue - widest->minValue))
+            widest = info;
+    createModulatorList(widest);
 }
 
 const ZQ_ParameterInfo* EditorBridge::find(const char* module, const char* key)

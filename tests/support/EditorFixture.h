@@ -43,6 +43,11 @@ class EditorBridge : public ZQ_View_Interface
     // The parameter's record, or null.
     const ZQ_ParameterInfo* find(const char* module, const char* key);
 
+    // With a view manager attached the bridge lists the modulation sources, as the formats' bridges do:
+    // the value names of the widest source selector.
+    void attachViewMan(ZQ_IViewMan* viewMan) override;
+    bool listsModulators = false;
+
   private:
     std::unique_ptr<ZQ_AudioMan> audioMan;
     std::vector<float> values;

@@ -13,6 +13,31 @@ void ViewsTestProduct::createModules()
 {
     KindsProduct::createModules();
 
+    // Modulation: two matrix modules of four slots and the module whose parameters they route to.
+    {
+        constexpr int32_t integer = ZQ_PARAM_INTEGER;
+        constexpr int32_t real = ZQ_PARAM_FLOAT;
+        std::vector<TableRecord> matrix = {{"Source", integer, 0, 0, 0, ZQ_PF_MOD_SOURCE},
+                                           {"Via", integer, 0, 0, 0, ZQ_PF_MOD_SOURCE}};
+        for (int32_t slot = 1; slot <= 4; ++slot)
+        {
+            const std::string n = std::to_string(slot);
+            const std::vector<TableRecord> slotRecords = {
+                {"Dest" + n, integer, -1, 100000, 0}, {"Depth" + n, real, -100, 100, 0},
+                {"Curve" + n, real, -1, 1, 0},        {"Qntze" + n, integer, 0, 16, 0},
+                {"Rect" + n, integer, 0, 1, 0},       {"Slew" + n, real, 0, 1, 0},
+                {"SH" + n, integer, 0, 1, 0}};
+            matrix = matrix + slotRecords;
+        }
+        addModule(new TableModule(this, "MM1: MM1", matrix));
+        addModule(new TableModule(this, "MM2: MM2", matrix));
+        std::vector<TableRecord> target = numbered("T%d", 4, real, 0, 100, 50);
+        for (TableRecord& record : target)
+            record.flags = ZQ_PF_CONTROLLER_TARGET;
+        target.push_back({"Src", integer, 0, 0, 0, ZQ_PF_MOD_SOURCE});
+        addModule(new TableModule(this, "Tgt: Target", target));
+    }
+
     // EQ displays
     const std::vector<TableRecord> bands = numbered("F%d", 8, ZQ_PARAM_FLOAT, 0, 100, 50) +
                                            numbered("G%d", 8, ZQ_PARAM_FLOAT, -24, 24, 0) +
@@ -37,6 +62,7 @@ ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {
 ViewsEditor::ViewsEditor(std::unique_ptr<ViewsTestProduct> made)
     : product(made.get()), editor(std::move(made))
 {
+    editor.getBridge().listsModulators = true;
 }
 
 std::string galleryScript()
@@ -52,6 +78,8 @@ void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
     editor.writeScript(galleryScript());
     // The gallery's own control types, which only the tests register.
     TestTableControl::registerType();
+    // Modulation: the knobs' plate.
+    editor.writeImage("Controls/galleryKnob.png", 48, 48, 0xFF4A5468u);
     editor.open(800, 600);
     editor.getViewMan().setGUIScale(guiScale);
     ZQ_ViewControl* gallery = editor.findControl("Gallery");

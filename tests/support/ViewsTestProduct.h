@@ -4,6 +4,12 @@
 // module more per view family, each made from a parameter table (support/TableModule.h). A family's
 // module is one block at the end of createModules; its header comment lists the parameters.
 //
+// Modulation: the matrix modules "MM1: MM1" and "MM2: MM2", each with the source selectors "Source" and
+// "Via" (the whole source list) and for the slots 1 to 4 the integers "Dest<n>" (-1..100000, the target's
+// index), the floats "Depth<n>" (-100..100), "Curve<n>" (-1..1), "Slew<n>" (0..1) and the integers
+// "Qntze<n>" (0..16), "Rect<n>" and "SH<n>" (0..1), all 0 at first; "Tgt: Target" with the modulatable
+// floats "T1" to "T4" (0..100, default 50) and the source selector "Src".
+//
 // "EQ" (EQ displays): "F1".."F8" floats 0..100 (default 50), "G1".."G8" -24..24 (0), "Q1".."Q8" 0..100
 // (20), "OG" -36..36 (0); a meter of the same range for each, its key followed by "M" ("F1M", "OGM");
 // "Mode" 0..5 named "4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses"

@@ -13,6 +13,7 @@ class ZQ_IPreferencesStorage;
 class ZQ_IViewControl;
 class ZQ_NativeWindow;
 class ZQ_Object;
+class ZQ_ParameterUndoRecorder;
 class ZQ_TimerClientList;
 class ZQ_View_Interface;
 class ZQ_WindowsWindow;
@@ -73,6 +74,9 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual int32_t askOverwritePreset(const char* name) = 0;
     // Adds the plug-in's whole state as it is now to the open undo step, which the next commit closes.
     virtual void recordStateUndo() = 0;
+    // Where edits below the GUI (the matrix accessors) record their parameters' values; null when the
+    // editor keeps no undo history.
+    virtual ZQ_ParameterUndoRecorder* getParameterUndoRecorder() { return nullptr; }
 
     // The window's side
     virtual void timer() = 0;

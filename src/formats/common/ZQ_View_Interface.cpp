@@ -735,6 +735,11 @@ float ZQ_View_Interface::MatrixView::getParameterValue(int32_t index)
     return bridge.getParameterValue(index, false);
 }
 
+ZQ_ParameterUndoRecorder* ZQ_View_Interface::MatrixView::getUndoRecorder()
+{
+    return bridge.viewMan ? bridge.viewMan->getParameterUndoRecorder() : nullptr;
+}
+
 void ZQ_View_Interface::MatrixView::view_setParameter(int32_t index, float value)
 {
     bridge.view_setParameter(index, &value);

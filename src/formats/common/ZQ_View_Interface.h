@@ -197,7 +197,7 @@ class ZQ_View_Interface : public ZQ_IParameterProvider
         const ZQ_ModuleInfo* getModuleInfo(int32_t moduleID) override;
         float getParameterValue(int32_t index) override;
         void view_setParameter(int32_t index, float value) override;
-        ZQ_ParameterUndoRecorder* getUndoRecorder() override { return nullptr; }
+        ZQ_ParameterUndoRecorder* getUndoRecorder() override;
 
       private:
         ZQ_View_Interface& bridge;

@@ -3,6 +3,9 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_MatrixRouteEdits.h"
+#include "gui/controls/iModulationAssigner.h"
+#include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -99,9 +102,53 @@ void ZQ_View_ModClient::setLinkedDepth(float value, const char* undoDescription)
     redraw();
 }
 
-bool ZQ_View_ModClient::buildModulationMenu(ZQ_Menu::Menu&, const ZQ_ParameterInfo*)
+std::string ZQ_View_ModClient::sourceName(int32_t sourceIndex) const
 {
-    return false;
+    if (NamedValueList* list = viewMan ? viewMan->findNamedValueList("Modulation") : nullptr)
+        for (const NamedValueListEntry& entry : list->getEntries())
+            if (entry.value == sourceIndex) return entry.label;
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    ZQ_View_Interface::NameText* names = bridge ? bridge->getModulatorList() : nullptr;
+    if (!names || sourceIndex < 0 || sourceIndex >= bridge->getModulatorCount()) return {};
+    return std::string(names[sourceIndex], strnlen(names[sourceIndex], ZQ_View_Interface::nameSize));
+}
+
+bool ZQ_View_ModClient::buildModulationMenu(ZQ_Menu::Menu& menu, const ZQ_ParameterInfo* parameter)
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (!parameter || !bridge) return false;
+    const std::vector<ModMatrixRoute> routes =
+        ModMatrixAccess::findRoutesByTarget(bridge->getModuleAccessors(), parameter->ParamID);
+    if (routes.empty()) return false;
+    ZQ_Menu::Menu* removal = menu.addSubMenu("remove modulation");
+    for (const ModMatrixRoute& route : routes)
+        removal->addActionCopy(sourceName(route.sourceIndex) + ZQ_MatrixRouteEdits::slotTag(route),
+                               [this, route]
+                               {
+                                   const auto* assigner = dynamic_cast<iModulationAssigner*>(linkedAssigner);
+                                   ZQ_MatrixRouteEdits::removeRoute(*viewMan, route,
+                                                                    assigner && assigner->revealsMatrix());
+                               });
+    return true;
+}
+
+void ZQ_View_ModClient::checkMC_ModValueUpdate()
+{
+    if (!isLinked())
+    {
+        ZQ_STD::logPrintf("ZQ_View_ModClient::checkMC_ModValueUpdate /w nullptr");
+        return;
+    }
+    if (linkedDepthValue() != shownDepth) redraw();
+}
+
+void ZQ_View_ModClient::link(ZQ_Object* assigner, const ZQ_ParameterInfo* depth)
+{
+    linkedDepth = depth;
+    linkedAssigner = dynamic_cast<ZQ_ViewControl*>(assigner);
+    redraw();
+    ZQ_STD::logPrintf("Knob %s will now show %s", getName(), depth->name);
+    if (auto* list = dynamic_cast<iModulationAssigner*>(assigner)) list->addModClient(this);
 }
 
 void ZQ_View_ModClient::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -111,12 +158,7 @@ void ZQ_View_ModClient::receiveMessage(ZQ_Object* sender, int32_t message, int32
         const ZQ_ParameterInfo* target = getParamInfo(0);
         const auto* depth = static_cast<const ZQ_ParameterInfo*>(data);
         if (target && depth && param == target->ParamID)
-        {
-            linkedDepth = depth;
-            linkedAssigner = dynamic_cast<ZQ_ViewControl*>(sender);
-            redraw();
-            ZQ_STD::logPrintf("Knob %s will now show %s", getName(), depth->name);
-        }
+            link(sender, depth);
         else if (isLinked() && !depth)
         {
             ZQ_STD::logPrintf("Knob %s will not show %s anymore", getName(), linkedDepth->name);

@@ -5,6 +5,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ZQ_Menu
 {
@@ -30,8 +31,11 @@ class ZQ_View_ModClient : public ZQ_ViewControl
     // Moves the linked depth by delta (a hundredth of it for a fine gesture), as an undo step.
     void MC_adjustMatrixParameter(float delta);
     void drawMatrixSpot(ZQ_Context* context);
-    // Fills menu with the client's modulation entries; false leaves it empty.
+    // Fills menu with the submenu "remove modulation": one entry per matrix slot routed to the
+    // parameter, which clears that slot. False (and menu left empty) when there is none.
     bool buildModulationMenu(ZQ_Menu::Menu& menu, const ZQ_ParameterInfo* parameter);
+    // Redraws when the linked depth is no longer the one drawn last; the linked assigner's timer calls it.
+    void checkMC_ModValueUpdate();
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
@@ -52,6 +56,9 @@ class ZQ_View_ModClient : public ZQ_ViewControl
 
   private:
     bool takesSpotEvent(ZQ_Point point) const;
+    // The source's name in the "Modulation" value list, else in the modulator list.
+    std::string sourceName(int32_t sourceIndex) const;
+    void link(ZQ_Object* assigner, const ZQ_ParameterInfo* depth);
     float linkedDepthValue() const;
     void setLinkedDepth(float value, const char* undoDescription);
     // A colour slot of the linked assigner by name, else the first view manager colour found.

@@ -4,6 +4,7 @@
 // selected controls; it reaches the plug-in instance only through its view interface. The platform
 // subclass supplies the drawing context, menus, text input, the clipboard and the screen.
 #include "audioman/ProcessDescription.h"
+#include "engine/ZQ_ParameterUndoRecorder.h"
 #include "formats/common/ZQ_DragDrop.h"
 #include "formats/common/ZQ_IViewMan.h"
 #include "foundation/ZQ_FindDirectory.h"
@@ -105,7 +106,8 @@ class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_IPreferencesStorage,
                    public ZQ_IViewMan,
                    public ZQ_GuiOwner,
-                   public ZQ_TimerClientList
+                   public ZQ_TimerClientList,
+                   public ZQ_ParameterUndoRecorder
 {
   public:
     static constexpr int32_t messageMaskViewMan = 0x200;
@@ -582,6 +584,9 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_IPreferencesStorage& getPreferences() override { return *this; }
     ZQ_TimerClientList& getTimerClientList() override { return *this; }
     void recordStateUndo() override;
+    ZQ_ParameterUndoRecorder* getParameterUndoRecorder() override { return this; }
+    // A parameter record of the value before the edit, owned by no control, into the open step.
+    void addParameterUndo(const char* description, const ZQ_ParameterInfo* info) override;
 
     // ZQ_IViewMan: the window's side
     void timer() override;

@@ -23,6 +23,11 @@ void ZQ_ViewMan::recordStateUndo()
     addUndoObject(new ZQ_ViewControl_StateUndo(this, root));
 }
 
+void ZQ_ViewMan::addParameterUndo(const char* description, const ZQ_ParameterInfo* info)
+{
+    addUndoObject(new ZQ_ViewControl_ParameterUndo(this, description, info, nullptr));
+}
+
 void ZQ_ViewMan::commitUndoStep()
 {
     keyMoveUndoPending = false;
