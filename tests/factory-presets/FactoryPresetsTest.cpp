@@ -150,10 +150,12 @@ TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAn
 
     std::map<int64_t, int> presetsPerTag;
     size_t presets = 0;
+    std::set<std::string> bankPaths;
     for (const FactoryBank& bank : readFactoryBanks(ZOF2_FACTORY_BANKS_DIR))
         for (const FactoryPreset& preset : bank.presets)
         {
             ++presets;
+            bankPaths.insert("\\Local\\" + bank.name);
             const std::string key = "\\Local\\" + bank.name + "|" + preset.name;
             ASSERT_EQ(found.count(key), 1u) << key << " is not in the database";
             const PresetMetaData expected = factoryMetaData(bank, preset, tags);
@@ -169,7 +171,11 @@ TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAn
             for (int64_t tag : row.tags)
                 ++presetsPerTag[tag];
         }
-    EXPECT_EQ(found.size(), presets);
+    // The plug-in's own folders beside the banks ("MIDI Programs") are not the factory's.
+    EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                            [&](const auto& entry)
+                            { return bankPaths.count(entry.first.substr(0, entry.first.find('|'))) != 0; }),
+              std::ptrdiff_t(presets));
 
     const ZQ_Tags::TagGroup* categories = tags.findGroupByName("Categories", std::strcmp);
     ASSERT_NE(categories, nullptr);
