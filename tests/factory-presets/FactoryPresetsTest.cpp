@@ -2,6 +2,8 @@
 // finds every one of them in the built data folder with its meta data and tags.
 #include "FactoryPresetWriter.h"
 
+#include "support/WrittenTree.h"
+
 #include "presets/database/DatabaseFixture.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -9,48 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace
-{
 namespace sfs = std::filesystem;
-
-std::string fileBytes(const sfs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> filesBelow(const sfs::path& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : sfs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files.push_back(sfs::relative(entry.path(), folder).generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-class WrittenFolder
-{
-  public:
-    explicit WrittenFolder(const std::string& name)
-        : path(sfs::temp_directory_path() / ("zof2-factory-" + name + "-" + std::to_string(::getpid())))
-    {
-        sfs::remove_all(path);
-    }
-    ~WrittenFolder() { sfs::remove_all(path); }
-    const sfs::path path;
-};
-} // namespace
 
 TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
 {
-    WrittenFolder first("first"), second("second");
+    TemporaryFolder first("zof2-factory-first"), second("zof2-factory-second");
     std::vector<std::string> written =
         writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, first.path);
     writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, second.path);
@@ -59,12 +29,16 @@ TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
     ASSERT_EQ(filesBelow(ZOF2_PRESETS_DIR), written)
         << "run zof2-factory-presets tools/factory-presets/banks data/ZOF2.data/Scripts "
            "data/ZOF2.data/Presets/ZOF2 and commit what it writes";
-    EXPECT_EQ(std::count(written.begin(), written.end(), "default.qmp"), 0);
+    // The library never lists a "default.qmp", and none of these is the built-in default sound.
+    EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                            [](const std::string& file)
+                            { return sfs::path(file).filename() == "default.qmp"; }),
+              0);
     for (const std::string& file : written)
     {
-        const std::string bytes = fileBytes(first.path / file);
-        EXPECT_TRUE(bytes == fileBytes(second.path / file)) << file << " differs between two runs";
-        EXPECT_TRUE(bytes == fileBytes(sfs::path(ZOF2_PRESETS_DIR) / file))
+        const std::string bytes = bytesOf(first.path / file);
+        EXPECT_TRUE(bytes == bytesOf(second.path / file)) << file << " differs between two runs";
+        EXPECT_TRUE(bytes == bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file))
             << file << " differs from the committed one";
     }
 }
