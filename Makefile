@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test demo bench dev clean install
+.PHONY: deps test demo bench dev clean install install-files
 
 JOBS ?= $(shell nproc)
 
@@ -44,25 +44,22 @@ bench: deps
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Copies the release build's bundles into the user's plug-in folders, or under $(PREFIX)/lib, each with
-# a data folder beside it. The editor's Scripts, Images and Fonts (in its Data folder) are the build's;
-# the rest of an existing data folder (Support, presets, the rest of Data) is kept as it is: it holds the
-# user's settings.
+# a data folder beside it. The editor's Scripts, Images and Fonts (in its Data folder) and the factory
+# preset banks (in Presets/ZOF2) are the build's; the rest of an existing data folder (Support,
+# UserPresets, installed soundsets, "MIDI Programs", the rest of Data) is kept as it is: it holds the
+# user's settings and presets (see scripts/install-bundles).
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 VST2_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst,$(HOME)/.vst)
+PLUGINS ?= build/release/plugins
 install: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	mkdir -p "$(CLAP_DIR)/ZOF2.data/Data" "$(VST3_DIR)/ZOF2.data/Data" "$(VST2_DIR)/ZOF2.data/Data"
-	rm -rf "$(VST3_DIR)/ZOF2.vst3"
-	cp build/release/plugins/ZOF2.clap "$(CLAP_DIR)/"
-	cp -R build/release/plugins/ZOF2.vst3 "$(VST3_DIR)/"
-	cp build/release/plugins/ZOF2.so "$(VST2_DIR)/"
-	for d in "$(CLAP_DIR)" "$(VST3_DIR)" "$(VST2_DIR)"; do \
-		for f in Scripts Images Fonts; do \
-			rm -rf "$$d/ZOF2.data/Data/$$f" && cp -R "build/release/plugins/ZOF2.data/Data/$$f" "$$d/ZOF2.data/Data/" || exit 1; \
-		done; \
-	done
+	$(MAKE) install-files
+
+# The copying alone, from a plugins folder that is already built (PLUGINS, the release build's).
+install-files:
+	scripts/install-bundles "$(PLUGINS)" "$(CLAP_DIR)" "$(VST3_DIR)" "$(VST2_DIR)"
 
 clean:
 	rm -rf build

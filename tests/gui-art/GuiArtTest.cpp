@@ -2,52 +2,21 @@
 // reads them.
 #include "GuiArt.h"
 
+#include "support/WrittenTree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-namespace
-{
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> filesBelow(const fs::path& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-class TemporaryFolder
-{
-  public:
-    TemporaryFolder() : path(fs::temp_directory_path() / ("zof2-gui-art-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TemporaryFolder() { fs::remove_all(path); }
-    const fs::path path;
-};
-} // namespace
-
 TEST(GuiArtTest, TheToolWritesExactlyTheCommittedImagesByteForByte)
 {
-    TemporaryFolder folder;
+    TemporaryFolder folder("zof2-gui-art");
     std::vector<std::string> written = writeGuiArt(folder.path);
     std::sort(written.begin(), written.end());
     ASSERT_EQ(filesBelow(ZOF2_IMAGES_DIR), written)

@@ -1,0 +1,161 @@
+// The committed factory presets are what the tool writes from the bank texts, and the preset library
+// finds every one of them in the built data folder with its meta data and tags.
+#include "FactoryPresetWriter.h"
+
+#include "support/WrittenTree.h"
+
+#include "presets/database/DatabaseFixture.h"
+#include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_TagsDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sfs = std::filesystem;
+
+TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
+{
+    TemporaryFolder first("zof2-factory-first"), second("zof2-factory-second");
+    std::vector<std::string> written =
+        writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, first.path);
+    writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, second.path);
+    std::sort(written.begin(), written.end());
+    ASSERT_GE(written.size(), 60u);
+    ASSERT_EQ(filesBelow(ZOF2_PRESETS_DIR), written)
+        << "run zof2-factory-presets tools/factory-presets/banks data/ZOF2.data/Scripts "
+           "data/ZOF2.data/Presets/ZOF2 and commit what it writes";
+    // The library never lists a "default.qmp", and none of these is the built-in default sound.
+    EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                            [](const std::string& file)
+                            { return sfs::path(file).filename() == "default.qmp"; }),
+              0);
+    for (const std::string& file : written)
+    {
+        const std::string bytes = bytesOf(first.path / file);
+        EXPECT_TRUE(bytes == bytesOf(second.path / file)) << file << " differs between two runs";
+        EXPECT_TRUE(bytes == bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file))
+            << file << " differs from the committed one";
+    }
+}
+
+TEST(FactoryPresetsTool, NamesTheLineOfEveryFaultInABankText)
+{
+    const FactoryTagModel model(ZOF2_SCRIPTS_DIR);
+    const std::string good = "author me\npreset A\ncomment c\ntags Tape\n";
+    struct Case
+    {
+        std::string text;
+        std::string message; // after "bank.txt:"
+    } cases[] = {
+        {"comment c\n", "1: a 'preset' line must come first"},
+        {"preset A\ncolour red\n", "2: unknown keyword 'colour'"},
+        {"preset A\ncomment\n", "2: 'comment' needs a value"},
+        {good + "preset A\n", "5: a second preset named 'A'"},
+        {"preset a/b\n", "1: 'a/b' cannot be a preset file name"},
+        {"preset default\n", "1: 'default' cannot be a preset file name"},
+        {"preset A\ncomment c\n", "1: preset 'A' needs an author, a comment and tags"},
+        {good + "set ZOF2Wet=3\n", "5: malformed setting 'ZOF2Wet=3' (expected MODULE:KEY=VALUE)"},
+        {good + "set ZOF2:Moist=3\n", "5: the default state has no ZOF2:Moist"},
+        {good + "set ZOF2:Wet=300\n", "5: ZOF2:Wet=300 is written as 100.00"},
+        {good + "set ZOF2:Mtrx=Triangle\n", "5: ZOF2:Mtrx has no value named 'Triangle'"},
+        {good + "set ZOF2:Wet=3\nset ZOF2:Wet=4\n", "6: a second setting of ZOF2:Wet"},
+        {"author me\npreset A\ncomment c\ntags Tape, Purple\n",
+         "2: 'Purple' names no one tag of the vocabulary"},
+        {"author me\npreset A\ncomment c\ntags Favourite 1\n",
+         "2: 'Favourite 1' names no one tag of the vocabulary"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string message;
+        try
+        {
+            const FactoryBank bank = parseFactoryBank(c.text, "Bank", "bank.txt");
+            for (const FactoryPreset& preset : bank.presets)
+                makeFactoryPresetFile(bank, preset, model.tags());
+        }
+        catch (const std::runtime_error& error)
+        {
+            message = error.what();
+        }
+        EXPECT_EQ(message, "bank.txt:" + c.message) << c.text;
+    }
+}
+
+namespace
+{
+class FactoryPresetsScan : public database_fixture::DatabaseFixture
+{
+};
+} // namespace
+
+TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAndTags)
+{
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), database_fixture::fs::path(ZOF2_BUILT_PRESETS_DIR)}};
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    const ZQ_Tags::Description& tags = database->getImpl().getTagDescription();
+
+    struct Found
+    {
+        std::string author, description, bank;
+        std::vector<int64_t> tags;
+    };
+    std::map<int64_t, std::string> names; // presetID: "path|name"
+    std::map<std::string, Found> found;   // "path|name"
+    {
+        ZQ_Sqlite::Statement rows(outside(), "SELECT presetID, path, name, author, desc, bank FROM presets;");
+        while (rows.step() == SQLITE_ROW)
+        {
+            const std::string key = rows.getText(1) + "|" + rows.getText(2);
+            EXPECT_EQ(found.count(key), 0u) << key << " twice in its bank";
+            names[rows.getInt64(0)] = key;
+            found[key] = {rows.getText(3), rows.getText(4), rows.getText(5), {}};
+        }
+        ZQ_Sqlite::Statement tagRows(outside(), "SELECT presetID, tagID FROM tagMap ORDER BY tagID;");
+        while (tagRows.step() == SQLITE_ROW)
+            found[names[tagRows.getInt64(0)]].tags.push_back(tagRows.getInt64(1));
+    }
+
+    std::map<int64_t, int> presetsPerTag;
+    size_t presets = 0;
+    std::set<std::string> bankPaths;
+    for (const FactoryBank& bank : readFactoryBanks(ZOF2_FACTORY_BANKS_DIR))
+        for (const FactoryPreset& preset : bank.presets)
+        {
+            ++presets;
+            bankPaths.insert("\\Local\\" + bank.name);
+            const std::string key = "\\Local\\" + bank.name + "|" + preset.name;
+            ASSERT_EQ(found.count(key), 1u) << key << " is not in the database";
+            const PresetMetaData expected = factoryMetaData(bank, preset, tags);
+            std::vector<int64_t> expectedTags;
+            for (const auto& [group, ids] : expected.tags)
+                expectedTags.insert(expectedTags.end(), ids.begin(), ids.end());
+            std::sort(expectedTags.begin(), expectedTags.end());
+            const Found& row = found[key];
+            EXPECT_EQ(row.author, expected.author) << key;
+            EXPECT_EQ(row.description, expected.description) << key;
+            EXPECT_EQ(row.bank, bank.name) << key;
+            EXPECT_EQ(row.tags, expectedTags) << key;
+            for (int64_t tag : row.tags)
+                ++presetsPerTag[tag];
+        }
+    // The plug-in's own folders beside the banks ("MIDI Programs") are not the factory's.
+    EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                            [&](const auto& entry)
+                            { return bankPaths.count(entry.first.substr(0, entry.first.find('|'))) != 0; }),
+              std::ptrdiff_t(presets));
+
+    const ZQ_Tags::TagGroup* categories = tags.findGroupByName("Categories", std::strcmp);
+    ASSERT_NE(categories, nullptr);
+    const std::vector<const ZQ_Tags::TagGroup*> subCategories = tags.getSubCategories(*categories);
+    EXPECT_EQ(subCategories.size(), 6u);
+    for (const ZQ_Tags::TagGroup* subCategory : subCategories)
+        for (const ZQ_Tags::Tag& tag : subCategory->tags)
+            EXPECT_GE(presetsPerTag[tag.tagID], 2) << subCategory->name << ":" << tag.name;
+}
