@@ -1,10 +1,17 @@
 #include "gui/modulation/ZQ_GuiModulation.h"
 
+#include "gui/modulation/ZQ_View_MidiAssignMenu.h"
+#include "gui/modulation/ZQ_View_MidiLearnPane.h"
+
 namespace ZQ_GuiModulation
 {
 const std::vector<ZQ_ControlClass>& controlClasses()
 {
-    static const std::vector<ZQ_ControlClass> classes = {};
+    static const std::vector<ZQ_ControlClass> classes = {
+        // MIDI assign table and learn pane
+        {ZQ_View_MidiAssignMenu::typeName, &ZQ_View_MidiAssignMenu::create},
+        {ZQ_View_MidiLearnPane::typeName, &ZQ_View_MidiLearnPane::create},
+    };
     return classes;
 }
 
