@@ -143,6 +143,7 @@ TEST(MidiAssignMenuTest, AChannelDragRisesByOneStepPerEightPixelsAndIsSentOnceAt
     ASSERT_EQ(t.map().count, 1);
     const ZQ_Point at = t.cell(channelColumn, 0);
     auto dragBy = [&](float dy) {
+        t.editor.advanceClock(1000); // no double click
         t.editor.press(at.x, at.y);
         for (int32_t step = 1; step <= 4; ++step)
             t.editor.drag(at.x, at.y + dy * float(step) / 4.0f);
