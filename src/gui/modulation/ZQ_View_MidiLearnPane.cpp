@@ -257,20 +257,11 @@ void ZQ_View_MidiLearnPane::setVisible(bool show, uint32_t layerMask, bool sibli
 
 int ZQ_View_MidiLearnPane::getProperties(ZQ_ViewProperty* properties)
 {
-    properties[0] = makeViewProperty("clickThroughAlpha", ZQ_ViewProperty::typeFloat, &clickThroughAlpha, 0.0f,
+    // The pane's own first, so that scripts keep its Z layer and flags.
+    const int n = ZQ_View_Pane::getProperties(properties);
+    properties[n] = makeViewProperty("clickThroughAlpha", ZQ_ViewProperty::typeFloat, &clickThroughAlpha, 0.0f,
                                      1.0f, 0.2f, 0.1f);
-    return 1;
-}
-
-void ZQ_View_MidiLearnPane::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    if (propertyName && value && std::strcmp(propertyName, "clickThroughAlpha") == 0)
-    {
-        float parsed = 0.0f;
-        if (std::sscanf(value, "%f", &parsed) == 1) clickThroughAlpha = parsed;
-        return;
-    }
-    ZQ_View_Pane::setProperty(propertyName, propertyId, value);
+    return n + 1;
 }
 
 bool ZQ_View_MidiLearnPane::overlayNeedsRebuild() const

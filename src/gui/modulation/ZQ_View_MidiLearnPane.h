@@ -58,7 +58,6 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
   private:
     void collectLearnableControls();
