@@ -13,8 +13,9 @@ class MidiAssignMenu_TypeInteraction : public ValueChooserMenuInteraction
   protected:
     void buildChoices(int32_t at) override
     {
-        menu().addChoiceMenuItems(ZQ_View_MidiAssignMenu::chooseType, 0, ZQ_MidiAssign::numControllerTypeNames - 1,
-                                  getValue(at), ZQ_MidiAssign::controllerTypeNames());
+        menu().addChoiceMenuItems(ZQ_View_MidiAssignMenu::chooseType, 0,
+                                  ZQ_MidiAssign::numControllerTypeNames - 1, getValue(at),
+                                  ZQ_MidiAssign::controllerTypeNames());
     }
 
   private:

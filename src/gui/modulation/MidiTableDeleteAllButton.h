@@ -7,7 +7,8 @@ class MidiTableDeleteAllButton : public TableToolbarDeleteAllButton
 {
   public:
     MidiTableDeleteAllButton()
-        : TableToolbarDeleteAllButton("Delete All", std::make_unique<MidiAssignMenuTable_DeleteAllInteraction>(), 1)
+        : TableToolbarDeleteAllButton("Delete All",
+                                      std::make_unique<MidiAssignMenuTable_DeleteAllInteraction>(), 1)
     {
     }
     std::string getWidthPropertyName() const override { return "widthDeleteAll"; }

@@ -41,7 +41,8 @@ ZQ_View_AbstractTableControl::Columns midiAssignColumns()
         "Controller", 2, std::make_unique<MidiAssignMenu_ControllerInteraction>(), controllerNumberTexts(),
         numControllerNumberTexts, "widthControllerNr"));
     made.push_back(std::make_unique<MidiAssignMenuTableColumn_Enum>(
-        "Mode", 3, std::make_unique<MidiAssignMenu_ModeInteraction>(), modeNames(), numModeNames, "widthMode"));
+        "Mode", 3, std::make_unique<MidiAssignMenu_ModeInteraction>(), modeNames(), numModeNames,
+        "widthMode"));
     made.push_back(std::make_unique<MidiAssignMenuTableColumn_Enum>(
         "Type", 4, std::make_unique<MidiAssignMenu_TypeInteraction>(), controllerTypeNames(),
         numControllerTypeNames, "widthResolution"));
@@ -90,7 +91,8 @@ ZQ_View_MidiAssignMenu::ZQ_View_MidiAssignMenu(ZQ_ViewMan* viewMan, const ZQ_Rec
     ZQ_View_AbstractTableControl::setProperty("gapYRow", 0, "5");
     if (viewMan && viewMan->getProcessDescription().isInstrument) modeLast = 5;
     collectLearnableParameters();
-    ZQ_STD::logPrintf("ZQ_View_MidiAssignMenu::ZQ_View_MidiAssignMenu number of graphics: %d", getNumGraphics());
+    ZQ_STD::logPrintf("ZQ_View_MidiAssignMenu::ZQ_View_MidiAssignMenu number of graphics: %d",
+                      getNumGraphics());
     layout();
     setTimerActive(true);
 }
@@ -126,9 +128,9 @@ void ZQ_View_MidiAssignMenu::collectLearnableParameters()
             moduleNames.push_back(name);
     }
     learnableCount = int32_t(learnable.size());
-    std::sort(learnable.begin(), learnable.end(), [](const ZQ_ParameterInfo* a, const ZQ_ParameterInfo* b) {
-        return std::strcmp(a->name, b->name) < 0;
-    });
+    std::sort(learnable.begin(), learnable.end(),
+              [](const ZQ_ParameterInfo* a, const ZQ_ParameterInfo* b)
+              { return std::strcmp(a->name, b->name) < 0; });
     if (moduleNames.size() == 1) singleModule = moduleNames;
     std::sort(moduleNames.begin(), moduleNames.end(), naturalLess);
 }
@@ -156,7 +158,8 @@ std::string ZQ_View_MidiAssignMenu::parameterText(const MidiAssignItem& item)
     if (!info) return {};
     const ZQ_ModuleInfo* module = bridge->getModuleInfo(info->moduleID);
     if (!module) return info->name;
-    const std::string moduleName(module->displayName, strnlen(module->displayName, sizeof module->displayName));
+    const std::string moduleName(module->displayName,
+                                 strnlen(module->displayName, sizeof module->displayName));
     if (!singleModule.empty() && singleModule.front() == moduleName) return info->name;
     return moduleName + ":" + info->name;
 }
@@ -176,7 +179,8 @@ void ZQ_View_MidiAssignMenu::buildParameterMenu()
         for (const ZQ_ParameterInfo* info : learnable)
         {
             if (info->moduleID != module->moduleID) continue;
-            if (menu < 0) menu = singleModule.empty() ? viewMan->addSubMenu(0, moduleName.c_str(), nullptr, true) : 0;
+            if (menu < 0)
+                menu = singleModule.empty() ? viewMan->addSubMenu(0, moduleName.c_str(), nullptr, true) : 0;
             viewMan->addMenuItem(menu, code(info->ParamID, commandParameter), info->name, nullptr,
                                  checkable(marks && info->ParamID == item.parameter),
                                  const_cast<ZQ_ParameterInfo*>(info));
@@ -267,8 +271,9 @@ void ZQ_View_MidiAssignMenu::timer()
     if (!wasDeleteAllPaneSeenOpen()) return;
     const ZQ_ViewControl* pane = getDeleteAllPane();
     if (pane && pane->isVisible()) return;
-    ZQ_STD::logPrintf("ZQ_View_MidiAssignMenu::timer resetting button state because client pane is null / not "
-                      "visible");
+    ZQ_STD::logPrintf(
+        "ZQ_View_MidiAssignMenu::timer resetting button state because client pane is null / not "
+        "visible");
     redraw();
     clearDeleteAllPaneSeenOpen();
 }
@@ -289,8 +294,9 @@ void ZQ_View_MidiAssignMenu::receiveCom(const char* subject, const char* text)
 bool ZQ_View_MidiAssignMenu::chooseByText(const ZQ_MenuEntry* entry, int32_t subCode)
 {
     const bool mode = subCode == chooseMode;
-    const int32_t found = mode ? findName(entry->text, ZQ_MidiAssign::modeNames(), modeFirst, modeLast)
-                               : findName(entry->text, ZQ_MidiAssign::controllerTypeNames(), typeFirst, typeLast);
+    const int32_t found =
+        mode ? findName(entry->text, ZQ_MidiAssign::modeNames(), modeFirst, modeLast)
+             : findName(entry->text, ZQ_MidiAssign::controllerTypeNames(), typeFirst, typeLast);
     if (found < 0) return false;
     MidiAssignItem& item = itemAt(getSelectedRow());
     (mode ? item.mode : item.controllerType) = uint8_t(found);
@@ -299,7 +305,8 @@ bool ZQ_View_MidiAssignMenu::chooseByText(const ZQ_MenuEntry* entry, int32_t sub
 
 void ZQ_View_MidiAssignMenu::applyLastClicked(const ZQ_MenuEntry* entry)
 {
-    const int32_t mode = findName(static_cast<const char*>(entry->userData), ZQ_MidiAssign::modeNames(), 0, 8);
+    const int32_t mode =
+        findName(static_cast<const char*>(entry->userData), ZQ_MidiAssign::modeNames(), 0, 8);
     if (mode < 0) return;
     if (isAddRow(getSelectedRow()))
     {

@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr char learnPaneColourNames[ZQ_View_Pane::numColourSlots][32] = {"Background", "Border", "BackHighlight",
-                                                                          "Tint"};
+constexpr char learnPaneColourNames[ZQ_View_Pane::numColourSlots][32] = {"Background", "Border",
+                                                                         "BackHighlight", "Tint"};
 constexpr char learnPaneGraphicNames[1][32] = {"Background"};
 
 bool hasType(const ZQ_ViewControl* control, const char* type)
@@ -38,8 +38,8 @@ ZQ_ViewControl* ZQ_View_MidiLearnPane::create(ZQ_ViewMan* viewMan, const ZQ_Rect
 }
 
 ZQ_View_MidiLearnPane::ZQ_View_MidiLearnPane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Pane(viewMan, bounds, {numColourSlots, learnPaneColourNames, 1, learnPaneGraphicNames,
-                                     layerPortDefinition()}),
+    : ZQ_View_Pane(viewMan, bounds,
+                   {numColourSlots, learnPaneColourNames, 1, learnPaneGraphicNames, layerPortDefinition()}),
       // Editors of one process start their polls in different ticks.
       tickCounter(int32_t(ZQ_Random::drawUnit() * float(pollTicks * 2)))
 {
@@ -52,7 +52,8 @@ ZQ_View_MidiLearnPane::~ZQ_View_MidiLearnPane() = default;
 
 bool ZQ_View_MidiLearnPane::isThroughSelector(ZQ_ViewControl* control)
 {
-    auto* selector = hasType(control, "LayerSelector") ? dynamic_cast<ZQ_View_LayerSelector*>(control) : nullptr;
+    auto* selector =
+        hasType(control, "LayerSelector") ? dynamic_cast<ZQ_View_LayerSelector*>(control) : nullptr;
     return selector && selector->isThroughMidiLearn();
 }
 
@@ -170,7 +171,8 @@ void ZQ_View_MidiLearnPane::mouseDoubleClick(ZQ_Point point, int32_t)
         viewMan->removeMidiAssign(list.front()->ParamID);
     else if (isLinkOrButton(hit))
     {
-        ZQ_STD::logPrintf("weird control is ZQ_View_ControlLink, will unlearn all midi assigns of connected controls");
+        ZQ_STD::logPrintf(
+            "weird control is ZQ_View_ControlLink, will unlearn all midi assigns of connected controls");
         for (const ZQ_ParameterInfo* info : list)
             viewMan->removeMidiAssign(info->ParamID);
     }
@@ -221,7 +223,8 @@ void ZQ_View_MidiLearnPane::receiveMessage(ZQ_Object* sender, int32_t message, i
         ZQ_View_Pane::receiveMessage(sender, message, param, data);
         return;
     }
-    if (isVisible()) ZQ_STD::logPrintf("ZQ_View_MidiLearnPane::receiveMessage ZQ_Message_MidiAssignChanged will redraw");
+    if (isVisible())
+        ZQ_STD::logPrintf("ZQ_View_MidiLearnPane::receiveMessage ZQ_Message_MidiAssignChanged will redraw");
     refreshCountdown = refreshAfterChange;
 }
 
@@ -241,7 +244,8 @@ void ZQ_View_MidiLearnPane::receiveCom(const char* subject, const char* text)
     viewMan->stopMidiLearn();
 }
 
-bool ZQ_View_MidiLearnPane::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_View_MidiLearnPane::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                        const ZQ_MenuEntry* entry)
 {
     if (chosen == 0) return true;
     return ZQ_View_Pane::menuCommand(point, menuType, chosen, entry);
@@ -259,8 +263,8 @@ int ZQ_View_MidiLearnPane::getProperties(ZQ_ViewProperty* properties)
 {
     // The pane's own first, so that scripts keep its Z layer and flags.
     const int n = ZQ_View_Pane::getProperties(properties);
-    properties[n] = makeViewProperty("clickThroughAlpha", ZQ_ViewProperty::typeFloat, &clickThroughAlpha, 0.0f,
-                                     1.0f, 0.2f, 0.1f);
+    properties[n] = makeViewProperty("clickThroughAlpha", ZQ_ViewProperty::typeFloat, &clickThroughAlpha,
+                                     0.0f, 1.0f, 0.2f, 0.1f);
     return n + 1;
 }
 

@@ -17,14 +17,15 @@
 namespace
 {
 // The table at 20, 40: rows 14 high, 18 apart under a 20-point header.
-const std::string tableScript = "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                                "CONTROL type='MidiAssignMenu' name='MidiAssignMenu' bounds='20 40 600 400' "
-                                "parent='Main'\n"
-                                "PROPERTY control='MidiAssignMenu' name='FontSize' id='0' value='10'\n"
-                                "PROPERTY control='MidiAssignMenu' name='rowHeightFactor' id='0' value='1.4'\n"
-                                "PROPERTY control='MidiAssignMenu' name='gapYRow' id='0' value='4'\n"
-                                "PROPERTY control='MidiAssignMenu' name='headerOffsetY' id='0' value='20'\n"
-                                "PROPERTY control='MidiAssignMenu' name='widthParamName' id='0' value='160'\n";
+const std::string tableScript =
+    "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+    "CONTROL type='MidiAssignMenu' name='MidiAssignMenu' bounds='20 40 600 400' "
+    "parent='Main'\n"
+    "PROPERTY control='MidiAssignMenu' name='FontSize' id='0' value='10'\n"
+    "PROPERTY control='MidiAssignMenu' name='rowHeightFactor' id='0' value='1.4'\n"
+    "PROPERTY control='MidiAssignMenu' name='gapYRow' id='0' value='4'\n"
+    "PROPERTY control='MidiAssignMenu' name='headerOffsetY' id='0' value='20'\n"
+    "PROPERTY control='MidiAssignMenu' name='widthParamName' id='0' value='160'\n";
 
 struct MidiTable : MidiAssignEditor
 {
@@ -75,7 +76,8 @@ struct MidiTable : MidiAssignEditor
     std::vector<ShownEntry> menuOf(size_t column, int32_t row)
     {
         std::vector<ShownEntry> shown;
-        editor.getWindows().whileWaiting = [&] {
+        editor.getWindows().whileWaiting = [&]
+        {
             editor.getWindows().whileWaiting = nullptr;
             const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
             if (!menu) return;
@@ -129,9 +131,9 @@ TEST(MidiAssignMenuTest, FourteenBitPairsShowAsPairsAndEveryColumnKeepsItsWidthN
     const int n = t.table->getProperties(properties);
     for (int i = 0; i < n; ++i)
         names.emplace_back(properties[i].name);
-    for (const char* name : {"widthParamName", "widthChannel", "widthControllerNr", "widthMode",
-                             "widthResolution", "widthDelete", "widthAddButton", "offsetXAddButton",
-                             "widthDeleteAll", "offsetXDeleteAll"})
+    for (const char* name :
+         {"widthParamName", "widthChannel", "widthControllerNr", "widthMode", "widthResolution",
+          "widthDelete", "widthAddButton", "offsetXAddButton", "widthDeleteAll", "offsetXDeleteAll"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
@@ -142,7 +144,8 @@ TEST(MidiAssignMenuTest, AChannelDragRisesByOneStepPerEightPixelsAndIsSentOnceAt
     t.add(5, 20, "ZOFc1", "Res");
     ASSERT_EQ(t.map().count, 1);
     const ZQ_Point at = t.cell(channelColumn, 0);
-    auto dragBy = [&](float dy) {
+    auto dragBy = [&](float dy)
+    {
         t.editor.advanceClock(1000); // no double click
         t.editor.press(at.x, at.y);
         for (int32_t step = 1; step <= 4; ++step)
@@ -243,7 +246,8 @@ TEST(MidiAssignMenuTest, AnEffectOffersThreeModesAndTheParameterMenuSortsModules
     MidiTable t;
     ASSERT_NE(t.table, nullptr);
     t.add(1, 10, "ZOFc1", "Res");
-    EXPECT_EQ(MidiTable::textsOf(t.menuOf(modeColumn, 0)), (std::vector<std::string>{"normal", "integer", "fine"}));
+    EXPECT_EQ(MidiTable::textsOf(t.menuOf(modeColumn, 0)),
+              (std::vector<std::string>{"normal", "integer", "fine"}));
     EXPECT_EQ(MidiTable::textsOf(t.menuOf(typeColumn, 0)),
               (std::vector<std::string>{"Encoder127", "Encoder64", "Continuous7bit", "Continuous14bit"}));
 
@@ -317,7 +321,8 @@ TEST(MidiAssignMenuTest, DeleteAllOnlyShowsItsPane)
         startLogCapture();
         t.table->showDeleteAllPane();
         const std::string log = capturedLog();
-        EXPECT_NE(log.find("ZQ_View_MidiAssignMenu::deleteAllMidiAssigns -> no pane attached!"), std::string::npos)
+        EXPECT_NE(log.find("ZQ_View_MidiAssignMenu::deleteAllMidiAssigns -> no pane attached!"),
+                  std::string::npos)
             << log;
     }
     MidiTable t("CONTROL type='Pane' name='confirm' bounds='200 200 200 100' parent='Main'\n"

@@ -31,12 +31,13 @@ TEST(MidiAssignProductsTest, AnInstrumentIsOfferedOctavesAndSemitones)
 {
     MidiAssignFolders folders;
     EditorFixture editor(std::make_unique<MidiInstrumentProduct>());
-    editor.writeScript("CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
-                       "CONTROL type='MidiAssignMenu' name='MidiAssignMenu' bounds='20 40 600 400' parent='Main'\n"
-                       "PROPERTY control='MidiAssignMenu' name='FontSize' id='0' value='10'\n"
-                       "PROPERTY control='MidiAssignMenu' name='rowHeightFactor' id='0' value='1.4'\n"
-                       "PROPERTY control='MidiAssignMenu' name='gapYRow' id='0' value='4'\n"
-                       "PROPERTY control='MidiAssignMenu' name='headerOffsetY' id='0' value='20'\n");
+    editor.writeScript(
+        "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+        "CONTROL type='MidiAssignMenu' name='MidiAssignMenu' bounds='20 40 600 400' parent='Main'\n"
+        "PROPERTY control='MidiAssignMenu' name='FontSize' id='0' value='10'\n"
+        "PROPERTY control='MidiAssignMenu' name='rowHeightFactor' id='0' value='1.4'\n"
+        "PROPERTY control='MidiAssignMenu' name='gapYRow' id='0' value='4'\n"
+        "PROPERTY control='MidiAssignMenu' name='headerOffsetY' id='0' value='20'\n");
     editor.open(800, 600);
     auto* table = dynamic_cast<ZQ_View_MidiAssignMenu*>(editor.findControl("MidiAssignMenu"));
     ASSERT_NE(table, nullptr);
@@ -48,7 +49,8 @@ TEST(MidiAssignProductsTest, AnInstrumentIsOfferedOctavesAndSemitones)
     const AbstractTableColumn* mode = table->getColumns()[3];
     const ZQ_Rect& b = table->getBounds();
     std::vector<std::string> shown;
-    editor.getWindows().whileWaiting = [&] {
+    editor.getWindows().whileWaiting = [&]
+    {
         editor.getWindows().whileWaiting = nullptr;
         const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
         if (!menu) return;

@@ -59,8 +59,8 @@ struct MidiAssignEditor
              uint8_t type = 2)
     {
         const ZQ_ParameterInfo* info = editor.getBridge().find(module, key);
-        const MidiAssignItem item{uint8_t(channel), uint8_t(controller), info ? info->ParamID : -1, mode, 0, type,
-                                  1, 0, 0};
+        const MidiAssignItem item{
+            uint8_t(channel), uint8_t(controller), info ? info->ParamID : -1, mode, 0, type, 1, 0, 0};
         char line[ZQ_MidiAssign::lineCapacity];
         formatMidiAssignLine(line, sizeof line, item, &editor.getBridge());
         editor.getBridge().sendInterComMessage("Preferences", "ADD_MIDI_ASSIGN", line);

@@ -18,7 +18,8 @@ void showMidiPage(float scale, const char* reference)
     editor.tick();
     auto* table = dynamic_cast<ZQ_View_MidiAssignMenu*>(editor.findControl("MidiAssignMenu"));
     ASSERT_NE(table, nullptr);
-    auto send = [&](const MidiAssignItem& item) {
+    auto send = [&](const MidiAssignItem& item)
+    {
         char line[ZQ_MidiAssign::lineCapacity];
         formatMidiAssignLine(line, sizeof line, item, &editor.getBridge());
         editor.getBridge().sendInterComMessage("Preferences", "ADD_MIDI_ASSIGN", line);
