@@ -126,6 +126,12 @@ TEST(MidiAssignMenuTest, FourteenBitPairsShowAsPairsAndEveryColumnKeepsItsWidthN
     EXPECT_TRUE(t.shows("40"));
     EXPECT_TRUE(t.shows("7"));
 
+    startLogCapture();
+    t.table->receiveCom("MIDI_ASSIGN_MAP_CHANGED", "x");
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("format error.. will not do anything"), std::string::npos) << log;
+    EXPECT_EQ(t.table->getNumRows(), 3);
+
     std::vector<std::string> names;
     ZQ_ViewProperty properties[64];
     const int n = t.table->getProperties(properties);
