@@ -64,6 +64,11 @@ ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const Slo
     setName(text);
 }
 
+const ZQ_PortDefinition* ZQ_View_Pane::layerPortDefinition()
+{
+    return &layerPort;
+}
+
 ZQ_ViewControl* ZQ_View_Pane::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
 {
     return new ZQ_View_Pane(viewMan, bounds);

@@ -140,6 +140,9 @@ class ZQ_View_Pane : public ZQ_ViewControl
         const ZQ_PortDefinition* layerPort;
     };
     ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, const SlotSetup& slots);
+    // The plain pane's "LayerMem" port, for subclasses with slots of their own.
+    static const ZQ_PortDefinition* layerPortDefinition();
+    void setClickThrough(bool on) { clickThrough = on; }
     // A layer's name, at most 31 characters; null outside the 32 layers.
     char* layerNameBuffer(int32_t index);
     // The edit menu as far as racks share it: the title when a pop-up, the control's entries, "embed to

@@ -1,6 +1,8 @@
 #include "gui/modulation/ZQ_GuiModulation.h"
 
 #include "gui/modulation/ZQ_View_ModAssigner.h"
+#include "gui/modulation/ZQ_View_MidiAssignMenu.h"
+#include "gui/modulation/ZQ_View_MidiLearnPane.h"
 
 namespace ZQ_GuiModulation
 {
@@ -8,6 +10,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_ModAssigner>(),
+        {ZQ_View_MidiAssignMenu::typeName, &ZQ_View_MidiAssignMenu::create},
+        {ZQ_View_MidiLearnPane::typeName, &ZQ_View_MidiLearnPane::create},
     };
     return classes;
 }
