@@ -1,5 +1,7 @@
 #pragma once
 // Root of every framework object that takes part in messaging through an object host.
+#include "foundation/ZQ_Messages.h"
+
 #include <cstdint>
 
 class ZQ_ObjectHost;
