@@ -11,6 +11,7 @@
 #include "engine/ZQ_StopWatch.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_SharedWords.h"
@@ -29,10 +30,6 @@
 
 namespace
 {
-// Tree messages the manager sends or answers at engage.
-constexpr int32_t messageModuleCount = 25;
-constexpr int32_t messageRenderModeChanged = 110;
-
 // Timer identifier -> the manager it ticks; main thread only. Instances deleted from a host's static
 // objects leave it here (see ZQ_UnloadStatic).
 std::map<uintptr_t, ZQ_AudioMan*>& timerMap()
@@ -344,9 +341,9 @@ void ZQ_AudioMan::numberModules()
     numModRows = 1;
     numModSources = 1;
     numCircuits = 0;
-    broadcast(0, ZQ_MSG_NUMBER_ROWS, 0, &numModRows);
-    broadcast(0, ZQ_MSG_NUMBER_SOURCES, 0, &numModSources);
-    broadcast(0, ZQ_MSG_NUMBER_CIRCUITS, 0, &numCircuits);
+    broadcastCount(*this, ZQ_Message_NumberRows, numModRows);
+    broadcastCount(*this, ZQ_Message_NumberSources, numModSources);
+    broadcastCount(*this, ZQ_Message_NumberCircuits, numCircuits);
 }
 
 // All engine memory of the instance in one zeroed block, so rendering never allocates.
@@ -414,11 +411,11 @@ void ZQ_AudioMan::describeModules()
 {
     ZQ_RenderContext& c = *renderContext;
     numModules = 0;
-    broadcast(0, ZQ_MSG_NUMBER_MODULES, 0, &numModules);
+    broadcastCount(*this, ZQ_Message_NumberModules, numModules);
     c.numModules = numModules;
     moduleTable = static_cast<ZQ_AudioObject**>(ZQ_ALLOC(sizeof(ZQ_AudioObject*) * size_t(numModules)));
     std::memset(moduleTable, 0, sizeof(ZQ_AudioObject*) * size_t(numModules));
-    broadcast(0, ZQ_MSG_MODULE_TABLE, 0, moduleTable);
+    broadcast(0, ZQ_Message_ModuleTable, 0, moduleTable);
     c.moduleTable = moduleTable;
 
     root->linkMidiChain(static_cast<ZQ_MidiEventChain*>(this));
@@ -427,17 +424,17 @@ void ZQ_AudioMan::describeModules()
     c.gateChainHead = static_cast<ZQ_GateEventChain*>(this);
 
     answeringModules = 0;
-    broadcast(ZQ_TYPE_AudioObject, ZQ_Object::messageCallBack, messageModuleCount, nullptr);
+    broadcast(ZQ_TYPE_AudioObject, ZQ_Message_CallBack, ZQ_Message_ModuleCount, nullptr);
     // Records are indexed by module ID, so the table must cover every ID handed out above.
     numModuleInfos = answeringModules > numModules ? answeringModules : numModules;
     size_t infoBytes = sizeof(ZQ_ModuleInfo) * size_t(numModuleInfos);
     moduleInfos = static_cast<ZQ_ModuleInfo*>(ZQ_ALLOC(infoBytes));
     std::memset(moduleInfos, 0, infoBytes);
-    broadcast(ZQ_TYPE_AudioObject, ZQ_MSG_MODULE_INFO, 0, moduleInfos);
+    broadcast(ZQ_TYPE_AudioObject, ZQ_Message_ModuleInfo, 0, moduleInfos);
 
     c.tempo = 120.0;
     c.QuartersPerBar = 4.0f;
-    broadcast(ZQ_TYPE_AudioObject, ZQ_MSG_CIRCUIT_TABLE, 0, c.modulatedModules);
+    broadcast(ZQ_TYPE_AudioObject, ZQ_Message_CircuitTable, 0, c.modulatedModules);
 }
 
 void ZQ_AudioMan::checkModuleTree()
@@ -520,7 +517,7 @@ void ZQ_AudioMan::setRenderMode(int32_t mode)
     if (mode == renderMode) return;
     renderMode = mode;
     ZQ_STD::logPrintf("ZQ_Message_RenderModeChanged! %d", mode);
-    broadcast(0, messageRenderModeChanged, mode, nullptr);
+    broadcast(0, ZQ_Message_RenderModeChanged, mode, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

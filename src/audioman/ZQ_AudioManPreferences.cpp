@@ -32,11 +32,6 @@
 
 namespace
 {
-constexpr int32_t messageModuleCount = 25;
-constexpr int32_t messageSwingRestart = 82;
-constexpr int32_t messagePresetChangedViaGui = 90;
-constexpr int32_t messageMidiAssignChanged = 191;
-constexpr int32_t messageInitState = 197;
 constexpr int32_t maskAudioObjects = 2;
 
 bool isUnnamedProduct(const ProcessDescription& description)
@@ -81,31 +76,31 @@ void ZQ_AudioMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t par
 {
     switch (message)
     {
-    case messageModuleCount:
+    case ZQ_Message_ModuleCount:
         ++answeringModules;
         break;
-    case ZQ_MSG_INTERCOM:
+    case ZQ_Message_InterCom:
         if (auto* sent = dynamic_cast<ZQ_InterComSender*>(sender))
             receiveCom(sent->getMessageSubject(), sent->getMessageText());
         break;
-    case ZQ_MSG_DIAGNOSTICS:
+    case ZQ_Message_Diagnostics:
         handleDiagnosticsMessage(data);
         break;
-    case messageSwingRestart:
+    case ZQ_Message_KeyDown:
         if (renderContext && renderContext->SwingTrigger)
         {
             renderContext->swingOrigin = renderContext->currentQuarter;
             renderContext->swingPosition = 0.0;
         }
         break;
-    case messageMidiAssignChanged:
+    case ZQ_Message_MidiAssignChanged:
         callHostCallback(8, 0);
         break;
-    case messageInitState:
+    case ZQ_Message_InitState:
         loadInitState(static_cast<const char*>(data));
         break;
-    case ZQ_Object::messageHostGone:
-    case ZQ_Object::messageCallBack:
+    case ZQ_Message_HostGone:
+    case ZQ_Message_CallBack:
         ZQ_Object::receiveMessage(sender, message, param, data);
         break;
     default:
@@ -145,12 +140,12 @@ void ZQ_AudioMan::handleInterComSubject(const char* subject, const char* text)
                 text);
     }
     else if (std::strcmp(subject, "PRESET_CHANGED_VIA_GUI") == 0)
-        broadcast(maskAudioObjects, messagePresetChangedViaGui, 0, nullptr);
+        broadcast(maskAudioObjects, ZQ_Message_PresetChangedViaGui, 0, nullptr);
     else if (std::strcmp(subject, "SET_PLUGIN_INIT_STATE") == 0)
     {
         void* data = const_cast<char*>(text);
-        receiveMessage(this, messageInitState, 0, data);
-        broadcast(maskAudioObjects, messageInitState, 0, data);
+        receiveMessage(this, ZQ_Message_InitState, 0, data);
+        broadcast(maskAudioObjects, ZQ_Message_InitState, 0, data);
     }
     else if (std::strcmp(subject, "COM_VIEW_INITIALIZED") == 0)
     {

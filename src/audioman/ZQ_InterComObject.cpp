@@ -158,7 +158,7 @@ void ZQ_InterComObject::deliver(const Parsed& message)
             byType[i] = true;
             mask |= bit;
         }
-    if (mask != 0) broadcast(mask, ZQ_MSG_INTERCOM, 0, nullptr);
+    if (mask != 0) broadcast(mask, ZQ_Message_InterCom, 0, nullptr);
     for (int32_t i = 0; i < message.numAddressees; ++i)
     {
         if (byType[i]) continue;

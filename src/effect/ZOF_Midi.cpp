@@ -15,9 +15,6 @@
 
 namespace
 {
-constexpr int32_t messageKeyDown = 82;
-constexpr int32_t messageLastKeyUp = 83;
-constexpr int32_t messageStateLoad = 89;
 constexpr int32_t eventNote = 0, eventPressure = 4, eventAllNotesOff = 6, eventSustain = 8;
 constexpr int32_t pitchBendSource = 1; // of the main-loop circuit's sources
 constexpr float maxPressureStep = 0.0003f;
@@ -108,7 +105,7 @@ ZOF_Midi::ModuleState* ZOF_Midi::getModuleState() const
 void ZOF_Midi::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     ZQ_CircuitObject::receiveMessage(sender, message, param, data);
-    if (message != messageStateLoad) return;
+    if (message != ZQ_Message_StateRead) return;
     if (param == 0)
         requestWork(pendingAllNotesOff);
     else if (param > 0)
@@ -322,12 +319,12 @@ void ZOF_Midi::handleGateEvent(int32_t* copy, int32_t* gate, float*)
     {
         if (openGates & bit) return;
         openGates |= bit;
-        if (++heldGates == 1) broadcast(0, messageKeyDown, 0, nullptr);
+        if (++heldGates == 1) broadcast(0, ZQ_Message_KeyDown, 0, nullptr);
         return;
     }
     if (!(openGates & bit)) return;
     openGates &= ~bit;
-    if (--heldGates == 0) broadcast(0, messageLastKeyUp, 0, nullptr);
+    if (--heldGates == 0) broadcast(0, ZQ_Message_LastKeyUp, 0, nullptr);
 }
 
 void ZOF_Midi::allNotesOff()
@@ -371,7 +368,7 @@ void ZOF_Midi::applyNoteChange(ZQ_RenderContext* context, float glidePitch)
             s->glideStart = pitch;
             s->glideProgress = 1.0f;
         }
-        broadcast(0, messageKeyDown, 0, nullptr);
+        broadcast(0, ZQ_Message_KeyDown, 0, nullptr);
         int32_t gate = 1;
         float velocity = s->velocity;
         if (context->gateChainHead) context->gateChainHead->gateEvent(&copy, &gate, &velocity);

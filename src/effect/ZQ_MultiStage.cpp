@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int32_t messageKeyDown = 82;
-constexpr int32_t messageLastKeyUp = 83;
 constexpr int32_t envelopeChunkKind = 5;
 
 struct Records
@@ -166,9 +164,9 @@ ZQ_MultiStage::ZQ_MultiStage(ZQ_AudioManServices* audioMan, const char* name) : 
 
 void ZQ_MultiStage::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageKeyDown)
+    if (message == ZQ_Message_KeyDown)
         keyNotice = kFirstKeyDown;
-    else if (message == messageLastKeyUp)
+    else if (message == ZQ_Message_LastKeyUp)
         keyNotice = kLastKeyUp;
     else
         ZQ_AudioObject::receiveMessage(sender, message, param, data);

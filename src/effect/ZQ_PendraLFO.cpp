@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int32_t messagePhaseReset = 80;
 constexpr int32_t stepsChunkKind = 9;
 constexpr int32_t variantOfThisProduct = 2;
 constexpr int32_t syncMin = -3, syncMax = 23;
@@ -486,5 +485,5 @@ void ZQ_PendraLFO::processLfo(int32_t start, int32_t count, ZQ_ModuleRunEntry* e
     voice->lastOutput = out[n - 1];
     voice->slewReset = 0;
 
-    if (before > phaseOffset + voice->phase) module->broadcast(0, messagePhaseReset, -1, nullptr);
+    if (before > phaseOffset + voice->phase) module->broadcast(0, ZQ_Message_PhaseReset, -1, nullptr);
 }

@@ -83,40 +83,40 @@ void ZQ_AudioObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     auto* counter = static_cast<int32_t*>(data);
     switch (message)
     {
-    case ZQ_MSG_INTERCOM:
+    case ZQ_Message_InterCom:
         if (auto* interCom = dynamic_cast<ZQ_InterComSender*>(sender))
             receiveCom(interCom->getMessageSubject(), interCom->getMessageText());
         return;
-    case ZQ_MSG_MODULE_INFO:
+    case ZQ_Message_ModuleInfo:
         if (data) fillModuleInfo(static_cast<ZQ_ModuleInfo*>(data) + moduleID);
         return;
-    case ZQ_MSG_NUMBER_SOURCES:
+    case ZQ_Message_NumberSources:
         if (data) numberModSources(counter);
         return;
-    case ZQ_MSG_NUMBER_ROWS:
+    case ZQ_Message_NumberRows:
         if (data && numModRows > 0)
         {
             firstModRow = *counter;
             *counter += numModRows;
         }
         return;
-    case ZQ_MSG_SOURCE_INFO:
+    case ZQ_Message_SourceInfo:
         for (int32_t i = 0; data && i < numModSources; ++i)
             getModSourceInfo(i, static_cast<ZQ_ModSourceInfo*>(data) + firstModSource + i);
         return;
-    case ZQ_MSG_NUMBER_MODULES:
+    case ZQ_Message_NumberModules:
         if (data) moduleID = (*counter)++;
         return;
-    case ZQ_MSG_MODULE_TABLE:
+    case ZQ_Message_ModuleTable:
         if (data) static_cast<ZQ_AudioObject**>(data)[moduleID] = this;
         return;
-    case ZQ_MSG_NUMBER_CIRCUITS:
+    case ZQ_Message_NumberCircuits:
         if (data && hasFlag(ZQ_TYPE_Circuit)) circuitNumber = (*counter)++;
         return;
-    case ZQ_MSG_CIRCUIT_TABLE:
+    case ZQ_Message_CircuitTable:
         if (data && circuitNumber >= 0) counter[circuitNumber] = moduleID;
         return;
-    case ZQ_MSG_DIAGNOSTICS:
+    case ZQ_Message_Diagnostics:
         printDataDiagnostics(data);
         return;
     default:

@@ -33,27 +33,6 @@ enum ZQ_ModuleFlag : int32_t
     ZQ_TYPE_CopiesAllModRows = 0x40000000,
 };
 
-// Tree messages by which the audio manager numbers and describes the modules at engage.
-enum ZQ_TreeMessage : int32_t
-{
-    ZQ_MSG_INTERCOM = 8,
-    ZQ_MSG_MODULE_INFO = 10,
-    ZQ_MSG_NUMBER_SOURCES = 11,
-    ZQ_MSG_NUMBER_ROWS = 12,
-    ZQ_MSG_SOURCE_INFO = 13,
-    ZQ_MSG_NUMBER_MODULES = 14,
-    ZQ_MSG_MODULE_TABLE = 15,
-    ZQ_MSG_REFRESH_CALLBACKS = 16,
-    ZQ_MSG_NUMBER_CIRCUITS = 26,
-    ZQ_MSG_CIRCUIT_TABLE = 27,
-    ZQ_MSG_DIAGNOSTICS = 32,
-    ZQ_MSG_HOST_CHUNK = 79,    // a host restored a chunk; param: whole seconds since the instance began
-    ZQ_MSG_STATE_WRITE = 88,   // 0 before a state text is written, 1 when it is complete
-    ZQ_MSG_STATE_READ = 89,    // 0 before a state is applied, then the revision read
-    ZQ_MSG_MODULE_PRESET = 91, // load the state text in data into module number param
-    ZQ_MSG_STATE_VERSION = 98, // the version of the state last read
-};
-
 // A block of memory several modules can hold; freed when the last holder lets go.
 struct ZQ_SharedMemoryRecord
 {

@@ -89,7 +89,7 @@ ZQ_CircuitObject::~ZQ_CircuitObject()
 
 void ZQ_CircuitObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == ZQ_MSG_REFRESH_CALLBACKS && getHeader())
+    if (message == ZQ_Message_RefreshCallbacks && getHeader())
     {
         for (int32_t i = 0; i < runCount; ++i)
         {

@@ -28,10 +28,10 @@ void ZQ_Object::broadcast(int32_t mask, int32_t message, int32_t param, void* da
 
 void ZQ_Object::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageHostGone)
+    if (message == ZQ_Message_HostGone)
         host = nullptr;
-    else if (message == messageCallBack && sender)
-        sender->receiveMessage(this, param, messageCallBack, data);
+    else if (message == ZQ_Message_CallBack && sender)
+        sender->receiveMessage(this, param, ZQ_Message_CallBack, data);
 }
 
 const char* ZQ_Object::getName() const

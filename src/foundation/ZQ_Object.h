@@ -1,5 +1,7 @@
 #pragma once
 // Root of every framework object that takes part in messaging through an object host.
+#include "foundation/ZQ_Messages.h"
+
 #include <cstdint>
 
 class ZQ_ObjectHost;
@@ -7,11 +9,6 @@ class ZQ_ObjectHost;
 class ZQ_Object
 {
   public:
-    // Sent by a host that is being destroyed; data is the host.
-    static constexpr int32_t messageHostGone = 0;
-    // Asks the receiver to answer at once with the request's param as message and 33 as param.
-    static constexpr int32_t messageCallBack = 33;
-
     ZQ_Object() = default;
     // Registers at once, so the host keeps the mask the object has at this moment.
     explicit ZQ_Object(ZQ_ObjectHost* host);

@@ -34,7 +34,7 @@ ZQ_ObjectHost::~ZQ_ObjectHost()
     for (int32_t i = 0; i < count; ++i)
     {
         ZQ_Object* object = table[i].object;
-        object->receiveMessage(nullptr, ZQ_Object::messageHostGone, 0, this);
+        object->receiveMessage(nullptr, ZQ_Message_HostGone, 0, this);
         ZQ_STD::logPrintf("Object still alive while shutting down: %s", object->getName());
     }
     if (table) ZQ_FREE(table);

@@ -105,7 +105,7 @@ const char* ZQ_BinaryState::write(ZQ_ParaMan& pm, int32_t* outLength)
 
 void ZQ_BinaryState::read(ZQ_ParaMan& pm, const char* data, int64_t length)
 {
-    pm.broadcast(0, ZQ_MSG_STATE_READ, 0, nullptr);
+    pm.broadcast(0, ZQ_Message_StateRead, 0, nullptr);
     bool wasApplying = loadWord(pm.applyingState);
     storeWord(pm.applyingState, true);
     ZQ_ParameterTable* table = pm.table;
@@ -149,5 +149,5 @@ void ZQ_BinaryState::read(ZQ_ParaMan& pm, const char* data, int64_t length)
     }
     if (table) storeWord(table->activeCount, -1);
     storeWord(pm.applyingState, wasApplying);
-    pm.broadcast(0, ZQ_MSG_STATE_READ, ZQ_ParaMan::revision, nullptr);
+    pm.broadcast(0, ZQ_Message_StateRead, ZQ_ParaMan::revision, nullptr);
 }

@@ -220,7 +220,7 @@ void ZQ_ParaMan::collectModSources(ZQ_RenderContext* rc)
         copyCut(info.name, sizeof info.name, i == 0 ? "none" : "undefined");
         info.kind = i == 0 ? 2 : 0;
     }
-    broadcast(0, ZQ_MSG_SOURCE_INFO, 0, ModulationSourceNames);
+    broadcast(0, ZQ_Message_SourceInfo, 0, ModulationSourceNames);
     for (int32_t i = 0; i < w; ++i)
         if (ModulationSourceNames[i].kind == 0x0FFFFFFF)
             ZQ_STD::logPrintf("ModulationSourceNames[ %d ] %s not initialized", i,

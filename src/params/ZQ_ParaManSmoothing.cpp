@@ -156,7 +156,7 @@ void ZQ_ParaMan::notifyModule(int32_t id, float value, float aux, const ZQ_Param
         if (info.kind() == ZQ_PARAM_REFERENCE && changed != value) storeWord(table->values[id], changed);
     }
     if (info.flags & ZQ_PF_NOTIFY_BLOCK)
-        broadcast(0, ZQ_MSG_REFRESH_CALLBACKS, module->getModuleID(), module->getParamBlock());
+        broadcast(0, ZQ_Message_RefreshCallbacks, module->getModuleID(), module->getParamBlock());
 }
 
 float ZQ_ParaMan::getParameterValue(int32_t index, bool published)

@@ -92,21 +92,21 @@ int32_t ZQ_ParaMan::packBinaryChunks(char* buffer)
 
 void ZQ_ParaMan::setStateVersion(int32_t version, bool quiet)
 {
-    if (!quiet && version != stateVersion) broadcast(0, ZQ_MSG_STATE_VERSION, version, nullptr);
+    if (!quiet && version != stateVersion) broadcast(0, ZQ_Message_StateVersion, version, nullptr);
     stateVersion = version;
     if (context) context->versionWord = uint32_t(version);
 }
 
 void ZQ_ParaMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == ZQ_MSG_MODULE_PRESET && data)
+    if (message == ZQ_Message_ModulePreset && data)
     {
         int32_t previous = SelMod;
         SelMod = param;
         setStateInfo(static_cast<const char*>(data), int32_t(std::strlen(static_cast<const char*>(data))), 2);
         SelMod = previous;
     }
-    else if (message == ZQ_MSG_STATE_VERSION)
+    else if (message == ZQ_Message_StateVersion)
         setStateVersion(param, true);
     ZQ_AudioObject::receiveMessage(sender, message, param, data);
 }

@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int32_t messageMidiAssignChanged = 191;
 // Longest payload an "ADD_MIDI_ASSIGN" command uses.
 constexpr size_t maxAddPayload = 499;
 // Room of the index text before "->".
@@ -97,7 +96,7 @@ void ZQ_PreferencesAudio::receiveMessage(ZQ_Object* sender, int32_t message, int
     (void)sender;
     (void)param;
     (void)data;
-    if (message == messageMidiAssignChanged)
+    if (message == ZQ_Message_MidiAssignChanged)
         ZQ_STD::logPrintf("got the message! Host= %s", host ? host->getName() : "");
 }
 
@@ -231,5 +230,5 @@ void ZQ_PreferencesAudio::sendUpdateMessage(ZQ_Object* interCom)
     }
     for (const char* addressee : {"Preferences", "MidiLearnPane", "MidiAssignMenu"})
         queue->queueMessage(addressee, "MIDI_ASSIGN_MAP_CHANGED", counter);
-    interCom->broadcast(1, messageMidiAssignChanged, 0, nullptr);
+    interCom->broadcast(1, ZQ_Message_MidiAssignChanged, 0, nullptr);
 }

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int32_t messageMidiAssignChanged = 191;
 
 int32_t instanceCount = 0;
 char authorText[ZQ_PreferencesFile::authorCapacity] = {};
@@ -75,7 +74,7 @@ void ZQ_PreferencesView::receiveMessage(ZQ_Object* sender, int32_t message, int3
     (void)sender;
     (void)param;
     (void)data;
-    if (message == messageMidiAssignChanged)
+    if (message == ZQ_Message_MidiAssignChanged)
         ZQ_STD::logPrintf("got the message! Host= %s", host ? host->getName() : "");
 }
 

@@ -204,7 +204,7 @@ void ZQ_StateReader::start()
         for (int32_t s = 0; s < pm.numSmoothed; ++s)
             if (pm.table->smoothing[s].stepsLeft != 0) storeWord(pm.table->smoothing[s].stepsLeft, 0);
     }
-    pm.broadcast(0, ZQ_MSG_STATE_READ, 0, nullptr);
+    pm.broadcast(0, ZQ_Message_StateRead, 0, nullptr);
 }
 
 int32_t ZQ_StateReader::readMetaBlock()
@@ -728,7 +728,7 @@ void ZQ_StateReader::finish()
     storeWord(pm.applyingState, true);
     if (adapter) adapter->finish();
     int32_t readMode = mode;
-    pm.broadcast(0, ZQ_MSG_STATE_READ, revisionRead == 1 ? ZQ_ParaMan::revision : revisionRead, &readMode);
+    pm.broadcast(0, ZQ_Message_StateRead, revisionRead == 1 ? ZQ_ParaMan::revision : revisionRead, &readMode);
     storeWord(pm.applyingState, wasApplying);
     if (mode != 2) storeWord(pm.table->activeCount, -1);
     pm.currentModule = savedModule;

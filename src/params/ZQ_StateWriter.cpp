@@ -344,7 +344,7 @@ void ZQ_StateWriter::writeReferenceLine(int32_t index, const ZQ_ParameterInfo& i
 
 const char* ZQ_StateWriter::buildStateText(ZQ_ParaMan& pm, int32_t* outLength, const char* header)
 {
-    pm.broadcast(0, ZQ_MSG_STATE_WRITE, 0, nullptr);
+    pm.broadcast(0, ZQ_Message_StateWrite, 0, nullptr);
     pm.binaryBlobSize = 0;
     int32_t characters = 0;
     ZQ_StateWriter(pm, countReportedText, &characters).write();
@@ -408,6 +408,6 @@ const char* ZQ_StateWriter::buildStateText(ZQ_ParaMan& pm, int32_t* outLength, c
     if (pm.audioMan && pm.audioMan->getOverride(printBinaryStateOverride))
         writeDumpFile(pm, *pm.audioMan, text, length);
     if (outLength) *outLength = length;
-    pm.broadcast(0, ZQ_MSG_STATE_WRITE, 1, nullptr);
+    pm.broadcast(0, ZQ_Message_StateWrite, 1, nullptr);
     return text;
 }

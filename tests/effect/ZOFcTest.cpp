@@ -117,7 +117,7 @@ TEST(ZOFcTest, CompressionZeroPassesInputTimesInputAndOutputGains)
     {
         CompressorRig rig;
         rig.set("Type", float(type));
-        rig.host.root->receiveMessage(nullptr, ZQ_MSG_REFRESH_CALLBACKS, 0, nullptr);
+        rig.host.root->receiveMessage(nullptr, ZQ_Message_RefreshCallbacks, 0, nullptr);
         rig.set("Rat", 0.0f);
         rig.set("Input", 6.0f);
         rig.set("Output", -4.0f);
@@ -149,7 +149,7 @@ TEST(ZOFcTest, GainComputerFollowsThresholdKneeAndRatio)
     {
         CompressorRig rig;
         rig.set("Type", ZOFc::peakFeedForward);
-        rig.host.root->receiveMessage(nullptr, ZQ_MSG_REFRESH_CALLBACKS, 0, nullptr);
+        rig.host.root->receiveMessage(nullptr, ZQ_Message_RefreshCallbacks, 0, nullptr);
         rig.set("Rat", 10.0f);
         rig.set("Thres", -20.0f);
         rig.set("Knee", 1.0f);

@@ -84,7 +84,7 @@ TEST(AudioObjectTest, NamesGiveShortIDsDisplayNamesAndSourceNames)
         TableModule module(nullptr, c.name, 0, 1);
         EXPECT_STREQ(module.getShortID(), c.shortID);
         ZQ_ModuleInfo info{};
-        module.receiveMessage(nullptr, ZQ_MSG_MODULE_INFO, 0, &info);
+        module.receiveMessage(nullptr, ZQ_Message_ModuleInfo, 0, &info);
         EXPECT_STREQ(info.shortID, c.shortID);
         EXPECT_STREQ(info.displayName, c.display);
         ZQ_ModSourceInfo source{};
@@ -99,10 +99,10 @@ TEST(AudioObjectTest, SeveralSourcesAreNumbered)
 {
     TableModule lfo(nullptr, "LFO1: Lfo1", 0, 3);
     int32_t counter = 1;
-    lfo.receiveMessage(nullptr, ZQ_MSG_NUMBER_SOURCES, 0, &counter);
+    lfo.receiveMessage(nullptr, ZQ_Message_NumberSources, 0, &counter);
     EXPECT_EQ(counter, 4);
     ZQ_ModSourceInfo infos[4] = {};
-    lfo.receiveMessage(nullptr, ZQ_MSG_SOURCE_INFO, 0, infos);
+    lfo.receiveMessage(nullptr, ZQ_Message_SourceInfo, 0, infos);
     EXPECT_STREQ(infos[1].name, "Lfo1 0");
     EXPECT_STREQ(infos[2].name, "Lfo1 1");
     EXPECT_STREQ(infos[3].name, "Lfo1 2");
@@ -112,8 +112,8 @@ TEST(AudioObjectTest, SourceIndicesMapToUsageBitsUpToFortySix)
 {
     TableModule low(nullptr, "A: a", 0, 23), high(nullptr, "B: b", 0, 23), extra(nullptr, "C: c", 0, 1);
     int32_t counter = 1;
-    low.receiveMessage(nullptr, ZQ_MSG_NUMBER_SOURCES, 0, &counter);
-    high.receiveMessage(nullptr, ZQ_MSG_NUMBER_SOURCES, 0, &counter);
+    low.receiveMessage(nullptr, ZQ_Message_NumberSources, 0, &counter);
+    high.receiveMessage(nullptr, ZQ_Message_NumberSources, 0, &counter);
     EXPECT_EQ(low.getModUsageBits()[0], 0x7fffffu);
     EXPECT_EQ(low.getModUsageBits()[1], 0u);
     EXPECT_EQ(high.getModUsageBits()[0], 0u);
@@ -122,7 +122,7 @@ TEST(AudioObjectTest, SourceIndicesMapToUsageBitsUpToFortySix)
     startLogCapture();
     try
     {
-        extra.receiveMessage(nullptr, ZQ_MSG_NUMBER_SOURCES, 0, &counter);
+        extra.receiveMessage(nullptr, ZQ_Message_NumberSources, 0, &counter);
         ADD_FAILURE() << "no assertion";
     }
     catch (const char* text)
@@ -343,17 +343,17 @@ TEST(AudioObjectTest, MessagesNumberAndDescribeModules)
 {
     TableModule module(nullptr, "M: m");
     Message sender;
-    module.receiveMessage(&sender, ZQ_MSG_INTERCOM, 0, nullptr);
+    module.receiveMessage(&sender, ZQ_Message_InterCom, 0, nullptr);
     EXPECT_EQ(module.received, "SUBJ|hello");
 
     int32_t counter = 5;
-    module.receiveMessage(nullptr, ZQ_MSG_NUMBER_MODULES, 0, &counter);
+    module.receiveMessage(nullptr, ZQ_Message_NumberModules, 0, &counter);
     EXPECT_EQ(module.getModuleID(), 5);
     EXPECT_EQ(counter, 6);
-    module.receiveMessage(nullptr, ZQ_MSG_NUMBER_CIRCUITS, 0, &counter);
+    module.receiveMessage(nullptr, ZQ_Message_NumberCircuits, 0, &counter);
     EXPECT_EQ(module.getCircuitNumber(), -1); // not a circuit
     ZQ_AudioObject* table[6] = {};
-    module.receiveMessage(nullptr, ZQ_MSG_MODULE_TABLE, 0, table);
+    module.receiveMessage(nullptr, ZQ_Message_ModuleTable, 0, table);
     EXPECT_EQ(table[5], &module);
 
     struct Replier : ZQ_Tree

@@ -105,9 +105,9 @@ class EngineTestHost : public ZQ_AudioManServices
     {
         int32_t rows = 1, circuits = 0;
         sources = 1;
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_ROWS, 0, &rows);
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_SOURCES, 0, &sources);
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_CIRCUITS, 0, &circuits);
+        host.broadcast(nullptr, 0, ZQ_Message_NumberRows, 0, &rows);
+        host.broadcast(nullptr, 0, ZQ_Message_NumberSources, 0, &sources);
+        host.broadcast(nullptr, 0, ZQ_Message_NumberCircuits, 0, &circuits);
         const int32_t paramBytes = root->computeParamBlockSize();
         const int32_t stateBytes = root->computeStateSize();
 
@@ -139,13 +139,13 @@ class EngineTestHost : public ZQ_AudioManServices
         root->assignMemory(stateCursor, paramCursor, &context);
 
         int32_t modules = 0;
-        host.broadcast(nullptr, 0, ZQ_MSG_NUMBER_MODULES, 0, &modules);
+        host.broadcast(nullptr, 0, ZQ_Message_NumberModules, 0, &modules);
         moduleTable.assign(size_t(modules), nullptr);
-        host.broadcast(nullptr, 0, ZQ_MSG_MODULE_TABLE, 0, moduleTable.data());
+        host.broadcast(nullptr, 0, ZQ_Message_ModuleTable, 0, moduleTable.data());
         context.moduleTable = moduleTable.data();
         context.numModules = modules;
         moduleInfos.assign(size_t(modules), ZQ_ModuleInfo{});
-        host.broadcast(nullptr, 2, ZQ_MSG_MODULE_INFO, 0, moduleInfos.data());
+        host.broadcast(nullptr, 2, ZQ_Message_ModuleInfo, 0, moduleInfos.data());
         return circuits;
     }
 

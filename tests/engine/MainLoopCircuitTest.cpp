@@ -97,7 +97,7 @@ TEST_F(MainLoop, PlainControllerMovesNoLevel)
 TEST_F(MainLoop, SourcesDescribeTheControllers)
 {
     ZQ_ModSourceInfo infos[8] = {};
-    host.root->receiveMessage(nullptr, ZQ_MSG_SOURCE_INFO, 0, infos);
+    host.root->receiveMessage(nullptr, ZQ_Message_SourceInfo, 0, infos);
     int32_t first = host.root->getFirstModSource();
     EXPECT_STREQ(infos[first].name, "ModWhl");
     EXPECT_EQ(infos[first].kind, 0x60002u);

@@ -29,7 +29,7 @@ class ModuleTestHost : public EngineTestHost
         root->linkGateChain(&gateHead);
         context.midiChainHead = &midiHead;
         context.gateChainHead = &gateHead;
-        host.broadcast(nullptr, 2, ZQ_MSG_CIRCUIT_TABLE, 0, context.modulatedModules);
+        host.broadcast(nullptr, 2, ZQ_Message_CircuitTable, 0, context.modulatedModules);
         buildParameterTable();
         finishEngage();
     }

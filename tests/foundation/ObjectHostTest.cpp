@@ -206,14 +206,14 @@ TEST(ObjectHostTest, CallBackAnswersWithSwappedMessageAndParam)
     Listener asking("asking");
     Listener answering("answering");
     int payload = 0;
-    answering.receiveMessage(&asking, ZQ_Object::messageCallBack, 51, &payload);
+    answering.receiveMessage(&asking, ZQ_Message_CallBack, 51, &payload);
     ASSERT_EQ(asking.received.size(), 1u);
     EXPECT_EQ(asking.received[0].sender, &answering);
     EXPECT_EQ(asking.received[0].message, 51);
     EXPECT_EQ(asking.received[0].param, 33);
     EXPECT_EQ(asking.received[0].data, &payload);
     // Without a sender there is no one to answer.
-    EXPECT_NO_FATAL_FAILURE(answering.receiveMessage(nullptr, ZQ_Object::messageCallBack, 51, nullptr));
+    EXPECT_NO_FATAL_FAILURE(answering.receiveMessage(nullptr, ZQ_Message_CallBack, 51, nullptr));
 }
 
 TEST(ObjectHostTest, DestroyedHostLeavesSurvivorsWithoutHost)
@@ -234,7 +234,7 @@ TEST(ObjectHostTest, DestroyedHostLeavesSurvivorsWithoutHost)
     EXPECT_EQ(second.getHost(), nullptr);
     ASSERT_EQ(first.received.size(), 1u);
     EXPECT_EQ(first.received[0].sender, nullptr);
-    EXPECT_EQ(first.received[0].message, ZQ_Object::messageHostGone);
+    EXPECT_EQ(first.received[0].message, ZQ_Message_HostGone);
     EXPECT_EQ(first.received[0].data, address);
 }
 

@@ -437,7 +437,7 @@ TEST_F(State, ModulePresetsTrimNamesAndRestoreTheSelection)
     EXPECT_EQ(text.find("#cm=Test"), std::string::npos);
     EXPECT_NE(text.find("#cm=Chunk\n"), std::string::npos);
     host.set("Chunk", "Shape", 0);
-    pm.receiveMessage(nullptr, ZQ_MSG_MODULE_PRESET, chunkModule, const_cast<char*>(text.c_str()));
+    pm.receiveMessage(nullptr, ZQ_Message_ModulePreset, chunkModule, const_cast<char*>(text.c_str()));
     EXPECT_EQ(host.value("Chunk", "Shape"), 3);
     EXPECT_EQ(pm.SelMod, 0);
 }

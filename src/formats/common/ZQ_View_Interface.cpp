@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t messageModSourceUsage = 35;
 constexpr int32_t classViewGraphic = 0x800;
 
 // The section identifier, or with the alternatives byte any of the NUL-separated identifiers.
@@ -690,7 +689,7 @@ void ZQ_View_Interface::updateModulatorUsage(bool force)
             setModuleUsedByDisplayName(name, state != 0);
             if (viewMan)
                 if (ZQ_Object* root = viewMan->getRootObject())
-                    root->broadcast(classViewGraphic, messageModSourceUsage, state, name);
+                    root->broadcast(classViewGraphic, ZQ_Message_ModSourceUsage, state, name);
         }
     }
     lastModUsage[0] = current[0];

@@ -111,7 +111,7 @@ void ZQ_View_Interface::dispatchInterComMessage(const char* message)
         if (toViewMan)
             viewMan->receiveCom(parsed.subject, parsed.text);
         else if (ZQ_Object* tree = viewMan->getTreeObject())
-            tree->broadcast(mask, ZQ_MSG_INTERCOM, 0, nullptr);
+            tree->broadcast(mask, ZQ_Message_InterCom, 0, nullptr);
     }
     for (int32_t i = 0; i < parsed.numAddressees; ++i)
         if (!byClass[i])

@@ -130,7 +130,7 @@ void ZQ_EditorSession::setWindowSize(int32_t width, int32_t height)
 void ZQ_EditorSession::windowSizeChanged()
 {
     if (!viewMan) return;
-    viewMan->broadcast(0, ZQ_ViewMan::messageScaleChanged, 0, nullptr);
+    viewMan->broadcast(0, ZQ_Message_ScaleChanged, 0, nullptr);
     viewMan->repaintAll();
 }
 

@@ -245,6 +245,6 @@ VstInt32 ZQ_VST_base::setChunk(void* data, VstInt32 byteSize, bool)
         else if (namedByChunk)
             view->externSetPresetName(programName);
     }
-    audioMan->broadcast(0, ZQ_MSG_HOST_CHUNK, int32_t(seconds), nullptr);
+    audioMan->broadcast(0, ZQ_Message_HostChunk, int32_t(seconds), nullptr);
     return 1;
 }

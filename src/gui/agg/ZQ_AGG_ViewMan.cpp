@@ -7,6 +7,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/base/ZQ_Font.h"
 #include "gui/controls/ZQ_GuiControls.h"
@@ -91,7 +92,7 @@ void ZQ_AGG_ViewMan::announcePresetFolder()
     ZQ_View_Interface* bridge = getViewInterface();
     ZQ_IPresetList* presets = display && bridge ? bridge->findPresetList("Presets") : nullptr;
     if (!presets) return;
-    display->receiveMessage(this, messagePresetName, 0, const_cast<char*>(presets->getCurrentPresetName()));
+    sendPresetName(*display, this, presets->getCurrentPresetName());
 }
 
 ZQ_Context* ZQ_AGG_ViewMan::getDrawingContext()

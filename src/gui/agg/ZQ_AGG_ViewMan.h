@@ -28,7 +28,6 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     static constexpr float dragDistance = 10.0f;
     // The window's paint asks for one full redraw this many ticks later (counting down to 1).
     static constexpr int32_t fullRedrawTicks = 10;
-    static constexpr int32_t messagePresetName = 63;
 
     // The host pointer goes to the base; the parent is the host's window, whose monitor the screen
     // rectangle is read from.

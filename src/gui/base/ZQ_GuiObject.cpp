@@ -13,7 +13,7 @@ ZQ_GuiObject::ZQ_GuiObject(ZQ_GuiOwner* owner) : owner(owner)
 
 void ZQ_GuiObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageMarker)
+    if (message == ZQ_Message_Marker)
         ZQ_STD::logPrintf("ZQ_GuiObject::receiveMessage marker: %s", name);
     else
         ZQ_Tree::receiveMessage(sender, message, param, data);

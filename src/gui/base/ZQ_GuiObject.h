@@ -30,9 +30,6 @@ class ZQ_GuiObject : public ZQ_Tree, public iView_PropertyInterface
     static constexpr uint32_t flagStatusDisplay = 0x800000;
     static constexpr uint32_t initialFlags = flagUserDefined | flagGuiObject;
 
-    // Logs a marker line; a probe that an object is alive and reachable.
-    static constexpr int32_t messageMarker = 12;
-
     explicit ZQ_GuiObject(ZQ_GuiOwner* owner);
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;

@@ -16,8 +16,6 @@ namespace ZQ_KnobCommon
 {
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t commandListedControl = 16;
-// A control link collects its candidates: param the submenu, data the control linked now.
-constexpr int32_t messageListLinkCandidates = 190;
 constexpr uint32_t flagCheckable = 0x20000;
 constexpr uint32_t flagChecked = 0x60000;
 constexpr uint32_t flagSeparator = 0x80000;

@@ -110,9 +110,9 @@ void ZQ_ViewGraphicControl::StackHasChanged()
 
 void ZQ_ViewGraphicControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageGraphicChanged) redraw();
+    if (message == ZQ_Message_GraphicChanged) redraw();
     // A node view that goes away is no longer shown to.
-    if (message == messageDestroyed && data && data == clientNodeView) clientNodeView = nullptr;
+    if (message == ZQ_Message_Destroyed && data && data == clientNodeView) clientNodeView = nullptr;
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }
 

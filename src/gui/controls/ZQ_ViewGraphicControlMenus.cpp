@@ -18,7 +18,6 @@ namespace
 constexpr int32_t commandGraphic = 4;
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t commandListedControl = 16;
-constexpr int32_t messageListControlsOfType = 49;
 constexpr int32_t maskControls = 2048;
 
 // Only "blur" and "hsv" make an effect; the others are offered without one.
@@ -80,7 +79,7 @@ bool ZQ_ViewGraphicControl::buildEditMenu(ZQ_Point point, bool asPopup)
     std::snprintf(query.typeName, sizeof query.typeName, "%s", ZQ_View_NodeView::typeName);
     query.current = clientNodeView;
     query.menu = viewMan->addSubMenu(0, "Attach NodeView", nullptr, false);
-    broadcast(maskControls, messageListControlsOfType, 0, &query);
+    broadcast(maskControls, ZQ_Message_ListControlsOfType, 0, &query);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 

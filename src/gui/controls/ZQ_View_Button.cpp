@@ -70,12 +70,12 @@ ZQ_View_Button::~ZQ_View_Button() = default;
 void ZQ_View_Button::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
-    if (message == messageRadioGroup && master && sender == master)
+    if (message == ZQ_Message_RadioGroup && master && sender == master)
     {
         value = float(param);
         redraw();
     }
-    else if (message == messageViewInitialized && ports[portValue].parameter)
+    else if (message == ZQ_Message_ViewInitialized && ports[portValue].parameter)
         updateClientPane();
 }
 
@@ -99,7 +99,7 @@ void ZQ_View_Button::setParameterValue(int32_t port, const void* newValue)
     if (port != portValue || !newValue) return;
     value = *static_cast<const float*>(newValue);
     ZQ_ViewControl::setParameterValue(port, newValue);
-    if (isMaster) broadcast(int32_t(flagControl), messageRadioGroup, int32_t(value), nullptr);
+    if (isMaster) broadcast(int32_t(flagControl), ZQ_Message_RadioGroup, int32_t(value), nullptr);
     updateClientPane();
 }
 
@@ -123,10 +123,10 @@ bool ZQ_View_Button::mouseDown(ZQ_Point point, int32_t modifiers)
         buildMidiLearnMenu(0);
         return viewMan->showMenu(0, 0);
     }
-    if (isMaster) broadcast(int32_t(flagControl), messageRadioGroup, int32_t(onValue), nullptr);
+    if (isMaster) broadcast(int32_t(flagControl), ZQ_Message_RadioGroup, int32_t(onValue), nullptr);
     if (master)
     {
-        master->broadcast(int32_t(flagControl), messageRadioGroup, int32_t(onValue), nullptr);
+        master->broadcast(int32_t(flagControl), ZQ_Message_RadioGroup, int32_t(onValue), nullptr);
         float chosen = onValue;
         master->ParameterValueSet(portValue, &chosen);
         master->postParameterInfo();
@@ -244,7 +244,7 @@ void ZQ_View_Button::updateClientPane()
     if (value != 0.0f)
     {
         clientPane->setVisible(true, allLayers, false);
-        clientPane->broadcast(int32_t(flagControl), ZQ_View_Pane::messageLayerChanged, 0, nullptr);
+        clientPane->broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, 0, nullptr);
         if (clientPane->getZOrder() != 0 && viewMan)
         {
             // Registered anew, the pane comes to the front of the overlays.
@@ -255,7 +255,7 @@ void ZQ_View_Button::updateClientPane()
     else
     {
         clientPane->setVisible(false, allLayers, false);
-        clientPane->broadcast(int32_t(flagControl), ZQ_View_Pane::messageLayerChanged, 0, nullptr);
+        clientPane->broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, 0, nullptr);
     }
 }
 
@@ -380,7 +380,7 @@ bool ZQ_View_Button::buildEditMenu(ZQ_Point point, bool asPopup)
     viewMan->addMenuItem(0, code(indexPushOnly, commandControlSpecific), "Push Only", nullptr,
                          checkable(pushOnly != 0), nullptr);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
-    broadcast(int32_t(flagControl), messageListContainers, panes, clientPane);
+    broadcast(int32_t(flagControl), ZQ_Message_ListContainers, panes, clientPane);
     viewMan->addPresetNavigationItems(0, code(indexCommand, commandControlSpecific));
     addButtonActionsMenu(viewMan->addSubMenu(0, "Button Actions", nullptr, false));
     addValueToStringMenu(*viewMan, ports[portValue], indexFormatter);

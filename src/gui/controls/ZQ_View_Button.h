@@ -43,8 +43,6 @@ class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, pub
     static constexpr int32_t slotButtonForeground = 1;
     static constexpr int32_t slotOnGraphic = 2;
     static constexpr int32_t slotOffGraphic = 3;
-    // A master and its slaves agree through it; param: the master's value.
-    static constexpr int32_t messageRadioGroup = 46;
     // Timer ticks a momentary button stays on after its press.
     static constexpr int32_t pushTicks = 3;
     static constexpr int32_t textSize = 128;

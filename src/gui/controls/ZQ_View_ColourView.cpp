@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_ColourView.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_EditMenus.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr int32_t messageColourChanged = 56;
-constexpr int32_t messageColourReply = 57;
 constexpr int32_t maskColours = 0x2000;
 constexpr int32_t maxWheelSteps = 300;
 constexpr uint32_t layerShown = 1;
@@ -100,18 +99,18 @@ void ZQ_View_ColourView::edit(ZQ_Colour* colour)
 
 void ZQ_View_ColourView::announce(ZQ_Colour* colour, bool toRequester)
 {
-    if (!hasConnectedListener() && !mainEditor) broadcast(int32_t(flagControl), messageSelectColour, -1, colour);
-    if (toRequester && requester) requester->receiveMessage(this, messageColourChosen, requestedIndex, colour);
+    if (!hasConnectedListener() && !mainEditor) broadcastFollowColour(*this, int32_t(flagControl), colour);
+    if (toRequester && requester) sendColourChosen(*requester, this, requestedIndex, colour);
 }
 
 void ZQ_View_ColourView::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     switch (message)
     {
-    case messageColourChanged:
+    case ZQ_Message_ColourChanged:
         if (data && data == editedColour) redraw();
         break;
-    case messageColourReply:
+    case ZQ_Message_ColourReply:
         if (auto* colour = dynamic_cast<ZQ_Colour*>(sender); colour && colourMenu >= 0)
         {
             ZQ_STD::logPrintf("Colour: %s", colour->getName());
@@ -122,15 +121,15 @@ void ZQ_View_ColourView::receiveMessage(ZQ_Object* sender, int32_t message, int3
             }
         }
         break;
-    case messageSelectColour:
+    case ZQ_Message_ColourViewSelectColour:
         if (param < 0 && !hasConnectedListener() && !mainEditor) return;
         answerSelectColour(sender, param, static_cast<ZQ_Colour*>(data));
         break;
-    case messageDestroyed:
+    case ZQ_Message_Destroyed:
         // A requester that goes is asked no more.
         if (sender && sender == requester) requester = nullptr;
         break;
-    case messageTextInputDone:
+    case ZQ_Message_TextInputDone:
         if (renamed && param == 0)
         {
             renamed->setName(renameText);
@@ -173,7 +172,7 @@ void ZQ_View_ColourView::listenerValueChanged(int32_t port, const void* value)
     {
         setComponent(*editedColour, port, *static_cast<const float*>(value));
         ZQ_STD::logPrintf("changing ColourProperty of %s", editedColour->getName());
-        broadcast(0, messageColourChanged, 0, editedColour);
+        broadcastColourChanged(*this, editedColour);
         showStatus();
     }
     redraw();
@@ -199,7 +198,7 @@ void ZQ_View_ColourView::validateColourChange()
             provider->owner->setParameterValue(provider->definition->portNumber, &value);
         }
     showStatus();
-    broadcast(0, messageColourChanged, 0, editedColour);
+    broadcastColourChanged(*this, editedColour);
     if (mainEditor) layoutSliders();
 }
 
@@ -298,7 +297,7 @@ bool ZQ_View_ColourView::mouseDown(ZQ_Point point, int32_t modifiers)
         validateColourChange();
         if (editedColour)
         {
-            broadcast(int32_t(flagControl), messageSelectColour, -1, editedColour);
+            broadcastFollowColour(*this, int32_t(flagControl), editedColour);
             return false;
         }
     }
@@ -327,7 +326,7 @@ void ZQ_View_ColourView::showColourMenu(ZQ_Point point)
     // The persistent colours add themselves (message 57).
     int32_t menu = 0;
     colourMenu = menu;
-    broadcast(maskColours, messageCallBack, messageColourReply, &menu);
+    broadcast(maskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &menu);
     colourMenu = -1;
     viewMan->showMenu(0, 0);
 }
@@ -356,7 +355,7 @@ void ZQ_View_ColourView::mouseWheel(int32_t amount, int32_t)
         if (!mainEditor || !colour || colour->isPersistent()) break;
     }
     edit(colour);
-    if (colour && !hasConnectedListener()) broadcast(int32_t(flagControl), messageSelectColour, -1, colour);
+    if (colour && !hasConnectedListener()) broadcastFollowColour(*this, int32_t(flagControl), colour);
 }
 
 bool ZQ_View_ColourView::buildEditMenu(ZQ_Point point, bool asPopup)
@@ -451,7 +450,7 @@ void ZQ_View_ColourView::specificCommand(int32_t subCommand)
         editedColour = copy;
         updateColourHSV();
         edit(copy);
-        if (requester) requester->receiveMessage(this, messageColourChosen, requestedIndex, copy);
+        if (requester) sendColourChosen(*requester, this, requestedIndex, copy);
         return;
     }
     default:

@@ -12,8 +12,6 @@ class ZQ_Colour;
 class ZQ_View_ColourView : public ZQ_ViewControl
 {
   public:
-    static constexpr int32_t messageSelectColour = 107; // ZQ_Message_ColourViewSelectColour
-    static constexpr int32_t messageColourChosen = 108;
     // Own menu commands; command 5 carries its sub-command above the low 16 bits.
     static constexpr int32_t commandColour = 18;
     static constexpr int32_t commandSpecific = 5;

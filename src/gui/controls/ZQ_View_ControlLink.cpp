@@ -57,7 +57,7 @@ void ZQ_View_ControlLink::offerAsCandidate(ZQ_ViewControl& candidate, int32_t su
 void ZQ_View_ControlLink::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     // A destroyed (or deleted) control announces itself: no later event may reach it.
-    if (message == messageDestroyed) forget(static_cast<const ZQ_ViewControl*>(data));
+    if (message == ZQ_Message_Destroyed) forget(static_cast<const ZQ_ViewControl*>(data));
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }
 
@@ -210,7 +210,7 @@ bool ZQ_View_ControlLink::buildEditMenu(ZQ_Point point, bool asPopup)
     for (int32_t i = 0; i < 2; ++i)
     {
         subMenus[i] = viewMan->addSubMenu(0, titles[i], nullptr, false);
-        broadcast(int32_t(flagControl), messageListLinkCandidates, subMenus[i], linked[i]);
+        broadcast(int32_t(flagControl), ZQ_Message_ListLinkCandidates, subMenus[i], linked[i]);
     }
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }

@@ -15,8 +15,6 @@ class ZQ_View_ControlLink : public ZQ_KitControl<ZQ_View_ControlLink, ZQ_ViewCon
   public:
     static constexpr int32_t slotBackground = 0;
     static constexpr int32_t slotActiveState = 1;
-    // Sent with a submenu and the linked control: knobs, sliders and rotary switches offer themselves.
-    static constexpr int32_t messageListLinkCandidates = 190;
     // Timer ticks the active graphic stays after the last drag or wheel step.
     static constexpr int32_t activeTicks = 3;
 

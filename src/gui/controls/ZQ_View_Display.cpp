@@ -37,7 +37,6 @@ constexpr uint32_t commandFlag = 0x80000000u;
 constexpr uint32_t checkedItem = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t commandAttachPane = 16;
-constexpr int32_t messageMidiAssignChanged = 191;
 constexpr float menuRangeLimit = 40.0f;
 constexpr float dragRangeLimit = 49.0f;
 constexpr int32_t sourceSelectorMenuLimit = 10;
@@ -168,7 +167,7 @@ void ZQ_View_Display::showClientLayer(int32_t index)
     if (!clientPane || index < 0 || index >= clientPane->getNumLayers() || index == clientPane->getCurrentLayer())
         return;
     clientPane->selectLayer(index);
-    broadcast(0, messageMidiAssignChanged, 0, nullptr);
+    broadcast(0, ZQ_Message_MidiAssignChanged, 0, nullptr);
 }
 
 std::string ZQ_View_Display::referenceText(int32_t index)
@@ -531,7 +530,7 @@ bool ZQ_View_Display::buildEditMenu(ZQ_Point point, bool standalone)
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
     if (ZQ_ViewControl* root = viewMan->getRootControl())
-        root->broadcast(0, messageListLayeredContainers, panes, clientPane);
+        root->broadcast(0, ZQ_Message_ListLayeredContainers, panes, clientPane);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     viewMan->addMenuItem(0, itemCode(1, commandControlSpecific), "iterate", nullptr,
                          iterate ? checkedItem : ZQ_Menu::flagCheckable, nullptr);

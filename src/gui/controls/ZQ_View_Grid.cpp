@@ -3,6 +3,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Rack.h"
@@ -174,14 +175,14 @@ void ZQ_View_Grid::toggle(ZQ_GridCell& cell)
 
 void ZQ_View_Grid::selectCell(const char* name)
 {
-    if (selectedName[0]) broadcast(int32_t(flagControl), ZQ_ViewMan::messageSelectedName, 0, selectedName);
+    if (selectedName[0]) broadcastSelectedName(*this, int32_t(flagControl), selectedName, false);
     if (!name)
     {
         selectedName[0] = '\0';
         return;
     }
     std::snprintf(selectedName, sizeof selectedName, "%s", name);
-    broadcast(int32_t(flagControl), ZQ_ViewMan::messageSelectedName, 1, selectedName);
+    broadcastSelectedName(*this, int32_t(flagControl), selectedName, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,9 +359,9 @@ bool ZQ_View_Grid::buildEditMenu(ZQ_Point point, bool asPopup)
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     ZQ_MenuTypeQuery racks{"Rack", clientRack, viewMan->addSubMenu(0, "Attach Rack", nullptr, false)};
-    broadcast(int32_t(flagControl), messageListControlsOfType, 0, &racks);
+    broadcast(int32_t(flagControl), ZQ_Message_ListControlsOfType, 0, &racks);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
-    broadcast(int32_t(flagControl), messageListLayeredContainers, panes, clientPane);
+    broadcast(int32_t(flagControl), ZQ_Message_ListLayeredContainers, panes, clientPane);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
@@ -459,7 +460,7 @@ void ZQ_View_Grid::setProperty(const char* propertyName, int32_t propertyId, con
 // An attached control that is deleted is let go.
 void ZQ_View_Grid::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageDestroyed)
+    if (message == ZQ_Message_Destroyed)
     {
         if (sender && sender == clientRack) clientRack = nullptr;
         if (sender && sender == clientPane) clientPane = nullptr;

@@ -19,7 +19,7 @@ const ZQ_ControlDescription ZQ_View_Hotspot::description =
 // and miss renames and the notice of a deleted prototype.
 void ZQ_View_Hotspot::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageImageMap)
+    if (message == ZQ_Message_ImageMap)
         writeImageMapPart(param);
     else
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
@@ -51,12 +51,12 @@ void ZQ_View_Hotspot::writeImageMap()
     ZQ_STD::logPrintf("a.HotSpot { display:block;width: 24px; height: 24px; background:url(%sHotSpot.png); "
                       "padding-top:2px; overflow:visible; }",
                       imageBaseUrl);
-    if (parent) parent->broadcast(0, messageImageMap, phaseRules, nullptr);
+    if (parent) parent->broadcast(0, ZQ_Message_ImageMap, phaseRules, nullptr);
     ZQ_STD::logPrintf("</style>");
     ZQ_STD::logPrintf("<DIV class=\"image_map\">");
-    if (parent) parent->broadcast(0, messageImageMap, phaseLinks, nullptr);
+    if (parent) parent->broadcast(0, ZQ_Message_ImageMap, phaseLinks, nullptr);
     ZQ_STD::logPrintf("</DIV>");
-    if (parent) parent->broadcast(0, messageImageMap, phaseTips, nullptr);
+    if (parent) parent->broadcast(0, ZQ_Message_ImageMap, phaseTips, nullptr);
 }
 
 void ZQ_View_Hotspot::writeImageMapPart(int32_t phase)

@@ -11,8 +11,6 @@ class ZQ_View_Hotspot : public ZQ_KitControl<ZQ_View_Hotspot, ZQ_ViewControl>
 {
   public:
     static constexpr int32_t slotHotSpotBackground = 0;
-    // Every hotspot answers it with its part of the image map; the phase is the message argument.
-    static constexpr int32_t messageImageMap = 104;
     static constexpr int32_t phaseRules = 0;
     static constexpr int32_t phaseLinks = 1;
     static constexpr int32_t phaseTips = 2;

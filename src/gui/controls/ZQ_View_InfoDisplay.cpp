@@ -36,9 +36,8 @@ constexpr int32_t portMode = 0, portMidiMode = 1, portMidiType = 2, portPages = 
 constexpr int32_t commandSpecific = 5;
 constexpr int32_t commandChooseMode = 23;
 constexpr int32_t commandSetParameter = 25;
-constexpr int32_t indexPreset = 2, indexChannel = 200, indexSurround = 300, indexInit = 400, indexChannelInfo = 100;
-constexpr int32_t messageStatus = 60, messageDropFeedback = 61, messageProgress = 62, messagePresetName = 63,
-                  messagePresetsChanged = 70;
+constexpr int32_t indexPreset = 2, indexChannel = 200, indexSurround = 300, indexInit = 400,
+                  indexChannelInfo = 100;
 constexpr uint32_t checked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
 constexpr int32_t shortValueText = 14;
 constexpr size_t largeNameLength = 15, mediumNameLength = 26;
@@ -99,7 +98,7 @@ void ZQ_View_InfoDisplay::receiveMessage(ZQ_Object* sender, int32_t message, int
 {
     switch (message)
     {
-    case messageStatus:
+    case ZQ_Message_StatusInfo:
         if ((messageLock == 0 || param == 1) && param >= 0 && param < 31 && (infoDisplayType >> param) & 1)
         {
             statusKind = param;
@@ -108,7 +107,7 @@ void ZQ_View_InfoDisplay::receiveMessage(ZQ_Object* sender, int32_t message, int
         }
         passStatusOn(sender, message, param, data);
         return;
-    case messageDropFeedback:
+    case ZQ_Message_DropFeedback:
         if (const auto* session = static_cast<ZQ_DragDrop::Session*>(data); session && session->getCore())
         {
             const ZQ_DragDrop::Feedback& feedback = session->getCore()->feedback;
@@ -120,11 +119,11 @@ void ZQ_View_InfoDisplay::receiveMessage(ZQ_Object* sender, int32_t message, int
             dropText.clear();
         redraw();
         return;
-    case messageProgress:
+    case ZQ_Message_JobProgress:
         if (auto* job = static_cast<std::shared_ptr<ZQ_FileArchive::SharedProgress>*>(data)) progress = *job;
         redraw();
         return;
-    case messagePresetName:
+    case ZQ_Message_PresetName:
     {
         const char* text = data ? static_cast<const char*>(data) : "";
         if (presetName != text) refitText = true;
@@ -136,7 +135,7 @@ void ZQ_View_InfoDisplay::receiveMessage(ZQ_Object* sender, int32_t message, int
         messageLock = lockTicks;
         return;
     }
-    case messagePresetsChanged:
+    case ZQ_Message_PresetChanged:
         messageLock = lockTicks;
         break;
     default:

@@ -47,7 +47,7 @@ const ZQ_ControlDescription ZQ_View_Knob::description =
 
 void ZQ_View_Knob::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageListLinkCandidates)
+    if (message == ZQ_Message_ListLinkCandidates)
         offerToControlLink(*this, param, data);
     else
         ZQ_View_ModClient::receiveMessage(sender, message, param, data);
@@ -391,5 +391,5 @@ void ZQ_View_Knob::announceMatrixSource()
     const ZQ_ParameterInfo* source = bridge->findParameter(module->shortID, "Source");
     if (!source) return;
     const auto index = int32_t(bridge->getParameterValue(source->ParamID, false));
-    if (index >= 1) broadcast(int32_t(flagControl), messageModulationLink, index, nullptr);
+    if (index >= 1) broadcast(int32_t(flagControl), ZQ_Message_ModulationLink, index, nullptr);
 }

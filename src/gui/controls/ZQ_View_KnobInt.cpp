@@ -57,7 +57,7 @@ const ZQ_ControlDescription ZQ_View_KnobInt::description =
 
 void ZQ_View_KnobInt::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageListLinkCandidates)
+    if (message == ZQ_Message_ListLinkCandidates)
         offerToControlLink(*this, param, data);
     else
         ZQ_ViewControl::receiveMessage(sender, message, param, data);

@@ -90,7 +90,7 @@ void ZQ_View_Label::reserveLongText(int32_t size)
 
 void ZQ_View_Label::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageTextInputDone)
+    if (message == ZQ_Message_TextInputDone)
     {
         clearCaches();
         if (isEditingLayout())
@@ -100,7 +100,7 @@ void ZQ_View_Label::receiveMessage(ZQ_Object* sender, int32_t message, int32_t p
             ParameterValueSet(portText, getDisplayedText());
         return;
     }
-    if (message == ZQ_ViewMan::messageParametersChanged && metaDisplay) updateMetaDisplay();
+    if (message == ZQ_Message_PresetChanged && metaDisplay) updateMetaDisplay();
     ZQ_FontControl::receiveMessage(sender, message, param, data);
 }
 

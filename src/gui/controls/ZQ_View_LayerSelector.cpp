@@ -112,13 +112,12 @@ void ZQ_View_LayerSelector::showOnPanes(int32_t layer)
 void ZQ_View_LayerSelector::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     ZQ_ViewControl* first = firstPane();
-    if (message == ZQ_View_Pane::messageLayerChanged && first && sender == static_cast<ZQ_Object*>(first))
-        redraw();
+    if (message == ZQ_Message_LayerChanged && first && sender == static_cast<ZQ_Object*>(first)) redraw();
     // A pane that goes is let go, so that no tab reads it.
-    if (message == messageDestroyed)
+    if (message == ZQ_Message_Destroyed)
         if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender); gone && isAttached(gone))
             layerSelection.togglePane(gone, -1);
-    if (message == messageViewInitialized && first && (param == 0 || alwaysSyncToPrefs) &&
+    if (message == ZQ_Message_ViewInitialized && first && (param == 0 || alwaysSyncToPrefs) &&
         (!isBound() || noLayerMode))
         if (const char* view = viewMan ? viewMan->getPreference(getName(), defaultViewKey, 0) : nullptr)
             selectLayerByName(view);

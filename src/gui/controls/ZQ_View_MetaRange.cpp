@@ -278,7 +278,7 @@ bool ZQ_View_MetaRange::menuCommand(ZQ_Point point, int32_t menuType, int32_t ch
 
 void ZQ_View_MetaRange::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageTextInputDone && (getEditFlags() & editMode))
+    if (message == ZQ_Message_TextInputDone && (getEditFlags() & editMode))
     {
         int32_t link = 0;
         ZQ_STD::SScanf(linkText, "%d", &link);

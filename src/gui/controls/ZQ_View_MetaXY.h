@@ -24,9 +24,6 @@ class ZQ_View_MetaXY : public ZQ_KitControl<ZQ_View_MetaXY, ZQ_ViewControl>
     };
     // Which group an assignment from the selection fills while it runs: 0 none, 1 X, 2 Y.
     static int32_t metaXYAssignMode;
-    // The answer of the selected controls to the selection query.
-    static constexpr int32_t messageSelectedParameter = 87;
-
     static const ZQ_ControlDescription description;
 
     using ZQ_KitControl::ZQ_KitControl;

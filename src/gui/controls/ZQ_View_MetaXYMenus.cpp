@@ -119,14 +119,14 @@ void ZQ_View_MetaXY::assignFromSelection(int32_t mode)
     for (int32_t port = first; port < first + groupSize; ++port)
         connectParameterPort(port, nullptr);
     metaXYAssignMode = mode;
-    broadcast(int32_t(flagControl), messageSelectionQuery, messageSelectedParameter, this);
+    broadcast(int32_t(flagControl), ZQ_Message_SelectionQuery, ZQ_Message_SelectedParameter, this);
     metaXYAssignMode = 0;
     redraw();
 }
 
 void ZQ_View_MetaXY::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageSelectedParameter && data == this && metaXYAssignMode != 0)
+    if (message == ZQ_Message_SelectedParameter && data == this && metaXYAssignMode != 0)
         takeSelectedParameter(dynamic_cast<ZQ_ViewControl*>(sender));
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }

@@ -153,7 +153,7 @@ void ZQ_View_ModClient::link(ZQ_Object* assigner, const ZQ_ParameterInfo* depth)
 
 void ZQ_View_ModClient::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageModulationLink && (param < 0 || data))
+    if (message == ZQ_Message_ModulationLink && (param < 0 || data))
     {
         const ZQ_ParameterInfo* target = getParamInfo(0);
         const auto* depth = static_cast<const ZQ_ParameterInfo*>(data);
@@ -168,7 +168,7 @@ void ZQ_View_ModClient::receiveMessage(ZQ_Object* sender, int32_t message, int32
         }
     }
     // A link kept to a destroyed assigner would point at freed memory.
-    else if (message == messageDestroyed && data && data == linkedAssigner)
+    else if (message == ZQ_Message_Destroyed && data && data == linkedAssigner)
         linkedAssigner = nullptr;
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }

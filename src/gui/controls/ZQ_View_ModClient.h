@@ -16,8 +16,6 @@ struct ZQ_ParameterInfo;
 class ZQ_View_ModClient : public ZQ_ViewControl
 {
   public:
-    // param: the routed target's index (negative: unlink all), data: the depth parameter or null.
-    static constexpr int32_t messageModulationLink = 29;
     static constexpr int32_t spotPropertyCount = 4;
 
     ZQ_View_ModClient(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);

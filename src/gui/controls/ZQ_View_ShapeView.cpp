@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_ShapeView.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_CaptionRect.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-constexpr int32_t messageGraphicChanged = 54;
-constexpr int32_t messageColourReply = 57;
-constexpr int32_t messageGraphicReply = 58;
-constexpr int32_t messageColourViewSelectColour = 107;
-constexpr int32_t messageColourChosen = 108;
 constexpr int32_t maskGraphics = 0x1000;
 constexpr int32_t maskColours = 0x2000;
 constexpr int32_t pathShapes = 1;
@@ -188,7 +184,7 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
         viewMan->addMenuItem(createMenu, code(commandCreate, kind), shapeKinds[kind - 1].entry, nullptr, 0, nullptr);
 
     selectMenu = viewMan->addSubMenu(0, "select shape", nullptr, false);
-    broadcast(maskGraphics, messageCallBack, messageGraphicReply, &selectMenu);
+    broadcast(maskGraphics, ZQ_Message_CallBack, ZQ_Message_GraphicReply, &selectMenu);
     selectMenu = 0;
 
     const int32_t slots = shape ? std::min(shape->getNumColours(), numSlotTitles) : 0;
@@ -203,7 +199,7 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
         }
         slotMenus = slots;
         int32_t firstMenu = firstSlotMenu;
-        broadcast(maskColours, messageCallBack, messageColourReply, &firstMenu);
+        broadcast(maskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &firstMenu);
         firstSlotMenu = slotMenus = 0;
     }
 
@@ -222,19 +218,19 @@ void ZQ_View_ShapeView::receiveMessage(ZQ_Object* sender, int32_t message, int32
 {
     switch (message)
     {
-    case messageGraphicChanged:
+    case ZQ_Message_GraphicChanged:
         if (data && data == shape) redraw();
         break;
-    case messageColourReply:
+    case ZQ_Message_ColourReply:
         // Only answers to the menu being built.
         if (auto* colour = dynamic_cast<ZQ_Colour*>(sender); colour && slotMenus > 0) addColourReply(colour);
         break;
-    case messageGraphicReply:
+    case ZQ_Message_GraphicReply:
         if (auto* graphic = dynamic_cast<ZQ_Graphic*>(sender);
             graphic && selectMenu > 0 && graphic->getKind() == ZQ_Graphic::kindShape)
             viewMan->addMenuItem(selectMenu, commandSelectShape, graphic->getName(), nullptr, 0, graphic);
         break;
-    case messageColourChosen:
+    case ZQ_Message_ColourChosen:
         // The choice is the shape's: the base would put it into this view's own colour slot.
         if (shape && param >= 0 && param < shape->getNumColours())
             shape->setColour(param, static_cast<ZQ_Colour*>(data));
@@ -322,7 +318,7 @@ void ZQ_View_ShapeView::updateColourViews()
             ZQ_STD::logPrintf("setting colour for shape c #%d", int(i));
             colour = shape->getColour(i);
         }
-        view->receiveMessage(this, messageColourViewSelectColour, i, colour);
+        sendSelectColour(*view, this, i, colour);
     }
 }
 

@@ -90,7 +90,7 @@ ZQ_View_Slider::~ZQ_View_Slider() = default;
 
 void ZQ_View_Slider::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == ZQ_View_ControlLink::messageListLinkCandidates)
+    if (message == ZQ_Message_ListLinkCandidates)
         ZQ_View_ControlLink::offerAsCandidate(*this, param, data);
     else
         ZQ_View_ModClient::receiveMessage(sender, message, param, data);
@@ -592,7 +592,7 @@ bool ZQ_View_Slider::buildEditMenu(ZQ_Point point, bool asPopup)
     addValueToStringMenu(*viewMan, ports[portValue], indexFormatter);
     addSeparator(*viewMan, 0);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
-    broadcast(int32_t(flagControl), messageListLayeredContainers, panes, nullptr);
+    broadcast(int32_t(flagControl), ZQ_Message_ListLayeredContainers, panes, nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 

@@ -113,7 +113,8 @@ void ZQ_View_SnapshotDial::retarget(int32_t slot)
         const int32_t base = snapshotParameters[i];
         int32_t offset = (snapshotOffsets[i] - base) * slot;
         // Without an alias the offset is negative: the entry keeps its controls.
-        if (base >= 0 && offset >= 0) broadcast(int32_t(flagControl), messageParameterOffset, base, &offset);
+        if (base >= 0 && offset >= 0)
+            broadcast(int32_t(flagControl), ZQ_Message_ParameterOffset, base, &offset);
     }
 }
 

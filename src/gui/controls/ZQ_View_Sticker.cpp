@@ -36,7 +36,6 @@ constexpr char colourNames[1][32] = {"Text"};
 constexpr char graphicNames[2][32] = {"Sticker Background Ani", "Custom Image Missing FB"};
 constexpr int32_t secondaryButton = 2;
 constexpr int32_t editTextLength = 32;
-constexpr int32_t messageRedraw = 70;
 constexpr float dragInvalidation = 50.0f;
 constexpr float timerInvalidation = 20.0f;
 
@@ -320,7 +319,7 @@ void ZQ_View_Sticker::setVisibleAsSibling(bool show, uint32_t mask)
 
 void ZQ_View_Sticker::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageTextInputDone)
+    if (message == ZQ_Message_TextInputDone)
     {
         if (isEditing())
             redraw();
@@ -336,7 +335,7 @@ void ZQ_View_Sticker::receiveMessage(ZQ_Object* sender, int32_t message, int32_t
         }
         return;
     }
-    if (message == messageRedraw) redraw();
+    if (message == ZQ_Message_PresetChanged) redraw();
     ZQ_FontControl::receiveMessage(sender, message, param, data);
 }
 

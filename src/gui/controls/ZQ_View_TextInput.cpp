@@ -57,7 +57,7 @@ void ZQ_View_TextInput::clearEmptyText()
 
 void ZQ_View_TextInput::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message != messageTextInputDone)
+    if (message != ZQ_Message_TextInputDone)
     {
         ZQ_FontControl::receiveMessage(sender, message, param, data);
         return;

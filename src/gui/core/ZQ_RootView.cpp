@@ -112,7 +112,7 @@ void ZQ_RootView::receiveMessage(ZQ_Object* sender, int32_t message, int32_t par
 {
     switch (message)
     {
-    case messageWriteProperties:
+    case ZQ_Message_WriteProperties:
         // Outside edit mode the base writes nothing.
         if (!(getEditFlags() & editMode))
         {
@@ -120,10 +120,10 @@ void ZQ_RootView::receiveMessage(ZQ_Object* sender, int32_t message, int32_t par
             ZQ_STD::logPrintf("RootControl outputs properties anyway :-p");
         }
         break;
-    case ZQ_ViewMan::messageGridSwitch:
+    case ZQ_Message_GridSwitch:
         switchGrid();
         break;
-    case messageViewInitialized:
+    case ZQ_Message_ViewInitialized:
         bindToolFields();
         break;
     default:
@@ -164,7 +164,7 @@ void ZQ_RootView::bindToolFields()
 
 bool ZQ_RootView::mouseDown(ZQ_Point, int32_t)
 {
-    broadcast(int32_t(flagControl), messageRootClicked, 0, nullptr);
+    broadcast(int32_t(flagControl), ZQ_Message_RootClicked, 0, nullptr);
     return false;
 }
 
@@ -319,7 +319,7 @@ bool ZQ_RootView::editMenuCommand(int32_t index, const ZQ_MenuEntry& entry)
     case entryShortcut:
         if (auto* keys = static_cast<char*>(entry.userData))
         {
-            broadcast(0, ZQ_ViewMan::messageKeyText, 0, keys);
+            broadcast(0, ZQ_Message_KeyText, 0, keys);
             if (std::strcmp(keys, "i") == 0) ZQ_STD::logPrintf("fake inspector i pressed");
         }
         break;

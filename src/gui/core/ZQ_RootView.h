@@ -13,8 +13,6 @@ class ZQ_RootView : public ZQ_ViewControl
     static constexpr int32_t maxGridSpacing = 32;
     // A point less than this past a grid line is pulled back onto it.
     static constexpr float snapDistance = 8.0f;
-    // To the tree when the root is clicked.
-    static constexpr int32_t messageRootClicked = 77;
     // The names of the view manager's clone modes 0 to 17, as menus and the inspector show them.
     static const char cloneModeNames[numCloneModes][32];
 

@@ -53,7 +53,7 @@ ZQ_ViewControl::~ZQ_ViewControl()
     leaveTimerAndStatusLists();
     stopRenaming(this);
     // Every destroyed control announces itself, disposed or not, so nothing keeps pointing at it.
-    broadcast(0, messageDestroyed, 0, this);
+    broadcast(0, ZQ_Message_Destroyed, 0, this);
     editFlags &= editDisposed;
     if (viewMan) viewMan->forgetControl(this);
     // Out of the host before the subtree goes, so the children's announcements do not reach a half
@@ -172,10 +172,10 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
 {
     switch (message)
     {
-    case messageDisposedCheck:
-        if (isDisposed()) broadcast(0, messageDestroyed, 0, this);
+    case ZQ_Message_DisposedCheck:
+        if (isDisposed()) broadcast(0, ZQ_Message_Destroyed, 0, this);
         break;
-    case messageDestroyed:
+    case ZQ_Message_Destroyed:
         if (auto* gone = dynamic_cast<ZQ_ViewControl*>(sender))
         {
             if (prototype == gone) prototype = gone->prototype;
@@ -183,64 +183,64 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
                 if (listeners[i] && listeners[i]->owner == gone) listeners[i] = nullptr;
         }
         break;
-    case messageViewInitialized:
+    case ZQ_Message_ViewInitialized:
         applyStoredPreferences();
         viewInitialized();
         break;
-    case messageRepeatGrow:
-    case messageRepeatGraphic:
-    case messageRepeatColour:
+    case ZQ_Message_RepeatGrow:
+    case ZQ_Message_RepeatGraphic:
+    case ZQ_Message_RepeatColour:
         if (sender && sender == prototype) repeatFromPrototype(message, param, data);
         break;
-    case messageSelectionQuery:
+    case ZQ_Message_SelectionQuery:
         // The answer is the message the query names, so that it cannot be taken for another query.
-        if (isSelected() && sender) sender->receiveMessage(this, param, messageSelectionQuery, data);
+        if (isSelected() && sender) sender->receiveMessage(this, param, ZQ_Message_SelectionQuery, data);
         break;
-    case messageTextInputDone:
+    case ZQ_Message_TextInputDone:
         finishRename(static_cast<const char*>(data));
         break;
-    case messageWriteControl:
-    case messageWriteProperties:
+    case ZQ_Message_WriteScript:
+    case ZQ_Message_WriteProperties:
         // Only what belongs to the edited script is written.
         if (!isDisposed() && isEditing())
         {
-            if (message == messageWriteControl)
+            if (message == ZQ_Message_WriteScript)
                 outputControl(static_cast<FILE*>(data));
             else
                 outputProperties(static_cast<FILE*>(data));
         }
         break;
-    case messageListenedValue:
+    case ZQ_Message_ListenedValue:
         for (int32_t i = 0; i < numListenerPorts; ++i)
             if (const ZQ_ControlPort* provider = listeners[i];
                 provider && provider->owner == sender && provider->definition &&
                 provider->definition->portNumber == param)
                 listenerValueChanged(i, data);
         break;
-    case messageParameterOffset:
+    case ZQ_Message_ParameterOffset:
         if (data) retargetToOffset(param, *static_cast<const int32_t*>(data));
         break;
-    case messageGraphicChanged:
+    case ZQ_Message_GraphicChanged:
         if (std::find(graphics, graphics + numGraphics, data) != graphics + numGraphics) redraw();
         break;
-    case messageColourChanged:
+    case ZQ_Message_ColourChanged:
         if (std::find(colours, colours + numColours, data) != colours + numColours) redraw();
         break;
-    case messageScaleChanged:
+    case ZQ_Message_ScaleChanged:
         boundsChanged();
         break;
-    case messageSetColour:
+    case ZQ_Message_ColourChosen:
         setColour(static_cast<ZQ_Colour*>(data), param);
         updateInspector();
         break;
-    case messageReveal:
+    case ZQ_Message_Reveal:
         makeVisible();
         break;
-    case messageListLayeredContainers:
-    case messageListControlsOfType:
-    case messageListContainers:
-    case messageColourMenuReply:
-    case messageListenerSearch:
+    case ZQ_Message_ListLayeredContainers:
+    case ZQ_Message_ListControlsOfType:
+    case ZQ_Message_ListContainers:
+    case ZQ_Message_ColourMenuReply:
+    case ZQ_Message_ListenerSearch:
         answerMenuMessage(sender, message, param, data);
         break;
     default:

@@ -45,23 +45,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     static constexpr uint32_t editDisposed = 0x1000000;
     static constexpr uint32_t editHiddenInEditMode = 0x2000000;
 
-    // Object messages of the control base
-    static constexpr int32_t messageDisposedCheck = 37; // a disposed control announces itself gone
-    static constexpr int32_t messageWriteControl = 39;  // data: the script file
-    static constexpr int32_t messageWriteProperties = 40;
-    static constexpr int32_t messageDestroyed = 38;     // the sender is being destroyed
-    static constexpr int32_t messageRepeatGrow = 42;    // data: the four amounts of the prototype's growBy
-    static constexpr int32_t messageRepeatGraphic = 43; // param: slot, data: the graphic
-    static constexpr int32_t messageRepeatColour = 44;  // param: slot, data: the colour
-    static constexpr int32_t messageListenedValue = 53; // param: port number, data: the value; sender: owner
-    static constexpr int32_t messageParameterOffset = 68; // param: base index, data: the new offset (int32)
-    static constexpr int32_t messageGraphicChanged = 54;
-    static constexpr int32_t messageColourChanged = 56;
-    static constexpr int32_t messageViewInitialized = 74;
-    static constexpr int32_t messageScaleChanged = 75;
-    static constexpr int32_t messageReveal = 100;
-    static constexpr int32_t messageSetColour = 108;
-
     static constexpr uint32_t allLayers = 0xFFFFFFFFu;
     static constexpr float minimumSize = 6.0f;
     static constexpr uint32_t keyHighlightColour = 0xFF800080u;
@@ -287,9 +270,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void receiveCom(const char*, const char*) override {}
 
     // Mouse, edit mode, selection, cloning and undo records
-    // Every selected control answers the sender with the message in param, 34 as its param and the data.
-    static constexpr int32_t messageSelectionQuery = 34;
-    static constexpr int32_t messageTextInputDone = 67;  // param: the flag, data: the text or null
     static constexpr uint32_t editDragBits = 0xFFFF;
     static constexpr int32_t nameInputMode = 32;
 
@@ -355,11 +335,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
 
     // Menus: the edit menu of the GUI editor and the control's own entries for modulation assignment,
     // lock and MIDI learn. Codes carry the command in the low 16 bits and an index above them.
-    static constexpr int32_t messageListLayeredContainers = 47;
-    static constexpr int32_t messageListControlsOfType = 49; // data: ZQ_MenuTypeQuery
-    static constexpr int32_t messageListContainers = 50;
-    static constexpr int32_t messageColourMenuReply = 51; // data: {slot submenu, slot}
-    static constexpr int32_t messageListenerSearch = 52;  // param: listener port, data: its submenu (int32)
     static constexpr int32_t maxMenuModuleEntries = 100;
     // The edit menu at the point; as a pop-up it opens, shows and answers the menu itself.
     virtual bool buildEditMenu(ZQ_Point point, bool asPopup);

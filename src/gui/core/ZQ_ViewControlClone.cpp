@@ -114,14 +114,14 @@ void ZQ_ViewControl::repeatFromPrototype(int32_t message, int32_t param, void* d
 {
     switch (message)
     {
-    case messageRepeatGrow:
+    case ZQ_Message_RepeatGrow:
         if (const auto* amounts = static_cast<const float*>(data); amounts && !isSelected())
             growBy(amounts[0], amounts[1], amounts[2], amounts[3], false);
         break;
-    case messageRepeatGraphic:
+    case ZQ_Message_RepeatGraphic:
         setGraphic(static_cast<ZQ_Graphic*>(data), param);
         break;
-    case messageRepeatColour:
+    case ZQ_Message_RepeatColour:
         setColour(static_cast<ZQ_Colour*>(data), param);
         break;
     }

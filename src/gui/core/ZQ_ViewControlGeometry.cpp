@@ -83,7 +83,7 @@ void ZQ_ViewControl::growBy(float left, float top, float right, float bottom, bo
     {
         // The clones of this control repeat the change.
         float amounts[4] = {left, top, right, bottom};
-        broadcast(int32_t(flagControl), messageRepeatGrow, 0, amounts);
+        broadcast(int32_t(flagControl), ZQ_Message_RepeatGrow, 0, amounts);
     }
     boundsChanged();
 }
@@ -173,7 +173,8 @@ bool ZQ_ViewControl::isVisible(bool respectEditHidden) const
 void ZQ_ViewControl::makeVisible()
 {
     if (visible) return;
-    if (ZQ_ViewControl* parent = getParentControl()) parent->receiveMessage(this, messageReveal, 0, nullptr);
+    if (ZQ_ViewControl* parent = getParentControl())
+        parent->receiveMessage(this, ZQ_Message_Reveal, 0, nullptr);
 }
 
 void ZQ_ViewControl::revealChild(ZQ_ViewControl*)

@@ -4,6 +4,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_View_EditMenus.h"
 
 #include <cstdio>
@@ -19,7 +20,6 @@ constexpr int32_t maxColourRows = 32;
 constexpr int32_t maxGraphicRows = 32;
 constexpr int32_t maxParameterRows = 64;
 constexpr int32_t maxPropertyRows = 100;
-constexpr int32_t messageColourViewSelectColour = 107;
 
 ZQ_ViewControl* findRow(ZQ_ViewControl* top, const char* format, int32_t number)
 {
@@ -150,7 +150,7 @@ void ZQ_ViewControl::inspectColours(ZQ_ViewControl* top)
         previousView = view;
         if (!view) continue;
         if (used) ZQ_STD::logPrintf("UpdateInspector Colour on existing View");
-        view->receiveMessage(this, messageColourViewSelectColour, slot, used ? colours[slot] : nullptr);
+        sendSelectColour(*view, this, slot, used ? colours[slot] : nullptr);
         showRow(view, used);
     }
     ZQ_STD::logPrintf("/COLOURS");

@@ -239,7 +239,7 @@ void ZQ_ViewControl::addListenersMenu()
     for (int32_t port = 0; port < numListenerPorts; ++port)
     {
         int32_t portMenu = viewMan->addSubMenu(listenersMenu, listenerPortDefinitions[port].name, nullptr, false);
-        broadcast(flagControl, messageListenerSearch, port, &portMenu);
+        broadcast(flagControl, ZQ_Message_ListenerSearch, port, &portMenu);
     }
 }
 
@@ -264,7 +264,7 @@ void ZQ_ViewControl::addColoursMenu()
         viewMan->addSubMenu(slotMenu, "default", nullptr, false);
         viewMan->addMenuItem(slotMenu, code(cmdColour, slot), "none", nullptr, 0, nullptr);
         int32_t query[2] = {slotMenu, slot};
-        broadcast(flagColour, messageCallBack, messageColourMenuReply, query);
+        broadcast(flagColour, ZQ_Message_CallBack, ZQ_Message_ColourMenuReply, query);
     }
 }
 
@@ -320,12 +320,13 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
 {
     switch (message)
     {
-    case messageListLayeredContainers:
-    case messageListContainers:
-        if (isDisposed() || !container || (message == messageListLayeredContainers && getNumLayers() < 2)) return;
+    case ZQ_Message_ListLayeredContainers:
+    case ZQ_Message_ListContainers:
+        if (isDisposed() || !container || (message == ZQ_Message_ListLayeredContainers && getNumLayers() < 2))
+            return;
         viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, tickedWhen(data == this), this);
         return;
-    case messageListControlsOfType:
+    case ZQ_Message_ListControlsOfType:
     {
         const auto* query = static_cast<const ZQ_MenuTypeQuery*>(data);
         const char* type = getControlType();
@@ -335,7 +336,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
                              this);
         return;
     }
-    case messageColourMenuReply:
+    case ZQ_Message_ColourMenuReply:
     {
         auto* colour = dynamic_cast<ZQ_Colour*>(sender);
         const auto* query = static_cast<const int32_t*>(data);
@@ -351,7 +352,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
                              tickedWhen(getColour(slot) == colour), colour);
         return;
     }
-    case messageListenerSearch:
+    case ZQ_Message_ListenerSearch:
         if (auto* asking = dynamic_cast<ZQ_ViewControl*>(sender); asking && data && !isDisposed())
             offerListenerProvider(asking, param, *static_cast<const int32_t*>(data));
         return;

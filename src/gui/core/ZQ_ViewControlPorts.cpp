@@ -250,8 +250,8 @@ void ZQ_ViewControl::setParameterValue(int32_t port, const void* value)
     if (const ZQ_ParameterInfo* info = record.parameter; info && info->kind() <= 2)
         record.value = info->kind() == 0 ? std::floor(given + 0.5f) : given;
     if (record.listenerCount != 0)
-        broadcast(int32_t(flagControl), messageListenedValue, record.definition ? record.definition->portNumber : port,
-                  const_cast<void*>(value));
+        broadcast(int32_t(flagControl), ZQ_Message_ListenedValue,
+                  record.definition ? record.definition->portNumber : port, const_cast<void*>(value));
     redraw();
 }
 

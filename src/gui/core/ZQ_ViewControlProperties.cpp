@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/base/ZQ_View_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -81,7 +82,7 @@ void ZQ_ViewControl::setColour(ZQ_Colour* colour, int32_t slot)
     colours[slot] = colour;
     redraw();
     if (viewMan && viewMan->isConstructionHistory())
-        broadcast(int32_t(flagControl), messageRepeatColour, slot, colour);
+        broadcastRepeatColour(*this, int32_t(flagControl), slot, colour);
 }
 
 void ZQ_ViewControl::setGraphic(ZQ_Graphic* graphic, int32_t slot)
@@ -97,7 +98,7 @@ void ZQ_ViewControl::setGraphic(ZQ_Graphic* graphic, int32_t slot)
     if (graphic) graphic->retain(this, slot);
     redraw();
     if (viewMan && viewMan->isConstructionHistory())
-        broadcast(int32_t(flagControl), messageRepeatGraphic, slot, graphic);
+        broadcastRepeatGraphic(*this, int32_t(flagControl), slot, graphic);
 }
 
 void ZQ_ViewControl::setColourByName(ZQ_Colour* colour, const char* slotName)
@@ -121,7 +122,7 @@ void ZQ_ViewControl::setGraphicByName(ZQ_Graphic* graphic, const char* slotName)
                 if (graphic) graphic->retain(control, slot);
                 control->redraw();
                 if (viewMan && viewMan->isConstructionHistory())
-                    control->broadcast(int32_t(flagControl), messageRepeatGraphic, slot, graphic);
+                    broadcastRepeatGraphic(*control, int32_t(flagControl), slot, graphic);
             }
 }
 

@@ -115,8 +115,6 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t numStatusInfos = 2;
     static constexpr int32_t numDirtyRects = 8;
     static constexpr int32_t maxOverlays = 128;
-    static constexpr int32_t messageStatusInfo = 60;
-    static constexpr int32_t messageScaleChanged = 75;
     static constexpr int32_t numPaths = 10;
     static constexpr int32_t numGraphicPaths = 9;
     static constexpr int32_t midiLearnSelectionSize = 8;
@@ -202,7 +200,6 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // GUI scripts. An empty path with editable -1 loads the main script (path slot 6) as editable. With
     // a parent name, every "*placeholder*" of the text becomes that name; a text without one is not read.
-    static constexpr int32_t messageScriptCommand = 189;
     static constexpr const char* placeholderName = "*placeholder*";
     virtual void loadSetup(const std::filesystem::path& path, int32_t editable, const char* parentName);
     virtual void loadSetupFromText(const char* text, int32_t editable, const char* parentName);
@@ -240,8 +237,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // product's GUI; theme switches and set-up loads replace the root view.
     static constexpr const char* helpPagePath = "/fwd/no-gui";
     static constexpr const char* noGuiResourcesMessage = "Installation Issue: No GUI resources";
-    // To the controls once the editor is built: the modulator activity is to be shown anew.
-    static constexpr int32_t messageModulatorActivity = 103;
     // Sets the slot to Scripts / file name when the slot is still empty and the Scripts slot is set.
     void setScriptPath(int32_t slot, const char* fileName);
     // A new empty root view; every reference into the old tree is forgotten.
@@ -276,8 +271,7 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isInsideTimer() const { return insideTimer; }
 
     // Image loader: one worker of the process decodes the queued images after the editor has opened.
-    // It sends message 127 (data: an int32_t counter) to each queued graphic, never walking the view host.
-    static constexpr int32_t messageImageWork = 127;
+    // It sends ZQ_Message_LoadImages to each queued graphic, never walking the view host.
     static constexpr const char* imageLoaderName = "com.q-vo.ZOF2.image-loader";
     void queueImageWork(ZQ_Graphic* graphic) override;
     size_t getNumQueuedImageWork() const;
@@ -516,10 +510,6 @@ class ZQ_ViewMan : public ZQ_Object,
     void keepThemeInState(const ZQ_ThemeRecord& theme);
 
     // Editor messages and modal message boxes
-    static constexpr int32_t messageIdentify = 1;
-    static constexpr int32_t messageParametersChanged = 70;
-    static constexpr int32_t messageKeyText = 76;
-    static constexpr int32_t messageNoGuiQuery = 128;
     static constexpr size_t maxClipboardReply = 959;
     // An InterCom message addressed to the editor.
     void receiveCom(const char* subject, const char* text) override;
@@ -644,7 +634,6 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t keyEscape = 27;
     static constexpr int32_t keyArrowLeft = 28;
     static constexpr int32_t keyArrowDown = 31;
-    static constexpr int32_t messageGridSwitch = 64;
     bool handleKeyEvent(int32_t key, int32_t modifiers) override { return handleKeyEvent(key, modifiers, nullptr); }
     virtual bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text);
     virtual bool handleTextInputKey(int32_t key, int32_t modifiers);
@@ -658,7 +647,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // scaled by the inverse GUI scale, rounded). A busy guard refuses events while one is handled.
     static constexpr int32_t wheelTicks = 20;
     static constexpr int32_t recentParameterCount = 10;
-    static constexpr int32_t messageSelectedName = 78;
     // True when the active control tracks the mouse until the release.
     bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
     virtual void handleMouseDrag(ZQ_Point point);
@@ -809,7 +797,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // clone array count.
     void continueCloneArray();
     void answerMessageBox(int32_t command);
-    void broadcastToPresetViews(int32_t message);
+    void broadcastToPresetViews(ZQ_Message message);
     // Web addresses: http and https only; null opens the maker's site.
     void openWebAddress(const char* text);
     void openFolderCommand(const char* text);

@@ -120,19 +120,19 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
         if (ZQ_IPresetBrowserList* list = findBrowserList("Presets")) list->toggleTagInspector();
         break;
     case ZQ_FourCC("folU"):
-        broadcastToPresetViews(111);
+        broadcastToPresetViews(ZQ_Message_PresetFolderUp);
         break;
     case ZQ_FourCC("cleF"):
-        broadcastToPresetViews(112);
+        broadcastToPresetViews(ZQ_Message_PresetFolderClear);
         break;
     case ZQ_FourCC("resP"):
-        broadcastToPresetViews(113);
+        broadcastToPresetViews(ZQ_Message_PresetRestore);
         break;
     case ZQ_FourCC("pbSD"):
-        broadcastToPresetViews(123);
+        broadcastToPresetViews(ZQ_Message_PresetShowDirectory);
         break;
     case ZQ_FourCC("pbSS"):
-        broadcastToPresetViews(124);
+        broadcastToPresetViews(ZQ_Message_PresetShowSearch);
         break;
     default:
         break;
@@ -214,7 +214,7 @@ void ZQ_ViewMan::answerMessageBox(int32_t command)
     box->close();
 }
 
-void ZQ_ViewMan::broadcastToPresetViews(int32_t message)
+void ZQ_ViewMan::broadcastToPresetViews(ZQ_Message message)
 {
     static char presets[] = "Presets";
     if (root) root->broadcast(0, message, 0, presets);

@@ -5,6 +5,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "foundation/ZQ_ThreadName.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "gui/graphics/ZQ_PngGraphic.h"
@@ -77,7 +78,7 @@ void ZQ_ViewMan::sendImageWork(int32_t& counter)
     {
         if (!imageLoaderRunning || counter >= ZQ_PngGraphic::loadsPerPass) break;
         const int32_t before = counter;
-        graphic->receiveMessage(this, messageImageWork, 0, &counter);
+        sendLoadImages(*graphic, this, counter);
         if (counter == before) done.push_back(graphic);
     }
     std::lock_guard<std::mutex> guard(imageWorkLock);

@@ -99,13 +99,13 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     ZQ_ViewControl::Descriptions registered;
     if (root) root->registerPreferences(true, registered);
     ZQ_STD::logPrintf("ZQ_ViewMan::initialize before ZQ_Message_ViewInitialized %f", elapsed());
-    pane->broadcast(0, ZQ_ViewControl::messageViewInitialized, uiOpenCount, nullptr);
+    pane->broadcast(0, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
     if (viewInterface) viewInterface->sendInterComMessage("AudioMan", "COM_VIEW_INITIALIZED", "");
     ZQ_STD::logPrintf("ZQ_ViewMan::initialize after ZQ_Message_ViewInitialized %f", elapsed());
 
     updateUndoButtons();
     int32_t nothing = 0;
-    pane->broadcast(int32_t(ZQ_GuiObject::flagControl), messageModulatorActivity, 0, &nothing);
+    pane->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ModulatorActivity, 0, &nothing);
     requestInterfaceUpdate(1);
     ZQ_STD::logPrintf("ZQ_ViewMan::initialize after scheduleModulatorActivityUpdate %f", elapsed());
     if (getInstanceCount() == 1) armImageLoader();
@@ -223,7 +223,7 @@ void ZQ_ViewMan::switchTheme(int32_t position)
         if (editRoot) editRoot->setVisible(true, ZQ_ViewControl::allLayers, false);
     }
     if (editRoot)
-        editRoot->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageViewInitialized, uiOpenCount,
+        editRoot->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ViewInitialized, uiOpenCount,
                             nullptr);
     const std::optional<std::filesystem::path> mainScript = getPath(pathMainScript);
     std::printf("done loading '%s'\n", mainScript ? mainScript->string().c_str() : "");

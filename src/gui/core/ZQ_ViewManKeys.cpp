@@ -42,7 +42,7 @@ void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput()");
     ZQ_ViewControl* target = textInput.target;
     textInput.target = nullptr;
-    if (target) target->receiveMessage(this, ZQ_ViewControl::messageTextInputDone, flag, data);
+    if (target) target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
     textInput.mode = 0;
     textInput.text.clear();
     textInput.buffer = nullptr;
@@ -254,7 +254,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case 'g':
         // The grid is the root view's.
         if (!rootView) return false;
-        rootView->receiveMessage(this, messageGridSwitch, 0, nullptr);
+        rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
         return true;
     case 'h':
         constructionHistory = !constructionHistory;
@@ -332,7 +332,7 @@ void ZQ_ViewMan::showPaneWithRoot(ZQ_ViewControl* pane)
 {
     // A shown tool pane has the root view bind its tool fields.
     if (pane && pane->isVisible() && rootView)
-        rootView->receiveMessage(this, ZQ_ViewControl::messageViewInitialized, uiOpenCount, nullptr);
+        rootView->receiveMessage(this, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
 }
 
 bool ZQ_ViewMan::stepSelectionToNextSibling()

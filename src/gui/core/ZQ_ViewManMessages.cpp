@@ -73,13 +73,13 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
 {
     switch (message)
     {
-    case messageIdentify:
+    case ZQ_Message_Identify:
         if (data) *static_cast<ZQ_Object**>(data) = this;
         return;
-    case messageParametersChanged:
+    case ZQ_Message_PresetChanged:
         requestParameterRefresh();
         return;
-    case messageKeyText:
+    case ZQ_Message_KeyText:
     {
         const char* text = static_cast<const char*>(data);
         if (!text) return;
@@ -90,7 +90,7 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
         handleKeyEvent(uint8_t(*text), flags, text);
         return;
     }
-    case messageNoGuiQuery:
+    case ZQ_Message_NoGuiQuery:
         // The message control is what the no-GUI-resources pane leaves while it is shown.
         if (data) *static_cast<int32_t*>(data) = messageControl ? 1 : 0;
         return;

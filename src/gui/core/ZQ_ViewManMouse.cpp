@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_ModifierKeys.h"
@@ -364,10 +365,7 @@ void ZQ_ViewMan::setSelectedName(const char* name)
 {
     const std::string given(name ? name : "", 0, 31);
     if (given != selectedName && !selectedName.empty() && root)
-        root->broadcast(int32_t(ZQ_GuiObject::flagControl), messageSelectedName, 0,
-                        const_cast<char*>(selectedName.c_str()));
+        broadcastSelectedName(*root, int32_t(ZQ_GuiObject::flagControl), selectedName.c_str(), false);
     selectedName = given;
-    if (root)
-        root->broadcast(int32_t(ZQ_GuiObject::flagControl), messageSelectedName, 1,
-                        const_cast<char*>(selectedName.c_str()));
+    if (root) broadcastSelectedName(*root, int32_t(ZQ_GuiObject::flagControl), selectedName.c_str(), true);
 }

@@ -334,7 +334,7 @@ void ZQ_ViewMan::setGUIScale(float scale)
     std::printf("ZQ_ViewMan::setGUIScale %f %f\n", double(width), double(height));
     if (ZQ_Context* context = getDrawingContext()) context->setScale(scale, width, height);
     if (viewInterface) viewInterface->requestWindowSize(int32_t(width), int32_t(height));
-    broadcast(0, messageScaleChanged, 0, nullptr);
+    broadcast(0, ZQ_Message_ScaleChanged, 0, nullptr);
     repaintAll();
 }
 
@@ -350,5 +350,5 @@ void ZQ_ViewMan::setStatusInfoState(int32_t number, bool on)
     if (number < 0 || number >= numStatusInfos) return;
     statusShown[number] = on;
     if (firstStatusDisplay)
-        firstStatusDisplay->receiveMessage(this, messageStatusInfo, number, &statusInfos[number]);
+        firstStatusDisplay->receiveMessage(this, ZQ_Message_StatusInfo, number, &statusInfos[number]);
 }

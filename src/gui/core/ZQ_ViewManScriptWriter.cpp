@@ -4,6 +4,7 @@
 
 #include "foundation/ZQ_FileReplace.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -90,7 +91,8 @@ std::unique_ptr<ZQ_ViewControl> ZQ_ViewMan::makeReferenceControl(ZQ_ControlFacto
 void ZQ_ViewMan::saveSetup()
 {
     ZQ_ViewControl* rootView = getEditRoot();
-    if (rootView) rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
+    if (rootView)
+        rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_DisposedCheck, 0, nullptr);
     ZQ_STD::logPrintf("saving to %s", currentScriptPath.string().c_str());
     MemoryScript script;
     FILE* file = script.get();
@@ -110,22 +112,22 @@ void ZQ_ViewMan::saveSetup()
     if (firstColour)
     {
         writeBanner(file, coloursTitle);
-        broadcast(int32_t(ZQ_GuiObject::flagColour), ZQ_Colour::messageWriteScript, 0, file);
+        broadcastScriptPass(*this, int32_t(ZQ_GuiObject::flagColour), ZQ_Message_WriteScript, file);
     }
     if (firstGraphic)
     {
         writeBanner(file, graphicsTitle);
         // Every GRAPHIC line first, then the graphics' extra lines, in the order of the list.
-        for (int32_t message : {ZQ_Graphic::messageWriteScript, ZQ_Graphic::messageWriteExtraScript})
+        for (ZQ_Message pass : {ZQ_Message_WriteScript, ZQ_Message_WriteProperties})
             for (ZQ_Tree* graphic = firstGraphic; graphic; graphic = graphic->getNext())
-                graphic->receiveMessage(this, message, 0, file);
+                sendScriptPass(*graphic, this, pass, file);
     }
     if (ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr)
     {
         writeBanner(file, controlsTitle);
         first->outputControls(file);
         writeBanner(file, propertiesTitle);
-        rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_ViewControl::messageWriteProperties, 0, file);
+        broadcastScriptPass(*rootView, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
     }
     // The lines the reader could not use go back as they came, for a later reader or a person to mend.
     for (size_t i = 0; i < keptScriptLines.size(); ++i)

@@ -235,7 +235,7 @@ void ZQ_ViewMan::parseSetup(const char* scriptText, int32_t length, bool editabl
 
 void ZQ_ViewMan::sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens)
 {
-    broadcast(0, messageScriptCommand, tokens, tokenizer);
+    broadcast(0, ZQ_Message_ScriptCommand, tokens, tokenizer);
 }
 
 void ZQ_ViewMan::setParsePosition(ZQ_ViewControl* control)

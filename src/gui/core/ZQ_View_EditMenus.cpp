@@ -308,7 +308,7 @@ void ZQ_View_EditMenus::storeComponent(float value)
 
 void ZQ_View_EditMenus::notifyTarget()
 {
-    if (target) target->receiveMessage(this, messageValueChanged, 0, nullptr);
+    if (target) target->receiveMessage(this, ZQ_Message_ValueChanged, 0, nullptr);
 }
 
 void ZQ_View_EditMenus::applyValue()
@@ -539,7 +539,7 @@ void ZQ_View_EditMenus::openTargetColourMenu(ZQ_Point point)
     viewMan->addSubMenu(0, "Standard", nullptr, false);
     viewMan->addSubMenu(0, "Default", nullptr, false);
     int32_t query[2] = {0, index};
-    control->broadcast(int32_t(flagColour), ZQ_Object::messageCallBack, messageColourMenuReply, query);
+    control->broadcast(int32_t(flagColour), ZQ_Message_CallBack, ZQ_Message_ColourMenuReply, query);
     viewMan->showMenu(0, 0);
 }
 
@@ -767,7 +767,7 @@ void ZQ_View_EditMenus::receiveMessage(ZQ_Object* sender, int32_t message, int32
 {
     switch (message)
     {
-    case messageDestroyed:
+    case ZQ_Message_Destroyed:
         // What the field points into goes with its target.
         if (target && sender == static_cast<ZQ_Object*>(target))
         {
@@ -775,7 +775,7 @@ void ZQ_View_EditMenus::receiveMessage(ZQ_Object* sender, int32_t message, int32
             redraw();
         }
         break;
-    case messageTextInputDone:
+    case ZQ_Message_TextInputDone:
         if (getEditFlags() & editMode) break;
         // The finished input of this field's text, cut to its variable's size.
         if (kind == kindText && textVariable && param != 0 && data && data != textVariable)

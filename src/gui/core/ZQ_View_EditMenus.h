@@ -39,7 +39,6 @@ class ZQ_View_EditMenus : public ZQ_ViewControl
     };
     static constexpr int32_t textSize = 64;
     static constexpr int32_t optionNameSize = 32;
-    static constexpr int32_t messageValueChanged = 109; // from the field to its target
     static constexpr int32_t commandOption = 23;        // a chosen option: the value in the high bits
     static constexpr int32_t commandSpecific = 5;
     static constexpr int32_t slotBackground = 0;

@@ -182,7 +182,7 @@ void ZQ_View_Pane::setCurrentLayer(int32_t index)
     if (index != currentLayer && child) child->setVisible(false, 1u << currentLayer, true);
     currentLayer = uint8_t(index);
     if (child) child->setVisible(visible, 1u << index, true);
-    broadcast(int32_t(flagControl), messageLayerChanged, index, nullptr);
+    broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, index, nullptr);
     redraw();
 }
 
@@ -245,7 +245,7 @@ void ZQ_View_Pane::setVisibleAsSibling(bool show, uint32_t mask)
 
 void ZQ_View_Pane::revealChild(ZQ_ViewControl* child)
 {
-    receiveMessage(child, messageReveal, 0, nullptr);
+    receiveMessage(child, ZQ_Message_Reveal, 0, nullptr);
     requestReveal();
 }
 
@@ -351,10 +351,10 @@ void ZQ_View_Pane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
 {
     switch (message)
     {
-    case messageEmbedToLayerReply:
+    case ZQ_Message_PaneEmbedToLayerReply:
         handleEmbed(dynamic_cast<ZQ_ViewControl*>(sender), uint32_t(param));
         break;
-    case messageRenamed:
+    case ZQ_Message_TextInputDone:
         // The layer name edited from the edit menu: in place, or handed back as the typed text.
         if (layerRenamePending && data && data != layerNames[currentLayer])
             copyName(layerNames[currentLayer], static_cast<const char*>(data));
@@ -365,13 +365,13 @@ void ZQ_View_Pane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
             return;
         }
         break;
-    case messageViewInitialized:
+    case ZQ_Message_ViewInitialized:
         if (hideOnInit) setVisible(false, allLayers, false);
         break;
-    case messageSelectedName:
+    case ZQ_Message_SelectedName:
         handleSelectedName(static_cast<const char*>(data), param != 0);
         break;
-    case messageReveal:
+    case ZQ_Message_Reveal:
         handleReveal(dynamic_cast<ZQ_ViewControl*>(sender));
         break;
     default:

@@ -30,10 +30,6 @@ class ZQ_View_Pane : public ZQ_ViewControl
     static constexpr int32_t slotBorder = 1;
     static constexpr int32_t slotBackHighlight = 2;
     static constexpr int32_t slotTint = 3;
-    static constexpr int32_t messageLayerChanged = 45; // to controls (2048); param: the new layer
-    static constexpr int32_t messageEmbedToLayerReply = 59;
-    static constexpr int32_t messageRenamed = 67;
-    static constexpr int32_t messageSelectedName = 78;
     static constexpr const char* roundRectName = "defaultRoundRect";
 
     ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
@@ -126,7 +122,6 @@ class ZQ_View_Pane : public ZQ_ViewControl
 
     // Menus: the context menu (themes, interface sizes, text antialiasing, gamma) and, in edit mode,
     // the pane's flags, blend mode and script operations.
-    static constexpr int32_t messageRackReassigned = 99; // to the parent rack; data: the unit name
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
   protected:

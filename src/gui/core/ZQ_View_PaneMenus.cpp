@@ -271,7 +271,8 @@ bool ZQ_View_Pane::editCommand(int32_t command)
         if (ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr)
         {
             ZQ_STD::logPrintf("sending!");
-            first->selectionMessage(this, messageEmbedToLayerReply, int32_t(1u << currentLayer), nullptr);
+            first->selectionMessage(this, ZQ_Message_PaneEmbedToLayerReply, int32_t(1u << currentLayer),
+                                    nullptr);
         }
         break;
     case paneHideOnInit:
@@ -341,7 +342,7 @@ void ZQ_View_Pane::reassignRackMember(int32_t module)
     setLayerName(0, info->shortID);
     ZQ_STD::logPrintf("asking parent to set us straight from %X", unsigned(layerMask));
     if (ZQ_ViewControl* parent = getParentControl())
-        parent->receiveMessage(this, messageRackReassigned, 0, layerNames[0]);
+        parent->receiveMessage(this, ZQ_Message_UnitReassigned, 0, layerNames[0]);
     ZQ_STD::logPrintf("to %X", unsigned(layerMask));
 }
 

@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_View_Rack.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ScrollBar.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -73,7 +74,7 @@ ZQ_ViewControl* ZQ_View_Rack::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
 void ZQ_View_Rack::selectLayer(int32_t index)
 {
     currentLayer = uint8_t(index);
-    broadcast(int32_t(flagControl), messageLayerChanged, index, nullptr);
+    broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, index, nullptr);
     redraw();
 }
 
@@ -207,9 +208,9 @@ void ZQ_View_Rack::selectUnitByName(const char* name, int32_t mode)
     if (mode != 2) return;
     if (!same(name, selectedUnitName))
     {
-        if (selectedUnitName[0]) broadcast(int32_t(flagControl), messageSelectedName, 0, selectedUnitName);
+        if (selectedUnitName[0]) broadcastSelectedName(*this, int32_t(flagControl), selectedUnitName, false);
         std::snprintf(selectedUnitName, sizeof selectedUnitName, "%s", name);
-        broadcast(int32_t(flagControl), messageSelectedName, 1, selectedUnitName);
+        broadcastSelectedName(*this, int32_t(flagControl), selectedUnitName, true);
     }
     bringUnitIntoView(unit);
 }
@@ -357,10 +358,10 @@ void ZQ_View_Rack::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
     const char* text = static_cast<const char*>(data);
     switch (message)
     {
-    case messageSelectUnit:
+    case ZQ_Message_SelectUnit:
         selectUnitByName(text, param);
         break;
-    case messageEmbedToLayerReply:
+    case ZQ_Message_PaneEmbedToLayerReply:
         if (auto* control = dynamic_cast<ZQ_ViewControl*>(sender))
         {
             ZQ_STD::logPrintf("ZQ_Message_PaneEmbedToLayerReply from %s", control->getName());
@@ -370,19 +371,19 @@ void ZQ_View_Rack::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
         // The pane embeds the sender and passes the message on to the control base.
         ZQ_View_Pane::receiveMessage(sender, message, param, data);
         return;
-    case messageRenamed:
+    case ZQ_Message_TextInputDone:
         // A unit renamed from the edit menu takes the typed text as the pane's layer does.
         redraw();
         ZQ_View_Pane::receiveMessage(sender, message, param, data);
         return;
-    case messageViewInitialized:
+    case ZQ_Message_ViewInitialized:
         if (isHideOnInit()) setVisible(false, allLayers, false);
         break;
-    case messageSelectedName:
+    case ZQ_Message_SelectedName:
         if (param >= 1 && scrollMode >= scrollAuto)
             if (const int32_t unit = findUnit(text); unit >= 0) bringUnitIntoView(unit);
         break;
-    case messageUnitReassigned:
+    case ZQ_Message_UnitReassigned:
         if (auto* member = dynamic_cast<ZQ_ViewControl*>(sender))
             if (const int32_t unit = findUnit(text); unit >= 0) member->setLayerMask(unitBit(unit));
         break;

@@ -17,8 +17,6 @@ class ZQ_View_Rack : public ZQ_View_Pane
     static constexpr int32_t scrollNone = 0;
     static constexpr int32_t scrollAuto = 1;
     static constexpr int32_t scrollSelectedOnTop = 2;
-    static constexpr int32_t messageSelectUnit = 35;     // data: the unit's name, param: the mode
-    static constexpr int32_t messageUnitReassigned = 99; // data: the unit's name; sender: the member
     // Units sit this far right of the left edge while everything fits.
     static constexpr float shift = 6.0f;
     // The width of the scroll strip at the right edge that takes drags.

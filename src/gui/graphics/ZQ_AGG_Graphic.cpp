@@ -1,6 +1,7 @@
 #include "gui/graphics/ZQ_AGG_Graphic.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
@@ -71,7 +72,7 @@ ZQ_AGG_Graphic::~ZQ_AGG_Graphic()
 
 void ZQ_AGG_Graphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageViewInitialized)
+    if (message == ZQ_Message_ViewInitialized)
         for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)
             copy.reset();
     ZQ_PngGraphic::receiveMessage(sender, message, param, data);
@@ -117,7 +118,7 @@ bool ZQ_AGG_Graphic::reload(bool withSiblings)
     for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)
         copy.reset();
     loadFailed = loadImage("", getScreenGamma());
-    broadcast(int32_t(flagControl), messageGraphicChanged, 0, this);
+    broadcastGraphicChanged(*this, int32_t(flagControl), this);
     const bool others = ZQ_PngGraphic::reload(withSiblings);
     return hasLoadFailed() || others;
 }

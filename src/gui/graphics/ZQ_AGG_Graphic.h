@@ -19,7 +19,6 @@ class ZQ_AGG_Graphic : public ZQ_PngGraphic
 {
   public:
     static constexpr int32_t numScaledCopies = 16;
-    static constexpr int32_t messageViewInitialized = 74;
     static constexpr size_t longestName = 30;
 
     // Named after the file name without its extension, or its first 30 characters when longer.

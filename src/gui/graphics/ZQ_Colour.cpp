@@ -99,7 +99,7 @@ void ZQ_Colour::makeUniqueName(ZQ_GuiOwner* viewMan, const char* base)
 
 void ZQ_Colour::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageWriteScript)
+    if (message == ZQ_Message_WriteScript)
     {
         if (isPersistent()) writeScript(static_cast<FILE*>(data));
         return;

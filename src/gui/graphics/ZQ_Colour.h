@@ -11,9 +11,6 @@
 class ZQ_Colour : public ZQ_GuiObject
 {
   public:
-    // Messages a colour answers besides those of every object.
-    static constexpr int32_t messageWriteScript = 39;
-
     // A scratch colour: "plain colour", opaque black, no view manager.
     ZQ_Colour();
     // Named "GRADIENT" gives a unique "Gradient n", a null name a unique "Colour n"; opaque black.

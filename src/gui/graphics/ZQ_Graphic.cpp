@@ -44,9 +44,9 @@ void ZQ_Graphic::setGraphicsCounter(int32_t count)
 
 void ZQ_Graphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageWriteScript && isPersistent())
+    if (message == ZQ_Message_WriteScript && isPersistent())
         writeScript(static_cast<FILE*>(data));
-    else if (message == messageWriteExtraScript && isPersistent())
+    else if (message == ZQ_Message_WriteProperties && isPersistent())
         writeExtraScript(static_cast<FILE*>(data));
     else
         ZQ_GuiObject::receiveMessage(sender, message, param, data);

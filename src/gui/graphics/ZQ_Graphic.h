@@ -21,11 +21,6 @@ class ZQ_Graphic : public ZQ_GuiObject
     static constexpr int32_t kindImage = 1;
     static constexpr int32_t kindShape = 2;
     static constexpr int32_t kindStack = 3;
-    // Messages
-    static constexpr int32_t messageWriteScript = 39;
-    static constexpr int32_t messageWriteExtraScript = 40;
-    static constexpr int32_t messageGraphicChanged = 54;
-    static constexpr int32_t messageLoadImages = 127;
     // Adjustments: the first five are published as properties, brightness is not.
     static constexpr int32_t adjustExposure = 0;
     static constexpr int32_t adjustOffset = 1;

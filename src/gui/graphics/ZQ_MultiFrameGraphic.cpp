@@ -1,5 +1,6 @@
 #include "gui/graphics/ZQ_MultiFrameGraphic.h"
 
+#include "foundation/ZQ_MessageSenders.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/graphics/ZQ_PngGraphic.h"
 
@@ -35,7 +36,7 @@ void ZQ_MultiFrameGraphic::add(ZQ_Tree* node)
 
 void ZQ_MultiFrameGraphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageWriteScript && getUseCount() == 0) return;
+    if (message == ZQ_Message_WriteScript && getUseCount() == 0) return;
     ZQ_Graphic::receiveMessage(sender, message, param, data);
 }
 
@@ -72,7 +73,7 @@ void ZQ_MultiFrameGraphic::setValue(float value)
 {
     if (led)
     {
-        broadcast(int32_t(flagControl), messageGraphicChanged, 0, this);
+        broadcastGraphicChanged(*this, int32_t(flagControl), this);
         ledValue = value;
     }
     ZQ_Graphic::setValue(value);

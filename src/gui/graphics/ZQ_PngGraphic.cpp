@@ -30,8 +30,8 @@ ZQ_PngGraphic::ZQ_PngGraphic(ZQ_GuiOwner* owner, int32_t themeIndex, const char*
 
 void ZQ_PngGraphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageWriteScript && getUseCount() == 0) return;
-    if (message == messageLoadImages && data && getUseCount() > 0 && !isLoaded())
+    if (message == ZQ_Message_WriteScript && getUseCount() == 0) return;
+    if (message == ZQ_Message_LoadImages && data && getUseCount() > 0 && !isLoaded())
     {
         int32_t& loads = *static_cast<int32_t*>(data);
         if (loads < loadsPerPass)

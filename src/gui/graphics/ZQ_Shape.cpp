@@ -1,6 +1,7 @@
 #include "gui/graphics/ZQ_Shape.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_MessageSenders.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -56,7 +57,7 @@ void ZQ_Shape::forgetParamRecords()
 
 void ZQ_Shape::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageColourChanged && data)
+    if (message == ZQ_Message_ColourChanged && data)
     {
         const int32_t used = std::clamp(getNumColours(), 0, maxColours);
         if (std::find(colours.begin(), colours.begin() + used, data) != colours.begin() + used)
@@ -172,7 +173,7 @@ int32_t ZQ_Shape::makeOutline(ZQ_Point*, const ZQ_Rect*, float, float, int32_t)
 
 void ZQ_Shape::announceChange()
 {
-    broadcast(int32_t(flagControl), messageGraphicChanged, 0, this);
+    broadcastGraphicChanged(*this, int32_t(flagControl), this);
 }
 
 const ZQ_Colour* ZQ_Shape::pick(const ZQ_Colour* overrideColour, int32_t slot) const

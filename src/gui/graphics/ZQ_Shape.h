@@ -14,8 +14,7 @@ class ZQ_Shape : public ZQ_Graphic
     // Object flag of every shape.
     static constexpr uint32_t flagShape = 0x400000;
     static constexpr int32_t maxColours = 16;
-    // A colour changed (data = the colour); a shape using it passes it on as messageGraphicChanged.
-    static constexpr int32_t messageColourChanged = 56;
+    // A colour changed (data = the colour); a shape using it passes it on as ZQ_Message_GraphicChanged.
 
     ZQ_Shape(ZQ_GuiOwner* owner, int32_t themeIndex);
     // The shared parameter records forget a shape that goes.

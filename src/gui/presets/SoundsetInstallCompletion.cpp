@@ -17,7 +17,6 @@
 namespace
 {
 // What a preset manager view of a module rescans on.
-constexpr int32_t messageModulePresetsChanged = 73;
 constexpr int32_t maskModulePresets = 2048;
 
 void reportProblems(const ZQ_FileArchive::InstallThreadContext& job,
@@ -85,7 +84,7 @@ void installCompletion(ZQ_ViewMan& viewMan, const ZQ_FileArchive::InstallThreadC
     list->rescanPresets();
     if (ZQ_ViewControl* root = viewMan.getRootControl(); root && root->getHost())
         for (const std::string& module : job.installedModules)
-            root->getHost()->broadcast(nullptr, maskModulePresets, messageModulePresetsChanged, 0,
+            root->getHost()->broadcast(nullptr, maskModulePresets, ZQ_Message_ModulePresetsChanged, 0,
                                        const_cast<char*>(module.c_str()));
     showInstalledFolder(*list, job.archiveNames);
 }

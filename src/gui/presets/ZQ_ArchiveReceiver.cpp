@@ -25,8 +25,6 @@ using ZQ_FilesystemSupport::logMessage;
 
 namespace
 {
-// A soundset job's progress record announced to the control tree.
-constexpr int32_t messageJobProgress = 62;
 // The operations a drop here accepts: the outside drag's own, move and copy.
 constexpr uint32_t acceptedOperations =
     ZQ_DragDrop::OfferedFromOutside | ZQ_DragDrop::Move | ZQ_DragDrop::Copy;
@@ -64,7 +62,7 @@ std::shared_ptr<ZQ_FileArchive::SharedProgress> announcedProgress(ZQ_ViewMan& vi
     auto progress = std::make_shared<ZQ_FileArchive::SharedProgress>();
     std::shared_ptr<ZQ_FileArchive::Progress> shared = progress;
     if (ZQ_ViewControl* root = viewMan.getRootControl(); root && root->getHost())
-        root->getHost()->broadcast(nullptr, 0, messageJobProgress, 0, &shared);
+        root->getHost()->broadcast(nullptr, 0, ZQ_Message_JobProgress, 0, &shared);
     return progress;
 }
 

@@ -66,7 +66,7 @@ std::function<void()> ZQ_InfoDisplayPresetList::keepFoldersAcrossInit(ZQ_ViewMan
         for (const ModulePresetList::Path& path : selected)
             if (PresetListItem* item = list->findItemByFilePath(path)) list->deselectItem(item, 0);
         if (ZQ_ViewControl* root = viewMan.getRootControl())
-            root->broadcast(0, ModulePresetList::messageSelectionChanged, 0, list);
+            root->broadcast(0, ZQ_Message_PresetSelectionChanged, 0, list);
     };
 }
 

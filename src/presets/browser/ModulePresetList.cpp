@@ -111,7 +111,7 @@ bool ModulePresetList::isTagInspectorShown()
 void ModulePresetList::toggleTagInspector()
 {
     options[PresetBrowserOptions::ShowTagInspector].set(!isTagInspectorShown());
-    sendMessage(messageTagInspectorToggled, 0, moduleNameData());
+    sendMessage(ZQ_Message_TagInspectorToggled, 0, moduleNameData());
 }
 
 int32_t ModulePresetList::getFolderExpansionLevel()
@@ -142,7 +142,7 @@ void ModulePresetList::applyFolderExpansionLevel()
 void ModulePresetList::selectItem(PresetListItem* item, int32_t notify)
 {
     if (item && !isSelected(item)) selection.push_back(item->getFilePath());
-    if (notify == 1) sendMessage(messageSelectionChanged, 0, this);
+    if (notify == 1) sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
 }
 
 void ModulePresetList::deselectItem(PresetListItem* item, int32_t notify)
@@ -151,7 +151,7 @@ void ModulePresetList::deselectItem(PresetListItem* item, int32_t notify)
     const Path file = item->getFilePath();
     if (auto found = std::find(selection.begin(), selection.end(), file); found != selection.end())
         selection.erase(found);
-    if (notify == 1) sendMessage(messageSelectionChanged, 0, this);
+    if (notify == 1) sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
 }
 
 bool ModulePresetList::isSelected(const PresetListItem* item) const
@@ -249,7 +249,7 @@ bool ModulePresetList::timerCallback()
 
 // Messages and notifications
 
-void ModulePresetList::sendMessage(int32_t message, int32_t value, void* data)
+void ModulePresetList::sendMessage(ZQ_Message message, int32_t value, void* data)
 {
     ZQ_Object* root = viewMan.getRootObject();
     if (root && root->getHost()) root->getHost()->broadcast(nullptr, 0, message, value, data);
@@ -263,26 +263,26 @@ void ModulePresetList::tellListeners(int32_t message, int32_t value)
     for (ModulePresetListListener* listener : told)
         switch (message)
         {
-        case messageCurrentFolderChanged:
+        case ZQ_Message_CurrentFolderChanged:
             listener->currentFolderChanged(*this);
             break;
-        case messagePresetChanged:
-        case messageDatabaseWillChange:
-        case messageDisplayRootChanged:
-        case messageSearchesChanged:
-        case messageSelectionChanged:
+        case ZQ_Message_PresetChanged:
+        case ZQ_Message_DatabaseWillChange:
+        case ZQ_Message_DisplayRootChanged:
+        case ZQ_Message_SearchesChanged:
+        case ZQ_Message_PresetSelectionChanged:
             listener->rowsChanged(*this);
             break;
-        case messagePresetName:
+        case ZQ_Message_PresetName:
             listener->presetLoaded(*this);
             break;
-        case messageDatabaseWriting:
+        case ZQ_Message_DatabaseWriting:
             listener->scanStateChanged(*this, ZQ_Presets::kStateWriting);
             break;
-        case messageDatabaseScanning:
+        case ZQ_Message_DatabaseScanning:
             listener->scanStateChanged(*this, ZQ_Presets::kStateRescanning + value);
             break;
-        case messageDatabaseReady:
+        case ZQ_Message_DatabaseReady:
             listener->scanStateChanged(*this, ZQ_Presets::kStateReady);
             break;
         default:

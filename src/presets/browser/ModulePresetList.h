@@ -7,6 +7,7 @@
 // (the preset views) by typed calls.
 #include "formats/common/ZQ_IPresetBrowserList.h"
 #include "formats/common/ZQ_IPresetList.h"
+#include "foundation/ZQ_Messages.h"
 #include "foundation/ZQ_TimerClient.h"
 #include "platform/ZQ_FilesystemObserver.h"
 #include "presets/browser/ModulePresetListListener.h"
@@ -95,23 +96,6 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
   public:
     using Path = boost::filesystem::path;
     using BrowserPath = ZQ_Presets::BrowserPath;
-
-    // The broadcasts to the views.
-    enum Message : int32_t
-    {
-        messagePresetName = 63,
-        messagePresetChanged = 70,
-        messageDatabaseWillChange = 71,
-        messageDisplayRootChanged = 72,
-        messageSearchesChanged = 114,
-        messageCurrentFolderChanged = 116,
-        messageTagInspectorToggled = 118,
-        messageDatabaseReady = 120,
-        messageDatabaseScanning = 121,
-        messageDatabaseWriting = 122,
-        messageSelectionChanged = 126,
-        messageRedrawRequest = 198,
-    };
 
     // Registers with the view manager's timer and reads the twelve options; the tree comes later
     // (createRootFolder).
@@ -438,7 +422,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The folder part of removeExistingTarget.
     bool removeExistingFolder(const Path& path);
     // The broadcast, then the listeners' call of that message, if any.
-    void sendMessage(int32_t message, int32_t value, void* data);
+    void sendMessage(ZQ_Message message, int32_t value, void* data);
     void tellListeners(int32_t message, int32_t value);
     // The data of most messages: the module name's text.
     void* moduleNameData() { return const_cast<char*>(moduleName.c_str()); }

@@ -339,7 +339,7 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
 
     notifyUpdateBegin();
     selection.clear();
-    sendMessage(messageSelectionChanged, 0, this);
+    sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
     for (size_t index = 0; index < made.size(); ++index)
         if (PresetListItem* copy = findItemByFilePath(made[index]))
         {

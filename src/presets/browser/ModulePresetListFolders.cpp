@@ -84,7 +84,7 @@ void ModulePresetList::setCurrentFolder(PresetFolder* folder, bool notify)
                     }
             if (again) selectItem(again, 0);
         }
-        sendMessage(messageCurrentFolderChanged, 0, const_cast<char*>(moduleShortName.c_str()));
+        sendMessage(ZQ_Message_CurrentFolderChanged, 0, const_cast<char*>(moduleShortName.c_str()));
     }
     else
         std::erase_if(selection,
@@ -94,7 +94,7 @@ void ModulePresetList::setCurrentFolder(PresetFolder* folder, bool notify)
     {
         notifyUpdateBegin();
         notifyUpdateEnd();
-        sendMessage(messageSelectionChanged, 0, this);
+        sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
     }
 }
 
@@ -121,7 +121,7 @@ void ModulePresetList::setDisplayRootFolder(PresetFolder* folder)
     ZQ_STD::logPrintf("setDisplayRootFolder('%s')", displayRootPath.getText().c_str());
     forEachFolder(&PresetFolder::displayRootChanged);
     reloadCurrentFolder(true);
-    sendMessage(messageDisplayRootChanged, 0, moduleNameData());
+    sendMessage(ZQ_Message_DisplayRootChanged, 0, moduleNameData());
     folderRowsState = 1;
 }
 
@@ -170,5 +170,5 @@ void ModulePresetList::setDisplayRootFolderFromAudioMan()
     followStoredFolder(wanted, displayRoot);
 
     selection.clear();
-    sendMessage(messageSelectionChanged, 0, this);
+    sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
 }

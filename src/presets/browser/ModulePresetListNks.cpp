@@ -245,8 +245,8 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
     if (ZQ_IPresetList* presets = bridge->findPresetList("Presets"))
         presets->setCurrentPreset(nameBefore.c_str(), extensionBefore.c_str(), 0);
     viewMan.requestParameterRefresh();
-    sendMessage(messageDatabaseWillChange, 0, moduleNameData());
-    sendMessage(messagePresetChanged, 0, moduleNameData());
+    sendMessage(ZQ_Message_DatabaseWillChange, 0, moduleNameData());
+    sendMessage(ZQ_Message_PresetChanged, 0, moduleNameData());
     if (format == 3 && saved > 0)
         viewMan.queueMessageBox(
             "Preset Conversion",

@@ -52,9 +52,9 @@ void ModulePresetList::storeDisplayRootFolder()
 
 void ModulePresetList::notifyPresetChanged(bool value)
 {
-    sendMessage(messagePresetChanged, value ? 1 : 0, moduleNameData());
+    sendMessage(ZQ_Message_PresetChanged, value ? 1 : 0, moduleNameData());
     if (moduleName == "Presets")
-        sendMessage(messagePresetName, 0, const_cast<char*>(currentPresetName.c_str()));
+        sendMessage(ZQ_Message_PresetName, 0, const_cast<char*>(currentPresetName.c_str()));
 }
 
 void ModulePresetList::setCurrentPreset(const char* name, const char* extension, int64_t presetID)
@@ -156,7 +156,7 @@ void ModulePresetList::restoreRememberedPreset()
         currentFolderPath = currentPresetFolderPath;
         reloadCurrentFolder(true);
         sendFolderToAudioMan(nullptr);
-        sendMessage(messageCurrentFolderChanged, 0, const_cast<char*>(moduleShortName.c_str()));
+        sendMessage(ZQ_Message_CurrentFolderChanged, 0, const_cast<char*>(moduleShortName.c_str()));
     }
     if (wholePlugin)
     {
@@ -169,7 +169,7 @@ void ModulePresetList::restoreRememberedPreset()
     if (current)
         selectItem(current, 1);
     else
-        sendMessage(messageSelectionChanged, 0, this);
+        sendMessage(ZQ_Message_PresetSelectionChanged, 0, this);
     notifyPresetChanged(true);
     --audioSendDepth;
 }

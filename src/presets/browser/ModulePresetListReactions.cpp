@@ -41,13 +41,13 @@ void ModulePresetList::databaseStateChanged(ZQ_Presets::Database*, int32_t state
     {
     case ZQ_Presets::kStateWriting:
         treeRebuildPending = true;
-        sendMessage(messageDatabaseWriting, 0, moduleNameData());
+        sendMessage(ZQ_Message_DatabaseWriting, 0, moduleNameData());
         break;
     case ZQ_Presets::kStateRescanning:
     case ZQ_Presets::kStateParsing:
     case ZQ_Presets::kStateOtherProcess:
         treeRebuildPending = true;
-        sendMessage(messageDatabaseScanning, state - ZQ_Presets::kStateRescanning, moduleNameData());
+        sendMessage(ZQ_Message_DatabaseScanning, state - ZQ_Presets::kStateRescanning, moduleNameData());
         break;
     case ZQ_Presets::kStateReady:
         onDatabaseReady(flag != 0);
@@ -61,7 +61,7 @@ void ModulePresetList::onDatabaseReady(bool flag)
 {
     if (!treeRebuildPending)
     {
-        if (flag) sendMessage(messageDatabaseReady, 0, moduleNameData());
+        if (flag) sendMessage(ZQ_Message_DatabaseReady, 0, moduleNameData());
     }
     else
     {
@@ -97,7 +97,7 @@ void ModulePresetList::onDatabaseReady(bool flag)
             if (PresetFolder* folder = rootFolder->findFolderByPath(keptCurrent, false))
                 setCurrentFolder(folder, true);
 
-        sendMessage(messageDatabaseReady, 0, moduleNameData());
+        sendMessage(ZQ_Message_DatabaseReady, 0, moduleNameData());
         if (options[PresetBrowserOptions::ProfilePresetScan])
             ZQ_STD::logPrintf("database ready update in %.3f sec.\n", secondsSince(start));
     }
@@ -108,7 +108,7 @@ void ModulePresetList::onDatabaseReady(bool flag)
 
 void ModulePresetList::databaseDidChange(ZQ_Presets::Database*)
 {
-    sendMessage(messagePresetChanged, 0, moduleNameData());
+    sendMessage(ZQ_Message_PresetChanged, 0, moduleNameData());
     folderRowsState = 1;
 }
 
@@ -116,7 +116,7 @@ void ModulePresetList::databaseWillChange(ZQ_Presets::Database*)
 {
     reloadCurrentFolder(false);
     forEachFolder(&PresetFolder::contentChanged);
-    sendMessage(messageDatabaseWillChange, 0, moduleNameData());
+    sendMessage(ZQ_Message_DatabaseWillChange, 0, moduleNameData());
     folderRowsState = 1;
 }
 
@@ -125,7 +125,7 @@ void ModulePresetList::databaseRescanned(ZQ_Presets::Database*, bool full)
     if (full) rebuildFolderTree();
     reloadCurrentFolder(false);
     forEachFolder(&PresetFolder::contentChanged);
-    sendMessage(messageDisplayRootChanged, 0, moduleNameData());
+    sendMessage(ZQ_Message_DisplayRootChanged, 0, moduleNameData());
     folderRowsState = 1;
 }
 
@@ -162,7 +162,7 @@ void ModulePresetList::databaseClosing(ZQ_Presets::Database*)
 
 void ModulePresetList::requestRedraw(ZQ_Presets::Database*)
 {
-    if (ZQ_Object* tree = viewMan.getTreeObject()) tree->broadcast(0, messageRedrawRequest, 0, nullptr);
+    if (ZQ_Object* tree = viewMan.getTreeObject()) tree->broadcast(0, ZQ_Message_RedrawRequest, 0, nullptr);
 }
 
 // The tree

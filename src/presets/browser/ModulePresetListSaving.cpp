@@ -31,9 +31,6 @@ constexpr int32_t answerBackup = 1;
 constexpr int32_t answerOverwrite = 2;
 constexpr int32_t noQuestionAsked = -1;
 
-// Tells the views that the saved preset's folder became current.
-constexpr int32_t messageSaveFolderShown = 117;
-
 bool entryExists(const fs::path& path)
 {
     boost::system::error_code error;
@@ -282,7 +279,7 @@ void ModulePresetList::registerSavedPreset(const std::string& name, const SaveTa
     if (inRoot && folder != getCurrentFolder() && !keepCurrent && !item)
     {
         setCurrentFolder(folder, true);
-        sendMessage(messageSaveFolderShown, 0, this);
+        sendMessage(ZQ_Message_SaveFolderShown, 0, this);
     }
     notifyRescanDone();
 }

@@ -9,9 +9,6 @@
 
 namespace
 {
-// Sent when stepping runs past the end of a search's presets.
-constexpr int32_t messageSearchResultsEnded = 115;
-
 bool isFileFolder(PresetFolder* folder)
 {
     return dynamic_cast<PresetFileFolder*>(folder) != nullptr;
@@ -68,8 +65,8 @@ int32_t ModulePresetList::loadNextPreset()
         if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder()))
         {
             void* shortName = const_cast<char*>(moduleShortName.c_str());
-            sendMessage(messageSearchResultsEnded, 0, shortName);
-            sendMessage(messageCurrentFolderChanged, 0, shortName);
+            sendMessage(ZQ_Message_SearchResultsEnded, 0, shortName);
+            sendMessage(ZQ_Message_CurrentFolderChanged, 0, shortName);
         }
         if (findFolderWithItems(getCurrentFolder(), true))
         {

@@ -60,7 +60,7 @@ struct ScaleListener : ZQ_Object
     explicit ScaleListener(ZQ_ObjectHost* host) : ZQ_Object(host) {}
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_ViewMan::messageScaleChanged) ++scaleChanges;
+        if (message == ZQ_Message_ScaleChanged) ++scaleChanges;
         ZQ_Object::receiveMessage(sender, message, param, data);
     }
     int scaleChanges = 0;

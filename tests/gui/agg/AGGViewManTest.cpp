@@ -187,7 +187,7 @@ TEST_F(AGGViewManTest, TheStatusDisplayHearsTheCurrentPresetName)
         using TestControl::TestControl;
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == ZQ_AGG_ViewMan::messagePresetName) heard.push_back(static_cast<const char*>(data));
+            if (message == ZQ_Message_PresetName) heard.push_back(static_cast<const char*>(data));
             TestControl::receiveMessage(sender, message, param, data);
         }
         std::vector<std::string> heard;
@@ -208,7 +208,7 @@ TEST_F(AGGViewManTest, CommitAndCancelReachOnlyTheInlineField)
         using TestControl::TestControl;
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == messageTextInputDone) flags.push_back(param);
+            if (message == ZQ_Message_TextInputDone) flags.push_back(param);
             TestControl::receiveMessage(sender, message, param, data);
         }
         std::vector<int32_t> flags;

@@ -36,7 +36,7 @@ class TextTarget : public ZQ_ViewControl
     bool mouseDown(ZQ_Point, int32_t) override { return ++presses, true; }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == messageTextInputDone) ends.push_back({param, data});
+        if (message == ZQ_Message_TextInputDone) ends.push_back({param, data});
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
     }
     struct End

@@ -89,7 +89,7 @@ TEST_F(ControlLinkTest, APressOnTheFirstControlsModulationSpotReachesItAlone)
     open();
     editor.setValue("ZOFc1", "Out", 40);
     ZQ_ViewControl* assigner = editor.findControl("assigner");
-    assigner->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_View_ModClient::messageModulationLink,
+    assigner->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ModulationLink,
                         editor.getBridge().find("ZOFc1", "Res")->ParamID,
                         const_cast<ZQ_ParameterInfo*>(editor.getBridge().find("ZOFc1", "Out")));
     auto* s1 = find<ZQ_View_Slider>(editor, "s1");

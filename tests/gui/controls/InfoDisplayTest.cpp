@@ -24,9 +24,6 @@ using testing::HasSubstr;
 using testing::Not;
 using View = ZQ_View_InfoDisplay::View;
 
-constexpr int32_t messagePresetName = 63;
-constexpr int32_t messageProgress = 62;
-
 // An editor of the test product with an info display named "info".
 struct InfoEditor
 {
@@ -49,7 +46,7 @@ struct InfoEditor
     }
     void presetNamed(ZQ_View_InfoDisplay& info, const std::string& name)
     {
-        info.receiveMessage(nullptr, messagePresetName, 0, const_cast<char*>(name.c_str()));
+        info.receiveMessage(nullptr, ZQ_Message_PresetName, 0, const_cast<char*>(name.c_str()));
     }
     std::vector<std::string> drawnLines(ZQ_View_InfoDisplay& info)
     {
@@ -115,7 +112,7 @@ TEST_F(InfoDisplayTest, ThePresetNameTakesItsSizeByLengthAndWidth)
     narrowEditor.open();
     auto* narrow = dynamic_cast<ZQ_View_InfoDisplay*>(narrowEditor.findControl("info"));
     ASSERT_NE(narrow, nullptr);
-    narrow->receiveMessage(nullptr, messagePresetName, 0, const_cast<char*>("ten chars!"));
+    narrow->receiveMessage(nullptr, ZQ_Message_PresetName, 0, const_cast<char*>("ten chars!"));
     TextRecordingContext context;
     narrow->draw(&context);
     EXPECT_FLOAT_EQ(narrow->getMessageFontSize(), small) << "too wide for the line at both larger sizes";
@@ -172,7 +169,7 @@ TEST_F(InfoDisplayTest, AOneStepJobShowsItsTitleAloneAndLeavesOnTheFirstTickPast
     job->setTotal(1);
     job->setCurrent(1);
     job->setProgress(49.6f);
-    info->receiveMessage(nullptr, messageProgress, 0, &job);
+    info->receiveMessage(nullptr, ZQ_Message_JobProgress, 0, &job);
     editor->tick();
     EXPECT_EQ(info->currentView(), View::progress);
     const std::vector<std::string> lines = drawnLines(*info);
@@ -196,7 +193,7 @@ TEST_F(InfoDisplayTest, AJobOfSeveralStepsPrefixesItsStep)
     job->addMessage("Bells");
     job->setTotal(3);
     job->setCurrent(2);
-    info->receiveMessage(nullptr, messageProgress, 0, &job);
+    info->receiveMessage(nullptr, ZQ_Message_JobProgress, 0, &job);
     editor->tick();
     EXPECT_THAT(drawnLines(*info), Contains("2/3:Bells"));
 }

@@ -398,7 +398,7 @@ TEST_F(KnobTest, APressOnAMatrixModuleAnnouncesItsSource)
         const char* getControlType() const override { return "Listener"; }
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == ZQ_View_ModClient::messageModulationLink && !data) heard.push_back(param);
+            if (message == ZQ_Message_ModulationLink && !data) heard.push_back(param);
             ZQ_ViewControl::receiveMessage(sender, message, param, data);
         }
         std::vector<int32_t> heard;
@@ -424,7 +424,7 @@ TEST_F(KnobTest, KnobsAndSwitchesOfferThemselvesToAControlLinksMenu)
     ZQ_AGG_ViewMan& viewMan = editor.getViewMan();
     viewMan.beginMenu(asking, {0, 0}, ZQ_ViewMan::editMenuType);
     const int32_t subMenu = viewMan.addSubMenu(0, "Linked Control 1", nullptr, false);
-    asking->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_KnobCommon::messageListLinkCandidates, subMenu, knob);
+    asking->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ListLinkCandidates, subMenu, knob);
     std::vector<std::pair<std::string, uint32_t>> offered;
     for (int32_t i = 1; i <= viewMan.getMenuItemCount(); ++i)
     {

@@ -234,7 +234,7 @@ TEST_F(LabelTest, TheMetaDisplayShowsThePresetsTextsInItsOrder)
     }
     // A preset list's change rebuilds it.
     setText("PCore", "MetaA", "Bo");
-    label.receiveMessage(nullptr, ZQ_ViewMan::messageParametersChanged, 0, nullptr);
+    label.receiveMessage(nullptr, ZQ_Message_PresetChanged, 0, nullptr);
     EXPECT_STREQ(label.getDisplayedText(), "Bo");
 }
 
@@ -260,7 +260,7 @@ TEST_F(LabelTest, TheMetaDisplayGrowsWithItsParentByAtMostSixteenATick)
 
     // In the editor it follows its text, a laid-out line at a time, until the whole text shows.
     setText("PCore", "MetaD", "One line\\nand another\\nand a third\\nand a fourth");
-    label.receiveMessage(nullptr, ZQ_ViewMan::messageParametersChanged, 0, nullptr);
+    label.receiveMessage(nullptr, ZQ_Message_PresetChanged, 0, nullptr);
     for (int32_t i = 0; i < 30; ++i)
     {
         const float before = label.getBounds().h;

@@ -74,7 +74,7 @@ class ModClientTest : public testing::Test
     }
     void announce(int32_t target, const ZQ_ParameterInfo* depthParameter)
     {
-        assigner->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_View_ModClient::messageModulationLink, target,
+        assigner->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ModulationLink, target,
                             const_cast<ZQ_ParameterInfo*>(depthParameter));
     }
     void link() { announce(client->getParamInfo(0)->ParamID, depth); }
@@ -218,7 +218,7 @@ TEST_F(ModClientTest, ADestroyedAssignerIsForgottenButTheLinkStays)
 {
     link();
     ASSERT_EQ(client->getLinkedAssigner(), assigner);
-    client->receiveMessage(assigner, ZQ_ViewControl::messageDestroyed, 0, assigner);
+    client->receiveMessage(assigner, ZQ_Message_Destroyed, 0, assigner);
     EXPECT_EQ(client->getLinkedAssigner(), nullptr);
     EXPECT_TRUE(client->isLinked());
     editor.getViewMan().repaintAll();

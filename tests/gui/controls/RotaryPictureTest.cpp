@@ -107,8 +107,8 @@ TEST_P(RotaryPictureTest, TheControlsInTheirStates)
         const ZQ_ParameterInfo* target = editor.getBridge().find(module.c_str(), "Res");
         const ZQ_ParameterInfo* depth = editor.getBridge().find("MM1", depthKey.c_str());
         ZQ_ViewControl* knobControl = editor.findControl(("k" + std::to_string(k.n)).c_str());
-        knobControl->receiveMessage(editor.findControl("Main"), ZQ_View_ModClient::messageModulationLink,
-                                    target->ParamID, const_cast<ZQ_ParameterInfo*>(depth));
+        knobControl->receiveMessage(editor.findControl("Main"), ZQ_Message_ModulationLink, target->ParamID,
+                                    const_cast<ZQ_ParameterInfo*>(depth));
     }
     setValues(editor, {{"ZOFc1", "FTyp", 5},
                        {"ZOFc4", "Res", 70},

@@ -274,7 +274,7 @@ TEST_F(ControlGeometryTest, MakeVisibleAsksTheParentsUntilOneIsShown)
         using FillControl::FillControl;
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == messageReveal) asked.push_back(sender);
+            if (message == ZQ_Message_Reveal) asked.push_back(sender);
             FillControl::receiveMessage(sender, message, param, data);
         }
         std::vector<ZQ_Object*> asked;

@@ -379,21 +379,21 @@ TEST_F(ControlMenuTest, ControlsAddThemselvesToListsOtherControlsAskFor)
     };
     ZQ_MenuTypeQuery query{"MenuControl", single, 0};
     const Case cases[] = {
-        {ZQ_ViewControl::messageListLayeredContainers, {pane->getName()}},
-        {ZQ_ViewControl::messageListContainers, {pane->getName(), "flat"}},
-        {ZQ_ViewControl::messageListControlsOfType, {pane->getName(), "flat"}},
+        {ZQ_Message_ListLayeredContainers, {pane->getName()}},
+        {ZQ_Message_ListContainers, {pane->getName(), "flat"}},
+        {ZQ_Message_ListControlsOfType, {pane->getName(), "flat"}},
     };
     for (const Case& c : cases)
     {
         viewMan.beginMenu(asking, {0, 0}, 0);
         asking->broadcast(ZQ_GuiObject::flagControl, c.message, 0,
-                          c.message == ZQ_ViewControl::messageListControlsOfType ? static_cast<void*>(&query)
-                                                                                 : static_cast<void*>(pane));
+                          c.message == ZQ_Message_ListControlsOfType ? static_cast<void*>(&query)
+                                                                     : static_cast<void*>(pane));
         viewMan.menuChoice = "";
         viewMan.showMenu(0, 0);
         const auto shown = viewMan.lastMenu();
         EXPECT_EQ(shown.texts(), c.listed) << c.message;
-        const bool paneTicked = c.message != ZQ_ViewControl::messageListControlsOfType;
+        const bool paneTicked = c.message != ZQ_Message_ListControlsOfType;
         EXPECT_EQ(shown.entry(pane->getName())->isChecked(), paneTicked) << c.message;
         EXPECT_EQ(shown.entry(pane->getName())->userData, pane);
     }

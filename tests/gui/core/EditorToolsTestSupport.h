@@ -32,7 +32,7 @@ class FieldTarget : public ZQ_ViewControl
     const char* getControlType() const override { return "FieldTarget"; }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_View_EditMenus::messageValueChanged) ++valueChanges;
+        if (message == ZQ_Message_ValueChanged) ++valueChanges;
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
     }
     void updateInspector() override

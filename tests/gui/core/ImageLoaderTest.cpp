@@ -24,7 +24,7 @@ class PendingGraphic : public TestGraphic
     PendingGraphic(ZQ_GuiOwner* owner, int32_t pieces) : TestGraphic(owner, 0), pieces(pieces) {}
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message != ZQ_ViewMan::messageImageWork)
+        if (message != ZQ_Message_LoadImages)
         {
             ZQ_Graphic::receiveMessage(sender, message, param, data);
             return;

@@ -156,13 +156,13 @@ TEST_F(RootControlTest, AskingForTheNoGuiPaneAnswersWhetherItIsShown)
     auto query = [this]
     {
         int32_t shown = -1;
-        viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageNoGuiQuery, 0, &shown);
+        viewMan.receiveMessage(nullptr, ZQ_Message_NoGuiQuery, 0, &shown);
         return shown;
     };
     EXPECT_EQ(query(), 0);
     viewMan.showNoGuiResourcesPane("Installation Issue: No GUI resources", false);
     EXPECT_EQ(query(), 1);
-    viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageNoGuiQuery, 0, nullptr); // nowhere to answer
+    viewMan.receiveMessage(nullptr, ZQ_Message_NoGuiQuery, 0, nullptr); // nowhere to answer
     viewMan.resetRootControl(); // as a theme switch does
     EXPECT_EQ(query(), 0);
 }

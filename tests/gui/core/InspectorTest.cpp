@@ -122,7 +122,7 @@ TEST_F(InspectorTest, MissingRowsAreClonedBelowThePreviousOne)
     EXPECT_EQ(colourRider->getBounds().h, 80.0f);
 
     // A colour set through message 108 shows at once.
-    coloured->receiveMessage(&viewMan, ZQ_ViewControl::messageSetColour, 1, viewMan.findColour("red"));
+    coloured->receiveMessage(&viewMan, ZQ_Message_ColourChosen, 1, viewMan.findColour("red"));
     EXPECT_EQ(coloured->getColour(1), viewMan.findColour("red"));
     EXPECT_EQ(rowText("*i*CtrlColour1"), "red");
 }

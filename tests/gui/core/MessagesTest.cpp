@@ -109,7 +109,7 @@ TEST_F(MessagesTest, KeysTypedAsTextTakeAltAndShiftFromTheirPrefixes)
     {
         viewMan.keys.clear();
         viewMan.keyTexts.clear();
-        viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageKeyText, 0, const_cast<char*>(typed.text));
+        viewMan.receiveMessage(nullptr, ZQ_Message_KeyText, 0, const_cast<char*>(typed.text));
         ASSERT_EQ(viewMan.keys.size(), 1u) << typed.text;
         EXPECT_EQ(viewMan.keys[0], std::make_pair(typed.key, typed.flags)) << typed.text;
         EXPECT_EQ(viewMan.keyTexts[0], typed.rest) << typed.text;
@@ -118,10 +118,10 @@ TEST_F(MessagesTest, KeysTypedAsTextTakeAltAndShiftFromTheirPrefixes)
 
 TEST_F(MessagesTest, ObjectMessagesRefreshParametersAndIdentify)
 {
-    viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageParametersChanged, 0, nullptr);
+    viewMan.receiveMessage(nullptr, ZQ_Message_PresetChanged, 0, nullptr);
     EXPECT_TRUE(viewMan.isParameterRefreshPending());
     ZQ_Object* identified = nullptr;
-    viewMan.receiveMessage(nullptr, ZQ_ViewMan::messageIdentify, 0, &identified);
+    viewMan.receiveMessage(nullptr, ZQ_Message_Identify, 0, &identified);
     EXPECT_EQ(identified, &viewMan);
 }
 

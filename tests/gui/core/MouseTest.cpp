@@ -265,7 +265,7 @@ TEST_F(MouseTest, SelectedNamesAreAnnouncedToTheControls)
         using InputControl::InputControl;
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == ZQ_ViewMan::messageSelectedName)
+            if (message == ZQ_Message_SelectedName)
                 heard.push_back(std::to_string(param) + static_cast<const char*>(data));
             InputControl::receiveMessage(sender, message, param, data);
         }

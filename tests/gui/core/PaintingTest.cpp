@@ -309,7 +309,7 @@ TEST_F(PaintingTest, StatusStatesReachTheFirstStatusDisplay)
         }
         void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
         {
-            if (message == ZQ_ViewMan::messageStatusInfo) received.push_back({param, data});
+            if (message == ZQ_Message_StatusInfo) received.push_back({param, data});
             FillControl::receiveMessage(sender, message, param, data);
         }
         std::vector<std::pair<int32_t, void*>> received;

@@ -296,7 +296,7 @@ TEST_F(PaneDrawingTest, TheFillFollowsTheHighlightTheGraphicAndTheInset)
         filled->setProperty("Radius", 0, std::to_string(c.radius).c_str());
         filled->setProperty("Inset", 0, std::to_string(c.inset).c_str());
         filled->setColour(colour(0x0000FFFFu), ZQ_View_Pane::slotBackHighlight);
-        if (c.highlighted) filled->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 1, (void*)"Two");
+        if (c.highlighted) filled->receiveMessage(nullptr, ZQ_Message_SelectedName, 1, (void*)"Two");
         filled->selectLayer(0);
         if (c.withGraphic) filled->setGraphic(graphic(), 0);
         freshTarget();
@@ -463,14 +463,14 @@ TEST_F(PaneDrawingTest, ARoundedHighlightIsAnOutlineWithRoundCorners)
     rounded->setProperty("layer", 1, "Two");
     rounded->setProperty("Radius", 0, "12");
     rounded->setColour(colour(0x0000FFFFu), ZQ_View_Pane::slotBackHighlight);
-    rounded->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 1, (void*)"Two");
+    rounded->receiveMessage(nullptr, ZQ_Message_SelectedName, 1, (void*)"Two");
     paintTree();
     EXPECT_EQ(pixel(100, 51), bluePixel); // the top edge, 1 inside the pane
     EXPECT_EQ(pixel(51, 100), bluePixel);
     EXPECT_EQ(pixel(51, 51), redPixel); // the corner is cut
     EXPECT_EQ(pixel(100, 100), redPixel);
 
-    rounded->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 0, (void*)"Two");
+    rounded->receiveMessage(nullptr, ZQ_Message_SelectedName, 0, (void*)"Two");
     freshTarget();
     paintTree();
     EXPECT_EQ(pixel(100, 51), redPixel);

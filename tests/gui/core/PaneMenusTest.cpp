@@ -36,8 +36,7 @@ class TrackingParent : public TestControl
     void mouseUp(ZQ_Point) override { events.push_back("up"); }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_View_Pane::messageRackReassigned)
-            reassigned.push_back(static_cast<const char*>(data));
+        if (message == ZQ_Message_UnitReassigned) reassigned.push_back(static_cast<const char*>(data));
         TestControl::receiveMessage(sender, message, param, data);
     }
     std::vector<std::string> events;

@@ -76,7 +76,7 @@ TEST_F(PanePictureTest, PanesARackAndAStackPaintThroughTheTimer)
     tabs->setProperty("layer", 1, "Two");
     tabs->setProperty("Radius", 0, "10");
     tabs->setColour(colour(0xF0C040FFu), ZQ_View_Pane::slotBackHighlight);
-    tabs->receiveMessage(nullptr, ZQ_View_Pane::messageSelectedName, 1, (void*)"Two");
+    tabs->receiveMessage(nullptr, ZQ_Message_SelectedName, 1, (void*)"Two");
 
     // A cached pane in multiply over a light one: a plain child, a layer blended in screen mode, then
     // live children.

@@ -196,7 +196,7 @@ TEST_F(PaneTest, AHideOnInitPaneIsShownOnlyByADirectCall)
     TestControl* after = child(outer, 0x1u);
     TestControl* inPopup = child(popup, 0x1u);
     popup->setProperty("hideOnInit", 0, "YES");
-    popup->receiveMessage(&viewMan, ZQ_ViewControl::messageViewInitialized, 0, nullptr);
+    popup->receiveMessage(&viewMan, ZQ_Message_ViewInitialized, 0, nullptr);
     EXPECT_FALSE(popup->isVisible());
 
     outer->setVisible(false, ZQ_ViewControl::allLayers, false);
@@ -415,7 +415,7 @@ TEST_F(PaneTest, EmbeddingMovesTheSenderOntoTheLayerUnlessThePaneIsSelectedOrIns
     TestControl* left = child(root, 0xFFFFFFFFu, {10, 10, 20, 20});
     TestControl* moved = child(root, 0xFFFFFFFFu, {40, 10, 20, 20});
     TestControl* right = child(root, 0xFFFFFFFFu, {70, 10, 20, 20});
-    target->receiveMessage(moved, ZQ_View_Pane::messageEmbedToLayerReply, 0x2, nullptr);
+    target->receiveMessage(moved, ZQ_Message_PaneEmbedToLayerReply, 0x2, nullptr);
     EXPECT_EQ(moved->getParentControl(), target);
     EXPECT_EQ(moved->getLayerMask(), 0x2u);
     EXPECT_EQ(moved->getBounds().x, 40.0f); // kept absolute
@@ -424,11 +424,11 @@ TEST_F(PaneTest, EmbeddingMovesTheSenderOntoTheLayerUnlessThePaneIsSelectedOrIns
 
     ZQ_View_Pane* selectedPane = pane(root, {400, 100, 100, 100});
     selectedPane->setEditFlags(selectedPane->getEditFlags() | ZQ_ViewControl::editInsideSelected);
-    selectedPane->receiveMessage(left, ZQ_View_Pane::messageEmbedToLayerReply, 0x1, nullptr);
+    selectedPane->receiveMessage(left, ZQ_Message_PaneEmbedToLayerReply, 0x1, nullptr);
     EXPECT_EQ(left->getParentControl(), root);
     // Nor can a pane take its own ancestor.
     ZQ_View_Pane* inner = pane(target, {110, 110, 50, 50});
-    inner->receiveMessage(target, ZQ_View_Pane::messageEmbedToLayerReply, 0x1, nullptr);
+    inner->receiveMessage(target, ZQ_Message_PaneEmbedToLayerReply, 0x1, nullptr);
     EXPECT_EQ(target->getParentControl(), root);
 }
 
@@ -437,7 +437,7 @@ TEST_F(PaneTest, ASelectedNameSwitchesTheLayerAndTheHighlight)
     ZQ_View_Pane* plain = pane(root, {0, 0, 100, 100});
     plain->setProperty("layer", 1, "Delay");
     char name[] = "Delay";
-    plain->receiveMessage(&viewMan, ZQ_View_Pane::messageSelectedName, 1, name);
+    plain->receiveMessage(&viewMan, ZQ_Message_SelectedName, 1, name);
     EXPECT_EQ(plain->getCurrentLayer(), 1);
     EXPECT_EQ(plain->getHighlightIndex(), ZQ_View_Pane::noHighlight);
 
@@ -446,10 +446,10 @@ TEST_F(PaneTest, ASelectedNameSwitchesTheLayerAndTheHighlight)
     auto* highlight = new ZQ_Colour(&viewMan, "mark", 0xFF0000FFu);
     viewMan.addColour(highlight);
     marked->setProperty("colours", ZQ_View_Pane::slotBackHighlight, "mark");
-    marked->receiveMessage(&viewMan, ZQ_View_Pane::messageSelectedName, 1, name);
+    marked->receiveMessage(&viewMan, ZQ_Message_SelectedName, 1, name);
     EXPECT_EQ(marked->getHighlightIndex(), 1);
     EXPECT_EQ(marked->getCurrentLayer(), 1);
-    marked->receiveMessage(&viewMan, ZQ_View_Pane::messageSelectedName, 0, name);
+    marked->receiveMessage(&viewMan, ZQ_Message_SelectedName, 0, name);
     EXPECT_EQ(marked->getHighlightIndex(), ZQ_View_Pane::noHighlight);
     EXPECT_EQ(marked->getCurrentLayer(), 1);
 }

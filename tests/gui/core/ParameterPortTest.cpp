@@ -216,7 +216,7 @@ TEST_F(ParameterPortTest, OffsetMessageRetargetsPortsOfTheBaseIndex)
     ASSERT_EQ(paged->getPort(0)->parameter, &bridge.params[0]);
     bridge.values[2] = 0.75f;
     int32_t offset = 2;
-    viewMan.getRootControl()->broadcast(0, ZQ_ViewControl::messageParameterOffset, 0, &offset);
+    viewMan.getRootControl()->broadcast(0, ZQ_Message_ParameterOffset, 0, &offset);
     EXPECT_EQ(paged->getPort(0)->parameter, &bridge.params[2]);
     EXPECT_EQ(paged->getPort(0)->parameterOffset, 2);
     EXPECT_EQ(paged->getValue(0), 0.75f);
@@ -224,6 +224,6 @@ TEST_F(ParameterPortTest, OffsetMessageRetargetsPortsOfTheBaseIndex)
     EXPECT_FALSE(bridge.isParameterConnected(0));
     // The port is now at base 0 + 2; a message for base 2 leaves it.
     offset = 1;
-    viewMan.getRootControl()->broadcast(0, ZQ_ViewControl::messageParameterOffset, 2, &offset);
+    viewMan.getRootControl()->broadcast(0, ZQ_Message_ParameterOffset, 2, &offset);
     EXPECT_EQ(paged->getPort(0)->parameter, &bridge.params[2]);
 }

@@ -20,7 +20,7 @@ class Unit : public FillControl
     using FillControl::FillControl;
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_View_Pane::messageSelectedName)
+        if (message == ZQ_Message_SelectedName)
             heard.push_back({param, data ? static_cast<const char*>(data) : ""});
         FillControl::receiveMessage(sender, message, param, data);
     }
@@ -253,10 +253,10 @@ TEST_F(RackTest, ASelectedUnitIsCentredOrPutOnTopByTheScrollMode)
     EXPECT_EQ(list[0]->getBounds().y, 150.0f);
 
     // Message 78 from elsewhere does the same without announcing.
-    column->receiveMessage(list[0], ZQ_View_Pane::messageSelectedName, 1, const_cast<char*>("RackUnit 3"));
+    column->receiveMessage(list[0], ZQ_Message_SelectedName, 1, const_cast<char*>("RackUnit 3"));
     EXPECT_EQ(column->getFirstChildControl(), list[2]);
     column->setScrollMode(ZQ_View_Rack::scrollNone);
-    column->receiveMessage(list[0], ZQ_View_Pane::messageSelectedName, 1, const_cast<char*>("RackUnit 1"));
+    column->receiveMessage(list[0], ZQ_Message_SelectedName, 1, const_cast<char*>("RackUnit 1"));
     EXPECT_EQ(column->getFirstChildControl(), list[2]);
 }
 
@@ -289,17 +289,17 @@ TEST_F(RackTest, MessagesSelectUnitsReassignMembersAndHideOnInit)
     ZQ_View_Rack* column = rack({0, 0, 200, 300});
     std::vector<Unit*> list = units(column, {100, 50});
     column->setProperty("layer", 1, "Delay");
-    column->receiveMessage(list[0], ZQ_View_Rack::messageSelectUnit, 0, const_cast<char*>("Delay"));
+    column->receiveMessage(list[0], ZQ_Message_SelectUnit, 0, const_cast<char*>("Delay"));
     EXPECT_EQ(column->getVisibleUnits(), ~(1u << 1));
 
     // A member whose children went to a module joins the unit of that module's name.
-    column->receiveMessage(list[0], ZQ_View_Rack::messageUnitReassigned, 0, const_cast<char*>("Delay"));
+    column->receiveMessage(list[0], ZQ_Message_UnitReassigned, 0, const_cast<char*>("Delay"));
     EXPECT_EQ(list[0]->getLayerMask(), 1u << 1);
-    column->receiveMessage(list[0], ZQ_View_Rack::messageUnitReassigned, 0, const_cast<char*>("nothing"));
+    column->receiveMessage(list[0], ZQ_Message_UnitReassigned, 0, const_cast<char*>("nothing"));
     EXPECT_EQ(list[0]->getLayerMask(), 1u << 1);
 
     column->setProperty("hideOnInit", 0, "YES");
-    column->receiveMessage(nullptr, ZQ_ViewControl::messageViewInitialized, 0, nullptr);
+    column->receiveMessage(nullptr, ZQ_Message_ViewInitialized, 0, nullptr);
     EXPECT_FALSE(column->isVisible());
     EXPECT_FALSE(list[1]->isVisible());
 }

@@ -183,7 +183,7 @@ TEST_F(RootViewTest, OutsideEditModeTheRootWritesItsPropertiesAnyway)
     size_t size = 0;
     FILE* file = open_memstream(&bytes, &size);
     startLogCapture();
-    rootView()->receiveMessage(&viewMan, ZQ_ViewControl::messageWriteProperties, 0, file);
+    rootView()->receiveMessage(&viewMan, ZQ_Message_WriteProperties, 0, file);
     std::fclose(file);
     const std::string written(bytes, size);
     std::free(bytes);
@@ -197,7 +197,7 @@ TEST_F(RootViewTest, TheViewInitialisedMessageBindsTheToolFieldsToTheRootsValues
     ZQ_View_EditMenus* gridSwitch = addField(root(), "*i*GridSwitch");
     ZQ_View_EditMenus* width = addField(root(), "*i*TF_w");
     ZQ_View_EditMenus* count = addField(root(), "*i*CloneArray");
-    rootView()->receiveMessage(&viewMan, ZQ_ViewControl::messageViewInitialized, 0, nullptr);
+    rootView()->receiveMessage(&viewMan, ZQ_Message_ViewInitialized, 0, nullptr);
 
     EXPECT_EQ(spacing->getShownValue(), 20);
     spacing->mouseWheel(40, 0);

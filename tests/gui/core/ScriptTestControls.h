@@ -32,7 +32,7 @@ class ScriptControl : public ZQ_ViewControl
     const char* getControlType() const override { return type.c_str(); }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_ViewMan::messageScriptCommand) commands.push_back(param);
+        if (message == ZQ_Message_ScriptCommand) commands.push_back(param);
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
     }
     void listenerValueChanged(int32_t index, const void* value) override

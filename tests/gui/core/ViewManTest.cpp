@@ -452,10 +452,10 @@ TEST_F(ViewManTest, ADisposedControlAnnouncesItselfWhenAsked)
     root->addChildControl(listener);
     root->addChildControl(provider);
     listener->setListener(0, provider->getPort(0));
-    listener->broadcast(0, ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
+    listener->broadcast(0, ZQ_Message_DisposedCheck, 0, nullptr);
     EXPECT_EQ(listener->getListener(0), provider->getPort(0)); // not disposed: silent
     provider->setDisposed(true, false);
-    listener->broadcast(0, ZQ_ViewControl::messageDisposedCheck, 0, nullptr);
+    listener->broadcast(0, ZQ_Message_DisposedCheck, 0, nullptr);
     EXPECT_EQ(listener->getListener(0), nullptr);
 }
 
@@ -589,7 +589,7 @@ TEST_F(ViewManTest, PreferencesAreRegisteredBySectionAndScope)
     EXPECT_EQ(viewMan.getNumPreferenceListeners(), 5u);
 
     viewMan.storePreference("Sec", "Theme", "Light", 0, 2, false);
-    typed->receiveMessage(&viewMan, ZQ_ViewControl::messageViewInitialized, 0, nullptr);
+    typed->receiveMessage(&viewMan, ZQ_Message_ViewInitialized, 0, nullptr);
     EXPECT_EQ(typed->notified, (std::vector<std::string>{"Theme=Light"}));
 
     startLogCapture();

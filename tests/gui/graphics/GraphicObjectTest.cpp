@@ -158,7 +158,7 @@ TEST(GraphicObjectTest, AdjustmentsArePublishedWrittenWhenTheyDifferAndSummedAlo
     graphic.setName("ring");
     graphic.retain(nullptr, 0);
     // All zero: every record but "Saturation" differs from its default.
-    EXPECT_EQ(scriptOf(graphic, ZQ_Graphic::messageWriteScript),
+    EXPECT_EQ(scriptOf(graphic, ZQ_Message_WriteScript),
               "\n\nGRAPHIC name='ring' path='0' type='no type'"
               "\nGR_PROPERTY graphic='ring' name='width' id='0' value='256.00'"
               "\nGR_PROPERTY graphic='ring' name='height' id='0' value='256.00'"
@@ -170,18 +170,18 @@ TEST(GraphicObjectTest, AdjustmentsArePublishedWrittenWhenTheyDifferAndSummedAlo
     graphic.setAdjustment(ZQ_Graphic::adjustExposure, 10.0f);
     graphic.setAdjustment(ZQ_Graphic::adjustSaturation, 1.5f);
     graphic.setScalable(false);
-    const std::string text = scriptOf(graphic, ZQ_Graphic::messageWriteScript);
+    const std::string text = scriptOf(graphic, ZQ_Message_WriteScript);
     EXPECT_NE(text.find("name='Saturation' id='0' value='1.50'"), std::string::npos) << text;
     EXPECT_NE(text.find("name='scalable' id='0' value='no'"), std::string::npos) << text;
     // An adjustment at its record's default is not at the value a graphic starts with: written too.
     graphic.setAdjustment(ZQ_Graphic::adjustGamma, 0.5f);
-    EXPECT_NE(scriptOf(graphic, ZQ_Graphic::messageWriteScript).find("name='Gamma' id='0' value='0.50'"),
+    EXPECT_NE(scriptOf(graphic, ZQ_Message_WriteScript).find("name='Gamma' id='0' value='0.50'"),
               std::string::npos);
-    EXPECT_EQ(scriptOf(graphic, ZQ_Graphic::messageWriteExtraScript), "");
+    EXPECT_EQ(scriptOf(graphic, ZQ_Message_WriteProperties), "");
 
     // An included graphic writes nothing.
     graphic.setOrigin(false, true, false);
-    EXPECT_EQ(scriptOf(graphic, ZQ_Graphic::messageWriteScript), "");
+    EXPECT_EQ(scriptOf(graphic, ZQ_Message_WriteScript), "");
 
     auto* child = new PlainGraphic;
     graphic.add(child);
@@ -404,23 +404,23 @@ TEST(GraphicObjectTest, ImageGraphicsLoadForTheImageLoaderWhileRetainedAtMostTen
     for (auto& image : images)
     {
         if (image != images[0]) image->retain(nullptr, 0);
-        image->receiveMessage(nullptr, ZQ_Graphic::messageLoadImages, 0, &loads);
+        image->receiveMessage(nullptr, ZQ_Message_LoadImages, 0, &loads);
     }
     EXPECT_EQ(loads, 10);
     EXPECT_EQ(images[0]->loads, 0); // not retained
     for (int32_t i = 1; i <= 10; ++i)
         EXPECT_EQ(images[size_t(i)]->loads, 1) << i;
     EXPECT_EQ(images[11]->loads, 0); // loaded already
-    images[0]->receiveMessage(nullptr, ZQ_Graphic::messageLoadImages, 0, nullptr);
+    images[0]->receiveMessage(nullptr, ZQ_Message_LoadImages, 0, nullptr);
     EXPECT_EQ(images[0]->loads, 0);
 
     // Image files and strips write their lines only while retained.
     ZQ_MultiFrameGraphic frames(nullptr, 0);
     frames.setName("strip");
-    EXPECT_EQ(scriptOf(frames, ZQ_Graphic::messageWriteScript), "");
+    EXPECT_EQ(scriptOf(frames, ZQ_Message_WriteScript), "");
     frames.retain(nullptr, 0);
-    EXPECT_NE(scriptOf(frames, ZQ_Graphic::messageWriteScript).find("type='multi'"), std::string::npos);
-    EXPECT_EQ(scriptOf(*images[0], ZQ_Graphic::messageWriteScript), "");
+    EXPECT_NE(scriptOf(frames, ZQ_Message_WriteScript).find("type='multi'"), std::string::npos);
+    EXPECT_EQ(scriptOf(*images[0], ZQ_Message_WriteScript), "");
 }
 
 TEST(GraphicObjectTest, AUsedImageFileWritesItsLineAndTheAdjustmentsMadeToIt)
@@ -430,7 +430,7 @@ TEST(GraphicObjectTest, AUsedImageFileWritesItsLineAndTheAdjustmentsMadeToIt)
     image.retain(nullptr, 0);
     image.setAdjustment(ZQ_Graphic::adjustExposure, 0.25f);
     image.setAdjustment(ZQ_Graphic::adjustSaturation, -0.5f);
-    const std::string text = scriptOf(image, ZQ_Graphic::messageWriteScript);
+    const std::string text = scriptOf(image, ZQ_Message_WriteScript);
     for (const char* line : {"\n\nGRAPHIC name='knob' path='0' type='png'",
                              "\nGR_PROPERTY graphic='knob' name='Exposure' id='0' value='0.25'",
                              "\nGR_PROPERTY graphic='knob' name='Saturation' id='0' value='-0.50'"})

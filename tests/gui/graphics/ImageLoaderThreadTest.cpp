@@ -47,7 +47,7 @@ TEST(ImageLoaderThreadTest, TheLoaderDecodesFiftyRetainedImagesWhileTheGuiDrawsT
                 if (pass.empty()) return;
                 int32_t loads = 0;
                 for (ZQ_Graphic* graphic : pass)
-                    graphic->receiveMessage(nullptr, ZQ_Graphic::messageLoadImages, 0, &loads);
+                    graphic->receiveMessage(nullptr, ZQ_Message_LoadImages, 0, &loads);
                 mostInAPass = std::max(mostInAPass, loads);
                 std::lock_guard<std::mutex> hold(owner.workLock);
                 auto loaded = [](ZQ_Graphic* g) { return static_cast<ZQ_AGG_Graphic*>(g)->isLoaded(); };

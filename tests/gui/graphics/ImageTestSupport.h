@@ -128,7 +128,7 @@ struct ControlListener : ZQ_Object
     }
     void receiveMessage(ZQ_Object*, int32_t message, int32_t, void* data) override
     {
-        if (message == ZQ_Graphic::messageGraphicChanged) changed.push_back(data);
+        if (message == ZQ_Message_GraphicChanged) changed.push_back(data);
     }
     std::vector<void*> changed;
 };

@@ -412,12 +412,12 @@ TEST_F(PngImageTest, SixteenWidthsGetScaledCopiesAndTheSeventeenthIsDrawnDirectl
     // The image's own width needs no copy.
     graphic->drawSimple(context, {0, 0, 4, 2}, 0.0f);
     // The view's initialisation drops the copies: the next draw makes one again.
-    graphic->receiveMessage(nullptr, ZQ_AGG_Graphic::messageViewInitialized, 0, nullptr);
+    graphic->receiveMessage(nullptr, ZQ_Message_ViewInitialized, 0, nullptr);
     graphic->drawSimple(context, {0, 0, 21, 2}, 0.0f);
     EXPECT_EQ(owner.contextsMade, 17);
     // Without contexts to draw into it draws directly.
     owner.refuseContexts = true;
-    graphic->receiveMessage(nullptr, ZQ_AGG_Graphic::messageViewInitialized, 0, nullptr);
+    graphic->receiveMessage(nullptr, ZQ_Message_ViewInitialized, 0, nullptr);
     startLogCapture();
     graphic->drawSimple(context, {0, 0, 9, 2}, 0.0f);
     EXPECT_NE(capturedLog().find("no cache for widths"), std::string::npos);

@@ -81,9 +81,9 @@ TEST_F(ShapeTest, ColourChangesReachTheControlsAsGraphicChanged)
 
     // A colour's change message, once per change and only for the colours of used slots.
     control.changed.clear();
-    fill->broadcast(0, ZQ_Shape::messageColourChanged, 0, fill);
-    unused->broadcast(0, ZQ_Shape::messageColourChanged, 0, unused);
-    other->broadcast(0, ZQ_Shape::messageColourChanged, 0, other);
+    fill->broadcast(0, ZQ_Message_ColourChanged, 0, fill);
+    unused->broadcast(0, ZQ_Message_ColourChanged, 0, unused);
+    other->broadcast(0, ZQ_Message_ColourChanged, 0, other);
     EXPECT_EQ(control.changed, std::vector<void*>{&shape});
     EXPECT_EQ(shape.getColour(3), unused);
 }

@@ -18,8 +18,6 @@ using namespace browser_fixture;
 
 namespace
 {
-constexpr int32_t messageJobProgress = 62;
-constexpr int32_t messageModulePresetsChanged = 73;
 constexpr int32_t messageMaskModulePresets = 2048;
 
 std::string config(const std::string& fields)
@@ -38,7 +36,7 @@ class ModuleMessages : public ZQ_Object
     using ZQ_Object::ZQ_Object;
     void receiveMessage(ZQ_Object*, int32_t message, int32_t, void* data) override
     {
-        if (message == messageModulePresetsChanged) names.emplace_back(static_cast<const char*>(data));
+        if (message == ZQ_Message_ModulePresetsChanged) names.emplace_back(static_cast<const char*>(data));
     }
     std::vector<std::string> names;
 };
@@ -50,7 +48,7 @@ class ProgressKeeper : public ZQ_Object
     using ZQ_Object::ZQ_Object;
     void receiveMessage(ZQ_Object*, int32_t message, int32_t, void* data) override
     {
-        if (message == messageJobProgress)
+        if (message == ZQ_Message_JobProgress)
             progress.push_back(*static_cast<std::shared_ptr<ZQ_FileArchive::Progress>*>(data));
     }
     std::vector<std::shared_ptr<ZQ_FileArchive::Progress>> progress;
@@ -311,7 +309,7 @@ TEST_F(ArchiveReceiverTest, ADropInstallsAndTheTimerEndsTheJobAndTheReceiver)
     viewMan.createArchiveReceiver(session);
     ASSERT_NE(viewMan.getDropReceiver(), nullptr);
     EXPECT_TRUE(viewMan.handleDrop(session));
-    EXPECT_EQ(messages.count(messageJobProgress), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_JobProgress), 1);
     EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateRescanning);
     EXPECT_TRUE(viewMan.isArchiveInstallBusy());
     EXPECT_TRUE(viewMan.isPresetDatabaseBusy());

@@ -265,7 +265,7 @@ TEST_F(FileOperationsTest, DuplicatesTakeTheNextFreeNumbersAndTheFirstCopyIsLoad
         EXPECT_EQ(folderOfFile(("Local/Keys/" + std::string(expected) + ".qmp").c_str()), "\\Local\\Keys");
         EXPECT_EQ(std::string(list->getCurrentPresetName()), expected) << "the copy is loaded";
         EXPECT_EQ(list->getCurrentFolderPath().getText(), "\\Local\\Keys");
-        EXPECT_GE(messages.count(ModulePresetList::messageSelectionChanged), 1);
+        EXPECT_GE(messages.count(ZQ_Message_PresetSelectionChanged), 1);
     }
     EXPECT_FALSE(list->duplicatePresets({}));
 }

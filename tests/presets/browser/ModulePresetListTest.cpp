@@ -108,8 +108,8 @@ TEST_F(ModulePresetListTest, SettingAFolderListsItsPresetsAndSelectsTheCurrentPr
     list->setCurrentFolder(bass, false);
     EXPECT_EQ(list->getCurrentFolder(), bass);
     EXPECT_EQ(itemNames(), (std::vector<std::string>{"Lead", "Pad 2", "Pad 10"}));
-    EXPECT_EQ(messages.count(ModulePresetList::messageCurrentFolderChanged), 1);
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 0) << "not notified";
+    EXPECT_EQ(messages.count(ZQ_Message_CurrentFolderChanged), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), 0) << "not notified";
 
     list->setCurrentPreset("Pad 2", ".qmp", std::optional<int64_t>(item("Pad 2")->record->presetID));
     ASSERT_EQ(list->getSelection().size(), 1u);
@@ -193,12 +193,12 @@ TEST_F(ModulePresetListTest, ACurrentVirtualFolderStaysWhileTheSelectionIsCleare
     list->setCurrentFolder(favourites, false);
     PresetListItem loose(0, library / "Local/Bass/Lead.qmp", "\\Local\\Bass", bass);
     list->selectItem(&loose, 0);
-    const int32_t before = messages.count(ModulePresetList::messageSelectionChanged);
+    const int32_t before = messages.count(ZQ_Message_PresetSelectionChanged);
     setCoreText("PFold", "\\Local\\Bass");
     list->setDisplayRootFolderFromAudioMan();
     EXPECT_EQ(list->getCurrentFolderPath(), favourites->getPath());
     EXPECT_TRUE(list->getSelection().empty());
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), before + 1);
 }
 
 TEST_F(ModulePresetListTest, SelectionKeepsOrderAndAlwaysNotifiesWhenAsked)
@@ -210,16 +210,16 @@ TEST_F(ModulePresetListTest, SelectionKeepsOrderAndAlwaysNotifiesWhenAsked)
     list->selectItem(item("Pad 10"), 1);
     EXPECT_EQ(list->getSelection(),
               (std::vector<fs::path>{library / "Local/Bass/Pad 10.qmp", library / "Local/Bass/Lead.qmp"}));
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 1) << "also when already selected";
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), 1) << "also when already selected";
 
     list->deselectItem(item("Pad 2"), 1);
     EXPECT_EQ(list->getSelection().size(), 2u);
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), 2);
     list->deselectItem(item("Pad 10"), 0);
     EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Lead.qmp"}));
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), 2);
     list->deselectItem(nullptr, 1);
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), 2) << "a null item does nothing";
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), 2) << "a null item does nothing";
     EXPECT_FALSE(list->isSelected(nullptr));
 }
 
@@ -249,11 +249,11 @@ TEST_F(ModulePresetListTest, OfTwoReportsBetweenTicksTheSecondApplies)
     list->timerCallback();
     EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
     EXPECT_EQ(list->getSelection(), (std::vector<fs::path>{library / "Local/Bass/Pad 2.qmp"}));
-    EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1);
-    EXPECT_EQ(messages.count(ModulePresetList::messagePresetName), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetChanged), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_PresetName), 1);
     EXPECT_TRUE(viewMan.isParameterRefreshPending());
     list->timerCallback();
-    EXPECT_EQ(messages.count(ModulePresetList::messagePresetChanged), 1) << "nothing pending";
+    EXPECT_EQ(messages.count(ZQ_Message_PresetChanged), 1) << "nothing pending";
 }
 
 TEST_F(ModulePresetListTest, TheFirstReportIsRememberedAndCanBeRestored)
@@ -285,9 +285,9 @@ TEST_F(ModulePresetListTest, ANewDisplayRootIsStoredOpenedAndAnnounced)
     EXPECT_EQ(list->getDisplayRootFolder(), bass);
     EXPECT_EQ(coreText("DFold"), "\\Local\\Bass");
     EXPECT_TRUE(bass->isExpanded());
-    EXPECT_EQ(messages.count(ModulePresetList::messageDisplayRootChanged), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_DisplayRootChanged), 1);
     list->setDisplayRootFolder(bass);
-    EXPECT_EQ(messages.count(ModulePresetList::messageDisplayRootChanged), 1) << "the same root again";
+    EXPECT_EQ(messages.count(ZQ_Message_DisplayRootChanged), 1) << "the same root again";
     PresetFolder* group = list->getRootFolder()->addChild(std::make_unique<PresetVirtualFolder>("Group"));
     list->setDisplayRootFolder(group);
     EXPECT_EQ(list->getDisplayRootFolder(), bass) << "a virtual folder cannot be a display root";
@@ -302,17 +302,17 @@ TEST_F(ModulePresetListTest, OptionsFollowTheStoreAndOnlyShowJunkReloads)
     EXPECT_FALSE(list->option(PresetBrowserOptions::ShowEmptyFolders)) << "default NO";
 
     list->setCurrentFolder(bass, false);
-    const int32_t before = messages.count(ModulePresetList::messageSelectionChanged);
+    const int32_t before = messages.count(ZQ_Message_PresetSelectionChanged);
     list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("ShowJunk", "NO");
     EXPECT_FALSE(list->option(PresetBrowserOptions::ShowJunk));
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1) << "reloaded";
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), before + 1) << "reloaded";
     list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("ShowJunk", "NO");
     list->option(PresetBrowserOptions::ShowJunk).notifyPreferenceChanged("Other", "YES");
-    EXPECT_EQ(messages.count(ModulePresetList::messageSelectionChanged), before + 1) << "no change";
+    EXPECT_EQ(messages.count(ZQ_Message_PresetSelectionChanged), before + 1) << "no change";
 
     list->toggleTagInspector();
     EXPECT_STREQ(viewMan.getPreference("PresetBrowser", "ShowTagInspector", 0), "NO");
-    EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), 1);
+    EXPECT_EQ(messages.count(ZQ_Message_TagInspectorToggled), 1);
 
     std::vector<const ZQ_PreferenceDescription*> all;
     ModulePresetList::appendPresetBrowserOptionEntries(all);
@@ -384,11 +384,11 @@ TEST_F(ModulePresetListTest, TheTagInspectorStaysHiddenWhileTheTagModelHasOneGro
         ASSERT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady) << c.what;
         makeList();
         list->setDatabase(database);
-        const int32_t toggled = messages.count(ModulePresetList::messageTagInspectorToggled);
+        const int32_t toggled = messages.count(ZQ_Message_TagInspectorToggled);
         list->toggleTagInspector();
         EXPECT_EQ(list->isTagInspectorShown(), c.shownAfter) << c.what;
         EXPECT_STREQ(viewMan.getPreference("PresetBrowser", "ShowTagInspector", 0), c.stored) << c.what;
-        EXPECT_EQ(messages.count(ModulePresetList::messageTagInspectorToggled), toggled + 1) << c.what;
+        EXPECT_EQ(messages.count(ZQ_Message_TagInspectorToggled), toggled + 1) << c.what;
         list.reset();
     }
 }
