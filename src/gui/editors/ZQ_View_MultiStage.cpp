@@ -94,7 +94,7 @@ int32_t ZQ_View_MultiStage::envelopeOfPort(int32_t port)
 
 void ZQ_View_MultiStage::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == messageModulatorUsage && data)
+    if (message == ZQ_Message_ModSourceUsage && data)
         for (int32_t envelope = 0; envelope < numEnvelopes; ++envelope)
         {
             char source[8];

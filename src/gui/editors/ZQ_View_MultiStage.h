@@ -18,8 +18,6 @@ class ZQ_View_MultiStage : public ZQ_KitControl<ZQ_View_MultiStage>
   public:
     static constexpr int32_t numEnvelopes = 8;
     static constexpr int32_t numEditModes = 3;
-    // The view interface's modulator-usage broadcast: data a source name, param 1 when in use.
-    static constexpr int32_t messageModulatorUsage = 35;
 
     enum DragMode : int32_t
     {

@@ -223,7 +223,7 @@ void ZQ_View_AbstractTableControl::receiveMessage(ZQ_Object* sender, int32_t mes
                                                   void* data)
 {
     // A partner that goes is forgotten.
-    if (message == messageDestroyed && data)
+    if (message == ZQ_Message_Destroyed && data)
     {
         if (data == deleteAllPane) deleteAllPane = nullptr;
         if (data == master) master = nullptr;

@@ -36,7 +36,7 @@ bool ZQ_View_AbstractTableControl::buildEditMenu(ZQ_Point point, bool asPopup)
     ZQ_FontControl::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
-    broadcast(int32_t(flagControl), messageListContainers, panes, deleteAllPane);
+    broadcast(int32_t(flagControl), ZQ_Message_ListContainers, panes, deleteAllPane);
     addSeparator(*viewMan, 0);
     addMasterTableMenu();
     addSeparator(*viewMan, 0);

@@ -218,7 +218,7 @@ void ZQ_View_MidiLearnPane::timer()
 
 void ZQ_View_MidiLearnPane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message != messageMidiAssignChanged)
+    if (message != ZQ_Message_MidiAssignChanged)
     {
         ZQ_View_Pane::receiveMessage(sender, message, param, data);
         return;

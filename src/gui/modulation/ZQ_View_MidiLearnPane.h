@@ -19,7 +19,6 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
 {
   public:
     static constexpr const char* typeName = "MidiLearnPane";
-    static constexpr int32_t messageMidiAssignChanged = 191;
     static constexpr int32_t pollTicks = 25;
     // Ticks of re-collecting after a forwarded press, drag or wheel, and after a map change.
     static constexpr int32_t refreshAfterForward = 30;

@@ -71,13 +71,13 @@ void ZQ_View_ModAssigner::stopShowing(bool unlinkClients)
 {
     if (!showing) return;
     showing = false;
-    if (unlinkClients) broadcast(int32_t(flagControl), ZQ_View_ModClient::messageModulationLink, -1, nullptr);
+    if (unlinkClients) broadcast(int32_t(flagControl), ZQ_Message_ModulationLink, -1, nullptr);
     redraw();
 }
 
 void ZQ_View_ModAssigner::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
-    if (message == ZQ_View_ModClient::messageModulationLink && sender != this)
+    if (message == ZQ_Message_ModulationLink && sender != this)
     {
         if (param >= 0 && !data)
         {
@@ -91,11 +91,11 @@ void ZQ_View_ModAssigner::receiveMessage(ZQ_Object* sender, int32_t message, int
         else
             stopShowing(false);
     }
-    else if (message == messageTextInputDone)
+    else if (message == ZQ_Message_TextInputDone)
         redraw();
-    else if (message == ZQ_RootView::messageRootClicked)
+    else if (message == ZQ_Message_RootClicked)
         stopShowing(true);
-    else if (message == messageDestroyed)
+    else if (message == ZQ_Message_Destroyed)
     {
         const auto* gone = static_cast<const ZQ_ViewControl*>(data);
         std::erase(clients, gone);

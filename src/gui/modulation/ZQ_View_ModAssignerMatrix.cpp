@@ -50,7 +50,7 @@ std::vector<const ZQ_ModuleInfo*> ZQ_View_ModAssigner::matrixModules() const
 void ZQ_View_ModAssigner::announceRoutings()
 {
     clients.clear();
-    broadcast(int32_t(flagControl), ZQ_View_ModClient::messageModulationLink, -1, nullptr);
+    broadcast(int32_t(flagControl), ZQ_Message_ModulationLink, -1, nullptr);
     showing = true;
     redraw();
     const int32_t source = resolveSourceIndex();
@@ -68,7 +68,7 @@ void ZQ_View_ModAssigner::announceSlot(const ZQ_ModuleInfo& module, int32_t dest
     const ZQ_ParameterInfo* depth = matrixParameter(module, depthKey);
     if (!depth) return;
     ZQ_STD::logPrintf("sending %s to %s", sourceName, depth->name);
-    broadcast(int32_t(flagControl), ZQ_View_ModClient::messageModulationLink, destination,
+    broadcast(int32_t(flagControl), ZQ_Message_ModulationLink, destination,
               const_cast<ZQ_ParameterInfo*>(depth));
 }
 

@@ -35,7 +35,7 @@ class MultiStageDrawingTest : public Fixture
     {
         std::string name = source;
         editor().getViewMan().getRootObject()->broadcast(
-            viewGraphics, ZQ_View_MultiStage::messageModulatorUsage, inUse, name.data());
+            viewGraphics, ZQ_Message_ModSourceUsage, inUse, name.data());
     }
     void choose(const std::string& entry)
     {

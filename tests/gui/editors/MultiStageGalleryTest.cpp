@@ -36,7 +36,7 @@ void showDraggedPage(MultiStageEditor& page, float guiScale)
     {
         std::string name = source;
         page.editor().getViewMan().getRootObject()->broadcast(
-            viewGraphics, ZQ_View_MultiStage::messageModulatorUsage, 1, name.data());
+            viewGraphics, ZQ_Message_ModSourceUsage, 1, name.data());
     }
     page.editor().tick();
     ZQ_View_MultiStage& view = *page.view;

@@ -160,10 +160,10 @@ TEST_F(MultiStageValuesTest, MessageThirtyFiveSetsTheUsageOfTheNamedConnectedEnv
     open(connectionLines({2}));
     ZQ_Object* root = editor().getViewMan().getRootObject();
     char mseg1[] = "MSEG1", mseg2[] = "MSEG2";
-    root->broadcast(viewGraphics, ZQ_View_MultiStage::messageModulatorUsage, 1, mseg2);
-    root->broadcast(viewGraphics, ZQ_View_MultiStage::messageModulatorUsage, 1, mseg1);
+    root->broadcast(viewGraphics, ZQ_Message_ModSourceUsage, 1, mseg2);
+    root->broadcast(viewGraphics, ZQ_Message_ModSourceUsage, 1, mseg1);
     EXPECT_TRUE(view->isInUse(1));
     EXPECT_FALSE(view->isInUse(0)) << "its port holds no parameter";
-    root->broadcast(viewGraphics, ZQ_View_MultiStage::messageModulatorUsage, 0, mseg2);
+    root->broadcast(viewGraphics, ZQ_Message_ModSourceUsage, 0, mseg2);
     EXPECT_FALSE(view->isInUse(1));
 }

@@ -217,7 +217,7 @@ TEST(MidiLearnPaneTest, RevisionsReloadOnlyWhenNewAndTheMaskFollowsClickThroughA
     t.pane->receiveCom("MIDI_ASSIGN_MAP_CHANGED", "x");
     std::string log = capturedLog();
     EXPECT_NE(log.find("format error.. will not do anything"), std::string::npos) << log;
-    t.pane->receiveMessage(nullptr, ZQ_View_MidiLearnPane::messageMidiAssignChanged, 0, nullptr);
+    t.pane->receiveMessage(nullptr, ZQ_Message_MidiAssignChanged, 0, nullptr);
     EXPECT_EQ(t.pane->getRefreshCountdown(), ZQ_View_MidiLearnPane::refreshAfterChange);
 
     TestContext context;

@@ -61,7 +61,7 @@ class LinkRecorder : public ZQ_ViewControl
     const char* getControlType() const override { return "LinkRecorder"; }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_View_ModClient::messageModulationLink) seen.emplace_back(param, data);
+        if (message == ZQ_Message_ModulationLink) seen.emplace_back(param, data);
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
     }
     std::vector<std::pair<int32_t, void*>> seen;
