@@ -7,9 +7,12 @@
 //
 // A format's test gives an `Editor`: one instance with its editor, constructed for `EditorWindows`,
 // with open(parent), size(), windowHandle(), run(milliseconds, X11 host or null) for host time,
-// embed(X11 host, top-level window) that opens it in that window as a host embeds it, and close().
+// embed(owner, window) that opens it in that window as a host embeds it (the owner, an X11 back end
+// or an XEmbed embedder, resizes the window as the editor asks), and close().
+// xembedPicture embeds it in a socket of an XEmbed embedder of another connection.
 #include "HostRunner.h"
 #include "support/EditorPicture.h"
+#include "support/XEmbedEmbedder.h"
 
 #include "platform/ZQ_ModuleFile.h"
 #include "platform/ZQ_OffscreenWindows.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -86,6 +90,51 @@ EditorPicture x11Picture(ZQ_X11Windows& host)
     editor.close();
     host.destroyWindow(top);
     return picture;
+}
+
+// The editor in a socket of an XEmbed embedder, as hosts that check the protocol embed it: the
+// editor's window carries its _XEMBED_INFO (version 0, mapped), the embedder maps it through that
+// and moves the focus in and out by messages; the picture is what the socket shows. The socket is the
+// embedder's: it resizes the socket and reads it back, as a host does with its own window; `host`
+// only paces the editor's host time.
+template <class Editor>
+EditorPicture xembedPicture(ZQ_X11Windows& host)
+{
+    XEmbedEmbedder embedder;
+    EXPECT_TRUE(embedder.connected());
+    Editor editor(EditorWindows::X11);
+    EditorPicture picture;
+    const uint32_t socket =
+        embedder.createSocket(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
+    EXPECT_TRUE(editor.embed(embedder, socket));
+    embedder.sync();
+    const std::optional<uint32_t> client = embedder.clientOf(socket);
+    const std::optional<XEmbedEmbedder::Info> info = client ? embedder.info(*client) : std::nullopt;
+    EXPECT_TRUE(info) << "the editor's window has no _XEMBED_INFO";
+    if (info)
+    {
+        EXPECT_EQ(info->version, 0u);
+        EXPECT_EQ(info->flags & XEmbedEmbedder::mappedFlag, XEmbedEmbedder::mappedFlag);
+        embedder.embed(socket, *client, *info);
+    }
+    std::tie(picture.width, picture.height) = editor.size();
+    editor.run(editorRunMs, &host);
+    if (client) embedder.focusOut(*client);
+    editor.run(50, &host);
+    picture.pixels = embedder.image(socket, picture.width, picture.height);
+    editor.close();
+    return picture;
+}
+
+// The editor an XEmbed embedder shows is the one a plain host window shows.
+template <class Editor>
+void expectXEmbedShowsTheSameEditor(const std::string& name)
+{
+    ZQ_X11Windows host;
+    const EditorPicture embedded = xembedPicture<Editor>(host);
+    ASSERT_EQ(embedded.pixels.size(), size_t(embedded.width) * size_t(embedded.height));
+    const EditorPicture plain = x11Picture<Editor>(host);
+    EXPECT_EQ(differingPixels(embedded, plain, name), 0u);
 }
 
 // The last part of a long text, for a failure message.

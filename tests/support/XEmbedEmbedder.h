@@ -123,6 +123,35 @@ class XEmbedEmbedder
         return socket;
     }
 
+    // The socket's own window, resized as the client asks its host.
+    void resize(uintptr_t window, int32_t width, int32_t height)
+    {
+        const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+        xcb_configure_window(connection, uint32_t(window), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                             size);
+        sync();
+    }
+    // What the window shows with its children, 0x00RRGGBB; empty when the server refuses the read.
+    std::vector<uint32_t> image(uint32_t window, int32_t width, int32_t height)
+    {
+        sync();
+        xcb_get_image_reply_t* reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              uint16_t(width), uint16_t(height), ~0u),
+                                nullptr);
+        std::vector<uint32_t> pixels;
+        if (reply)
+        {
+            const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+            pixels.assign(data, data + xcb_get_image_data_length(reply) / 4);
+            for (uint32_t& pixel : pixels)
+                pixel &= 0x00ffffff;
+        }
+        std::free(reply);
+        return pixels;
+    }
+
     void sync()
     {
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

@@ -40,8 +40,9 @@ struct Editor
         window.x11 = clap_xwnd(parent);
         return gui->set_parent(instance.plugin, &window);
     }
-    // The host's window takes the size the editor has.
-    bool embed(ZQ_X11Windows& host, uintptr_t top)
+    // The host's window takes the size the editor has; `Host` is whoever owns that window.
+    template <class Host>
+    bool embed(Host& host, uintptr_t top)
     {
         const bool opened = open(top);
         const auto [width, height] = size();
@@ -138,6 +139,12 @@ TEST_F(ClapEditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
     const Picture second = x11Picture<Editor>(host);
     EXPECT_EQ(differingPixels(second, first, "clap-editor-x11-again"), 0u);
+}
+
+// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
+TEST_F(ClapEditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
+{
+    expectXEmbedShowsTheSameEditor<Editor>("clap-editor-xembed");
 }
 
 // Runs anywhere: the display is taken away.

@@ -31,8 +31,9 @@ struct Editor
         host.dispatch(effMainsChanged, 0, 1);
     }
     bool open(uintptr_t parent) { return host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1; }
-    // The host's window takes each size the editor asks the host for.
-    bool embed(ZQ_X11Windows& windows, uintptr_t top)
+    // The host's window takes each size the editor asks the host for; `Host` owns that window.
+    template <class Host>
+    bool embed(Host& windows, uintptr_t top)
     {
         host.answers.sizeWindow = [&windows, top](VstInt32 width, VstInt32 height)
         {
@@ -98,6 +99,12 @@ TEST_F(Vst2EditorX11, AnEditorClosedAndOpenedAgainShowsTheSamePicture)
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
     const Picture second = x11Picture<Editor>(host);
     EXPECT_EQ(differingPixels(second, first, "vst2-editor-x11-again"), 0u);
+}
+
+// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
+TEST_F(Vst2EditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
+{
+    expectXEmbedShowsTheSameEditor<Editor>("vst2-editor-xembed");
 }
 
 // Runs anywhere: the display is taken away.

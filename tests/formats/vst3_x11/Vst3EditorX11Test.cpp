@@ -43,8 +43,9 @@ struct Editor
         return view->attached(reinterpret_cast<void*>(parent), vst3::kPlatformTypeX11EmbedWindowID) ==
                vst3::kResultOk;
     }
-    // The host's window follows the sizes the view asks the frame for.
-    bool embed(ZQ_X11Windows& host, uintptr_t top)
+    // The host's window follows the sizes the view asks the frame for; `Host` owns that window.
+    template <class Host>
+    bool embed(Host& host, uintptr_t top)
     {
         frame.resizeWindow = [&host, top](int32_t width, int32_t height)
         {
@@ -115,6 +116,12 @@ TEST_F(Vst3EditorX11, AnEditorRemovedAndAttachedAgainShowsTheSamePicture)
     ASSERT_EQ(first.pixels.size(), size_t(first.width) * size_t(first.height));
     const Picture second = x11Picture<Editor>(host);
     EXPECT_EQ(differingPixels(second, first, "vst3-editor-x11-again"), 0u);
+}
+
+// Hosts that check XEmbed (the VST 3 SDK's editorhost among them) show the same editor.
+TEST_F(Vst3EditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
+{
+    expectXEmbedShowsTheSameEditor<Editor>("vst3-editor-xembed");
 }
 
 // Runs anywhere: the display is taken away.
