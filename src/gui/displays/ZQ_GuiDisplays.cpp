@@ -1,5 +1,6 @@
 #include "gui/displays/ZQ_GuiDisplays.h"
 
+#include "gui/displays/ZQ_View_DataGraph.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
 
 namespace ZQ_GuiDisplays
@@ -8,6 +9,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_GenericEQ_View>(),
+        ZQ_kitClass<ZQ_View_DataGraph>(),
     };
     return classes;
 }
