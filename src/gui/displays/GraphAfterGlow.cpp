@@ -4,6 +4,9 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_PreferenceDescription.h"
+
+#include <cstdio>
 
 #include <cstring>
 
@@ -29,6 +32,20 @@ int32_t modeIndex(const char* text)
     for (int32_t i = 0; i < 10 && modeNames[i][0]; ++i)
         if (std::strcmp(modeNames[i], text) == 0) return i;
     return -1;
+}
+
+ZQ_PreferenceDescription makeDescription(const char* section, int32_t offered)
+{
+    ZQ_PreferenceDescription made{};
+    std::snprintf(made.section, sizeof made.section, "%s", section);
+    std::snprintf(made.key, sizeof made.key, "%s", "Graph Mode");
+    std::snprintf(made.defaultValue, sizeof made.defaultValue, "%s", "glow");
+    made.id = 1;
+    made.scope = ZQ_PreferenceDescription::scopeControlType;
+    made.flag = 1;
+    made.options = modeNames;
+    made.optionCount = offered;
+    return made;
 }
 
 void rewritePixels(ZQ_Context& image, int32_t mode, int32_t sourceDy, const PixelRewrite& rewrite)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+struct ZQ_PreferenceDescription;
 class ZQ_Context;
 class ZQ_Graphic;
 class ZQ_ViewMan;
@@ -29,6 +30,9 @@ inline bool keepsTrace(int32_t mode)
 {
     return mode >= glow && mode < modeCount;
 }
+
+// The ("section", "Graph Mode") preference with the default "glow" and the first `offered` names.
+ZQ_PreferenceDescription makeDescription(const char* section, int32_t offered);
 
 // One premultiplied 0xAARRGGBB pixel to its faded value.
 using PixelRewrite = std::function<uint32_t(uint32_t)>;

@@ -2,6 +2,7 @@
 
 #include "gui/displays/ZQ_View_DataGraph.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
+#include "gui/displays/ZQ_View_MultiDataGraph.h"
 
 namespace ZQ_GuiDisplays
 {
@@ -10,6 +11,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_GenericEQ_View>(),
         ZQ_kitClass<ZQ_View_DataGraph>(),
+        ZQ_kitClass<ZQ_View_MultiDataGraph>(),
     };
     return classes;
 }

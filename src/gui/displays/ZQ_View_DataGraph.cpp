@@ -60,21 +60,10 @@ bool usesVariantColours(ZQ_ViewMan* viewMan)
 }
 
 // Lives for the process: graphs and view managers keep pointing at it.
-ZQ_PreferenceDescription& graphModeDescription(bool withScope)
+const ZQ_PreferenceDescription& graphModeDescription(bool withScope)
 {
-    static ZQ_PreferenceDescription record = [withScope]
-    {
-        ZQ_PreferenceDescription made{};
-        std::snprintf(made.section, sizeof made.section, "%s", "DataGraph");
-        std::snprintf(made.key, sizeof made.key, "%s", "Graph Mode");
-        std::snprintf(made.defaultValue, sizeof made.defaultValue, "%s", "glow");
-        made.id = 1;
-        made.scope = ZQ_PreferenceDescription::scopeControlType;
-        made.flag = 1;
-        made.options = GraphAfterGlow::modeNames;
-        made.optionCount = withScope ? GraphAfterGlow::modeCount : 3;
-        return made;
-    }();
+    static const ZQ_PreferenceDescription record =
+        GraphAfterGlow::makeDescription("DataGraph", withScope ? GraphAfterGlow::modeCount : 3);
     return record;
 }
 } // namespace
