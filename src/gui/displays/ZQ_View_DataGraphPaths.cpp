@@ -361,7 +361,8 @@ void ZQ_View_DataGraph::calcThickBand(int32_t, const uint8_t* values, int32_t co
         const bool flush = q == pairs;
         if (!flush) pair(q, lo, hi);
         accumulated += advance;
-        if (accumulated < columnStep && !flush)
+        // A column is emitted only once a pair was folded into it; the first pair starts the first one.
+        if ((accumulated < columnStep || m > mx) && !flush)
         {
             m = std::min(m, lo);
             mx = std::max(mx, hi);
