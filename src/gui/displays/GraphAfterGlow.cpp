@@ -1,6 +1,7 @@
 #include "gui/displays/GraphAfterGlow.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cstring>
 
 namespace GraphAfterGlow
@@ -46,6 +48,44 @@ ZQ_PreferenceDescription makeDescription(const char* section, int32_t offered)
     made.options = modeNames;
     made.optionCount = offered;
     return made;
+}
+
+void addModeItems(ZQ_Menu::Menu& menu, int32_t offered, int32_t current,
+                  const std::function<void(int32_t)>& choose)
+{
+    for (int32_t mode = 0; mode < std::min(offered, modeCount); ++mode)
+    {
+        ZQ_Menu::Action* item = menu.addSimpleAction(modeNames[mode], [choose, mode] { choose(mode); });
+        item->setCheckable(true);
+        item->setChecked(mode == current);
+    }
+}
+
+bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_Point point, int32_t modifiers, int32_t offered, int32_t current,
+                  const std::function<void(int32_t)>& choose)
+{
+    if (!viewMan) return false;
+    ZQ_Menu::Menu menu(viewMan);
+    addModeItems(menu, offered, current, choose);
+    return viewMan->popupMenuAt(point, modifiers, menu);
+}
+
+void storeMode(ZQ_ViewMan* viewMan, const char* section, int32_t mode)
+{
+    if (viewMan && mode >= 0 && mode < modeCount)
+        viewMan->storePreference(section, "Graph Mode", modeNames[mode], 1,
+                                 ZQ_PreferenceDescription::scopeControlType, true);
+}
+
+ZQ_Context* createImage(ZQ_ViewMan* viewMan, float width, float height)
+{
+    if (!viewMan) return nullptr;
+    const float scale = viewMan->getGUIScale();
+    ZQ_Context* image = viewMan->createContext(int32_t(width * scale), int32_t(height * scale));
+    if (!image) return nullptr;
+    image->setScale(scale, width * scale, height * scale);
+    image->clear();
+    return image;
 }
 
 void rewritePixels(ZQ_Context& image, int32_t mode, int32_t sourceDy, const PixelRewrite& rewrite)

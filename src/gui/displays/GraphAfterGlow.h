@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/ZQ_Point.h"
+
+namespace ZQ_Menu
+{
+class Menu;
+}
+
 struct ZQ_PreferenceDescription;
 class ZQ_Context;
 class ZQ_Graphic;
@@ -33,6 +40,17 @@ inline bool keepsTrace(int32_t mode)
 
 // The ("section", "Graph Mode") preference with the default "glow" and the first `offered` names.
 ZQ_PreferenceDescription makeDescription(const char* section, int32_t offered);
+
+// The Graph Mode menu at the click: the first `offered` names, the current one checked; a choice calls
+// choose with its mode. Answers whether the menu was shown.
+bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_Point point, int32_t modifiers, int32_t offered, int32_t current,
+                  const std::function<void(int32_t)>& choose);
+void addModeItems(ZQ_Menu::Menu& menu, int32_t offered, int32_t current,
+                  const std::function<void(int32_t)>& choose);
+// Stores the mode's name as ("section", "Graph Mode").
+void storeMode(ZQ_ViewMan* viewMan, const char* section, int32_t mode);
+// A cleared image of width x height points at the GUI scale, or null.
+ZQ_Context* createImage(ZQ_ViewMan* viewMan, float width, float height);
 
 // One premultiplied 0xAARRGGBB pixel to its faded value.
 using PixelRewrite = std::function<uint32_t(uint32_t)>;

@@ -166,30 +166,26 @@ bool ZQ_View_DataGraph::mouseDown(ZQ_Point point, int32_t modifiers)
         redraw();
         return false;
     }
-    ZQ_Menu::Menu menu(viewMan);
-    addGraphModeItems(menu);
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return GraphAfterGlow::showModeMenu(viewMan, point, modifiers, offeredModes(), graphMode,
+                                        [this](int32_t mode) { chooseGraphMode(mode); });
+}
+
+int32_t ZQ_View_DataGraph::offeredModes()
+{
+    return getParamInfo(portOscilloscope) ? GraphAfterGlow::modeCount : 3;
 }
 
 void ZQ_View_DataGraph::addGraphModeItems(ZQ_Menu::Menu& menu)
 {
-    const int32_t offered = getParamInfo(portOscilloscope) ? GraphAfterGlow::modeCount : 3;
-    for (int32_t mode = 0; mode < offered; ++mode)
-    {
-        ZQ_Menu::Action* item =
-            menu.addSimpleAction(GraphAfterGlow::modeNames[mode], [this, mode] { chooseGraphMode(mode); });
-        item->setCheckable(true);
-        item->setChecked(mode == graphMode);
-    }
+    GraphAfterGlow::addModeItems(menu, offeredModes(), graphMode,
+                                 [this](int32_t mode) { chooseGraphMode(mode); });
 }
 
 void ZQ_View_DataGraph::chooseGraphMode(int32_t mode)
 {
     if (mode < 0 || mode >= GraphAfterGlow::modeCount) return;
     graphMode = mode;
-    if (viewMan)
-        viewMan->storePreference("DataGraph", "Graph Mode", GraphAfterGlow::modeNames[mode], 1,
-                                 ZQ_PreferenceDescription::scopeControlType, true);
+    GraphAfterGlow::storeMode(viewMan, "DataGraph", mode);
 }
 
 void ZQ_View_DataGraph::mouseWheel(int32_t amount, int32_t)

@@ -85,6 +85,7 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     // One item per offered mode (five with a scope port, else three), the current one checked.
     void addGraphModeItems(ZQ_Menu::Menu& menu);
     void chooseGraphMode(int32_t mode);
+    int32_t offeredModes();
 
     static int32_t getGraphMode() { return graphMode; }
     static void setGraphMode(int32_t mode) { graphMode = mode; }

@@ -75,15 +75,9 @@ void ZQ_View_DataGraph::renderOffscreen(bool full)
         return;
     }
     idle = false;
-    if (!viewMan) return;
+    if (!offscreen) offscreen = GraphAfterGlow::createImage(viewMan, bounds.w, bounds.h);
+    if (!offscreen) return;
     const float scale = viewMan->getGUIScale();
-    if (!offscreen)
-    {
-        offscreen = viewMan->createContext(int32_t(bounds.w * scale), int32_t(bounds.h * scale));
-        if (!offscreen) return;
-        offscreen->setScale(scale, bounds.w * scale, bounds.h * scale);
-        offscreen->clear();
-    }
     offscreen->setClipRect({0.0f, 0.0f, bounds.w, bounds.h});
     readGraphModePreference();
     afterGlow();

@@ -246,14 +246,8 @@ void ZQ_View_MultiDataGraph::renderOffscreen()
     const std::vector<Record> records = readRecords();
     const bool anyEnabled =
         std::any_of(records.begin(), records.end(), [](const Record& r) { return r.enabled; });
-    const float scale = viewMan->getGUIScale();
-    if (!offscreen)
-    {
-        offscreen = viewMan->createContext(int32_t(bounds.w * scale), int32_t(bounds.h * scale));
-        if (!offscreen) return;
-        offscreen->setScale(scale, bounds.w * scale, bounds.h * scale);
-        offscreen->clear();
-    }
+    if (!offscreen) offscreen = GraphAfterGlow::createImage(viewMan, bounds.w, bounds.h);
+    if (!offscreen) return;
     if (!anyEnabled)
     {
         offscreen->clear();
@@ -317,12 +311,8 @@ void ZQ_View_MultiDataGraph::drawBackgroundImage(ZQ_Context* context)
 {
     if (!viewMan) return;
     const float scale = viewMan->getGUIScale();
-    if (!background)
-    {
-        background = viewMan->createContext(int32_t(bounds.w * scale), int32_t(bounds.h * scale));
-        if (!background) return;
-        background->setScale(scale, bounds.w * scale, bounds.h * scale);
-    }
+    if (!background) background = GraphAfterGlow::createImage(viewMan, bounds.w, bounds.h);
+    if (!background) return;
     background->setClipRect({0.0f, 0.0f, bounds.w, bounds.h});
     background->clear();
     if (ZQ_Colour* colour = getColour(colourBackground))
@@ -390,30 +380,26 @@ bool ZQ_View_MultiDataGraph::mouseDown(ZQ_Point point, int32_t modifiers)
         redraw();
         return false;
     }
-    ZQ_Menu::Menu menu(viewMan);
-    addGraphModeItems(menu);
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return GraphAfterGlow::showModeMenu(viewMan, point, modifiers, offeredModes(), graphMode,
+                                        [this](int32_t mode) { chooseGraphMode(mode); });
+}
+
+int32_t ZQ_View_MultiDataGraph::offeredModes()
+{
+    return getParamInfo(portRenderData) ? GraphAfterGlow::modeCount : 3;
 }
 
 void ZQ_View_MultiDataGraph::addGraphModeItems(ZQ_Menu::Menu& menu)
 {
-    const int32_t offered = getParamInfo(portRenderData) ? GraphAfterGlow::modeCount : 3;
-    for (int32_t mode = 0; mode < offered; ++mode)
-    {
-        ZQ_Menu::Action* item =
-            menu.addSimpleAction(GraphAfterGlow::modeNames[mode], [this, mode] { chooseGraphMode(mode); });
-        item->setCheckable(true);
-        item->setChecked(mode == graphMode);
-    }
+    GraphAfterGlow::addModeItems(menu, offeredModes(), graphMode,
+                                 [this](int32_t mode) { chooseGraphMode(mode); });
 }
 
 void ZQ_View_MultiDataGraph::chooseGraphMode(int32_t mode)
 {
     if (mode < 0 || mode >= GraphAfterGlow::modeCount) return;
     graphMode = mode;
-    if (viewMan)
-        viewMan->storePreference("MultiDataGraph", "Graph Mode", GraphAfterGlow::modeNames[mode], 1,
-                                 ZQ_PreferenceDescription::scopeControlType, true);
+    GraphAfterGlow::storeMode(viewMan, "MultiDataGraph", mode);
 }
 
 int ZQ_View_MultiDataGraph::getProperties(ZQ_ViewProperty* properties)

@@ -66,6 +66,7 @@ class ZQ_View_MultiDataGraph : public ZQ_KitControl<ZQ_View_MultiDataGraph, ZQ_F
     bool drawRecords(ZQ_Context* context);
     void addGraphModeItems(ZQ_Menu::Menu& menu);
     void chooseGraphMode(int32_t mode);
+    int32_t offeredModes();
 
     // The records of the block as read: those reaching outside it are left out.
     std::vector<Record> readRecords() const;
