@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl>
 {
@@ -121,6 +122,8 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     // Appends a point while the buffer has room.
     void addPoint(float x, float y);
     void afterGlow();
+    // Each curve with points, last first, in its colour after its reference line: paint(start, count).
+    void forEachCurve(ZQ_Context* context, const std::function<void(int32_t, int32_t)>& paint);
     void drawCurves(ZQ_Context* context);
     void drawSinglePath(ZQ_Context* context);
     void strokeRange(ZQ_Context* context, int32_t from, int32_t to, float width);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -132,19 +133,8 @@ void ZQ_View_DataGraph::drawSinglePath(ZQ_Context* context)
     ZQ_Colour* value2 = getColour(colourValue2);
     if (!value2 || !getParamInfo(portMeterOn))
     {
-        idle = true;
-        for (int32_t curve = curveCount - 1; curve >= 0; --curve)
-        {
-            const int32_t count = curvePoints[size_t(curve)];
-            if (ZQ_Colour* colour = curveColour(curve)) context->setPaintColour(colour);
-            if (count <= 1) continue;
-            idle = false;
-            if (curveReference[size_t(curve)] >= 0.0f)
-                context->drawLine({0.0f, curveReference[size_t(curve)]},
-                                  {bounds.w, curveReference[size_t(curve)]}, 0.5f);
-            const int32_t start = curveStarts[size_t(curve)];
-            strokeRange(context, start, start + count, lineWidthGraph);
-        }
+        forEachCurve(context, [this, context](int32_t start, int32_t count)
+                     { strokeRange(context, start, start + count, lineWidthGraph); });
         return;
     }
     const int32_t count = curvePoints[0];
@@ -176,7 +166,7 @@ void ZQ_View_DataGraph::drawSinglePath(ZQ_Context* context)
     }
 }
 
-void ZQ_View_DataGraph::drawCurves(ZQ_Context* context)
+void ZQ_View_DataGraph::forEachCurve(ZQ_Context* context, const std::function<void(int32_t, int32_t)>& paint)
 {
     idle = true;
     for (int32_t curve = curveCount - 1; curve >= 0; --curve)
@@ -185,14 +175,21 @@ void ZQ_View_DataGraph::drawCurves(ZQ_Context* context)
         if (ZQ_Colour* colour = curveColour(curve)) context->setPaintColour(colour);
         if (count <= 1) continue;
         idle = false;
-        if (curveReference[size_t(curve)] >= 0.0f)
-            context->drawLine({0.0f, curveReference[size_t(curve)]},
-                              {bounds.w, curveReference[size_t(curve)]}, 0.5f);
-        const int32_t start = curveStarts[size_t(curve)];
-        std::copy_n(points.begin() + start, count, thinned.begin());
-        const int32_t kept = optimizePath(thinned.data(), count, 0.3f, 0.005f);
-        context->fillPolygon(thinned.data(), kept, nullptr);
+        const float reference = curveReference[size_t(curve)];
+        if (reference >= 0.0f) context->drawLine({0.0f, reference}, {bounds.w, reference}, 0.5f);
+        paint(curveStarts[size_t(curve)], count);
     }
+}
+
+void ZQ_View_DataGraph::drawCurves(ZQ_Context* context)
+{
+    forEachCurve(context,
+                 [this, context](int32_t start, int32_t count)
+                 {
+                     std::copy_n(points.begin() + start, count, thinned.begin());
+                     const int32_t kept = optimizePath(thinned.data(), count, 0.3f, 0.005f);
+                     context->fillPolygon(thinned.data(), kept, nullptr);
+                 });
 }
 
 void ZQ_View_DataGraph::formatFrequency(float hz, char (&text)[16])
