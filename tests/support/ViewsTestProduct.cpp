@@ -55,6 +55,31 @@ void ViewsTestProduct::createModules()
          0,
          {"4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses", "Tilt"}});
     addModule(new TableModule(this, "EQ: EQ", eq));
+
+    // Data graphs
+    std::vector<TableRecord> graph = {
+        {"Crv", ZQ_PARAM_LEVELS, 0, 160 + 4 * 4 * 256, 0},
+        {"Scp", ZQ_PARAM_LEVELS, 0, 512, 0},
+        {"Spec", ZQ_PARAM_BINARY, 0, 8200, 0},
+        {"Spec2", ZQ_PARAM_BINARY, 0, 8192, 0},
+        {"Pts", 0x704, 0, 8192, 0},
+        {"Recs", ZQ_PARAM_BINARY, 0, 8192, 0},
+        {"Cfg", ZQ_PARAM_BINARY, 0, 24, 0},
+        {"Upd", ZQ_PARAM_METER, 0, 1000, 0},
+        {"MOn", ZQ_PARAM_METER, 0, 1, 0},
+        {"MOff", ZQ_PARAM_METER, 0, 1, 0},
+        {"Whl", ZQ_PARAM_FLOAT, 0, 4, 2},
+    };
+    for (int32_t k = 1; k <= 4; ++k)
+        graph.push_back({"Src" + std::to_string(k),
+                         ZQ_PARAM_INTEGER,
+                         0,
+                         11,
+                         0,
+                         0,
+                         {"Off", "LFO1:Out", "LFO2:Out", "MSEG1:Out", "MSEG2:Out", "Delay:In", "Delay:Out",
+                          "Feedback", "Tap A", "Tap B", "Tap C", "Tap D"}});
+    addModule(new TableModule(this, "Graph: Graph", graph));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -15,6 +15,11 @@
 // "Mode" 0..5 named "4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses"
 // and "Tilt", a name no filter configuration has.
 //
+// "Graph" (data graphs): the blocks an engine publishes, written by the tests: "Crv" (type word 0x104,
+// 4 curves of 256 values), "Scp" (0x104, 512 bytes), "Spec" (8200 bytes), "Spec2" (8192), "Pts" (0x704,
+// 1024 pairs), "Recs" (8192 bytes), "Cfg" (24 bytes); the meters "Upd" 0..1000, "MOn" and "MOff" 0..1;
+// "Src1".."Src4" scope selectors 0..11 named "Off", "LFO1:Out" .. "Tap D"; "Whl" a float 0..4 (2).
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

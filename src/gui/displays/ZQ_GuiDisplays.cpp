@@ -1,6 +1,8 @@
 #include "gui/displays/ZQ_GuiDisplays.h"
 
+#include "gui/displays/ZQ_View_DataGraph.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
+#include "gui/displays/ZQ_View_MultiDataGraph.h"
 
 namespace ZQ_GuiDisplays
 {
@@ -8,6 +10,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_GenericEQ_View>(),
+        ZQ_kitClass<ZQ_View_DataGraph>(),
+        ZQ_kitClass<ZQ_View_MultiDataGraph>(),
     };
     return classes;
 }
