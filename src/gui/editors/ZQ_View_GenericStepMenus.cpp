@@ -163,6 +163,8 @@ void ZQ_View_GenericStep::applyCommand(int32_t command)
     if (!applyValueCommand(command)) return;
     recordUndo();
     sendValues();
+    // Each command is an undo step of its own.
+    if (viewMan) viewMan->commitUndoStep();
     redraw();
 }
 

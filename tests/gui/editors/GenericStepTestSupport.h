@@ -32,7 +32,7 @@ struct Connection
     std::string port, key, module = "LFO1";
 };
 
-inline std::string stepScript(const std::vector<Connection>& connections, bool meterColour = true)
+inline std::string stepScript(const std::vector<Connection>& connections)
 {
     std::string script;
     for (int32_t slot = 0; slot < int32_t(std::size(slotNames)); ++slot)
@@ -40,9 +40,8 @@ inline std::string stepScript(const std::vector<Connection>& connections, bool m
                   "2030ff'\n";
     script += "CONTROL type='GenericStep' name='steps' bounds='0.00 0.00 170.00 74.00' parent='root'\n";
     for (int32_t slot = 0; slot < int32_t(std::size(slotNames)); ++slot)
-        if (meterColour || std::string(slotNames[slot]) != "Meter")
-            script += "PROPERTY control='steps' name='colours' id='" + std::to_string(slot) + "' value='" +
-                      slotNames[slot] + "'\n";
+        script += "PROPERTY control='steps' name='colours' id='" + std::to_string(slot) + "' value='" +
+                  slotNames[slot] + "'\n";
     for (const Connection& c : connections)
         script += "PARAMETER control='steps' port='" + c.port + "' module='" + c.module + "' parameter='" +
                   c.key + "'\n";
@@ -53,9 +52,9 @@ inline const std::vector<Connection> lfoSteps = {{"Steps", "Stps"}};
 
 struct StepEditor
 {
-    void open(const std::vector<Connection>& connections = lfoSteps, bool meterColour = true)
+    void open(const std::vector<Connection>& connections = lfoSteps)
     {
-        views.editor.writeScript(stepScript(connections, meterColour));
+        views.editor.writeScript(stepScript(connections));
         views.editor.open(400, 200);
         view = dynamic_cast<ZQ_View_GenericStep*>(views.editor.findControl("steps"));
         ASSERT_NE(view, nullptr);
