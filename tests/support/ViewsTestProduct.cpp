@@ -80,6 +80,20 @@ void ViewsTestProduct::createModules()
                          {"Off", "LFO1:Out", "LFO2:Out", "MSEG1:Out", "MSEG2:Out", "Delay:In", "Delay:Out",
                           "Feedback", "Tap A", "Tap B", "Tap C", "Tap D"}});
     addModule(new TableModule(this, "Graph: Graph", graph));
+
+    // Step editor
+    {
+        constexpr int32_t integer = ZQ_PARAM_INTEGER;
+        constexpr int32_t steps = ZQ_PARAM_BINARY | 9 << 8;
+        addModule(new TableModule(this, "Stp: Steps",
+                                  {{"SMode", integer, 0, 3, 2},
+                                   {"NTab", integer, 0, 17, 11},
+                                   {"NT20", integer, 0, 20, 0},
+                                   {"NBig", integer, 0, 300, 16},
+                                   {"Ph", ZQ_PARAM_METER, 0, 1, 0},
+                                   {"S512", steps, 0, 512, 0},
+                                   {"Big", steps, 0, 600, 0}}));
+    }
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

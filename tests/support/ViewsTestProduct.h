@@ -20,6 +20,11 @@
 // 1024 pairs), "Recs" (8192 bytes), "Cfg" (24 bytes); the meters "Upd" 0..1000, "MOn" and "MOff" 0..1;
 // "Src1".."Src4" scope selectors 0..11 named "Off", "LFO1:Out" .. "Tap D"; "Whl" a float 0..4 (2).
 //
+// "Stp" (step editor): the integers "SMode" (0..3, a step mode beyond the three styles), "NTab" (0..17,
+// so a step count through the count table), "NT20" (0..20, a table index past the table) and "NBig"
+// (0..300, a count past the 128 steps), the meter "Ph" (0..1, the wave display's position) and the step
+// chunks (kind 9) "S512" (512 bytes) and "Big" (600 bytes); the rest of its ports go to LFO1.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

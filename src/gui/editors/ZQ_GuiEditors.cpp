@@ -1,5 +1,6 @@
 #include "gui/editors/ZQ_GuiEditors.h"
 
+#include "gui/editors/ZQ_View_GenericStep.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
 
 namespace ZQ_GuiEditors
@@ -8,6 +9,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_MultiStage>(),
+        ZQ_kitClass<ZQ_View_GenericStep>(),
     };
     return classes;
 }
