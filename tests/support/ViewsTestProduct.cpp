@@ -55,6 +55,18 @@ void ViewsTestProduct::createModules()
          0,
          {"4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses", "Tilt"}});
     addModule(new TableModule(this, "EQ: EQ", eq));
+
+    // Modulation table
+    {
+        std::vector<TableRecord> mods;
+        for (int32_t slot = 1; slot <= 4; ++slot)
+        {
+            const std::string n = std::to_string(slot);
+            mods.push_back({"S" + n, ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE, {}, slot < 4 ? "D" + n : ""});
+        }
+        mods = mods + numbered("D%d", 3, ZQ_PARAM_FLOAT, -100, 100, 0);
+        addModule(new TableModule(this, "Mods: Mods", mods));
+    }
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -15,6 +15,9 @@
 // "Mode" 0..5 named "4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses"
 // and "Tilt", a name no filter configuration has.
 //
+// "Mods" (modulation table): the source selectors "S1".."S4" (the whole source list, "Lfo1" at 11), the
+// first three with the depths "D1".."D3" (-100..100, default 0) as their linked keys; "S4" has none.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program
