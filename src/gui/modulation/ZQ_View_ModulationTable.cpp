@@ -141,7 +141,8 @@ void ZQ_View_ModulationTable::parseParameterList(std::vector<Routing>& target)
     {
         const ZQ_ParameterInfo* info = provider->getParamInfo(index, false);
         if (!info || !(info->flags & ZQ_PF_MOD_SOURCE)) continue;
-        if (watched != -1 && watched >= int32_t(info->maxValue)) continue;
+        // The selector's maximum is a source it can take, like every value of its range.
+        if (watched != -1 && watched > int32_t(info->maxValue)) continue;
         const ZQ_ModuleInfo* module = provider->getModuleInfo(info->moduleID);
         if (!module)
             ZQ_STD::logPrintf("WARNING! ZQ_View_ModulationTable::parseParameterList: no module info???");
