@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -63,6 +64,25 @@ struct ModTable
         const TableToolbarButton* add = table->getToolbarButtons()[0];
         const ZQ_Rect& b = table->getBounds();
         editor.click(b.x + add->getPosX() + 5, b.y + 20.0f + add->getPosY() + 5);
+    }
+    // The entries of the menu a click on the cell shows, with their flags; the menu then dismissed.
+    std::vector<std::pair<std::string, uint32_t>> menuOf(size_t column, int32_t row)
+    {
+        std::vector<std::pair<std::string, uint32_t>> shown;
+        editor.getWindows().whileWaiting = [&]
+        {
+            editor.getWindows().whileWaiting = nullptr;
+            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
+            if (!menu) return;
+            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+                shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
+            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+        };
+        editor.advanceClock(1000);
+        click(column, row);
+        editor.getWindows().whileWaiting = nullptr;
+        return shown;
     }
     std::vector<std::string> rowTexts()
     {
@@ -204,4 +224,33 @@ TEST(ModulationTableTest, AnUnknownSourceIsLoggedAndChangesNothingAndNoneIsNotRe
     t.table->setProperty("watchedModSource", 0, t.table->sourceName(0));
     EXPECT_EQ(t.table->getWatched(), 0);
     EXPECT_EQ(t.recorded().find("watchedModSource"), std::string::npos);
+}
+
+TEST(ModulationTableTest, TheAddRowOffersTheFreeSelectorsOfEachUsedModuleAndAssignsOneAsOneUndoStep)
+{
+    ModTable t;
+    t.onlyMods();
+    t.editor.setValue("Mods", "S1", 12);
+    // A module is used once a control of the editor shows one of its parameters.
+    t.editor.getBridge().setModuleUsed("Mods", true);
+    t.showAddRow();
+    ASSERT_TRUE(t.table->isAddRowShown());
+    uint32_t routed = 0, free = 0;
+    for (const auto& [text, flags] : t.menuOf(parameterCell, 0))
+    {
+        if (text == "S1 (Lfo2)") routed = flags;
+        if (text == "S3") free = flags;
+    }
+    EXPECT_TRUE(routed & ZQ_Menu::flagDisabled);
+    EXPECT_EQ(free & ~0xFFFFu, ZQ_Menu::flagCheckable); // the low bits carry the submenu
+
+    t.editor.chooseInNextMenu({"Mods", "S3"});
+    t.editor.advanceClock(1000);
+    t.click(parameterCell, 0);
+    EXPECT_EQ(t.editor.value("Mods", "S3"), 11.0f);
+    EXPECT_EQ(t.rowTexts(), std::vector<std::string>{"Mods:S3"});
+    EXPECT_FALSE(t.table->isAddRowShown());
+    t.editor.getViewMan().undo();
+    EXPECT_EQ(t.editor.value("Mods", "S3"), 0.0f);
+    EXPECT_EQ(t.editor.value("Mods", "S1"), 12.0f);
 }
