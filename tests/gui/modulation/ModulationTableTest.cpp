@@ -6,6 +6,7 @@
 #include "gui/modulation/ZQ_View_ModulationTable.h"
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
+#include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +100,7 @@ struct ModTable
     }
     std::string recorded()
     {
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* file = open_memstream(&text, &size);
-        table->outputProperties(file);
-        std::fclose(file);
-        std::string made(text, size);
-        std::free(text);
-        return made;
+        return writtenText([this](FILE* file) { table->outputProperties(file); });
     }
 
     ViewsEditor views;
