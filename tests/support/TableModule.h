@@ -16,6 +16,7 @@ struct TableRecord
     float minimum, maximum, defaultValue; // for binary kinds the maximum is the size in bytes
     uint32_t flags = 0;
     std::vector<std::string> names = {};
+    std::string linkedKey = {}; // a source selector's depth, in the same module
 };
 
 class TableModule : public ZQ_AudioObject
@@ -32,6 +33,7 @@ class TableModule : public ZQ_AudioObject
             makeParameterInfo(&records[i], r.key.c_str(), r.key.c_str(), r.type, r.minimum, r.maximum,
                               r.defaultValue);
             records[i].flags |= ZQ_PF_AUTOMATABLE | r.flags;
+            if (!r.linkedKey.empty()) records[i].setLinkedParameterKey(r.linkedKey.c_str());
             offsets[i] = at;
             at += (r.type & 0xff) == ZQ_PARAM_BINARY ? (int32_t(r.maximum) + 7) / 8 * 8 : 4;
             names[i].resize(r.names.size());

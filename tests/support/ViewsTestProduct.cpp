@@ -93,6 +93,17 @@ void ViewsTestProduct::createModules()
                                    {"Ph", ZQ_PARAM_METER, 0, 1, 0},
                                    {"S512", steps, 0, 512, 0},
                                    {"Big", steps, 0, 600, 0}}));
+
+    // Modulation table
+    {
+        std::vector<TableRecord> mods;
+        for (int32_t slot = 1; slot <= 4; ++slot)
+        {
+            const std::string n = std::to_string(slot);
+            mods.push_back({"S" + n, ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE, {}, slot < 4 ? "D" + n : ""});
+        }
+        mods = mods + numbered("D%d", 3, ZQ_PARAM_FLOAT, -100, 100, 0);
+        addModule(new TableModule(this, "Mods: Mods", mods));
     }
 }
 

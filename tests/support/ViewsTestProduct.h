@@ -25,6 +25,9 @@
 // (0..300, a count past the 128 steps), the meter "Ph" (0..1, the wave display's position) and the step
 // chunks (kind 9) "S512" (512 bytes) and "Big" (600 bytes); the rest of its ports go to LFO1.
 //
+// "Mods" (modulation table): the source selectors "S1".."S4" (the whole source list, "Lfo1" at 11), the
+// first three with the depths "D1".."D3" (-100..100, default 0) as their linked keys; "S4" has none.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

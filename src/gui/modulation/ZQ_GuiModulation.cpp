@@ -3,6 +3,7 @@
 #include "gui/modulation/ZQ_View_ModAssigner.h"
 #include "gui/modulation/ZQ_View_MidiAssignMenu.h"
 #include "gui/modulation/ZQ_View_MidiLearnPane.h"
+#include "gui/modulation/ZQ_View_ModulationTable.h"
 
 namespace ZQ_GuiModulation
 {
@@ -12,6 +13,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_ModAssigner>(),
         {ZQ_View_MidiAssignMenu::typeName, &ZQ_View_MidiAssignMenu::create},
         {ZQ_View_MidiLearnPane::typeName, &ZQ_View_MidiLearnPane::create},
+        {ZQ_View_ModulationTable::typeName, &ZQ_View_ModulationTable::create},
     };
     return classes;
 }

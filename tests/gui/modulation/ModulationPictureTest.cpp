@@ -1,6 +1,7 @@
 // The gallery's "Modulation" page while the Lfo1 assigner's beam is dragged onto a knob (beam, target
 // marker, the knob's highlight), and after the release with the spots and depth rings of its routes, at
-// GUI scale 1 and 2.
+// GUI scale 1 and 2; beside them the modulation table on Lfo1 with two rows and its add row.
+#include "gui/modulation/ZQ_View_AbstractTableControl.h"
 #include "support/ViewsTestProduct.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ class ModulationPictureTest : public testing::TestWithParam<int32_t>
         editor.setValue("MM1", "Depth1", 40);
         editor.setValue("MM1", "Dest2", float(editor.getBridge().find("Tgt", "T3")->ParamID));
         editor.setValue("MM1", "Depth2", -25);
+        // The table on Lfo1: MM1's Source (no depth) and S1 by 40, with its add row.
+        editor.setValue("ZOFc1", "RTSrc", 0);
+        editor.setValue("ZOFc2", "RTSrc", 0);
+        editor.setValue("Mods", "S1", 11);
+        editor.setValue("Mods", "D1", 40);
+        if (auto* table = dynamic_cast<ZQ_View_AbstractTableControl*>(editor.findControl("modTable")))
+        {
+            table->refreshRows();
+            table->showAddRow(true);
+        }
         editor.tick();
     }
     // Gallery points: the page lies 20 below the window's top.
