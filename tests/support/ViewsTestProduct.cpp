@@ -93,6 +93,7 @@ void ViewsTestProduct::createModules()
                                    {"Ph", ZQ_PARAM_METER, 0, 1, 0},
                                    {"S512", steps, 0, 512, 0},
                                    {"Big", steps, 0, 600, 0}}));
+    }
 
     // Modulation table
     {
