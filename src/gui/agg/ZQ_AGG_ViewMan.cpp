@@ -81,7 +81,8 @@ void ZQ_AGG_ViewMan::timer()
         explicit Guard(bool& flag) : flag(flag) { flag = true; }
         ~Guard() { flag = false; }
     } guard(inTimer);
-    serveTimerClients();
+    // The timer clients are served by the base timer below: serving them here too would call every
+    // client twice a tick.
     if (fullRedrawCountdown != 0 && --fullRedrawCountdown == 1) repaintAll();
     ZQ_ViewMan::timer();
 }

@@ -680,8 +680,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void announcePresetFolder() {}
 
   protected:
-    // For the platform view manager: its drag steps track the mouse, and its timer serves the timer
-    // clients before the tick of this class.
+    // For the platform view manager: its drag steps track the mouse. Subclasses without a window serve
+    // the timer clients alone, without the rest of the tick.
     void setTracking(bool on) { tracking = on; }
     void serveTimerClients() { runTimerClients(); }
     // The deferred redraw when the repaint countdown runs out.

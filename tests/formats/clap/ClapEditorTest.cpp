@@ -535,15 +535,15 @@ TEST_F(ClapEditor, EveryEditorTicksOncePerTwentyFiveMillisecondsOfHostTime)
     TimerCounter firstCount, secondCount;
     first.adapter->getViewMan()->addTimerClient(&firstCount);
     second.adapter->getViewMan()->addTimerClient(&secondCount);
+    // A timer client is called once a step, however many editors share the process.
     first.host.runTimers(first.plugin, 25);
     second.host.runTimers(second.plugin, 25);
-    const int perStep = firstCount.calls;
-    ASSERT_GT(perStep, 0);
-    EXPECT_EQ(secondCount.calls, perStep);
+    EXPECT_EQ(firstCount.calls, 1);
+    EXPECT_EQ(secondCount.calls, 1);
     first.host.runTimers(first.plugin, 250);
     second.host.runTimers(second.plugin, 250);
-    EXPECT_EQ(firstCount.calls, 11 * perStep);
-    EXPECT_EQ(secondCount.calls, 11 * perStep);
+    EXPECT_EQ(firstCount.calls, 11);
+    EXPECT_EQ(secondCount.calls, 11);
     first.adapter->getViewMan()->removeTimerClient(&firstCount);
     second.adapter->getViewMan()->removeTimerClient(&secondCount);
 }
