@@ -59,12 +59,14 @@ bool usesVariantColours(ZQ_ViewMan* viewMan)
     return product == "Tromba" || product == "Klopfa" || product == "KlopFa" || product == "DivizuZU";
 }
 
-// Lives for the process: graphs and view managers keep pointing at it.
+// One record for graphs with a scope (every mode) and one for the others (the first three); they live
+// for the process: graphs and view managers keep pointing at them.
 const ZQ_PreferenceDescription& graphModeDescription(bool withScope)
 {
-    static const ZQ_PreferenceDescription record =
-        GraphAfterGlow::makeDescription("DataGraph", withScope ? GraphAfterGlow::modeCount : 3);
-    return record;
+    static const ZQ_PreferenceDescription everyMode =
+        GraphAfterGlow::makeDescription("DataGraph", GraphAfterGlow::modeCount);
+    static const ZQ_PreferenceDescription firstThree = GraphAfterGlow::makeDescription("DataGraph", 3);
+    return withScope ? everyMode : firstThree;
 }
 } // namespace
 
