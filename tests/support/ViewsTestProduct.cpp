@@ -69,16 +69,17 @@ void ViewsTestProduct::createModules()
         {"MOn", ZQ_PARAM_METER, 0, 1, 0},
         {"MOff", ZQ_PARAM_METER, 0, 1, 0},
         {"Whl", ZQ_PARAM_FLOAT, 0, 4, 2},
+        {"Out", ZQ_PARAM_METER, -1, 1, 0, 0x10000},
     };
     for (int32_t k = 1; k <= 4; ++k)
         graph.push_back({"Src" + std::to_string(k),
                          ZQ_PARAM_INTEGER,
                          0,
-                         11,
+                         12,
                          0,
                          0,
                          {"Off", "LFO1:Out", "LFO2:Out", "MSEG1:Out", "MSEG2:Out", "Delay:In", "Delay:Out",
-                          "Feedback", "Tap A", "Tap B", "Tap C", "Tap D"}});
+                          "Feedback", "Tap A", "Tap B", "Tap C", "Tap D", "Graph:Out"}});
     addModule(new TableModule(this, "Graph: Graph", graph));
 
     // Step editor

@@ -18,7 +18,8 @@
 // "Graph" (data graphs): the blocks an engine publishes, written by the tests: "Crv" (type word 0x104,
 // 4 curves of 256 values), "Scp" (0x104, 512 bytes), "Spec" (8200 bytes), "Spec2" (8192), "Pts" (0x704,
 // 1024 pairs), "Recs" (8192 bytes), "Cfg" (24 bytes); the meters "Upd" 0..1000, "MOn" and "MOff" 0..1;
-// "Src1".."Src4" scope selectors 0..11 named "Off", "LFO1:Out" .. "Tap D"; "Whl" a float 0..4 (2).
+// "Src1".."Src4" scope selectors 0..12 named "Off", "LFO1:Out" .. "Tap D", "Graph:Out"; "Whl" a float 0..4
+// (2); "Out" a meter -1..1 of source class 1 (flag 0x10000), the scope source "Graph:Out".
 //
 // "Stp" (step editor): the integers "SMode" (0..3, a step mode beyond the three styles), "NTab" (0..17,
 // so a step count through the count table), "NT20" (0..20, a table index past the table) and "NBig"

@@ -257,23 +257,57 @@ void ZQ_View_DataGraph::timer()
     redrawDelay = 3;
 }
 
-bool ZQ_View_DataGraph::canAssignSource(int32_t kind, const char*, const int32_t*)
+bool ZQ_View_DataGraph::canAssignSource(int32_t kind, const char*, const int32_t* sourceNumber)
 {
     bool anySelector = false;
     for (int32_t k = 0; k < 4; ++k)
         anySelector = anySelector || getParamInfo(portScopeSource + k);
-    return anySelector && kind == 0;
+    if (!anySelector) return false;
+    if (kind == assignByName) return true;
+    return kind == assignParameter && sourceNumber && isScopeSourceParameter(parameterOfID(*sourceNumber));
 }
 
 void ZQ_View_DataGraph::assignSource(int32_t kind, const char* sourceName, int32_t sourceRecord)
 {
     ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
-    if (kind == 0 && bridge)
+    if (kind == assignByName && bridge)
     {
         ZQ_STD::logPrintf("ZQ_View_DataGraph figure out assigning %s", sourceName ? sourceName : "");
         selectScopeSource(bridge->findModulatorIndex(sourceName, sourceRecord));
     }
+    else if (kind == assignParameter)
+        selectScopeSourceOf(parameterOfID(sourceRecord));
     ZQ_KitControl::assignSource(kind, sourceName, sourceRecord);
+}
+
+const ZQ_ParameterInfo* ZQ_View_DataGraph::parameterOfID(int32_t id) const
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    return bridge && id >= 0 ? bridge->getParamInfo(id, false) : nullptr;
+}
+
+bool ZQ_View_DataGraph::isScopeSourceParameter(const ZQ_ParameterInfo* parameter)
+{
+    return parameter && (parameter->flags & scopeSourceClass);
+}
+
+// A scope source named "<module>:<key>" of the parameter, when the selectors' names list it.
+void ZQ_View_DataGraph::selectScopeSourceOf(const ZQ_ParameterInfo* parameter)
+{
+    ZQ_View_Interface* bridge = viewMan ? viewMan->getViewInterface() : nullptr;
+    if (!bridge || !scopeNames || !isScopeSourceParameter(parameter)) return;
+    const ZQ_ModuleInfo* module = bridge->getModuleInfo(parameter->moduleID);
+    if (!module) return;
+    char wanted[sizeof module->displayName + sizeof parameter->key + 2];
+    std::snprintf(wanted, sizeof wanted, "%.*s:%s", int(strnlen(module->displayName, sizeof module->displayName)),
+                  module->displayName, parameter->key);
+    for (int32_t entry = 0; scopeNames[entry][0]; ++entry)
+        if (std::strncmp(scopeNames[entry], wanted, sizeof scopeNames[entry]) == 0)
+        {
+            ZQ_STD::logPrintf("Entry %d - %s", entry, scopeNames[entry]);
+            selectScopeSource(entry);
+            return;
+        }
 }
 
 void ZQ_View_DataGraph::selectScopeSource(int32_t index)

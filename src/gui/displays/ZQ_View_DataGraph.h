@@ -79,6 +79,10 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
 
     // index < 0 is ignored: a selector at 0 first, else the connected selectors in turn.
     void selectScopeSource(int32_t index);
+    // Assignment kinds: a modulation source by name, or a parameter (a display's beam) whose scope source
+    // the selectors name.
+    static constexpr int32_t assignByName = 0, assignParameter = 4;
+    static constexpr uint32_t scopeSourceClass = 0x10000;
     void calculatePath();
     void renderOffscreen(bool full);
     void drawScale(ZQ_Context* context);
@@ -111,6 +115,9 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     ~ZQ_View_DataGraph() override;
 
   private:
+    const ZQ_ParameterInfo* parameterOfID(int32_t id) const;
+    static bool isScopeSourceParameter(const ZQ_ParameterInfo* parameter);
+    void selectScopeSourceOf(const ZQ_ParameterInfo* parameter);
     void calcScopeMinMax();
     void calcAnalyserSpectrum();
     void calcHorizontalPath();

@@ -243,6 +243,26 @@ TEST_F(DataGraphTest, ScopeSourcesGoToAFreeSelectorFirstThenInTurn)
     EXPECT_EQ(editor.value("Graph", "Src2"), 3.0f);
 }
 
+TEST_F(DataGraphTest, AParameterOfSourceClassOneSelectsTheScopeSourceOfItsModuleAndKey)
+{
+    DG* graph = openGraph(editor, graphControl("g", "10 10 230 100",
+                                               {{"Oscilloscope", "Scp"}, {"ScopeSource1", "Src1"}}));
+    ASSERT_NE(graph, nullptr);
+    const int32_t out = editor.getBridge().find("Graph", "Out")->ParamID;
+    const int32_t wheel = editor.getBridge().find("Graph", "Whl")->ParamID;
+    EXPECT_TRUE(graph->canAssignSource(DG::assignParameter, nullptr, &out));
+    EXPECT_FALSE(graph->canAssignSource(DG::assignParameter, nullptr, &wheel)) << "not a scope source";
+
+    startLogCapture();
+    graph->assignSource(DG::assignParameter, nullptr, out);
+    EXPECT_THAT(capturedLog(), HasSubstr("Entry 12 - Graph:Out"));
+    EXPECT_EQ(editor.value("Graph", "Src1"), 12.0f);
+    editor.setValue("Graph", "Src1", 0);
+    graph->assignSource(DG::assignParameter, nullptr, wheel);
+    graph->assignSource(DG::assignParameter, nullptr, -1);
+    EXPECT_EQ(editor.value("Graph", "Src1"), 0.0f);
+}
+
 TEST_F(DataGraphTest, TheWheelStepsItsParameterWithinItsRange)
 {
     DG* graph = openGraph(editor, graphControl("g", "10 10 230 100", {{"Wheel", "Whl"}}));
