@@ -248,3 +248,77 @@ TEST(ModulationTableTest, TheAddRowOffersTheFreeSelectorsOfEachUsedModuleAndAssi
     EXPECT_EQ(t.editor.value("Mods", "S3"), 0.0f);
     EXPECT_EQ(t.editor.value("Mods", "S1"), 12.0f);
 }
+
+namespace
+{
+// A master of three rows, its slave of three and a button on the master's page action: pages of six rows.
+const std::string chainedModTables =
+    "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+    "CONTROL type='ModulationTable' name='upper' bounds='20 40 600 60' parent='Main'\n"
+    "PROPERTY control='upper' name='FontSize' id='0' value='10'\n"
+    "PROPERTY control='upper' name='rowHeightFactor' id='0' value='1.4'\n"
+    "PROPERTY control='upper' name='gapYRow' id='0' value='4'\n"
+    "PROPERTY control='upper' name='headerOffsetY' id='0' value='20'\n"
+    "PROPERTY control='upper' name='maxDisplayedRows' id='0' value='3'\n"
+    "PROPERTY control='upper' name='watchedModSource' id='0' value='Lfo2'\n"
+    "CONTROL type='ModulationTable' name='lower' bounds='20 200 600 40' parent='Main'\n"
+    "PROPERTY control='lower' name='FontSize' id='0' value='10'\n"
+    "PROPERTY control='lower' name='rowHeightFactor' id='0' value='1.4'\n"
+    "PROPERTY control='lower' name='gapYRow' id='0' value='4'\n"
+    "PROPERTY control='lower' name='maxDisplayedRows' id='0' value='3'\n"
+    "PROPERTY control='lower' name='masterTable' id='1' value='upper'\n"
+    "CONTROL type='Button On-Off' name='forward' bounds='10 560 40 20' parent='Main'\n"
+    "PROPERTY control='forward' name='buttonAction' id='0' value='upper->next Page'\n";
+
+struct ChainedModTables
+{
+    ChainedModTables()
+    {
+        editor.writeScript(chainedModTables);
+        editor.open(800, 600);
+        upper = dynamic_cast<ZQ_View_ModulationTable*>(editor.findControl("upper"));
+        lower = dynamic_cast<ZQ_View_ModulationTable*>(editor.findControl("lower"));
+        editor.tick();
+    }
+    ViewsEditor views;
+    EditorFixture& editor = views.editor;
+    ZQ_View_ModulationTable* upper = nullptr;
+    ZQ_View_ModulationTable* lower = nullptr;
+};
+} // namespace
+
+TEST(ModulationTableTest, AChainSharesTheWatchedSourcePagesByItsButtonAndADeleteOnTheLastPageMovesIt)
+{
+    ChainedModTables chain;
+    ASSERT_TRUE(chain.upper && chain.lower);
+    ASSERT_EQ(chain.lower->getMaster(), chain.upper);
+    EXPECT_EQ(chain.lower->getWatched(), 12) << "the slave shows its master's source";
+    for (const char* selector : {"S1", "S2", "S3", "S4"})
+        chain.editor.setValue("Mods", selector, 12);
+    chain.editor.setValue("MM1", "Source", 12);
+    chain.upper->updateRows();
+    chain.lower->updateRows();
+    // ZOF2's third and fourth delay lines start on "Lfo2" too: seven rows, six to a page.
+    ASSERT_EQ(chain.upper->getNumRows(), 7);
+    ASSERT_EQ(chain.upper->getPageCount(), 1);
+
+    // "upper:next Page" through its button: the chain moves by the master's three rows, so the slave
+    // shows the seventh row alone.
+    chain.editor.click(30, 570);
+    ASSERT_EQ(chain.upper->getPage(), 1);
+    ASSERT_EQ(chain.upper->toAbsoluteRow(0), 3);
+    const int32_t only = chain.lower->toAbsoluteRow(0);
+    ASSERT_EQ(only, 6);
+    ASSERT_EQ(chain.lower->getVisibleRowCount(), 1);
+
+    // Deleting that only row of the last page moves the chain to the page that is last now.
+    const std::string removed = chain.upper->rowText(only);
+    chain.lower->deleteRow(only);
+    chain.editor.tick(16);
+    EXPECT_EQ(chain.upper->getNumRows(), 6);
+    EXPECT_EQ(chain.upper->getPageCount(), 0);
+    EXPECT_EQ(chain.upper->getPage(), 0);
+    EXPECT_EQ(chain.upper->toAbsoluteRow(0), 0);
+    for (int32_t row = 0; row < chain.upper->getNumRows(); ++row)
+        EXPECT_NE(chain.upper->rowText(row), removed);
+}
