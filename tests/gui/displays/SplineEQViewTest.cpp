@@ -238,6 +238,19 @@ TEST_F(SplineEQViewTest, AutomationWaitsWhileThePointerRestsOnAHandleAndIsShownA
     EXPECT_TRUE(drawn().texts.empty());
 }
 
+TEST_F(SplineEQViewTest, AutomationDuringADragIsShownWhenItEnds)
+{
+    const ZQ_Point handle = handleOf(2);
+    const float x = std::round(handle.x), y = plotY + splineYOfLevel(3);
+    editor.press(x, std::round(handle.y));
+    editor.drag(x, y);
+    EXPECT_FLOAT_EQ(editor.value("EQ", "SG3"), 3.0f);
+    editor.setValue("EQ", "SG3", -6);
+    EXPECT_FLOAT_EQ(view->getBands()[2].gain, 3.0f);
+    editor.release(x, y);
+    EXPECT_FLOAT_EQ(view->getBands()[2].gain, -6.0f);
+}
+
 TEST_F(SplineEQViewTest, TheWheelOverAHoveredBandMovesItsQPort)
 {
     const ZQ_Point handle = handleOf(2);
