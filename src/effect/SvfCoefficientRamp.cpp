@@ -1,7 +1,7 @@
 #include "effect/SvfCoefficientRamp.h"
 
 #include "effect/ZOF_Vec4.h"
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include <cstddef>
 #include <emmintrin.h>

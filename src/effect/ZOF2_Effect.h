@@ -3,8 +3,8 @@
 // delay effect's modules and DSP kernels: the delay engine and its lines with their
 // state records and four-lane arithmetic; the modulators: the MIDI and tuning module, LFOs and
 // multi-stage envelopes; anti-aliased clipping curves, polyphase oversampling,
-// window functions and fast level conversion, state-variable filter coefficients, the power-of-two
-// sample delay and the granulator; the output clipper "CLIP" and the stereo compressor ZOFc.
+// window functions, the power-of-two sample delay and the granulator; the output clipper "CLIP" and
+// the stereo compressor ZOFc.
 #include "effect/ADAA1.h"
 #include "effect/ADAA2.h"
 #include "effect/BaseNL.h"
@@ -25,12 +25,10 @@
 #include "effect/ZQ_ClipperImpl.h"
 #include "effect/ZQ_ClipperMath.h"
 #include "effect/ZQ_Dilogarithm.h"
-#include "effect/ZQ_FastMath.h"
 #include "effect/ZQ_Granulator.h"
 #include "effect/ZQ_MultiStage.h"
 #include "effect/ZQ_MultiStageMethod.h"
 #include "effect/ZQ_PendraLFO.h"
 #include "effect/ZQ_Polyphase.h"
 #include "effect/ZQ_StereoBiquad.h"
-#include "effect/ZQ_SvfCoefficients.h"
 #include "effect/ZQ_WindowFunctions.h"

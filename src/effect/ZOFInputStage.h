@@ -5,7 +5,7 @@
 #include "effect/SvfCoefficientRamp.h"
 #include "effect/TransientShaper.h"
 #include "effect/ZOF_RunRamp.h"
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include <cstdint>
 

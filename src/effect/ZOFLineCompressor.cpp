@@ -3,7 +3,7 @@
 #include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "foundation/ZQ_Numeric.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "foundation/ZQ_FloatFlush.h"
 #include "effect/ZOFchannelState.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "engine/ZQ_RenderContext.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "effect/ZOFLineFilter.h"
 
 #include "effect/ZOFchannelParameters.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
 

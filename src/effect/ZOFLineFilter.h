@@ -4,7 +4,7 @@
 // then steps wherever the line's flow puts it.
 #include "effect/SvfCoefficientRamp.h"
 #include "effect/ZOFchannelState.h"
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
 

@@ -1,7 +1,7 @@
 #include "effect/ZOFc.h"
 
 #include "effect/ZOFParameterRows.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Numeric.h"

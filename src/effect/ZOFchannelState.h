@@ -2,7 +2,7 @@
 // The state record of one delay line copy, laid out in the engine's state memory. The ring itself is
 // a tracked allocation of the line; the record holds the pointers to it.
 #include "effect/SvfCoefficientRamp.h"
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOF_Vec4.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 
 #include <algorithm>
 #include <numbers>

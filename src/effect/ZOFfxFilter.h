@@ -1,7 +1,7 @@
 #pragma once
 // A first-order high-pass then a first-order low-pass on each line of a pair; the four filters share
 // one four-lane coefficient glide.
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include <cstdint>
 

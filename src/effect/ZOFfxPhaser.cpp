@@ -1,6 +1,6 @@
 #include "effect/ZOFfxPhaser.h"
 
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 
 #include <algorithm>
 #include <cmath>

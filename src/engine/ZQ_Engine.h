@@ -1,7 +1,8 @@
 #pragma once
 // zq_engine: parameter records, modules and circuits, the template module base, the main-loop circuit, MIDI
 // events and chains, note scheduler, render context, stopwatch, FFT configurations, value-name lists,
-// sample hygiene, and the multi-stage envelope record with its segment curve.
+// sample hygiene, the multi-stage envelope record with its segment curve, and the state-variable
+// filter coefficients.
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_AudioObjectTmpl.h"
@@ -23,6 +24,7 @@
 #include "engine/ZQ_SegmentCubic.h"
 #include "engine/ZQ_Serializable.h"
 #include "engine/ZQ_StopWatch.h"
+#include "engine/ZQ_SvfCoefficients.h"
 #include "engine/ZQ_ValueNames.h"
 #include "engine/ZQ_VectorRoutines.h"
 #include "engine/note_scheduler.h"

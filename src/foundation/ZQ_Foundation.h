@@ -1,5 +1,5 @@
 #pragma once
-// zq_foundation: log and formatter, tracked memory, object tree, strings, codecs,
+// zq_foundation: log and formatter, tracked memory, object tree, strings, codecs, fast powers of two,
 // scanner, data-folder lookup, file-system helpers and file views.
 #include "foundation/ZQ_ArgList.h"
 #include "foundation/ZQ_Assert.h"
@@ -9,6 +9,7 @@
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_FilesystemSupport.h"
 #include "foundation/ZQ_FindDirectory.h"
+#include "foundation/ZQ_FastMath.h"
 #include "foundation/ZQ_Format.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"

@@ -1,6 +1,6 @@
 #include "ZOFDelayRig.h"
 #include "effect/ZOFmainParameters.h"
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 #include "foundation/ZQ_MemoryRecord.h"
 
 #include <algorithm>

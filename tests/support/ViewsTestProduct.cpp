@@ -54,6 +54,30 @@ void ViewsTestProduct::createModules()
          0,
          0,
          {"4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses", "Tilt"}});
+    // The six- and four-band displays ("E6", "E4") with their meters and the EQ Modes "M3" and "M4"; the
+    // spline EQ's bands ("S").
+    {
+        for (const char* set : {"E6", "E4"})
+        {
+            const int32_t count = set[1] - '0';
+            const std::string prefix = set;
+            const std::vector<TableRecord> values =
+                numbered((prefix + "F%d").c_str(), count, ZQ_PARAM_FLOAT, 0, 100, 50) +
+                numbered((prefix + "G%d").c_str(), count, ZQ_PARAM_FLOAT, -100, 100, 0) +
+                numbered((prefix + "Q%d").c_str(), count, ZQ_PARAM_FLOAT, 0, 100, 20) +
+                std::vector<TableRecord>{{prefix + "OG", ZQ_PARAM_FLOAT, -36, 36, 0}};
+            eq = eq + values;
+            for (const TableRecord& value : values)
+                eq.push_back({value.key + "M", ZQ_PARAM_METER, value.minimum, value.maximum, value.defaultValue});
+        }
+        eq.push_back({"M3", ZQ_PARAM_INTEGER, 0, 3, 0});
+        eq.push_back({"M4", ZQ_PARAM_INTEGER, 0, 4, 0});
+        const float pitches[] = {12, 36, 60, 84, 0, 0, 0, 0};
+        for (int32_t band = 1; band <= 8; ++band)
+            eq.push_back({"SF" + std::to_string(band), ZQ_PARAM_FLOAT, -24, 108, pitches[band - 1]});
+        eq = eq + numbered("SG%d", 8, ZQ_PARAM_FLOAT, -12, 12, 0) + numbered("SQ%d", 8, ZQ_PARAM_FLOAT, 0, 100, 20);
+        eq.push_back({"SGG", ZQ_PARAM_FLOAT, -12, 12, 0});
+    }
     addModule(new TableModule(this, "EQ: EQ", eq));
 
     // Data graphs
@@ -132,6 +156,11 @@ void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
     TestTableControl::registerType();
     // Modulation: the knobs' plate.
     editor.writeImage("Controls/galleryKnob.png", 48, 48, 0xFF4A5468u);
+    // EQ: the handles of the six- and four-band displays.
+    const uint32_t eqHandles[] = {0xFFE0604Au, 0xFFE8B04Au, 0xFF7AC25Au, 0xFF4AB0D8u, 0xFF9A7AE0u, 0xFFD870B0u};
+    for (int32_t band = 0; band < 6; ++band)
+        editor.writeImage("Controls/eqHandle" + std::to_string(band + 1) + ".png", 8, 8, eqHandles[band]);
+    editor.writeImage("Controls/eqGainHandle.png", 10, 6, 0xFFFFD24Au);
     editor.open(800, 600);
     editor.getViewMan().setGUIScale(guiScale);
     ZQ_ViewControl* gallery = editor.findControl("Gallery");

@@ -13,7 +13,12 @@
 // "EQ" (EQ displays): "F1".."F8" floats 0..100 (default 50), "G1".."G8" -24..24 (0), "Q1".."Q8" 0..100
 // (20), "OG" -36..36 (0); a meter of the same range for each, its key followed by "M" ("F1M", "OGM");
 // "Mode" 0..5 named "4 Peaks", "LS-Peak-Peak-HS", "LP-BP-BP-HP", "4 Bandpasses", "Panned Bandpasses"
-// and "Tilt", a name no filter configuration has.
+// and "Tilt", a name no filter configuration has. For the six- and four-band displays "E6F1".."E6F6",
+// "E6G1".., "E6Q1".., "E6OG" and "E4F1".."E4F4", "E4G1".., "E4Q1".., "E4OG" of the same ranges but for the
+// gains (-100..100, room for the paste buffer's start), each with its meter ("E6F1M"), and the EQ Modes
+// "M3" (0..3) and "M4" (0..4); for the spline EQ "SF1".."SF8"
+// (semitones above 55 Hz, -24..108, the first four 12, 36, 60 and 84), "SG1".."SG8" (-12..12, 0),
+// "SQ1".."SQ8" (0..100, 20) and the global gain "SGG" (-12..12, 0).
 //
 // "Graph" (data graphs): the blocks an engine publishes, written by the tests: "Crv" (type word 0x104,
 // 4 curves of 256 values), "Scp" (0x104, 512 bytes), "Spec" (8200 bytes), "Spec2" (8192), "Pts" (0x704,

@@ -14,10 +14,15 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewEffects.h"
 
+#include <utility>
+
 template <class Self, class Base = ZQ_ViewControl> class ZQ_KitControl : public Base
 {
   public:
-    ZQ_KitControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : Base(viewMan, bounds)
+    // Arguments after the bounds go to Base: a base shared by several types may take what sets them apart.
+    template <class... BaseArguments>
+    ZQ_KitControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, BaseArguments&&... more)
+        : Base(viewMan, bounds, std::forward<BaseArguments>(more)...)
     {
         const ZQ_ControlDescription& kind = Self::description;
         nameAfterType(*this, kind.typeName);

@@ -1,8 +1,11 @@
 #include "gui/displays/ZQ_GuiDisplays.h"
 
 #include "gui/displays/ZQ_View_DataGraph.h"
+#include "gui/displays/ZQ_View_EQ6_View.h"
+#include "gui/displays/ZQ_View_EQView.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
 #include "gui/displays/ZQ_View_MultiDataGraph.h"
+#include "gui/displays/ZQ_View_SplineEQ.h"
 
 namespace ZQ_GuiDisplays
 {
@@ -10,6 +13,9 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_GenericEQ_View>(),
+        ZQ_kitClass<ZQ_View_EQ6_View>(),
+        ZQ_kitClass<ZQ_View_EQView>(),
+        ZQ_kitClass<ZQ_View_SplineEQ>(),
         ZQ_kitClass<ZQ_View_DataGraph>(),
         ZQ_kitClass<ZQ_View_MultiDataGraph>(),
     };

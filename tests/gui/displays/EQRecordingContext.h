@@ -1,10 +1,11 @@
 #pragma once
 // A drawing context that paints nothing and records the shapes the EQ displays draw, each with the
-// paint colour's red, green, blue and alpha at the time.
+// paint colour's red, green, blue and alpha at the time, and the texts.
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 struct EQDrawing
@@ -19,6 +20,7 @@ struct EQDrawing
     std::vector<Shape> polygons;
     std::vector<Shape> circles;
     std::vector<Shape> lines;
+    std::vector<std::string> texts;
 };
 
 class EQRecordingContext : public ZQ_Context
@@ -47,7 +49,10 @@ class EQRecordingContext : public ZQ_Context
     }
     void fillRect(const ZQ_Rect&) override {}
     void strokeRect(const ZQ_Rect&, float) override {}
-    void drawText(const char*, const ZQ_Rect&, int32_t, int32_t) override {}
+    void drawText(const char* text, const ZQ_Rect&, int32_t, int32_t) override
+    {
+        drawing.texts.push_back(text ? text : "");
+    }
 
     EQDrawing drawing;
 

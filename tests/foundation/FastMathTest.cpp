@@ -1,4 +1,4 @@
-#include "effect/ZQ_FastMath.h"
+#include "foundation/ZQ_FastMath.h"
 
 #include <gtest/gtest.h>
 

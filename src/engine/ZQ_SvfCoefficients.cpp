@@ -1,4 +1,4 @@
-#include "effect/ZQ_SvfCoefficients.h"
+#include "engine/ZQ_SvfCoefficients.h"
 
 #include "foundation/ZQ_Simd.h"
 
