@@ -65,6 +65,7 @@ class ZQ_SplineWaveEditor : public ZQ_KitControl<ZQ_SplineWaveEditor>
     virtual void drawCurveInRect(const SplineCurve& curve, const ZQ_Rect& rectangle, ZQ_Context& context);
 
     const SplineContainer& getCurves() const { return curves; }
+    SplineContainer& getCurves() { return curves; }
     int32_t getDragMode() const { return dragMode; }
     int32_t getHitSegment() const { return hitSegment; }
     // Point 0 is the curve's start, point i the end of its segment i - 1.
