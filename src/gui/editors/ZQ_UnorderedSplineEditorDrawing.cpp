@@ -16,7 +16,11 @@ constexpr float selectRectRGBA[] = {0.0f, 0.7f, 0.3f, 0.2f};
 
 void ZQ_UnorderedSplineEditor::draw(ZQ_Context* context)
 {
+    // Zoomed in, handles of visible knots can reach beyond the control.
+    context->pushClip();
+    context->clipTo(bounds);
     drawContent(*context);
+    context->popClip();
 }
 
 void ZQ_UnorderedSplineEditor::drawContent(ZQ_Context& context)

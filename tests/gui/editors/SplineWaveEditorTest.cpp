@@ -15,22 +15,22 @@ namespace
 {
 // The editor at (0, 0, 250, 130): its curve area is (10, 10, 230, 90), so with the initial length 4 the
 // curve point (x, y) lies at (10 + 57.5 x, 100 - 90 y).
-constexpr const char* script =
-    "COLOUR name='splineLine' rgba='204060ff'\n"
-    "CONTROL type='SplineWave' name='spline' bounds='0.00 0.00 250.00 130.00' parent='root'\n";
-
-float viewX(float x)
-{
-    return 10.0f + 57.5f * x;
-}
-float viewY(float y)
-{
-    return 100.0f - 90.0f * y;
-}
-
 class SplineWaveEditorTest : public testing::Test
 {
   protected:
+    static constexpr const char* script =
+        "COLOUR name='splineLine' rgba='204060ff'\n"
+        "CONTROL type='SplineWave' name='spline' bounds='0.00 0.00 250.00 130.00' parent='root'\n";
+
+    static float viewX(float x)
+    {
+        return 10.0f + 57.5f * x;
+    }
+    static float viewY(float y)
+    {
+        return 100.0f - 90.0f * y;
+    }
+
     static constexpr int32_t shift = 1, right = 2;
 
     void SetUp() override

@@ -18,26 +18,26 @@ namespace
 // The editor at (0, 0, 220, 120): its curve area is (10, 10, 200, 100), so the curve point (x, y) of the
 // initial length 1 lies at (10 + 200 x, 110 - 100 y). A palette (one 20-pixel button a visible entry:
 // Cut, L, S, Q, HS) and a range slider serve it.
-constexpr const char* script =
-    "CONTROL type='UnoSplineWave' name='uno' bounds='0.00 0.00 220.00 120.00' parent='root'\n"
-    "CONTROL type='Palette' name='tools' bounds='230.00 0.00 20.00 100.00' parent='root'\n"
-    "PROPERTY control='tools' name='client' id='0' value='uno'\n"
-    "CONTROL type='RangeSlider' name='zoom' bounds='0.00 130.00 220.00 16.00' parent='root'\n"
-    "PROPERTY control='zoom' name='Vertical' id='0' value='NO'\n"
-    "PROPERTY control='zoom' name='client' id='0' value='uno'\n";
-
-float viewX(float x)
-{
-    return 10.0f + 200.0f * x;
-}
-float viewY(float y)
-{
-    return 110.0f - 100.0f * y;
-}
-
 class UnorderedSplineEditorTest : public testing::Test
 {
   protected:
+    static constexpr const char* script =
+        "CONTROL type='UnoSplineWave' name='uno' bounds='0.00 0.00 220.00 120.00' parent='root'\n"
+        "CONTROL type='Palette' name='tools' bounds='230.00 0.00 20.00 100.00' parent='root'\n"
+        "PROPERTY control='tools' name='client' id='0' value='uno'\n"
+        "CONTROL type='RangeSlider' name='zoom' bounds='0.00 130.00 220.00 16.00' parent='root'\n"
+        "PROPERTY control='zoom' name='Vertical' id='0' value='NO'\n"
+        "PROPERTY control='zoom' name='client' id='0' value='uno'\n";
+
+    static float viewX(float x)
+    {
+        return 10.0f + 200.0f * x;
+    }
+    static float viewY(float y)
+    {
+        return 110.0f - 100.0f * y;
+    }
+
     static constexpr int32_t shift = 1, right = 2, control = 4;
     // A point on the segment from the middle knot to the last one, at t = 0.5: (0.6, 0.35).
     static constexpr float onSegmentX = 130.0f, onSegmentY = 75.0f;
