@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+SplineCurve curveBetween(const SplineKnot& a, const SplineKnot& b)
+{
+    return SplineCurve::fromKnots(a.point(), a.outgoing(), b.point(), b.incoming());
+}
+
 void SplineKnotList::addKnot(const SplineKnot& knot)
 {
     if (count >= capacity) return;

@@ -3,6 +3,7 @@
 // as fractions of the spans to its neighbours in x order, so that knots can pass each other without
 // any rebuilding. The list's first knot is the curve's start and its last knot the end.
 #include "foundation/ZQ_Point.h"
+#include "gui/graphics/BezierPath.h"
 
 #include <array>
 #include <cstddef>
@@ -31,6 +32,9 @@ struct SplineKnot
 };
 
 static_assert(std::is_trivially_copyable_v<SplineKnot>);
+
+// The curve from knot a to knot b, a before b in x order.
+SplineCurve curveBetween(const SplineKnot& a, const SplineKnot& b);
 
 class SplineKnotList
 {

@@ -1,9 +1,9 @@
 #include "gui/editors/ZQ_GuiEditors.h"
 
-#include "gui/editors/ZQ_View_GenericStep.h"
-#include "gui/editors/ZQ_View_MultiStage.h"
 #include "gui/editors/ZQ_SplineWaveEditor.h"
 #include "gui/editors/ZQ_UnorderedSplineEditor.h"
+#include "gui/editors/ZQ_View_GenericStep.h"
+#include "gui/editors/ZQ_View_MultiStage.h"
 
 namespace ZQ_GuiEditors
 {

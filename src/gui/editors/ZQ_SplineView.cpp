@@ -1,8 +1,9 @@
 #include "gui/editors/ZQ_SplineView.h"
 
-#include "gui/graphics/BezierPath.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/graphics/BezierPath.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
 
 #include <array>
 #include <cmath>
@@ -63,4 +64,20 @@ void drawSplineHandle(ZQ_Context& context, ZQ_Point point, ZQ_Point handle, floa
 ZQ_Colour* colourOrNamed(ZQ_Colour* colour, ZQ_ViewMan* viewMan, const char* name)
 {
     return colour || !viewMan ? colour : viewMan->findColour(name);
+}
+
+void drawSplineFrame(ZQ_Context& context, const ZQ_Rect& bounds, ZQ_Graphic* graphic, ZQ_Colour* fill,
+                     ZQ_Colour* border)
+{
+    if (graphic) graphic->drawSimple(context, bounds, 1.0f);
+    if (fill)
+    {
+        context.setPaintColour(fill);
+        context.fillRect(bounds);
+    }
+    if (border)
+    {
+        context.setPaintColour(border);
+        context.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
+    }
 }

@@ -8,6 +8,7 @@
 
 class ZQ_Colour;
 class ZQ_Context;
+class ZQ_Graphic;
 class ZQ_ViewMan;
 struct SplineCurve;
 
@@ -34,6 +35,10 @@ struct ZQ_SplineView
 
 // A slot's colour, or the view manager's colour of that name when the slot is empty.
 ZQ_Colour* colourOrNamed(ZQ_Colour* colour, ZQ_ViewMan* viewMan, const char* name);
+
+// What lies under a spline editor's curve: its graphic, its fill and its border, each where set.
+void drawSplineFrame(ZQ_Context& context, const ZQ_Rect& bounds, ZQ_Graphic* graphic, ZQ_Colour* fill,
+                     ZQ_Colour* border);
 
 // A handle: its line from the point and a circle around it.
 void drawSplineHandle(ZQ_Context& context, ZQ_Point point, ZQ_Point handle, float lineWidth, float radius);

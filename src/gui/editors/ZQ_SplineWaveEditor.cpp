@@ -33,7 +33,8 @@ ZQ_SplineWaveEditor::ZQ_SplineWaveEditor(ZQ_ViewMan* viewMan, const ZQ_Rect& bou
 
 ZQ_Rect ZQ_SplineWaveEditor::getCurveArea() const
 {
-    return {bounds.x + margin, bounds.y + margin, bounds.w - 2.0f * margin, bounds.h - 2.0f * margin - bottomMargin};
+    return {bounds.x + margin, bounds.y + margin, bounds.w - 2.0f * margin,
+            bounds.h - 2.0f * margin - bottomMargin};
 }
 
 ZQ_SplineView ZQ_SplineWaveEditor::viewMapping() const

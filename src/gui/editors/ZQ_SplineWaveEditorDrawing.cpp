@@ -4,7 +4,6 @@
 
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/graphics/ZQ_Graphic.h"
 
 namespace
 {
@@ -26,17 +25,7 @@ void paint(ZQ_Context& context, ZQ_Colour* colour, float red, float green, float
 
 void ZQ_SplineWaveEditor::draw(ZQ_Context* context)
 {
-    if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*context, bounds, 1.0f);
-    if (ZQ_Colour* fill = getColour(colourBackground))
-    {
-        context->setPaintColour(fill);
-        context->fillRect(bounds);
-    }
-    if (ZQ_Colour* border = getColour(colourBorder))
-    {
-        context->setPaintColour(border);
-        context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
+    drawSplineFrame(*context, bounds, getGraphic(0), getColour(colourBackground), getColour(colourBorder));
     paint(*context, getColour(colourLine), 0.0f, 0.0f, 0.0f);
     drawCurves(curveIndex, *context);
     paint(*context, getColour(colourDot), 0.0f, 1.0f, 0.0f);
@@ -85,7 +74,8 @@ void ZQ_SplineWaveEditor::drawPoints(uint32_t curve, ZQ_Context& context)
     }
 }
 
-void ZQ_SplineWaveEditor::drawCurveControls(const SplineCurve& curve, const ZQ_Rect& rectangle, ZQ_Context& context)
+void ZQ_SplineWaveEditor::drawCurveControls(const SplineCurve& curve, const ZQ_Rect& rectangle,
+                                            ZQ_Context& context)
 {
     const SplineCurve mapped = intoRect(curve, rectangle);
     context.fillCircle(mapped.start, dotRadius);
@@ -94,7 +84,8 @@ void ZQ_SplineWaveEditor::drawCurveControls(const SplineCurve& curve, const ZQ_R
     context.strokeCircle(mapped.control2, dotRadius, 1.0f);
 }
 
-void ZQ_SplineWaveEditor::drawCurveInRect(const SplineCurve& curve, const ZQ_Rect& rectangle, ZQ_Context& context)
+void ZQ_SplineWaveEditor::drawCurveInRect(const SplineCurve& curve, const ZQ_Rect& rectangle,
+                                          ZQ_Context& context)
 {
     // The rectangle is the whole visible range.
     const ZQ_SplineView view{rectangle, 0.0f, 1.0f};

@@ -11,8 +11,8 @@ bool ZQ_SplineWaveEditor::showMenu(ZQ_Point point)
     if (!viewMan) return false;
     viewMan->beginMenu(this, point, 0);
     if (hasSelection())
-        viewMan->addMenuItem(0, code(commandDeleteSelected, commandControlSpecific), "delete selected", nullptr,
-                             0, nullptr);
+        viewMan->addMenuItem(0, code(commandDeleteSelected, commandControlSpecific), "delete selected",
+                             nullptr, 0, nullptr);
     return viewMan->showMenu(0, 0);
 }
 
@@ -30,7 +30,8 @@ void ZQ_SplineWaveEditor::deleteSelected()
     }
 }
 
-bool ZQ_SplineWaveEditor::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_SplineWaveEditor::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                      const ZQ_MenuEntry* entry)
 {
     if (chosen != 0 && entry)
     {

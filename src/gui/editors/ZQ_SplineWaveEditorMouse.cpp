@@ -22,7 +22,8 @@ float distance(ZQ_Point a, ZQ_Point b)
 int32_t ZQ_SplineWaveEditor::hitTest(ZQ_Point point)
 {
     const ZQ_Rect area = getCurveArea();
-    const ZQ_Rect reach{area.x - areaReach, area.y - areaReach, area.w + 2 * areaReach, area.h + 2 * areaReach};
+    const ZQ_Rect reach{area.x - areaReach, area.y - areaReach, area.w + 2 * areaReach,
+                        area.h + 2 * areaReach};
     if (!reach.contains(point)) return dragNone;
     ZQ_STD::logPrintf("rectWithPoints.pointInside(inPoint)");
     const int32_t first = firstSegment();

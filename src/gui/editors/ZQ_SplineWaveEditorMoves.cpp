@@ -22,7 +22,8 @@ struct MovingPoint
 
 // The segment is split where the moving point's x lies; the halves meet at the point and take its
 // handles, and the point stays selected.
-void insertInto(const SplineSegment& host, const MovingPoint& moving, SplineSegment& left, SplineSegment& right)
+void insertInto(const SplineSegment& host, const MovingPoint& moving, SplineSegment& left,
+                SplineSegment& right)
 {
     host.split(host.curve.tForX(moving.point.x, -1.0f), left, right);
     left.setEndOfCurve(false);

@@ -12,8 +12,9 @@ namespace
 constexpr int32_t chunkTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Spline", 1, chunkTypes}, {1, "ZoomX", 1, integerTypes}};
-constexpr char colourNames[11][32] = {"Background", "Border",     "Grid",       "Loop",  "Dot",       "DotSelect",
-                                      "Line",       "LineSelect", "LineHilite", "Knots", "SelectRect"};
+constexpr char colourNames[11][32] = {"Background", "Border",    "Grid",      "Loop",
+                                      "Dot",        "DotSelect", "Line",      "LineSelect",
+                                      "LineHilite", "Knots",     "SelectRect"};
 constexpr char graphicNames[1][32] = {"GSwitchBackground"};
 const ZQ_Point initialKnots[] = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}};
 const ZQ_Point initialHandle(0.1f, 0.7f);
@@ -54,9 +55,12 @@ ZQ_UnorderedSplineEditor::ZQ_UnorderedSplineEditor(ZQ_ViewMan* viewMan, const ZQ
         knot.inY = knot.outY = initialHandle.y;
         knots.addKnot(knot);
     }
-    paletteEntries = {paletteEntry(paletteCut, "Cut", paletteTool), paletteEntry('L', "L", paletteTool),
-                      paletteEntry('S', "S", paletteTool),         paletteEntry('Q', "Q", paletteTool),
-                      paletteEntry(paletteHandles, "HS", paletteSwitch), ZQ_PaletteEntry{}};
+    paletteEntries = {paletteEntry(paletteCut, "Cut", paletteTool),
+                      paletteEntry('L', "L", paletteTool),
+                      paletteEntry('S', "S", paletteTool),
+                      paletteEntry('Q', "Q", paletteTool),
+                      paletteEntry(paletteHandles, "HS", paletteSwitch),
+                      ZQ_PaletteEntry{}};
 }
 
 int ZQ_UnorderedSplineEditor::getProperties(ZQ_ViewProperty* properties)
@@ -165,12 +169,14 @@ ZQ_Point ZQ_UnorderedSplineEditor::viewToCurve(ZQ_Point point, float length) con
     return viewMapping().toCurve(point, length == 0.0f ? knots.getLength() : length);
 }
 
+SplineCurve ZQ_UnorderedSplineEditor::viewCurve(const SplineKnot& a, const SplineKnot& b) const
+{
+    return viewMapping().toView(curveBetween(a, b), knots.getLength());
+}
+
 SplineCurve ZQ_UnorderedSplineEditor::getSegmentCurve(int32_t a, int32_t b, bool inView) const
 {
-    const SplineKnot& from = knots[a];
-    const SplineKnot& to = knots[b];
-    const SplineCurve curve = SplineCurve::fromKnots(from.point(), from.outgoing(), to.point(), to.incoming());
-    return inView ? viewMapping().toView(curve, knots.getLength()) : curve;
+    return inView ? viewCurve(knots[a], knots[b]) : curveBetween(knots[a], knots[b]);
 }
 
 ZQ_Point ZQ_UnorderedSplineEditor::getHandlePoint(int32_t knot, bool outgoing, bool inView) const

@@ -122,6 +122,8 @@ class ZQ_UnorderedSplineEditor : public ZQ_KitControl<ZQ_UnorderedSplineEditor>,
 
   private:
     ZQ_SplineView viewMapping() const;
+    // The curve between two knots, a before b in x order, in view coordinates.
+    SplineCurve viewCurve(const SplineKnot& a, const SplineKnot& b) const;
     void deselectAll();
     void setTool(int32_t newTool);
 

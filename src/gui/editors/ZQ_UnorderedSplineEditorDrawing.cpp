@@ -4,7 +4,6 @@
 
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/graphics/ZQ_Graphic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +24,7 @@ void ZQ_UnorderedSplineEditor::draw(ZQ_Context* context)
 
 void ZQ_UnorderedSplineEditor::drawContent(ZQ_Context& context)
 {
-    if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(context, bounds, 1.0f);
-    if (ZQ_Colour* fill = getColour(colourBackground))
-    {
-        context.setPaintColour(fill);
-        context.fillRect(bounds);
-    }
-    if (ZQ_Colour* border = getColour(colourBorder))
-    {
-        context.setPaintColour(border);
-        context.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 1.0f);
-    }
+    drawSplineFrame(context, bounds, getGraphic(0), getColour(colourBackground), getColour(colourBorder));
     drawCurves(context);
     drawKnots(context);
     if (dragMode != dragRectangle) return;
@@ -57,15 +46,14 @@ void ZQ_UnorderedSplineEditor::drawCurves(ZQ_Context& context)
     SplineKnotList sorted;
     knots.sortedByX(sorted);
     const ZQ_SplineView view = viewMapping();
-    const float length = knots.getLength();
     for (int32_t i = 0; i + 1 < sorted.getCount(); ++i)
     {
         const SplineKnot& a = sorted[i];
         const SplineKnot& b = sorted[i + 1];
-        const SplineCurve curve =
-            view.toView(SplineCurve::fromKnots(a.point(), a.outgoing(), b.point(), b.incoming()), length);
+        const SplineCurve curve = viewCurve(a, b);
         if (!view.overlapsX(curve)) continue;
-        ZQ_Colour* colour = a.id == hitIdA && b.id == hitIdB ? hilite : (a.selected && b.selected ? selected : line);
+        ZQ_Colour* colour =
+            a.id == hitIdA && b.id == hitIdB ? hilite : (a.selected && b.selected ? selected : line);
         if (colour) context.setPaintColour(colour);
         view.strokeCurve(context, curve, lineWidth);
     }
@@ -93,8 +81,7 @@ void ZQ_UnorderedSplineEditor::drawKnots(ZQ_Context& context)
             {
                 // A segment flat in x or y has no handle worth showing.
                 if (from.x == to.x || from.y == to.y) return;
-                const SplineCurve curve = view.toView(
-                    SplineCurve::fromKnots(from.point(), from.outgoing(), to.point(), to.incoming()), length);
+                const SplineCurve curve = viewCurve(from, to);
                 drawSplineHandle(context, at, outgoing ? curve.control1 : curve.control2, lineWidth * 0.5f,
                                  dotRadius);
             };

@@ -16,9 +16,12 @@ struct ToolItem
     const char* text;
 };
 constexpr ToolItem toolItems[] = {
-    {ZQ_UnorderedSplineEditor::toolCut, "cut curve"},       {ZQ_UnorderedSplineEditor::toolVertical, "edit Vertical"},
-    {ZQ_UnorderedSplineEditor::toolL, "edit L"},            {ZQ_UnorderedSplineEditor::toolS, "edit S"},
-    {ZQ_UnorderedSplineEditor::toolQuadric, "edit Quadric"}, {ZQ_UnorderedSplineEditor::toolCubic, "edit Cubic"},
+    {ZQ_UnorderedSplineEditor::toolCut, "cut curve"},
+    {ZQ_UnorderedSplineEditor::toolVertical, "edit Vertical"},
+    {ZQ_UnorderedSplineEditor::toolL, "edit L"},
+    {ZQ_UnorderedSplineEditor::toolS, "edit S"},
+    {ZQ_UnorderedSplineEditor::toolQuadric, "edit Quadric"},
+    {ZQ_UnorderedSplineEditor::toolCubic, "edit Cubic"},
     {ZQ_UnorderedSplineEditor::toolHandles, "edit Handles"},
 };
 } // namespace

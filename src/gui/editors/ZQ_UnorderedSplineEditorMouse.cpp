@@ -101,8 +101,6 @@ bool ZQ_UnorderedSplineEditor::hitSegments(ZQ_Point point)
 {
     SplineKnotList sorted;
     knots.sortedByX(sorted);
-    const ZQ_SplineView view = viewMapping();
-    const float length = knots.getLength();
     float best = segmentReach;
     bool found = false;
     const auto take = [&](float t, ZQ_Point at, const SplineKnot& a, const SplineKnot& b)
@@ -120,8 +118,7 @@ bool ZQ_UnorderedSplineEditor::hitSegments(ZQ_Point point)
     {
         const SplineKnot& a = sorted[i];
         const SplineKnot& b = sorted[i + 1];
-        const SplineCurve curve =
-            view.toView(SplineCurve::fromKnots(a.point(), a.outgoing(), b.point(), b.incoming()), length);
+        const SplineCurve curve = viewCurve(a, b);
         const float top = std::min(curve.start.y, curve.end.y) - segmentReach;
         const ZQ_Rect box{curve.start.x, top, curve.end.x - curve.start.x,
                           std::fabs(curve.end.y - curve.start.y) + 2.0f * segmentReach};
@@ -225,13 +222,15 @@ void ZQ_UnorderedSplineEditor::selectInRectangle(ZQ_Point point)
     const ZQ_Rect area = getCurveArea();
     if (!rectangle.intersects(area)) return;
     intersectRect(rectangle, area);
-    const ZQ_Rect inCurve = spanned(viewToCurve({rectangle.x, rectangle.y}, 0.0f),
-                                    viewToCurve({rectangle.x + rectangle.w, rectangle.y + rectangle.h}, 0.0f));
+    const ZQ_Rect inCurve =
+        spanned(viewToCurve({rectangle.x, rectangle.y}, 0.0f),
+                viewToCurve({rectangle.x + rectangle.w, rectangle.y + rectangle.h}, 0.0f));
     for (int32_t i = 0; i < knots.getCount(); ++i)
     {
         SplineKnot& knot = knots[i];
         if (!inCurve.contains(knot.point())) continue;
-        knot.selected = rectMode == rectangleToggle ? uint8_t(!knot.selected) : uint8_t(rectMode == rectangleAdd);
+        knot.selected =
+            rectMode == rectangleToggle ? uint8_t(!knot.selected) : uint8_t(rectMode == rectangleAdd);
     }
 }
 
@@ -255,7 +254,8 @@ void ZQ_UnorderedSplineEditor::mouseDrag(ZQ_Point point, int32_t)
     case dragSegment:
     {
         knots.copyFrom(snapshot);
-        const ZQ_Point delta((point.x - pressView.x) * toolDragScale, (point.y - pressView.y) * toolDragScale);
+        const ZQ_Point delta((point.x - pressView.x) * toolDragScale,
+                             (point.y - pressView.y) * toolDragScale);
         if (std::hypot(delta.x, delta.y) == 0.0f) break;
         ZQ_STD::logPrintf("yay! %f %f", double(delta.x), double(delta.y));
         dragTool(delta, hitIdA, hitIdB);

@@ -127,8 +127,9 @@ TEST(SplineContainerTest, EachKindDerivesItsHandles)
         segment.flags = c.kind;
         EXPECT_EQ(segment.applyKind(), int32_t(c.kind));
         const SplineCurve& got = segment.curve;
-        for (const auto& [a, b] : {std::pair{got.start, c.expected.start}, std::pair{got.control1, c.expected.control1},
-                                   std::pair{got.control2, c.expected.control2}, std::pair{got.end, c.expected.end}})
+        for (const auto& [a, b] :
+             {std::pair{got.start, c.expected.start}, std::pair{got.control1, c.expected.control1},
+              std::pair{got.control2, c.expected.control2}, std::pair{got.end, c.expected.end}})
         {
             EXPECT_NEAR(a.x, b.x, 1e-5f);
             EXPECT_NEAR(a.y, b.y, 1e-5f);

@@ -22,14 +22,8 @@ class SplineWaveEditorTest : public testing::Test
         "COLOUR name='splineLine' rgba='204060ff'\n"
         "CONTROL type='SplineWave' name='spline' bounds='0.00 0.00 250.00 130.00' parent='root'\n";
 
-    static float viewX(float x)
-    {
-        return 10.0f + 57.5f * x;
-    }
-    static float viewY(float y)
-    {
-        return 100.0f - 90.0f * y;
-    }
+    static float viewX(float x) { return 10.0f + 57.5f * x; }
+    static float viewY(float y) { return 100.0f - 90.0f * y; }
 
     static constexpr int32_t shift = 1, right = 2;
 
@@ -73,7 +67,8 @@ class SplineWaveEditorTest : public testing::Test
     bool offersDelete()
     {
         const auto entries = ViewsTest::shownMenu(editor, [this] { editor.click(125, 60, right); });
-        return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.first == "delete selected"; });
+        return std::any_of(entries.begin(), entries.end(),
+                           [](const auto& e) { return e.first == "delete selected"; });
     }
     void chooseDelete()
     {
@@ -179,8 +174,7 @@ TEST_F(SplineWaveEditorTest, APointPassingOthersIsReinsertedAndOneLeavingTheCurv
             EXPECT_NEAR(pointXs()[i], c.xs[i], 0.02f) << i << ": the mouse moves by whole pixels";
         EXPECT_EQ(curves().getCurveLength(0), 4.0f);
         if (c.movedY < 0) continue;
-        const auto moved =
-            int32_t(std::find(c.xs.begin(), c.xs.end(), c.to) - c.xs.begin());
+        const auto moved = int32_t(std::find(c.xs.begin(), c.xs.end(), c.to) - c.xs.begin());
         EXPECT_NEAR(point(moved).y, c.movedY, 1e-4f);
         EXPECT_TRUE(view->isPointSelected(moved)) << "the point stays selected in its new place";
         for (int32_t k = 0; k + 1 < segments(); ++k)
@@ -195,7 +189,8 @@ TEST_F(SplineWaveEditorTest, OnlyFreeHandlesArePickedAndTheyStayInTheirSegment)
     work[1].applyKind();
     work[2].flags = SplineSegment::kindSingleControl;
     work[2].curve.control1 = work[2].curve.control2 = {2.5f, 0.5f};
-    for (const ZQ_Point handle : {ZQ_Point{viewX(1 + 1.0f / 3), viewY(0)}, ZQ_Point{viewX(2.5f), viewY(0.5f)}})
+    for (const ZQ_Point handle :
+         {ZQ_Point{viewX(1 + 1.0f / 3), viewY(0)}, ZQ_Point{viewX(2.5f), viewY(0.5f)}})
     {
         press(handle.x, handle.y);
         EXPECT_EQ(view->getDragMode(), ZQ_SplineWaveEditor::dragNone) << handle.x;

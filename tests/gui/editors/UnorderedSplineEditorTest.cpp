@@ -29,14 +29,8 @@ class UnorderedSplineEditorTest : public testing::Test
         "PROPERTY control='zoom' name='Vertical' id='0' value='NO'\n"
         "PROPERTY control='zoom' name='client' id='0' value='uno'\n";
 
-    static float viewX(float x)
-    {
-        return 10.0f + 200.0f * x;
-    }
-    static float viewY(float y)
-    {
-        return 110.0f - 100.0f * y;
-    }
+    static float viewX(float x) { return 10.0f + 200.0f * x; }
+    static float viewY(float y) { return 110.0f - 100.0f * y; }
 
     static constexpr int32_t shift = 1, right = 2, control = 4;
     // A point on the segment from the middle knot to the last one, at t = 0.5: (0.6, 0.35).
@@ -85,7 +79,8 @@ int32_t worstChannel(const std::vector<uint32_t>& a, const std::vector<uint32_t>
     int32_t worst = 0;
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         for (int32_t shiftBits = 0; shiftBits < 24; shiftBits += 8)
-            worst = std::max(worst, std::abs(int32_t((a[i] >> shiftBits) & 0xFF) - int32_t((b[i] >> shiftBits) & 0xFF)));
+            worst = std::max(
+                worst, std::abs(int32_t((a[i] >> shiftBits) & 0xFF) - int32_t((b[i] >> shiftBits) & 0xFF)));
     return worst;
 }
 } // namespace
@@ -98,7 +93,8 @@ TEST_F(UnorderedSplineEditorTest, StartsWithThreeKnotsAndTheOrderedEditorsNames)
     EXPECT_EQ(knots().getLength(), 1.0f);
     EXPECT_EQ(view->getTool(), ZQ_UnorderedSplineEditor::toolL);
     EXPECT_FALSE(view->acceptsMouse());
-    const std::unique_ptr<ZQ_ViewControl> unnamed(editor.getViewMan().createControl("UnoSplineWave", nullptr));
+    const std::unique_ptr<ZQ_ViewControl> unnamed(
+        editor.getViewMan().createControl("UnoSplineWave", nullptr));
     EXPECT_EQ(std::string(unnamed->getName()).rfind("SplineWave ", 0), 0u);
 }
 
@@ -132,7 +128,8 @@ TEST_F(UnorderedSplineEditorTest, TheEndsKeepTheirXAndAnInnerKnotPassesItsNeighb
 TEST_F(UnorderedSplineEditorTest, CutCurveAddsAKnotOnTheCurveAndKeepsItsShape)
 {
     // Knots drawn invisibly: only the curve is compared.
-    for (const int32_t slot : {ZQ_UnorderedSplineEditor::colourDot, ZQ_UnorderedSplineEditor::colourDotSelect})
+    for (const int32_t slot :
+         {ZQ_UnorderedSplineEditor::colourDot, ZQ_UnorderedSplineEditor::colourDotSelect})
         view->setColour(editor.getViewMan().findColour("invisible"), slot);
     const std::vector<uint32_t> before = pixels();
     choose("cut curve");
@@ -254,7 +251,7 @@ TEST_F(UnorderedSplineEditorTest, ThePaletteChoosesToolsAndShowsHandles)
 {
     editor.advanceClock(1000);
     editor.getViewMan().repaintAll(); // the palette makes its buttons as it is drawn
-    editor.click(240, 50); // "S"
+    editor.click(240, 50);            // "S"
     EXPECT_EQ(view->getTool(), ZQ_UnorderedSplineEditor::toolS);
     const ZQ_PaletteEntry* entries = view->getPaletteState();
     EXPECT_TRUE(entries[2].on);
@@ -275,7 +272,8 @@ TEST_F(UnorderedSplineEditorTest, DeleteSelectedRemovesTheInnerSelectedKnots)
     const auto offers = [this]
     {
         const auto entries = ViewsTest::shownMenu(editor, [this] { click(60, 60, right); });
-        return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.first == "delete selected"; });
+        return std::any_of(entries.begin(), entries.end(),
+                           [](const auto& e) { return e.first == "delete selected"; });
     };
     EXPECT_FALSE(offers());
     dragFrom(2, 2, 218, 118);
