@@ -1,6 +1,8 @@
 // The spline editors' shared view: the mapping of the visible range and the stroking of a curve by
-// pixel columns, at most 2048 points, clipped to the area's columns.
+// pixel columns, at most 2048 points, clipped to the area's columns; the ordered editor drawing one curve
+// into a rectangle with it.
 #include "gui/editors/ZQ_SplineView.h"
+#include "gui/editors/ZQ_SplineWaveEditor.h"
 #include "gui/graphics/BezierPath.h"
 #include "gui/graphics/ZQ_Context.h"
 
@@ -21,8 +23,12 @@ class StrokeRecorder : public ZQ_Context
         strokes.emplace_back(points, points + count);
     }
     void drawLine(ZQ_Point from, ZQ_Point to, float) override { strokes.push_back({from, to}); }
+    void fillCircle(ZQ_Point centre, float) override { dots.push_back(centre); }
+    void strokeCircle(ZQ_Point centre, float, float) override { circles.push_back(centre); }
 
     std::vector<std::vector<ZQ_Point>> strokes;
+    std::vector<ZQ_Point> dots;
+    std::vector<ZQ_Point> circles;
 };
 
 SplineCurve straightLine(ZQ_Point from, ZQ_Point to)
@@ -72,4 +78,20 @@ TEST(SplineViewTest, AWideCurveKeepsToTheLimitOfPoints)
     ASSERT_EQ(recorder.strokes.size(), 1u);
     EXPECT_EQ(recorder.strokes[0].size(), size_t(ZQ_SplineView::maxCurvePoints));
     EXPECT_FLOAT_EQ(recorder.strokes[0].back().x, 4000.0f) << "the end point closes it";
+}
+
+TEST(SplineViewTest, TheOrderedEditorDrawsOneCurveIntoARectangle)
+{
+    ZQ_SplineWaveEditor editor(nullptr, {0, 0, 256, 64});
+    StrokeRecorder recorder;
+    const SplineCurve unit = straightLine({0, 0}, {1, 1});
+    editor.drawCurveInRect(unit, {10, 20, 100, 50}, recorder);
+    ASSERT_EQ(recorder.strokes.size(), 1u);
+    EXPECT_EQ(recorder.strokes[0].size(), 101u);
+    EXPECT_FLOAT_EQ(recorder.strokes[0].front().y, 70.0f) << "y grows upwards";
+    EXPECT_FLOAT_EQ(recorder.strokes[0].back().x, 110.0f);
+    editor.drawCurveControls(unit, {10, 20, 100, 50}, recorder);
+    ASSERT_EQ(recorder.dots.size(), 2u);
+    ASSERT_EQ(recorder.circles.size(), 2u);
+    EXPECT_FLOAT_EQ(recorder.circles[0].x, 10.0f + 100.0f / 3);
 }

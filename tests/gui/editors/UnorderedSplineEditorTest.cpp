@@ -175,6 +175,33 @@ TEST_F(UnorderedSplineEditorTest, ToolClicksReshapeTheSegment)
     EXPECT_NEAR(knots()[2].y, 0.2f, 1e-5f);
 }
 
+TEST_F(UnorderedSplineEditorTest, ToolDragsWorkFromTheClickedShape)
+{
+    // The segment grabbed at t = 0.5 and dragged 20 pixels up: a vertical delta of -0.2.
+    struct Case
+    {
+        const char* menu;
+        ZQ_Point out, in;
+    } cases[] = {
+        {"edit L", {0.4f, 0.6f}, {0.4f, 0.6f}},           // from the click's 0.2, the higher knot first
+        {"edit S", {0.2f, 0.8f}, {0.8f, 0.2f}},           // from the click's 0.4
+        {"edit Quadric", {0.1f, 0.5f}, {0.1f, 0.5f}},     // the merged point 20 pixels up
+        {"edit Cubic", {0.15f, 0.575f}, {0.15f, 0.575f}}, // half way to the mouse's (0.2, 0.45)
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.menu);
+        SetUp();
+        choose(c.menu);
+        dragFrom(onSegmentX, onSegmentY, onSegmentX, onSegmentY - 20.0f);
+        EXPECT_NEAR(knots()[1].outX, c.out.x, 1e-3f);
+        EXPECT_NEAR(knots()[1].outY, c.out.y, 1e-3f);
+        EXPECT_NEAR(knots()[2].inX, c.in.x, 1e-3f);
+        EXPECT_NEAR(knots()[2].inY, c.in.y, 1e-3f);
+        EXPECT_EQ(knots()[1].y, 1.0f) << "the knots stay";
+    }
+}
+
 TEST_F(UnorderedSplineEditorTest, OnlyHandlesOfSelectedKnotsAreGrabbed)
 {
     choose("edit Handles");
