@@ -1,6 +1,6 @@
 // The spline editors' shared view: the mapping of the visible range and the stroking of a curve by
-// pixel columns, at most 2048 points, clipped to the area's columns; the ordered editor drawing one curve
-// into a rectangle with it.
+// pixel columns, at most 2048 points, clipped to the area's columns; and the ordered editor drawing one
+// curve into a rectangle with it.
 #include "gui/editors/ZQ_SplineView.h"
 #include "gui/editors/ZQ_SplineWaveEditor.h"
 #include "gui/graphics/BezierPath.h"
