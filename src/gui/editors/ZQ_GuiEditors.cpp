@@ -1,5 +1,7 @@
 #include "gui/editors/ZQ_GuiEditors.h"
 
+#include "gui/editors/ZQ_SplineWaveEditor.h"
+#include "gui/editors/ZQ_UnorderedSplineEditor.h"
 #include "gui/editors/ZQ_View_GenericStep.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
 
@@ -10,6 +12,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_MultiStage>(),
         ZQ_kitClass<ZQ_View_GenericStep>(),
+        ZQ_kitClass<ZQ_SplineWaveEditor>(),
+        ZQ_kitClass<ZQ_UnorderedSplineEditor>(),
     };
     return classes;
 }

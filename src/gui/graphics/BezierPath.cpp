@@ -39,6 +39,68 @@ void SplineCurve::split(float t, SplineCurve& left, SplineCurve& right) const
     right = {middle, bcd, cd, whole.end};
 }
 
+void SplineCurve::copy(SplineCurve& destination, const SplineCurve& source)
+{
+    destination = source;
+}
+
+namespace
+{
+constexpr int32_t maxNewtonSteps = 20;
+constexpr float xTolerance = 0.001f;
+
+float cubicAt(float t, float p0, float p1, float p2, float p3)
+{
+    const float u = 1.0f - t;
+    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+}
+
+float cubicSlopeAt(float t, float p0, float p1, float p2, float p3)
+{
+    const float u = 1.0f - t;
+    return 3.0f * u * u * (p1 - p0) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);
+}
+
+float handleFraction(float value, float from, float to)
+{
+    const float span = to - from;
+    return span == 0.0f ? 0.5f : std::clamp((value - from) / span, 0.0f, 1.0f);
+}
+} // namespace
+
+float SplineCurve::tForX(float x, float guess) const
+{
+    if (x == start.x) return 0.0f;
+    if (x == end.x) return 1.0f;
+    const float width = end.x - start.x;
+    // A curve without x extent has no linear estimate: its steps start at its start.
+    float t = guess > 0.0f ? guess : (width != 0.0f ? (x - start.x) / width : 0.0f);
+    float error = cubicAt(t, start.x, control1.x, control2.x, end.x) - x;
+    for (int32_t step = 1; step <= maxNewtonSteps && std::fabs(error) >= xTolerance; ++step)
+    {
+        const float slope = cubicSlopeAt(t, start.x, control1.x, control2.x, end.x);
+        if (slope == 0.0f) break; // a step from here would leave the finite numbers
+        t -= error / slope;
+        if (step < maxNewtonSteps) error = cubicAt(t, start.x, control1.x, control2.x, end.x) - x;
+    }
+    return t;
+}
+
+SplineCurve SplineCurve::fromKnots(ZQ_Point a, ZQ_Point startHandle, ZQ_Point b, ZQ_Point endHandle)
+{
+    const ZQ_Point span(b.x - a.x, b.y - a.y);
+    return {a,
+            {a.x + span.x * startHandle.x, a.y + span.y * startHandle.y},
+            {a.x + span.x * endHandle.x, a.y + span.y * endHandle.y},
+            b};
+}
+
+void SplineCurve::toHandleFractions()
+{
+    control1 = {handleFraction(control1.x, start.x, end.x), handleFraction(control1.y, start.y, end.y)};
+    control2 = {handleFraction(control2.x, start.x, end.x), handleFraction(control2.y, start.y, end.y)};
+}
+
 void BezierPath::joinSegments()
 {
     constexpr float third = 0.33333334f;
