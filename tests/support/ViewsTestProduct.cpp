@@ -113,6 +113,12 @@ void ViewsTestProduct::createModules()
                                {"Saw", ZQ_PARAM_INTEGER, 0, 1, 0},
                                {"Sq", ZQ_PARAM_INTEGER, 0, 1, 0},
                                {"Tri", ZQ_PARAM_INTEGER, 0, 1, 0}}));
+
+    // Segment selector
+    addModule(new TableModule(this, "SegSel: Segment Selector",
+                              numbered("S%c", 4, ZQ_PARAM_INTEGER, 0, 255, 0, 'A') +
+                                  numbered("M%c", 4, ZQ_PARAM_METER, 0, 7, 0, 'A') +
+                                  numbered("R%d", 4, ZQ_PARAM_INTEGER, 0, 1, 0)));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -3,6 +3,7 @@
 #include "gui/editors/ZQ_View_GenericStep.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
 #include "gui/editors/ZQ_View_SegmentEnvelope.h"
+#include "gui/editors/ZQ_View_SegmentSelector.h"
 
 namespace ZQ_GuiEditors
 {
@@ -12,6 +13,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_MultiStage>(),
         ZQ_kitClass<ZQ_View_GenericStep>(),
         ZQ_kitClass<ZQ_View_SegmentEnvelope>(),
+        ZQ_kitClass<ZQ_View_SegmentSelector>(),
     };
     return classes;
 }
