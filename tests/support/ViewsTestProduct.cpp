@@ -131,6 +131,19 @@ void ViewsTestProduct::createModules()
         mods = mods + numbered("D%d", 3, ZQ_PARAM_FLOAT, -100, 100, 0);
         addModule(new TableModule(this, "Mods: Mods", mods));
     }
+
+    // Segment envelope
+    addModule(new TableModule(this, "Seg: Segments",
+                              {{"Env", ZQ_PARAM_BINARY, 0, 904, 0},
+                               {"Saw", ZQ_PARAM_INTEGER, 0, 1, 0},
+                               {"Sq", ZQ_PARAM_INTEGER, 0, 1, 0},
+                               {"Tri", ZQ_PARAM_INTEGER, 0, 1, 0}}));
+
+    // Segment selector
+    addModule(new TableModule(this, "SegSel: Segment Selector",
+                              numbered("S%c", 4, ZQ_PARAM_INTEGER, 0, 255, 0, 'A') +
+                                  numbered("M%c", 4, ZQ_PARAM_METER, 0, 7, 0, 'A') +
+                                  numbered("R%d", 4, ZQ_PARAM_INTEGER, 0, 1, 0)));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -34,6 +34,12 @@
 // "Mods" (modulation table): the source selectors "S1".."S4" (the whole source list, "Lfo1" at 11), the
 // first three with the depths "D1".."D3" (-100..100, default 0) as their linked keys; "S4" has none.
 //
+// "Seg" (segment envelope): "Env" a plain data block of 904 bytes (all zero at first) and the switches
+// "Saw", "Sq" and "Tri" (0..1) for the shape buttons the scripts link to the view's listener ports.
+//
+// "SegSel" (segment selector): the row masks "SA".."SD" (0..255), the meters "MA".."MD" (0..7) and the row
+// switches "R1".."R4" (0..1) for the buttons the scripts link to the selector's listener ports.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

@@ -4,6 +4,8 @@
 #include "gui/editors/ZQ_UnorderedSplineEditor.h"
 #include "gui/editors/ZQ_View_GenericStep.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
+#include "gui/editors/ZQ_View_SegmentEnvelope.h"
+#include "gui/editors/ZQ_View_SegmentSelector.h"
 
 namespace ZQ_GuiEditors
 {
@@ -14,6 +16,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_GenericStep>(),
         ZQ_kitClass<ZQ_SplineWaveEditor>(),
         ZQ_kitClass<ZQ_UnorderedSplineEditor>(),
+        ZQ_kitClass<ZQ_View_SegmentEnvelope>(),
+        ZQ_kitClass<ZQ_View_SegmentSelector>(),
     };
     return classes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A drawing context that records what a control draws, shape by shape, with the name of the paint
-// colour ("plain" for a colour set by value): lines, rectangles, filled paths, Bezier strokes and fills,
+// colour ("plain" for a colour set by value): lines, rectangles, filled and stroked paths, Bezier strokes and fills,
 // circles and texts. Graphics draw through the recorded calls too.
 #include "gui/graphics/BezierPath.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -19,6 +19,7 @@ class DrawingRecorder : public ZQ_Context
         fillRect,
         strokeRect,
         fillPath,
+        strokePath,
         strokeBezier,
         fillBezier,
         fillCircle,
@@ -46,6 +47,10 @@ class DrawingRecorder : public ZQ_Context
         record(Kind::strokeRect, corners(r), lineWidth);
     }
     void fillPath(const std::vector<ZQ_Point>& points) override { record(Kind::fillPath, points); }
+    void strokePath(const std::vector<ZQ_Point>& points, float lineWidth, bool) override
+    {
+        record(Kind::strokePath, points, lineWidth);
+    }
     void fillCircle(ZQ_Point centre, float radius) override { record(Kind::fillCircle, {centre}, radius); }
     void strokeBezierPath(const BezierPath& path, float lineWidth, bool) override
     {
