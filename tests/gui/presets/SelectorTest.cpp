@@ -9,6 +9,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -182,4 +183,49 @@ TEST_F(SelectorTest, ItsScriptRecordsComeBackFromTheLinesItWrites)
     EXPECT_EQ(horizontal->getOrientation(), ZQ_View_PresetSelector::vertical) << "auto with one column";
     horizontal->setProperty("ScrollType", 1, "horizontal");
     EXPECT_EQ(horizontal->getOrientation(), ZQ_View_PresetSelector::horizontal);
+}
+
+TEST_F(SelectorTest, TheBarsPageStepAndDragTheList)
+{
+    // Vertical: below the thumb a page on, above it a page back, the thumb drags by whole rows.
+    const ZQ_Rect thumb = vertical->getThumbRect();
+    const int32_t page = int32_t(thumb.h / vertical->getStep());
+    const ZQ_Point below{thumb.x + 5, thumb.y + thumb.h + 2};
+    click(below);
+    EXPECT_EQ(vertical->getFirst(), 3) << "a page of " << page << ", pulled back to the last rows";
+    click({thumb.x + 5, vertical->getScrollBarRect().y + 2});
+    EXPECT_EQ(vertical->getFirst(), 0);
+    const ZQ_Rect moved = vertical->getThumbRect();
+    editor.advanceClock(1000);
+    editor.press(moved.x + 5, moved.y + 5);
+    editor.drag(moved.x + 5, moved.y + 5 + 2.5f * vertical->getStep());
+    EXPECT_EQ(vertical->getFirst(), 2);
+    editor.drag(moved.x + 5, moved.y + 500);
+    EXPECT_EQ(vertical->getFirst(), 3) << "never past the last rows";
+    editor.release(moved.x + 5, moved.y + 500);
+
+    // Horizontal: a column a press beside the thumb, and a double click there acts as a press.
+    const ZQ_Rect bar = horizontal->getScrollBarRect();
+    click({bar.x + bar.w - 5, bar.y + 5});
+    EXPECT_EQ(horizontal->getFirst(), 1);
+    editor.advanceClock(1000);
+    editor.doubleClick(bar.x + bar.w - 5, bar.y + 5);
+    paint();
+    EXPECT_EQ(horizontal->getFirst(), 3);
+    click({bar.x + 2, bar.y + 5});
+    EXPECT_EQ(horizontal->getFirst(), 2);
+}
+
+TEST_F(SelectorTest, TheEditMenuSetsTheColumnsAndTheOrientationFollows)
+{
+    vertical->setProperty("ScrollType", 1, "auto");
+    for (const auto& [columns, orientation] :
+         {std::pair{3, ZQ_View_PresetSelector::horizontal}, std::pair{1, ZQ_View_PresetSelector::vertical}})
+    {
+        ZQ_MenuEntry entry;
+        entry.value = (columns << 16) | 5;
+        vertical->menuCommand({}, ZQ_ViewMan::editMenuType, 1, &entry);
+        EXPECT_EQ(vertical->getColumns(), columns);
+        EXPECT_EQ(vertical->getOrientation(), orientation) << columns;
+    }
 }
