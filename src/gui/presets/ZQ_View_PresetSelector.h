@@ -131,7 +131,6 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
 
     // The preset saver's hold on a selector: it takes over the domain and the list.
     void linkSaver(LinkedSaver* saver, const std::string& domain);
-    void setPresetList(ModulePresetList* made) { list = made; }
     ModulePresetList* getPresetList() const { return list; }
     const std::string& getDomainName() const { return domainName; }
 

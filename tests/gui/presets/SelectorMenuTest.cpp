@@ -31,6 +31,7 @@ class SelectorMenuTest : public SelectorFixture
             editor.getWindows().whileWaiting = nullptr;
             const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
             if (!menu) return;
+            menuItemWhileOpen = vertical->getMenuItem();
             const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
             for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
                 if (entries[i].text) shown[entries[i].text] = entries[i].flags;
@@ -60,6 +61,7 @@ class SelectorMenuTest : public SelectorFixture
     }
 
     const ZQ_Point emptySpace{10 + 2 * 142 + 1, 50};
+    PresetListItem* menuItemWhileOpen = nullptr;
 };
 } // namespace
 
@@ -92,6 +94,8 @@ TEST_F(SelectorMenuTest, OnASelectedItemEveryActionTakesTheSelection)
     selectThree();
     const ZQ_Point a03 = verticalCell(0, 2);
     std::map<std::string, uint32_t> shown = menuAt(a03);
+    EXPECT_EQ(menuItemWhileOpen, presets().findPresetItemByPath(bankA(3))) << "outlined while its menu is open";
+    EXPECT_EQ(vertical->getMenuItem(), nullptr);
     for (const char* entry : {"Mark as Favourite 1", "Mark as Junk", "Rename...", "Copy to User Folder",
                               "Convert to qmp", "Show in Explorer", "Move to Recycle Bin"})
         EXPECT_TRUE(shown.count(entry) && enabled(shown.at(entry))) << entry;
