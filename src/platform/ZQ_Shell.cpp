@@ -58,6 +58,13 @@ class DesktopOpener final : public AddressOpener
 };
 
 std::atomic<AddressOpener*> installedOpener{nullptr};
+
+int openWithOpener(const std::string& target)
+{
+    static DesktopOpener desktop;
+    AddressOpener* opener = installedOpener.load();
+    return (opener ? *opener : static_cast<AddressOpener&>(desktop)).open(target);
+}
 } // namespace
 
 int openFolder(const std::filesystem::path& folder)
@@ -66,15 +73,13 @@ int openFolder(const std::filesystem::path& folder)
     std::error_code error;
     const std::string target = std::filesystem::absolute(folder, error).string();
     if (error) return 127;
-    return startOpener(target);
+    return openWithOpener(target);
 }
 
 int openAddress(const std::string& address)
 {
     if (address.empty() || address.front() == '-') return 127;
-    static DesktopOpener desktop;
-    AddressOpener* opener = installedOpener.load();
-    return (opener ? *opener : static_cast<AddressOpener&>(desktop)).open(address);
+    return openWithOpener(address);
 }
 
 void setAddressOpener(AddressOpener* opener)

@@ -6,11 +6,11 @@
 
 namespace ZQ_Platform
 {
-// Opens the folder with "xdg-open", started with an argument vector (never through a shell) and detached:
+// Opens the folder with the installed opener, else "xdg-open" started with an argument vector (never through a shell) and detached:
 // the call returns once the opener runs, never waiting for it. 0 when it started, 127 when it cannot.
 int openFolder(const std::filesystem::path& folder);
 
-// Where openAddress sends its addresses; tests install one that records them.
+// Where openFolder and openAddress send their targets; tests install one that records them.
 class AddressOpener
 {
   public:

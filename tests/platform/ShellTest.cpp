@@ -80,3 +80,10 @@ TEST(AddressOpenerTest, AnInstalledOpenerTakesTheAddressesButNoOptions)
         EXPECT_EQ(ZQ_Platform::openAddress(address), 127) << address;
     EXPECT_EQ(recording.opened, std::vector<std::string>{"https://example.org"});
 }
+
+TEST(AddressOpenerTest, AnInstalledOpenerTakesTheFoldersAsAbsolutePaths)
+{
+    RecordingAddressOpener recording;
+    EXPECT_EQ(ZQ_Platform::openFolder("relative/folder"), 0);
+    EXPECT_EQ(recording.opened, std::vector<std::string>{std::filesystem::absolute("relative/folder").string()});
+}

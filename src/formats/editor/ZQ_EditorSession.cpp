@@ -7,7 +7,7 @@
 #include "formats/editor/ZQ_EditorParts.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/agg/ZQ_AGG_ViewMan.h"
-#include "gui/presets/EditorDropServices.h"
+#include "gui/presets/ZQ_GuiPresets.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_ModifierKeys.h"
 #include "platform/ZQ_NativeWindow.h"
@@ -31,7 +31,7 @@ bool ZQ_EditorSession::open(ZQ_View_Interface& editorBridge, const ProcessDescri
     backend = ZQ_WindowBackend::forEditor();
     // The preset library's lists, unless the process has chosen a maker of its own.
     if (!ZQ_IPresetListMaker::getInstance()) ZQ_PresetManager::install();
-    EditorDropServices::install();
+    ZQ_GuiPresets::install();
     bridge = &editorBridge;
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge, 0, host, parent);
     viewMan->setProcessDescription(description);

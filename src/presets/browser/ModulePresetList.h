@@ -363,6 +363,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     const std::vector<PresetListItem>& getItems() const { return items; }
     std::vector<PresetListItem>& getItems() { return items; }
     const std::vector<Path>& getSelection() const { return selection; }
+    // The views edit the selection in place and announce it themselves.
+    std::vector<Path>& getSelection() { return selection; }
     const RememberedPreset* getRememberedPreset() const { return rememberedPreset.get(); }
     std::recursive_mutex& getMutex() { return mutex; }
     bool hasPendingPreset() const { return pendingPresetReport.load(); }

@@ -1,0 +1,26 @@
+#include "gui/presets/ZQ_GuiPresets.h"
+
+#include "gui/presets/EditorDropServices.h"
+#include "gui/presets/ZQ_View_PresetSelector.h"
+
+namespace ZQ_GuiPresets
+{
+const std::vector<ZQ_ControlClass>& controlClasses()
+{
+    static const std::vector<ZQ_ControlClass> classes = {
+        ZQ_kitClass<ZQ_View_PresetSelector>(),
+    };
+    return classes;
+}
+
+void install()
+{
+    static const bool registered = []
+    {
+        ZQ_registerControlClasses(controlClasses());
+        return true;
+    }();
+    (void)registered;
+    EditorDropServices::install();
+}
+} // namespace ZQ_GuiPresets

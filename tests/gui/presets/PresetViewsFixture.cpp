@@ -1,0 +1,157 @@
+#include "PresetViewsFixture.h"
+
+#include "formats/common/ZQ_IPresetListMaker.h"
+#include "gui/core/ZQ_DropServices.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/presets/ZQ_GuiPresets.h"
+#include "gui/presets/ZQ_View_PresetSelector.h"
+#include "platform/ZQ_ModuleFile.h"
+#include "presets/browser/ZQ_PresetManager.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "support/TestDataDir.h"
+
+#include <boost/filesystem.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = boost::filesystem;
+
+namespace
+{
+std::string readText(const fs::path& file)
+{
+    std::ifstream stream(file.native(), std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The state text with the "Wet" line of the "ZOF2" section set to the value.
+std::string withWet(const std::string& state, float wet)
+{
+    const size_t section = state.find("\n#cm=ZOF2\n");
+    const size_t line = section == std::string::npos ? section : state.find("\nWet=", section);
+    if (line == std::string::npos) return state;
+    const size_t end = state.find('\n', line + 1);
+    char value[32];
+    std::snprintf(value, sizeof value, "\nWet=%.2f", double(wet));
+    return state.substr(0, line) + value + state.substr(end);
+}
+} // namespace
+
+PresetViewsFixture::PresetViewsFixture() = default;
+PresetViewsFixture::~PresetViewsFixture() = default;
+
+void PresetViewsFixture::SetUp()
+{
+    tmp = fs::canonical(fs::temp_directory_path()) / fs::unique_path("zq-preset-views-%%%%-%%%%");
+    fs::create_directories(tmp / "home");
+    setenv("HOME", (tmp / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp / "home/.local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (tmp / "home/.config").c_str(), 1);
+    const fs::path lib = tmp / "lib";
+    fs::create_directories(lib);
+    std::ofstream((lib / "ZOF2.so").native());
+    ZQ_Platform::setModuleFile((lib / "ZOF2.so").native());
+    data = lib / "ZOF2.data";
+    fs::create_directories(data / "Data");
+    local = data / "Presets/ZOF2";
+    user = data / "UserPresets/ZOF2";
+
+    const std::vector<uint8_t> state = editor.getBridge().getStateInfo(nullptr);
+    defaultState.assign(state.begin(), state.end());
+    for (int number = 1; number <= 25; ++number)
+        writePreset(bankA(number), float(number), "Bank A");
+    writePreset(local / "Bank B/B1.qmp", 51, "Bank B");
+    writePreset(local / "Bank B/B2.qmp", 52, "Bank B");
+    writePreset(user / "Mine/U1.qmp", 71, "Mine");
+    fs::create_directories(local / "Empty");
+
+    // The editor's script folder holds the product's tags and NKS mapping.
+    const fs::path product = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+    const fs::path scripts = (editor.getDataFolder() / "Scripts").native();
+    for (const char* file : {"ZOF2_Presets.tags", "ZOF2.nksmap"})
+        fs::copy_file(product / file, scripts / file);
+
+    manager = std::make_unique<ZQ_PresetManager>();
+    ZQ_IPresetListMaker::setInstance(manager.get());
+    ZQ_GuiPresets::install();
+}
+
+void PresetViewsFixture::TearDown()
+{
+    // As the editor session closes: the lists go before the view manager they are timer clients of.
+    editor.getBridge().deletePresetLists();
+    editor.close();
+    ZQ_IPresetListMaker::setInstance(nullptr);
+    ZQ_DropServices::setInstance(nullptr);
+    manager.reset();
+    ZQ_Platform::setModuleFile({});
+    boost::system::error_code error;
+    fs::remove_all(tmp, error);
+}
+
+PresetViewsFixture::Path PresetViewsFixture::bankA(int number) const
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "A%02d.qmp", number);
+    return local / "Bank A" / name;
+}
+
+void PresetViewsFixture::writePreset(const Path& file, float wet, const std::string& bank)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file.native(), std::ios::binary)
+        << "/*@Meta\n\nBank:\n'" << bank << "'\n\nAuthor:\n'Tests'\n\n*/\n" << withWet(defaultState, wet);
+}
+
+void PresetViewsFixture::openEditor(const std::string& script)
+{
+    editor.writeScript(script.empty() ? readText(fs::path(ZQ_TEST_DATA_DIR) / "gui/preset-views.txt") : script);
+    editor.open(600, 400);
+    waitForDatabase();
+}
+
+void PresetViewsFixture::waitForDatabase()
+{
+    const std::shared_ptr<ZQ_Presets::Database>& database = presets().getDatabase();
+    ASSERT_NE(database, nullptr);
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    for (int tick = 0; tick < 6000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning());
+         ++tick)
+    {
+        editor.tick();
+        usleep(10000);
+    }
+    ASSERT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
+    editor.tick();
+}
+
+ModulePresetList& PresetViewsFixture::presets()
+{
+    auto* list = dynamic_cast<ModulePresetList*>(editor.getBridge().findPresetList("Presets"));
+    EXPECT_NE(list, nullptr);
+    return *list;
+}
+
+PresetFolder* PresetViewsFixture::folder(const char* name)
+{
+    return presets().getRootFolder()->findFolderByName(name, true);
+}
+
+void PresetViewsFixture::showFolder(const char* name)
+{
+    presets().setCurrentFolder(folder(name), true);
+    editor.tick();
+}
+
+ZQ_View_PresetSelector* PresetViewsFixture::selector(const char* name)
+{
+    return dynamic_cast<ZQ_View_PresetSelector*>(editor.findControl(name));
+}

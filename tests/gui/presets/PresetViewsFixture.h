@@ -1,0 +1,57 @@
+#pragma once
+// The editor as the formats open it for the preset views: ZOF2 with the process's list maker, drop
+// services and preset views installed, a plug-in file and home of the test's own, and a generated
+// library scanned to ready:
+//   Local / "Bank A" (25 presets "A01".."A25", "Wet" 1 to 25), "Bank B" ("B1", "B2", "Wet" 51 and 52),
+//   "Empty" (none);
+//   User / "Mine" ("U1", "Wet" 71).
+// Each preset is the default state with its own "ZOF2" "Wet" and a meta block. The editor shows
+// tests/data/gui/preset-views.txt unless a test writes its own script.
+#include "support/EditorFixture.h"
+
+#include "presets/browser/ModulePresetList.h"
+
+#include <boost/filesystem/path.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class ZQ_PresetManager;
+class ZQ_View_PresetSelector;
+
+class PresetViewsFixture : public testing::Test
+{
+  protected:
+    using Path = boost::filesystem::path;
+
+    PresetViewsFixture();
+    ~PresetViewsFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the editor on the script (empty: preset-views.txt) and waits for the database.
+    void openEditor(const std::string& script = {});
+    // Ticks the editor until the list's database is ready and idle.
+    void waitForDatabase();
+
+    // A preset file of the library: the default state with that "Wet", after a meta block.
+    void writePreset(const Path& file, float wet, const std::string& bank);
+    ModulePresetList& presets();
+    PresetFolder* folder(const char* name);
+    // Makes the folder current and ticks once.
+    void showFolder(const char* name);
+    ZQ_View_PresetSelector* selector(const char* name);
+    // The path of a preset of "Bank A" by its number (1 to 25).
+    Path bankA(int number) const;
+
+    Path tmp;
+    Path data;
+    Path local;
+    Path user;
+    EditorFixture editor{EditorFixture::Product::ZOF2};
+    std::unique_ptr<ZQ_PresetManager> manager;
+
+  private:
+    std::string defaultState;
+};
