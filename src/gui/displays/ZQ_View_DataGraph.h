@@ -115,6 +115,8 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     ~ZQ_View_DataGraph() override;
 
   private:
+    static constexpr uint32_t hexagonOutlineColour = 0xcc00ccaa;
+    void drawHexagonOutline(ZQ_Context* context);
     const ZQ_ParameterInfo* parameterOfID(int32_t id) const;
     static bool isScopeSourceParameter(const ZQ_ParameterInfo* parameter);
     void selectScopeSourceOf(const ZQ_ParameterInfo* parameter);

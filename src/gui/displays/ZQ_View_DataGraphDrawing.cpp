@@ -1,10 +1,12 @@
 // The data graph's off-screen image (after-glow, path, mask) and its composition with the background,
 // the border and the scales.
+#include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/displays/ZQ_View_DataGraph.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Geometry.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "gui/graphics/ZQ_Stroke.h"
 #include "platform/ZQ_Clock.h"
@@ -296,7 +298,22 @@ void ZQ_View_DataGraph::draw(ZQ_Context* context)
     drawScale(context);
     if (offscreen) offscreen->drawInto(context, bounds, 0);
     drawCurveLabels(context);
+    if ((editFlags & editMode) && hexagonClip > 0.0f) drawHexagonOutline(context);
     const int64_t micros = (ZQ_Clock::getNanoseconds() - started) / 1000;
     if (graphMode >= 0 && graphMode < GraphAfterGlow::modeCount)
         longestDraw[graphMode] = std::max(longestDraw[graphMode], micros);
+}
+
+// Shown while the editor is in edit mode: where a hexagonal frame around the graph would cut it.
+void ZQ_View_DataGraph::drawHexagonOutline(ZQ_Context* context)
+{
+    ZQ_STD::logPrintf("if ( editMode & ZQ_EditMode_enabled && hexagonClip > 0.f )");
+    std::vector<ZQ_Point> outline;
+    const int32_t numPoints = appendHexaRectOutline(outline, hexagonClip, bounds);
+    if (numPoints > 0)
+    {
+        context->setColourRGBA(hexagonOutlineColour);
+        context->strokePath(outline, 2.0f, true);
+    }
+    ZQ_STD::logPrintf("numPoints %d", numPoints);
 }

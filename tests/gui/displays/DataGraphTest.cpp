@@ -6,12 +6,14 @@
 #include "gui/core/ZQ_Menu.h"
 #include "gui/displays/ZQ_View_DataGraph.h"
 #include "params/ZQ_PreferenceDescription.h"
+#include "EQRecordingContext.h"
 #include "support/CapturedLog.h"
 #include "support/ViewsTestProduct.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -261,6 +263,36 @@ TEST_F(DataGraphTest, AParameterOfSourceClassOneSelectsTheScopeSourceOfItsModule
     graph->assignSource(DG::assignParameter, nullptr, wheel);
     graph->assignSource(DG::assignParameter, nullptr, -1);
     EXPECT_EQ(editor.value("Graph", "Src1"), 0.0f);
+}
+
+TEST_F(DataGraphTest, InEditModeAHexagonClipShowsItsOutlineAndOtherwiseNothing)
+{
+    DG* graph = openGraph(editor, graphControl("g", "10 10 230 100", {{"Oscilloscope", "Scp"}},
+                                               "PROPERTY control='g' name='hexagonClip' value='20'\n"));
+    ASSERT_NE(graph, nullptr);
+    auto outlines = [&]
+    {
+        EQRecordingContext recorder;
+        graph->draw(&recorder);
+        std::vector<EQDrawing::Shape> closed;
+        for (const EQDrawing::Shape& line : recorder.drawing.polylines)
+            if (line.width == 2.0f && std::fabs(line.rgba[1]) < 0.01f && std::fabs(line.rgba[2] - 0.8f) < 0.01f)
+                closed.push_back(line);
+        return closed;
+    };
+    EXPECT_TRUE(outlines().empty());
+
+    graph->setEditFlags(graph->getEditFlags() | ZQ_ViewControl::editMode);
+    startLogCapture();
+    const std::vector<EQDrawing::Shape> shown = outlines();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].points.size(), 6u) << "a 230 x 100 graph cut by 46 keeps its tips inside";
+    EXPECT_THAT(capturedLog(), HasSubstr("numPoints 6"));
+    for (const ZQ_Point& p : shown[0].points)
+    {
+        EXPECT_GE(p.x, 10.0f);
+        EXPECT_LE(p.x, 240.0f);
+    }
 }
 
 TEST_F(DataGraphTest, TheWheelStepsItsParameterWithinItsRange)
