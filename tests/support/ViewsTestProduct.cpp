@@ -106,6 +106,18 @@ void ViewsTestProduct::createModules()
         mods = mods + numbered("D%d", 3, ZQ_PARAM_FLOAT, -100, 100, 0);
         addModule(new TableModule(this, "Mods: Mods", mods));
     }
+
+    // Multipoint editor
+    {
+        constexpr int32_t curves = ZQ_PARAM_BINARY | 2 << 8;
+        constexpr int32_t tables = ZQ_PARAM_BINARY | 4 << 8;
+        addModule(new TableModule(this, "MP: Multipoint",
+                                  {{"Crv", curves, 0, 8196, 0},
+                                   {"Tab", tables, 0, 8192, 0},
+                                   {"Tab2", tables, 0, 4000, 0},
+                                   {"Sel", ZQ_PARAM_FLOAT, -2, 20, -2},
+                                   {"Mode", ZQ_PARAM_INTEGER, 0, 7, 0}}));
+    }
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

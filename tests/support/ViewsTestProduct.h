@@ -28,6 +28,10 @@
 // "Mods" (modulation table): the source selectors "S1".."S4" (the whole source list, "Lfo1" at 11), the
 // first three with the depths "D1".."D3" (-100..100, default 0) as their linked keys; "S4" has none.
 //
+// "MP" (multipoint editor): the wave set "Crv" (kind 2, 8196 bytes), the wave tables "Tab" (kind 4, 8192
+// bytes) and "Tab2" (kind 4, 4000 bytes, short of a whole table record), the morph position "Sel" (a
+// float -2..20, default -2) and the edit mode "Mode" (0..7, past the three modes).
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program
