@@ -31,6 +31,13 @@ template <class Action> void forEachArray(Set& set, Action&& action)
     action(set.outCurvature);
 }
 
+template <int32_t N> void limitRows(float (&rows)[numWaves][N], float low)
+{
+    for (auto& row : rows)
+        for (float& v : row)
+            v = std::isfinite(v) ? std::clamp(v, low, 1.0f) : 0.0f;
+}
+
 template <int32_t N> void moveRow(float (&rows)[numWaves][N], int32_t from, int32_t to)
 {
     float* first = &rows[0][0];
@@ -86,6 +93,19 @@ bool limitPointCount(Set& set)
     const bool changed = limited != set.numPoints;
     set.numPoints = limited;
     return changed;
+}
+
+void limitValues(Set& set)
+{
+    limitRows(set.pointX, 0.0f);
+    limitRows(set.pointY, -1.0f);
+    limitRows(set.inCurvature, -1.0f);
+    limitRows(set.outCurvature, -1.0f);
+}
+
+void limitValues(Tables& tables)
+{
+    limitRows(tables.value, -1.0f);
 }
 
 void swapPoints(Set& set, int32_t wave, int32_t a, int32_t b, ZQ_MultipointSelection* selection)

@@ -12,6 +12,9 @@ namespace ZQ_MultipointEdits
 {
 // Limits the point count to 4..32; true when it was outside.
 bool limitPointCount(ZQ_MultipointCurveSet& set);
+// Every value into its range, what is not a number to 0.
+void limitValues(ZQ_MultipointCurveSet& set);
+void limitValues(ZQ_MultipointWaveTables& tables);
 // Exchanges two points of a wave with all their fields.
 void swapPoints(ZQ_MultipointCurveSet& set, int32_t wave, int32_t a, int32_t b, ZQ_MultipointSelection* selection);
 

@@ -116,8 +116,10 @@ void ZQ_View_Multipoint::takeCurve(const void* value)
     }
     const size_t size = std::min(size_t(std::max(parameter->maxValue, 0.0f)), sizeof curveSet);
     std::memcpy(&curveSet, value, size);
-    // Presets and host states may carry any count: every loop over the points relies on it.
+    // Presets and host states may carry any count and values: every loop over the points relies on the
+    // count, the drawing on finite values.
     ZQ_MultipointEdits::limitPointCount(curveSet);
+    ZQ_MultipointEdits::limitValues(curveSet);
     selection.limitTo(curveSet.numPoints);
     markAllWavesDirty();
 }
@@ -133,6 +135,7 @@ void ZQ_View_Multipoint::takeTables(const void* value)
     const auto size = int32_t(std::max(parameter->maxValue, 0.0f));
     if (size != int32_t(sizeof waveTables)) std::printf("oops... Wavevalues size is %d\n", int(size));
     std::memcpy(&waveTables, value, std::min(size_t(size), sizeof waveTables));
+    ZQ_MultipointEdits::limitValues(waveTables);
     markAllWavesDirty();
 }
 
@@ -247,49 +250,36 @@ void ZQ_View_Multipoint::setCurrentWave(int32_t wave)
     redraw();
 }
 
-void ZQ_View_Multipoint::moveWave(int32_t from, int32_t to)
+template <class Edit> void ZQ_View_Multipoint::editWaves(Edit&& edit)
 {
-    if (!isWave(from) || !isWave(to)) return;
     if (inTableMode())
     {
-        ZQ_MultipointEdits::moveWave(waveTables, from, to);
+        edit(waveTables);
         sendTables();
     }
     else
     {
-        ZQ_MultipointEdits::moveWave(curveSet, from, to);
+        edit(curveSet);
         sendCurve();
     }
+}
+
+void ZQ_View_Multipoint::moveWave(int32_t from, int32_t to)
+{
+    if (!isWave(from) || !isWave(to)) return;
+    editWaves([&](auto& record) { ZQ_MultipointEdits::moveWave(record, from, to); });
 }
 
 void ZQ_View_Multipoint::copyWave(int32_t from, int32_t to)
 {
     if (from == to || !isWave(from) || !isWave(to)) return;
-    if (inTableMode())
-    {
-        ZQ_MultipointEdits::copyWave(waveTables, from, to);
-        sendTables();
-    }
-    else
-    {
-        ZQ_MultipointEdits::copyWave(curveSet, from, to);
-        sendCurve();
-    }
+    editWaves([&](auto& record) { ZQ_MultipointEdits::copyWave(record, from, to); });
 }
 
 void ZQ_View_Multipoint::morphWaves(int32_t a, int32_t b)
 {
     if (!isWave(a) || !isWave(b) || std::abs(a - b) <= 1) return;
-    if (inTableMode())
-    {
-        ZQ_MultipointEdits::morphWaves(waveTables, a, b);
-        sendTables();
-    }
-    else
-    {
-        ZQ_MultipointEdits::morphWaves(curveSet, a, b);
-        sendCurve();
-    }
+    editWaves([&](auto& record) { ZQ_MultipointEdits::morphWaves(record, a, b); });
 }
 
 void ZQ_View_Multipoint::attachOrderView(ZQ_MultipointOrderView* view)

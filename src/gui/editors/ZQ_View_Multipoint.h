@@ -132,6 +132,8 @@ class ZQ_View_Multipoint : public ZQ_KitControl<ZQ_View_Multipoint>
     bool inTableMode() const { return editMode == modeWaveTables; }
     void sendCurve();
     void sendTables();
+    // The edit on the records of the mode (wave tables, or the points), which then go out.
+    template <class Edit> void editWaves(Edit&& edit);
     void markAllWavesDirty();
     void takeCurve(const void* value);
     void takeTables(const void* value);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,4 +263,32 @@ TEST_F(MultipointValuesTest, ThirtyTwoPointsDrawTheWholeFill)
     EXPECT_FLOAT_EQ(outline[outline.size() - 2].x, xOf(1.0f) + 0.5f) << "up to the end point";
     const ZQ_MultipointSegment last = ZQ_MultipointSegment::of(view->getCurveSet(), 0, 31, false);
     EXPECT_NEAR(outline[outline.size() - 2].y, yOf(last.q), 1e-3f);
+}
+
+TEST_F(MultipointValuesTest, ValuesOutsideTheirRangesArriveLimitedAndNotANumberAsZero)
+{
+    open();
+    ZQ_MultipointCurveSet set = spreadSet(8);
+    set.pointX[0][3] = std::nanf("");
+    set.pointY[0][4] = 1e30f;
+    set.inCurvature[0][5] = -1e30f;
+    set.outCurvature[2][5] = 1.5f;
+    set.pointX[0][6] = std::numeric_limits<float>::infinity();
+    const ZQ_MultipointCurveSet sound = set;
+    deliver(set);
+    ZQ_MultipointWaveTables waveTables{};
+    waveTables.value[3][7] = -std::numeric_limits<float>::infinity();
+    waveTables.value[3][8] = 2.0f;
+    waveTables.value[3][9] = 0.25f;
+    deliver(waveTables);
+    const ZQ_MultipointCurveSet& mine = view->getCurveSet();
+    EXPECT_EQ(mine.pointX[0][3], 0.0f);
+    EXPECT_EQ(mine.pointY[0][4], 1.0f);
+    EXPECT_EQ(mine.inCurvature[0][5], -1.0f);
+    EXPECT_EQ(mine.outCurvature[2][5], 1.0f);
+    EXPECT_EQ(mine.pointX[0][6], 0.0f);
+    EXPECT_EQ(mine.pointY[5][2], sound.pointY[5][2]);
+    EXPECT_EQ(view->getWaveTables().value[3][7], 0.0f);
+    EXPECT_EQ(view->getWaveTables().value[3][8], 1.0f);
+    EXPECT_EQ(view->getWaveTables().value[3][9], 0.25f);
 }
