@@ -284,6 +284,8 @@ void ZQ_View_Multipoint::morphWaves(int32_t a, int32_t b)
 
 void ZQ_View_Multipoint::attachOrderView(ZQ_MultipointOrderView* view)
 {
+    // An order view taken over by another one is told, so that it never detaches its successor.
+    if (orderView && orderView != view) orderView->forgetClient(this);
     orderView = view;
     if (orderView) orderView->selectWave(currentWave);
 }

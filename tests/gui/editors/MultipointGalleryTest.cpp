@@ -1,6 +1,6 @@
 // The gallery's "Multipoint" page: a periodic view with a rubber band being dragged over two selected
-// points, a one-shot view with round dots, and a table-mode view, all on wave 3 with the preview towards
-// wave 4, at GUI scale 1 and 2.
+// points and its order strip, a one-shot view with round dots, and a table-mode view, all on wave 3 with
+// the preview towards wave 4, at GUI scale 1 and 2.
 #include "MultipointTestSupport.h"
 
 #include "gui/core/ZQ_ViewMan.h"
@@ -57,6 +57,8 @@ void showPage(MultipointEditor& page, float guiScale)
     page.editor().setValue("Stp", "SMode", 2.0f);
     deliverWaves(page);
     page.moveSelect(2.3f);
+    // The strip's tiles reach their places and draw every thumbnail.
+    page.editor().tick(60);
     ZQ_View_Multipoint* periodic = galleryView(page, "galleryMPPeriodic");
     ASSERT_NE(periodic, nullptr);
     page.view = periodic;
@@ -85,6 +87,7 @@ TEST(MultipointGalleryTest, ThePeriodicOneShotAndTableViewsMatchTheirPictures)
         EXPECT_EQ(page.view->getSelection().count, 2);
         EXPECT_EQ(galleryView(page, "galleryMPOneShot")->getEditMode(), oneShot);
         EXPECT_EQ(galleryView(page, "galleryMPTables")->getEditMode(), tables);
+        EXPECT_NE(page.view->getOrderView(), nullptr) << "the strip attached by its script property";
         EXPECT_TRUE(page.editor().matchesPicture("gallery-Multipoint-x" + std::to_string(scale), 1));
         const ZQ_Rect inner = page.view->innerRect();
         page.editor().release(inner.x + 80.0f, inner.y + 70.0f);
