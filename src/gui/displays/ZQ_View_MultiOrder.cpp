@@ -24,7 +24,8 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
     {2, "Select", 1, selectTypes},
     {3, "Mode", 1, modeTypes},
 };
-constexpr char colourNames[7][32] = {"Background", "Border", "Dot", "Line", "Text", "SelectBorder", "TweenBorder"};
+constexpr char colourNames[7][32] = {"Background", "Border",       "Dot",        "Line",
+                                     "Text",       "SelectBorder", "TweenBorder"};
 constexpr char graphicNames[1][32] = {"Background"};
 
 constexpr const char* clientProperty = "clientmultipoint";
@@ -45,13 +46,15 @@ float slot(int32_t i)
 }
 } // namespace
 
-const ZQ_ControlDescription ZQ_View_MultiOrder::description = ZQ_ControlDescription("MultiOrder", 200, 16, 0x1700)
-                                                                   .withPorts(portDefinitions)
-                                                                   .withColours(colourNames)
-                                                                   .withGraphics(graphicNames)
-                                                                   .withTimer();
+const ZQ_ControlDescription ZQ_View_MultiOrder::description =
+    ZQ_ControlDescription("MultiOrder", 200, 16, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames)
+        .withTimer();
 
-ZQ_View_MultiOrder::ZQ_View_MultiOrder(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
+ZQ_View_MultiOrder::ZQ_View_MultiOrder(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_KitControl(viewMan, bounds)
 {
     for (int32_t i = 0; i < numTiles; ++i)
     {

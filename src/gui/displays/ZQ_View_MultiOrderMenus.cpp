@@ -37,14 +37,16 @@ bool ZQ_View_MultiOrder::buildEditMenu(ZQ_Point point, bool asPopup)
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
-bool ZQ_View_MultiOrder::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_View_MultiOrder::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                     const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
     const int32_t command = commandOf(entry->value);
     if (menuType == ZQ_ViewMan::editMenuType && command == commandAttach && indexOf(entry->value) == 0)
     {
         // Another control of the type's name (a placeholder) is no multipoint.
-        if (auto* multipoint = dynamic_cast<ZQ_View_Multipoint*>(static_cast<ZQ_ViewControl*>(entry->userData)))
+        if (auto* multipoint =
+                dynamic_cast<ZQ_View_Multipoint*>(static_cast<ZQ_ViewControl*>(entry->userData)))
             attachClient(multipoint);
         redraw();
         return true;

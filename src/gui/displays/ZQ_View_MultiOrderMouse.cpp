@@ -72,8 +72,8 @@ void ZQ_View_MultiOrder::dragReorderTile(ZQ_Point point)
 {
     ZQ_Rect& dragged = tiles[selected];
     dragged.x = std::clamp(dragged.x + point.x - lastMouse.x, bounds.x, bounds.x + bounds.w - dragged.w);
-    insertSlot = std::clamp(int32_t((dragged.x + dragged.w * 0.5f - bounds.x) * float(numTiles) / bounds.w), 0,
-                            numTiles - 1);
+    insertSlot = std::clamp(int32_t((dragged.x + dragged.w * 0.5f - bounds.x) * float(numTiles) / bounds.w),
+                            0, numTiles - 1);
     int32_t j = 0;
     for (int32_t i = 0; i < numTiles; ++i)
     {

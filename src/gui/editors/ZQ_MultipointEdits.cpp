@@ -70,7 +70,7 @@ void filterTwice(float (&table)[numValues], float outer, float centre)
 {
     const float peakBefore = peakOf(table);
     float scratch[numValues];
-    const auto pass = [outer, centre](const float (&in)[numValues], float (&out)[numValues])
+    const auto pass = [outer, centre](const float(&in)[numValues], float(&out)[numValues])
     {
         for (int32_t k = 0; k < numValues; ++k)
             out[k] = outer * in[(k + numValues - 1) % numValues] + centre * in[k] +
@@ -110,11 +110,12 @@ void limitValues(Tables& tables)
 
 void swapPoints(Set& set, int32_t wave, int32_t a, int32_t b, ZQ_MultipointSelection* selection)
 {
-    forEachArray(set, [&](float (&rows)[numWaves][maxPoints]) { std::swap(rows[wave][a], rows[wave][b]); });
+    forEachArray(set, [&](float(&rows)[numWaves][maxPoints]) { std::swap(rows[wave][a], rows[wave][b]); });
     if (selection) selection->swap(a, b);
 }
 
-void insertPoint(Set& set, int32_t currentWave, float x, float y, bool oneShot, ZQ_MultipointSelection& selection)
+void insertPoint(Set& set, int32_t currentWave, float x, float y, bool oneShot,
+                 ZQ_MultipointSelection& selection)
 {
     if (x > 1.0f) x = insertLimitHigh;
     if (x < 0.0f) x = insertLimitLow;
@@ -198,7 +199,7 @@ bool lineUp(Set& set, int32_t wave, const ZQ_MultipointSelection& selection)
 
 void moveWave(Set& set, int32_t from, int32_t to)
 {
-    forEachArray(set, [&](float (&rows)[numWaves][maxPoints]) { moveRow(rows, from, to); });
+    forEachArray(set, [&](float(&rows)[numWaves][maxPoints]) { moveRow(rows, from, to); });
 }
 
 void moveWave(Tables& tables, int32_t from, int32_t to)
@@ -208,7 +209,8 @@ void moveWave(Tables& tables, int32_t from, int32_t to)
 
 void copyWave(Set& set, int32_t from, int32_t to)
 {
-    forEachArray(set, [&](float (&rows)[numWaves][maxPoints]) { std::copy_n(rows[from], maxPoints, rows[to]); });
+    forEachArray(set,
+                 [&](float(&rows)[numWaves][maxPoints]) { std::copy_n(rows[from], maxPoints, rows[to]); });
 }
 
 void copyWave(Tables& tables, int32_t from, int32_t to)
@@ -218,8 +220,8 @@ void copyWave(Tables& tables, int32_t from, int32_t to)
 
 void morphWaves(Set& set, int32_t a, int32_t b)
 {
-    forEachArray(set, [&](float (&rows)[numWaves][maxPoints])
-                 { morphRows(rows, std::min(a, b), std::max(a, b)); });
+    forEachArray(set,
+                 [&](float(&rows)[numWaves][maxPoints]) { morphRows(rows, std::min(a, b), std::max(a, b)); });
 }
 
 void morphWaves(Tables& tables, int32_t a, int32_t b)

@@ -16,17 +16,20 @@ bool limitPointCount(ZQ_MultipointCurveSet& set);
 void limitValues(ZQ_MultipointCurveSet& set);
 void limitValues(ZQ_MultipointWaveTables& tables);
 // Exchanges two points of a wave with all their fields.
-void swapPoints(ZQ_MultipointCurveSet& set, int32_t wave, int32_t a, int32_t b, ZQ_MultipointSelection* selection);
+void swapPoints(ZQ_MultipointCurveSet& set, int32_t wave, int32_t a, int32_t b,
+                ZQ_MultipointSelection* selection);
 
 // A new point at (x, y) in every wave (the set must have room): the current wave takes y, the others their
 // own value at x, so that they keep their shape. The new point alone is selected.
 void insertPoint(ZQ_MultipointCurveSet& set, int32_t currentWave, float x, float y, bool oneShot,
                  ZQ_MultipointSelection& selection);
 // Point k (1 or more) goes from every wave.
-void removePoint(ZQ_MultipointCurveSet& set, int32_t currentWave, int32_t k, ZQ_MultipointSelection& selection);
+void removePoint(ZQ_MultipointCurveSet& set, int32_t currentWave, int32_t k,
+                 ZQ_MultipointSelection& selection);
 
 // Both curvatures of the selected points, or of all 32 entries without a selection.
-void setCurvatures(ZQ_MultipointCurveSet& set, int32_t wave, float curvature, const ZQ_MultipointSelection& selection);
+void setCurvatures(ZQ_MultipointCurveSet& set, int32_t wave, float curvature,
+                   const ZQ_MultipointSelection& selection);
 // The points after point 0 spaced evenly over the wave.
 void distribute(ZQ_MultipointCurveSet& set, int32_t wave);
 // Every point at point 0's value.

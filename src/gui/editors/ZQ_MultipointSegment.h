@@ -15,9 +15,11 @@ struct ZQ_MultipointSegment
     float sP, sQ; // P's outer and Q's inner curvature
 
     // Segment `index` (0 to numPoints - 1, the last one ending at the end point) of the wave.
-    static ZQ_MultipointSegment of(const ZQ_MultipointCurveSet& set, int32_t wave, int32_t index, bool oneShot);
+    static ZQ_MultipointSegment of(const ZQ_MultipointCurveSet& set, int32_t wave, int32_t index,
+                                   bool oneShot);
     // Every field mixed from a towards b by the weight.
-    static ZQ_MultipointSegment mixed(const ZQ_MultipointSegment& a, const ZQ_MultipointSegment& b, float weight);
+    static ZQ_MultipointSegment mixed(const ZQ_MultipointSegment& a, const ZQ_MultipointSegment& b,
+                                      float weight);
     // The value of the end point after the last stored one.
     static float endValue(const ZQ_MultipointCurveSet& set, int32_t wave, bool oneShot);
     // The wave's value at a position, on the segment that holds it.

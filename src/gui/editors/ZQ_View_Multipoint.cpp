@@ -39,7 +39,8 @@ constexpr float dotReach = 59.0f;
 constexpr float startX[] = {0.0f, 0.1f, 0.5f, 0.9f};
 constexpr float startY[] = {0.0f, 0.5f, 0.0f, -0.5f};
 
-constexpr const char* nullValueLine = "ZQ_View_Multipoint::setParameterValue ( int inNumPort, void* inValue ) value NULL\n";
+constexpr const char* nullValueLine =
+    "ZQ_View_Multipoint::setParameterValue ( int inNumPort, void* inValue ) value NULL\n";
 
 float renderTable[ZQ_View_Multipoint::renderSize];
 float summaryTable[ZQ_View_Multipoint::renderSize];
@@ -50,12 +51,14 @@ bool isWave(int32_t wave)
 }
 } // namespace
 
-const ZQ_ControlDescription ZQ_View_Multipoint::description = ZQ_ControlDescription("MultiPoint", 200, 100, 0x1700)
-                                                                   .withPorts(portDefinitions)
-                                                                   .withColours(colourNames)
-                                                                   .withGraphics(graphicNames);
+const ZQ_ControlDescription ZQ_View_Multipoint::description =
+    ZQ_ControlDescription("MultiPoint", 200, 100, 0x1700)
+        .withPorts(portDefinitions)
+        .withColours(colourNames)
+        .withGraphics(graphicNames);
 
-ZQ_View_Multipoint::ZQ_View_Multipoint(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
+ZQ_View_Multipoint::ZQ_View_Multipoint(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    : ZQ_KitControl(viewMan, bounds)
 {
     curveSet.numPoints = int32_t(std::size(startX));
     for (int32_t wave = 0; wave < numWaves; ++wave)
@@ -202,7 +205,8 @@ ZQ_Point ZQ_View_Multipoint::dotPosition(int32_t point) const
 ZQ_Point ZQ_View_Multipoint::samplePosition(int32_t sample, float value) const
 {
     const ZQ_Rect r = innerRect();
-    return {r.x + 0.5f + float(sample) * r.w / float(numValues - 1), r.y + r.h * 0.5f + 0.5f - value * r.h * 0.5f};
+    return {r.x + 0.5f + float(sample) * r.w / float(numValues - 1),
+            r.y + r.h * 0.5f + 0.5f - value * r.h * 0.5f};
 }
 
 int32_t ZQ_View_Multipoint::hitTestPoint(ZQ_Point point) const
@@ -305,8 +309,9 @@ const float* ZQ_View_Multipoint::renderWave(int32_t wave)
     for (int32_t i = 0; i < curveSet.numPoints; ++i)
     {
         const int32_t first = sampleOf(curveSet.pointX[wave][i]);
-        const int32_t end =
-            i + 1 < curveSet.numPoints ? std::min(sampleOf(curveSet.pointX[wave][i + 1]), renderSize) : renderSize;
+        const int32_t end = i + 1 < curveSet.numPoints
+                                ? std::min(sampleOf(curveSet.pointX[wave][i + 1]), renderSize)
+                                : renderSize;
         const ZQ_MultipointSegment segment = ZQ_MultipointSegment::of(curveSet, wave, i, isOneShot());
         for (int32_t s = first; s < end; ++s)
             renderTable[s] = -segment.valueAt(float(s - first) / float(end - first));

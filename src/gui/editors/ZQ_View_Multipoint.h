@@ -157,7 +157,7 @@ class ZQ_View_Multipoint : public ZQ_KitControl<ZQ_View_Multipoint>
 
     // Editing (ZQ_View_MultipointMouse.cpp)
     bool pressPoints(ZQ_Point point, int32_t modifiers);
-    bool pressDot(int32_t dot, int32_t modifiers);
+    bool pressDot(int32_t dot);
     bool pressTable(ZQ_Point point, int32_t modifiers);
     void dragPoints(ZQ_Point point, bool send);
     void movePoint(int32_t index, float dx, float dy, bool* moved);

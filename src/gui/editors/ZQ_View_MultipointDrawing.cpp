@@ -144,7 +144,8 @@ void ZQ_View_Multipoint::drawDots(ZQ_Context& context)
         const int32_t owner = i < curveSet.numPoints ? i : 0;
         useColour(context, selection.has(owner) ? colourSelectDot : colourDot);
         ZQ_Point centre = dotPosition(i);
-        if (i == curveSet.numPoints && isOneShot()) centre = toScreen(1.0f, ZQ_MultipointSegment::endValue(curveSet, 0, true));
+        if (i == curveSet.numPoints && isOneShot())
+            centre = toScreen(1.0f, ZQ_MultipointSegment::endValue(curveSet, currentWave, true));
         if (dotShape == 0)
             context.fillRect({centre.x - dotSize * 0.5f, centre.y - dotSize * 0.5f, dotSize, dotSize});
         else

@@ -104,7 +104,8 @@ bool ZQ_View_Multipoint::showTableMenu(ZQ_Point point)
     return viewMan->showMenu(0, 0);
 }
 
-bool ZQ_View_Multipoint::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+bool ZQ_View_Multipoint::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
+                                     const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
     if (menuType != 0 || commandOf(entry->value) != commandControlSpecific)
@@ -132,7 +133,7 @@ void ZQ_View_Multipoint::applyCommand(int32_t command)
 {
     namespace Edits = ZQ_MultipointEdits;
     const bool points = !inTableMode();
-    float (&table)[numValues] = waveTables.value[currentWave];
+    float(&table)[numValues] = waveTables.value[currentWave];
     switch (command)
     {
     case commandCopyWaveset:
@@ -198,7 +199,8 @@ void ZQ_View_Multipoint::insertPointAt(float x, float y)
 
 void ZQ_View_Multipoint::removePoint(int32_t point)
 {
-    if (point < 1 || point >= curveSet.numPoints || curveSet.numPoints <= ZQ_MultipointCurveSet::minPoints) return;
+    if (point < 1 || point >= curveSet.numPoints || curveSet.numPoints <= ZQ_MultipointCurveSet::minPoints)
+        return;
     ZQ_MultipointEdits::removePoint(curveSet, currentWave, point, selection);
     markAllWavesDirty();
     sendCurve();

@@ -61,10 +61,10 @@ bool ZQ_View_Multipoint::pressPoints(ZQ_Point point, int32_t modifiers)
     }
     if (modifiers & controlKey) dragMode |= dragInnerCurvature;
     if (modifiers & altKey) dragMode |= dragOuterCurvature;
-    return pressDot(dot, modifiers);
+    return pressDot(dot);
 }
 
-bool ZQ_View_Multipoint::pressDot(int32_t dot, int32_t)
+bool ZQ_View_Multipoint::pressDot(int32_t dot)
 {
     if (!selection.has(dot))
     {

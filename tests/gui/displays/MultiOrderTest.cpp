@@ -23,13 +23,14 @@ constexpr int32_t right = 2, control = 4, alt = 8;
 
 // The multipoint "mp" at (0, 0, 330, 170) on module MP, and the strip "order" at (0, 200, 356, 40): at its
 // places tile i spans x 3.5 + 21.875 i to 20 more, y 200.5 to 239.5.
-const std::string script = "CONTROL type='MultiPoint' name='mp' bounds='0.00 0.00 330.00 170.00' parent='root'\n"
-                           "PARAMETER control='mp' port='Curve' module='MP' parameter='Crv'\n"
-                           "PARAMETER control='mp' port='Wavetables' module='MP' parameter='Tab'\n"
-                           "PARAMETER control='mp' port='Select' module='MP' parameter='Sel'\n"
-                           "PARAMETER control='mp' port='Mode' module='MP' parameter='Mode'\n"
-                           "CONTROL type='MultiPoint' name='mp2' bounds='0.00 260.00 330.00 100.00' parent='root'\n"
-                           "CONTROL type='MultiOrder' name='order' bounds='0.00 200.00 356.00 40.00' parent='root'\n";
+const std::string script =
+    "CONTROL type='MultiPoint' name='mp' bounds='0.00 0.00 330.00 170.00' parent='root'\n"
+    "PARAMETER control='mp' port='Curve' module='MP' parameter='Crv'\n"
+    "PARAMETER control='mp' port='Wavetables' module='MP' parameter='Tab'\n"
+    "PARAMETER control='mp' port='Select' module='MP' parameter='Sel'\n"
+    "PARAMETER control='mp' port='Mode' module='MP' parameter='Mode'\n"
+    "CONTROL type='MultiPoint' name='mp2' bounds='0.00 260.00 330.00 100.00' parent='root'\n"
+    "CONTROL type='MultiOrder' name='order' bounds='0.00 200.00 356.00 40.00' parent='root'\n";
 const std::string attached = "PROPERTY control='order' name='clientmultipoint' id='1' value='mp'\n";
 
 float tileX(int32_t tile)
@@ -189,8 +190,8 @@ TEST_F(MultiOrderTest, AnAltDragMorphsTheWavesBetweenAndRefreshesTheirThumbnails
     for (int32_t wave = 3; wave <= 5; ++wave)
     {
         const float weight = float(wave - 2) / 4.0f;
-        EXPECT_NEAR(engine().pointY[wave][1], before.pointY[2][1] + (before.pointY[6][1] - before.pointY[2][1]) * weight,
-                    1e-6f);
+        EXPECT_NEAR(engine().pointY[wave][1],
+                    before.pointY[2][1] + (before.pointY[6][1] - before.pointY[2][1]) * weight, 1e-6f);
     }
     EXPECT_FALSE(strip->isRefreshPending(3));
     EXPECT_TRUE(strip->isRefreshPending(4));
@@ -248,8 +249,8 @@ TEST_F(MultiOrderTest, TheTileMenuAndTheControlAltPressActOnTheSelectedWave)
     before = engine();
     choose("Morph", 8);
     EXPECT_EQ(strip->getTweenWave(), 8);
-    EXPECT_NEAR(engine().pointY[6][2], before.pointY[4][2] + (before.pointY[8][2] - before.pointY[4][2]) * 0.5f,
-                1e-6f);
+    EXPECT_NEAR(engine().pointY[6][2],
+                before.pointY[4][2] + (before.pointY[8][2] - before.pointY[4][2]) * 0.5f, 1e-6f);
 
     before = engine();
     press(13, control | alt);
@@ -269,12 +270,14 @@ TEST_F(MultiOrderTest, TheClientComesFromTheScriptOrTheEditMenuAndIsWrittenBack)
     std::string written(4096, '\0');
     written.resize(std::fread(written.data(), 1, written.size(), file));
     std::fclose(file);
-    EXPECT_NE(written.find("PROPERTY control='order' name='clientmultipoint' id='1' value='mp'"), std::string::npos)
+    EXPECT_NE(written.find("PROPERTY control='order' name='clientmultipoint' id='1' value='mp'"),
+              std::string::npos)
         << written;
 
     testing::internal::CaptureStdout();
     strip->setProperty("clientmultipoint", 1, "nowhere");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("WOOOPS... order wants clientpane nowhere, but it doesn't exist..."),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "WOOOPS... order wants clientpane nowhere, but it doesn't exist..."),
               std::string::npos);
     EXPECT_EQ(strip->getClient(), nullptr);
     EXPECT_EQ(multipoint->getOrderView(), nullptr);

@@ -150,7 +150,8 @@ TEST_F(MultipointEditingTest, InOneShotModeTheLastSegmentAndTheEndDotLieOnTheBot
     ASSERT_EQ(dots.size(), 5u);
     EXPECT_FLOAT_EQ(dots.back().points[0].x, xOf(1.0f) - 2.5f);
     EXPECT_FLOAT_EQ(dots.back().points[0].y, yOf(1.0f) - 2.5f);
-    EXPECT_NEAR(view->renderWave(0)[255], -1.0f, 0.02f) << "the rendered wave ends at the bottom, up positive";
+    EXPECT_NEAR(view->renderWave(0)[255], -1.0f, 0.02f)
+        << "the rendered wave ends at the bottom, up positive";
 
     setMode(0);
     recorder.clearShapes();

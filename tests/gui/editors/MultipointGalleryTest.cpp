@@ -33,14 +33,16 @@ void deliverWaves(MultipointEditor& page)
         const float w = float(wave);
         for (int32_t i = 1; i < 7; ++i)
         {
-            set.pointY[wave][i] = std::clamp(set.pointY[wave][i] * (1.0f - 0.08f * w) + 0.05f * w, -1.0f, 1.0f);
+            set.pointY[wave][i] =
+                std::clamp(set.pointY[wave][i] * (1.0f - 0.08f * w) + 0.05f * w, -1.0f, 1.0f);
             set.inCurvature[wave][i] = i % 2 ? 1.0f / 3.0f : -0.4f + 0.05f * w;
             set.outCurvature[wave][i] = i % 3 ? 1.0f / 3.0f : 0.6f;
         }
         for (int32_t k = 0; k < 128; ++k)
         {
             const float phase = 6.2831853f * float(k) / 128.0f;
-            waveTables.value[wave][k] = 0.7f * std::sin(phase) + (0.1f + 0.03f * w) * std::sin(3.0f * phase + w);
+            waveTables.value[wave][k] =
+                0.7f * std::sin(phase) + (0.1f + 0.03f * w) * std::sin(3.0f * phase + w);
         }
     }
     page.deliver(set);

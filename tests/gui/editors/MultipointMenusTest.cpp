@@ -78,9 +78,9 @@ class MultipointMenusTest : public Fixture
 
 TEST_F(MultipointMenusTest, ThePointsMenuOffersItsEntriesInOrderByTheSelection)
 {
-    const std::vector<std::string> plain = {"insert point",   "-",     "all smooth", "all linear",
-                                            "all peaks",      "-",     "distribute all",
-                                            "clear",          "-",     "copy waveset"};
+    const std::vector<std::string> plain = {
+        "insert point",   "-",     "all smooth", "all linear",  "all peaks", "-",
+        "distribute all", "clear", "-",          "copy waveset"};
     std::vector<std::string> shown = textsOf(menuAt(emptyPlace));
     ASSERT_GE(shown.size(), plain.size());
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + long(plain.size())), plain);
@@ -88,17 +88,24 @@ TEST_F(MultipointMenusTest, ThePointsMenuOffersItsEntriesInOrderByTheSelection)
     deliver(spreadSet(6));
     selectPoints({1, 2, 4});
     shown = textsOf(menuAt(view->dotPosition(2)));
-    const std::vector<std::string> selected = {"remove point", "-", "smooth selected", "linear selected",
-                                               "peaks selected", "-", "distribute all", "line up selected",
-                                               "-", "copy waveset"};
+    const std::vector<std::string> selected = {"remove point",
+                                               "-",
+                                               "smooth selected",
+                                               "linear selected",
+                                               "peaks selected",
+                                               "-",
+                                               "distribute all",
+                                               "line up selected",
+                                               "-",
+                                               "copy waveset"};
     ASSERT_GE(shown.size(), selected.size());
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + long(selected.size())), selected);
 
     chooseHere("copy waveset");
     EXPECT_TRUE(offers(menuAt(emptyPlace), "paste waveset"));
     setMode(2);
-    EXPECT_EQ(textsOf(menuAt(emptyPlace)),
-              (std::vector<std::string>{"blur", "sharpen", "maximize", "-", "copy waveset", "paste waveset"}));
+    EXPECT_EQ(textsOf(menuAt(emptyPlace)), (std::vector<std::string>{"blur", "sharpen", "maximize", "-",
+                                                                     "copy waveset", "paste waveset"}));
 }
 
 TEST_F(MultipointMenusTest, InsertingAndRemovingIsOfferedWithinFourToThirtyTwoPoints)
@@ -266,7 +273,8 @@ TEST(MultipointClipboardTest, PastingTheWavesetIntoASecondViewCopiesPointsAndTab
     ASSERT_EQ(second->getSelection().count, 1);
     two.editor().chooseInNextMenu({"paste waveset"});
     two.click(xOf(0.75f), 180.0f + yOf(0.9f), right);
-    EXPECT_EQ(std::memcmp(&second->getCurveSet(), &two.view->getCurveSet(), sizeof(ZQ_MultipointCurveSet)), 0);
+    EXPECT_EQ(std::memcmp(&second->getCurveSet(), &two.view->getCurveSet(), sizeof(ZQ_MultipointCurveSet)),
+              0);
     EXPECT_EQ(std::memcmp(&second->getWaveTables(), &waveTables, sizeof waveTables), 0);
     EXPECT_EQ(second->getSelection().count, 0);
     EXPECT_FALSE(second->getSelection().has(1));
@@ -299,9 +307,11 @@ TEST_F(MultipointMenusTest, WavesMoveCopyAndMorphWhole)
         const float weight = float(wave - 3) / 4.0f;
         for (int32_t i = 0; i < 32; ++i)
         {
-            ASSERT_NEAR(now.pointY[wave][i], set.pointY[3][i] + (set.pointY[7][i] - set.pointY[3][i]) * weight, 1e-6f);
+            ASSERT_NEAR(now.pointY[wave][i],
+                        set.pointY[3][i] + (set.pointY[7][i] - set.pointY[3][i]) * weight, 1e-6f);
             ASSERT_NEAR(now.inCurvature[wave][i],
-                        set.inCurvature[3][i] + (set.inCurvature[7][i] - set.inCurvature[3][i]) * weight, 1e-6f);
+                        set.inCurvature[3][i] + (set.inCurvature[7][i] - set.inCurvature[3][i]) * weight,
+                        1e-6f);
         }
     }
     EXPECT_EQ(std::memcmp(now.pointY[7], set.pointY[7], sizeof set.pointY[7]), 0);

@@ -60,7 +60,8 @@ inline std::string viewLines(const std::string& name, float top, const std::vect
         script += "PROPERTY control='" + name + "' name='colours' id='" + std::to_string(slot) + "' value='" +
                   slotNames[slot] + "'\n";
     for (const Connection& c : connections)
-        script += "PARAMETER control='" + name + "' port='" + c.port + "' module='MP' parameter='" + c.key + "'\n";
+        script +=
+            "PARAMETER control='" + name + "' port='" + c.port + "' module='MP' parameter='" + c.key + "'\n";
     return script;
 }
 
@@ -133,7 +134,8 @@ struct MultipointEditor
     {
         const ZQ_ParameterInfo* parameter = editor().getBridge().find("MP", key);
         ASSERT_NE(parameter, nullptr);
-        editor().getAudioMan().setParameterValueComplex(parameter->ParamID, record, int32_t(parameter->maxValue));
+        editor().getAudioMan().setParameterValueComplex(parameter->ParamID, record,
+                                                        int32_t(parameter->maxValue));
         editor().getBridge().extern_setParameter(parameter->ParamID, editor().data("MP", key), false);
     }
     void deliver(const ZQ_MultipointCurveSet& set) { deliver("Crv", &set); }

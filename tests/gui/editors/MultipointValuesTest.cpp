@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -172,7 +172,8 @@ TEST_F(MultipointValuesTest, AShortTableParameterIsLoggedAndCopiedWithinItsSize)
         arrived[i] = float(i % 100) / 100.0f;
     testing::internal::CaptureStdout();
     deliver("Tab2", arrived.data());
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("oops... Wavevalues size is 4000"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("oops... Wavevalues size is 4000"),
+              std::string::npos);
     const ZQ_MultipointWaveTables& mine = view->getWaveTables();
     EXPECT_EQ(std::memcmp(&mine, arrived.data(), 4000), 0);
     EXPECT_EQ(mine.value[15][127], 0.0f) << "beyond the 4000 bytes nothing arrived";
@@ -195,8 +196,9 @@ TEST_F(MultipointValuesTest, ARecordForAPortWithoutParameterIsLoggedAndIgnored)
     view->setParameterValue(ZQ_View_Multipoint::portCurve, &other);
     view->setParameterValue(ZQ_View_Multipoint::portWavetables, &other);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("ZQ_View_Multipoint::setParameterValue ( int inNumPort, void* inValue ) value NULL"),
-              std::string::npos);
+    EXPECT_NE(
+        printed.find("ZQ_View_Multipoint::setParameterValue ( int inNumPort, void* inValue ) value NULL"),
+        std::string::npos);
     EXPECT_EQ(std::memcmp(&view->getCurveSet(), &before, sizeof before), 0);
 }
 
