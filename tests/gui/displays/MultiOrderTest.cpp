@@ -263,6 +263,13 @@ TEST_F(MultiOrderTest, TheClientComesFromTheScriptOrTheEditMenuAndIsWrittenBack)
 {
     EXPECT_EQ(strip->getClient(), multipoint);
     EXPECT_EQ(multipoint->getOrderView(), strip);
+    // An index its client announces becomes the selection; another control's does not.
+    multipoint->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_LayerChanged, 9, nullptr);
+    EXPECT_EQ(strip->getSelected(), 9);
+    EXPECT_EQ(strip->getTweenWave(), 9);
+    editor().findControl("mp2")->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_LayerChanged, 4,
+                                           nullptr);
+    EXPECT_EQ(strip->getSelected(), 9);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     strip->outputProperties(file);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -293,4 +294,33 @@ TEST_F(MultipointValuesTest, ValuesOutsideTheirRangesArriveLimitedAndNotANumberA
     EXPECT_EQ(view->getWaveTables().value[3][7], 0.0f);
     EXPECT_EQ(view->getWaveTables().value[3][8], 1.0f);
     EXPECT_EQ(view->getWaveTables().value[3][9], 0.25f);
+}
+
+TEST_F(MultipointValuesTest, TheScriptPropertiesShapeTheDotsAndTheCurveAndOnlyChangedOnesAreWritten)
+{
+    open({}, "PROPERTY control='mp' name='dot shape' id='0' value='circle'\n"
+             "PROPERTY control='mp' name='dot size' id='0' value='8.00'\n"
+             "PROPERTY control='mp' name='line width' id='0' value='2.50'\n");
+    const std::vector<DrawingRecorder::Shape> dots = drawn().find(Kind::fillCircle, "Dot");
+    ASSERT_EQ(dots.size(), 5u);
+    EXPECT_FLOAT_EQ(dots[0].width, 4.0f) << "the radius, half the size";
+    EXPECT_EQ(recorder.count(Kind::fillRect, "Dot"), 0);
+    for (const DrawingRecorder::Shape& piece : recorder.find(Kind::polyline, "Line"))
+        EXPECT_FLOAT_EQ(piece.width, 2.5f);
+
+    const auto written = [this]
+    {
+        std::FILE* file = std::tmpfile();
+        std::string text(8192, '\0');
+        if (!file) return std::string();
+        view->outputProperties(file);
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        return text;
+    };
+    EXPECT_NE(written().find("name='dot size'"), std::string::npos) << written();
+    EXPECT_NE(written().find("name='line width'"), std::string::npos);
+    view->setProperty("line width", 0, "1.00");
+    EXPECT_EQ(written().find("name='line width'"), std::string::npos) << "the default is not written";
 }
