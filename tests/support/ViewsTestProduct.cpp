@@ -144,6 +144,18 @@ void ViewsTestProduct::createModules()
                               numbered("S%c", 4, ZQ_PARAM_INTEGER, 0, 255, 0, 'A') +
                                   numbered("M%c", 4, ZQ_PARAM_METER, 0, 7, 0, 'A') +
                                   numbered("R%d", 4, ZQ_PARAM_INTEGER, 0, 1, 0)));
+
+    // Multipoint editor
+    {
+        constexpr int32_t curves = ZQ_PARAM_BINARY | 2 << 8;
+        constexpr int32_t tables = ZQ_PARAM_BINARY | 4 << 8;
+        addModule(new TableModule(this, "MP: Multipoint",
+                                  {{"Crv", curves, 0, 8196, 0},
+                                   {"Tab", tables, 0, 8192, 0},
+                                   {"Tab2", tables, 0, 4000, 0},
+                                   {"Sel", ZQ_PARAM_FLOAT, -2, 20, -2},
+                                   {"Mode", ZQ_PARAM_INTEGER, 0, 7, 0}}));
+    }
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

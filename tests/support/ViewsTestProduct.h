@@ -40,6 +40,10 @@
 // "SegSel" (segment selector): the row masks "SA".."SD" (0..255), the meters "MA".."MD" (0..7) and the row
 // switches "R1".."R4" (0..1) for the buttons the scripts link to the selector's listener ports.
 //
+// "MP" (multipoint editor): the wave set "Crv" (kind 2, 8196 bytes), the wave tables "Tab" (kind 4, 8192
+// bytes) and "Tab2" (kind 4, 4000 bytes, short of a whole table record), the morph position "Sel" (a
+// float -2..20, default -2) and the edit mode "Mode" (0..7, past the three modes).
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

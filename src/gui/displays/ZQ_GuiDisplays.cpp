@@ -6,6 +6,7 @@
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
 #include "gui/displays/ZQ_View_MultiDataGraph.h"
 #include "gui/displays/ZQ_View_SplineEQ.h"
+#include "gui/displays/ZQ_View_MultiOrder.h"
 
 namespace ZQ_GuiDisplays
 {
@@ -18,6 +19,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_SplineEQ>(),
         ZQ_kitClass<ZQ_View_DataGraph>(),
         ZQ_kitClass<ZQ_View_MultiDataGraph>(),
+        ZQ_kitClass<ZQ_View_MultiOrder>(),
     };
     return classes;
 }

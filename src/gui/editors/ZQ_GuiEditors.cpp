@@ -4,6 +4,7 @@
 #include "gui/editors/ZQ_UnorderedSplineEditor.h"
 #include "gui/editors/ZQ_View_GenericStep.h"
 #include "gui/editors/ZQ_View_MultiStage.h"
+#include "gui/editors/ZQ_View_Multipoint.h"
 #include "gui/editors/ZQ_View_SegmentEnvelope.h"
 #include "gui/editors/ZQ_View_SegmentSelector.h"
 
@@ -18,6 +19,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_UnorderedSplineEditor>(),
         ZQ_kitClass<ZQ_View_SegmentEnvelope>(),
         ZQ_kitClass<ZQ_View_SegmentSelector>(),
+        ZQ_kitClass<ZQ_View_Multipoint>(),
     };
     return classes;
 }

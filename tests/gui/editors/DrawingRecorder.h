@@ -1,7 +1,7 @@
 #pragma once
 // A drawing context that records what a control draws, shape by shape, with the name of the paint
 // colour ("plain" for a colour set by value): lines, rectangles, filled and stroked paths, Bezier strokes and fills,
-// circles and texts. Graphics draw through the recorded calls too.
+// circles, texts and stroked polylines. Graphics draw through the recorded calls too.
 #include "gui/graphics/BezierPath.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -24,6 +24,7 @@ class DrawingRecorder : public ZQ_Context
         fillBezier,
         fillCircle,
         text,
+        polyline,
     };
     struct Shape
     {
@@ -50,6 +51,10 @@ class DrawingRecorder : public ZQ_Context
     void strokePath(const std::vector<ZQ_Point>& points, float lineWidth, bool) override
     {
         record(Kind::strokePath, points, lineWidth);
+    }
+    void strokePolyline(const ZQ_Point* points, int32_t count, float lineWidth, bool) override
+    {
+        record(Kind::polyline, std::vector<ZQ_Point>(points, points + count), lineWidth);
     }
     void fillCircle(ZQ_Point centre, float radius) override { record(Kind::fillCircle, {centre}, radius); }
     void strokeBezierPath(const BezierPath& path, float lineWidth, bool) override
