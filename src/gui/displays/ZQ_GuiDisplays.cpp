@@ -5,8 +5,8 @@
 #include "gui/displays/ZQ_View_EQView.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
 #include "gui/displays/ZQ_View_MultiDataGraph.h"
-#include "gui/displays/ZQ_View_SplineEQ.h"
 #include "gui/displays/ZQ_View_MultiOrder.h"
+#include "gui/displays/ZQ_View_SplineEQ.h"
 
 namespace ZQ_GuiDisplays
 {
