@@ -28,6 +28,9 @@
 // "Mods" (modulation table): the source selectors "S1".."S4" (the whole source list, "Lfo1" at 11), the
 // first three with the depths "D1".."D3" (-100..100, default 0) as their linked keys; "S4" has none.
 //
+// "Wires" (patch wires): the source selectors "W1".."W4" (the whole source list, so their Wire Outs are
+// "Wire@Lfo1" and so on), "W21" and "W22" with 21 and 22 values named "Item0", "Item1" and on.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program
