@@ -107,7 +107,6 @@ bool ZQ_View_WireIn::isNaturalAndSequenced() const
 void ZQ_View_WireIn::setOverlay(bool on)
 {
     if (viewMan) viewMan->setOverlayControl(this, on, 0);
-    overlay = on;
 }
 
 void ZQ_View_WireIn::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

@@ -100,6 +100,8 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void setOverlay(bool on);
     void readPreferences();
     void storePreference(const char* key, const char* option);
+    // A weight or transparency of the wire menu for every wire, kept as the preference of that key.
+    void chooseOption(void (*set)(int32_t), const char* key, const char* const* names, int32_t count, int32_t index);
     void initialize();
     void sourceMoved(const char* name);
     void plugMoved(ZQ_View_WireIn* sender, ZQ_View_WireIn* target);
@@ -123,14 +125,11 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     ZQ_View_WireIn* proxy = nullptr;
     ZQ_Point start;
     ZQ_Point end;
-    ZQ_Point lastStart;
-    ZQ_Point lastEnd;
     std::array<ZQ_Point, maxPathPoints> path{};
     int32_t pathCount = 0;
     bool pendingSourceLookup = false;
     bool draggingPlug = false;
     bool dragging = false;
-    bool overlay = false;
     WireImageCache cache;
     int32_t colourIndex = 0;
     bool sequenced = false;

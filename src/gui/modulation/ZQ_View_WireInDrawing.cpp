@@ -93,8 +93,6 @@ void ZQ_View_WireIn::drawOverlay(ZQ_Context* context, const ZQ_Rect& clip)
     }
     else if (WireSettings::drag().newWire && dragging && isVisible())
         WirePainting::paintWire(clip, *context, path.data(), pathCount, colours[slotWire]);
-    lastStart = start;
-    lastEnd = end;
 }
 
 void ZQ_View_WireIn::paintCachedWire(ZQ_Context& context, const ZQ_Rect& clip)

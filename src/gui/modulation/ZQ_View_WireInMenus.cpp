@@ -60,6 +60,13 @@ int32_t ZQ_View_WireIn::buildSourceMenuItems()
     return current;
 }
 
+void ZQ_View_WireIn::chooseOption(void (*set)(int32_t), const char* key, const char* const* names, int32_t count,
+                                  int32_t index)
+{
+    set(index);
+    if (index < count) storePreference(key, names[index]);
+}
+
 bool ZQ_View_WireIn::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
@@ -81,25 +88,18 @@ bool ZQ_View_WireIn::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
     }
     if (menuType == 0 && kind == commandControlSpecific)
     {
-        if (n >= commandWeight && n < commandWeight + 10)
-        {
-            WireSettings::setWeight(n - commandWeight);
-            if (n - commandWeight < WireSettings::numWeights)
-                storePreference("WireWeight", WireSettings::weightNames[n - commandWeight]);
-            broadcast(int32_t(flagControl), ZQ_Message_WirePreferencesChanged, n, nullptr);
-            invalidateWirePath();
-        }
-        else if (n >= commandTransparency && n < commandTransparency + 10)
-        {
-            WireSettings::setTransparency(n - commandTransparency);
-            if (n - commandTransparency < WireSettings::numTransparencies)
-                storePreference("WireTransparency", WireSettings::transparencyNames[n - commandTransparency]);
-            broadcast(int32_t(flagControl), ZQ_Message_WirePreferencesChanged, n, nullptr);
-            if (isNaturalAndSequenced()) queueWirePaintJob();
-            invalidateWirePath();
-        }
+        const bool weight = n >= commandWeight && n < commandWeight + 10;
+        const bool transparency = n >= commandTransparency && n < commandTransparency + 10;
+        if (!weight && !transparency) return true;
+        if (weight)
+            chooseOption(WireSettings::setWeight, "WireWeight", WireSettings::weightNames, WireSettings::numWeights,
+                         n - commandWeight);
         else
-            return true;
+            chooseOption(WireSettings::setTransparency, "WireTransparency", WireSettings::transparencyNames,
+                         WireSettings::numTransparencies, n - commandTransparency);
+        broadcast(int32_t(flagControl), ZQ_Message_WirePreferencesChanged, n, nullptr);
+        if (transparency && isNaturalAndSequenced()) queueWirePaintJob();
+        invalidateWirePath();
     }
     return ZQ_KitControl::menuCommand(point, menuType, chosen, entry);
 }

@@ -284,3 +284,14 @@ TEST_F(WireSocketsTest, CreateWireSourceClonesMakesAWireOutForEveryValueTheLastT
         }
     }
 }
+
+TEST_F(WireSocketsTest, AWireEndingOnAnotherLiesBeneathIt)
+{
+    ZQ_ViewMan& viewMan = editor.getViewMan();
+    // Lfo1's wire to In2 hangs through (102, 180); In3 is moved onto it.
+    editor.setValue("Wires", "W2", lfo1);
+    in("In3")->setBounds({90, 163, 24, 24});
+    editor.setValue("Wires", "W3", lfo2);
+    EXPECT_GT(viewMan.getOverlayIndex(in("In2")), viewMan.getOverlayIndex(in("In3")));
+    ASSERT_GE(viewMan.getOverlayIndex(in("In3")), 0);
+}
