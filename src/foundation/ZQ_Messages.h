@@ -196,4 +196,15 @@ enum ZQ_Message : int32_t
     ZQ_Message_InitState = 197,
     // The preset views redraw.
     ZQ_Message_RedrawRequest = 198,
+    // Patch wires, sent by the Wire Out and Wire In sockets. Data: the int32 counter of the sender's wires
+    // (param 99: of every wire).
+    ZQ_Message_CountWires = 92,
+    // The sender's wires move to the Wire Out named by data, or unplug without a name.
+    ZQ_Message_WireSourceMoved = 95,
+    // The sender's plug moved onto the Wire In at data, or out without one.
+    ZQ_Message_WirePlugMoved = 96,
+    // The wire weight or transparency changed; param: the menu's sub-command.
+    ZQ_Message_WirePreferencesChanged = 101,
+    // The wire painter thread stops.
+    ZQ_Message_StopWirePainter = 199,
 };

@@ -156,6 +156,21 @@ void ViewsTestProduct::createModules()
                                    {"Sel", ZQ_PARAM_FLOAT, -2, 20, -2},
                                    {"Mode", ZQ_PARAM_INTEGER, 0, 7, 0}}));
     }
+
+    // Patch wires
+    {
+        std::vector<TableRecord> wires;
+        for (int32_t slot = 1; slot <= 4; ++slot)
+            wires.push_back({"W" + std::to_string(slot), ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE});
+        for (const int32_t count : {21, 22})
+        {
+            TableRecord named{"W" + std::to_string(count), ZQ_PARAM_INTEGER, 0, float(count - 1), 0};
+            for (int32_t k = 0; k < count; ++k)
+                named.names.push_back("Item" + std::to_string(k));
+            wires.push_back(named);
+        }
+        addModule(new TableModule(this, "Wires: Wires", wires));
+    }
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -44,6 +44,9 @@
 // bytes) and "Tab2" (kind 4, 4000 bytes, short of a whole table record), the morph position "Sel" (a
 // float -2..20, default -2) and the edit mode "Mode" (0..7, past the three modes).
 //
+// "Wires" (patch wires): the source selectors "W1".."W4" (the whole source list, so their Wire Outs are
+// "Wire@Lfo1" and so on), "W21" and "W22" with 21 and 22 values named "Item0", "Item1" and on.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

@@ -248,7 +248,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     }
 }
 
-void ZQ_ViewControl::overlayListChanged(ZQ_ViewControl* const*, void* const*, bool, int32_t) {}
+void ZQ_ViewControl::overlayListChanged(ZQ_ViewControl* const*, void**, bool, int32_t) {}
 
 void ZQ_ViewControl::setTimerActive(bool on)
 {

@@ -106,8 +106,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     ZQ_ViewControl* getNextStatusDisplay() const { return nextStatusDisplay; }
 
     virtual bool isTextControl() const { return false; }
-    // The view manager's overlay list changed; added tells whether this control is on it now.
-    virtual void overlayListChanged(ZQ_ViewControl* const* list, void* const* companions, bool added,
+    // The view manager's overlay list changed; added tells whether this control is on it now. The
+    // companions are the overlay's own list of the same size, which the patch wires keep their stacking in.
+    virtual void overlayListChanged(ZQ_ViewControl* const* list, void** companions, bool added,
                                     int32_t argument);
     virtual void viewInitialized() {}
 

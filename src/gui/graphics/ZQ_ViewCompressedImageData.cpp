@@ -21,6 +21,11 @@ void appendPixel(std::vector<uint8_t>& run, uint32_t pixel)
     run.push_back(static_cast<uint8_t>(pixel));
     run.push_back(static_cast<uint8_t>(pixel >> 24));
 }
+
+uint32_t pixelOf(const uint8_t* bytes)
+{
+    return uint32_t(bytes[3]) << 24 | uint32_t(bytes[0]) << 16 | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]);
+}
 } // namespace
 
 ZQ_ViewCompressedImageData::ZQ_ViewCompressedImageData() = default;
@@ -51,4 +56,26 @@ void ZQ_ViewCompressedImageData::build(const ZQ_Context& context)
         close(context.getDeviceWidth(), y);
     }
     built = true;
+}
+
+void ZQ_ViewCompressedImageData::clear()
+{
+    runs.clear();
+    built = false;
+}
+
+void ZQ_ViewCompressedImageData::writeInto(ZQ_Context& context) const
+{
+    uint32_t* pixels = context.getPixels();
+    if (!pixels) return;
+    const int32_t width = context.getDeviceWidth();
+    const int32_t height = context.getDeviceHeight();
+    for (const auto& run : runs)
+    {
+        const int32_t y = run->getY();
+        if (y < 0 || y >= height || !run->getPixels()) continue;
+        uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(context.getStride());
+        for (int32_t i = 0; i < run->getCount(); ++i)
+            if (const int32_t x = run->getX() + i; x >= 0 && x < width) row[x] = pixelOf(run->getPixels() + 4 * i);
+    }
 }

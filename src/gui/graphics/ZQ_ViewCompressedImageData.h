@@ -17,6 +17,10 @@ class ZQ_ViewCompressedImageData
     // Appends the runs of the context's device area (pixels with alpha not 0; positions outside the
     // pixel buffer count as transparent) to those already held.
     void build(const ZQ_Context& context);
+    // Drops every run: the picture is empty and not built.
+    void clear();
+    // Writes the runs back into the context's pixels at their positions; pixels outside it are skipped.
+    void writeInto(ZQ_Context& context) const;
 
     const std::vector<std::unique_ptr<ZQ_ViewPixelRun>>& getRuns() const { return runs; }
     bool isBuilt() const { return built; }

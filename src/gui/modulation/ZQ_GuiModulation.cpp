@@ -4,6 +4,8 @@
 #include "gui/modulation/ZQ_View_MidiAssignMenu.h"
 #include "gui/modulation/ZQ_View_MidiLearnPane.h"
 #include "gui/modulation/ZQ_View_ModulationTable.h"
+#include "gui/modulation/ZQ_View_WireIn.h"
+#include "gui/modulation/ZQ_View_WireOut.h"
 
 namespace ZQ_GuiModulation
 {
@@ -14,6 +16,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         {ZQ_View_MidiAssignMenu::typeName, &ZQ_View_MidiAssignMenu::create},
         {ZQ_View_MidiLearnPane::typeName, &ZQ_View_MidiLearnPane::create},
         {ZQ_View_ModulationTable::typeName, &ZQ_View_ModulationTable::create},
+        ZQ_kitClass<ZQ_View_WireOut>(),
+        ZQ_kitClass<ZQ_View_WireIn>(),
     };
     return classes;
 }

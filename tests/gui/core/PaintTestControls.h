@@ -47,7 +47,7 @@ class FillControl : public ZQ_ViewControl
         return covers && r.x >= bounds.x && r.y >= bounds.y && r.x + r.w <= bounds.x + bounds.w &&
                r.y + r.h <= bounds.y + bounds.h;
     }
-    void overlayListChanged(ZQ_ViewControl* const*, void* const*, bool added, int32_t argument) override
+    void overlayListChanged(ZQ_ViewControl* const*, void**, bool added, int32_t argument) override
     {
         listChanges.push_back({added, argument});
     }

@@ -111,3 +111,25 @@ TEST(ViewPixelRunTest, EmptyRunIsLogged)
     EXPECT_EQ(run.getPixels(), nullptr);
     EXPECT_EQ(run.getCount(), 0);
 }
+
+TEST(ViewCompressedImageDataTest, RunsWrittenBackGiveThePictureAndClearEmptiesIt)
+{
+    const std::vector<uint32_t> pixels = {clear, 0x80112233, opaque, clear, 0xFF445566, clear};
+    Picture picture(3, 2, pixels);
+    ZQ_ViewCompressedImageData image;
+    image.build(picture.context);
+
+    Picture same(3, 2, std::vector<uint32_t>(6, 0));
+    image.writeInto(same.context);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(same.pixels[i], pixels[i] >> 24 ? pixels[i] : 0u) << i;
+
+    // A smaller context takes the runs' pixels inside it only.
+    Picture smaller(2, 1, {0, 0});
+    image.writeInto(smaller.context);
+    EXPECT_EQ(smaller.pixels, (std::vector<uint32_t>{0, 0x80112233}));
+
+    image.clear();
+    EXPECT_FALSE(image.isBuilt());
+    EXPECT_TRUE(image.getRuns().empty());
+}

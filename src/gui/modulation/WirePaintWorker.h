@@ -1,0 +1,32 @@
+#pragma once
+// The one wire painter thread of the process and its queue: "natural" wires are shaded off the editor
+// thread into their sockets' caches, one job per socket. Everything here but runWirePaintJob and the
+// thread's loop runs on the editor thread.
+#include "gui/modulation/WirePaintJob.h"
+
+#include <cstddef>
+#include <stop_token>
+
+namespace WirePaintWorker
+{
+// Replaces the socket's queued job, starting the thread when there is none.
+void queueWirePaintJob(const WirePaintJob& job);
+// Removes the socket's queued jobs unrun.
+void dropJobsOf(const void* socket);
+// Stops the thread and waits for it: no job runs after it returns. Queued jobs stay queued.
+void killWirePaintWorker();
+bool isRunning();
+size_t getSizeOfPaintWireJobQueue();
+bool hasJobFor(const void* socket);
+
+enum class Taken
+{
+    job,
+    none,
+    stopped
+};
+// The painter's wait: the first job, or none after 100 ms, or stopped.
+Taken takeJob(std::stop_token stop, WirePaintJob& job);
+// Renders the job's wire shaded into its cache; the cache is no longer busy afterwards.
+void runWirePaintJob(const WirePaintJob& job);
+} // namespace WirePaintWorker
