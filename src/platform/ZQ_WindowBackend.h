@@ -60,6 +60,9 @@ class ZQ_WindowBackend
     // the call that handles whatever has arrived.
     virtual int getFd() const { return -1; }
     virtual void dispatchEvents() {}
+    // False once the window system has gone (its server ended): nothing arrives or shows any more, and a
+    // descriptor left watched would wake the host for ever.
+    virtual bool isAlive() const { return true; }
 
     // The back end that new editor windows use; not owned. Tests pick theirs with setCurrent.
     static ZQ_WindowBackend* current();

@@ -1,9 +1,14 @@
 #include "platform/ZQ_X11Windows.h"
 
+#include "platform/ZQ_Debugger.h"
 #include "platform/ZQ_XcbReply.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+// The XKB header names a field "explicit", which C++ keeps for itself.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -24,6 +30,17 @@ void logLine(const char* format, const char* detail, int code = 0)
 {
     std::fprintf(stderr, format, detail, code);
     std::fputc('\n', stderr);
+}
+
+// Failed requests are the developer's concern: a host that destroys our parent first would otherwise
+// fill its standard error.
+void debugLine(const char* format, const char* detail, int code)
+{
+    if (!ZQ_Platform::debugOutputActive()) return;
+    char line[160];
+    std::snprintf(line, sizeof line - 1, format, detail, code);
+    std::strncat(line, "\n", sizeof line - std::strlen(line) - 1);
+    ZQ_Platform::debugOutput(line);
 }
 
 // The event's modifier and button bits; with swapped buttons the first and third are reported as the
@@ -71,7 +88,7 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
         // A connection already closed took its windows with it: nothing is freed through it.
         if (!owner.connection) return;
         xcb_free_gc(owner.connection, gc);
-        owner.checked(xcb_destroy_window_checked(owner.connection, id).sequence, "destroy window");
+        if (!destroyed) owner.checked(xcb_destroy_window_checked(owner.connection, id).sequence, "destroy window");
     }
 
     uintptr_t getHandle() const override { return id; }
@@ -139,6 +156,9 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
     }
 
     xcb_key_press_event_t lastKey{};
+    // The server destroyed the window with its parent (a host that closed its own window first): nothing
+    // is drawn into it or asked of it any more.
+    bool destroyed = false;
 
   protected:
     void passKeyToParent(const ZQ_WindowEvent&) override
@@ -184,7 +204,7 @@ void ZQ_X11Windows::Window::presentAt(const uint32_t* pixels, int32_t mapWidth, 
 {
     // The server cuts at the window's far edges; the request's coordinates are 16 bits.
     constexpr int32_t farEdge = 0x7FFF;
-    if (!pixels || mapWidth <= 0 || mapHeight <= 0 ||
+    if (destroyed || !pixels || mapWidth <= 0 || mapHeight <= 0 ||
         !clipPresent(mapWidth, mapHeight, farEdge, farEdge, x, y, width, height, windowX, windowY))
         return;
     if (!presentShm(pixels, mapWidth, mapHeight, x, y, width, height, windowX, windowY))
@@ -282,7 +302,7 @@ bool ZQ_X11Windows::checked(uint32_t sequence, const char* what)
     xcb_void_cookie_t cookie{sequence};
     Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookie));
     if (!error) return true;
-    logLine("ZQ_X11Windows: %s failed with X error %d", what, error->error_code);
+    debugLine("ZQ_X11Windows: %s failed with X error %d", what, error->error_code);
     return false;
 }
 
@@ -334,17 +354,51 @@ bool ZQ_X11Windows::open()
               xcb_get_pointer_mapping_map(mapping.get())[0] == 3;
 
     if (xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEventBase, nullptr))
     {
-        int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
         keyContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        keymap = keyContext && device >= 0 ? xkb_x11_keymap_new_from_device(keyContext, connection, device,
-                                                                            XKB_KEYMAP_COMPILE_NO_FLAGS)
-                                           : nullptr;
-        keyState = keymap ? xkb_x11_state_new_from_device(keymap, connection, device) : nullptr;
+        followKeyboardChanges();
     }
+    loadKeyboard();
     if (!keyState) logLine("ZQ_X11Windows: %s", "no keyboard map; keys are not read");
     return true;
+}
+
+void ZQ_X11Windows::loadKeyboard()
+{
+    freeKeyboard();
+    const int32_t device = keyContext ? xkb_x11_get_core_keyboard_device_id(connection) : -1;
+    if (device < 0) return;
+    keymap = xkb_x11_keymap_new_from_device(keyContext, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    keyState = keymap ? xkb_x11_state_new_from_device(keymap, connection, device) : nullptr;
+}
+
+void ZQ_X11Windows::followKeyboardChanges()
+{
+    // An XKB client hears of new layouts (setxkbmap, a desktop's keyboard settings) only by these.
+    constexpr uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    constexpr uint16_t parts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                               XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+                               XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, nullptr);
+}
+
+bool ZQ_X11Windows::handleKeyboardChange(const void* raw)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    if (!keyContext || (event->response_type & 0x7f) != xkbEventBase) return false;
+    // The XKB event's own type follows the response type.
+    const uint8_t kind = event->pad0;
+    if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY || kind == XCB_XKB_MAP_NOTIFY) loadKeyboard();
+    return true;
+}
+
+void ZQ_X11Windows::freeKeyboard()
+{
+    if (keyState) xkb_state_unref(keyState);
+    if (keymap) xkb_keymap_unref(keymap);
+    keyState = nullptr;
+    keymap = nullptr;
 }
 
 void ZQ_X11Windows::close()
@@ -353,11 +407,8 @@ void ZQ_X11Windows::close()
         std::free(event);
     deferred.clear();
     owned.clear();
-    if (keyState) xkb_state_unref(keyState);
-    if (keymap) xkb_keymap_unref(keymap);
+    freeKeyboard();
     if (keyContext) xkb_context_unref(keyContext);
-    keyState = nullptr;
-    keymap = nullptr;
     keyContext = nullptr;
     if (connection) xcb_disconnect(connection);
     connection = nullptr;
@@ -507,6 +558,11 @@ int ZQ_X11Windows::getFd() const
     return connection ? xcb_get_file_descriptor(connection) : -1;
 }
 
+bool ZQ_X11Windows::isAlive() const
+{
+    return !connection || !xcb_connection_has_error(connection);
+}
+
 void ZQ_X11Windows::sync()
 {
     if (!connection) return;
@@ -645,7 +701,7 @@ uint8_t ZQ_X11Windows::keycodeOf(uint32_t keysym) const
 void ZQ_X11Windows::handleEvent(void* raw)
 {
     auto* generic = static_cast<xcb_generic_event_t*>(raw);
-    if (handleTransferEvent(generic)) return;
+    if (handleTransferEvent(generic) || handleKeyboardChange(generic)) return;
     ZQ_WindowEvent event;
     Window* window = nullptr;
     switch (generic->response_type & 0x7f)
@@ -653,10 +709,14 @@ void ZQ_X11Windows::handleEvent(void* raw)
     case 0:
     {
         auto* error = reinterpret_cast<xcb_generic_error_t*>(generic);
-        std::fprintf(stderr, "ZQ_X11Windows: X error %d of request %d\n", error->error_code,
-                     error->major_code);
+        debugLine("ZQ_X11Windows: X error %s of request %d", std::to_string(error->error_code).c_str(),
+                  error->major_code);
         return;
     }
+    case XCB_DESTROY_NOTIFY:
+        if (Window* gone = findWindow(reinterpret_cast<xcb_destroy_notify_event_t*>(generic)->window))
+            gone->destroyed = true;
+        return;
     case XCB_EXPOSE:
     {
         auto* expose = reinterpret_cast<xcb_expose_event_t*>(generic);
@@ -698,7 +758,8 @@ void ZQ_X11Windows::handleEvent(void* raw)
             const xkb_keysym_t* syms = nullptr;
             if (xkb_keymap_key_get_syms_by_level(keymap, key->detail, 0, 0, &syms) > 0)
                 event.key = virtualKeyOf(syms[0]);
-            xkb_state_update_mask(keyState, key->state & 0xff, 0, 0, 0, 0, 0);
+            // The layout group travels in bits 13 and 14 of the state.
+            xkb_state_update_mask(keyState, key->state & 0xff, 0, 0, 0, 0, (key->state >> 13) & 3);
             xkb_state_key_get_utf8(keyState, key->detail, event.text, sizeof event.text);
         }
         break;

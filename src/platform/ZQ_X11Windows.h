@@ -59,6 +59,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     bool usesShm() const { return shmAvailable; }
     // The descriptor for the host's run loop, -1 without a connection.
     int getFd() const override;
+    bool isAlive() const override;
     // Handles every event that has arrived; call when the descriptor is readable.
     void dispatchEvents() override;
     // Waits until the server has handled every request sent so far, then dispatches what came back.
@@ -183,6 +184,12 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void dispatchTo(uint32_t handle, const ZQ_WindowEvent& event);
     uint32_t virtualKeyOf(uint32_t keysym) const;
     uint8_t keycodeOf(uint32_t keysym) const;
+    // The core keyboard's map and state from the server, read again whenever its mapping changes.
+    void loadKeyboard();
+    void freeKeyboard();
+    void followKeyboardChanges();
+    // True for the XKB events, which reload the map on a change of layout.
+    bool handleKeyboardChange(const void* event);
 
     bool allowShm;
     xcb_connection_t* connection = nullptr;
@@ -202,6 +209,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     xkb_context* keyContext = nullptr;
     xkb_keymap* keymap = nullptr;
     xkb_state* keyState = nullptr;
+    uint8_t xkbEventBase = 0;
     std::map<std::string, ZQ_WindowProc> classes;
     std::map<uint32_t, Window*> windows;
     Atoms atom{};

@@ -86,6 +86,8 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     void onTimer(clap_id timer) override;
     bool implementsPosixFdSupport() const override { return true; }
     void onFd(int fd, clap_posix_fd_flags flags) override;
+    // The X server ended under the editor: its timer and descriptor stop troubling the host.
+    void windowSystemGone();
     bool implementsGui() const override { return true; }
     bool guiIsApiSupported(const char* api, bool floating) override;
     bool guiGetPreferredApi(const char** api, bool* floating) override;

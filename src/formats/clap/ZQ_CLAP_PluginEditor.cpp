@@ -6,6 +6,7 @@
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
+#include "foundation/ZQ_Log.h"
 
 #include <cstring>
 
@@ -119,19 +120,24 @@ void ZQ_CLAP_Plugin::closeEditor()
 
 void ZQ_CLAP_Plugin::onFd(int fd, clap_posix_fd_flags)
 {
-    if (fd == editorFd) editor.dispatchEvents();
+    if (fd == editorFd && !editor.dispatchEvents()) windowSystemGone();
 }
 
 void ZQ_CLAP_Plugin::editorTimerStep()
 {
-    if (editorFd < 0) editor.dispatchEvents();
     moveEditorBacklog();
     if (!viewInterface || !editor.isOpen()) return;
     if (programChangedOnAudioThread.exchange(false)) viewInterface->presentPresetChanged();
     changedOnAudioThread.drain(
         [this](int32_t index)
         { viewInterface->extern_setParameter(index, viewInterface->getParameterValuePtr(index), false); });
-    editor.timerStep();
+    if (!editor.timerStep()) windowSystemGone();
+}
+
+void ZQ_CLAP_Plugin::windowSystemGone()
+{
+    ZQ_STD::logPrintf("ZQ_CLAP_Plugin: the window system has gone, the editor closes");
+    closeEditor();
 }
 
 // ---------------------------------------------------------------------------------------------

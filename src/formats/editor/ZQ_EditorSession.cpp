@@ -149,14 +149,17 @@ int ZQ_EditorSession::getEventFd() const
     return backend ? backend->getFd() : -1;
 }
 
-void ZQ_EditorSession::dispatchEvents()
+bool ZQ_EditorSession::dispatchEvents()
 {
-    if (backend) backend->dispatchEvents();
+    if (!backend) return true;
+    backend->dispatchEvents();
+    return backend->isAlive();
 }
 
-void ZQ_EditorSession::timerStep()
+bool ZQ_EditorSession::timerStep()
 {
     if (window) window->runTimerStep();
+    return dispatchEvents();
 }
 
 bool ZQ_EditorSession::wheelAtPointer(float distance)

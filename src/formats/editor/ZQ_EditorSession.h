@@ -65,11 +65,13 @@ class ZQ_EditorSession
     void invalidate();
 
     // The host's loop: its timer drives the window's timer from now on; the window system's descriptor
-    // (-1 for none) and its events; one timer step of the window.
+    // (-1 for none) and its events; one timer step of the window, which ends with the events its
+    // drawing took off the descriptor, so none waits for the next wake-up. False once the window
+    // system has gone: the adapter then closes the editor.
     void hostDrivesTimer();
     int getEventFd() const;
-    void dispatchEvents();
-    void timerStep();
+    bool dispatchEvents();
+    bool timerStep();
     // A wheel turn over the editor at the pointer's position, with the modifiers held.
     bool wheelAtPointer(float distance);
 

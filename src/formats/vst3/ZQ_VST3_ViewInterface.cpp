@@ -150,15 +150,20 @@ void ZQ_VST3_ViewInterface::disconnectRunLoop()
 void ZQ_VST3_ViewInterface::onTimer()
 {
     if (!attachedToHost) return;
-    // Without a watched descriptor the timer takes the window system's events.
-    if (!handlerRegistered) editor.dispatchEvents();
     adapter.deliverEditorChanges();
-    editor.timerStep();
+    if (!editor.timerStep()) windowSystemGone();
 }
 
 void ZQ_VST3_ViewInterface::onFDIsSet(vst3::Linux::FileDescriptor)
 {
-    if (attachedToHost) editor.dispatchEvents();
+    if (attachedToHost && !editor.dispatchEvents()) windowSystemGone();
+}
+
+void ZQ_VST3_ViewInterface::windowSystemGone()
+{
+    // The host's run loop stops waking for a descriptor that stays readable; removed() closes the rest.
+    ZQ_STD::logPrintf("ZQ_VST3_ViewInterface: the window system has gone");
+    disconnectRunLoop();
 }
 
 // ---------------------------------------------------------------------------------------------

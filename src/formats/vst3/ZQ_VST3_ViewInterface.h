@@ -85,6 +85,8 @@ class ZQ_VST3_ViewInterface final : public vst3::IPlugView,
     void askHostForSize(int32_t width, int32_t height);
     void connectRunLoop();
     void disconnectRunLoop();
+    // The X server ended under the editor.
+    void windowSystemGone();
 
     std::atomic<uint32_t> referenceCount{1};
     ZQ_VST3_Processor& adapter;

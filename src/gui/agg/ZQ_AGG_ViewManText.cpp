@@ -50,6 +50,7 @@ void ZQ_AGG_ViewMan::startTextInput(ZQ_ViewControl* target, int32_t length, char
     else
         sharedTextBuffer[0] = 0;
     ZQ_TextEntryField* field = dialogWindow->getField(ZQ_AGG_Dialog::itemText);
+    field->setMaxBytes(size_t(kept - 1));
     field->setText(sharedTextBuffer);
     field->selectAll();
     dialogWindow->focusItem(ZQ_AGG_Dialog::itemText);
@@ -69,7 +70,9 @@ void ZQ_AGG_ViewMan::requestTextInput(ZQ_ViewControl* target, int32_t length, ch
     editBrush[1] = colour ? colour->getGreen() : 1.0f;
     editBrush[2] = colour ? colour->getBlue() : 1.0f;
     ZQ_ViewMan::startTextInput(target, length, buffer, value);
-    editWindow->setText(buffer ? buffer : "");
+    // The text goes through the shared buffer to the target's.
+    editWindow->setMaxBytes(size_t(std::clamp(length, 1, sharedTextSize) - 1));
+    editWindow->setText(buffer ? std::string_view(buffer, strnlen(buffer, size_t(std::max(length, 0)))) : "");
     editWindow->selectAll();
     setTextInputActive(true);
     setTextInputMode(1);

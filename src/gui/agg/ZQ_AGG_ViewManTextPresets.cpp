@@ -74,7 +74,10 @@ void ZQ_AGG_ViewMan::showSavePresetDialog(const char* module, const char* preset
     if (author.empty()) author = getAuthor();
     author = cut(author, shownAuthorBytes);
     ZQ_STD::logPrintf("storedAuthor %s", author.c_str());
+    dialogWindow->getField(ZQ_AGG_Dialog::itemAuthor)->setMaxBytes(authorBytes);
     dialogWindow->getField(ZQ_AGG_Dialog::itemAuthor)->setText(author);
+    dialogWindow->getField(ZQ_AGG_Dialog::itemDescription)->setMaxBytes(metaTextBytes);
+    dialogWindow->getField(ZQ_AGG_Dialog::itemUsage)->setMaxBytes(metaTextBytes);
     if (id >= 0)
     {
         dialogWindow->getField(ZQ_AGG_Dialog::itemDescription)->setText(parameterText(*bridge, id + 1));

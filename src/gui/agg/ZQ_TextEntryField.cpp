@@ -1,6 +1,7 @@
 // Editing, measuring and drawing of the editor's own text field.
 #include "gui/agg/ZQ_TextEntryField.h"
 
+#include "gui/agg/ZQ_AGG_TextCopy.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 
 #include <algorithm>
@@ -47,9 +48,17 @@ ZQ_TextEntryField::ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds)
 {
 }
 
+std::string ZQ_TextEntryField::fitting(std::string_view typed, size_t room) const
+{
+    // A line end shrinks by a byte at most, so twice the room holds all that can fit: a paste of
+    // megabytes costs no more than one of the room.
+    const std::string piece = normaliseLineEnds(typed.substr(0, std::min(typed.size(), 2 * room + 2)), severalLines);
+    return piece.substr(0, utf8PrefixLength(piece, room));
+}
+
 void ZQ_TextEntryField::setText(std::string_view newText)
 {
-    text = normaliseLineEnds(newText, severalLines);
+    text = fitting(newText, maxBytes);
     caret = anchor = text.size();
     scrollX = scrollY = 0.0f;
 }
@@ -125,8 +134,9 @@ void ZQ_TextEntryField::move(Move where, bool extend)
 
 void ZQ_TextEntryField::insert(std::string_view typed)
 {
-    const std::string piece = normaliseLineEnds(typed, severalLines);
     const Span s = selection();
+    const size_t kept = text.size() - (s.end - s.begin);
+    const std::string piece = fitting(typed, maxBytes > kept ? maxBytes - kept : 0);
     text.replace(s.begin, s.end - s.begin, piece);
     caret = anchor = s.begin + piece.size();
 }

@@ -32,7 +32,14 @@ class ZQ_TextEntryField
 
     ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds);
 
+    // The most bytes a field holds unless told otherwise: the shared text buffer's, less its terminator.
+    static constexpr size_t defaultMaxBytes = 1023;
+
+    // Cut to the field's most bytes, as insert cuts.
     void setText(std::string_view text);
+    // What the field's target can hold (its terminator not counted); the text is not cut until it changes.
+    void setMaxBytes(size_t bytes) { maxBytes = bytes; }
+    size_t getMaxBytes() const { return maxBytes; }
     const std::string& getText() const { return text; }
     bool isSeveralLines() const { return severalLines; }
     const ZQ_Rect& getBounds() const { return bounds; }
@@ -45,7 +52,8 @@ class ZQ_TextEntryField
     // The caret one character or to the line's start or end; with extend the selection grows from its
     // anchor, without it a selection collapses to the side moved to.
     void move(Move where, bool extend);
-    // Replaces the selection.
+    // Replaces the selection with as much of the typed text as the most bytes leave room for, cut at a
+    // character boundary.
     void insert(std::string_view typed);
     // Backspace (backwards) and Delete: the selection, else one character.
     void erase(bool backwards);
@@ -69,12 +77,15 @@ class ZQ_TextEntryField
     void keepCaretVisible(ZQ_AGG_Context& context, const Look& look);
     static size_t nextBoundary(const std::string& text, size_t offset);
     static size_t previousBoundary(const std::string& text, size_t offset);
+    // As much of the text as fits in room bytes, its line ends made the field's.
+    std::string fitting(std::string_view typed, size_t room) const;
 
     bool severalLines;
     ZQ_Rect bounds;
     std::string text;
     size_t caret = 0;
     size_t anchor = 0;
+    size_t maxBytes = defaultMaxBytes;
     float scrollX = 0.0f;
     float scrollY = 0.0f;
 };

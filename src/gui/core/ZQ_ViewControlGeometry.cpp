@@ -2,6 +2,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_LayerVisibility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,6 +163,15 @@ void ZQ_ViewControl::setVisible(bool show, uint32_t mask, bool siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
             sibling->setVisibleAsSibling(show, mask);
     redraw();
+}
+
+void showOnLayers(ZQ_ViewControl* first, bool show, uint32_t layers)
+{
+    for (ZQ_ViewControl* control = first; control; control = control->getNextControl())
+        if (control->getLayerMask() & layers)
+            control->setVisibleAsSibling(show, layers);
+        else
+            control->setVisibleAsSibling(false, ~layers);
 }
 
 bool ZQ_ViewControl::isVisible(bool respectEditHidden) const

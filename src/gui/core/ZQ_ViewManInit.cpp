@@ -10,6 +10,7 @@
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
+#include "gui/graphics/ZQ_EditorLimits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,18 @@ void setLabel(ZQ_ViewControl* label, const char* text, const char* fontSize)
     if (!label) return;
     label->setText(text);
     label->setProperty("FontSize", 0, fontSize);
+}
+
+constexpr const char* nothingToShowMessage = "Installation Issue: the GUI script shows nothing";
+
+// False when the root view has no child, or its content is not a pixel wide and high.
+bool hasContentToShow(const ZQ_ViewControl* rootView)
+{
+    ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr;
+    if (!first) return false;
+    ZQ_Rect content = first->getBounds();
+    first->getEnclosingBounds(content, true);
+    return content.w >= 1.0f && content.h >= 1.0f;
 }
 } // namespace
 
@@ -86,6 +99,12 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
             loadSetup(*paths[pathMainScript], 0, nullptr);
         else
             showNoGuiResourcesPane(noGuiResourcesMessage, false);
+        if (!hasContentToShow(rootView))
+        {
+            // Else the host would show a black editor, or one of no size.
+            ZQ_STD::logPrintf("The GUI script gives no control to show");
+            showNoGuiResourcesPane(nothingToShowMessage, false);
+        }
         fitWindowToContent(bounds, &bounds);
         ZQ_STD::logPrintf("ZQ_ViewMan::initialize after loadSetup %f", elapsed());
         pane->setVisible(true, ZQ_ViewControl::allLayers, false);
@@ -177,6 +196,15 @@ void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
     if (!first) return;
     ZQ_Rect content = first->getBounds();
     first->getEnclosingBounds(content, true);
+    // Each control is within the editor's sides, but the controls together may not be.
+    constexpr float side = float(ZQ_EditorLimits::maxSide);
+    if (content.w > side || content.h > side)
+    {
+        ZQ_STD::logPrintf("the editor's content of %.0f x %.0f is cut to %.0f a side", double(content.w),
+                          double(content.h), double(side));
+        content.w = std::min(content.w, side);
+        content.h = std::min(content.h, side);
+    }
     first->moveBy(origin.x - content.x, origin.y - content.y, true, false);
     for (ZQ_ViewControl* sized : {editRoot, rootView, root})
     {

@@ -7,6 +7,7 @@
 #include "gui/core/ZQ_ScriptTokenizer.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
+#include "gui/graphics/ZQ_EditorLimits.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_PreferencesFile.h"
 
@@ -35,6 +36,26 @@ const char* text(ZQ_ScriptTokenizer& line, int32_t row)
 {
     int32_t numbers = 0;
     return line.getAttribute(row, numbers);
+}
+
+// A control of a script is no larger than an editor's image may be, and lies no further than that from
+// the origin.
+bool withinEditorSides(const ZQ_Rect& area)
+{
+    constexpr float side = float(ZQ_EditorLimits::maxSide);
+    for (const float number : {area.x, area.y, area.w, area.h})
+        if (!(std::fabs(number) <= side)) return false;
+    return true;
+}
+
+// Control ids count up from the counter: one near the top would overflow them. A script may set far
+// more than an editor has controls, never that.
+bool isControlIDCounter(const char* value)
+{
+    constexpr long long largest = 1 << 30;
+    char* end = nullptr;
+    const long long counter = std::strtoll(value, &end, 10);
+    return end != value && *end == '\0' && counter >= 0 && counter <= largest;
 }
 
 // The first number of a signed attribute, or the fallback when the line has none.
@@ -134,13 +155,20 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
     ZQ_STD::logPrintf("LOADING %s", file.string().c_str());
     parseControl = parseContainer = root;
     ZQ_FileView::FileMap view(boost::filesystem::path(file.string()));
+    const bool missing = !view.data() || view.size() == 0;
+    if (missing && !scriptsLoading.empty())
+    {
+        // An include that is not there costs only its own controls, not the editor.
+        ZQ_STD::logPrintf("Included script missing or empty, skipped: %s", file.string().c_str());
+        return;
+    }
     if (!parentName)
     {
         currentScriptPath = file;
         // A script loaded on its own is the edited one from now on; the lines of the one before go.
         if (scriptsLoading.empty()) keptScriptLines.clear();
     }
-    if (!view.data() || view.size() == 0)
+    if (missing)
     {
         ZQ_STD::logPrintf("ALERT Installation Issue: No GUI resources");
         showNoGuiResourcesPane(noResources);
@@ -157,12 +185,16 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
         return;
     }
     if (parentName && !insertParentName(script, parentName)) return;
-    if (std::find(scriptsLoading.begin(), scriptsLoading.end(), file) != scriptsLoading.end())
+    // Spellings differ ("./ZOF2.txt", "Sub/../ZOF2.txt"), the file does not.
+    std::error_code error;
+    std::filesystem::path loading = std::filesystem::weakly_canonical(file, error);
+    if (error) loading = file;
+    if (std::find(scriptsLoading.begin(), scriptsLoading.end(), loading) != scriptsLoading.end())
     {
         ZQ_STD::logPrintf("Script reaches itself, not loaded again: %s", file.string().c_str());
         return;
     }
-    scriptsLoading.push_back(file);
+    scriptsLoading.push_back(loading);
     parseSetup(script.c_str(), int32_t(script.size()), editable != 0, file.string());
     scriptsLoading.pop_back();
     if (ZQ_ViewControl* shown = getEditRoot()) shown->setVisible(true, ZQ_ViewControl::allLayers, false);
@@ -284,6 +316,7 @@ const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
     int32_t numbers = 0;
     const bool hasBounds = line.getAttribute(ZQ_ScriptRow::controlBounds, numbers) != nullptr;
     const ZQ_Rect area{line.floats[0], line.floats[1], line.floats[2], line.floats[3]};
+    if (hasBounds && !withinEditorSides(area)) return "bounds beyond 8192 pixels a side";
     if (hasBounds)
     {
         const float right = area.x + area.w;
@@ -375,6 +408,7 @@ const char* ZQ_ViewMan::readVPropertyLine(ZQ_ScriptTokenizer& line, bool)
     const char* value = text(line, ZQ_ScriptRow::vPropertyValue);
     if (!value || !(same(name, "ObjectInstance") || same(name, "Author") || same(name, "Preference")))
         return "no view manager value of that name";
+    if (same(name, "ObjectInstance") && !isControlIDCounter(value)) return "control id counter out of range";
     readVProperty(name, intAttribute(line, ZQ_ScriptRow::vPropertyId, 0), value);
     return nullptr;
 }

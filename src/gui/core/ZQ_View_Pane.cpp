@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_LayerVisibility.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -219,12 +220,7 @@ void ZQ_View_Pane::setOwnVisibility(bool show, uint32_t mask)
         editFlags &= ~editSelected;
         visible = show;
     }
-    if (ZQ_ViewControl* child = getFirstChildControl())
-    {
-        const uint32_t current = 1u << currentLayer;
-        child->setVisible(false, ~current, true);
-        child->setVisible(visible, current, true);
-    }
+    showOnLayers(getFirstChildControl(), visible, 1u << currentLayer);
 }
 
 void ZQ_View_Pane::setVisible(bool show, uint32_t mask, bool siblingsToo)

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
+#include "gui/core/ZQ_LayerVisibility.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ScrollBar.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -102,11 +103,7 @@ void ZQ_View_Rack::setVisible(bool show, uint32_t mask, bool siblingsToo)
         editFlags &= ~editSelected;
         visible = show;
     }
-    if (ZQ_ViewControl* child = getFirstChildControl())
-    {
-        child->setVisible(false, ~visibleUnits, true);
-        child->setVisible(visible, visibleUnits, true);
-    }
+    showOnLayers(getFirstChildControl(), visible, visibleUnits);
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
             sibling->setVisibleAsSibling(show, mask);

@@ -13,10 +13,6 @@ constexpr double degreesToRadians = 0.017453294;
 // Large enough for any editor; keeps sizes and coordinates from NaN or overflow when cast.
 constexpr float largestSize = 16384.0f;
 
-int32_t toInt(float value)
-{
-    return std::isnan(value) ? 0 : int32_t(std::clamp(value, -1.0e9f, 1.0e9f));
-}
 } // namespace
 
 ZQ_AGG_Context::ZQ_AGG_Context()
@@ -43,8 +39,8 @@ void ZQ_AGG_Context::setUp()
 
 void ZQ_AGG_Context::setBounds(const ZQ_Rect& bounds)
 {
-    const int32_t w = toInt(std::clamp(bounds.w, 0.0f, largestSize));
-    const int32_t h = toInt(std::clamp(bounds.h, 0.0f, largestSize));
+    const int32_t w = aggInt(std::clamp(bounds.w, 0.0f, largestSize));
+    const int32_t h = aggInt(std::clamp(bounds.h, 0.0f, largestSize));
     if (!pixelMap || pixelMap->width() != std::max(w, 1) || pixelMap->height() != std::max(h, 1))
     {
         pixelMap = std::make_unique<ZQ_AGG_PixelMap>(w, h);
@@ -69,8 +65,8 @@ void ZQ_AGG_Context::setScale(float newScale, float newWidth, float newHeight)
 {
     scale = newScale;
     if (newWidth != 0.0f && newHeight != 0.0f)
-        setSize(toInt(std::ceil(std::clamp(newWidth, 0.0f, largestSize))),
-                toInt(std::ceil(std::clamp(newHeight, 0.0f, largestSize))));
+        setSize(aggInt(std::ceil(std::clamp(newWidth, 0.0f, largestSize))),
+                aggInt(std::ceil(std::clamp(newHeight, 0.0f, largestSize))));
 }
 
 void ZQ_AGG_Context::beginDraw()
@@ -104,8 +100,8 @@ uint32_t ZQ_AGG_Context::colourBytes() const
 
 void ZQ_AGG_Context::setClipBox(const ZQ_Rect& r)
 {
-    agg->base.clip_box(toInt(r.x * scale), toInt(r.y * scale), toInt(std::ceil((r.x + r.w) * scale)),
-                       toInt(std::ceil((r.y + r.h) * scale)));
+    agg->base.clip_box(aggInt(r.x * scale), aggInt(r.y * scale), aggInt(std::ceil((r.x + r.w) * scale)),
+                       aggInt(std::ceil((r.y + r.h) * scale)));
 }
 
 ZQ_AGG_Context::ClipBox ZQ_AGG_Context::getClipBox() const
@@ -117,9 +113,9 @@ void ZQ_AGG_Context::drawLine(ZQ_Point from, ZQ_Point to, float lineWidth)
 {
     setClipBox(clipRect);
     agg->path.remove_all();
-    agg->path.move_to((from.x - boundsOrigin.x) * scale, (from.y - boundsOrigin.y) * scale);
-    agg->path.line_to((to.x - boundsOrigin.x) * scale, (to.y - boundsOrigin.y) * scale);
-    agg->stroke.width(lineWidth * scale);
+    agg->path.move_to(aggCoordinate((from.x - boundsOrigin.x) * scale), aggCoordinate((from.y - boundsOrigin.y) * scale));
+    agg->path.line_to(aggCoordinate((to.x - boundsOrigin.x) * scale), aggCoordinate((to.y - boundsOrigin.y) * scale));
+    agg->stroke.width(aggCoordinate(lineWidth * scale));
     agg->rasterizer.reset();
     agg->rasterizer.add_path(agg->stroke);
     agg->solid.color(toAggColour(colourBytes()));
@@ -129,10 +125,10 @@ void ZQ_AGG_Context::drawLine(ZQ_Point from, ZQ_Point to, float lineWidth)
 void ZQ_AGG_Context::strokeRectFast(const ZQ_Rect& r)
 {
     setClipBox(clipRect);
-    const int32_t x1 = toInt(scale * (r.x - boundsOrigin.x));
-    const int32_t y1 = toInt(scale * (r.y - boundsOrigin.y));
-    const int32_t x2 = toInt(scale * (r.x - boundsOrigin.x + r.w));
-    const int32_t y2 = toInt(scale * (r.y - boundsOrigin.y + r.h));
+    const int32_t x1 = aggInt(scale * (r.x - boundsOrigin.x));
+    const int32_t y1 = aggInt(scale * (r.y - boundsOrigin.y));
+    const int32_t x2 = aggInt(scale * (r.x - boundsOrigin.x + r.w));
+    const int32_t y2 = aggInt(scale * (r.y - boundsOrigin.y + r.h));
     agg->primitives.line_color(toAggColour(colourBytes()));
     agg->primitives.rectangle(x1, y1, x2, y2);
 }
@@ -140,7 +136,7 @@ void ZQ_AGG_Context::strokeRectFast(const ZQ_Rect& r)
 int32_t ZQ_AGG_Context::makeArcPolygon(ZQ_Point c, float innerRadius, float outerRadius, float startDegrees,
                                        float endDegrees, ZQ_Point* out, int32_t capacity)
 {
-    const int32_t n = toInt(std::fabs(endDegrees - startDegrees) / 2.0f);
+    const int32_t n = aggInt(std::fabs(endDegrees - startDegrees) / 2.0f);
     const int32_t needed = n >= 2 ? 2 * n + 1 : 3;
     if (!out || capacity < needed) return 0;
     int32_t count = 0;
@@ -163,14 +159,20 @@ int32_t ZQ_AGG_Context::makeArcPolygon(ZQ_Point c, float innerRadius, float oute
 void ZQ_AGG_Context::fillArc(ZQ_Point centre, float innerRadius, float outerRadius, float startDegrees,
                              float endDegrees)
 {
-    const ZQ_Point device{(centre.x - boundsOrigin.x) * scale, (centre.y - boundsOrigin.y) * scale};
+    const ZQ_Point device{aggCoordinate((centre.x - boundsOrigin.x) * scale),
+                          aggCoordinate((centre.y - boundsOrigin.y) * scale)};
+    innerRadius = aggCoordinate(innerRadius);
+    outerRadius = aggCoordinate(outerRadius);
     setClipBox(clipRect);
     const agg::rgba8 fill = toAggColour(colourBytes());
-    if (innerRadius == 0.0f && std::fabs(startDegrees - endDegrees) >= 359.6f)
+    // AGG's aliased disc works in int with the radius cubed: larger discs take the polygon.
+    constexpr float largestAliasedRadius = 1000.0f;
+    if (innerRadius == 0.0f && std::fabs(startDegrees - endDegrees) >= 359.6f &&
+        std::fabs(outerRadius * scale) <= largestAliasedRadius)
     {
-        const int32_t radius = toInt(outerRadius * scale);
+        const int32_t radius = aggInt(outerRadius * scale);
         agg->primitives.fill_color(fill);
-        agg->primitives.solid_ellipse(toInt(device.x), toInt(device.y), radius, radius);
+        agg->primitives.solid_ellipse(aggInt(device.x), aggInt(device.y), radius, radius);
         return;
     }
     // Two degrees a step, so a whole turn fits the scratch points.
@@ -205,9 +207,9 @@ void ZQ_AGG_Context::toDeviceRect(const ZQ_Rect& r, ZQ_Rect& out) const
         out = {r.x + deviceOffset.x, r.y + deviceOffset.y, r.w, r.h};
         return;
     }
-    out = {float(toInt(scale * r.x + deviceOffset.x + 0.5f)),
-           float(toInt(scale * r.y + deviceOffset.y + 0.5f)), float(toInt(scale * r.w + 0.5f)),
-           float(toInt(scale * r.h + 0.5f))};
+    out = {float(aggInt(scale * r.x + deviceOffset.x + 0.5f)),
+           float(aggInt(scale * r.y + deviceOffset.y + 0.5f)), float(aggInt(scale * r.w + 0.5f)),
+           float(aggInt(scale * r.h + 0.5f))};
 }
 
 void ZQ_AGG_Context::present(const ZQ_Rect& rectangle, bool quiet)
@@ -224,16 +226,16 @@ void ZQ_AGG_Context::present(const ZQ_Rect& rectangle, bool quiet)
     if (!(w > 0.0f && h > 0.0f)) return;
 
     // Window and map rectangles as left, top, right, bottom; the map's rows count from its top.
-    const auto ox = toInt(boundsOrigin.x);
-    const auto oy = toInt(boundsOrigin.y);
-    int32_t windowLeft = toInt(x);
-    int32_t windowTop = std::max(0, toInt(y) - oy) + oy;
-    int32_t windowRight = windowLeft + toInt(w);
-    int32_t windowBottom = windowTop + toInt(h);
-    int32_t mapLeft = toInt(x) - ox;
-    int32_t mapTop = std::max(0, toInt(y) - oy);
-    int32_t mapRight = mapLeft + toInt(w);
-    int32_t mapBottom = mapTop + toInt(h);
+    const auto ox = aggInt(boundsOrigin.x);
+    const auto oy = aggInt(boundsOrigin.y);
+    int32_t windowLeft = aggInt(x);
+    int32_t windowTop = std::max(0, aggInt(y) - oy) + oy;
+    int32_t windowRight = windowLeft + aggInt(w);
+    int32_t windowBottom = windowTop + aggInt(h);
+    int32_t mapLeft = aggInt(x) - ox;
+    int32_t mapTop = std::max(0, aggInt(y) - oy);
+    int32_t mapRight = mapLeft + aggInt(w);
+    int32_t mapBottom = mapTop + aggInt(h);
     if (!quiet && y + h > float(pixelMap->height()))
         ZQ_STD::logPrintf(
             "Warning: The target rect is too big for the pixmap, this shouldn't happen. Clipping "

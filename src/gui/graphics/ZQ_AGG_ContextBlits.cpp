@@ -19,10 +19,6 @@ namespace
 constexpr double graphicDegreesToRadians = 0.017453292519943295;
 constexpr uint32_t transparentWhite = 0x00FFFFFF;
 
-int32_t toInt(float value)
-{
-    return std::isnan(value) ? 0 : int32_t(std::clamp(value, -1.0e9f, 1.0e9f));
-}
 
 // How far a rectangle reaches beyond each side of the clip, in GUI units.
 struct ClipCuts
@@ -53,12 +49,12 @@ std::optional<Span> oneToOneSpan(const ZQ_Rect& r, const ZQ_Rect& clip, float sc
                                  int32_t destHeight, const ZQ_AGG_PixelMap& source)
 {
     const ClipCuts cut = clipCuts(r, clip);
-    Span span{toInt((r.x + cut.left) * scale),
-              toInt((r.y + cut.top) * scale),
-              toInt(cut.left * scale),
-              toInt(cut.top * scale),
-              toInt((r.w - cut.left - cut.right) * scale),
-              toInt((r.h - cut.top - cut.bottom) * scale)};
+    Span span{aggInt((r.x + cut.left) * scale),
+              aggInt((r.y + cut.top) * scale),
+              aggInt(cut.left * scale),
+              aggInt(cut.top * scale),
+              aggInt((r.w - cut.left - cut.right) * scale),
+              aggInt((r.h - cut.top - cut.bottom) * scale)};
     if (cut.right != 0.0f && cut.bottom != 0.0f)
     {
         ++span.columns;
@@ -128,14 +124,14 @@ void ZQ_AGG_Context::copyGraphicDoubled(const ZQ_AGG_Graphic* graphic, const ZQ_
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
     const ClipCuts cut = clipCuts(r, clipRect);
-    const int32_t x = 2 * toInt(r.x + cut.left);
-    const int32_t y = 2 * toInt(r.y + cut.top);
-    int32_t doubledWidth = 2 * toInt(r.w - cut.left - cut.right + 1.0f);
-    int32_t doubledHeight = 2 * toInt(r.h - cut.top - cut.bottom + 1.0f);
+    const int32_t x = 2 * aggInt(r.x + cut.left);
+    const int32_t y = 2 * aggInt(r.y + cut.top);
+    int32_t doubledWidth = 2 * aggInt(r.w - cut.left - cut.right + 1.0f);
+    int32_t doubledHeight = 2 * aggInt(r.h - cut.top - cut.bottom + 1.0f);
     if (x + doubledWidth >= width) doubledWidth -= 2;
     if (y + doubledHeight >= height) doubledHeight -= 2;
-    const int32_t sourceX = toInt(cut.left);
-    const int32_t sourceY = toInt(cut.top);
+    const int32_t sourceX = aggInt(cut.left);
+    const int32_t sourceY = aggInt(cut.top);
     const uint32_t* source = image->words();
     // Rows from the top of the rectangle; nothing is read beyond the image or written beyond the map.
     const int32_t rows = std::min(doubledHeight / 2, image->height() - sourceY);
@@ -160,14 +156,14 @@ void ZQ_AGG_Context::copyGraphicTwoAndHalf(const ZQ_AGG_Graphic* graphic, const 
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
     const ClipCuts cut = clipCuts(r, clipRect);
-    const int32_t m = toInt(r.x + cut.left) & 0xFFFE;
-    const int32_t t = toInt(r.y + cut.top) & 0xFFFE;
-    int32_t l = toInt(r.w - cut.left - cut.right + 2.0f) | 1;
-    int32_t o = toInt(r.h - cut.top - cut.bottom + 2.0f) | 1;
+    const int32_t m = aggInt(r.x + cut.left) & 0xFFFE;
+    const int32_t t = aggInt(r.y + cut.top) & 0xFFFE;
+    int32_t l = aggInt(r.w - cut.left - cut.right + 2.0f) | 1;
+    int32_t o = aggInt(r.h - cut.top - cut.bottom + 2.0f) | 1;
     if (float(l + m) * scale >= float(width)) l -= 2;
     if (float(o + t) * scale >= float(height)) o -= 2;
-    const int32_t sourceX = toInt(cut.left);
-    const int32_t sourceY = toInt(cut.top);
+    const int32_t sourceX = aggInt(cut.left);
+    const int32_t sourceY = aggInt(cut.top);
     // Each 2 x 2 block P Q / R S becomes these five rows of five.
     static constexpr uint8_t pattern[5][5] = {
         {0, 0, 0, 1, 1}, {0, 0, 1, 1, 1}, {0, 2, 0, 3, 1}, {2, 2, 3, 3, 3}, {2, 2, 2, 3, 3}};
@@ -220,10 +216,12 @@ void ZQ_AGG_Context::resample(const ZQ_AGG_PixelMap& source, const double* toIma
     agg::span_image_filter_rgba_bilinear_clip<ZQ_AGG_SourceFormat, Interpolator> filter(
         sourceFormat, toAggColour(outsideColour), interpolator);
     agg->rasterizer.reset();
-    agg->rasterizer.move_to_d(polygon.x, polygon.y);
-    agg->rasterizer.line_to_d(polygon.x + polygon.w, polygon.y);
-    agg->rasterizer.line_to_d(polygon.x + polygon.w, polygon.y + polygon.h);
-    agg->rasterizer.line_to_d(polygon.x, polygon.y + polygon.h);
+    const float left = aggCoordinate(polygon.x), top = aggCoordinate(polygon.y);
+    const float right = aggCoordinate(polygon.x + polygon.w), bottom = aggCoordinate(polygon.y + polygon.h);
+    agg->rasterizer.move_to_d(left, top);
+    agg->rasterizer.line_to_d(right, top);
+    agg->rasterizer.line_to_d(right, bottom);
+    agg->rasterizer.line_to_d(left, bottom);
     agg->rasterizer.close_polygon();
     agg::render_scanlines_aa(agg->rasterizer, agg->unpacked, agg->base, agg->spans, filter);
 }

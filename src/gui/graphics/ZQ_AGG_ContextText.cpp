@@ -140,6 +140,13 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
     }
     const char* path = font && font->getNarrowPath()[0] != '\0' ? font->getNarrowPath() : candidate.c_str();
     fontLoaded = engine.load_font(path, 0, rendering);
+    // Said once, not at every text that cannot be drawn.
+    static bool toldNoFont = false;
+    if (!fontLoaded && !toldNoFont)
+    {
+        ZQ_STD::logPrintf("No font could be loaded (last tried '%s'): the editor shows no text", path);
+        toldNoFont = true;
+    }
     return fontLoaded;
 }
 
@@ -199,7 +206,7 @@ ZQ_Point ZQ_AGG_Context::textPosition(const ZQ_Rect& moved, float advance, float
                                       int32_t alignment, bool centred)
 {
     const float y = centred ? moved.y + (moved.h + size) * 0.5f : moved.y + size;
-    const auto shift = float(int32_t(std::clamp(advance / deviceScale, -1.0e9f, 1.0e9f)));
+    const auto shift = float(aggInt(advance / deviceScale));
     switch (alignment)
     {
     case 1:
@@ -234,7 +241,6 @@ void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_
     agg->bin.color(ink);
     const double advance = advanceText(fitted, false, 0.0, 0.0);
     const ZQ_Point pen = textPosition(moved, float(advance), scale, shared().size, alignment, centred != 0);
-    auto toPixel = [](float value) { return double(int32_t(std::clamp(value, -1.0e9f, 1.0e9f))); };
-    advanceText(fitted, true, toPixel(scale * pen.x), toPixel(scale * pen.y));
+    advanceText(fitted, true, double(aggInt(scale * pen.x)), double(aggInt(scale * pen.y)));
     agg->rasterizer.gamma(agg::gamma_none());
 }

@@ -19,6 +19,22 @@
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// AGG's rasteriser keeps coordinates as 24.8 fixed point in an int, so device coordinates beyond about
+// eight million pixels overflow it. No editor draws a million pixels away; NaN draws at 0.
+inline constexpr float aggCoordinateLimit = 1.0e6f;
+inline float aggCoordinate(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, -aggCoordinateLimit, aggCoordinateLimit);
+}
+inline int32_t aggInt(float value)
+{
+    return int32_t(aggCoordinate(value));
+}
+
 // Straight (not premultiplied) blending on BGRA memory, exactly as the editor's pictures were always
 // made: with coverage-weighted alpha a, each colour channel v becomes (a * (s - v) + v * 256) >> 8 and
 // alpha becomes alpha + a - (alpha * a + 255) / 256. An opaque channel of 255 over 0 thus gives 254,

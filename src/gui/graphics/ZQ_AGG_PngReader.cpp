@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
+#include "gui/graphics/ZQ_EditorLimits.h"
 #include "platform/ZQ_Dialog.h"
 
 #include <png.h>
@@ -21,6 +22,9 @@ struct ReadState
     png_infop info = nullptr;
     std::unique_ptr<ZQ_AGG_PixelMap> pixelMap;
     std::vector<png_bytep> rows;
+    // The size the file declares, kept when it is refused as too large.
+    png_uint_32 declaredWidth = 0;
+    png_uint_32 declaredHeight = 0;
 
     ReadState() = default;
     ReadState(const ReadState&) = delete;
@@ -61,6 +65,12 @@ void setUpTransforms(png_structp png, png_infop info, double screenGamma)
     png_read_update_info(png, info);
 }
 
+bool tooLarge(const ReadState& state)
+{
+    constexpr png_uint_32 maxSide = ZQ_EditorLimits::maxSide;
+    return state.declaredWidth > maxSide || state.declaredHeight > maxSide;
+}
+
 // Every libpng call that can fail. A libpng error returns here through the jump buffer, so this frame
 // holds no object with a destructor: what the read owns is in the state.
 bool decode(ReadState& state, double screenGamma)
@@ -69,6 +79,9 @@ bool decode(ReadState& state, double screenGamma)
     png_init_io(state.png, state.file);
     png_set_sig_bytes(state.png, 0);
     png_read_info(state.png, state.info);
+    state.declaredWidth = png_get_image_width(state.png, state.info);
+    state.declaredHeight = png_get_image_height(state.png, state.info);
+    if (tooLarge(state)) return false;
     setUpTransforms(state.png, state.info, screenGamma);
     const png_uint_32 width = png_get_image_width(state.png, state.info);
     const png_uint_32 height = png_get_image_height(state.png, state.info);
@@ -129,6 +142,12 @@ std::unique_ptr<ZQ_AGG_PixelMap> read(const std::filesystem::path& file, double 
     catch (const std::bad_alloc&)
     {
         decoded = false;
+    }
+    if (tooLarge(state))
+    {
+        ZQ_STD::logPrintf("'%s' is %u x %u pixels, more than %d a side: not loaded", utf8.c_str(),
+                          unsigned(state.declaredWidth), unsigned(state.declaredHeight), ZQ_EditorLimits::maxSide);
+        return nullptr;
     }
     if (!decoded || !state.pixelMap)
     {

@@ -1,5 +1,7 @@
 #include "gui/graphics/ZQ_ShapeCirc.h"
 
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Scanner.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -68,6 +71,19 @@ int32_t ZQ_ShapeCirc::getOwnParams(OwnParam* out)
                  0.499f};
     }
     return 8;
+}
+
+void ZQ_ShapeCirc::readProperty(const char* propertyName, int32_t propertyId, const char* valueText)
+{
+    constexpr float largestRadius = 0.5f;
+    float radius = 0.0f;
+    if (propertyName && valueText && std::strcmp(propertyName, "radius") == 0 &&
+        ZQ_STD::SScanf(valueText, "%f", &radius) == 1 && !(radius >= 0.0f && radius <= largestRadius))
+    {
+        ZQ_STD::logPrintf("Shape %s: radius %s outside the control, line ignored", name, valueText);
+        return;
+    }
+    ZQ_Shape::readProperty(propertyName, propertyId, valueText);
 }
 
 void ZQ_ShapeCirc::draw(ZQ_Context& context, const ZQ_Rect& rect, float value, float, float opacity,

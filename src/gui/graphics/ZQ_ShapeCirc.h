@@ -16,6 +16,10 @@ class ZQ_ShapeCirc : public ZQ_Shape
     void draw(ZQ_Context& context, const ZQ_Rect& rect, float value, float angle, float opacity,
               const ZQ_Colour* unused1, const ZQ_Colour* unused2) override;
 
+    // A radius outside the control (below 0, above half its smaller side) is refused with a log line:
+    // a ring of millions of pixels would hold the editor for seconds.
+    void readProperty(const char* propertyName, int32_t propertyId, const char* valueText) override;
+
   protected:
     int32_t getOwnParams(OwnParam* out) override;
     const char* getParamSubject() const override { return "CircParam"; }

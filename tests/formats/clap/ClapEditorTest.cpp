@@ -40,7 +40,9 @@ class WatchedWindows : public ZQ_OffscreenWindows
     static constexpr int fd = 42;
     int getFd() const override { return fd; }
     void dispatchEvents() override { ++dispatches; }
+    bool isAlive() const override { return alive; }
     int dispatches = 0;
+    bool alive = true; // false: the X server has gone
 };
 
 // Counts the steps of a view manager's timer.
@@ -495,8 +497,8 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
     struct Case
     {
         bool fdSupport;
-        int dispatchesPerStep; // without a watched descriptor the timer drains the events
-    } cases[] = {{true, 0}, {false, 1}};
+        int dispatchesPerStep; // each step ends with the events its drawing read off the descriptor
+    } cases[] = {{true, 1}, {false, 1}};
     for (const Case& c : cases)
     {
         Options options;
@@ -513,7 +515,7 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
             const auto* fd = editor.host.extension<clap_plugin_posix_fd_support>(editor.plugin,
                                                                                  CLAP_EXT_POSIX_FD_SUPPORT);
             fd->on_fd(editor.plugin, WatchedWindows::fd, CLAP_POSIX_FD_READ);
-            EXPECT_EQ(windows.dispatches - before, 1);
+            EXPECT_EQ(windows.dispatches - before, 2);
         }
         ASSERT_EQ(editor.host.liveTimers.size(), 2u);
         const clap_id editorTimer = editor.host.liveTimers[1].id;
@@ -525,6 +527,33 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
         EXPECT_NE(editor.adapter->getViewInterface(), nullptr) << "the bridge stays until the next editor";
         EXPECT_EQ(editor.size(), std::make_pair(800u, 560u));
     }
+}
+
+TEST_F(ClapEditor, AWindowSystemThatHasGoneClosesTheEditorsTimerDescriptorAndWindow)
+{
+    for (const bool byDescriptor : {true, false})
+    {
+        windows.alive = true;
+        EditorInstance editor(windows);
+        ASSERT_TRUE(editor.open());
+        ASSERT_EQ(editor.host.registeredFds, std::vector<int>{WatchedWindows::fd});
+        ASSERT_EQ(editor.host.liveTimers.size(), 2u);
+        const clap_id editorTimer = editor.host.liveTimers[1].id;
+        windows.alive = false;
+        if (byDescriptor)
+            editor.host.extension<clap_plugin_posix_fd_support>(editor.plugin, CLAP_EXT_POSIX_FD_SUPPORT)
+                ->on_fd(editor.plugin, WatchedWindows::fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR);
+        else
+            editor.host.runTimers(editor.plugin, 25);
+        EXPECT_EQ(editor.host.unregisteredFds, std::vector<int>{WatchedWindows::fd}) << byDescriptor;
+        EXPECT_EQ(editor.host.unregisteredTimers, std::vector<clap_id>{editorTimer}) << byDescriptor;
+        EXPECT_EQ(editor.adapter->getWindow(), nullptr) << byDescriptor;
+        // The host's destroy afterwards finds nothing more to stop.
+        editor.close();
+        EXPECT_EQ(editor.host.unregisteredFds.size(), 1u);
+        EXPECT_EQ(editor.host.unregisteredTimers.size(), 1u);
+    }
+    windows.alive = true;
 }
 
 TEST_F(ClapEditor, EveryEditorTicksOncePerTwentyFiveMillisecondsOfHostTime)

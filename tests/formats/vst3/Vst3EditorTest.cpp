@@ -39,7 +39,9 @@ class WatchedWindows : public ZQ_OffscreenWindows
     static constexpr int fd = 42;
     int getFd() const override { return fd; }
     void dispatchEvents() override { ++dispatches; }
+    bool isAlive() const override { return alive; }
     int dispatches = 0;
+    bool alive = true; // false: the X server has gone
 };
 
 // What the editor tells the host of its edits.
@@ -325,6 +327,29 @@ TEST_F(Vst3Editor, AttachedTakesOnlyAnX11ParentAndTheRunLoopOfTheFrame)
     }
     view->setFrame(nullptr);
     EXPECT_EQ(frame.referenceCount(), 1u) << "the view keeps no reference to a frame it was taken from";
+}
+
+TEST_F(Vst3Editor, AWindowSystemThatHasGoneStopsTheTimerAndTheWatchedDescriptor)
+{
+    view->setFrame(&frame);
+    for (const bool byDescriptor : {true, false})
+    {
+        windows.alive = true;
+        ASSERT_EQ(attach(&frame), vst3::kResultOk);
+        ASSERT_EQ(frame.timers.size(), 1u);
+        ASSERT_EQ(frame.eventHandlers.size(), 1u);
+        windows.alive = false;
+        if (byDescriptor)
+            frame.fireDescriptor(WatchedWindows::fd);
+        else
+            frame.runTimers(25);
+        EXPECT_TRUE(frame.timers.empty()) << byDescriptor;
+        EXPECT_TRUE(frame.eventHandlers.empty()) << byDescriptor;
+        EXPECT_EQ(view->removed(), vst3::kResultOk);
+        EXPECT_EQ(view->getWindow(), nullptr);
+    }
+    windows.alive = true;
+    view->setFrame(nullptr);
 }
 
 TEST_F(Vst3Editor, WithoutARunLoopTheEditorOpensAndSaysItHasNoTimer)

@@ -98,3 +98,40 @@ TEST(TextEntryFieldTest, CopiesCutAtCharacterBoundariesWithinTheirCapacity)
         EXPECT_EQ(std::string(out), c.expanded) << c.in;
     }
 }
+
+TEST(TextEntryFieldTest, TheFieldHoldsNoMoreThanItsTargetCutAtACharacter)
+{
+    struct Case
+    {
+        const char* name;
+        bool severalLines;
+        size_t maxBytes;
+        const char* start;
+        std::function<void(ZQ_TextEntryField&)> keys;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"typing stops at the most bytes", false, 4, "abc", [](auto& f) { f.insert("de"); }, "abcd|"},
+        {"a character that would not fit whole is left out", false, 4, "abc", [](auto& f) { f.insert("é"); },
+         "abc|"},
+        {"a selection makes room", false, 4, "abcd",
+         [](auto& f) { f.move(Move::Left, true), f.move(Move::Left, true), f.insert("éz"); }, "abé|"},
+        {"a full field takes nothing at the caret", false, 3, "abc",
+         [](auto& f) { f.move(Move::Home, false), f.insert("x"); }, "|abc"},
+        {"line ends count once made LF", true, 4, "", [](auto& f) { f.insert("a\r\nb\r\nc"); }, "a\nb\n|"},
+        {"a text given is cut as well", false, 5, "", [](auto& f) { f.setText("ééé"); }, "éé|"},
+    };
+    for (const Case& c : cases)
+    {
+        ZQ_TextEntryField field(c.severalLines, {0, 0, 100, 20});
+        field.setText(c.start);
+        field.setMaxBytes(c.maxBytes);
+        c.keys(field);
+        EXPECT_EQ(shown(field), c.expected) << c.name;
+    }
+
+    // Ten megabytes pasted into a field of the shared buffer's size.
+    ZQ_TextEntryField field(true, {0, 0, 100, 20});
+    field.insert(std::string(10 << 20, 'x') + "\r\n");
+    EXPECT_EQ(field.getText().size(), ZQ_TextEntryField::defaultMaxBytes);
+}

@@ -225,7 +225,8 @@ TEST_F(TextEntryTest, LongTextsArriveCutAtACharacterWithinTheTarget)
     editor.type(twoByte.substr(0, 40));
     keyWith(0, 0, "!"); // typed text through the window as well
     editor.key(vkReturn);
-    EXPECT_EQ(std::string(target->buffer), twoByte.substr(0, 30)); // 31 bytes would split a character
+    // The field stops at the 31 bytes the target holds: the 16th character would split, the "!" fits.
+    EXPECT_EQ(std::string(target->buffer), twoByte.substr(0, 30) + "!");
     EXPECT_EQ(target->buffer[31], 0);
 
     // The field's text reaches the shared buffer whole only up to 1023 bytes.
@@ -236,6 +237,25 @@ TEST_F(TextEntryTest, LongTextsArriveCutAtACharacterWithinTheTarget)
     viewMan().commitTextInput();
     EXPECT_EQ(std::strlen(ZQ_AGG_ViewMan::getSharedTextBuffer()), 1022u);
     EXPECT_EQ(std::string(big), twoByte.substr(0, 1022));
+}
+
+TEST_F(TextEntryTest, APasteOfMegabytesKeepsWhatTheTargetHoldsAndHomeScrollsBack)
+{
+    viewMan().requestTextInput(target, int32_t(sizeof target->buffer), target->buffer, &value);
+    viewMan().copyTextToClipboard(std::string(10 << 20, 'w').c_str());
+    keyWith('V', ZQ_WindowEvent::Control);
+    EXPECT_EQ(viewMan().getInlineEdit()->getText(), std::string(sizeof target->buffer - 1, 'w'));
+    keyWith(0x24, 0); // Home: the field shows its start as when it opened there
+    editor.tick(2);
+    const std::vector<uint32_t> atStart = editor.getWindows().getPixels(editor.getWindowHandle());
+    keyWith(0x23, 0); // End
+    editor.tick(2);
+    EXPECT_NE(editor.getWindows().getPixels(editor.getWindowHandle()), atStart) << "the end is in view";
+    keyWith(0x24, 0);
+    editor.tick(2);
+    EXPECT_EQ(editor.getWindows().getPixels(editor.getWindowHandle()), atStart);
+    editor.key(vkReturn);
+    EXPECT_EQ(std::string(target->buffer), std::string(sizeof target->buffer - 1, 'w'));
 }
 
 TEST_F(TextEntryTest, KeysEditTheInlineFieldAndTheClipboardCopiesItsSelection)

@@ -101,7 +101,43 @@ class Desktop
         sync();
     }
 
+    // One spare key code gets the row of keysyms (group 1 levels 1 and 2, then group 2's); its code.
+    xcb_keycode_t mapSpareKey(const std::vector<xcb_keysym_t>& row)
+    {
+        const std::vector<xcb_keycode_t> before = spareCodes();
+        mapSpareKeys({row[0]});
+        const std::vector<xcb_keycode_t> after = spareCodes();
+        if (after.size() == before.size()) return 0;
+        const SpareKey key = spareKeys.back();
+        std::vector<xcb_keysym_t> mapped(row);
+        mapped.resize(key.perCode, 0);
+        xcb_change_keyboard_mapping(connection, 1, key.code, key.perCode, mapped.data());
+        sync();
+        return key.code;
+    }
+    // A key press as the server would send it, the layout group in bits 13 and 14 of the state.
+    void sendKey(uint32_t window, xcb_keycode_t code, uint16_t state)
+    {
+        xcb_key_press_event_t key{};
+        key.response_type = XCB_KEY_PRESS;
+        key.detail = code;
+        key.root = root;
+        key.event = window;
+        key.state = state;
+        key.same_screen = 1;
+        char event[32] = {};
+        std::memcpy(event, &key, sizeof key);
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_KEY_PRESS, event);
+        sync();
+    }
+
   private:
+    std::vector<xcb_keycode_t> spareCodes() const
+    {
+        std::vector<xcb_keycode_t> codes;
+        for (const SpareKey& key : spareKeys) codes.push_back(key.code);
+        return codes;
+    }
     struct SpareKey
     {
         xcb_keycode_t code;
@@ -187,6 +223,23 @@ TEST_F(AGGViewManX11Test, TheScreenRectangleIsTheWorkAreaWithinTheParentsMonitor
     backend->destroyWindow(away);
 }
 
+TEST_F(AGGViewManX11Test, AnEditorWhoseParentTheHostDestroyedStopsPresentingAndSaysNothing)
+{
+    backend->sync();
+    testing::internal::CaptureStderr();
+    backend->destroyWindow(host);
+    host = 0;
+    backend->sync(); // the destruction notice
+    for (int32_t step = 0; step < 8; ++step)
+    {
+        viewMan->repaintAll();
+        window->runTimerStep();
+        backend->sync();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("X error"), std::string::npos) << said;
+}
+
 // Keys of letters the server's keyboard has none for (a capital without Shift among them): the desktop
 // maps them before the editor reads the keyboard.
 class AGGViewManX11TypingTest : public AGGViewManX11Test
@@ -222,4 +275,64 @@ TEST_F(AGGViewManX11TypingTest, KeysTypedIntoTheInlineFieldArriveAsUtf8)
     }
     EXPECT_EQ(viewMan->getInlineEdit(), nullptr);
     EXPECT_STREQ(buffer, "Grüße");
+}
+
+// The desktop changes the keyboard while the editor is open: keys follow the new map and its second
+// layout group.
+class AGGViewManX11LayoutTest : public AGGViewManX11Test
+{
+  protected:
+    void SetUp() override
+    {
+        AGGViewManX11Test::SetUp();
+        if (IsSkipped()) return;
+        desktop = std::make_unique<Desktop>();
+        target = new TestControl(viewMan.get(), {10, 10, 120, 20});
+        viewMan->getRootControl()->addChildControl(target);
+    }
+    void TearDown() override
+    {
+        desktop.reset();
+        AGGViewManX11Test::TearDown();
+    }
+    // Events until the inline field has closed.
+    void waitForTheField()
+    {
+        for (int32_t attempt = 0; attempt < 50 && viewMan->getInlineEdit(); ++attempt)
+        {
+            backend->sync();
+            backend->dispatchEvents();
+        }
+    }
+    std::unique_ptr<Desktop> desktop;
+    TestControl* target = nullptr;
+};
+
+TEST_F(AGGViewManX11LayoutTest, KeysMappedAfterTheEditorOpenedTypeTheirNewLetters)
+{
+    desktop->mapSpareKeys({XKB_KEY_G, XKB_KEY_udiaeresis, XKB_KEY_ssharp});
+    backend->sync(); // the mapping notice
+    char buffer[32] = "old";
+    viewMan->requestTextInput(target, int32_t(sizeof buffer), buffer, nullptr);
+    for (xcb_keysym_t key : {XKB_KEY_G, XKB_KEY_r, XKB_KEY_udiaeresis, XKB_KEY_ssharp, XKB_KEY_e, XKB_KEY_Return})
+        backend->sendKeyPress(window->getHandle(), key);
+    waitForTheField();
+    EXPECT_STREQ(buffer, "Grüße");
+}
+
+TEST_F(AGGViewManX11LayoutTest, TheSecondLayoutGroupTypesItsOwnLetters)
+{
+    const xcb_keycode_t code =
+        desktop->mapSpareKey({XKB_KEY_q, XKB_KEY_Q, XKB_KEY_Cyrillic_ef, XKB_KEY_Cyrillic_EF});
+    ASSERT_NE(code, 0) << "no spare key code";
+    backend->sync();
+    char buffer[32] = "old";
+    viewMan->requestTextInput(target, int32_t(sizeof buffer), buffer, nullptr);
+    const uint16_t secondGroup = 1u << 13;
+    desktop->sendKey(uint32_t(window->getHandle()), code, secondGroup);
+    desktop->sendKey(uint32_t(window->getHandle()), code, 0);
+    desktop->sendKey(uint32_t(window->getHandle()), code, secondGroup | XCB_KEY_BUT_MASK_SHIFT);
+    backend->sendKeyPress(window->getHandle(), XKB_KEY_Return);
+    waitForTheField();
+    EXPECT_STREQ(buffer, "фqФ");
 }

@@ -35,7 +35,7 @@ class X11EditorTest : public testing::Test
         viewMan.reset();
         window.reset();
         ZQ_WindowBackend::setCurrent(nullptr);
-        if (backend) backend->destroyWindow(host);
+        if (backend && host) backend->destroyWindow(host);
     }
 
     std::unique_ptr<ZQ_X11Windows> backend;

@@ -131,6 +131,20 @@ TEST_F(RootControlTest, FittingMovesTheContentToTheOriginAndSizesTheWindowByTheS
     EXPECT_EQ(window, (ZQ_Rect{0, 0, 300, 180}));
 }
 
+TEST_F(RootControlTest, ContentWiderThanTheEditorsSidesIsCutTo8192)
+{
+    ZQ_RootView* rootView = viewMan.getRootView();
+    rootView->addChildControl(new TestControl(&viewMan, {-8000, 0, 8000, 100}));
+    rootView->addChildControl(new TestControl(&viewMan, {8000, 0, 8000, 9000}));
+    ZQ_Rect window{0, 0, 400, 300};
+    startLogCapture();
+    viewMan.fitWindowToContent(window, &window);
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("the editor's content of 24000 x 9000 is cut to 8192 a side"), std::string::npos) << log;
+    EXPECT_EQ(rootView->getBounds(), (ZQ_Rect{0, 0, 8192, 8192}));
+    EXPECT_EQ(window, (ZQ_Rect{0, 0, 8192, 8192}));
+}
+
 TEST_F(RootControlTest, TheNoGuiPaneShowsTheMessageTheHelpLinkAndTheSupportAddress)
 {
     viewMan.showNoGuiResourcesPane("Installation Issue: No GUI resources", true);
@@ -385,6 +399,29 @@ TEST_F(EditorSetupTest, WithoutAMainScriptTheMessagePaneTellsOfTheMissingResourc
     EXPECT_STREQ(named("Message")->getText(), "Installation Issue: No GUI resources");
     EXPECT_EQ(viewMan->getMessageControl(), named("Message3"));
     EXPECT_EQ(bounds, (ZQ_Rect{0, 0, 1200, 800})); // the 600 x 400 pane at the doubled scale
+}
+
+TEST_F(EditorSetupTest, AScriptThatGivesNothingToShowGetsTheMessagePaneAndALogLine)
+{
+    const char* scripts[] = {"COLOUR name='backdropColour' rgba='303040ff'\n",
+                             "CONTROL type='NoSuchControl' name='backdrop' bounds='0 0 200 120' parent='root'\n",
+                             "CONTROL type='FillControl' name='backdrop' bounds='0 0 0 0' parent='root'\n",
+                             "CONTROL type='FillControl' name='backdrop' bounds='0 0 300 0' parent='root'\n"};
+    for (const char* script : scripts)
+    {
+        touch(data / "Scripts" / "ZOF2.txt", script);
+        open(false);
+        ZQ_Rect bounds{0, 0, 800, 600};
+        startLogCapture();
+        viewMan->buildEditor(bounds);
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find("The GUI script gives no control to show"), std::string::npos) << script << log;
+        ASSERT_NE(named("Message"), nullptr) << script;
+        EXPECT_STREQ(named("Message")->getText(), "Installation Issue: the GUI script shows nothing");
+        EXPECT_GE(bounds.w, 1200.0f) << script;
+        EXPECT_GE(bounds.h, 800.0f) << script;
+        viewMan.reset();
+    }
 }
 
 TEST_F(EditorSetupTest, WithEditingTheEditorSetupComesFirstTheMainScriptIsEditableAndNothingIsFitted)

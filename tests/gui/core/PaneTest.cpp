@@ -147,6 +147,41 @@ TEST_F(PaneTest, ChildrenOfAHiddenPaneStayHidden)
     EXPECT_FALSE(inside->isVisible());
 }
 
+TEST_F(PaneTest, AVisibilityChangeReachesEachControlOfDeeplyNestedPanesOnce)
+{
+    // Counts how often a change of the outer pane reaches it.
+    struct Counting : TestControl
+    {
+        using TestControl::TestControl;
+        void setVisible(bool show, uint32_t mask, bool siblingsToo) override
+        {
+            ++calls;
+            TestControl::setVisible(show, mask, siblingsToo);
+        }
+        int calls = 0;
+    };
+    ZQ_View_Pane* outer = pane(root, {0, 0, 400, 400}, 2);
+    ZQ_ViewControl* parent = outer;
+    for (int depth = 1; depth < 40; ++depth) parent = pane(parent, {0, 0, 400, 400});
+    auto* deepest = new Counting(&viewMan, {10, 10, 20, 20});
+    parent->addChildControl(deepest);
+    ASSERT_TRUE(deepest->isVisible());
+
+    for (const bool shown : {false, true})
+    {
+        deepest->calls = 0;
+        outer->setVisible(shown, ZQ_ViewControl::allLayers, false);
+        EXPECT_EQ(deepest->isVisible(), shown);
+        EXPECT_LE(deepest->calls, 1) << shown;
+    }
+    deepest->calls = 0;
+    outer->selectLayer(1);
+    EXPECT_FALSE(deepest->isVisible());
+    outer->selectLayer(0);
+    EXPECT_TRUE(deepest->isVisible());
+    EXPECT_LE(deepest->calls, 4);
+}
+
 TEST_F(PaneTest, LayerIndicesOutsideTheLayersSelectLayerZero)
 {
     ZQ_View_Pane* tabs = pane(root, {0, 0, 200, 200}, 3);

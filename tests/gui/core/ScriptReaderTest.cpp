@@ -17,6 +17,14 @@ std::vector<std::string> childNames(const ZQ_ViewControl* parent)
     return names;
 }
 
+size_t timesIn(const std::string& log, const std::string& text)
+{
+    size_t times = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++times;
+    return times;
+}
+
 // A Scripts folder of its own for each test that reads files.
 class ScriptFolder
 {
@@ -193,10 +201,42 @@ TEST_F(ScriptTest, ScriptsThatIncludeEachOtherLoadOnce)
     EXPECT_NE(control("a"), nullptr);
     EXPECT_NE(control("b"), nullptr);
     // Each of the two top-level includes stops where B reaches A again.
-    size_t refusals = 0;
-    for (size_t at = log.find("Script reaches itself"); at != std::string::npos; at = log.find("Script reaches itself", at + 1))
-        ++refusals;
-    EXPECT_EQ(refusals, 2u) << log;
+    EXPECT_EQ(timesIn(log, "Script reaches itself"), 2u) << log;
+}
+
+TEST_F(ScriptTest, AScriptIncludedUnderAnotherSpellingOfItsOwnPathLoadsOnce)
+{
+    ScriptFolder folder;
+    folder.write("Scripts/ZOF2.txt", "CONTROL type='ScriptKnob' name='main' parent='root'\n"
+                                     "INCLUDE filename='./ZOF2.txt'\nINCLUDE filename='././ZOF2.txt'\n");
+    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
+    startLogCapture();
+    viewMan.loadSetup(folder.folder / "Scripts" / "ZOF2.txt", 1, nullptr);
+    const std::string log = capturedLog();
+    EXPECT_EQ(childNames(viewMan.getRootControl()), (std::vector<std::string>{"main"}));
+    EXPECT_EQ(timesIn(log, "Script reaches itself"), 2u) << log;
+}
+
+TEST_F(ScriptTest, AMissingIncludeSkipsOnlyThatInclude)
+{
+    ScriptFolder folder;
+    folder.write("Scripts/Part.txt", "CONTROL type='ScriptKnob' name='part' parent='root'");
+    folder.write("Scripts/Empty.txt", "");
+    const auto main = folder.write("Scripts/ZOF2.txt", "CONTROL type='ScriptKnob' name='before' parent='root'\n"
+                                                       "INCLUDE filename='Missing.txt'\n"
+                                                       "INCLUDE filename='Empty.txt'\n"
+                                                       "INCLUDE filename='Part.txt'\n"
+                                                       "CONTROL type='ScriptKnob' name='after' parent='root'\n");
+    viewMan.setPath(ZQ_ViewMan::pathScripts, folder.folder / "Scripts");
+    startLogCapture();
+    viewMan.loadSetup(main, 1, nullptr);
+    const std::string log = capturedLog();
+    EXPECT_EQ(childNames(viewMan.getRootControl()), (std::vector<std::string>{"before", "part", "after"}));
+    EXPECT_EQ(log.find("No GUI resources"), std::string::npos) << log;
+    for (const char* name : {"Missing.txt", "Empty.txt"})
+        EXPECT_NE(log.find("Included script missing or empty, skipped: " + (folder.folder / "Scripts" / name).string()),
+                  std::string::npos)
+            << log;
 }
 
 TEST_F(ScriptTest, ThemeLinesLoadADeclaredTheme)
@@ -231,6 +271,41 @@ TEST_F(ScriptTest, LoadSetupReadsAFileAndRemembersItsPath)
     EXPECT_NE(log.find("LOADING " + path.string()), std::string::npos) << log;
     EXPECT_NE(log.find("property NULL"), std::string::npos) << log;
     EXPECT_NE(log.find("ALERT Installation Issue: No GUI resources"), std::string::npos) << log;
+}
+
+TEST_F(ScriptTest, AControlIdCounterOutsideItsRangeIsRefusedAndKeepsTheCounter)
+{
+    load("V_PROPERTY name='ObjectInstance' id='0' value='345'");
+    for (const char* value : {"2147483647", "-1", "99999999999999999999", "12x", "1073741825"})
+    {
+        startLogCapture();
+        load(std::string("V_PROPERTY name='ObjectInstance' id='0' value='") + value + "'");
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find("control id counter out of range"), std::string::npos) << value << log;
+        EXPECT_EQ(viewMan.getControlIDCounter(), 345) << value;
+    }
+    load("V_PROPERTY name='ObjectInstance' id='0' value='1073741824'");
+    EXPECT_EQ(viewMan.getControlIDCounter(), 1 << 30);
+    EXPECT_EQ(viewMan.nextControlID(), 1 << 30);
+}
+
+TEST_F(ScriptTest, AControlBeyond8192PixelsASideIsRefusedWithItsLine)
+{
+    const char* refused[] = {"0 0 32767 32767", "0 0 100 8193", "-9000 0 10 10", "0 9000 10 10",
+                             "0 0 1000000000 10"};
+    for (const char* bounds : refused)
+    {
+        const std::string line =
+            std::string("CONTROL type='ScriptPane' name='huge' parent='root' bounds='") + bounds + "'";
+        startLogCapture();
+        load(line);
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find(": bounds beyond 8192 pixels a side: " + line), std::string::npos) << log;
+        EXPECT_EQ(control("huge"), nullptr) << bounds;
+    }
+    load("CONTROL type='ScriptPane' name='widest' parent='root' bounds='-8192 8192 8192 8192'");
+    ASSERT_NE(control("widest"), nullptr);
+    EXPECT_EQ(control("widest")->getBounds(), (ZQ_Rect{-8192, 8192, 8192, 8192}));
 }
 
 TEST_F(ScriptTest, ParameterLinesConnectPortsToZof2Parameters)

@@ -11,6 +11,7 @@
 #include "gui/graphics/ZQ_ShapeRotateTri.h"
 #include "gui/graphics/ZQ_ShapeStar.h"
 #include "gui/graphics/ZQ_ShapeTickRing.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,29 @@ TEST_F(ShapeScriptTest, AShapeBeingEditedFillsTheEditStatus)
     // An index outside the table keeps the text.
     star->changeParam(9, 1.0f);
     EXPECT_STREQ(status->text, "cornerRadius: 7.00");
+}
+
+TEST_F(ShapeScriptTest, AnArcRadiusOutsideTheControlIsRefusedWithItsValueLogged)
+{
+    // Radii within the control are taken, in any order; the refused ones keep their values.
+    const std::string script = "GRAPHIC name='arc' path='0' type='circ'\n"
+                               "GR_PROPERTY graphic='arc' name='radius' id='0' value='0.45'\n"
+                               "GR_PROPERTY graphic='arc' name='radius' id='1' value='0.49'\n"
+                               "GR_PROPERTY graphic='arc' name='radius' id='3' value='1000000'\n"
+                               "GR_PROPERTY graphic='arc' name='radius' id='2' value='-0.5'\n"
+                               "GR_PROPERTY graphic='arc' name='colour' id='0' value='ink'\n";
+    startLogCapture();
+    load(std::string("COLOUR name='ink' rgba='102030ff'\n") + script);
+    const std::string log = capturedLog();
+    for (const char* refused : {"radius 1000000", "radius -0.5"})
+        EXPECT_NE(log.find(std::string("Shape arc: ") + refused + " outside the control, line ignored"),
+                  std::string::npos)
+            << refused << log;
+    auto* arc = shape<ZQ_ShapeCirc>(viewMan, "arc");
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->getColour(0), viewMan.findColour("ink"));
+    const std::string lines = graphicLines(saved(viewMan));
+    for (const char* kept : {"name='radius' id='0' value='0.45'", "name='radius' id='1' value='0.49'",
+                             "name='radius' id='2' value='0.45'", "name='radius' id='3' value='0.45'"})
+        EXPECT_NE(lines.find(kept), std::string::npos) << kept << lines;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace
@@ -128,6 +129,28 @@ TEST(AGGContextTest, WholeDiscsAreAliasedAndSectorsAntiAliased)
         const std::set<uint32_t> seen = distinctPixels(context);
         EXPECT_TRUE(seen.count(0xFFFEFEFEu));
         EXPECT_EQ(seen.size() > 2, c.antiAliased) << "inner " << c.inner << " to " << c.end;
+    }
+}
+
+TEST(AGGContextTest, CoordinatesFarOutsideAnyEditorAreKeptFromOverflowingTheRasteriser)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float far : {1.0e9f, -1.0e9f, 3.0e38f, inf, -inf, std::nanf("")})
+    {
+        ZQ_AGG_Context context(60, 60);
+        paintBlack(context);
+        context.setColour(1.0f, 1.0f, 1.0f, 1.0f);
+        context.drawLine({far, 0.0f}, {0.0f, far}, 2.0f);
+        context.drawLine({10.0f, 10.0f}, {far, 20.0f}, far);
+        context.fillArc({far, far}, 0.0f, 10.0f, 0.0f, 90.0f);
+        context.fillArc({30.0f, 30.0f}, 5.0f, far, 0.0f, 90.0f);
+        context.fillArc({30.0f, 30.0f}, 0.0f, far, 0.0f, 360.0f);
+        context.setFontSize(12.0f);
+        context.drawText("far", {far, 10.0f, 40.0f, 20.0f}, 0, 1);
+        // The context still draws where it should.
+        context.setColour(0.0f, 0.0f, 1.0f, 1.0f);
+        context.fillRect({0.0f, 0.0f, 4.0f, 4.0f});
+        EXPECT_EQ(context.getPixels()[0] & 0xFFu, 0xFFu) << far;
     }
 }
 

@@ -120,9 +120,15 @@ TEST_F(AGGTextTest, AnUnloadableFontDrawsNothingAndMeasuresZero)
     context.setFont(&missing);
     EXPECT_STREQ(missing.getNarrowPath(), "/nonexistent/NoSuchFont.ttf");
     testing::internal::CaptureStdout();
+    startLogCapture();
     drawWhite(context, "Hello", {0, 0, 60, 20}, 0);
     drawWhite(context, "Hello", {0, 0, 60, 20}, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No load font, arrrgh!\nNo load font, arrrgh!\n");
+    // One clear line in the log, however often text is drawn.
+    const std::string log = capturedLog();
+    const std::string told = "No font could be loaded (last tried '/nonexistent/NoSuchFont.ttf'): the editor shows no text";
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
     EXPECT_EQ(context.getTextWidth("Hello"), 0.0f);
     EXPECT_EQ(distinctPixels(context), std::set<uint32_t>{0u});
 

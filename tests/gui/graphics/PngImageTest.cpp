@@ -4,6 +4,7 @@
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
 #include "gui/graphics/ZQ_AGG_PixelMapCache.h"
 #include "support/CapturedLog.h"
+#include "support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,35 @@ TEST_F(PngImageTest, MissingAndBrokenFilesAreLoggedKeepTheirSizeAndMakeNoEntry)
         EXPECT_EQ(ZQ_AGG_PixelMapCache::countEntries(), 0) << c.label;
         EXPECT_EQ(graphic->getWidth(), 256.0f) << c.label;
     }
+}
+
+TEST_F(PngImageTest, ImagesOfMoreThan8192PixelsASideAreRefusedBeforeTheirMemoryIsTaken)
+{
+    // 69 bytes that declare 30000 x 30000.
+    const std::filesystem::path bomb = std::filesystem::path(ZQ_TEST_DATA_DIR) / "hostile" / "huge-30000.png";
+    struct Case
+    {
+        std::filesystem::path file;
+        const char* size;
+    } refused[] = {{bomb, "30000 x 30000"},
+                   {writeRgbaFixture("wide", 8193, 1, std::vector<uint8_t>(8193 * 4, 9)), "8193 x 1"},
+                   {writeRgbaFixture("tall", 1, 8193, std::vector<uint8_t>(8193 * 4, 9)), "1 x 8193"}};
+    for (const Case& c : refused)
+    {
+        auto graphic = graphicOf(c.file);
+        startLogCapture();
+        EXPECT_TRUE(graphic->ensureLoaded()) << c.size;
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find("'" + c.file.string() + "' is " + c.size + " pixels, more than 8192 a side"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(graphic->hasLoadFailed()) << c.size;
+        EXPECT_EQ(ZQ_AGG_PixelMapCache::countEntries(), 0) << c.size;
+    }
+    auto widest = graphicOf(writeRgbaFixture("widest", 8192, 1, std::vector<uint8_t>(8192 * 4, 9)));
+    EXPECT_EQ(widest->getWidth(), 8192.0f);
+    EXPECT_TRUE(widest->isLoaded());
+    widest->releaseImage();
 }
 
 TEST_F(PngImageTest, GraphicsAreNamedAfterTheirFileName)
