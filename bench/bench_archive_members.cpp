@@ -1,5 +1,6 @@
 // A soundset zip of 100,000 small preset members: read every member, unpack the archive, and plan and
-// place it into a content folder; members per second.
+// place it into a content folder; members per second. And the check a drag over the editor makes, on
+// that zip and on a package folder of 100,000 presets: milliseconds.
 #include "content/ZQ_ContentFolders.h"
 #include "content/ZQ_FileArchive.h"
 #include "content/ZQ_FileArchiveReader.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
+#include <boost/filesystem/fstream.hpp>
 #include <fmt/format.h>
 
 namespace
@@ -126,4 +128,37 @@ void BM_InstallMembers(benchmark::State& state)
                        });
 }
 BENCHMARK(BM_InstallMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A package folder: its configuration and 100,000 empty presets.
+const fs::path& memberFolder()
+{
+    static const fs::path folder = []
+    {
+        const fs::path made = members().root / "Folder";
+        fs::create_directories(made);
+        fs::ofstream(made / "config.json")
+            << R"({"type": "qvo-soundset", "title": "Members", "sub_product": ["ZOF2"]})";
+        for (int k = 0; k < memberCount; ++k)
+        {
+            const fs::path bank = made / fmt::format("Presets/ZOF2/Bank{}", k / 1000);
+            if (k % 1000 == 0) fs::create_directories(bank);
+            fs::ofstream(bank / fmt::format("p{}.qmp", k));
+        }
+        return made;
+    }();
+    return folder;
+}
+
+// Argument 0: the zip; 1: the folder.
+void BM_CheckPackageOnDragEnter(benchmark::State& state)
+{
+    const fs::path& package = state.range(0) == 0 ? members().archive : memberFolder();
+    for (auto _ : state)
+    {
+        const auto reader = ZQ_FileArchive::createReader(package);
+        if (!reader->openConfigOnly(package) || reader->getTitle() != "Members")
+            state.SkipWithError("configuration not read");
+    }
+}
+BENCHMARK(BM_CheckPackageOnDragEnter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

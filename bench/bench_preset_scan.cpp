@@ -1,5 +1,6 @@
-// A full scan of a generated library of 10,000 presets (meta blocks with author, bank and three tags,
-// nested folders) into a fresh preset database; presets per second.
+// A full scan of a generated library (meta blocks with author, bank and three tags, nested folders) into
+// a fresh preset database; presets per second. Arguments: the number of presets and the bytes of state
+// each file holds beyond its meta block.
 #include "presets/database/PresetLibrary.h"
 
 #include "presets/database/ZQ_PresetDatabase.h"
@@ -11,23 +12,24 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace
 {
 namespace fs = boost::filesystem;
-constexpr int presetCount = 10000;
-
 struct ScanFolder
 {
     fs::path root = fs::temp_directory_path() / fs::unique_path("zq-bench-scan-%%%%-%%%%");
-    ScanFolder()
+    ScanFolder(int presetCount, size_t stateBytes)
     {
         fs::create_directories(root / "Scripts");
         fs::ofstream(root / "Scripts/ZOF2_Presets.tags")
             << "Favourites: 9\n\nCategories:\n'Echo:Tape, Digital'\n\nCharacter:\n'Dark, Bright'\n";
         fs::ofstream(root / "Scripts/ZOF2.nksmap") << "FX\nNKSVersion=1.5\nType, 'Delay', ''\n";
-        preset_library::writeLibrary(root / "Presets", presetCount);
+        preset_library::writeLibrary(root / "Presets", presetCount, stateBytes);
     }
     ~ScanFolder()
     {
@@ -38,7 +40,11 @@ struct ScanFolder
 
 void BM_ScanLibrary(benchmark::State& state)
 {
-    static ScanFolder folder;
+    const int presetCount = int(state.range(0));
+    static std::map<std::pair<int, size_t>, std::unique_ptr<ScanFolder>> folders;
+    std::unique_ptr<ScanFolder>& made = folders[{presetCount, size_t(state.range(1))}];
+    if (!made) made = std::make_unique<ScanFolder>(presetCount, size_t(state.range(1)));
+    const ScanFolder& folder = *made;
     const fs::path database = folder.root / "ZOF2_Presets.presetsdb";
     for (auto _ : state)
     {
@@ -59,5 +65,10 @@ void BM_ScanLibrary(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * presetCount);
 }
-BENCHMARK(BM_ScanLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanLibrary)
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({20000, 5000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -490,6 +490,7 @@ bool Database::Impl::insertPresets(bool profile, int mode)
     try
     {
         double stepStart = steadySeconds();
+        suspendPresetTextInserts(connection);
         ZQ_Sqlite::Statement insert(connection, scanInsertSql);
         int64_t presetID = firstID;
         for (const PresetScanRecord& record : scanList)
@@ -508,6 +509,12 @@ bool Database::Impl::insertPresets(bool profile, int mode)
         }
         if (profile)
             ZQ_STD::logPrintf("%.2f:preset inserted in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
+        failing = "text index";
+        stepStart = steadySeconds();
+        resumePresetTextInserts(connection, firstID);
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:text index filled in: %.6f", secondsSinceTimeOrigin(),
                               steadySeconds() - stepStart);
 
         failing = nullptr;

@@ -2,6 +2,7 @@
 
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +28,11 @@ const char* const deleteTrigger =
     "presetText(presetText, rowid, name, author, desc, use, bank) VALUES('delete', old.presetID, old.name, "
     "old.author, old.desc, old.use, old.bank); END;";
 
+const char* const insertTrigger =
+    "CREATE TRIGGER main.presetTextInsert AFTER INSERT ON main.presets BEGIN INSERT INTO presetText(rowid, "
+    "name, author, desc, use, bank) VALUES(new.presetID, new.name, new.author, new.desc, new.use, "
+    "new.bank); END;";
+
 struct SchemaObject
 {
     const char* name;
@@ -35,10 +41,7 @@ struct SchemaObject
 };
 
 const std::array<SchemaObject, 4> triggersAndTagIndex = {{
-    {"presetTextInsert", "trigger",
-     "CREATE TRIGGER main.presetTextInsert AFTER INSERT ON main.presets BEGIN INSERT INTO presetText(rowid, "
-     "name, author, desc, use, bank) VALUES(new.presetID, new.name, new.author, new.desc, new.use, "
-     "new.bank); END;"},
+    {"presetTextInsert", "trigger", insertTrigger},
     {"presetTextDelete", "trigger", deleteTrigger},
     {"presetTextUpdate", "trigger",
      "CREATE TRIGGER main.presetTextUpdate AFTER UPDATE OF presetID, name, author, desc, use, bank ON "
@@ -186,6 +189,21 @@ void deleteAllPresetRows(const ZQ_Sqlite::Connection& connection)
     connection.execute("DELETE FROM main.presets; DELETE FROM main.tagMap;");
     connection.execute("INSERT INTO main.presetText(presetText) VALUES('delete-all');");
     connection.execute(deleteTrigger);
+}
+
+void suspendPresetTextInserts(const ZQ_Sqlite::Connection& connection)
+{
+    connection.execute("DROP TRIGGER IF EXISTS main.presetTextInsert;");
+}
+
+void resumePresetTextInserts(const ZQ_Sqlite::Connection& connection, int64_t firstID)
+{
+    ZQ_Sqlite::Statement fill(connection, "INSERT INTO main.presetText(rowid, name, author, desc, use, bank) "
+                                          "SELECT presetID, name, author, desc, use, bank FROM main.presets "
+                                          "WHERE presetID >= ?;");
+    fill.bind(1, firstID);
+    if (const int result = fill.step(); result != SQLITE_DONE) ZQ_Sqlite::throwForResultCode(result);
+    connection.execute(insertTrigger);
 }
 
 std::string presetTextPhrase(const std::string& text)

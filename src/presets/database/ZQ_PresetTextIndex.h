@@ -4,6 +4,7 @@
 // wherever it comes from; searches take their candidate rows from it and keep their exact LIKE
 // conditions, so the index only has to find every row that could match. A tag index by preset lets
 // the searches check a candidate's tags without reading every preset of a tag.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ void createPresetTextIndex(const ZQ_Sqlite::Connection& connection);
 // Deletes every preset and tag row, emptying the index at once instead of row by row. Runs inside the
 // caller's transaction.
 void deleteAllPresetRows(const ZQ_Sqlite::Connection& connection);
+
+// A bulk insert indexes its rows in one statement: each row's trigger would write the index's pending
+// terms out after every insert. Suspend drops the insert trigger; resume indexes the rows from firstID
+// on and makes the trigger again. Both run inside the caller's transaction, so a rollback restores
+// the trigger.
+void suspendPresetTextInserts(const ZQ_Sqlite::Connection& connection);
+void resumePresetTextInserts(const ZQ_Sqlite::Connection& connection, int64_t firstID);
 
 // The index's query for a text the column must contain: "text" with its quotes doubled.
 std::string presetTextPhrase(const std::string& text);

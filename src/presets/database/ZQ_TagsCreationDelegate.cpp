@@ -61,7 +61,7 @@ void DatabaseCreationDelegate::subCategory(std::string_view categoryText, std::s
     insertTagGroup(connection, group, name, 0, parent, optionalText(altNames));
     currentSubCategory = group;
     if (displaysGroups == false) return;
-    insertTag(connection, nextTag++, name, group, optionalText(altNames));
+    registerTag(name, group, altNames);
 }
 
 void DatabaseCreationDelegate::tag(std::string_view, std::string_view, std::string_view text,
@@ -70,8 +70,16 @@ void DatabaseCreationDelegate::tag(std::string_view, std::string_view, std::stri
     const std::optional<int64_t> group = currentSubCategory ? currentSubCategory : currentCategory;
     if (!group) return;
     const std::string name(text);
-    if (findTagID(connection, name, *group)) throw std::runtime_error("tag already registered: " + name);
-    insertTag(connection, nextTag++, name, *group, optionalText(altNames));
+    if (!registerTag(name, *group, altNames)) throw std::runtime_error("tag already registered: " + name);
+}
+
+bool DatabaseCreationDelegate::registerTag(const std::string& name, int64_t group,
+                                           std::optional<std::string_view> altNames)
+{
+    // Every group a tag goes into was opened by this text, so this set holds all of its tags.
+    if (!registeredTags.emplace(group, name).second) return false;
+    insertTag(connection, nextTag++, name, group, optionalText(altNames));
+    return true;
 }
 
 void DatabaseCreationDelegate::setDisplaysGroups(bool displays)

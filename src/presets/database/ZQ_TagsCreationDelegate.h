@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace ZQ_Tags
 {
@@ -29,11 +32,16 @@ class DatabaseCreationDelegate : public ZQ_Parser::Delegate
   private:
     // The next group number, whose tags then start at number × 10000.
     int64_t openGroup();
+    // Inserts the tag; false when its group holds the name already.
+    bool registerTag(const std::string& name, int64_t group, std::optional<std::string_view> altNames);
 
     ZQ_Sqlite::Connection connection;
     std::optional<int> favouritesGiven;
     std::optional<int64_t> currentCategory, currentSubCategory;
     int64_t nextGroup = 0, nextTag = 0;
     std::optional<bool> displaysGroups;
+    // The tags of the groups this text opened, by group and name: a look-up in the tags table has no
+    // index to use and made the build quadratic in the tags.
+    std::set<std::pair<int64_t, std::string>> registeredTags;
 };
 } // namespace ZQ_Tags

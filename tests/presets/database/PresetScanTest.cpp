@@ -3,6 +3,7 @@
 
 #include "presets/database/PresetScanRecord.h"
 #include "presets/database/ZQ_PresetParseDelegate.h"
+#include "presets/database/ZQ_PresetTextIndex.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -151,6 +152,53 @@ TEST_F(PresetScan, IncrementalScanAddsNewFilesOnly)
     EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 2), before);
     EXPECT_EQ(after[2], "2 C \\Local");
     EXPECT_EQ(globals("scan"), 0);
+}
+
+// The scan fills the text index after its inserts; every row a full scan, a rescan or a single file
+// writes is found through it, and the index agrees with the rows.
+TEST_F(PresetScan, TheTextIndexHoldsEveryRowTheScansWrite)
+{
+    for (const char* file : {"Tape Echo.qmp", "Pads/Deep Pad.qmp"})
+        write(library / file, preset_library::metaBlock(3) + "#ZQ=1\n");
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    impl.setObserver(nullptr);
+    const auto indexed = [&](const std::string& text)
+    {
+        ZQ_Sqlite::Statement query(outside(), "SELECT count(*) FROM presetText WHERE presetText MATCH ?;");
+        query.bind(1, ZQ_Presets::presetTextQuery("", {text}));
+        return query.step() == SQLITE_ROW ? query.getInt64(0) : -1;
+    };
+    const auto expectIndexMatchesRows = [&]
+    {
+        EXPECT_NO_THROW(
+            outside().execute("INSERT INTO presetText(presetText, rank) VALUES('integrity-check', 1);"));
+        EXPECT_TRUE(outside().schemaObjectExists("presetTextInsert", "trigger"));
+    };
+    EXPECT_EQ(indexed("Tape Echo"), 1);
+    EXPECT_EQ(indexed("Author 3"), 2);
+    expectIndexMatchesRows();
+
+    write(library / "Tape Delay.qmp", preset_library::metaBlock(4) + "#ZQ=1\n");
+    ASSERT_TRUE(impl.startRescan(false, false, 1));
+    ASSERT_TRUE(waitUntilReady(*database));
+    EXPECT_EQ(indexed("Tape"), 2);
+    EXPECT_EQ(indexed("Author 4"), 1);
+    expectIndexMatchesRows();
+
+    write(library / "Tape Loop.qmp", "#ZQ=1\n");
+    ASSERT_TRUE(impl.scanPresetFileInfo(library / "Tape Loop.qmp", ZQ_Presets::BrowserPath("\\Local"),
+                                        library, std::nullopt)
+                    .second);
+    EXPECT_EQ(indexed("Tape"), 3);
+
+    ASSERT_TRUE(impl.startRescan(false, false, 0));
+    ASSERT_TRUE(waitUntilReady(*database));
+    EXPECT_EQ(count("SELECT count(*) FROM presets;"), 4);
+    EXPECT_EQ(indexed("Tape"), 3);
+    expectIndexMatchesRows();
 }
 
 TEST_F(PresetScan, AbortDuringTheSlowScanWaitReturnsAtOnce)

@@ -155,6 +155,25 @@ TEST_F(TagsDatabase, ANewDatabaseIsWrittenInOneCommit)
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(hookTagsConnection));
 }
 
+TEST_F(TagsDatabase, ATagNameIsRefusedOnlyWhereItsGroupHoldsItAlready)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Features:\n'Mono, Mono'\n", 0},
+        // The sub-category's own tag.
+        {"Categories:\n'Bass:Sub, Bass'\n", 0},
+        {"Categories:\n'Bass:Bass'\n", 0},
+        {"CategoriesHidden:\n'Bass:Bass'\n", 1},
+        {"Categories:\n'Bass:Sub, Keys:Sub'\nCharacter:\n'Sub'\n", 1},
+        {"Features:\n'Mono, mono'\n", 1},
+    };
+    for (const auto& [text, result] : cases)
+    {
+        fs::remove(database());
+        EXPECT_EQ(build(std::string("Favourites: 9\n") + text), result) << text;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM tags WHERE name='mono' OR name='Mono';"), 2);
+}
+
 TEST_F(TagsDatabase, ARejectedTextLeavesFavouritesOnlyAndIsTriedAgain)
 {
     startLogCapture();
