@@ -50,11 +50,13 @@ void processFilterFx(float* pair, const ZOFeffectSlotParameters&, ZOFeffectSlotS
 void processGranular(float* pair, const ZOFeffectSlotParameters& p, ZOFeffectSlotState& slot)
 {
     const ZOFgrainSettings settings{p.grainSize, p.grainTranspose, p.grainDirection, p.grainTimeBase};
+    slot.memory->written = 1;
     slot.granular.process(pair, settings, slot.memory->granulator);
 }
 
 void processDiffusor(float* pair, const ZOFeffectSlotParameters& p, ZOFeffectSlotState& slot)
 {
+    slot.memory->written = 1;
     slot.diffusor.process(pair, p.diffusorStages, p.diffusion, slot.memory->stageDelay);
 }
 

@@ -342,8 +342,11 @@ void ZOFmain::prepare()
 void ZOFmain::buildSlotMemory(ZOFmainState* state, uint64_t granulatorLength, int32_t stageLength)
 {
     for (ZOFslotMemory& slot : state->slot)
+    {
         for (ZQ_Granulator*& granulator : slot.granulator)
             granulator = new ZQ_Granulator(granulatorLength);
+        slot.written = 0; // a new ring is zeroed
+    }
     for (int32_t j = 0; j < ZOFslotMemory::stages; ++j)
         for (int32_t g = 0; g < 2; ++g)
             for (ZOFslotMemory& slot : state->slot)

@@ -54,15 +54,20 @@ void handlePanic(ZOFmainState& state, const ZOFmainParameters& parameters)
 void resetSlotMemory(ZOFmainState& state)
 {
     for (ZOFslotMemory& slot : state.slot)
-        for (ZQ_Granulator* granulator : slot.granulator)
-            if (granulator) granulator->clear();
-    for (ZOFslotMemory& slot : state.slot)
+    {
+        // Unwritten rings are zero still and their heads at rest since they were last cleared.
+        if (slot.written)
+        {
+            for (ZQ_Granulator* granulator : slot.granulator)
+                if (granulator) granulator->clear();
+            for (auto& stage : slot.stageDelay)
+                for (ZQ_SampleDelay* delay : stage)
+                    if (delay) delay->clear();
+        }
+        slot.written = 0;
         for (ZQ_Granulator* granulator : slot.granulator)
             if (granulator) granulator->resetPhase();
-    for (ZOFslotMemory& slot : state.slot)
-        for (auto& stage : slot.stageDelay)
-            for (ZQ_SampleDelay* delay : stage)
-                if (delay) delay->clear();
+    }
 }
 
 // Memories only: nothing is allocated, the line rings restart through their own flags.

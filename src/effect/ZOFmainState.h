@@ -21,6 +21,9 @@ struct ZOFslotMemory
 
     ZQ_Granulator* granulator[2];
     ZQ_SampleDelay* stageDelay[stages][2];
+    // Set when the granulators or the stages have written into the rings since they were last zeroed:
+    // a reset leaves zero rings as they are, so memory a sound never used is neither touched nor paid for.
+    int32_t written;
 };
 
 struct ZOFlineOutputMeter

@@ -1,3 +1,4 @@
+#include "ZOFDelayRig.h"
 #include "ZOFEngineTree.h"
 #include "effect/ZQ_Granulator.h"
 #include "engine/ZQ_SampleDelay.h"
@@ -209,4 +210,35 @@ TEST_F(ZOFmemoryTest, EveryEngineCopyHasItsOwnSlotMemory)
     EXPECT_EQ(state(1)->resetRequest, 1);
     changeSampleRate(96000.0);
     expectSizes({524288, 768000, 32768});
+}
+
+// Eight seconds of rings per granulator: a reset leaves the ones no sound has written as they are (here a
+// marker stands for the memory a fresh ring never touched) and zeroes the others.
+TEST(ZOFslotMemoryTest, AResetZeroesOnlyTheRingsASoundHasWritten)
+{
+    DelayRig rig; // prepared: the first run resets
+    ZOFmainState* s = rig.state();
+    float* written = s->slot[0].granulator[1]->getBuffer();
+    float* untouched = s->slot[1].granulator[1]->getBuffer();
+    written[300000] = 0.5f;
+    s->slot[0].written = 1;
+    untouched[300000] = 0.5f;
+    rig.render({}, {}, 64);
+    EXPECT_EQ(written[300000], 0.0f);
+    EXPECT_EQ(untouched[300000], 0.5f);
+    EXPECT_EQ(s->slot[0].written, 0);
+    EXPECT_EQ(s->slot[1].written, 0) << "effects off write nothing";
+
+    for (float effect : {6.0f, 7.0f}) // granular, diffusor
+    {
+        SCOPED_TRACE(effect);
+        rig.set("ZOF2", "Mfx2", effect);
+        rig.set("ZOF2", "Pnc", 0.0f);
+        rig.render({0.5f}, {0.5f}, 64);
+        EXPECT_EQ(s->slot[1].written, 1);
+        untouched[300000] = 0.5f;
+        rig.set("ZOF2", "Pnc", 1.0f);
+        rig.render({}, {}, 16);
+        EXPECT_EQ(untouched[300000], 0.0f) << "a written ring is zeroed by the reset";
+    }
 }
