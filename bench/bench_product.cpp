@@ -1,6 +1,7 @@
 // Real-time factor of the whole product as a host drives it: the audio manager's process call on 10 s
 // of 48 kHz stereo, block by block, through the initial sound, a sound with every line, effect slot,
 // compressor and input stage at work, and a single plain line; on silence, a sine pair and white noise.
+// Besides, what a new instance costs up to its first block: the memory it makes resident and the time.
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -138,3 +140,47 @@ static void BM_ProductOnePlainLineOnNoise(benchmark::State& state)
     renderTenSeconds(state, ProductSounds::plainLine(), Input::noise, 512);
 }
 BENCHMARK(BM_ProductOnePlainLineOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace
+{
+// Resident bytes of the process, from the kernel's page count.
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0.0, resident = 0.0;
+    statm >> pages >> resident;
+    return resident * 4096.0;
+}
+} // namespace
+
+// A host loading the plug-in: a new instance, engaged and reset at 48 kHz, renders its first block of
+// 512. The resident memory counted is the first instance's, taken before it is deleted: later ones may
+// reuse pages the first freed. Run it on its own (--benchmark_filter) for the same reason.
+static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
+{
+    std::vector<float> in[2], out[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        in[ch].assign(512, 0.0f);
+        out[ch].assign(512, 0.0f);
+    }
+    double resident = -1.0;
+    for (auto _ : state)
+    {
+        const double before = residentBytes();
+        auto audioMan = std::make_unique<ZOF2_AudioMan>(ZQ_FourCC("ZOF2"));
+        audioMan->setHostName("bench");
+        audioMan->setPluginAPI("engine");
+        audioMan->engage();
+        ZQ_RenderContext* context = audioMan->getRenderContext();
+        context->setSampleRate(sampleRate);
+        audioMan->reset();
+        ProductSounds::processFrames(*audioMan, in, out, 0, 512);
+        if (resident < 0.0) resident = residentBytes() - before;
+        for (float** pointers : {context->inputs, context->outputs})
+            std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
+        audioMan->beforeDelete();
+    }
+    state.counters["resident_MiB"] = resident / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ProductNewInstanceFirstBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
