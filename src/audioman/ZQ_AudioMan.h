@@ -238,6 +238,7 @@ class ZQ_AudioMan : public ZQ_Object,
         taskRequest = request;
         taskRequestContext = context;
     }
+    bool hasTaskRequest() const { return taskRequest != nullptr; }
     virtual void executeTask(int32_t) {}
 
     // MIDI input and the event queue

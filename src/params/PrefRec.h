@@ -20,4 +20,5 @@ struct PrefRec
     int32_t optionCount;
     std::vector<ZQ_View_IPreferenceListener*> listeners;
     char* optionTexts; // optionCount texts of 32 bytes, tracked allocation, owned
+    char* displayName; // the preferences panel's name for it, 32 bytes, tracked allocation, owned; or null
 };

@@ -64,6 +64,7 @@ void ZQ_PreferencesView::freeList(PrefRec* first)
     {
         PrefRec* next = first->next;
         if (first->optionTexts) ZQ_FREE(first->optionTexts);
+        if (first->displayName) ZQ_FREE(first->displayName);
         delete first;
         first = next;
     }
@@ -189,4 +190,23 @@ void ZQ_PreferencesView::setPreferenceUIInf(PrefRec* record, int32_t count, cons
         std::memcpy(record->optionTexts, texts, size_t(count) * 32);
     }
     record->optionKind = 2;
+}
+
+void ZQ_PreferencesView::setDisplayName(PrefRec* record, const char* displayName)
+{
+    if (!record) return;
+    if (record->displayName) ZQ_FREE(record->displayName);
+    record->displayName = nullptr;
+    if (!displayName) return;
+    size_t length = strnlen(displayName, PrefRec::textSize);
+    if (length >= size_t(PrefRec::textSize))
+    {
+        // Never cut inside a character: step back over continuation bytes.
+        length = PrefRec::textSize - 1;
+        while (length > 0 && (static_cast<unsigned char>(displayName[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    record->displayName = static_cast<char*>(ZQ_ALLOC(PrefRec::textSize));
+    std::memcpy(record->displayName, displayName, length);
+    record->displayName[length] = 0;
 }

@@ -35,8 +35,12 @@ class ZQ_PreferencesView : public ZQ_Object
     void unregisterListenerToPreference(PrefRec* record, ZQ_View_IPreferenceListener* listener);
     // Attaches a copy of `count` option texts of 32 bytes each.
     void setPreferenceUIInf(PrefRec* record, int32_t count, const char* texts);
+    // Attaches a copy of the name, cut to 31 bytes at a character boundary, in place of an earlier one.
+    void setDisplayName(PrefRec* record, const char* displayName);
 
     const PrefRec* firstPersistent() const { return persistentList; }
+    // The same records for the preferences panel, which attaches display names to them.
+    PrefRec* persistentRecords() { return persistentList; }
     // The records of types 2 and above, newest first.
     const PrefRec* firstDefault() const { return transientList; }
     static int32_t getInstanceCount();
