@@ -45,9 +45,6 @@ class ZQ_View_PreferencesMenu : public ZQ_KitControl<ZQ_View_PreferencesMenu, ZQ
     static constexpr int32_t valueCommand = 5;
     static constexpr int32_t valueMenuCommand = valueCommand | (1 << 16);
     static constexpr const char* infoLabelName = "PreferencesMenuInfo";
-    // Broadcast (mask 2048) after a wire look preference changed: the wire views read "WireWeight" and
-    // "WireTransparency" again.
-    static constexpr int32_t wireLookMessage = 101;
 
     struct PreferencesMenuGroup
     {

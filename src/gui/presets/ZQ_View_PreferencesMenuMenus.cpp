@@ -84,7 +84,8 @@ bool ZQ_View_PreferencesMenu::chooseValue(PrefRec& entry, const char* chosen)
     viewMan->storePreference(entry.section, entry.key, chosen, entry.id, entry.type, true);
     if (same(entry.key, "WireTransparency") || same(entry.key, "WireWeight"))
         if (ZQ_ViewControl* root = viewMan->getRootControl())
-            root->broadcast(int32_t(flagControl), wireLookMessage, 0, nullptr);
+            // The wire views read "WireWeight" and "WireTransparency" again.
+            root->broadcast(int32_t(flagControl), ZQ_Message_WirePreferencesChanged, 0, nullptr);
     viewMan->repaintAll();
     return false;
 }

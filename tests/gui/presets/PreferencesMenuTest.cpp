@@ -56,7 +56,7 @@ class WireProbe : public ZQ_ViewControl
     const char* getControlType() const override { return "WireProbe"; }
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override
     {
-        if (message == ZQ_View_PreferencesMenu::wireLookMessage) ++received;
+        if (message == ZQ_Message_WirePreferencesChanged) ++received;
         ZQ_ViewControl::receiveMessage(sender, message, param, data);
     }
     int received = 0;
