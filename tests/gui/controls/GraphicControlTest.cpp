@@ -306,3 +306,22 @@ TEST_F(GraphicControlTest, EveryDrawLogsItsDuration)
     EXPECT_NE(log.find("GraphicControl::draw took "), std::string::npos) << log;
     EXPECT_NE(log.find(" Microseconds\n"), std::string::npos);
 }
+
+TEST_F(GraphicControlTest, TheAttachedNodeViewListsTheLayersAndItsEyeHidesOneInTheGraphic)
+{
+    const std::vector<ZQ_View_StackImage*> images = chooseStackOf({{10, 20, 30, 40}, {60, 0, 5, 5}});
+    EXPECT_EQ(tree->nodeAtY(0.0f, nullptr), images[0]);
+    EXPECT_EQ(tree->nodeAtY(40.0f, nullptr), images[1]);
+    // As the layers the control adds itself, they report their changes to it.
+    for (ZQ_View_StackImage* image : images)
+        image->setController(control);
+
+    startLogCapture();
+    editor.advanceClock(1000);
+    // The eye of the first line: the tree at 430, 20 under its 24-unit header.
+    editor.click(450.0f, 64.0f);
+    const std::string log = capturedLog();
+    EXPECT_TRUE(images[0]->isHidden());
+    EXPECT_FALSE(images[1]->isHidden());
+    EXPECT_NE(log.find("ZQ_ViewGraphicControl::StackHasChanged()"), std::string::npos) << log;
+}
