@@ -24,6 +24,7 @@
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "gui/controls/ZQ_View_MetaXY.h"
 #include "gui/controls/ZQ_View_Meter.h"
+#include "gui/controls/ZQ_View_NodeView.h"
 #include "gui/controls/ZQ_View_MultiKnob.h"
 #include "gui/controls/ZQ_View_MultiXY.h"
 #include "gui/controls/ZQ_View_Palette.h"
@@ -36,6 +37,7 @@
 #include "gui/controls/ZQ_View_Slider.h"
 #include "gui/controls/ZQ_View_SnapshotDial.h"
 #include "gui/controls/ZQ_View_TextInput.h"
+#include "gui/controls/ZQ_View_TreeGraph.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "gui/controls/ZQ_View_XY.h"
 
@@ -52,6 +54,8 @@ const std::vector<ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_GraphicsPlotter>(),
         ZQ_kitClass<ZQ_View_Palette>(),
         ZQ_kitClass<ZQ_CompositeView>(),
+        ZQ_kitClass<ZQ_View_TreeGraph>(),
+        ZQ_kitClass<ZQ_View_NodeView>(),
         {"ColourView", &ZQ_View_ColourView::create},
         {"ShapeEditView", &ZQ_View_ShapeView::create},
         {"GraphicControl", &ZQ_ViewGraphicControl::create},

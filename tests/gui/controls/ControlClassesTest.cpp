@@ -46,10 +46,10 @@ TEST(ControlClassesTest, AClassRegisteredWhileAnEditorIsOpenMakesTheNextControls
 {
     EditorFixture editor;
     editor.open();
-    // A modulation view's type: no class of this library takes it.
-    EXPECT_NE(dynamic_cast<ZQ_PlaceholderControl*>(make(editor, "TreeGraph").get()), nullptr);
-    ASSERT_TRUE(ZQ_ViewMan::registerControlClass("TreeGraph", &LateControl::create));
-    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, "TreeGraph").get()), nullptr);
+    // A built-in type that no class takes yet.
+    EXPECT_NE(dynamic_cast<ZQ_PlaceholderControl*>(make(editor, "PreferencesMenu").get()), nullptr);
+    ASSERT_TRUE(ZQ_ViewMan::registerControlClass("PreferencesMenu", &LateControl::create));
+    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, "PreferencesMenu").get()), nullptr);
     EXPECT_FALSE(ZQ_ViewMan::registerControlClass("NoSuchType", &LateControl::create));
-    EXPECT_FALSE(ZQ_ViewMan::registerControlClass("TreeGraph", nullptr));
+    EXPECT_FALSE(ZQ_ViewMan::registerControlClass("PreferencesMenu", nullptr));
 }

@@ -21,26 +21,6 @@
 
 namespace
 {
-// A node view that keeps the tree it was given.
-class RecordingNodeView : public ZQ_View_NodeView
-{
-  public:
-    RecordingNodeView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_View_NodeView(viewMan, bounds)
-    {
-        setupControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
-    }
-    static ZQ_ViewControl* create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    {
-        return new RecordingNodeView(viewMan, bounds);
-    }
-    void setRootNode(ZQ_ViewNode* node) override
-    {
-        root = node;
-        redraw();
-    }
-    ZQ_ViewNode* root = nullptr;
-};
-
 // The control at 20, 20, 400 x 300: its top strip 20..60, its bottom strip 280..320.
 const char* const script = "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root'\n"
                            "CONTROL type='GraphicControl' name='GC' bounds='20.00 20.00 400.00 300.00' parent='Main'\n"
@@ -60,12 +40,11 @@ class GraphicControlTest : public testing::Test
     {
         ZQ_Graphic::setGraphicsCounter(0);
         ZQ_View_StackElement::setElementCounter(1);
-        ASSERT_TRUE(ZQ_ViewMan::registerControlClass(ZQ_View_NodeView::typeName, &RecordingNodeView::create));
         editor.writeImage("Other/red.png", 20, 10, 0xFFFF0000u);
         editor.writeScript(script);
         editor.open();
         control = dynamic_cast<ZQ_ViewGraphicControl*>(editor.findControl("GC"));
-        tree = dynamic_cast<RecordingNodeView*>(editor.findControl("Tree"));
+        tree = dynamic_cast<ZQ_View_NodeView*>(editor.findControl("Tree"));
         ASSERT_NE(control, nullptr);
         ASSERT_NE(tree, nullptr);
     }
@@ -131,7 +110,7 @@ class GraphicControlTest : public testing::Test
 
     EditorFixture editor;
     ZQ_ViewGraphicControl* control = nullptr;
-    RecordingNodeView* tree = nullptr;
+    ZQ_View_NodeView* tree = nullptr;
 };
 } // namespace
 
@@ -238,7 +217,7 @@ TEST_F(GraphicControlTest, NewStackNewFolderAndBlurFromTheMenuBuildAStackTheNode
     ASSERT_NE(stack, nullptr);
     EXPECT_STREQ(stack->getName(), "Stack 1");
     EXPECT_EQ(editor.getViewMan().findGraphicAnyPath("Stack 1"), stack);
-    EXPECT_EQ(tree->root, stack->getRoot());
+    EXPECT_EQ(tree->getRoot(), stack->getRoot());
 
     choose({"New Folder"});
     auto* folder = dynamic_cast<ZQ_View_StackFolder*>(stack->getRoot()->getFirstChildElement());
@@ -270,7 +249,7 @@ TEST_F(GraphicControlTest, NewStackNewFolderAndBlurFromTheMenuBuildAStackTheNode
 
 TEST_F(GraphicControlTest, TheEditMenuAttachesANodeView)
 {
-    auto* other = new RecordingNodeView(&editor.getViewMan(), {0, 350, 50, 40});
+    auto* other = new ZQ_View_NodeView(&editor.getViewMan(), {0, 350, 50, 40});
     other->setName("Other Tree");
     editor.findControl("Main")->addChildControl(other);
     // A right click in edit mode opens the edit menu.
@@ -326,4 +305,23 @@ TEST_F(GraphicControlTest, EveryDrawLogsItsDuration)
     const std::string log = capturedLog();
     EXPECT_NE(log.find("GraphicControl::draw took "), std::string::npos) << log;
     EXPECT_NE(log.find(" Microseconds\n"), std::string::npos);
+}
+
+TEST_F(GraphicControlTest, TheAttachedNodeViewListsTheLayersAndItsEyeHidesOneInTheGraphic)
+{
+    const std::vector<ZQ_View_StackImage*> images = chooseStackOf({{10, 20, 30, 40}, {60, 0, 5, 5}});
+    EXPECT_EQ(tree->nodeAtY(0.0f, nullptr), images[0]);
+    EXPECT_EQ(tree->nodeAtY(40.0f, nullptr), images[1]);
+    // As the layers the control adds itself, they report their changes to it.
+    for (ZQ_View_StackImage* image : images)
+        image->setController(control);
+
+    startLogCapture();
+    editor.advanceClock(1000);
+    // The eye of the first line: the tree at 430, 20 under its 24-unit header.
+    editor.click(450.0f, 64.0f);
+    const std::string log = capturedLog();
+    EXPECT_TRUE(images[0]->isHidden());
+    EXPECT_FALSE(images[1]->isHidden());
+    EXPECT_NE(log.find("ZQ_ViewGraphicControl::StackHasChanged()"), std::string::npos) << log;
 }
