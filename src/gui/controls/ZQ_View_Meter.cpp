@@ -127,6 +127,11 @@ bool ZQ_View_Meter::pollRecord(int32_t port, bool withDivisor)
     return true;
 }
 
+float ZQ_View_Meter::heldToRange(float x) const
+{
+    return std::clamp(x, std::min(minValue, maxValue), std::max(minValue, maxValue));
+}
+
 bool ZQ_View_Meter::inRunningWindow(float x) const
 {
     return x >= runningStep && x < runningStep + runningRange;
@@ -155,6 +160,9 @@ void ZQ_View_Meter::pollValue()
         pushModuleValues(*parameter);
         return;
     }
+    // The meter shows its value held to its range: a level beyond it (silence below a dB range's
+    // minimum) looks the same on every tick and is not drawn again.
+    x = heldToRange(x);
     const ZQ_Graphic* shown = graphics[slotMeterValue];
     const int32_t frames = shown ? shown->getNumChildren() : 0;
     // A graphic without frames shows no steps of its own: the bar and the handle decide.
@@ -189,7 +197,7 @@ void ZQ_View_Meter::pushModuleValues(const ZQ_ParameterInfo& meter)
 void ZQ_View_Meter::draw(ZQ_Context* context)
 {
     if (!context) return;
-    value = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    value = heldToRange(value);
     const float fraction = std::min(ZQ_ControlDrawing::fractionOf(value, minValue, maxValue), 1.0f);
     ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[slotMeterBackground], colours[slotBackground],
                                         colours[slotBorder], bounds);

@@ -68,6 +68,7 @@ class ZQ_View_Meter : public ZQ_KitControl<ZQ_View_Meter, ZQ_ViewControl>
     // Reads a record when the shared countdown runs out; false ends the tick.
     bool pollRecord(int32_t port, bool withDivisor);
     void pollValue();
+    float heldToRange(float x) const;
     bool inRunningWindow(float x) const;
     void pushModuleValues(const ZQ_ParameterInfo& meter);
     void drawValue(ZQ_Context& context, float fraction);

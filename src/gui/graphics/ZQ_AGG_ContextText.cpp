@@ -69,6 +69,39 @@ constexpr double textWeightOfDrawing = 0.9;
 constexpr double curveApproximation = 0.1;
 } // namespace
 
+namespace
+{
+// AGG's power gamma curve at the 256 coverages the rasterisers ask for, worked out once per gamma
+// instead of 512 pow calls for every text drawn; the values are the curve's own.
+class GammaTable
+{
+  public:
+    void setGamma(double newGamma)
+    {
+        if (ready && newGamma == gamma) return;
+        for (size_t i = 0; i < covers; ++i)
+            values[i] = std::pow(double(i) / double(covers - 1), newGamma);
+        gamma = newGamma;
+        ready = true;
+    }
+    // x is a coverage i / 255.
+    double operator()(double x) const { return values[size_t(x * double(covers - 1) + 0.5)]; }
+
+  private:
+    static constexpr size_t covers = 256;
+    double values[covers] = {};
+    double gamma = 1.0;
+    bool ready = false;
+};
+
+const GammaTable& gammaTable(float gamma)
+{
+    thread_local GammaTable table;
+    table.setGamma(double(gamma));
+    return table;
+}
+} // namespace
+
 void ZQ_AGG_Context::setFontFolder(const std::filesystem::path& folder)
 {
     shared().fontFolder = folder;
@@ -234,8 +267,9 @@ void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_
         return;
     }
     ZQ_AGG_TextEngine& t = *text;
-    t.engine.gamma(agg::gamma_power(textGamma));
-    agg->rasterizer.gamma(agg::gamma_power(textGamma));
+    const GammaTable& curve = gammaTable(textGamma);
+    t.engine.gamma(curve);
+    agg->rasterizer.gamma(curve);
     const agg::rgba8 ink = toAggColour(colourBytes());
     agg->solid.color(ink);
     agg->bin.color(ink);

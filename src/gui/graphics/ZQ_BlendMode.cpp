@@ -1,6 +1,7 @@
 #include "gui/graphics/ZQ_BlendMode.h"
 
 #include <algorithm>
+#include <utility>
 
 const char blendModeNames[numBlendModes + 1][32] = {
     "selected",    "normal",     "multiply",   "screen", "overlay", "darken", "lighten",
@@ -59,11 +60,10 @@ int64_t blendChannel(int32_t mode, int64_t d, int64_t da, int64_t s, int64_t sa)
         return s + d - ((2 * std::min(da * s, sa * d) + 127) >> 8);
     }
 }
-} // namespace
 
-void blendPixel(uint32_t& destination, uint32_t source, int32_t mode)
+// The mode is a constant of each instance, so that a row of pixels chooses it once.
+template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
 {
-    if (mode < 0 || mode >= numBlendModes) return;
     const uint32_t dst = destination;
     const int64_t sa = byteOf(source, 24), da = byteOf(dst, 24);
     const int64_t nsa = 255 - sa;
@@ -128,4 +128,31 @@ void blendPixel(uint32_t& destination, uint32_t source, int32_t mode)
         alpha = unionAlpha(da, sa);
     }
     destination = result | (clampedByte(alpha) << 24);
+}
+
+template <int32_t mode> void blendRowAs(uint32_t* destination, const uint32_t* source, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        blendAs<mode>(destination[i], source[i]);
+}
+
+template <int32_t... modes>
+void blendRowIn(std::integer_sequence<int32_t, modes...>, uint32_t* destination, const uint32_t* source,
+                int32_t count, int32_t mode)
+{
+    using Row = void (*)(uint32_t*, const uint32_t*, int32_t);
+    static constexpr Row rows[] = {&blendRowAs<modes>...};
+    rows[mode](destination, source, count);
+}
+} // namespace
+
+void blendPixel(uint32_t& destination, uint32_t source, int32_t mode)
+{
+    blendRow(&destination, &source, 1, mode);
+}
+
+void blendRow(uint32_t* destination, const uint32_t* source, int32_t count, int32_t mode)
+{
+    if (mode < 0 || mode >= numBlendModes) return;
+    blendRowIn(std::make_integer_sequence<int32_t, numBlendModes>(), destination, source, count, mode);
 }

@@ -27,3 +27,5 @@ extern const char blendModeNames[numBlendModes + 1][32];
 
 // Combines source into destination; a mode above 12 leaves it unchanged.
 void blendPixel(uint32_t& destination, uint32_t source, int32_t mode);
+// The same for a row of pixels, the mode chosen once.
+void blendRow(uint32_t* destination, const uint32_t* source, int32_t count, int32_t mode);

@@ -180,6 +180,13 @@ void deviceClip(ZQ_ScanSetup& setup, const ZQ_Rect& clip, float scale)
     setup.x1 = toInt(std::ceil((clip.x + clip.w) * scale));
     setup.y1 = toInt(std::ceil((clip.y + clip.h) * scale));
 }
+
+// The outline fillRect gives: top left, bottom left, bottom right, top right and back to the start.
+bool isRectangleOutline(const ZQ_Point* p, int32_t count)
+{
+    return p && count == 5 && p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y &&
+           p[4].x == p[0].x && p[4].y == p[0].y && p[0].x < p[2].x && p[0].y < p[1].y;
+}
 } // namespace
 
 void ZQ_Context::fillPolygon(const ZQ_Point* points, int32_t count, PathShader* shader)
@@ -194,6 +201,7 @@ void ZQ_Context::fillPolygon(const ZQ_Point* points, int32_t count, PathShader* 
     setup.paint = fillColour();
     setup.shader = shader;
     setup.mayHandOver = !shader && !setup.paint->isGradient();
+    if (isRectangleOutline(points, count) && scanRectangle(setup, points)) return;
     if (!scanPolygon(setup, points, count)) fillPolygonColumns(points, count);
 }
 

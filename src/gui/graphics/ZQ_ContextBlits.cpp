@@ -19,6 +19,80 @@ int32_t toSpan(float value)
 {
     return int32_t(std::clamp(value, -1.0e9f, 1.0e9f));
 }
+
+constexpr int32_t blitChunk = 256;
+
+// A buffer blitted with its top left corner at (ix, iy) of the destination, fx and fy source pixels to
+// a destination pixel.
+struct BlitSource
+{
+    const uint32_t* pixels;
+    int32_t width, height, stride;
+    int32_t ix, iy;
+    float fx, fy;
+
+    uint32_t at(int32_t x, int32_t y) const { return pixelOrClear(pixels, width, height, stride, x, y); }
+
+    // Bilinear, the neighbours beyond the source counting as clear.
+    void bilinearRow(uint32_t* out, int32_t x0, int32_t count, int32_t y) const
+    {
+        const float sy = float(y - iy) * fy;
+        const auto yi = int32_t(sy);
+        const auto ay = uint32_t(std::clamp((sy - float(yi)) * 255.0f, 0.0f, 255.0f));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float sx = float(x0 + i - ix) * fx;
+            const auto xi = int32_t(sx);
+            const auto ax = uint32_t(std::clamp((sx - float(xi)) * 255.0f, 0.0f, 255.0f));
+            const uint32_t neighbours[4] = {at(xi, yi), at(xi + 1, yi), at(xi, yi + 1), at(xi + 1, yi + 1)};
+            const uint32_t weights[4] = {((255 - ax) * (255 - ay)) >> 8, (ax * (255 - ay)) >> 8,
+                                         (ay * (255 - ax)) >> 8, (ax * ay) >> 8};
+            uint32_t sample = 0;
+            for (int32_t shift = 0; shift < 32; shift += 8)
+            {
+                uint32_t sum = 0;
+                for (int32_t k = 0; k < 4; ++k)
+                    sum += (((neighbours[k] >> shift) & 0xFFu) * weights[k] + 127u) >> 8;
+                sample |= std::min(sum, 255u) << shift;
+            }
+            out[i] = sample;
+        }
+    }
+
+    void nearestRow(uint32_t* out, int32_t x0, int32_t count, int32_t y) const
+    {
+        const auto sy = int32_t(float(y - iy) * fy + 0.5f);
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = at(int32_t(float(x0 + i - ix) * fx + 0.5f), sy);
+    }
+
+    // One to one, premultiplied source over the destination; an opaque source pixel replaces it.
+    void overRow(uint32_t* row, int32_t left, int32_t right, int32_t y) const
+    {
+        const int32_t sy = y - iy;
+        if (sy < 0 || sy >= height) return;
+        const int32_t from = std::max(left, ix), to = std::min(right, ix + width);
+        const uint32_t* line = pixels + size_t(sy) * size_t(stride);
+        for (int32_t x = from; x < to; ++x)
+        {
+            const uint32_t over = line[x - ix];
+            uint32_t& pixel = row[x];
+            if (over >= 0xFF000000u)
+            {
+                pixel = over;
+                continue;
+            }
+            const uint32_t keep = 255u - (over >> 24);
+            uint32_t result = 0;
+            for (int32_t shift = 0; shift < 32; shift += 8)
+            {
+                const uint32_t value = ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((over >> shift) & 0xFFu);
+                result |= std::min(value, 255u) << shift;
+            }
+            pixel = result;
+        }
+    }
+};
 } // namespace
 
 void ZQ_Context::drawInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int32_t mode)
@@ -49,68 +123,31 @@ void ZQ_Context::blitInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int
 
     const float fx = float(width) / rectangle.w;
     const float fy = float(height) / rectangle.h;
-    const int32_t ix = toSpan(dx);
-    const int32_t iy = toSpan(dy);
+    const BlitSource source{pixels, width, height, stride, toSpan(dx), toSpan(dy), fx, fy};
     uint32_t* target = destination->getPixels();
     const int32_t targetStride = destination->getStride();
-    auto source = [&](int32_t x, int32_t y) { return pixelOrClear(pixels, width, height, stride, x, y); };
-
     const bool scaled =
         std::fabs(rectangle.w - float(width)) > 0.2f || std::fabs(rectangle.h - float(height)) > 0.2f;
     const bool sampled =
         std::fabs(fx - 1.0f) >= 0.01f || std::fabs(fy - 1.0f) >= 0.01f || mode != blendNormal;
+    // The kind of copy and the blend mode are chosen once; rows go in chunks of samples.
+    uint32_t samples[blitChunk];
     for (int32_t y = top; y < bottom; ++y)
     {
         uint32_t* row = target + size_t(y) * size_t(targetStride);
-        for (int32_t x = left; x < right; ++x)
+        if (!scaled && !sampled)
         {
-            uint32_t& pixel = row[x];
+            source.overRow(row, left, right, y);
+            continue;
+        }
+        for (int32_t x = left; x < right; x += blitChunk)
+        {
+            const int32_t count = std::min(blitChunk, right - x);
             if (scaled)
-            {
-                // Bilinear, the neighbours beyond the source counting as clear.
-                const float sx = float(x - ix) * fx;
-                const float sy = float(y - iy) * fy;
-                const auto xi = int32_t(sx);
-                const auto yi = int32_t(sy);
-                const auto ax = uint32_t(std::clamp((sx - float(xi)) * 255.0f, 0.0f, 255.0f));
-                const auto ay = uint32_t(std::clamp((sy - float(yi)) * 255.0f, 0.0f, 255.0f));
-                const uint32_t neighbours[4] = {source(xi, yi), source(xi + 1, yi), source(xi, yi + 1),
-                                                source(xi + 1, yi + 1)};
-                const uint32_t weights[4] = {((255 - ax) * (255 - ay)) >> 8, (ax * (255 - ay)) >> 8,
-                                             (ay * (255 - ax)) >> 8, (ax * ay) >> 8};
-                uint32_t sample = 0;
-                for (int32_t shift = 0; shift < 32; shift += 8)
-                {
-                    uint32_t sum = 0;
-                    for (int32_t k = 0; k < 4; ++k)
-                        sum += (((neighbours[k] >> shift) & 0xFFu) * weights[k] + 127u) >> 8;
-                    sample |= std::min(sum, 255u) << shift;
-                }
-                blendPixel(pixel, sample, mode);
-            }
-            else if (sampled)
-            {
-                const auto sx = int32_t(float(x - ix) * fx + 0.5f);
-                const auto sy = int32_t(float(y - iy) * fy + 0.5f);
-                blendPixel(pixel, source(sx, sy), mode);
-            }
+                source.bilinearRow(samples, x, count, y);
             else
-            {
-                const int32_t sx = x - ix;
-                const int32_t sy = y - iy;
-                if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-                // Premultiplied source over the destination.
-                const uint32_t over = source(sx, sy);
-                const uint32_t keep = 255u - (over >> 24);
-                uint32_t result = 0;
-                for (int32_t shift = 0; shift < 32; shift += 8)
-                {
-                    const uint32_t value =
-                        ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((over >> shift) & 0xFFu);
-                    result |= std::min(value, 255u) << shift;
-                }
-                pixel = result;
-            }
+                source.nearestRow(samples, x, count, y);
+            blendRow(row + x, samples, count, mode);
         }
     }
 }

@@ -115,6 +115,7 @@ class Scan
     bool contributed = false;
     float largestX = 0.0f;
     float startCarry = 0.0f;
+    int32_t smallestWritten = 0; // the first accumulator entry the line wrote
 };
 
 void Scan::addEdge(ZQ_Point a, ZQ_Point b, int32_t index)
@@ -219,6 +220,8 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
         startCarry += h;
         return;
     }
+    // A clip that ends at or left of the buffer's first pixel leaves no entry to write.
+    if (limit == 0) return;
     float* area = areas.area.data();
     float* carry = areas.carry.data();
     // Within one pixel the area right of the segment is exact from its middle; the triangle walk below
@@ -228,6 +231,7 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
         const auto jl = int32_t(leftPixel);
         area[jl] += (1.0f - ((left + right) * 0.5f - leftPixel)) * h;
         carry[jl] += h;
+        smallestWritten = std::min(smallestWritten, jl);
         return;
     }
     const bool endsInside = std::floor(right) < float(limit);
@@ -236,6 +240,7 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
     // Each pixel receives the growth of the triangle between the line's top and the edge; pixels left
     // of the buffer are not written, so the walk starts at pixel 0 with the triangle up to it.
     int32_t j = 0;
+    smallestWritten = leftPixel >= 0.0f ? std::min(smallestWritten, int32_t(leftPixel)) : 0;
     float d = 0.0f - left;
     float previous = 0.5f * d * (d * g);
     if (leftPixel >= 0.0f)
@@ -307,6 +312,7 @@ void Scan::walkLine(int32_t line)
     contributed = false;
     largestX = -1.0e30f;
     startCarry = 0.0f;
+    smallestWritten = limit;
     int32_t group[groupSize];
     int32_t members = 0;
     const float top = float(line);
@@ -344,7 +350,10 @@ void Scan::composite(int32_t line, const ZQ_Colour& colour)
     const bool alphaMode = mode == blendAlpha;
     ZQ_Colour shaded;
     float sum = startCarry;
-    for (int32_t j = 0; j < covered; ++j)
+    // Left of the first written entry every pixel has the start's coverage: none, unless an edge
+    // passed left of the buffer or the alpha mode clears what lies outside.
+    const int32_t start = alphaMode || sum != 0.0f ? 0 : std::min(smallestWritten, covered);
+    for (int32_t j = start; j < covered; ++j)
     {
         const float cov = std::min(std::fabs(sum + area[j]), 1.0f) * a255;
         sum += carry[j];
@@ -402,9 +411,8 @@ bool Scan::run(const ZQ_Point* points, int32_t count)
         areas.area.resize(size_t(lineLength));
         areas.carry.resize(size_t(lineLength));
     }
+    // The accumulators are zero: every line's composite clears the entries it was given.
     limit = std::clamp(clipRight, 0, lineLength);
-    std::fill_n(areas.area.begin(), limit, 0.0f);
-    std::fill_n(areas.carry.begin(), limit, 0.0f);
 
     const float boundsTop = s * bounds.y + oy;
     const int32_t top = clampToInt(std::floor(boundsTop));
@@ -438,6 +446,154 @@ bool Scan::run(const ZQ_Point* points, int32_t count)
     }
     return true;
 }
+
+// An axis-aligned rectangle as the scan above fills it, with its two vertical edges worked out per line
+// instead of accumulated: the same floats in the same order of additions, so the same bytes, but only
+// the edge pixels are blended and an opaque interior is one value written across.
+class RectangleScan
+{
+  public:
+    RectangleScan(const ZQ_ScanSetup& setup, const ZQ_Point* corners) : setup(setup), corners(corners) {}
+
+    bool run();
+
+  private:
+    // The height the edges cover on a line (the scan's crossing and activation rules); false past the end.
+    bool lineHeight(int32_t line, float& u);
+    void compositeLine(int32_t line, float u);
+    void addEdge(float x, float h);
+    void paintSpan(uint32_t* row, int32_t from, int32_t to, float v) const;
+
+    const ZQ_ScanSetup& setup;
+    const ZQ_Point* corners;
+    float ay = 0.0f, by = 0.0f;
+    float left = 0.0f, right = 0.0f;
+    int32_t limit = 0;
+    bool active = false;
+    ZQ_Colour colour;
+    float a255 = 0.0f;
+    // Per line: the entries the two edges write (at most two) and the carry from left of the buffer.
+    int32_t cells = 0;
+    int32_t cell[2] = {};
+    float cellArea[2] = {}, cellCarry[2] = {};
+    float startCarry = 0.0f;
+    float largestX = 0.0f;
+};
+
+bool RectangleScan::lineHeight(int32_t line, float& u)
+{
+    const float y = float(line + 1);
+    if ((ay - y) * (by - y) <= 0.0f)
+    {
+        u = active ? 1.0f : y - ay;
+        active = true;
+        return true;
+    }
+    if (!active) return ay > y;
+    active = false;
+    u = by - float(line);
+    return true;
+}
+
+void RectangleScan::addEdge(float x, float h)
+{
+    largestX = std::max(largestX, x);
+    const float leftPixel = std::floor(x);
+    if (leftPixel >= float(limit)) return;
+    if (x < 0.0f)
+    {
+        startCarry += h;
+        return;
+    }
+    const auto j = int32_t(leftPixel);
+    const float a = (1.0f - ((x + x) * 0.5f - leftPixel)) * h;
+    if (cells > 0 && cell[cells - 1] == j)
+    {
+        cellArea[cells - 1] += a;
+        cellCarry[cells - 1] += h;
+        return;
+    }
+    cell[cells] = j;
+    cellArea[cells] = 0.0f + a;
+    cellCarry[cells] = 0.0f + h;
+    ++cells;
+}
+
+void RectangleScan::paintSpan(uint32_t* row, int32_t from, int32_t to, float v) const
+{
+    const float cov = std::min(std::fabs(v), 1.0f) * a255;
+    if (!(cov >= 1.0f)) return;
+    from = std::max(from, setup.x0);
+    if (from >= to) return;
+    if (uint32_t(cov) == 255u)
+    {
+        // Full coverage replaces the pixel whatever it held.
+        uint32_t solid = 0;
+        paintCoverage(solid, colour, cov);
+        std::fill(row + from, row + to, solid);
+        return;
+    }
+    for (int32_t j = from; j < to; ++j)
+        paintCoverage(row[j], colour, cov);
+}
+
+void RectangleScan::compositeLine(int32_t line, float u)
+{
+    cells = 0;
+    startCarry = 0.0f;
+    largestX = -1.0e30f;
+    addEdge(left, 1.0f * u);
+    addEdge(right, -1.0f * u);
+    const int32_t covered = std::clamp(clampToInt(std::floor(largestX)) + 1, 0, limit);
+    uint32_t* row = setup.pixels + size_t(line) * size_t(setup.stride);
+    float sum = startCarry;
+    int32_t j = 0;
+    for (int32_t k = 0; k < cells && cell[k] < covered; ++k)
+    {
+        paintSpan(row, j, cell[k], sum);
+        paintSpan(row, cell[k], cell[k] + 1, sum + cellArea[k]);
+        sum += cellCarry[k];
+        j = cell[k] + 1;
+    }
+    paintSpan(row, j, covered, sum);
+}
+
+bool RectangleScan::run()
+{
+    const float s = setup.scale;
+    const float ox = setup.originX, oy = setup.originY;
+    left = s * corners[0].x + ox;
+    right = s * corners[2].x + ox;
+    ay = s * corners[0].y + oy;
+    by = s * corners[1].y + oy;
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(ay) || !std::isfinite(by)) return false;
+    if (ay == by) return true;
+    if (by - ay < 1.0f && std::floor(ay) == std::floor(by))
+    {
+        const float top = std::floor(ay);
+        by -= ay - top;
+        ay = top;
+    }
+    ZQ_Rect bounds{};
+    boundingRect(bounds, corners, 5);
+    const int32_t top = clampToInt(std::floor(s * bounds.y + oy));
+    const int32_t bottom = clampToInt(std::ceil(s * (bounds.y + bounds.h) + oy));
+    if (top >= setup.y1 || bottom < setup.y0) return true;
+    const int32_t first = std::max({top, setup.y0, 0});
+    const int32_t last = std::min({setup.y1, bottom, setup.height});
+    limit = std::clamp(setup.x1, 0, setup.width);
+    colour.copyRGBA(setup.paint);
+    a255 = std::clamp(colour.getAlpha() * 255.0f, 0.0f, 255.0f);
+    active = (ay - float(first)) * (by - float(first)) <= 0.0f;
+    float u = 0.0f;
+    for (int32_t line = first; line < last; ++line)
+    {
+        if (!lineHeight(line, u)) break;
+        if (u >= 0.000001f) compositeLine(line, u);
+        u = 0.0f;
+    }
+    return true;
+}
 } // namespace
 
 void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov)
@@ -448,6 +604,14 @@ void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov)
     { return std::min(((((pixel >> shift) & 0xFFu) * k + 127u) >> 8) + added, 255u) << shift; };
     pixel = over(0, truncToByte(colour.getBlue() * cov)) | over(8, truncToByte(colour.getGreen() * cov)) |
             over(16, truncToByte(colour.getRed() * cov)) | over(24, c);
+}
+
+bool scanRectangle(const ZQ_ScanSetup& setup, const ZQ_Point* corners)
+{
+    if (!setup.pixels || !setup.paint) return true;
+    if (setup.columns || setup.shader || setup.blendMode != blendNormal || setup.paint->isGradient()) return false;
+    RectangleScan scan(setup, corners);
+    return scan.run();
 }
 
 bool scanPolygon(const ZQ_ScanSetup& setup, const ZQ_Point* points, int32_t count)

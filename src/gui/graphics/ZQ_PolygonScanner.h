@@ -30,6 +30,11 @@ struct ZQ_ScanSetup
 // Scans and composites; false when the polygon should be filled by columns instead (nothing drawn).
 bool scanPolygon(const ZQ_ScanSetup& setup, const ZQ_Point* points, int32_t count);
 
+// The closed outline of an axis-aligned rectangle (corners: top left, bottom left, bottom right, top
+// right, top left) as scanPolygon fills it, pixel for pixel; false when it takes the general scan (a
+// gradient, a shader, another blend mode, columns, a non-numeric corner; nothing drawn).
+bool scanRectangle(const ZQ_ScanSetup& setup, const ZQ_Point* corners);
+
 // Lays the colour over a premultiplied pixel by a coverage of 1 to 255 (already scaled by the colour's
 // alpha), without a call to blendPixel: the fills' normal mode.
 void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov);

@@ -75,6 +75,32 @@ TEST(MeterTest, AnEngineSideChangeShowsAtTheNextTick)
     EXPECT_EQ(meter->getRedrawCount(), settled);
 }
 
+// The meter shows its level held to the range: a silence far under the minimum is drawn once, and a
+// level still beyond the range on the next ticks shows nothing new.
+TEST(MeterTest, TheMeterRepaintsWhenItsShownLevelChangesAndNotOtherwise)
+{
+    EditorFixture editor;
+    ZQ_View_Meter* meter =
+        openMeter(editor, "PARAMETER control='m' port='Meter Value' module='PCore' parameter='outVU'\n");
+    ASSERT_NE(meter, nullptr);
+    struct Step
+    {
+        float level;
+        bool redrawn;
+    } steps[] = {{-12.0f, true}, {-12.0f, false}, {-300.0f, true}, {-300.0f, false}, {-250.0f, false},
+                 {-100.0f, false}, {-99.0f, true},  {20.0f, true},   {7.0f, false},    {6.0f, false},
+                 {5.0f, true}};
+    for (const Step& s : steps)
+    {
+        writeEngineMeter(editor, "PCore", "outVU", s.level);
+        const int32_t before = meter->getRedrawCount();
+        editor.tick();
+        EXPECT_EQ(meter->getRedrawCount() > before, s.redrawn) << s.level;
+        editor.tick(3);
+        EXPECT_EQ(meter->getRedrawCount() > before, s.redrawn) << s.level << ", ticks later";
+    }
+}
+
 TEST(MeterTest, TheBarRunsFromTheZeroLineOrTheRangesMinimumTowardsTheValue)
 {
     struct Case

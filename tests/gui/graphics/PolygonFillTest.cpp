@@ -1,5 +1,7 @@
 #include "gui/graphics/PathShader.h"
+#include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_PolygonScanner.h"
 
 #include "PolygonPoints.h"
 
@@ -397,4 +399,78 @@ TEST(TiledFillTest, SlopedEdgesGiveTheirAreaAndScaleClipAndModeAreIgnored)
     const Points square = rectangle(2, 2, 8, 8);
     clear.context.fillPolygonAccumulated(square.data(), 4);
     EXPECT_EQ(clear.count(0u), 400);
+}
+
+namespace
+{
+struct ScanBuffer
+{
+    static constexpr int32_t width = 37, height = 29;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(width) * size_t(height), 0x80402010u);
+    ZQ_ScanSetup setup() { return {pixels.data(), width, width, height}; }
+};
+} // namespace
+
+// Rectangles take a path of their own that must give the general scan's pixels, whatever the place,
+// scale, origin, clip and alpha: many random ones, onto a background that shows every blend.
+TEST(PolygonFillTest, RectanglesGiveThePixelsOfTheGeneralScan)
+{
+    uint32_t seed = 12345u;
+    auto next = [&seed](float low, float high)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return low + (high - low) * float(seed >> 8) / float(1u << 24);
+    };
+    int32_t compared = 0;
+    for (int32_t round = 0; round < 4000; ++round)
+    {
+        const bool onGrid = round % 4 == 0;
+        auto position = [&](float low, float high)
+        { return onGrid ? std::round(next(low, high) * 2.0f) / 2.0f : next(low, high); };
+        const float left = position(-8, 40), top = position(-8, 32);
+        const float w = std::max(position(0, 20), 0.125f), h = std::max(position(0, 14), 0.0625f);
+        const ZQ_Point corners[5] = {{left, top}, {left, top + h}, {left + w, top + h}, {left + w, top}, {left, top}};
+        ZQ_Colour colour;
+        colour.setRGBAFloat(next(0, 1), next(0, 1), next(0, 1), round % 3 == 0 ? 1.0f : next(0, 1));
+        ScanBuffer background;
+        for (size_t i = 0; i < background.pixels.size(); ++i)
+            background.pixels[i] = uint32_t(i) * 2654435761u | 0xFF000000u;
+        ScanBuffer general = background, rectangle = background;
+        ZQ_ScanSetup setup = general.setup();
+        setup.scale = round % 5 == 0 ? 2.0f : (round % 7 == 0 ? 1.5f : 1.0f);
+        setup.originX = round % 2 ? 0.0f : next(-3, 3);
+        setup.originY = round % 2 ? 0.0f : next(-3, 3);
+        setup.x0 = int32_t(next(-5, 12));
+        setup.y0 = int32_t(next(-5, 10));
+        setup.x1 = int32_t(next(round % 8 == 0 ? -2.0f : 10.0f, 45));
+        setup.y1 = int32_t(next(round % 8 == 0 ? -2.0f : 8.0f, 35));
+        setup.paint = &colour;
+        ASSERT_TRUE(scanPolygon(setup, corners, 5));
+        setup.pixels = rectangle.pixels.data();
+        ASSERT_TRUE(scanRectangle(setup, corners));
+        ASSERT_EQ(rectangle.pixels, general.pixels) << "round " << round;
+        compared += general.pixels != background.pixels;
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// A clip that ends at or left of the buffer's first pixel draws nothing, and writes nothing outside
+// the scan's accumulators for an edge that crosses x = 0.
+TEST(PolygonFillTest, AClipEndingAtTheBuffersLeftSideDrawsNothing)
+{
+    const Points triangle = {{-6.0f, 1.0f}, {5.0f, 9.0f}, {-6.0f, 14.0f}};
+    for (const int32_t clipRight : {0, -3})
+    {
+        ScanBuffer buffer;
+        ZQ_Colour colour;
+        colour.setRGBAFloat(1, 1, 1, 1);
+        ZQ_ScanSetup setup = buffer.setup();
+        setup.x0 = -10;
+        setup.y0 = 0;
+        setup.x1 = clipRight;
+        setup.y1 = ScanBuffer::height;
+        setup.paint = &colour;
+        EXPECT_TRUE(scanPolygon(setup, triangle.data(), int32_t(triangle.size())));
+        EXPECT_EQ(buffer.pixels, ScanBuffer().pixels);
+    }
 }
