@@ -1,6 +1,7 @@
 #include "gui/presets/ZQ_GuiPresets.h"
 
 #include "gui/presets/EditorDropServices.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 
 namespace ZQ_GuiPresets
@@ -9,6 +10,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
 {
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_PresetSelector>(),
+        ZQ_kitClass<ZQ_View_PresetManager>(),
     };
     return classes;
 }
