@@ -110,7 +110,24 @@ class ManagerTest : public PresetViewsFixture
     }
     static bool enabled(uint32_t flags) { return (flags & ZQ_Menu::flagDisabled) == 0; }
 
+    // A drag of preset files from outside the editor, resting at the point of the view.
+    ZQ_DragDrop::Session& dragAt(ZQ_Point at, const std::vector<Path>& files = {})
+    {
+        ZQ_Clipboard::Paths paths;
+        for (const Path& file : files)
+            paths.push_back(file.string());
+        if (core.clipboard.items.empty())
+            core.clipboard.items.emplace_back(ZQ_Clipboard::filesType, paths, ZQ_Clipboard::kTypePluginPreset, false);
+        core.clipboard.offeredOperations = ZQ_DragDrop::Move | ZQ_DragDrop::Copy | ZQ_DragDrop::MoveInto;
+        core.x = at.x;
+        core.y = at.y;
+        session.setCore(&core);
+        return session;
+    }
+
     ZQ_View_PresetManager* manager = nullptr;
+    ZQ_DragDrop::SessionCore core;
+    ZQ_DragDrop::Session session;
     const ZQ_Point emptySpace{100, 200};
 };
 } // namespace
@@ -236,3 +253,78 @@ TEST_F(ManagerTest, TheLabelTextKeepsSixtyTwoBytes)
     manager->setLabelText(std::string(100, 'a'));
     EXPECT_EQ(manager->getLabelText(), std::string(62, 'a'));
 }
+
+TEST_F(ManagerTest, PresetsDroppedOnTheBankParentAskForTheNewBanksName)
+{
+    PresetFolder* banks = presets().getRootFolder()->findFolderByName("Bank", false);
+    ASSERT_NE(banks, nullptr);
+    const ZQ_Point onBanks = nameOf(banks);
+    EXPECT_NE(manager->dragOver(dragAt(onBanks, {bankA(1)})).code, 0);
+    EXPECT_EQ(manager->getDropTarget(), banks);
+    ASSERT_TRUE(manager->drop(dragAt(onBanks)));
+    EXPECT_STREQ(ZQ_View_PresetManager::getTextBuffer(), "new");
+    editor.type("Bass");
+    editor.key(returnKey);
+    waitForDatabase();
+    paint();
+    EXPECT_NE(banks->findFolderByName("Bass", false), nullptr);
+
+    // A cancelled name keeps the drop as the folder took it.
+    ASSERT_TRUE(manager->drop(dragAt(nameOf(banks))));
+    editor.getViewMan().cancelTextInput();
+    paint();
+    EXPECT_NE(banks->findFolderByName("Bass", false), nullptr);
+}
+
+TEST_F(ManagerTest, ADragRestingAtTheBottomScrollsOneRowATenthOfASecond)
+{
+    const ZQ_Point bottom{100.0f, 10.0f + 200.0f - 3.0f};
+    EXPECT_EQ(manager->dragOver(dragAt(bottom)).message, "Not Allowed");
+    EXPECT_EQ(manager->getAutoScroll(), 2);
+    editor.advanceClock(101);
+    manager->timer();
+    EXPECT_EQ(manager->getFirstRow(), 1);
+    editor.advanceClock(50);
+    manager->timer();
+    EXPECT_EQ(manager->getFirstRow(), 1) << "at most one row per 0.1 s";
+    editor.advanceClock(51);
+    manager->timer();
+    EXPECT_EQ(manager->getFirstRow(), 2);
+    manager->dragLeave(session);
+    EXPECT_EQ(manager->getAutoScroll(), 0);
+}
+
+TEST_F(ManagerTest, ADragFromAnotherModulesViewIsRefused)
+{
+    ZQ_View_PresetManager other(&editor.getViewMan(), {0, 0, 100, 100});
+    core.clipboard.initiator = &other;
+    EXPECT_EQ(manager->dragOver(dragAt(nameOf(folder("Bank A")))).message, "Not Allowed")
+        << "a source without a list has no module type";
+    EXPECT_EQ(manager->getDropTarget(), nullptr);
+}
+
+TEST_F(ManagerTest, AShiftAltDragOfAFolderPromisesItsZipArchive)
+{
+    click(nameOf(folder("Bank A")), 1 | 8);
+    ZQ_Clipboard::Clipboard clipboard;
+    manager->fillClipboard(clipboard);
+    ASSERT_EQ(clipboard.items.size(), 1u);
+    EXPECT_EQ(boost::any_cast<std::string>(clipboard.items[0].getUserData("DropName")), "Bank A.zip");
+}
+
+TEST_F(ManagerTest, TheMenusFolderIsFoundAgainAfterARescan)
+{
+    PresetFolder* bank = folder("Bank A");
+    editor.getWindows().whileWaiting = [&]
+    {
+        editor.getWindows().whileWaiting = nullptr;
+        presets().databaseRescanned(nullptr, true);
+        editor.chooseInNextMenu({"Rename ..."});
+    };
+    click(nameOf(bank), 2);
+    editor.getWindows().whileWaiting = nullptr;
+    EXPECT_STREQ(ZQ_View_PresetManager::getTextBuffer(), "Bank A");
+    editor.getViewMan().cancelTextInput();
+    paint();
+}
+
