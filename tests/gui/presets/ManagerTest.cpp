@@ -3,6 +3,7 @@
 // press and its drag.
 #include "PresetViewsFixture.h"
 
+#include "engine/ZQ_ParameterInfo.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
@@ -328,3 +329,36 @@ TEST_F(ManagerTest, TheMenusFolderIsFoundAgainAfterARescan)
     paint();
 }
 
+
+TEST_F(ManagerTest, ASecondConnectionOfADomainAttachesItsListAndSaysSo)
+{
+    ZQ_ParameterInfo parameter{};
+    std::snprintf(parameter.name, sizeof parameter.name, "Presets");
+    std::snprintf(parameter.key, sizeof parameter.key, "MPreset1");
+    parameter.type = ZQ_PARAM_TEXT;
+    parameter.maxValue = 64;
+    startLogCapture();
+    manager->connectParameterPort(0, &parameter);
+    EXPECT_NE(capturedLog().find("ERROR: Module 'Presets' got connected again with ModulePresetList in PresetManager"),
+              std::string::npos);
+    EXPECT_EQ(manager->getPresetList(), &presets());
+}
+
+TEST_F(ManagerTest, ThePropertyLinesAreWrittenAndReadBack)
+{
+    manager->setProperty("labeltext", 0, std::string(70, 'b').c_str());
+    manager->setProperty("labelTextSize", 0, "13");
+    manager->setProperty("labelTextVOffset", 0, "-1.5");
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&text, &size);
+    manager->outputControl(file);
+    std::fclose(file);
+    const std::string written(text, size);
+    std::free(text);
+    EXPECT_NE(written.find("name='labeltext' id='0' value='" + std::string(62, 'b') + "'"), std::string::npos);
+    EXPECT_NE(written.find("name='labelTextAlignment' id='0' value='0'"), std::string::npos);
+    EXPECT_NE(written.find("name='labelTextVAlignment' id='0' value='1'"), std::string::npos);
+    EXPECT_NE(written.find("name='labelTextSize' id='0' value='13.00'"), std::string::npos);
+    EXPECT_NE(written.find("name='labelTextVOffset' id='0' value='-1.50'"), std::string::npos);
+}
