@@ -8,6 +8,7 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/PresetListKey.h"
 #include "gui/presets/TextCut.h"
 #include "platform/ZQ_Clock.h"
 #include "presets/browser/ModulePresetList.h"
@@ -27,15 +28,6 @@ constexpr char colourNames[6][32] = {"PresetManagerBackground", "Text", "HiliteB
                                      "ScrollBar"};
 constexpr char graphicNames[1][32] = {"PresetManagerBackground"};
 constexpr int64_t autoScrollPeriod = 100'000'000; // nanoseconds
-
-// The key without its trailing digits and blanks.
-std::string shortNameOf(const char* key)
-{
-    std::string name = key ? key : "";
-    while (!name.empty() && (std::isdigit(uint8_t(name.back())) || name.back() == ' '))
-        name.pop_back();
-    return name;
-}
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_PresetManager::description =
@@ -158,7 +150,7 @@ void ZQ_View_PresetManager::connectParameterPort(int32_t port, const ZQ_Paramete
             ZQ_STD::logPrintf("ERROR: Module '%s' got connected again with ModulePresetList in PresetManager",
                               domainName.c_str());
         else
-            bridge->createPresetList(domainName.c_str(), shortNameOf(parameter->key).c_str(), PresetListModule,
+            bridge->createPresetList(domainName.c_str(), presetListShortName(parameter->key).c_str(), PresetListModule,
                                      uint32_t(uint64_t(std::max(parameter->maxValue, 0.0f))));
         attachPresetList();
     }

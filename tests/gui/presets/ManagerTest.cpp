@@ -1,6 +1,6 @@
-// The preset manager view over the preset views' library: rows and expanders, the current folder, the
-// wheel, the menu on empty space, creating and renaming folders, the label text and a rescan between a
-// press and its drag.
+// The preset manager view over the preset views' library: rows, expanders and the current folder, the
+// wheel and the thumb, the menu and its text inputs, drags and drops, the label and its PROPERTY lines,
+// rescans between a press or a menu and what follows; and its picture at GUI scale 1 and 2.
 #include "PresetViewsFixture.h"
 
 #include "engine/ZQ_ParameterInfo.h"
@@ -26,12 +26,14 @@ constexpr uint32_t returnKey = 0x0D;
 const char* const managerScript = R"(COLOUR name='pvBack' rgba='262b35ff'
 COLOUR name='pvInk' rgba='d8dce4ff'
 COLOUR name='pvHilite' rgba='3a6ea5ff'
+COLOUR name='pvHiliteInk' rgba='ffffffff'
 COLOUR name='pvBar' rgba='8090a0ff'
 CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' layerMask='ffffffff'
 CONTROL type='PresetManager' name='Folders' bounds='10.00 10.00 240.00 200.00' parent='Main' layerMask='ffffffff'
 PROPERTY control='Folders' name='colours' id='0' value='pvBack'
 PROPERTY control='Folders' name='colours' id='1' value='pvInk'
 PROPERTY control='Folders' name='colours' id='2' value='pvHilite'
+PROPERTY control='Folders' name='colours' id='3' value='pvHiliteInk'
 PROPERTY control='Folders' name='colours' id='4' value='pvBar'
 PROPERTY control='Folders' name='colours' id='5' value='pvBar'
 )";
@@ -42,6 +44,9 @@ class ManagerTest : public PresetViewsFixture
     void SetUp() override
     {
         PresetViewsFixture::SetUp();
+        // Shown while "Show Folder Icons" is on.
+        editor.writeImage("Presets/BrowserIcon-FileFolder.png", 14, 14, 0xFFE0B040u);
+        editor.writeImage("Presets/BrowserIcon-BankFolder.png", 14, 14, 0xFF40B0E0u);
         openEditor(managerScript);
         manager = dynamic_cast<ZQ_View_PresetManager*>(editor.findControl("Folders"));
         ASSERT_NE(manager, nullptr);
@@ -131,7 +136,25 @@ class ManagerTest : public PresetViewsFixture
     ZQ_DragDrop::Session session;
     const ZQ_Point emptySpace{100, 200};
 };
+
+class ManagerPictureTest : public ManagerTest, public testing::WithParamInterface<int>
+{
+};
 } // namespace
+
+TEST_P(ManagerPictureTest, TheTreeWithIconsTheCurrentFolderAndTheBar)
+{
+    presets().option(PresetBrowserOptions::ShowFolderIcons).set(true);
+    showFolder("Bank B");
+    // "User" collapsed, "Local" expanded.
+    folder("User")->setExpanded(false);
+    editor.tick();
+    editor.getViewMan().setGUIScale(float(GetParam()));
+    paint();
+    EXPECT_TRUE(editor.matchesPicture("preset-manager-x" + std::to_string(GetParam()), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ManagerPictureTest, testing::Values(1, 2));
 
 TEST_F(ManagerTest, EightRowsShowNoBarAndTheWheelKeepsTheFirstRow)
 {
