@@ -85,7 +85,7 @@ class ManagerTest : public PresetViewsFixture
         at.x -= 34.0f;
         return at;
     }
-    std::map<std::string, uint32_t> menuAt(ZQ_Point at)
+    std::map<std::string, uint32_t> menuAt(ZQ_Point at, int32_t modifiers = 0)
     {
         std::map<std::string, uint32_t> shown;
         editor.getWindows().whileWaiting = [&]
@@ -98,7 +98,7 @@ class ManagerTest : public PresetViewsFixture
                 if (entries[i].text) shown[entries[i].text] = entries[i].flags;
             MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
         };
-        click(at, 2);
+        click(at, 2 | modifiers);
         editor.getWindows().whileWaiting = nullptr;
         return shown;
     }
@@ -384,4 +384,31 @@ TEST_F(ManagerTest, ThePropertyLinesAreWrittenAndReadBack)
     EXPECT_NE(written.find("name='labelTextVAlignment' id='0' value='1'"), std::string::npos);
     EXPECT_NE(written.find("name='labelTextSize' id='0' value='13.00'"), std::string::npos);
     EXPECT_NE(written.find("name='labelTextVOffset' id='0' value='-1.50'"), std::string::npos);
+}
+
+TEST_F(ManagerTest, ConsolidateLibraryIsRefreshsAlternateOnlyWhileItsOptionIsOn)
+{
+    const ZQ_Point bankA = nameOf(folder("Bank A"));
+    std::map<std::string, uint32_t> shown = menuAt(bankA);
+    EXPECT_EQ(shown.count("Open in Explorer"), 1u);
+    EXPECT_EQ(shown.count("Consolidate Library"), 0u) << "the option is off";
+    presets().option(PresetBrowserOptions::ConsolidateLibrary).set(true);
+    // The menu holds each alternate after its entry; Ctrl shows it in the entry's place.
+    shown = menuAt(bankA, 4);
+    EXPECT_EQ(shown.count("Show in Explorer"), 1u);
+    ASSERT_EQ(shown.count("Consolidate Library"), 1u);
+    EXPECT_TRUE(enabled(shown.at("Consolidate Library")));
+}
+
+TEST_F(ManagerTest, ADoubleClickOnANameMovesTheDisplayRootOnlyWhenEmbedded)
+{
+    PresetFolder* local = folder("Bank A")->getParent();
+    editor.doubleClick(nameOf(local).x, nameOf(local).y);
+    paint();
+    EXPECT_NE(presets().getDisplayRootFolder(), local);
+    manager->attachDomain("Presets", true);
+    editor.advanceClock(1000);
+    editor.doubleClick(nameOf(local).x, nameOf(local).y);
+    paint();
+    EXPECT_EQ(presets().getDisplayRootFolder(), local);
 }
