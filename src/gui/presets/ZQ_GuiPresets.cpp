@@ -2,6 +2,7 @@
 
 #include "gui/presets/EditorDropServices.h"
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 
 namespace ZQ_GuiPresets
@@ -11,6 +12,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
     static const std::vector<ZQ_ControlClass> classes = {
         ZQ_kitClass<ZQ_View_PresetSelector>(),
         ZQ_kitClass<ZQ_View_PreferencesMenu>(),
+        ZQ_kitClass<ZQ_View_PresetManager>(),
     };
     return classes;
 }

@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/PresetListKey.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "presets/browser/ModulePresetList.h"
 
@@ -51,15 +52,6 @@ constexpr char wheelOptions[2][ZQ_PreferenceDescription::textSize] = {"standard"
 int32_t ceilDiv(int32_t numerator, int32_t denominator)
 {
     return denominator > 0 ? (numerator + denominator - 1) / denominator : 0;
-}
-
-// The key without its trailing digits and blanks.
-std::string shortNameOf(const char* key)
-{
-    std::string name = key;
-    while (!name.empty() && (std::isdigit(uint8_t(name.back())) || name.back() == ' '))
-        name.pop_back();
-    return name;
 }
 } // namespace
 
@@ -197,7 +189,7 @@ void ZQ_View_PresetSelector::connectParameterPort(int32_t port, const ZQ_Paramet
     if (port == 0 && parameter && bridge)
     {
         domainName = parameter->name;
-        bridge->createPresetList(domainName.c_str(), shortNameOf(parameter->key).c_str(), PresetListModule,
+        bridge->createPresetList(domainName.c_str(), presetListShortName(parameter->key).c_str(), PresetListModule,
                                  uint32_t(uint64_t(std::max(parameter->maxValue, 0.0f))));
         list = dynamic_cast<ModulePresetList*>(bridge->findPresetList(domainName.c_str()));
     }

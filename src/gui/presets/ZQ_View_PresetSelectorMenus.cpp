@@ -9,6 +9,7 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/FavouriteIcon.h"
+#include "gui/presets/TextCut.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
@@ -33,11 +34,9 @@ namespace
 // The longest start of the text that fits the buffer with its terminator, cut between characters.
 void copyCutAtCharacter(const std::string& text, char* buffer, size_t size)
 {
-    size_t length = std::min(text.size(), size - 1);
-    while (length > 0 && length < text.size() && (uint8_t(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
+    const std::string kept = cutAtCharacter(text, size - 1);
+    std::memcpy(buffer, kept.data(), kept.size());
+    buffer[kept.size()] = 0;
 }
 
 bool isBlank(const char* text)

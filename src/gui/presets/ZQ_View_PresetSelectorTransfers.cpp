@@ -12,7 +12,7 @@
 #include "presets/browser/DropItems.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
-#include "presets/browser/PresetFolderDrag.h"
+#include "presets/browser/PresetFolderDragSource.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <fmt/format.h>
@@ -57,7 +57,7 @@ ZQ_Clipboard::Item* presetItemOf(std::vector<ZQ_Clipboard::Item>& items, int32_t
 std::string sourceModuleType(ZQ_Clipboard::Initiator* source)
 {
     if (auto* selector = dynamic_cast<ZQ_View_PresetSelector*>(source)) return selector->getShortModuleType();
-    if (auto* folders = dynamic_cast<PresetFolderDrag*>(source))
+    if (auto* folders = dynamic_cast<PresetFolderDragSource*>(source))
         return folders->getPresetList() ? folders->getPresetList()->getModuleShortName() : std::string();
     return {};
 }

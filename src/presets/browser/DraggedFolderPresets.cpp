@@ -2,13 +2,13 @@
 
 #include "formats/common/ZQ_DragDrop.h"
 #include "presets/browser/PresetFolder.h"
-#include "presets/browser/PresetFolderDrag.h"
+#include "presets/browser/PresetFolderDragSource.h"
 
 PresetFolder* findDraggedFolder(ZQ_DragDrop::Session& drop, ModulePresetList* list)
 {
     const ZQ_DragDrop::SessionCore* core = drop.getCore();
     if (!core || !list) return nullptr;
-    const auto* view = dynamic_cast<const PresetFolderDrag*>(core->clipboard.initiator);
+    const auto* view = dynamic_cast<const PresetFolderDragSource*>(core->clipboard.initiator);
     return view && view->getPresetList() == list ? view->getDraggedFolder() : nullptr;
 }
 

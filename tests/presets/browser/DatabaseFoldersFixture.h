@@ -5,7 +5,7 @@
 
 #include "formats/common/ZQ_DragDrop.h"
 #include "presets/browser/PresetDBFolder.h"
-#include "presets/browser/PresetFolderDrag.h"
+#include "FolderDragStandIn.h"
 #include "presets/browser/PresetMetaDataFolder.h"
 #include "presets/browser/PresetMetaParentFolder.h"
 
@@ -32,7 +32,7 @@ struct TestDrag
         return *this;
     }
     // The promised folder item of a folder dragged in a preset manager view.
-    TestDrag& fromManager(PresetFolderDrag& view, PresetFolder* folder)
+    TestDrag& fromManager(FolderDragStandIn& view, PresetFolder* folder)
     {
         view.beginDrag(folder, 0);
         core.clipboard.items.emplace_back(ZQ_Clipboard::filesType,

@@ -99,7 +99,7 @@ TEST_F(DatabaseFoldersTest, ARebuildAfterARescanKeepsTheFoldersOfValuesStillFoun
 
 TEST_F(DatabaseFoldersTest, ABankFolderDroppedOnAnotherOfTheSameManagerViewMergesIntoIt)
 {
-    PresetFolderDrag view(list.get());
+    FolderDragStandIn view(list.get());
     PresetFolder* bankA = child(banks, "A");
     PresetFolder* bankB = child(banks, "B");
 
@@ -107,7 +107,7 @@ TEST_F(DatabaseFoldersTest, ABankFolderDroppedOnAnotherOfTheSameManagerViewMerge
     EXPECT_EQ(banks->getDropFeedback(onItsParent.fromManager(view, bankA).session()).message, "Not Allowed");
 
     ModulePresetList other(viewMan, viewMan, "ZOF2", "Presets", "main", PresetListPlugin);
-    PresetFolderDrag otherView(&other);
+    FolderDragStandIn otherView(&other);
     TestDrag fromOtherList;
     EXPECT_EQ(bankB->getDropFeedback(fromOtherList.fromManager(otherView, bankA).session()).code, 0);
 
@@ -246,7 +246,7 @@ TEST_F(DatabaseFoldersTest, WithoutAUsableDatabaseTheFoldersCountAndListNothing)
 
 TEST_F(DatabaseFoldersTest, ADraggedFolderStandsForItsPresetsAndThoseOfItsDirectChildren)
 {
-    PresetFolderDrag view(list.get());
+    FolderDragStandIn view(list.get());
     const struct
     {
         const char* folder;

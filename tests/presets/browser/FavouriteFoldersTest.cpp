@@ -150,7 +150,7 @@ TEST_F(FavouriteFoldersTest, AFavouriteFolderOnItselfIsNotAllowedAndOnAnotherMer
     mark("Lead", 2);
     mark("Pad 2", 2);
     mark("Pad 10", 5);
-    PresetFolderDrag view(list.get());
+    FolderDragStandIn view(list.get());
 
     TestDrag onItself;
     ZQ_DragDrop::Feedback feedback =
@@ -297,7 +297,7 @@ TEST_F(FavouriteFoldersTest, AMarkDraggedAsAFileIsMadeInAFolderOfTheDragsOwnAndG
     mark("Lead", 3);
     const fs::path shared = tmp / "com.q-vo.clipboard-promises";
     writeFile(shared / "drag-other/keep.qvo-fav", "another drag's file");
-    PresetFolderDrag view(list.get());
+    FolderDragStandIn view(list.get());
     view.beginDrag(favourite(3), 1);
     TestDrag drag;
     view.fillClipboard(drag.core.clipboard);

@@ -327,7 +327,7 @@ TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibrary
 TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMarks)
 {
     impl().setFavourite(idOf("One"), 2);
-    PresetFolderDrag view(list.get());
+    FolderDragStandIn view(list.get());
     TestDrag drag;
     drag.fromManager(view, bassBank());
     folderAt("\\Local\\Keys")->getDropFeedback(drag.session());

@@ -1,0 +1,148 @@
+// The preset manager view in transfers: the pressed folder's drag items (the folder, or with Shift and
+// Alt its promised zip archive), and drops on the folder under the pointer with the auto-scroll near
+// the edges and the name some folders ask for after a drop.
+#include "foundation/ZQ_PathBridge.h"
+#include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetRootFolder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+constexpr float edgeZone = 5.28f;
+constexpr uint32_t noFolderOperations = 4;
+constexpr float positionInset = 8.0f;
+
+// The module type of the presets a preset view of this editor drags; empty for other sources.
+std::string sourceModuleType(ZQ_Clipboard::Initiator* source)
+{
+    const auto* views = dynamic_cast<PresetFolderDragSource*>(source);
+    if (views) return views->getPresetList() ? views->getPresetList()->getModuleShortName() : std::string();
+    return {};
+}
+} // namespace
+
+PresetFolder* ZQ_View_PresetManager::getDraggedFolder() const
+{
+    return findByPath(pressedPath);
+}
+
+std::string ZQ_View_PresetManager::getShortModuleType() const
+{
+    return list ? list->getModuleShortName() : std::string();
+}
+
+void ZQ_View_PresetManager::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
+{
+    clipboard.items.clear();
+    clipboard.initiator = this;
+    clipboard.offeredOperations = getOfferedOperations();
+    PresetFolder* pressed = getDraggedFolder();
+    if (!pressed) return;
+    pressed->describeDragItems(clipboard.items, this, dragMode);
+    if (clipboard.items.empty()) return;
+    const std::vector<PresetFolderRow> rows = fetchRows();
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [pressed](const PresetFolderRow& row) { return row.folder == pressed; });
+    const auto index = int32_t(found - rows.begin());
+    const int32_t depth = found == rows.end() ? 0 : found->depth;
+    const int32_t shown = std::clamp(index - firstRow, 0, visibleRows);
+    const ZQ_Point origin = viewMan ? viewMan->getWindowOrigin() : ZQ_Point{};
+    const std::vector<std::pair<float, float>> positions = {
+        {bounds.x + float(depth) * rowIndent + textDistance + origin.x,
+         bounds.y + rowHeight * float(shown) + positionInset + origin.y}};
+    clipboard.items.back().setUserData("PathItemPositions", positions);
+}
+
+uint32_t ZQ_View_PresetManager::getOfferedOperations()
+{
+    PresetFolder* pressed = getDraggedFolder();
+    return pressed ? uint32_t(pressed->getDragOperations(dragMode)) : noFolderOperations;
+}
+
+void ZQ_View_PresetManager::filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere)
+{
+    if (droppedHere || !list) return;
+    std::vector<boost::filesystem::path> moved;
+    for (const std::filesystem::path& file : files)
+        moved.push_back(ZQ_FilesystemSupport::toBoostPath(file));
+    list->forgetRemovedFiles(moved, 1);
+}
+
+void ZQ_View_PresetManager::providePromisedFiles(std::vector<std::filesystem::path>& result,
+                                                 const ZQ_Clipboard::Item& item, const std::filesystem::path& folder)
+{
+    PresetFolder* pressed = getDraggedFolder();
+    if (!pressed) return;
+    promisedPaths.clear();
+    for (const boost::filesystem::path& path :
+         pressed->getPromisedPaths(item, ZQ_FilesystemSupport::toBoostPath(folder)))
+        promisedPaths.push_back(ZQ_FilesystemSupport::toStdPath(path));
+    result.insert(result.end(), promisedPaths.begin(), promisedPaths.end());
+}
+
+ZQ_DragDrop::Feedback ZQ_View_PresetManager::dragOver(ZQ_DragDrop::Session& session)
+{
+    ZQ_DragDrop::Feedback refused;
+    ZQ_DragDrop::SessionCore* core = session.getCore();
+    if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return refused;
+    ZQ_Clipboard::Initiator* source = core->clipboard.initiator;
+    if (source && (!list || sourceModuleType(source) != list->getModuleShortName())) return refused;
+
+    const float y = core->y - bounds.y;
+    if (y < edgeZone && firstRow > 0)
+    {
+        autoScroll = 1;
+        return refused;
+    }
+    if (y > bounds.h - edgeZone && firstRow + visibleRows < rowCount)
+    {
+        autoScroll = 2;
+        return refused;
+    }
+    autoScroll = 0;
+    PresetFolder* folder = folderAt({core->x, core->y});
+    if (folder != getDropTarget()) redraw();
+    if (!folder)
+    {
+        dropTargetPath.reset();
+        return refused;
+    }
+    ZQ_DragDrop::Feedback feedback = folder->getDropFeedback(session);
+    dropTargetPath = feedback.code != 0 ? std::optional<BrowserPath>(folder->getPath()) : std::nullopt;
+    return feedback;
+}
+
+void ZQ_View_PresetManager::dragLeave(ZQ_DragDrop::Session&)
+{
+    dropTargetPath.reset();
+    autoScroll = 0;
+    mouseHeld = false;
+    redraw();
+}
+
+bool ZQ_View_PresetManager::drop(ZQ_DragDrop::Session& session)
+{
+    ZQ_DragDrop::SessionCore* core = session.getCore();
+    if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return false;
+    PresetFolder* folder = folderAt({core->x, core->y});
+    dropTargetPath = folder ? std::optional<BrowserPath>(folder->getPath()) : std::nullopt;
+    if (!folder) return false;
+    const std::optional<std::string> extraAction = folder->getExtraActionName();
+    const std::string path = folder->getPath().getText();
+    const bool taken = folder->acceptDrop(session);
+    if (taken && extraAction)
+    {
+        pendingPath = path;
+        pendingActionName = *extraAction;
+        std::strcpy(textBuffer(), "new");
+        startTextInput(tagExtraAction);
+    }
+    redraw();
+    mouseHeld = false;
+    return taken;
+}
