@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <dlfcn.h>
+#include <link.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -83,5 +84,36 @@ TEST_F(ExportsTest, LinkedLibraryCodeIsNotExported)
     void* found = dlsym(library, "_ZNK5boost6system12system_error4whatEv");
     Dl_info where{};
     if (found && dladdr(found, &where))
+    {
         EXPECT_NE(std::filesystem::path(where.dli_fname), std::filesystem::path(ZQ_PLUGIN_FILE));
+    }
+}
+
+// The library's thread-local block is static TLS (the log ring's pointer is initial-exec, so the audio
+// thread never allocates on first use), and glibc keeps only a small reserve of it for libraries a host
+// opens later: a larger block makes the host's dlopen fail with "cannot allocate memory in static TLS
+// block".
+TEST_F(ExportsTest, TheThreadLocalBlockFitsTheReserveHostsHaveForLibrariesTheyOpen)
+{
+    struct Search
+    {
+        std::string name;
+        std::size_t tlsBytes = 0;
+        bool found = false;
+    } search{std::filesystem::canonical(ZQ_PLUGIN_FILE).string()};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data)
+        {
+            auto& wanted = *static_cast<Search*>(data);
+            if (!info->dlpi_name || !*info->dlpi_name) return 0;
+            std::error_code error;
+            if (std::filesystem::canonical(info->dlpi_name, error).string() != wanted.name) return 0;
+            wanted.found = true;
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_TLS) wanted.tlsBytes = info->dlpi_phdr[i].p_memsz;
+            return 1;
+        },
+        &search);
+    ASSERT_TRUE(search.found);
+    EXPECT_LE(search.tlsBytes, 1024u);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -72,7 +73,8 @@ constexpr double curveApproximation = 0.1;
 namespace
 {
 // AGG's power gamma curve at the 256 coverages the rasterisers ask for, worked out once per gamma
-// instead of 512 pow calls for every text drawn; the values are the curve's own.
+// instead of 512 pow calls for every text drawn; the values are the curve's own. They live on the heap:
+// the library's thread-local block must stay small, or a host's dlopen fails for want of static TLS.
 class GammaTable
 {
   public:
@@ -89,7 +91,7 @@ class GammaTable
 
   private:
     static constexpr size_t covers = 256;
-    double values[covers] = {};
+    std::vector<double> values = std::vector<double>(covers);
     double gamma = 1.0;
     bool ready = false;
 };
