@@ -155,23 +155,40 @@ void ZQ_TreeLineView::mouseDrag(ZQ_Point point, int32_t)
     ZQ_STD::logPrintf("%s::mouseDrag", logName());
     const ZQ_Rect& b = getBounds();
     if (point.x < b.x || point.x > b.x + b.w) return;
-    const float ly = point.y - b.y;
-    if (ly <= float(headerHeight))
-    {
-        mouseWheel(1, 0);
-        return;
-    }
-    ZQ_Tree* node = nodeAtY(ly - float(headerHeight), nullptr);
-    if (!node)
-    {
-        mouseWheel(-1, 0);
-        return;
-    }
+    ZQ_Tree* node = lineOrScroll(point);
+    if (!node) return;
     if (mode == modeMoving)
         dragY = point.y;
     else
         paintOver(node);
     redraw();
+}
+
+int32_t ZQ_TreeLineView::beginListing(ZQ_Context* context, float fontSize)
+{
+    const ZQ_Rect& b = getBounds();
+    if (ZQ_Colour* fill = getColour(colourBackground))
+    {
+        context->setPaintColour(fill);
+        context->fillRect(b);
+    }
+    context->setFontSize(fontSize);
+    return int32_t((b.h - float(headerHeight) - 1.0f) / float(lineHeight));
+}
+
+// The node under a pointer that is held; over the header the list scrolls up a line, below the last
+// line down one, and there is no node.
+ZQ_Tree* ZQ_TreeLineView::lineOrScroll(ZQ_Point point)
+{
+    const float ly = point.y - getBounds().y;
+    if (ly <= float(headerHeight))
+    {
+        mouseWheel(1, 0);
+        return nullptr;
+    }
+    ZQ_Tree* node = nodeAtY(ly - float(headerHeight), nullptr);
+    if (!node) mouseWheel(-1, 0);
+    return node;
 }
 
 void ZQ_TreeLineView::paintOver(ZQ_Tree* node)
@@ -210,20 +227,9 @@ void ZQ_TreeLineView::mouseUp(ZQ_Point point)
 
 void ZQ_TreeLineView::endDrop(ZQ_Point point)
 {
+    ZQ_Tree* node = lineOrScroll(point);
+    if (!node || mode != modeMoving || !target) return;
     const ZQ_Rect& b = getBounds();
-    const float ly = point.y - b.y;
-    if (ly <= float(headerHeight))
-    {
-        mouseWheel(1, 0);
-        return;
-    }
-    ZQ_Tree* node = nodeAtY(ly - float(headerHeight), nullptr);
-    if (!node)
-    {
-        mouseWheel(-1, 0);
-        return;
-    }
-    if (mode != modeMoving || !target) return;
     const float lines = (dragY - (b.y + float(headerHeight))) / float(lineHeight);
     dropTarget(node, lines - std::floor(lines));
 }

@@ -46,6 +46,8 @@ class ZQ_TreeLineView : public ZQ_ViewControl
     float getHeaderHeight() const { return float(headerHeight); }
 
   protected:
+    // Fills the background and sets the font for the lines; answers how many lines the view shows.
+    int32_t beginListing(ZQ_Context* context, float fontSize);
     enum Colour : int32_t
     {
         colourBackground = 0,
@@ -102,6 +104,7 @@ class ZQ_TreeLineView : public ZQ_ViewControl
   private:
     void listChildren(std::vector<Line>& lines, ZQ_Tree* parent, int32_t depth);
     void pressOnName(ZQ_Tree* node, ZQ_Point point, int32_t modifiers);
+    ZQ_Tree* lineOrScroll(ZQ_Point point);
     void paintOver(ZQ_Tree* node);
     void endDrop(ZQ_Point point);
 };

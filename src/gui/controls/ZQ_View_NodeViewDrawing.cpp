@@ -17,13 +17,7 @@ constexpr float nameGap = 10.0f;
 void ZQ_View_NodeView::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Colour* fill = getColour(colourBackground))
-    {
-        context->setPaintColour(fill);
-        context->fillRect(b);
-    }
-    context->setFontSize(fontSize);
-    const int32_t lines = int32_t((b.h - float(headerHeight) - 1.0f) / float(lineHeight));
+    const int32_t lines = beginListing(context, fontSize);
     for (int32_t line = 0; line < lines; ++line)
     {
         int32_t depth = 0;

@@ -43,13 +43,7 @@ const char* labelOf(ZQ_ViewControl* control)
 void ZQ_View_TreeGraph::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Colour* fill = getColour(colourBackground))
-    {
-        context->setPaintColour(fill);
-        context->fillRect(b);
-    }
-    context->setFontSize(fontSize);
-    const int32_t lines = int32_t((b.h - float(headerHeight) - 1.0f) / float(lineHeight));
+    const int32_t lines = beginListing(context, fontSize);
     for (int32_t line = 0; line < lines; ++line)
     {
         auto* control = dynamic_cast<ZQ_ViewControl*>(nodeAtY(float(line * lineHeight), nullptr));

@@ -51,12 +51,12 @@ void WireShader::shade(ZQ_Point position, ZQ_Point offset, float distance, ZQ_Co
     const float f2 = f * f;
     const float f6 = f2 * f2 * f2;
     const float f36 = f6 * f6 * f6 * f6 * f6 * f6;
-    float spec = h * h * h * f36;
-    if (spec < 0.45f) spec = 0.0f;
+    float specular = h * h * h * f36;
+    if (specular < 0.45f) specular = 0.0f;
     const float ambient = shading.ambientLightOffset;
     const float lit = std::min(1.0f - ambient, (f6 * shading.lightNShadow + round * shading.roundness) * (1.0f - ambient)) +
                       ambient;
-    const float add = spec * 0.4f * shading.highLight;
+    const float add = specular * 0.4f * shading.highLight;
     colour.setRGBAFloat(std::min(1.0f, lit * colour.getRed() + add), std::min(1.0f, lit * colour.getGreen() + add),
                         std::min(1.0f, lit * colour.getBlue() + add), colour.getAlpha());
 }
