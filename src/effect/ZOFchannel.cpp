@@ -218,8 +218,8 @@ void ZOFchannel::prepare()
 void ZOFchannel::allocateRing(ZOFchannelState* state, int32_t length)
 {
     freeRing(state);
-    auto* ring = static_cast<float*>(ZQ_ALLOC(sizeof(float) * size_t(length)));
-    std::fill_n(ring, length, 0.0f);
+    // Zeroed by the system: its pages become resident as the line first writes them.
+    auto* ring = static_cast<float*>(ZQ_ALLOC_ZEROED(sizeof(float) * size_t(length)));
     std::memset(&state->line, 0, sizeof state->line);
     std::memset(&state->headB, 0, sizeof state->headB);
     state->line.ring = ring;

@@ -51,8 +51,9 @@ void ZQ_Granulator::allocateRing(uint64_t n)
 {
     length = n;
     if (n == 0) return;
-    buffer = static_cast<float*>(ZQ_ALLOC(sizeof(float) * (n + 2)));
-    clear();
+    // Zeroed by the system: a ring the sound never writes stays out of resident memory.
+    buffer = static_cast<float*>(ZQ_ALLOC_ZEROED(sizeof(float) * (n + 2)));
+    restart = 1;
 }
 
 uint64_t ZQ_Granulator::setGrainSize(double milliseconds, double sampleRate)

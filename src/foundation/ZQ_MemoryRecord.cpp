@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -18,7 +19,7 @@ struct BlockHeader
     char* tag;
     uint64_t size;
     uint32_t reserved;
-    uint32_t unused;
+    uint32_t zeroed; // from calloc, so it goes back through free
 };
 static_assert(sizeof(BlockHeader) == 24);
 
@@ -71,12 +72,27 @@ void* ZQ_MemoryRecord::allocate(std::size_t size, const char* sourceFile, int li
     return processRecord().allocateBlock(size, sourceFile, line);
 }
 
+void* ZQ_MemoryRecord::allocateZeroed(std::size_t size, const char* sourceFile, int line)
+{
+    return processRecord().allocateZeroedBlock(size, sourceFile, line);
+}
+
 void ZQ_MemoryRecord::deallocate(void* pointer, const char* sourceFile, int line)
 {
     processRecord().freeBlock(pointer, sourceFile, line);
 }
 
 void* ZQ_MemoryRecord::allocateBlock(std::size_t size, const char* sourceFile, int line)
+{
+    return placeBlock(size, sourceFile, line, false);
+}
+
+void* ZQ_MemoryRecord::allocateZeroedBlock(std::size_t size, const char* sourceFile, int line)
+{
+    return placeBlock(size, sourceFile, line, true);
+}
+
+void* ZQ_MemoryRecord::placeBlock(std::size_t size, const char* sourceFile, int line, bool zeroed)
 {
     if (size == 0)
     {
@@ -92,8 +108,10 @@ void* ZQ_MemoryRecord::allocateBlock(std::size_t size, const char* sourceFile, i
     const std::size_t extra = blockOverhead + nameLength + lineLength;
     const bool tooLarge = size > std::numeric_limits<std::size_t>::max() - extra;
     void* block = nullptr;
+    // The user pointer is aligned within the block, so calloc's own alignment is enough.
     if (!failNext.exchange(false) && !tooLarge)
-        block = ::operator new (size + extra, std::align_val_t{alignment}, std::nothrow);
+        block = zeroed ? std::calloc(1, size + extra)
+                       : ::operator new (size + extra, std::align_val_t{alignment}, std::nothrow);
     ZQ_ASSERT(block != nullptr, "Out of Memory?");
 
     char* tag = static_cast<char*>(block);
@@ -107,7 +125,7 @@ void* ZQ_MemoryRecord::allocateBlock(std::size_t size, const char* sourceFile, i
     const std::uintptr_t userAddress =
         (tagEndAddress + 1 + sizeof(BlockHeader) + alignment - 1) & ~(alignment - 1);
     char* user = tag + (userAddress - reinterpret_cast<std::uintptr_t>(tag));
-    new (user - sizeof(BlockHeader)) BlockHeader{tag, size, 0, 0};
+    new (user - sizeof(BlockHeader)) BlockHeader{tag, size, 0, zeroed ? 1u : 0u};
 
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -133,6 +151,7 @@ void ZQ_MemoryRecord::freeBlock(void* pointer, const char* sourceFile, int line)
         return;
     }
     char* block = headerOf(pointer)->tag;
+    const bool zeroed = headerOf(pointer)->zeroed != 0;
     bool tracking = false;
     bool found = false;
     int liveAfter = 0;
@@ -148,7 +167,10 @@ void ZQ_MemoryRecord::freeBlock(void* pointer, const char* sourceFile, int line)
     }
     if (tracking && !found) ZQ_STD::logPrintf("free on non-existant memory block %s", sourceFile);
     if (!tracking) reportLateFree(liveAfter, pointer, block);
-    ::operator delete (block, std::align_val_t{alignment});
+    if (zeroed)
+        std::free(block);
+    else
+        ::operator delete (block, std::align_val_t{alignment});
 }
 
 void ZQ_MemoryRecord::closeDown()

@@ -21,10 +21,14 @@ class ZQ_MemoryRecord
     // The process-wide record. It stays usable after its report, so late frees still work.
     static ZQ_MemoryRecord& processRecord();
     static void* allocate(std::size_t size, const char* sourceFile, int line);
+    static void* allocateZeroed(std::size_t size, const char* sourceFile, int line);
     static void deallocate(void* pointer, const char* sourceFile, int line);
 
     // Null for size 0; the memory is not cleared. Throws the assertion text "Out of Memory?".
     void* allocateBlock(std::size_t size, const char* sourceFile, int line);
+    // As allocateBlock, but the memory reads zero. Large blocks take pages the system hands out zeroed and
+    // nothing writes them here, so a buffer a sound never uses is never made resident.
+    void* allocateZeroedBlock(std::size_t size, const char* sourceFile, int line);
     // Accepts only blocks of this record (or null, which is only logged).
     void freeBlock(void* pointer, const char* sourceFile, int line);
     // "ZQ_MemoryRecord closing down with ..."; later frees are reported as late frees.
@@ -38,6 +42,7 @@ class ZQ_MemoryRecord
     int registeredBlocks() const;
 
   private:
+    void* placeBlock(std::size_t size, const char* sourceFile, int line, bool zeroed);
     void registerBlock(void* user);
     bool unregisterBlock(void* user);
     static void reportLateFree(int liveAfter, void* user, const char* tag);
@@ -54,4 +59,5 @@ class ZQ_MemoryRecord
 };
 
 #define ZQ_ALLOC(size) ZQ_MemoryRecord::allocate((size), __FILE__, __LINE__)
+#define ZQ_ALLOC_ZEROED(size) ZQ_MemoryRecord::allocateZeroed((size), __FILE__, __LINE__)
 #define ZQ_FREE(pointer) ZQ_MemoryRecord::deallocate((pointer), __FILE__, __LINE__)

@@ -217,6 +217,37 @@ TEST_F(MemoryRecordTest, FailedAllocationAssertsAndCountsNothing)
     record->freeBlock(block, "Fail.cpp", 11);
 }
 
+// Small blocks come from reused heap memory and large ones from fresh pages: both must read zero, and
+// both go back through the one free (the sanitizer reports a free that does not match the allocation).
+TEST_F(MemoryRecordTest, ZeroedBlocksReadZeroAtAnySizeAndAreTrackedAsAnyBlock)
+{
+    for (std::size_t size : {1u, 17u, 4096u, 1u << 20, 6u << 20})
+    {
+        SCOPED_TRACE("size " + std::to_string(size));
+        // Leave garbage in the heap for a small zeroed block to land on.
+        void* dirty = record->allocateBlock(size, "Dirty.cpp", 1);
+        std::memset(dirty, 0xAB, size);
+        record->freeBlock(dirty, "Dirty.cpp", 2);
+
+        auto* bytes = static_cast<unsigned char*>(record->allocateZeroedBlock(size, "Zeroed.cpp", 3));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % 16, 0u);
+        EXPECT_EQ(headerOf(bytes).size, size);
+        EXPECT_STREQ(headerOf(bytes).tag, "Zeroed.cpp-3");
+        EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(record->registeredBlocks(), 1);
+        record->freeBlock(bytes, "Zeroed.cpp", 4);
+        EXPECT_EQ(record->registeredBlocks(), 0);
+    }
+    EXPECT_EQ(record->blocksAlive(), 0);
+
+    record->failNextAllocation();
+    startLogCapture();
+    EXPECT_THROW(record->allocateZeroedBlock(64, "Fail.cpp", 5), const char*);
+    capturedLog();
+    EXPECT_EQ(record->blocksAlive(), 0);
+}
+
 TEST_F(MemoryRecordTest, AbsurdSizeIsOutOfMemoryNotAWrappedBlock)
 {
     startLogCapture();
