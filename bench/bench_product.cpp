@@ -1,7 +1,8 @@
 // Real-time factor of the whole product as a host drives it: the audio manager's process call on 10 s
 // of 48 kHz stereo, block by block, through the initial sound, a sound with every line, effect slot,
 // compressor and input stage at work, and a single plain line; on silence, a sine pair and white noise.
-// Besides, what a new instance costs up to its first block: the memory it makes resident and the time.
+// Besides, what a new instance costs up to its first block: the memory it makes resident and the time;
+// and what it holds once it has played ten seconds.
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
@@ -165,6 +166,7 @@ static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
         out[ch].assign(512, 0.0f);
     }
     double resident = -1.0;
+    double residentPlayed = 0.0;
     for (auto _ : state)
     {
         const double before = residentBytes();
@@ -176,11 +178,30 @@ static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
         context->setSampleRate(sampleRate);
         audioMan->reset();
         ProductSounds::processFrames(*audioMan, in, out, 0, 512);
-        if (resident < 0.0) resident = residentBytes() - before;
+        if (resident < 0.0)
+        {
+            resident = residentBytes() - before;
+            // The rings become resident as the lines write them: ten seconds of noise on the default
+            // sound show what an instance holds once it has played.
+            state.PauseTiming();
+            std::vector<float> noise[2];
+            fillInput(noise, Input::noise);
+            for (size_t start = 0; start + 512 <= frames; start += 512)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    std::copy_n(noise[ch].begin() + std::ptrdiff_t(start), 512, in[ch].begin());
+                ProductSounds::processFrames(*audioMan, in, out, 0, 512);
+            }
+            residentPlayed = residentBytes() - before - 2.0 * double(frames) * sizeof(float);
+            std::fill(in[0].begin(), in[0].end(), 0.0f);
+            std::fill(in[1].begin(), in[1].end(), 0.0f);
+            state.ResumeTiming();
+        }
         for (float** pointers : {context->inputs, context->outputs})
             std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
         audioMan->beforeDelete();
     }
     state.counters["resident_MiB"] = resident / (1024.0 * 1024.0);
+    state.counters["resident_after_10s_MiB"] = residentPlayed / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ProductNewInstanceFirstBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
