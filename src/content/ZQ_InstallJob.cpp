@@ -47,9 +47,7 @@ ReceiptWindow previousInstall(const ProductIdentity& product, const std::string&
     {
         const std::optional<nlohmann::json> receipt =
             loadReceipt(product.makerWord, product.folderName, title);
-        if (!receipt || !receipt->is_object() || !receipt->contains(lastInstallDateStarted)) return {};
-        const int64_t start = receipt->at(lastInstallDateStarted).get<int64_t>();
-        return {start, receipt->value(lastInstallDateFinished, start)};
+        if (receipt) return receiptWindow(*receipt);
     }
     catch (const nlohmann::json::exception& error)
     {

@@ -4,6 +4,7 @@
 // changed files kept in a backup folder.
 #include "content/ZQ_ContentFolders.h"
 #include "content/ZQ_FileArchiveReader.h"
+#include "content/ZQ_InstallReceipt.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -34,14 +35,6 @@ struct InstallPlan
     int modifiedCount = 0; // existing files whose content differs from the archive's
     int writeCount = 0;    // new files plus modified ones
     std::vector<InstallItem> items;
-};
-
-// When the previous install of the archive started and finished (seconds); files last written in it
-// count as that install's own. 0 to 0 without a receipt.
-struct ReceiptWindow
-{
-    int64_t start = 0;
-    int64_t end = 0;
 };
 
 // The target folder and the path below it of one entry, or nothing when it installs nowhere.

@@ -21,6 +21,15 @@ std::string receiptFileName(std::string title)
     boost::algorithm::erase_all(title, "..");
     return title + ".json";
 }
+// The library would convert a fraction or an exponent beyond the range without a word (undefined for
+// 1e300), so only whole numbers are read as times.
+int64_t wholeSeconds(const nlohmann::json& value)
+{
+    if (!value.is_number_integer())
+        throw nlohmann::json::type_error::create(
+            302, std::string("type must be a whole number, but is ") + value.type_name(), &value);
+    return value.get<int64_t>();
+}
 } // namespace
 
 std::optional<fs::path> receiptPath(const std::string& maker, const std::string& product,
@@ -49,6 +58,14 @@ bool saveReceipt(const std::string& maker, const std::string& product, const std
     if (!path) return false;
     const std::string text = receipt.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
     return ZQ_STD::replaceFileContent(*path, text) == ZQ_STD::ReplaceResult::Written;
+}
+
+ReceiptWindow receiptWindow(const nlohmann::json& receipt)
+{
+    if (!receipt.is_object() || !receipt.contains(lastInstallDateStarted)) return {};
+    const int64_t start = wholeSeconds(receipt.at(lastInstallDateStarted));
+    const auto end = receipt.find(lastInstallDateFinished);
+    return {start, end == receipt.end() ? start : wholeSeconds(*end)};
 }
 
 bool writeReceipt(const std::string& maker, const std::string& product, const std::string& subProduct,

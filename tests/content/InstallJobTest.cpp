@@ -243,6 +243,7 @@ TEST_F(InstallJobTest, ADamagedReceiptCountsAsNoneAndIsRewritten)
         {"truncated", R"({"LastInstallDateStarted": 17)"},
         {"start of another type", R"({"LastInstallDateStarted": "yesterday"})"},
         {"end of another type", R"({"LastInstallDateStarted": 1, "LastInstallDateFinished": [2]})"},
+        {"start beyond any time", R"({"LastInstallDateStarted": 1e300})"},
         {"not an object", "[1, 2]"},
     };
     for (const auto& [what, receipt] : cases)

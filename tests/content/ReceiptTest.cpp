@@ -123,3 +123,39 @@ TEST_F(ReceiptTest, ContentFoldersMapPerSubProductInTableOrder)
     EXPECT_NE(log.find("FolderMap: Can't find mapping for sub-dir Presets."), std::string::npos) << log;
     EXPECT_NE(log.find("FolderMap: Can't find mapping for sub-dir Tunefiles."), std::string::npos) << log;
 }
+
+// Receipts are files in the user's folder, so anything may be in them; the library would convert a
+// time out of the integer range silently (undefined behaviour for 1e300).
+TEST(ReceiptWindowTest, OnlyWholeNumbersAreTimesAndAnythingElseIsAnError)
+{
+    struct Case
+    {
+        const char* text;
+        int64_t start, end;
+        bool throws;
+    };
+    const Case cases[] = {
+        {R"({"LastInstallDateStarted": 10, "LastInstallDateFinished": 12})", 10, 12, false},
+        {R"({"LastInstallDateStarted": 10})", 10, 10, false},
+        {R"({"LastInstallDateFinished": 12})", 0, 0, false},
+        {R"([10, 12])", 0, 0, false},
+        {R"({"LastInstallDateStarted": -5, "LastInstallDateFinished": -4})", -5, -4, false},
+        {R"({"LastInstallDateStarted": 1e300})", 0, 0, true},
+        {R"({"LastInstallDateStarted": 10, "LastInstallDateFinished": 11.5})", 0, 0, true},
+        {R"({"LastInstallDateStarted": "10"})", 0, 0, true},
+        {R"({"LastInstallDateStarted": null})", 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const nlohmann::json receipt = nlohmann::json::parse(c.text);
+        if (c.throws)
+        {
+            EXPECT_THROW(receiptWindow(receipt), nlohmann::json::type_error);
+            continue;
+        }
+        const ReceiptWindow window = receiptWindow(receipt);
+        EXPECT_EQ(window.start, c.start);
+        EXPECT_EQ(window.end, c.end);
+    }
+}
