@@ -37,6 +37,19 @@ int32_t itemCode(int32_t index)
     return int32_t(uint32_t(index) << 16) | ZQ_View_Display::commandChooseValue;
 }
 
+// "<prefix><module>: <parameter>", cut to what a menu item holds.
+void parameterItemText(char (&text)[ZQ_ViewMan::menuTextSize], const char* prefix, const ZQ_ModuleInfo* module,
+                       const ZQ_ParameterInfo* parameter)
+{
+    std::string whole(prefix);
+    if (module) whole.append(module->displayName, strnlen(module->displayName, sizeof module->displayName));
+    whole += ": ";
+    whole.append(parameter->name, strnlen(parameter->name, sizeof parameter->name));
+    const size_t length = std::min(whole.size(), sizeof text - 1);
+    std::memcpy(text, whole.data(), length);
+    text[length] = '\0';
+}
+
 uint32_t checkedWhen(bool on)
 {
     return on ? ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked : ZQ_Menu::flagCheckable;
@@ -161,7 +174,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
         if (recentMenu < 0) recentMenu = viewMan->addSubMenu(0, "Assign Recent", nullptr, false);
         const ZQ_ModuleInfo* module = bridge->getModuleInfo(recent->moduleID);
         char text[ZQ_ViewMan::menuTextSize];
-        std::snprintf(text, sizeof text, "%s: %s", module ? module->displayName : "", recent->name);
+        parameterItemText(text, "", module, recent);
         viewMan->addMenuItem(recentMenu, itemCode(recent->ParamID), text, nullptr,
                              checkedWhen(recent->ParamID == current) | ZQ_Menu::flagCopiedText, nullptr);
     }
@@ -175,7 +188,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
     else
     {
         char text[ZQ_ViewMan::menuTextSize];
-        std::snprintf(text, sizeof text, "unassign %s: %s", referencedModule->displayName, referenced->name);
+        parameterItemText(text, "unassign ", referencedModule, referenced);
         viewMan->addMenuItem(0, itemCode(-1), text, nullptr, ZQ_Menu::flagCheckable | ZQ_Menu::flagCopiedText,
                              nullptr);
     }

@@ -52,7 +52,7 @@ void ZQ_View_Multipoint::draw(ZQ_Context* context)
     ZQ_ControlDrawing::drawGraphic(c, graphics[0], bounds, 1.0f);
     if (useColour(c, colourText))
     {
-        char title[16];
+        char title[24];
         std::snprintf(title, sizeof title, "Wave %d", int(currentWave + 1));
         c.setFontSize(titleFontSize);
         c.drawText(title, innerRect(), titleAlignment, titleFlags);

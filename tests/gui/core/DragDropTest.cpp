@@ -110,8 +110,8 @@ class ReceivingControl : public TestControl, public ZQ_DragDrop::Receiver
     Events& events;
 };
 
-// A view manager that keeps timer clients.
-class TimerClientViewMan : public MessageViewMan, public ZQ_TimerClientList
+// A view manager that keeps its timer clients in a list the test reads.
+class TimerClientViewMan : public MessageViewMan
 {
   public:
     using MessageViewMan::MessageViewMan;

@@ -1,7 +1,13 @@
 // The gallery's "Selectors and trees" page: the segment selector in rows and in 2x2 with round pinched
-// handles, patterns on all four rows, a meter's column lit and a hovered handle, at GUI scale 1 and 2.
+// handles, patterns on all four rows, a meter's column lit and a hovered handle; and a node view on the
+// stack graphic a graphic control edits, with a folder, a hidden layer and a selected one; at GUI scale 1
+// and 2.
 #include "engine/ZQ_AudioObject.h"
+#include "gui/controls/ZQ_ViewGraphicControl.h"
+#include "gui/controls/ZQ_View_NodeView.h"
 #include "gui/editors/ZQ_View_SegmentSelector.h"
+#include "gui/graphics/ZQ_View_StackElement.h"
+#include "gui/graphics/ZQ_View_StackGraphic.h"
 #include "support/CapturedLog.h"
 #include "support/ViewsTestProduct.h"
 
@@ -11,6 +17,32 @@
 
 namespace
 {
+// A script cannot say which stack a graphic control edits: the user chooses it in the control's menu,
+// which gives the attached node view the stack's tree.
+void showStackTree(EditorFixture& editor)
+{
+    auto* control = dynamic_cast<ZQ_ViewGraphicControl*>(editor.findControl("galleryStackView"));
+    auto* tree = dynamic_cast<ZQ_View_NodeView*>(editor.findControl("galleryNodeView"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(control->getClientNodeView(), tree);
+    const ZQ_Rect& b = control->getBounds();
+    editor.chooseInNextMenu({"galleryStack"});
+    editor.click(b.x + b.w / 2.0f, b.y + b.h / 2.0f, 2);
+    ZQ_View_StackGraphic* stack = control->getEditedStack();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(tree->getRoot(), stack->getRoot());
+    auto* folder = dynamic_cast<ZQ_View_StackElement*>(stack->getRoot()->find("Badges"));
+    auto* hidden = dynamic_cast<ZQ_View_StackElement*>(stack->getRoot()->find("Right badge"));
+    auto* selected = dynamic_cast<ZQ_View_StackElement*>(stack->getRoot()->find("Bar"));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_NE(selected, nullptr);
+    folder->setOpen(true);
+    hidden->setHidden(true);
+    selected->setSelected(true);
+}
+
 void showPage(EditorFixture& editor, float guiScale)
 {
     startLogCapture();
@@ -29,12 +61,13 @@ void showPage(EditorFixture& editor, float guiScale)
     *static_cast<float*>(module->getParameterPointer(5)) = 5.0f;
     editor.tick(8);
     const ZQ_Rect hovered = rows->getCellRect(2, 2, false);
+    showStackTree(editor);
     editor.drag(hovered.x + hovered.w / 2.0f, hovered.y + hovered.h / 2.0f);
     editor.getViewMan().repaintAll();
 }
 } // namespace
 
-TEST(SegmentSelectorGalleryTest, ThePageWithBothLayoutsMatchesItsPictures)
+TEST(SegmentSelectorGalleryTest, ThePageWithBothLayoutsAndAStackTreeMatchesItsPictures)
 {
     for (const int32_t scale : {1, 2})
     {

@@ -9,10 +9,14 @@
 #include "params/ZQ_MidiControllerNames.h"
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
+#include "support/TableModule.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -29,7 +33,8 @@ const std::string tableScript =
 
 struct MidiTable : MidiAssignEditor
 {
-    explicit MidiTable(const std::string& extra = "") : MidiAssignEditor(tableScript + extra)
+    explicit MidiTable(const std::string& extra = "", ProductMaker makeProduct = viewsProduct)
+        : MidiAssignEditor(tableScript + extra, makeProduct)
     {
         table = dynamic_cast<ZQ_View_MidiAssignMenu*>(editor.findControl("MidiAssignMenu"));
     }
@@ -101,6 +106,38 @@ struct MidiTable : MidiAssignEditor
     }
 
     ZQ_View_MidiAssignMenu* table = nullptr;
+};
+
+// A product with one module of its own, "Solo"; the framework's own parameters are kept out of MIDI
+// learn, so "Solo" is the only learnable module.
+class OneModuleProduct : public ZQ_AudioMan
+{
+  public:
+    OneModuleProduct() : ZQ_AudioMan(nullptr, 2)
+    {
+        setPluginID(ZQ_FourCC("ZQm1"));
+        std::snprintf(description.folderName, sizeof description.folderName, "%s", "ZOF2");
+        std::snprintf(description.productName, sizeof description.productName, "%s", "OneModule");
+        std::snprintf(description.displayName, sizeof description.displayName, "%s", "One Module");
+    }
+    static std::unique_ptr<ZQ_AudioMan> make() { return std::make_unique<OneModuleProduct>(); }
+
+    void createModules() override
+    {
+        addModule(new TableModule(this, "Solo: Solo",
+                                  {{"Gain", ZQ_PARAM_FLOAT, 0, 100, 50}, {"Tone", ZQ_PARAM_FLOAT, -1, 1, 0}}));
+    }
+    void setupParameterAttributes() override
+    {
+        for (int32_t i = 0; i < getNumAllParameters(); ++i)
+        {
+            const ZQ_ParameterInfo* info = getParamInfo(i, false);
+            const ZQ_ModuleInfo* module = info ? getModuleInfo(info->moduleID) : nullptr;
+            if (!module || !ZQ_ParameterInfo::isMidiLearnable(info)) continue;
+            const std::string id(module->shortID, strnlen(module->shortID, sizeof module->shortID));
+            if (id != "Solo") hideParameterFromMIDILearn(id.c_str(), info->key);
+        }
+    }
 };
 
 enum Column : size_t
@@ -272,6 +309,32 @@ TEST(MidiAssignMenuTest, AnEffectOffersThreeModesAndTheParameterMenuSortsModules
     EXPECT_EQ(entries.back().text, "Last Clicked Control Fine");
     EXPECT_TRUE(std::is_sorted(submenus.begin(), submenus.end(), ZQ_View_MidiAssignMenu::naturalLess));
     EXPECT_TRUE(resChecked);
+}
+
+TEST(MidiAssignMenuTest, WithOneLearnableModuleTheParameterMenuHasNoSubmenusAndCellsShowBareNames)
+{
+    MidiTable t("", OneModuleProduct::make);
+    ASSERT_NE(t.table, nullptr);
+    t.add(1, 10, "Solo", "Tone");
+    ASSERT_EQ(t.map().count, 1);
+    EXPECT_TRUE(t.shows("Tone"));
+    EXPECT_FALSE(t.shows("Solo:Tone"));
+
+    const auto entries = t.menuOf(parameterColumn, 0);
+    EXPECT_EQ(MidiTable::textsOf(entries),
+              (std::vector<std::string>{"Gain", "Tone", "Last Clicked Control", "Last Clicked Control Fine"}));
+    for (const auto& entry : entries)
+    {
+        EXPECT_EQ(entry.subMenu, 0) << entry.text;
+        EXPECT_EQ(entry.checked, entry.text == "Tone") << entry.text;
+    }
+
+    // A bare name chosen assigns that parameter.
+    t.editor.chooseInNextMenu({"Gain"});
+    t.click(parameterColumn, 0);
+    t.editor.tick();
+    EXPECT_EQ(t.map().items[0].parameter, t.parameter("Solo", "Gain"));
+    EXPECT_TRUE(t.shows("Gain"));
 }
 
 TEST(MidiAssignMenuTest, TheNaturalOrderPutsShorterPrefixesFirst)

@@ -1,7 +1,8 @@
 #pragma once
-// The MIDI assign table and learn pane in an editor on the views test product: a script of the test's
-// own, the audio side's map emptied at the start (it is shared by every instance of the process), and
-// assignments added as the audio side takes them, by InterCom to "Preferences".
+// The MIDI assign table and learn pane in an editor on the views test product (or a product of the
+// test's own): a script of the test's own, the audio side's map emptied at the start (it is shared by
+// every instance of the process), and assignments added as the audio side takes them, by InterCom to
+// "Preferences".
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/modulation/ZQ_View_MidiAssignMenu.h"
@@ -15,6 +16,7 @@
 #include <boost/filesystem/fstream.hpp>
 
 #include <cstdlib>
+#include <memory>
 
 #include <sstream>
 #include <string>
@@ -47,8 +49,14 @@ struct MidiAssignFolders
 
 struct MidiAssignEditor
 {
-    explicit MidiAssignEditor(const std::string& script)
+    using ProductMaker = std::unique_ptr<ZQ_AudioMan> (*)();
+    static std::unique_ptr<ZQ_AudioMan> viewsProduct() { return std::make_unique<ViewsTestProduct>(); }
+
+    // The product is made once the folders are in place.
+    explicit MidiAssignEditor(const std::string& script, ProductMaker makeProduct = viewsProduct)
+        : editor(makeProduct())
     {
+        editor.getBridge().listsModulators = true;
         editor.writeScript(script);
         editor.open(800, 600);
         editor.getAudioMan().clearMidiAssigns();
@@ -94,6 +102,5 @@ struct MidiAssignEditor
     }
 
     MidiAssignFolders folders;
-    ViewsEditor views;
-    EditorFixture& editor = views.editor;
+    EditorFixture editor;
 };

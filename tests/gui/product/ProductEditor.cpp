@@ -3,10 +3,14 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace ProductEditor
 {
@@ -51,6 +55,31 @@ void open(EditorFixture& editor, const std::string& script)
 {
     prepare(editor, script);
     editor.open(width, height);
+}
+
+void startUp(EditorFixture& editor, float scale, const std::function<void()>& betweenTicks)
+{
+    ZQ_ViewMan& viewMan = editor.getViewMan();
+    if (scale != 1.0f)
+    {
+        viewMan.setGUIScale(scale);
+        editor.resizeAsHost(int32_t(float(width) * scale), int32_t(float(height) * scale));
+    }
+    viewMan.setPresetDatabaseReady(true);
+    auto ticks = [&](int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            editor.tick();
+            betweenTicks();
+        }
+    };
+    ticks(4);
+    for (int32_t i = 0; i < 500 && viewMan.isImageLoaderRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(viewMan.isImageLoaderRunning()) << "the image loader did not end";
+    // The loader's repaint, and the full redraw that follows the window system's last paint request.
+    ticks(12);
 }
 
 std::vector<ZQ_ViewControl*> controlsOf(EditorFixture& editor)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ bool hasImages();
 void prepare(EditorFixture& editor, const std::string& script = mainScript());
 // prepare, then opens the editor.
 void open(EditorFixture& editor, const std::string& script = mainScript());
+
+// Start-up as a host gives it: the GUI scale, the timer's first ticks (the initial state reaches the
+// controls), the image loader that the preset database's readiness starts, run to its end, and the
+// repaints after it. Between ticks the window system handles its events.
+void startUp(
+    EditorFixture& editor, float scale, const std::function<void()>& betweenTicks = [] {});
 
 // Every control under the root view, parents before children.
 std::vector<ZQ_ViewControl*> controlsOf(EditorFixture& editor);

@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -25,36 +23,6 @@ constexpr int32_t screenWidth = 1700, screenHeight = 1200;
 std::string pictureName(int32_t page, float scale)
 {
     return std::string("zof2-") + pageNames[page] + (scale == 1.0f ? "-x1" : "-x2");
-}
-
-// Start-up as a host gives it: the GUI scale, the timer's first ticks (the initial state reaches the
-// controls), the image loader that the preset database's readiness starts, run to its end, and the
-// repaints after it. Between ticks the window system handles its events.
-void startUp(
-    EditorFixture& editor, float scale, const std::function<void()>& betweenTicks = [] {})
-{
-    ZQ_ViewMan& viewMan = editor.getViewMan();
-    if (scale != 1.0f)
-    {
-        viewMan.setGUIScale(scale);
-        editor.resizeAsHost(int32_t(float(ProductEditor::width) * scale),
-                            int32_t(float(ProductEditor::height) * scale));
-    }
-    viewMan.setPresetDatabaseReady(true);
-    auto ticks = [&](int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            editor.tick();
-            betweenTicks();
-        }
-    };
-    ticks(4);
-    for (int32_t i = 0; i < 500 && viewMan.isImageLoaderRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(viewMan.isImageLoaderRunning()) << "the image loader did not end";
-    // The loader's repaint, and the full redraw that follows the window system's last paint request.
-    ticks(12);
 }
 
 // Chooses the page as its tab would, without a pointer left over a control.
@@ -85,7 +53,7 @@ TEST(ScreenshotsTest, EveryPageAtBothScalesMatchesItsReference)
     {
         EditorFixture editor;
         ProductEditor::open(editor);
-        startUp(editor, scale);
+        ProductEditor::startUp(editor, scale);
         ASSERT_EQ(ProductEditor::pagesOf(editor)->getNumLayers(), pageCount);
         int32_t width = 0, height = 0;
         ASSERT_TRUE(editor.getWindows().getSize(editor.getWindowHandle(), width, height));
@@ -113,7 +81,7 @@ TEST(ScreenshotsX11Test, TheX11ChildWindowShowsTheOffscreenPixelsOnEveryPage)
         {
             EditorFixture editor;
             ProductEditor::open(editor);
-            startUp(editor, scale);
+            ProductEditor::startUp(editor, scale);
             for (int32_t page = 0; page < pageCount; ++page)
             {
                 selectPage(editor, page);
@@ -129,7 +97,7 @@ TEST(ScreenshotsX11Test, TheX11ChildWindowShowsTheOffscreenPixelsOnEveryPage)
             ProductEditor::prepare(editor);
             editor.openIn(x11, top, ProductEditor::width, ProductEditor::height);
             const auto pump = [&x11] { x11.dispatchEvents(); };
-            startUp(editor, scale, pump);
+            ProductEditor::startUp(editor, scale, pump);
             EditorPicture previous;
             for (int32_t page = 0; page < pageCount; ++page)
             {
