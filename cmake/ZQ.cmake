@@ -34,6 +34,12 @@ function(zq_add_test target)
   if(ZQ_UNITY_BUILD)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  # CTest starts each test in a process of its own, thousands a run: a position-dependent program skips
+  # the loader's millions of relative relocations and the pages they dirty, a third of a start under
+  # AddressSanitizer. (ThreadSanitizer needs position-independent programs.)
+  if(ZQ_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Only this one source holds the checkout's path (see support/TestDataDir.h).
