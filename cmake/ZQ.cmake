@@ -46,7 +46,26 @@ function(zq_add_test target)
   set_property(SOURCE ${support}/TestDataDir.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
                         ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ZQ_SANITIZER_ENVIRONMENT}")
+  zq_discover_suites(${target})
+endfunction()
+
+# zq_discover_suites(<target>)
+# One CTest entry per GoogleTest suite of the program, listed after each build of it. A process per
+# suite rather than per test: under the sanitizers a start costs about a second, and a run has some
+# 3,000 tests in about 550 suites. A program not built yet shows as one failing entry.
+function(zq_discover_suites target)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  # A list would split the command's argument: the variables go over with "|" between them.
+  string(REPLACE ";" "|" environment "${ZQ_SANITIZER_ENVIRONMENT}")
+  add_custom_command(TARGET ${target} POST_BUILD BYPRODUCTS ${tests_file}
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D TESTS_FILE=${tests_file}
+            -D TEST_ENVIRONMENT=${environment} -P ${PROJECT_SOURCE_DIR}/cmake/ZQDiscoverSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+       "if(EXISTS [==[${tests_file}]==])\n  include([==[${tests_file}]==])\n"
+       "else()\n  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # zq_add_views_test(<target> <libs>...)
