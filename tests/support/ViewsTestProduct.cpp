@@ -171,6 +171,10 @@ void ViewsTestProduct::createModules()
         }
         addModule(new TableModule(this, "Wires: Wires", wires));
     }
+
+    // Wavetable selector
+    addModule(new TableModule(this, "WT: Wavetable",
+                              {{"File", ZQ_PARAM_BINARY, 0, 624, 0}, {"Status", ZQ_PARAM_METER, 0, 1, 0}}));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}
