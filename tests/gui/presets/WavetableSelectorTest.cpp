@@ -17,7 +17,7 @@ namespace
 {
 namespace fs = boost::filesystem;
 
-constexpr uint32_t vkReturn = 0x0D;
+constexpr uint32_t vkReturn = 0x0D, vkEnd = 0x23, vkBackspace = 0x08;
 
 // Alpha/X.wav, then Factory's A1.wav and A2.wav, its subfolder Sub's S1.wav and S2.wav, and User/U1.wav:
 // the tree's order of files.
@@ -315,10 +315,15 @@ TEST_F(WavetableSelectorTest, AFormulaLongerThanTheFieldLeavesTheTagWhole)
     EXPECT_EQ(sent.kind, 3);
     EXPECT_EQ(sent.getText(), std::string(511, 'a'));
 
-    // Two-byte characters are kept whole.
-    typeFormula(std::string(509, 'b') + "\xC3\xA9\xC3\xA9");
+    // Two-byte characters are kept whole: two of them after 509 bytes, from the end of the last formula.
+    chooseAt(upperHalf(), {"Enter Term"});
+    for (const uint32_t key : {vkEnd, vkBackspace, vkBackspace})
+        editor.key(key);
+    editor.type("\xC3\xA9\xC3\xA9");
+    editor.key(vkReturn);
+    editor.tick();
     EXPECT_EQ(engineRecord().tag, ZQ_WavetableFileRecord::tagValue);
-    EXPECT_EQ(engineRecord().getText(), std::string(509, 'b') + "\xC3\xA9");
+    EXPECT_EQ(engineRecord().getText(), std::string(509, 'a') + "\xC3\xA9");
 }
 
 TEST_F(WavetableSelectorTest, RecordsNamingNoFileBelowTheFolderShowFileNotFoundAndRevealNothing)
