@@ -2,6 +2,7 @@
 
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/ZQ_GuiPresets.h"
 #include "support/TableModule.h"
 #include "support/TestDataDir.h"
 #include "support/TestTableControl.h"
@@ -198,6 +199,8 @@ void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
     editor.writeScript(galleryScript());
     // The gallery's own control types, which only the tests register.
     TestTableControl::registerType();
+    // The preset views' classes, which the formats register where they open their editors.
+    ZQ_registerControlClasses(ZQ_GuiPresets::controlClasses());
     // Modulation: the knobs' plate.
     editor.writeImage("Controls/galleryKnob.png", 48, 48, 0xFF4A5468u);
     // EQ: the handles of the six- and four-band displays.

@@ -20,6 +20,12 @@ std::unique_ptr<WaveTableTree>& sharedTree()
     return root;
 }
 
+uint32_t& treeGeneration()
+{
+    static uint32_t generation = 0;
+    return generation;
+}
+
 bool& largeTreeSeen()
 {
     static bool seen = false;
@@ -226,6 +232,12 @@ WaveTableTree* WaveTableTree::sharedRoot()
 void WaveTableTree::setSharedRoot(std::unique_ptr<WaveTableTree> root)
 {
     sharedTree() = std::move(root);
+    ++treeGeneration();
+}
+
+uint32_t WaveTableTree::getGeneration()
+{
+    return treeGeneration();
 }
 
 bool WaveTableTree::isLargeTree()
@@ -240,6 +252,6 @@ void WaveTableTree::markLargeTree()
 
 void WaveTableTree::resetShared()
 {
-    sharedTree().reset();
+    setSharedRoot(nullptr);
     largeTreeSeen() = false;
 }

@@ -54,6 +54,8 @@ class WaveTableTree : public ZQ_Tree
     // The process's tree (null before the first build) and whether a build ever kept a large tree.
     static WaveTableTree* sharedRoot();
     static void setSharedRoot(std::unique_ptr<WaveTableTree> root);
+    // Counts the trees set: menu entries hold nodes of the tree that was current when they were made.
+    static uint32_t getGeneration();
     static bool isLargeTree();
     static void markLargeTree();
     // The state of a fresh process: no tree, not large. For the tests, which share one process.

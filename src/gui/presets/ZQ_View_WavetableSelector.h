@@ -125,6 +125,9 @@ class ZQ_View_WavetableSelector : public ZQ_KitControl<ZQ_View_WavetableSelector
     std::string infoLine;
     float lastProgress = 0.0f;
     bool browsing = false;
+    // The tree the open menu's entries point into; the editor's timer runs while a menu is open, and a
+    // rebuild then (message 198) frees those nodes.
+    uint32_t menuTree = 0;
     std::string browsedPath;
     std::string browsedName;
 };

@@ -42,6 +42,7 @@ bool ZQ_View_WavetableSelector::mouseDown(ZQ_Point point, int32_t)
         return false;
     }
     viewMan->beginMenu(this, point, 0);
+    menuTree = WaveTableTree::getGeneration();
     WaveTableTree* top = root;
     if (root->getNumChildren() == 1) top = WaveTableTree::skipSingleChildChain(root->firstChildNode());
     addTreeEntries(point, top, current);
@@ -58,11 +59,11 @@ void ZQ_View_WavetableSelector::addTreeEntries(ZQ_Point point, WaveTableTree* to
 {
     if (!WaveTableTree::isLargeTree())
     {
+        // Without children, top itself is the one item.
         if (top->getFirstChild())
             addWavetableMenu(top->firstChildNode(), 0, *viewMan, current, true);
         else
-            viewMan->addMenuItem(0, menuCommandBase, top->getName(), nullptr,
-                                 ZQ_Menu::flagCheckable | (top == current ? ZQ_Menu::flagChecked : 0u), top);
+            addWavetableMenu(top, 0, *viewMan, current, false);
         return;
     }
     if (point.y < bounds.y + bounds.h / 2.0f)
@@ -86,6 +87,11 @@ bool ZQ_View_WavetableSelector::menuCommand(ZQ_Point point, int32_t menuType, in
     switch (entry->value >> 16)
     {
     case commandChoose:
+        if (menuTree != WaveTableTree::getGeneration())
+        {
+            ZQ_STD::logPrintf("ZQ_View_WavetableSelector: the tree was rebuilt while its menu was open");
+            return true;
+        }
         if (auto* node = static_cast<WaveTableTree*>(entry->userData))
         {
             if (!node->isFolder())

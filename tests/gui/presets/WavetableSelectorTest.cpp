@@ -6,6 +6,8 @@
 #include "engine/ZQ_AudioObject.h"
 #include "foundation/ZQ_Messages.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
+#include "support/MenuInput.h"
 #include "support/RecordingAddressOpener.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -357,4 +359,27 @@ TEST_F(WavetableSelectorTest, LongNamesAreCutBetweenCharacters)
     showFile("Factory/" + name + ".wav");
     selector->updateDisplayTexts();
     EXPECT_EQ(selector->getNameLine(), name.substr(0, 126));
+}
+
+TEST_F(WavetableSelectorTest, AChoiceFromAMenuWhoseTreeWasRebuiltMeanwhileIsIgnored)
+{
+    writeFile("A.wav");
+    writeFile("B.wav");
+    open();
+    const ZQ_WavetableFileRecord before = engineRecord();
+    // The editor's timer runs while the menu is open; the database's message rebuilds the tree then.
+    editor.getWindows().whileWaiting = [&]
+    {
+        editor.getWindows().whileWaiting = nullptr;
+        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
+        ASSERT_NE(menu, nullptr);
+        selector->receiveMessage(nullptr, ZQ_Message_RedrawRequest, 0, nullptr);
+        MenuInput::click(editor.getWindows(), *menu, "B.wav");
+    };
+    editor.advanceClock(1000);
+    editor.click(upperHalf().x, upperHalf().y);
+    editor.getWindows().whileWaiting = nullptr;
+    EXPECT_TRUE(sameBytes(engineRecord(), before));
+    chooseAt(upperHalf(), {"B.wav"});
+    EXPECT_EQ(sentText(), "B.wav") << "the next menu is on the new tree";
 }
