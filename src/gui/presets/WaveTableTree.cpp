@@ -62,7 +62,8 @@ void sortRun(std::vector<std::unique_ptr<WaveTableTree>>& run)
     keyed.reserve(run.size());
     for (auto& node : run)
         keyed.emplace_back(sortKey(node->getNodeName()), std::move(node));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
     for (size_t i = 0; i < run.size(); ++i)
         run[i] = std::move(keyed[i].second);
 }
@@ -123,8 +124,8 @@ void WaveTableTree::scanInto(Scan& scan, const Path& folderPath, bool isRoot)
     fs::directory_iterator entry(folderPath, error);
     if (error)
     {
-        ZQ_STD::logPrintf("Wavetables: folder '%s' skipped, it cannot be listed: %s", folderPath.string().c_str(),
-                          error.message().c_str());
+        ZQ_STD::logPrintf("Wavetables: folder '%s' skipped, it cannot be listed: %s",
+                          folderPath.string().c_str(), error.message().c_str());
         return;
     }
     scan.inside.push_back(resolved(folderPath));

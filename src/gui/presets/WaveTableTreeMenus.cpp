@@ -12,9 +12,9 @@ constexpr int32_t chooseCommand = 5;
 // nodes' names.
 void addNodeItem(ZQ_ViewMan& viewMan, int32_t parent, WaveTableTree* node, bool checked)
 {
-    viewMan.addMenuItem(parent, chooseCommand, node->getName(), nullptr,
-                        ZQ_Menu::flagCheckable | ZQ_Menu::flagCopiedText | (checked ? ZQ_Menu::flagChecked : 0u),
-                        node);
+    viewMan.addMenuItem(
+        parent, chooseCommand, node->getName(), nullptr,
+        ZQ_Menu::flagCheckable | ZQ_Menu::flagCopiedText | (checked ? ZQ_Menu::flagChecked : 0u), node);
 }
 
 bool isFilledFolder(const WaveTableTree* node)
@@ -29,8 +29,9 @@ void addWavetableMenu(WaveTableTree* first, int32_t parent, ZQ_ViewMan& viewMan,
     for (WaveTableTree* node = first; node; node = followSiblings ? node->nextNode() : nullptr)
     {
         if (isFilledFolder(node))
-            addWavetableMenu(node->firstChildNode(), viewMan.addSubMenu(parent, node->getName(), nullptr, true),
-                             viewMan, current, true);
+            addWavetableMenu(node->firstChildNode(),
+                             viewMan.addSubMenu(parent, node->getName(), nullptr, true), viewMan, current,
+                             true);
         else
             addNodeItem(viewMan, parent, node, node == current);
     }

@@ -12,7 +12,7 @@
 #include "gui/presets/WaveTableTree.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -40,8 +40,8 @@ bool isJoinableText(const ZQ_WavetableFileRecord& record)
     if (!std::memchr(record.text, 0, ZQ_WavetableFileRecord::textSize)) return false;
     const boost::filesystem::path text(record.getText());
     if (text.has_root_path()) return false;
-    return std::none_of(text.begin(), text.end(), [](const boost::filesystem::path& element)
-                        { return element == ".."; });
+    return std::none_of(text.begin(), text.end(),
+                        [](const boost::filesystem::path& element) { return element == ".."; });
 }
 
 // The file nodes of the whole tree in its order: each node, its children (files before subfolders),
@@ -186,8 +186,10 @@ void ZQ_View_WavetableSelector::listenerValueChanged(int32_t port, const void* v
     ZQ_STD::logPrintf("ZQ_View_WavetableSelector::listenerValueChanged %d %d", int(port), int(pressed));
     if (pressed == 0 || port < listenPrevFolder || port > listenNextTable) return;
     if (const ZQ_ParameterInfo* parameter = getParamInfo(portFile); parameter && viewMan)
-        viewMan->addUndoObject(new ZQ_ViewControl_ParameterUndo(viewMan, "Change Wave Table", parameter, this));
-    static constexpr const char* logLines[] = {"PREVIOUS FOLDER", "NEXT FOLDER", "PREVIOUS FILE", "NEXT FILE"};
+        viewMan->addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(viewMan, "Change Wave Table", parameter, this));
+    static constexpr const char* logLines[] = {"PREVIOUS FOLDER", "NEXT FOLDER", "PREVIOUS FILE",
+                                               "NEXT FILE"};
     ZQ_STD::logPrintf("%s", logLines[port]);
     const bool folderStep = port == listenPrevFolder || port == listenNextFolder;
     const bool backwards = port == listenPrevFolder || port == listenPrevTable;

@@ -53,7 +53,8 @@ void ZQ_View_WavetableSelector::updateFileLines()
         return;
     }
     if (currentPath.size() < shortPath)
-        if (const std::optional<Path> folder = findWavetablesFolder()) setCurrentPath((*folder / "Factory").string());
+        if (const std::optional<Path> folder = findWavetablesFolder())
+            setCurrentPath((*folder / "Factory").string());
     const Path current(currentPath);
     nameLine = cutAtCharacter(current.filename().string(), lineLimit);
     switch (record.source)

@@ -71,8 +71,9 @@ void ZQ_View_WavetableSelector::addTreeEntries(ZQ_Point point, WaveTableTree* to
         addWavetableFolderList(top, *viewMan, current);
         return;
     }
-    WaveTableTree* listed = browsing ? WaveTableTree::findByPath(WaveTableTree::sharedRoot(), Path(browsedPath))
-                                     : (current ? current->parentNode() : nullptr);
+    WaveTableTree* listed = browsing
+                                ? WaveTableTree::findByPath(WaveTableTree::sharedRoot(), Path(browsedPath))
+                                : (current ? current->parentNode() : nullptr);
     if (!listed) listed = top;
     if (listed->getFirstChild()) addWavetableFileList(listed->firstChildNode(), *viewMan, current);
 }
@@ -112,7 +113,8 @@ bool ZQ_View_WavetableSelector::menuCommand(ZQ_Point point, int32_t menuType, in
         return ZQ_KitControl::menuCommand(point, menuType, chosen, entry);
     case commandEnterTerm:
         if (entry->text && std::strcmp(entry->text, "Enter Term") == 0 && viewMan)
-            viewMan->startTextInput(this, int32_t(ZQ_WavetableFileRecord::textSize), formulaRecord.text, nullptr);
+            viewMan->startTextInput(this, int32_t(ZQ_WavetableFileRecord::textSize), formulaRecord.text,
+                                    nullptr);
         return ZQ_KitControl::menuCommand(point, menuType, chosen, entry);
     case commandRefresh:
         buildWavetableTree(true);

@@ -51,10 +51,11 @@ void WavetableFixture::writeFile(const std::string& relative)
 
 std::string WavetableFixture::script(bool connectFile) const
 {
-    std::string text = "COLOUR name='wtText' rgba='000000ff'\n"
-                       "CONTROL type='WavetableSelector On-Off' name='wt' bounds='10 10 200 40' parent='root'\n"
-                       "PROPERTY control='wt' name='colours' id='2' value='wtText'\n"
-                       "PARAMETER control='wt' port='Wavetable Status' module='WT' parameter='Status'\n";
+    std::string text =
+        "COLOUR name='wtText' rgba='000000ff'\n"
+        "CONTROL type='WavetableSelector On-Off' name='wt' bounds='10 10 200 40' parent='root'\n"
+        "PROPERTY control='wt' name='colours' id='2' value='wtText'\n"
+        "PARAMETER control='wt' port='Wavetable Status' module='WT' parameter='Status'\n";
     if (connectFile) text += "PARAMETER control='wt' port='Wavetable File' module='WT' parameter='File'\n";
     const char* ports[4] = {"Prev Folder", "Next Folder", "Prev Table", "Next Table"};
     for (int32_t i = 0; i < 4; ++i)
@@ -62,8 +63,11 @@ std::string WavetableFixture::script(bool connectFile) const
         const std::string name = buttonNames[i];
         text += "CONTROL type='Button On-Off' name='" + name + "' bounds='" + std::to_string(10 + 50 * i) +
                 " 80 40 14' parent='root'\n"
-                "PROPERTY control='" + name + "' name='PushOnly' id='1' value='Yes'\n"
-                "LISTENER control='wt' port='" + ports[i] + "' listento='" + name + "' extport='Button Value'\n";
+                "PROPERTY control='" +
+                name +
+                "' name='PushOnly' id='1' value='Yes'\n"
+                "LISTENER control='wt' port='" +
+                ports[i] + "' listento='" + name + "' extport='Button Value'\n";
     }
     return text;
 }

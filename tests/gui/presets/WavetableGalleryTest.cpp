@@ -38,8 +38,8 @@ TEST_F(WavetableGalleryTest, TheWavetablesPageMatchesItsPicturesAndItsButtonsSte
         ViewsEditor gallery;
         openGallery(gallery.editor, "Wavetables", scale);
         showRecords(gallery.editor);
-        EXPECT_TRUE(
-            gallery.editor.matchesPicture(scale == 1.0f ? "gallery-Wavetables-x1" : "gallery-Wavetables-x2", 1));
+        EXPECT_TRUE(gallery.editor.matchesPicture(
+            scale == 1.0f ? "gallery-Wavetables-x1" : "gallery-Wavetables-x2", 1));
         if (scale != 1.0f) continue;
 
         const ZQ_Rect next = gallery.editor.findControl("galleryWtNextTable")->getBounds();

@@ -5,8 +5,8 @@
 
 #include "engine/ZQ_AudioObject.h"
 #include "foundation/ZQ_Messages.h"
-#include "gui/core/ZQ_ViewMan.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
+#include "gui/core/ZQ_ViewMan.h"
 #include "support/MenuInput.h"
 #include "support/RecordingAddressOpener.h"
 
@@ -102,8 +102,8 @@ TEST_F(WavetableSelectorTest, TheMenuHoldsTheTreeThenTheCommandsAndNoUnloadWhenN
     open();
     showFile("Factory/A2.wav");
     const std::vector<std::string> shown = menuAt(upperHalf());
-    const std::vector<std::string> tree = {"Alpha",  "X.wav",  "Factory", "A1.wav", "A2.wav",
-                                           "Sub",    "S1.wav", "S2.wav",  "User",   "U1.wav"};
+    const std::vector<std::string> tree = {"Alpha", "X.wav",  "Factory", "A1.wav", "A2.wav",
+                                           "Sub",   "S1.wav", "S2.wav",  "User",   "U1.wav"};
     ASSERT_GE(shown.size(), tree.size());
     EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::ptrdiff_t(tree.size())), tree);
     EXPECT_EQ(tail(shown, 5), (std::vector<std::string>{"-", "Refresh Wavetables", "Show in Explorer",
@@ -111,7 +111,8 @@ TEST_F(WavetableSelectorTest, TheMenuHoldsTheTreeThenTheCommandsAndNoUnloadWhenN
     const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
     for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
         if (entries[i].text && std::string(entries[i].text).find(".wav") != std::string::npos)
-            EXPECT_EQ((entries[i].flags & ZQ_Menu::flagChecked) != 0, std::string(entries[i].text) == "A2.wav")
+            EXPECT_EQ((entries[i].flags & ZQ_Menu::flagChecked) != 0,
+                      std::string(entries[i].text) == "A2.wav")
                 << entries[i].text;
 
     receive(fileRecord("", 0, 4));
@@ -186,8 +187,8 @@ TEST_F(WavetableSelectorTest, TheTableAndFolderStepsFollowTheTreeAndWrapAround)
     };
     const Case cases[] = {
         {"Factory/A1.wav", 3, "Factory/A2.wav"},
-        {"User/U1.wav", 3, "Alpha/X.wav"},        // Next Table from the last file
-        {"Alpha/X.wav", 2, "User/U1.wav"},        // Prev Table from the first
+        {"User/U1.wav", 3, "Alpha/X.wav"},           // Next Table from the last file
+        {"Alpha/X.wav", 2, "User/U1.wav"},           // Prev Table from the first
         {"Factory/A2.wav", 1, "Factory/Sub/S1.wav"}, // Next Folder: the subfolder follows the files
         {"Factory/Sub/S2.wav", 0, "Factory/A2.wav"}, // Prev Folder: the last file of the one before
         {"Factory/A1.wav", 0, "Alpha/X.wav"},
@@ -293,8 +294,9 @@ TEST_F(WavetableSelectorTest, ALargeTreeListsFoldersAboveAndTheBrowsedFoldersFil
               0);
 
     ASSERT_EQ(editor.getViewMan().getShownMenu(), nullptr);
-    EXPECT_EQ(menuAt(lowerHalf()), (std::vector<std::string>{"f5.wav", "g.wav", "-", "Refresh Wavetables",
-                                                             "Show in Explorer", "Unload Current", "Enter Term"}))
+    EXPECT_EQ(menuAt(lowerHalf()),
+              (std::vector<std::string>{"f5.wav", "g.wav", "-", "Refresh Wavetables", "Show in Explorer",
+                                        "Unload Current", "Enter Term"}))
         << "the current file's folder";
 
     chooseAt(upperHalf(), {"F1007"});

@@ -91,7 +91,8 @@ void removeAt(int parent, const char* name)
     DIR* listing = ::fdopendir(at);
     std::vector<std::string> entries;
     while (const dirent* entry = ::readdir(listing))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") entries.push_back(entry->d_name);
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            entries.push_back(entry->d_name);
     for (const std::string& entry : entries)
         removeAt(::dirfd(listing), entry.c_str());
     ::closedir(listing);
@@ -200,7 +201,8 @@ TEST_F(WavetableTreeTest, AFolderThatCannotBeListedIsSkippedWithOneLogLine)
 
     EXPECT_EQ(childNames(tree), std::vector<std::string>{"Shallow"});
     size_t skipped = 0;
-    for (size_t found = log.find("skipped"); found != std::string::npos; found = log.find("skipped", found + 1))
+    for (size_t found = log.find("skipped"); found != std::string::npos;
+         found = log.find("skipped", found + 1))
         ++skipped;
     EXPECT_EQ(skipped, 1u) << log;
 }
