@@ -70,9 +70,10 @@ endfunction()
 
 # zq_add_views_test(<target> <libs>...)
 # A test program of the views libraries: the views are tried in the editor as the formats open it, on the
-# views test product and its gallery (tests/support/ViewsTestProduct.h), which shows the tests' own table.
+# views test product and its gallery (tests/support/ViewsTestProduct.h), which shows the tests' own table
+# and the preset views (the formats register their classes, the gallery does so itself).
 function(zq_add_views_test target)
-  zq_add_test(${target} ${ARGN} zq_gui_agg zof2_effect)
+  zq_add_test(${target} ${ARGN} zq_gui_agg zq_gui_presets zof2_effect)
   set(support ${PROJECT_SOURCE_DIR}/tests/support)
   target_sources(${target} PRIVATE ${support}/EditorFixture.cpp ${support}/ViewsTestProduct.cpp
                  ${support}/TestTableControl.cpp)

@@ -2,6 +2,7 @@
 
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/ZQ_GuiPresets.h"
 #include "support/TableModule.h"
 #include "support/TestDataDir.h"
 #include "support/TestTableControl.h"
@@ -171,6 +172,10 @@ void ViewsTestProduct::createModules()
         }
         addModule(new TableModule(this, "Wires: Wires", wires));
     }
+
+    // Wavetable selector
+    addModule(new TableModule(this, "WT: Wavetable",
+                              {{"File", ZQ_PARAM_BINARY, 0, 624, 0}, {"Status", ZQ_PARAM_METER, 0, 1, 0}}));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}
@@ -194,6 +199,8 @@ void openGallery(EditorFixture& editor, const std::string& page, float guiScale)
     editor.writeScript(galleryScript());
     // The gallery's own control types, which only the tests register.
     TestTableControl::registerType();
+    // The preset views' classes, which the formats register where they open their editors.
+    ZQ_registerControlClasses(ZQ_GuiPresets::controlClasses());
     // Modulation: the knobs' plate.
     editor.writeImage("Controls/galleryKnob.png", 48, 48, 0xFF4A5468u);
     // EQ: the handles of the six- and four-band displays.

@@ -47,6 +47,9 @@
 // "Wires" (patch wires): the source selectors "W1".."W4" (the whole source list, so their Wire Outs are
 // "Wire@Lfo1" and so on), "W21" and "W22" with 21 and 22 values named "Item0", "Item1" and on.
 //
+// "WT" (wavetable selector): "File" the wavetable file record (binary, 624 bytes, all zero at first) and
+// "Status" the loading progress (a meter 0..1). The selector's Wavetables folder is the test's own.
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program
