@@ -4,6 +4,7 @@
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
+#include "gui/presets/ZQ_View_TagFilter.h"
 
 namespace ZQ_GuiPresets
 {
@@ -13,6 +14,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_PresetSelector>(),
         ZQ_kitClass<ZQ_View_PreferencesMenu>(),
         ZQ_kitClass<ZQ_View_PresetManager>(),
+        ZQ_kitClass<ZQ_View_TagFilter>(),
     };
     return classes;
 }
