@@ -138,8 +138,10 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     ZQ_View_Header* createHeader(const std::string& text);
     ZQ_Layout::LineFlow* createLineFlow(uint32_t mode, const std::string& name);
     ZQ_Layout::Spacer* createSeparator();
-    ZQ_Layout::Stack* createInnerStack();
-    ZQ_StateButton::Control* createTagItem(int64_t tagID, const std::string& caption, ItemType type);
+    // The header of the category group in the main stack, holding a vertical stack for its flows.
+    ZQ_Layout::Stack* createCategorySection(const ZQ_Tags::TagGroup& categories);
+    ZQ_StateButton::Control* createTagItem(int64_t tagID, const std::string& caption, ItemType type,
+                                           bool fiveStates = false);
     ZQ_StateButton::Control* createRemoveItem(int64_t tagID);
     void styleItem(ZQ_StateButton::Control& item, bool fiveStates);
     ZQ_View_Header* buildTagSection(const ZQ_Tags::TagGroup& group, int nameMode);

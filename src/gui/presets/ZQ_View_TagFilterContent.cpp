@@ -45,6 +45,11 @@ std::string upperAscii(std::string text)
     return text;
 }
 
+const std::string& sectionTitle(const ZQ_Tags::TagGroup& group)
+{
+    return group.displayName.empty() ? group.name : group.displayName;
+}
+
 void show(ZQ_ViewControl* control, bool on)
 {
     if (control && control->isVisible() != on) control->setVisible(on, ZQ_ViewControl::allLayers, false);
@@ -171,22 +176,26 @@ ZQ_Layout::Spacer* ZQ_View_TagFilter::createSeparator()
     return spacer;
 }
 
-ZQ_Layout::Stack* ZQ_View_TagFilter::createInnerStack()
+ZQ_Layout::Stack* ZQ_View_TagFilter::createCategorySection(const ZQ_Tags::TagGroup& categories)
 {
+    ZQ_View_Header* header = createHeader(sectionTitle(categories));
     auto* stack = new ZQ_Layout::Stack(viewMan, {content.x, content.y, content.w, 0.0f});
     stack->setEditFlags(0);
     stack->setFitToContent(true);
+    header->addChildControl(stack);
+    mainStack->addChildControl(header);
     return stack;
 }
 
-ZQ_StateButton::Control* ZQ_View_TagFilter::createTagItem(int64_t tagID, const std::string& caption, ItemType type)
+ZQ_StateButton::Control* ZQ_View_TagFilter::createTagItem(int64_t tagID, const std::string& caption, ItemType type,
+                                                         bool fiveStates)
 {
     auto* item = new Control(viewMan, {0.0f, 0.0f, tagItemHeight, tagItemHeight});
     item->setEditFlags(0);
     item->setUserData("Type", int64_t(type));
     item->setUserData("TagID", tagID);
     item->caption = caption;
-    styleItem(*item, false);
+    styleItem(*item, fiveStates);
     return item;
 }
 
@@ -244,7 +253,7 @@ void ZQ_View_TagFilter::styleItem(ZQ_StateButton::Control& item, bool fiveStates
 ZQ_View_Header* ZQ_View_TagFilter::buildTagSection(const ZQ_Tags::TagGroup& group, int nameMode)
 {
     const ZQ_Tags::Description* tags = tagModel();
-    ZQ_View_Header* header = createHeader(group.displayName.empty() ? group.name : group.displayName);
+    ZQ_View_Header* header = createHeader(sectionTitle(group));
     ZQ_Layout::LineFlow* flow = createLineFlow(group.mode, group.name);
     header->addChildControl(flow);
     for (const ZQ_Tags::Tag& tag : group.tags)
@@ -266,9 +275,7 @@ ZQ_View_Header* ZQ_View_TagFilter::buildTagSection(const ZQ_Tags::TagGroup& grou
 void ZQ_View_TagFilter::buildGroupedCategories(const ZQ_Tags::TagGroup& categories)
 {
     const ZQ_Tags::Description* tags = tagModel();
-    ZQ_View_Header* header = createHeader(categories.displayName.empty() ? categories.name : categories.displayName);
-    ZQ_Layout::Stack* stack = createInnerStack();
-    header->addChildControl(stack);
+    ZQ_Layout::Stack* stack = createCategorySection(categories);
     categoriesFlow = createLineFlow(categories.mode, "Categories");
     subCategoriesSeparator = createSeparator();
     subCategoriesFlow = createLineFlow(0, "SubCategories");
@@ -288,7 +295,6 @@ void ZQ_View_TagFilter::buildGroupedCategories(const ZQ_Tags::TagGroup& categori
         styleItem(*item, true);
         categoriesFlow->addChildControl(item);
     }
-    mainStack->addChildControl(header);
     for (ZQ_ViewControl* hidden : std::initializer_list<ZQ_ViewControl*>{subCategoriesSeparator, subCategoriesFlow,
                                                                           chosenTagsSeparator, chosenTagsFlow})
         hidden->setVisible(false, allLayers, false);
@@ -297,22 +303,12 @@ void ZQ_View_TagFilter::buildGroupedCategories(const ZQ_Tags::TagGroup& categori
 void ZQ_View_TagFilter::buildFlatCategories(const ZQ_Tags::TagGroup& categories)
 {
     const ZQ_Tags::Description* tags = tagModel();
-    ZQ_View_Header* header = createHeader(categories.displayName.empty() ? categories.name : categories.displayName);
-    ZQ_Layout::Stack* stack = createInnerStack();
-    header->addChildControl(stack);
     categoriesFlow = createLineFlow(categories.mode, "Categories");
-    stack->addChildControl(categoriesFlow);
+    createCategorySection(categories)->addChildControl(categoriesFlow);
     for (const ZQ_Tags::TagGroup* sub : tags->getSubCategories(categories))
         for (const ZQ_Tags::Tag& tag : sub->tags)
-        {
-            auto* item = new Control(viewMan, {0.0f, 0.0f, tagItemHeight, tagItemHeight});
-            item->setUserData("Type", int64_t(itemTag));
-            item->setUserData("TagID", tag.tagID);
-            item->caption = tag.altNames.empty() ? tag.name : tag.altNames.front();
-            styleItem(*item, true);
-            categoriesFlow->addChildControl(item);
-        }
-    mainStack->addChildControl(header);
+            categoriesFlow->addChildControl(
+                createTagItem(tag.tagID, tag.altNames.empty() ? tag.name : tag.altNames.front(), itemTag, true));
 }
 
 // ---------------------------------------------------------------------------------------------
