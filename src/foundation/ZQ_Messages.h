@@ -207,4 +207,8 @@ enum ZQ_Message : int32_t
     ZQ_Message_WirePreferencesChanged = 101,
     // The wire painter thread stops.
     ZQ_Message_StopWirePainter = 199,
+    // Tag views. Sent by the preset tagger in sub-category mode: param 1 shown, 0 hidden, data: the tagger.
+    ZQ_Message_TaggerShown = 195,
+    // Sent by the preset views to the tag filter; param: the sub-category group to select.
+    ZQ_Message_SelectSubCategory = 196,
 };

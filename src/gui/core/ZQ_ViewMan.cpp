@@ -523,6 +523,7 @@ void ZQ_ViewMan::timer()
     if (timerListRebuildRequested) rebuildTimerControlList();
     runTimerClients();
     ZQ_ViewControl::runTimers(firstTimer);
+    runLayoutClients();
     drawRect(nullptr);
     insideTimer = true;
     // The scale is applied once more on the fifth tick.

@@ -264,6 +264,8 @@ class ZQ_ViewMan : public ZQ_Object,
     void addLayoutClient(ZQ_LayoutClient* client) { layoutClients.push_back(client); }
     void removeLayoutClient(ZQ_LayoutClient* client);
     size_t getNumLayoutClients() const { return layoutClients.size(); }
+    // A layout pass: every client is told, once a tick, before the deferred painting.
+    void runLayoutClients();
     // The theme switch happens on the next tick; the tree's preferences are unregistered at once.
     void startTimedSetup(int32_t themeIndex);
     int32_t getTimedSetupTheme() const { return timedSetupTheme; }

@@ -69,6 +69,15 @@ void ZQ_ViewMan::removeLayoutClient(ZQ_LayoutClient* client)
     std::erase(layoutClients, client);
 }
 
+void ZQ_ViewMan::runLayoutClients()
+{
+    // Over a copy: a client may rebuild controls that join or leave the list while it is told.
+    const std::vector<ZQ_LayoutClient*> clients = layoutClients;
+    for (ZQ_LayoutClient* client : clients)
+        if (std::find(layoutClients.begin(), layoutClients.end(), client) != layoutClients.end())
+            client->layoutChanged();
+}
+
 void ZQ_ViewMan::startTimedSetup(int32_t themeIndex)
 {
     timedSetupTheme = themeIndex;

@@ -4,6 +4,8 @@
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
+#include "gui/presets/ZQ_View_PresetTagger.h"
+#include "gui/presets/ZQ_View_TagFilter.h"
 #include "gui/presets/ZQ_View_WavetableSelector.h"
 
 namespace ZQ_GuiPresets
@@ -15,6 +17,8 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_PreferencesMenu>(),
         ZQ_kitClass<ZQ_View_PresetManager>(),
         ZQ_kitClass<ZQ_View_WavetableSelector>(),
+        ZQ_kitClass<ZQ_View_TagFilter>(),
+        ZQ_kitClass<ZQ_View_PresetTagger>(),
     };
     return classes;
 }

@@ -47,9 +47,9 @@ TEST(ControlClassesTest, AClassRegisteredWhileAnEditorIsOpenMakesTheNextControls
     EditorFixture editor;
     editor.open();
     // A built-in type that no class takes yet.
-    EXPECT_NE(dynamic_cast<ZQ_PlaceholderControl*>(make(editor, "TagFilter").get()), nullptr);
-    ASSERT_TRUE(ZQ_ViewMan::registerControlClass("TagFilter", &LateControl::create));
-    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, "TagFilter").get()), nullptr);
+    EXPECT_NE(dynamic_cast<ZQ_PlaceholderControl*>(make(editor, "PresetBrowser").get()), nullptr);
+    ASSERT_TRUE(ZQ_ViewMan::registerControlClass("PresetBrowser", &LateControl::create));
+    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, "PresetBrowser").get()), nullptr);
     EXPECT_FALSE(ZQ_ViewMan::registerControlClass("NoSuchType", &LateControl::create));
-    EXPECT_FALSE(ZQ_ViewMan::registerControlClass("TagFilter", nullptr));
+    EXPECT_FALSE(ZQ_ViewMan::registerControlClass("PresetBrowser", nullptr));
 }

@@ -1,0 +1,206 @@
+// The tag filter's description, properties, tree messages, layout passes, header pass and edit menu.
+#include "gui/presets/ZQ_View_TagFilter.h"
+
+#include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Messages.h"
+#include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Menu.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr char colourNames[24][32] = {"Background",
+                                      "Frame",
+                                      "Header Background",
+                                      "Header Text",
+                                      "Header Frame",
+                                      "Header Line",
+                                      "Tag Separator Line",
+                                      "Tag Background Off",
+                                      "Tag Frame Off",
+                                      "Tag Text Off",
+                                      "Tag Background On",
+                                      "Tag Frame On",
+                                      "Tag Text On",
+                                      "Tag Background Delete",
+                                      "Tag Frame Delete",
+                                      "Tag Text Delete",
+                                      "Scrollbar Background",
+                                      "Scrollbar Frame",
+                                      "Scrollbar Handle",
+                                      "Tag Background Off alt",
+                                      "Category Background Off VS",
+                                      "Category Frame VS",
+                                      "Category Text On",
+                                      "Category Background On VS"};
+constexpr char graphicNames[6][32] = {"Background",     "Tag Background Off", "Tag Background On",
+                                      "Tag Delete",     "Triangle Open",      "Triangle Closed"};
+constexpr char sideNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
+constexpr char triangleNames[4][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
+// The edit-menu command that only reports itself.
+constexpr int32_t clientPaneCommand = 16;
+} // namespace
+
+const ZQ_ControlDescription ZQ_View_TagFilter::description =
+    ZQ_ControlDescription("TagFilter", 200, 100).withColours(colourNames).withGraphics(graphicNames).withWheel();
+
+ZQ_View_TagFilter::ZQ_View_TagFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
+{
+    scrollBar.step = 16.0f;
+    updateGeometry();
+    if (viewMan) viewMan->addLayoutClient(this);
+}
+
+ZQ_View_TagFilter::~ZQ_View_TagFilter()
+{
+    if (viewMan) viewMan->removeLayoutClient(this);
+}
+
+int ZQ_View_TagFilter::getProperties(ZQ_ViewProperty* properties)
+{
+    using P = ZQ_ViewProperty;
+    int n = 0;
+    properties[n++] = makeViewProperty("layout line height", P::typeFloat, &layoutLineHeight, 0, 99, 16, 1);
+    properties[n++] = makeViewProperty("tag item spacing", P::typeFloat, &tagItemSpacing, 0, 99, 4, 1);
+    properties[n++] = makeViewProperty("tag item height", P::typeFloat, &tagItemHeight, 0, 99, 14, 1);
+    properties[n++] = makeViewProperty("tag text marginH", P::typeFloat, &tagTextMarginH, 0, 99, 2, 1);
+    properties[n++] = makeViewProperty("tag text marginV", P::typeFloat, &tagTextMarginV, 0, 99, 2, 1);
+    // Starts at 9 while its default is 2.
+    properties[n++] = makeViewProperty("tag font size", P::typeFloat, &tagFontSize, 0, 99, 2, 1);
+    properties[n++] = makeViewProperty("tag font v offset", P::typeFloat, &tagFontVOffset, -50, 50, -2, 1);
+    properties[n++] = makeViewProperty("tag separator line size", P::typeFloat, &tagSeparatorLineSize, 0, 99, 1, 1);
+    properties[n++] =
+        makeViewProperty("tag separator line align", P::typeInt, &tagSeparatorLineAlign, 0, 2, 0, 1, sideNames);
+    properties[n++] = makeViewProperty("header alignment", P::typeInt, &headerAlignment, 0, 2, 0, 1, sideNames);
+    properties[n++] = makeViewProperty("header triangle position", P::typeInt, &headerTrianglePosition, 0, 2, 0,
+                                       1, triangleNames);
+    properties[n++] = makeViewProperty("header font size", P::typeFloat, &headerFontSize, 0, 99, 10, 1);
+    properties[n++] = makeViewProperty("header font v offset", P::typeFloat, &headerFontVOffset, -50, 50, -2, 1);
+    properties[n++] = makeViewProperty("header line size", P::typeFloat, &headerLineSize, 0, 99, 1, 1);
+    return n + describeProperties(properties + n);
+}
+
+ZQ_View_Header* ZQ_View_TagFilter::getSectionHeader(int32_t section) const
+{
+    return section >= 0 && section < 3 ? sectionHeaders[section] : nullptr;
+}
+
+void ZQ_View_TagFilter::setLists(std::vector<int64_t> included, std::vector<int64_t> groups)
+{
+    std::sort(included.begin(), included.end());
+    std::sort(groups.begin(), groups.end());
+    includedTags = std::move(included);
+    wholeGroups = std::move(groups);
+}
+
+void ZQ_View_TagFilter::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    switch (message)
+    {
+    case ZQ_Message_LayerChanged:
+        updateSubCategoryStates();
+        updateFlowVisibility();
+        relayout();
+        break;
+    case ZQ_Message_ViewInitialized:
+        receiveMessage(this, ZQ_Message_LayerChanged, 1, nullptr);
+        updateGeometry();
+        if (isWindowReady() && rebuild())
+            relayout();
+        else
+            rebuildPending = true;
+        break;
+    case ZQ_Message_SelectSubCategory:
+        if (selectedSubCategory != int64_t(param))
+        {
+            selectedSubCategory = param;
+            if (groupedCategories && categoriesFlow) contentChanged = subCategoryTagsChanged = true;
+        }
+        break;
+    default:
+        break;
+    }
+    ZQ_KitControl::receiveMessage(sender, message, param, data);
+}
+
+void ZQ_View_TagFilter::layoutChanged()
+{
+    if (contentChanged)
+    {
+        contentChanged = false;
+        if (subCategoryTagsChanged)
+        {
+            subCategoryTagsChanged = false;
+            rebuildSubCategoryTags();
+        }
+        updateSubCategoryStates();
+        updateSubCategoryTagStates();
+        relayout();
+    }
+    // The rebuild waits on until the database's tag model is there as well.
+    else if (rebuildPending && isWindowReady() && rebuild())
+    {
+        rebuildPending = false;
+        relayout();
+    }
+}
+
+void ZQ_View_TagFilter::relayout()
+{
+    if (mainStack) mainStack->invalidateLayoutTree();
+    redraw();
+}
+
+void ZQ_View_TagFilter::headerCollapseChanged(ZQ_View_Header*)
+{
+    applyHeaderStates();
+    layoutContent(viewMan ? viewMan->getDrawingContext() : nullptr);
+    redraw();
+    updateFlowVisibility();
+}
+
+void ZQ_View_TagFilter::applyHeaderStates()
+{
+    if (!mainStack) return;
+    for (ZQ_ViewControl* child = mainStack->getFirstChildControl(); child; child = child->getNextControl())
+    {
+        auto* header = dynamic_cast<ZQ_View_Header*>(child);
+        ZQ_ViewControl* section = header ? header->getFirstChildControl() : nullptr;
+        if (section) section->setVisible(!header->isCollapsed(), allLayers, false);
+    }
+}
+
+void ZQ_View_TagFilter::setVisible(bool show, uint32_t mask, bool siblingsToo)
+{
+    const bool wasVisible = isVisible();
+    ZQ_KitControl::setVisible(show, mask, siblingsToo);
+    if (wasVisible || !isVisible()) return;
+    updateSubCategoryTagStates();
+    headerCollapseChanged(nullptr);
+}
+
+bool ZQ_View_TagFilter::buildEditMenu(ZQ_Point point, bool asPopup)
+{
+    if (!viewMan) return false;
+    if (asPopup)
+    {
+        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
+        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+    }
+    ZQ_KitControl::buildEditMenu(point, false);
+    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    return asPopup ? viewMan->showMenu(0, 0) : true;
+}
+
+bool ZQ_View_TagFilter::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
+{
+    if (chosen != 0 && entry && menuType == ZQ_ViewMan::editMenuType && (entry->value & 0xFFFF) == clientPaneCommand)
+    {
+        ZQ_STD::logPrintf("adding clientPane to %s\n", getName());
+        ZQ_STD::logPrintf("done adding clientPane to %s\n", getName());
+        redraw();
+        return true;
+    }
+    return ZQ_KitControl::menuCommand(point, menuType, chosen, entry);
+}
