@@ -6,6 +6,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetFileType.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <fmt/format.h>
 
 namespace ZQ_Presets
@@ -162,6 +163,16 @@ void Database::Impl::fileRenamed(const std::filesystem::path& oldPath, const std
         return;
     }
     if (kind != ZQ_FilesystemObserver::kFileKind) return;
+    if (to.extension() != from.extension())
+    {
+        // Not a new name but another kind of file. The meta writer's "<name>.qmp.bkp" backup is one:
+        // by now the rewritten file is back at the old path, and renaming the record to "<name>.qmp"
+        // would point it at "<name>.qmp.qmp" and bring the file in again as a second record.
+        boost::system::error_code error;
+        if (!fs::exists(from, error)) fileRemoved(oldPath, kind);
+        fileCreated(newPath, kind);
+        return;
+    }
     const std::optional<int64_t> presetID = findPresetByPath(from);
     if (!presetID) return;
     renamePresetEntry(*presetID, to.stem().string());

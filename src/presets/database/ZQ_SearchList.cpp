@@ -92,11 +92,13 @@ SearchList::~SearchList() = default;
 std::shared_ptr<SearchItem> SearchList::addSearch(const std::string& userInput,
                                                   const std::vector<int64_t>& tagsIncluded,
                                                   const std::vector<int64_t>& allInGroup,
-                                                  const std::optional<std::string>& name)
+                                                  const std::optional<std::string>& name,
+                                                  const std::string& searchPath)
 {
     std::shared_ptr<SearchItem> item = makeSearchItem();
     item->ID = nextFreeID();
     item->setFromUserInput(userInput, tagsIncluded, allInGroup, database.getTagDescription());
+    item->query.searchPath = searchPath;
     if (name) item->name = *name;
     return insert(item) ? item : nullptr;
 }
@@ -124,9 +126,11 @@ bool SearchList::insert(const std::shared_ptr<SearchItem>& item)
 }
 
 bool SearchList::modify(SearchItem& item, const std::string& userInput,
-                        const std::vector<int64_t>& tagsIncluded, const std::vector<int64_t>& allInGroup)
+                        const std::vector<int64_t>& tagsIncluded, const std::vector<int64_t>& allInGroup,
+                        const std::string& searchPath)
 {
     item.setFromUserInput(userInput, tagsIncluded, allInGroup, database.getTagDescription());
+    item.query.searchPath = searchPath;
     return update(item);
 }
 

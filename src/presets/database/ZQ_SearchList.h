@@ -24,16 +24,18 @@ class SearchList
     SearchList& operator=(const SearchList&) = delete;
 
     // A new item with the next free ID, made now from the input with the database's tag model, and
-    // inserted; null when the insert failed.
+    // inserted; null when the insert failed. A search path keeps the search to that folder and below.
     virtual std::shared_ptr<SearchItem> addSearch(const std::string& userInput,
                                                   const std::vector<int64_t>& tagsIncluded,
                                                   const std::vector<int64_t>& allInGroup,
-                                                  const std::optional<std::string>& name);
+                                                  const std::optional<std::string>& name,
+                                                  const std::string& searchPath = {});
     // Writes the row, then keeps the item, trims the list, drops other empty searches, sorts and
     // notifies. False, with nothing changed, when the row was not written.
     virtual bool insert(const std::shared_ptr<SearchItem>& item);
     virtual bool modify(SearchItem& item, const std::string& userInput,
-                        const std::vector<int64_t>& tagsIncluded, const std::vector<int64_t>& allInGroup);
+                        const std::vector<int64_t>& tagsIncluded, const std::vector<int64_t>& allInGroup,
+                        const std::string& searchPath = {});
     // Rewrites the item's row; the lists' delegates hear that search results changed.
     virtual bool update(const SearchItem& item);
     virtual std::string getTitle() const = 0;

@@ -250,6 +250,40 @@ TEST_F(DatabaseListener, FileEventsKeepPresetIDsAndMarks)
     EXPECT_EQ(observer->refreshes, 0);
 }
 
+// Rewriting a meta block moves the file to "<name>.qmp.bkp", writes the file anew and removes the
+// backup; the watcher reports that as a rename, a creation and a removal. The preset is the same file
+// throughout: its record, ID and marks stay, and no second record appears.
+TEST_F(DatabaseListener, TheMetaWritersBackupLeavesThePresetsRecordAsItWas)
+{
+    insert(7, "Lead", "\\Local");
+    mark(7, tag("Tape"));
+    const std::vector<int64_t> marks = tagsOf(7);
+    writePreset(local(tmp, "Lead.qmp"));
+
+    observer->renamed(local(tmp, "Lead.qmp"), local(tmp, "Lead.qmp.bkp"), Kind::kFileKind);
+    observer->created(local(tmp, "Lead.qmp"), Kind::kFileKind);
+    observer->removed(local(tmp, "Lead.qmp.bkp"), Kind::kFileKind);
+    observer->batch();
+    impl->timerCallback();
+    EXPECT_EQ(nameOf(7), "Lead \\Local");
+    EXPECT_EQ(tagsOf(7), marks);
+    EXPECT_EQ(count("SELECT count(*) FROM presets;"), 1);
+    EXPECT_EQ(impl->findPresetByPath(local(tmp, "Lead.qmp")), std::optional<int64_t>(7));
+
+    // A preset renamed to another kind of file is gone from the library; a file renamed into a preset
+    // comes in.
+    writePreset(local(tmp, "Notes.txt"));
+    fs::rename(local(tmp, "Lead.qmp"), local(tmp, "Lead.txt"));
+    observer->renamed(local(tmp, "Lead.qmp"), local(tmp, "Lead.txt"), Kind::kFileKind);
+    fs::rename(local(tmp, "Notes.txt"), local(tmp, "Notes.qmp"));
+    observer->renamed(local(tmp, "Notes.txt"), local(tmp, "Notes.qmp"), Kind::kFileKind);
+    observer->batch();
+    impl->timerCallback();
+    EXPECT_FALSE(impl->findPresetByPath(local(tmp, "Lead.qmp")));
+    EXPECT_TRUE(impl->findPresetByPath(local(tmp, "Notes.qmp")));
+    EXPECT_EQ(count("SELECT count(*) FROM presets;"), 1);
+}
+
 TEST_F(DatabaseListener, CreatedFilesComeInWhenTheyArePresetsOfThisProduct)
 {
     writePreset(local(tmp, "Lead.qmp"));

@@ -201,6 +201,21 @@ TEST_F(SearchLists, ModifyRewritesTheRowAndTellsOfNewResults)
     EXPECT_EQ(stored.query.allInGroup.size(), 1u);
 }
 
+TEST_F(SearchLists, ASearchMadeInAFolderKeepsItsPathThroughAddModifyAndLoad)
+{
+    std::shared_ptr<ZQ_Presets::SearchItem> item =
+        saved().addSearch("pad", {}, {}, std::string("Pads"), "\\User\\Bank B");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->query.searchPath, "\\User\\Bank B");
+    saved().load();
+    EXPECT_EQ(saved().getItems().front()->query.searchPath, "\\User\\Bank B");
+    ASSERT_TRUE(saved().modify(*saved().getItems().front(), "lead", {}, {}, "\\Factory"));
+    saved().load();
+    EXPECT_EQ(saved().getItems().front()->query.searchPath, "\\Factory");
+    ASSERT_TRUE(saved().modify(*saved().getItems().front(), "lead", {}, {}));
+    EXPECT_TRUE(saved().getItems().front()->query.searchPath.empty());
+}
+
 TEST_F(SearchLists, StoredRowsLoadWithTheirIDListsAndNullsAsEmpty)
 {
     const ZQ_Sqlite::Connection& connection = impl().getConnection();
