@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +43,87 @@ TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
         EXPECT_TRUE(bytes == bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file))
             << file << " differs from the committed one";
     }
+}
+
+namespace
+{
+// A committed preset's state as written: its setting lines and the names of its modulation sources.
+struct WrittenPreset
+{
+    std::map<std::string, std::string> settings;
+    std::vector<std::string> sources; // by number, from the "#ms=" lines
+
+    double number(const std::string& name) const { return std::stod(settings.at(name)); }
+    std::string source(const std::string& name) const { return sources.at(size_t(number(name))); }
+};
+
+std::vector<WrittenPreset> committedPresets()
+{
+    std::vector<WrittenPreset> presets;
+    for (const std::string& file : filesBelow(ZOF2_PRESETS_DIR))
+    {
+        const std::string bytes = bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file);
+        const std::string state = bytes.substr(bytes.find("#ZQ="));
+        WrittenPreset preset{readSettingLines(state), {}};
+        for (size_t at = 0; (at = state.find("\n#ms=", at)) != std::string::npos; ++at)
+            preset.sources.push_back(state.substr(at + 5, state.find('\n', at + 1) - at - 5));
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+std::string line(int n, const char* key)
+{
+    return "ZOFc" + std::to_string(n) + ":" + key;
+}
+
+// Whether an audible line of the preset takes a modulation source whose name starts with `kind`.
+bool modulatesALine(const WrittenPreset& preset, const std::string& kind)
+{
+    for (int n = 1; n <= 4; ++n)
+        for (const char* key : {"MSSrc", "RTSrc", "TMSrc", "PanSc", "OutSc", "FS1"})
+            if (preset.number(line(n, "Out")) + std::fabs(preset.number(line(n, "OutDt"))) > 0 &&
+                preset.source(line(n, key)).rfind(kind, 0) == 0)
+                return true;
+    return false;
+}
+} // namespace
+
+// The library shows what the product has: every feedback routing and slot effect, both slots, synced
+// lines at other ratios, LFO and envelope modulation and both compressors.
+TEST(FactoryPresetsTool, BetweenThemThePresetsUseEveryPartOfTheProduct)
+{
+    const std::vector<WrittenPreset> presets = committedPresets();
+    ASSERT_GE(presets.size(), 60u);
+    using Uses = std::function<bool(const WrittenPreset&)>;
+    std::vector<std::pair<std::string, Uses>> parts;
+    for (int routing = 0; routing <= 6; ++routing)
+        parts.push_back({"matrix routing " + std::to_string(routing),
+                         [=](const WrittenPreset& p) { return p.number("ZOF2:Mtrx") == routing; }});
+    for (int effect = 1; effect <= 7; ++effect)
+        parts.push_back({"slot effect " + std::to_string(effect), [=](const WrittenPreset& p)
+                         { return p.number("ZOF2:Mfx1") == effect || p.number("ZOF2:Mfx2") == effect; }});
+    for (const char* slot : {"ZOF2:Mfx1", "ZOF2:Mfx2"})
+        parts.push_back({slot, [=](const WrittenPreset& p) { return p.number(slot) != 0; }});
+    parts.push_back({"a synced line at another ratio", [](const WrittenPreset& p)
+                     {
+                         for (int n = 1; n <= 4; ++n)
+                             if (p.number(line(n, "Tbse")) <= 1 && p.number(line(n, "Rto")) != 100 &&
+                                 p.number(line(n, "Out")) > 0)
+                                 return true;
+                         return false;
+                     }});
+    for (const char* kind : {"Lfo", "MSEG"})
+        parts.push_back({std::string("a line modulated by an ") + kind,
+                         [=](const WrittenPreset& p) { return modulatesALine(p, kind); }});
+    for (const char* compressor : {"1", "2"})
+        parts.push_back({std::string("compressor ") + compressor, [=](const WrittenPreset& p)
+                         {
+                             return p.number(std::string("ZOF2:DyMo") + compressor) != 0 &&
+                                    p.number(std::string("ZOF2:DyCp") + compressor) > 0;
+                         }});
+    for (const auto& [part, uses] : parts)
+        EXPECT_TRUE(std::any_of(presets.begin(), presets.end(), uses)) << "no preset uses " << part;
 }
 
 TEST(FactoryPresetsTool, NamesTheLineOfEveryFaultInABankText)

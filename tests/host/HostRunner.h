@@ -64,13 +64,30 @@ class HostEndToEnd : public ::testing::Test
     // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
     HostRun runHost(const std::vector<std::string>& arguments) const
     {
-        const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+        bp::child host = startHost(arguments);
+        return finishHost(host);
+    }
+
+    // The same in steps, for several hosts at once: each run's outputs are files named after `run`.
+    bp::child startHost(const std::vector<std::string>& arguments, const std::string& run = "std") const
+    {
+        const fs::path out = outputOf(run, "out"), err = outputOf(run, "err");
         fs::remove(out);
         fs::remove(err);
-        int code = bp::system(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
-                              bp::std_err > err.string(), bp::std_in < bp::null);
-        return {code, readText(out), readText(err)};
+        return bp::child(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
+                         bp::std_err > err.string(), bp::std_in < bp::null);
+    }
+    HostRun finishHost(bp::child& host, const std::string& run = "std") const
+    {
+        host.wait();
+        return {host.exit_code(), readText(outputOf(run, "out")), readText(outputOf(run, "err"))};
     }
 
     fs::path folder;
+
+  private:
+    fs::path outputOf(const std::string& run, const char* stream) const
+    {
+        return folder / (run + stream + ".txt");
+    }
 };

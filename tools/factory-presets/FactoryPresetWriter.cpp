@@ -83,19 +83,6 @@ template <typename LineProc> std::string forEachSettingLine(const std::string& t
     return result;
 }
 
-// The setting lines of a state text (before its binary section) by "module:key".
-std::map<std::string, std::string> readSettingLines(const std::string& text)
-{
-    std::map<std::string, std::string> lines;
-    forEachSettingLine(text,
-                       [&](const std::string& module, const std::string& key, const std::string& value)
-                       {
-                           lines[module + ":" + key] = value;
-                           return value;
-                       });
-    return lines;
-}
-
 // Whether the written value is the one asked for: the same number, or the same MODULE:KEY reference.
 bool takesValue(const std::string& written, const std::string& asked)
 {
@@ -182,6 +169,18 @@ void writeBytes(const fs::path& path, const std::string& bytes)
     if (!out) throw std::runtime_error("cannot write '" + path.string() + "'");
 }
 } // namespace
+
+std::map<std::string, std::string> readSettingLines(const std::string& text)
+{
+    std::map<std::string, std::string> lines;
+    forEachSettingLine(text,
+                       [&](const std::string& module, const std::string& key, const std::string& value)
+                       {
+                           lines[module + ":" + key] = value;
+                           return value;
+                       });
+    return lines;
+}
 
 PresetMetaData factoryMetaData(const FactoryBank& bank, const FactoryPreset& preset,
                                const ZQ_Tags::Description& tags)

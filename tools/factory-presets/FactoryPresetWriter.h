@@ -7,6 +7,7 @@
 #include "presets/database/PresetMetaData.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ class FactoryTagModel
     std::unique_ptr<Storage> storage;
     std::unique_ptr<ZQ_Tags::Description> description;
 };
+
+// The setting lines of a state text (before its binary section) by "MODULE:KEY", as written.
+std::map<std::string, std::string> readSettingLines(const std::string& stateText);
 
 // The preset's meta block as a record: its author, comment, bank and tags, where a sub-category's tag
 // brings the sub-category's own. Throws std::runtime_error naming the line of a tag the vocabulary lacks.
