@@ -148,8 +148,13 @@ void ZQ_View_TagFilter::layoutChanged()
 
 void ZQ_View_TagFilter::relayout()
 {
-    if (mainStack) mainStack->invalidateLayoutTree();
-    redraw();
+    relayoutTree(*this, mainStack);
+}
+
+void ZQ_View_TagFilter::relayoutTree(ZQ_ViewControl& view, ZQ_Layout::Base* content)
+{
+    if (content) content->invalidateLayoutTree();
+    view.redraw();
 }
 
 void ZQ_View_TagFilter::headerCollapseChanged(ZQ_View_Header*)
@@ -182,15 +187,21 @@ void ZQ_View_TagFilter::setVisible(bool show, uint32_t mask, bool siblingsToo)
 
 bool ZQ_View_TagFilter::buildEditMenu(ZQ_Point point, bool asPopup)
 {
-    if (!viewMan) return false;
+    return buildTagViewEditMenu(*this, point, asPopup);
+}
+
+bool ZQ_View_TagFilter::buildTagViewEditMenu(ZQ_ViewControl& view, ZQ_Point point, bool asPopup)
+{
+    ZQ_ViewMan* menus = view.getViewMan();
+    if (!menus) return false;
     if (asPopup)
     {
-        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
-        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
+        menus->beginMenu(&view, point, ZQ_ViewMan::editMenuType);
+        menus->addMenuItem(0, 0, view.getName(), nullptr, 0, nullptr);
     }
-    ZQ_KitControl::buildEditMenu(point, false);
-    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    return asPopup ? viewMan->showMenu(0, 0) : true;
+    view.ZQ_ViewControl::buildEditMenu(point, false);
+    menus->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
+    return asPopup ? menus->showMenu(0, 0) : true;
 }
 
 bool ZQ_View_TagFilter::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)

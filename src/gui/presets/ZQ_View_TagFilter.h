@@ -116,6 +116,13 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     void relayout();
     std::optional<int64_t> getSelectedSubCategory() const { return selectedSubCategory; }
 
+    // What the tag views share: their edit menu (as a popup it opens with the view's name, then the base
+    // entries and a separator), their relayout (the content's layout tree marked, then a redraw) and the
+    // layout of their stack of sections (each section's content under its header).
+    static bool buildTagViewEditMenu(ZQ_ViewControl& view, ZQ_Point point, bool asPopup);
+    static void relayoutTree(ZQ_ViewControl& view, ZQ_Layout::Base* content);
+    static void layoutSections(ZQ_Layout::Stack& stack, ZQ_Context* context, const ZQ_Rect& clip);
+
     // The content, for owners and tests; null before the first build.
     ZQ_Layout::Stack* getMainStack() const { return mainStack; }
     ZQ_Layout::LineFlow* getCategoriesFlow() const { return categoriesFlow; }

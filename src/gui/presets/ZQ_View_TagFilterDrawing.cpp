@@ -32,13 +32,17 @@ void ZQ_View_TagFilter::updateGeometry()
 
 void ZQ_View_TagFilter::layoutContent(ZQ_Context* context)
 {
-    if (!mainStack) return;
+    if (mainStack) layoutSections(*mainStack, context, bounds);
+}
+
+void ZQ_View_TagFilter::layoutSections(ZQ_Layout::Stack& stack, ZQ_Context* context, const ZQ_Rect& clip)
+{
     // A section's content is laid out where its header was; the header is placed after. The second
     // pass lays the contents out again where their headers now are.
     for (int pass = 0; pass < 2; ++pass)
     {
-        mainStack->layout(context, bounds);
-        for (ZQ_ViewControl* child = mainStack->getFirstChildControl(); child; child = child->getNextControl())
+        stack.layout(context, clip);
+        for (ZQ_ViewControl* child = stack.getFirstChildControl(); child; child = child->getNextControl())
             if (auto* header = dynamic_cast<ZQ_View_Header*>(child)) header->placeContent();
     }
 }
