@@ -104,7 +104,10 @@ ModulePresetList* ZQ_View_PresetInspector::presetList() const
 
 const ZQ_Tags::Description* ZQ_View_PresetInspector::tagModel() const
 {
-    return viewMan ? static_cast<const ZQ_Tags::Description*>(viewMan->getPresetsBrowserData()) : nullptr;
+    // The view manager hands the model out only while the database is ready; the menu shows the tags
+    // while it rescans as well.
+    const ModulePresetList* list = presetList();
+    return list && list->isDatabaseReadable() ? &list->getDatabase()->getImpl().getTagDescription() : nullptr;
 }
 
 ZQ_Context* ZQ_View_PresetInspector::drawingContext() const

@@ -78,8 +78,8 @@ TEST_F(PresetInspectorMenuTest, WithoutDisplayGroupsTheCategoryTagsSitInTheMenuU
     loadTagged(bankA(3), {{"Echo", "Tape"}});
     ASSERT_EQ(captions(ZQ_View_PresetInspector::sectionCategories), (Texts{"Cassette"}));
     const std::vector<Entry> shown = menuAt(button(ZQ_View_PresetInspector::sectionCategories, "Cassette"));
-    EXPECT_EQ(textsOf(shown), (Texts{"Remove Tag 'Cassette'", "-", "Create Search from Tags", "-", "Echo", "Cassette",
-                                     "Digital", "Space", "Large Hall", "Room"}));
+    EXPECT_EQ(textsOf(shown), (Texts{"Remove Tag 'Cassette'", "-", "Create Search from Tags", "-", "Cassette",
+                                     "Digital", "Large Hall", "Room"}));
     for (const Entry& entry : shown)
         EXPECT_EQ(checked(entry.flags), entry.text == "Cassette") << entry.text;
 }
@@ -109,8 +109,9 @@ TEST_F(PresetInspectorMenuTest, EntriesSetAndRemoveTagsAndTheNextPassSendsTheGro
             if (database().hasTag(preset, tag)) held.push_back(tag);
         EXPECT_EQ(held, step.held);
         EXPECT_EQ(metaText("MetaF"), step.text);
-        EXPECT_NE(readFile(bankA(4)).find(std::string("Features:\n'") + step.text + "'"), std::string::npos)
-            << readFile(bankA(4)).substr(0, 200);
+        const std::string file = readFile(bankA(4));
+        EXPECT_EQ(file.find("Features:\n'" + std::string(step.text) + "'") != std::string::npos, *step.text != 0)
+            << file.substr(0, 200);
     }
     // The button's remove entry does the same.
     loadTagged(bankA(4), {{"Features", "Keys"}});

@@ -41,9 +41,10 @@ class TagCaptionTest : public PresetInspectorTest, public testing::WithParamInte
 TEST_F(PresetInspectorTest, TwoSelectedPresetsShowTheMultipleSelectionAndOneAgainRebuilds)
 {
     open();
+    showFolder("Bank A");
     load(bankA(3));
     ASSERT_EQ(textOf(inspector->getNameLabel()), "A03");
-    EXPECT_EQ(textOf(inspector->getPathLabel()), presets().getCurrentFolderPath().getText() + "\\A03");
+    EXPECT_EQ(textOf(inspector->getPathLabel()), "\\Local\\Bank A");
     EXPECT_EQ(textOf(inspector->getAuthorLabel()), "by Tests");
     EXPECT_EQ(textOf(inspector->getBankLabel()), "in Bank A");
 
@@ -182,6 +183,7 @@ TEST_F(PresetInspectorTest, ContentShrinkingBelowTheViewBringsThePositionBackToZ
 TEST_F(PresetInspectorTest, ADoubleClickOnTheNameRenamesTheCurrentPreset)
 {
     open();
+    showFolder("Bank B");
     const int64_t preset = load(local / "Bank B/B1.qmp");
     const ZQ_Point name = middleOf(inspector->getNameLabel());
     editor.doubleClick(name.x, name.y);
