@@ -8,7 +8,6 @@
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/presets/ZQ_View_TagFilter.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
@@ -41,8 +40,6 @@ constexpr char colourNames[18][32] = {"Background",
                                       "Scrollbar Frame",
                                       "Scrollbar Handle"};
 constexpr char graphicNames[3][32] = {"Background", "Triangle Open", "Triangle Closed"};
-constexpr char sideNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
-constexpr char triangleNames[4][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_PresetInspector::description = ZQ_ControlDescription("PresetInspector", 200, 100)
@@ -68,26 +65,9 @@ ZQ_View_PresetInspector::~ZQ_View_PresetInspector()
 
 int ZQ_View_PresetInspector::getProperties(ZQ_ViewProperty* properties)
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("layout line height", P::typeFloat, &layoutLineHeight, 0, 99, 16, 1);
-    properties[n++] = makeViewProperty("tag item spacing", P::typeFloat, &tagItemSpacing, 0, 99, 4, 1);
-    properties[n++] = makeViewProperty("tag item height", P::typeFloat, &tagItemHeight, 0, 99, 14, 1);
-    properties[n++] = makeViewProperty("tag text marginH", P::typeFloat, &tagTextMarginH, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag text marginV", P::typeFloat, &tagTextMarginV, 0, 99, 2, 1);
-    // Starts at 9 while its default is 2.
-    properties[n++] = makeViewProperty("tag font size", P::typeFloat, &tagFontSize, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag font v offset", P::typeFloat, &tagFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("tag separator line size", P::typeFloat, &tagSeparatorLineSize, 0, 99, 1, 1);
+    int n = describeStyleProperties(properties);
     properties[n++] =
-        makeViewProperty("tag separator line align", P::typeInt, &tagSeparatorLineAlign, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header alignment", P::typeInt, &headerAlignment, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header triangle position", P::typeInt, &headerTrianglePosition, 0, 2, 0,
-                                       1, triangleNames);
-    properties[n++] = makeViewProperty("header font size", P::typeFloat, &headerFontSize, 0, 99, 10, 1);
-    properties[n++] = makeViewProperty("header font v offset", P::typeFloat, &headerFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("header line size", P::typeFloat, &headerLineSize, 0, 99, 1, 1);
-    properties[n++] = makeViewProperty("content font size", P::typeFloat, &contentFontSize, 0, 99, 10, 1);
+        makeViewProperty("content font size", ZQ_ViewProperty::typeFloat, &contentFontSize, 0, 99, 10, 1);
     return n + describeProperties(properties + n);
 }
 
@@ -221,7 +201,7 @@ void ZQ_View_PresetInspector::layoutChanged()
 
 void ZQ_View_PresetInspector::relayout()
 {
-    ZQ_View_TagFilter::relayoutTree(*this, contentStack);
+    relayoutContent(*this, contentStack);
 }
 
 void ZQ_View_PresetInspector::headerCollapseChanged(ZQ_View_Header* header)
@@ -235,5 +215,5 @@ void ZQ_View_PresetInspector::headerCollapseChanged(ZQ_View_Header* header)
 
 bool ZQ_View_PresetInspector::buildEditMenu(ZQ_Point point, bool asPopup)
 {
-    return ZQ_View_TagFilter::buildTagViewEditMenu(*this, point, asPopup);
+    return buildSharedEditMenu(*this, point, asPopup);
 }

@@ -5,7 +5,6 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_View_Label.h"
-#include "gui/presets/ZQ_View_TagFilter.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/PresetRecord.h"
 #include "presets/database/ZQ_PresetDatabase.h"
@@ -21,13 +20,6 @@ using ZQ_StateButton::Control;
 constexpr const char* sectionGroupNames[3] = {"Categories", "Features", "Character"};
 // The "PCore" parameters of the meta kinds 0 to 8.
 constexpr const char* metaKeys[9] = {nullptr, "MetaA", nullptr, "MetaD", "MetaH", "MetaCat", "MetaF", "MetaCha", "MetaB"};
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 bool isInside(const ZQ_ViewControl* control, const ZQ_ViewControl* ancestor)
 {
@@ -138,26 +130,16 @@ void ZQ_View_PresetInspector::buildContent()
 
 void ZQ_View_PresetInspector::layoutContent()
 {
-    if (contentStack) ZQ_View_TagFilter::layoutSections(*contentStack, drawingContext(), bounds);
+    if (contentStack) layoutSections(*contentStack, drawingContext(), bounds);
 }
 
 ZQ_View_Header* ZQ_View_PresetInspector::makeHeader(const std::string& title)
 {
-    auto* header = new ZQ_View_Header(viewMan, {content.x, content.y, content.w, layoutLineHeight});
-    header->setEditFlags(0);
-    header->setText(upperAscii(title).c_str());
-    header->setColour(colours[colourHeaderBackground], ZQ_View_Header::colourBackground);
-    header->setColour(colours[colourHeaderText], ZQ_View_Header::colourText);
-    header->setColour(colours[colourHeaderLine], ZQ_View_Header::colourLine);
-    header->setGraphic(graphics[graphicTriangleOpen], ZQ_View_Header::graphicTriangleExpanded);
-    header->setGraphic(graphics[graphicTriangleClosed], ZQ_View_Header::graphicTriangleCollapsed);
-    header->setFontAlignment(headerAlignment);
-    header->setCollapsed(false);
-    header->setTrianglePosition(headerTrianglePosition);
-    header->setFontSize(headerFontSize);
-    header->setFontVOffset(headerFontVOffset);
-    header->setHeaderHeight(layoutLineHeight);
-    header->setCollapseListener(this);
+    ZQ_View_Header* header = makeSectionHeader(viewMan, content, title,
+                                               {colours[colourHeaderBackground], colours[colourHeaderText],
+                                                colours[colourHeaderLine], graphics[graphicTriangleOpen],
+                                                graphics[graphicTriangleClosed]},
+                                               this);
     header->setMouseDelegate(this);
     return header;
 }

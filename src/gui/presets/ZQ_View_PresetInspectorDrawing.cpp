@@ -77,10 +77,5 @@ void ZQ_View_PresetInspector::draw(ZQ_Context* context)
 void ZQ_View_PresetInspector::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent,
                                        bool drawDecoration, bool siblingsToo)
 {
-    if (contentStack && isVisible(true) && (contentStack->isLayoutDirty() || getEditFlags() != 0)) layoutContent();
-    context->pushClip();
-    context->clipTo(bounds);
-    drawOwnTree(context, clip, drawContent, drawDecoration);
-    context->popClip();
-    if (siblingsToo) drawFollowingSiblings(context, clip, drawContent, drawDecoration);
+    drawSectionsTree(*this, contentStack, context, clip, drawContent, drawDecoration, siblingsToo);
 }

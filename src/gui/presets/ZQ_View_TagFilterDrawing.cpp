@@ -35,18 +35,6 @@ void ZQ_View_TagFilter::layoutContent(ZQ_Context* context)
     if (mainStack) layoutSections(*mainStack, context, bounds);
 }
 
-void ZQ_View_TagFilter::layoutSections(ZQ_Layout::Stack& stack, ZQ_Context* context, const ZQ_Rect& clip)
-{
-    // A section's content is laid out where its header was; the header is placed after. The second
-    // pass lays the contents out again where their headers now are.
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        stack.layout(context, clip);
-        for (ZQ_ViewControl* child = stack.getFirstChildControl(); child; child = child->getNextControl())
-            if (auto* header = dynamic_cast<ZQ_View_Header*>(child)) header->placeContent();
-    }
-}
-
 void ZQ_View_TagFilter::draw(ZQ_Context* context)
 {
     if (!context) return;
@@ -99,11 +87,5 @@ void ZQ_View_TagFilter::draw(ZQ_Context* context)
 void ZQ_View_TagFilter::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                                  bool siblingsToo)
 {
-    if (mainStack && isVisible(true) && (mainStack->isLayoutDirty() || getEditFlags() != 0))
-        layoutContent(context);
-    context->pushClip();
-    context->clipTo(bounds);
-    drawOwnTree(context, clip, drawContent, drawDecoration);
-    context->popClip();
-    if (siblingsToo) drawFollowingSiblings(context, clip, drawContent, drawDecoration);
+    drawSectionsTree(*this, mainStack, context, clip, drawContent, drawDecoration, siblingsToo);
 }
