@@ -6,6 +6,7 @@
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
 
 namespace
 {
@@ -93,6 +94,20 @@ void TagSectionsView::drawSectionsTree(ZQ_ViewControl& view, ZQ_Layout::Stack* s
     view.drawOwnTree(context, clip, drawContent, drawDecoration);
     context->popClip();
     if (siblingsToo) view.drawFollowingSiblings(context, clip, drawContent, drawDecoration);
+}
+
+void TagSectionsView::drawBackdrop(ZQ_Context& context, const ZQ_Rect& bounds, const ZQ_Rect& content,
+                                   ZQ_Graphic* background, ZQ_Colour* fill)
+{
+    context.pushClip();
+    context.clipTo(content);
+    if (background) background->drawSimple(context, bounds, 0.0f);
+    if (fill)
+    {
+        context.setPaintColour(fill);
+        context.fillRect(content);
+    }
+    context.popClip();
 }
 
 bool TagSectionsView::buildSharedEditMenu(ZQ_ViewControl& view, ZQ_Point point, bool asPopup)

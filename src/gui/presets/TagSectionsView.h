@@ -63,6 +63,9 @@ class TagSectionsView
     // The view and its children clipped to its bounds, the stack laid out first when it asks for it.
     static void drawSectionsTree(ZQ_ViewControl& view, ZQ_Layout::Stack* stack, ZQ_Context* context,
                                  const ZQ_Rect& clip, bool drawContent, bool drawDecoration, bool siblingsToo);
+    // The background graphic over the bounds and the fill of the content, clipped to the content.
+    static void drawBackdrop(ZQ_Context& context, const ZQ_Rect& bounds, const ZQ_Rect& content,
+                             ZQ_Graphic* background, ZQ_Colour* fill);
     // As a popup the menu opens with the view's name; the base entries follow, then a separator.
     static bool buildSharedEditMenu(ZQ_ViewControl& view, ZQ_Point point, bool asPopup);
 };

@@ -3,7 +3,6 @@
 #include "gui/presets/ZQ_View_PresetInspector.h"
 
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/graphics/ZQ_Graphic.h"
 
 #include <algorithm>
 
@@ -61,15 +60,7 @@ void ZQ_View_PresetInspector::draw(ZQ_Context* context)
         contentStack->invalidateLayoutTree();
     }
     scrollContent();
-    context->pushClip();
-    context->clipTo(content);
-    if (ZQ_Graphic* background = graphics[graphicBackground]) background->drawSimple(*context, bounds, 0.0f);
-    if (ZQ_Colour* fill = colours[colourBackground])
-    {
-        context->setPaintColour(fill);
-        context->fillRect(content);
-    }
-    context->popClip();
+    drawBackdrop(*context, bounds, content, graphics[graphicBackground], colours[colourBackground]);
     scrollBar.draw(context, colours[colourScrollbarBackground], colours[colourScrollbarFrame],
                    colours[colourScrollbarHandle]);
 }

@@ -3,7 +3,6 @@
 #include "gui/presets/ZQ_View_TagFilter.h"
 
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/graphics/ZQ_Graphic.h"
 
 #include <algorithm>
 
@@ -71,15 +70,7 @@ void ZQ_View_TagFilter::draw(ZQ_Context* context)
             layoutContent(context);
         }
     }
-    context->pushClip();
-    context->clipTo(content);
-    if (ZQ_Graphic* background = graphics[graphicBackground]) background->drawSimple(*context, bounds, 0.0f);
-    if (ZQ_Colour* fill = colours[colourBackground])
-    {
-        context->setPaintColour(fill);
-        context->fillRect(content);
-    }
-    context->popClip();
+    drawBackdrop(*context, bounds, content, graphics[graphicBackground], colours[colourBackground]);
     scrollBar.draw(context, colours[colourScrollbarBackground], colours[colourScrollbarFrame],
                    colours[colourScrollbarHandle]);
 }
