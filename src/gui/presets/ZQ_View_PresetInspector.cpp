@@ -155,9 +155,8 @@ void ZQ_View_PresetInspector::receiveMessage(ZQ_Object* sender, int32_t message,
     case ZQ_Message_ViewInitialized:
         receiveMessage(this, ZQ_Message_LayerChanged, 1, nullptr);
         updateGeometry();
-        if (isWindowReady())
+        if (isWindowReady() && buildContent())
         {
-            buildContent();
             refreshContent();
             relayout();
         }
@@ -178,10 +177,10 @@ void ZQ_View_PresetInspector::receiveMessage(ZQ_Object* sender, int32_t message,
 
 void ZQ_View_PresetInspector::layoutChanged()
 {
-    if (rebuildPending && isWindowReady())
+    // The rebuild waits on until the database's tag model is there as well.
+    if (rebuildPending && isWindowReady() && buildContent())
     {
         rebuildPending = false;
-        buildContent();
         refreshContent();
         relayout();
         return;

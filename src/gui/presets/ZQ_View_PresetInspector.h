@@ -136,8 +136,9 @@ class ZQ_View_PresetInspector : public ZQ_KitControl<ZQ_View_PresetInspector>,
     void headerCollapseChanged(ZQ_View_Header* header) override;
     void layoutChanged() override;
 
-    // Content (ZQ_View_PresetInspectorContent.cpp)
-    void buildContent();
+    // Content (ZQ_View_PresetInspectorContent.cpp). The build needs the tag model of a readable
+    // database; false, with nothing built, without one.
+    bool buildContent();
     void refreshContent();
     void showMetaData(const PresetMetaData& metaData, ZQ_Presets::Database& database);
     std::unique_ptr<PresetMetaData> metaDataFromParameters(ZQ_Presets::Database& database);
@@ -185,6 +186,7 @@ class ZQ_View_PresetInspector : public ZQ_KitControl<ZQ_View_PresetInspector>,
     void deleteContent();
     ZQ_View_Header* makeHeader(const std::string& title);
     ZQ_View_Header* makeTagSection(const ZQ_Tags::TagGroup& group);
+    ZQ_View_Label* createLabel(const char* name, const char* text, int32_t colourSlot);
     ZQ_View_Label* makeLabel(const char* name, const char* text, int32_t colourSlot);
     ZQ_View_Header* makeTextSection(const char* title);
     void addSpacer();

@@ -89,11 +89,11 @@ void ZQ_View_PresetInspector::deleteContent()
     delete stack;
 }
 
-void ZQ_View_PresetInspector::buildContent()
+bool ZQ_View_PresetInspector::buildContent()
 {
     ModulePresetList* list = presetList();
     const ZQ_Tags::Description* tags = tagModel();
-    if (!list || !list->getDatabase() || !tags) return;
+    if (!list || !list->getDatabase() || !tags) return false;
     deleteContent();
     contentStack = new ZQ_Layout::Stack(viewMan, content);
     contentStack->setEditFlags(0);
@@ -126,6 +126,7 @@ void ZQ_View_PresetInspector::buildContent()
     }
     updateTagSectionVisibility();
     layoutContent();
+    return true;
 }
 
 void ZQ_View_PresetInspector::layoutContent()
@@ -158,7 +159,7 @@ ZQ_View_Header* ZQ_View_PresetInspector::makeTagSection(const ZQ_Tags::TagGroup&
     return header;
 }
 
-ZQ_View_Label* ZQ_View_PresetInspector::makeLabel(const char* name, const char* text, int32_t colourSlot)
+ZQ_View_Label* ZQ_View_PresetInspector::createLabel(const char* name, const char* text, int32_t colourSlot)
 {
     auto* label = new ZQ_View_Label(viewMan, {content.x, content.y, content.w, layoutLineHeight});
     label->setEditFlags(0);
@@ -169,6 +170,12 @@ ZQ_View_Label* ZQ_View_PresetInspector::makeLabel(const char* name, const char* 
     label->setFontSize(contentFontSize);
     label->setColour(colours[colourSlot], ZQ_View_Label::slotBackground);
     label->setColour(colours[colourSlot + 1], ZQ_View_Label::slotText);
+    return label;
+}
+
+ZQ_View_Label* ZQ_View_PresetInspector::makeLabel(const char* name, const char* text, int32_t colourSlot)
+{
+    ZQ_View_Label* label = createLabel(name, text, colourSlot);
     contentStack->addChildControl(label);
     return label;
 }
@@ -176,16 +183,8 @@ ZQ_View_Label* ZQ_View_PresetInspector::makeLabel(const char* name, const char* 
 ZQ_View_Header* ZQ_View_PresetInspector::makeTextSection(const char* title)
 {
     ZQ_View_Header* header = makeHeader(title);
-    auto* label = new ZQ_View_Label(viewMan, {content.x, content.y, content.w, layoutLineHeight});
-    label->setEditFlags(0);
-    label->setName(title);
-    label->setText(title);
-    label->setFontAlignment(0);
-    label->setFontVAlignment(1);
-    label->setFontSize(contentFontSize);
+    ZQ_View_Label* label = createLabel(title, title, colourAuthorBackground);
     label->setMultiLine(true, layoutLineHeight);
-    label->setColour(colours[colourAuthorBackground], ZQ_View_Label::slotBackground);
-    label->setColour(colours[colourAuthorText], ZQ_View_Label::slotText);
     header->addChildControl(label);
     contentStack->addChildControl(header);
     return header;
