@@ -35,7 +35,8 @@ class TagSectionsView
         ZQ_Graphic* triangleClosed = nullptr;
     };
 
-    // The style values.
+  protected:
+    // The style values of the script properties.
     float layoutLineHeight = 16.0f;
     float tagItemSpacing = 4.0f;
     float tagItemHeight = 14.0f;
@@ -51,7 +52,6 @@ class TagSectionsView
     float headerFontVOffset = -2.0f;
     float headerLineSize = 1.0f;
 
-  protected:
     // The records of the style values' properties; their count.
     int describeStyleProperties(ZQ_ViewProperty* properties);
     // An open header one line high with the title in upper case, told to the listener when toggled.

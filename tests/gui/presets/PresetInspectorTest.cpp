@@ -3,6 +3,7 @@
 // rescrolling, renaming by a double click on the name and a database that fails to read.
 #include "InspectorFixture.h"
 
+#include "gui/base/ZQ_ViewProperty.h"
 #include "support/CapturedLog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -224,4 +225,16 @@ TEST_F(PresetInspectorTest, ADatabaseThatFailsToReadLeavesTheLastValues)
 
     setMetaText("MetaA", "Changed again");
     EXPECT_EQ(textOf(inspector->getAuthorLabel()), "by Changed again") << "reads work again";
+}
+
+TEST_F(PresetInspectorTest, ItsNineteenPropertiesHoldTheTagFontSizeAtNineOverItsDefault)
+{
+    open();
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    ASSERT_EQ(inspector->getProperties(records), 19);
+    EXPECT_STREQ(records[5].name, "tag font size");
+    EXPECT_FLOAT_EQ(records[5].defaultValue, 2.0f);
+    EXPECT_FLOAT_EQ(*static_cast<const float*>(records[5].value), 9.0f);
+    EXPECT_STREQ(records[14].name, "content font size");
+    EXPECT_FLOAT_EQ(*static_cast<const float*>(records[14].value), 10.0f);
 }
