@@ -39,8 +39,9 @@ class ZQ_View_Label : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
 
     // Owning code lays its text out in lines of this advance, wrapped at blanks and punctuation.
     void setMultiLine(bool on, float advance);
-    // The lines of the multi-line mode, built at the next draw.
+    // The lines of the multi-line mode, built at the next draw, or now for owning code that sizes the label.
     const std::vector<std::string>& getWrappedLines() const { return wrappedLines; }
+    void wrapLines(ZQ_Context* context);
     // What the panel or a long parameter text shows.
     const char* getDisplayedText() const;
     int32_t getTextCapacity() const { return textCapacity; }
@@ -75,7 +76,6 @@ class ZQ_View_Label : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
     bool showMenuPortMenu(ZQ_Point point, int32_t modifiers);
     // Makes longText hold at least size bytes.
     void reserveLongText(int32_t size);
-    void wrapLines(ZQ_Context* context);
     // The one-line text with its cut, and the "..." of a parameter text too wide for the limit.
     std::string shownText(ZQ_Context* context, float limit);
     void drawLines(ZQ_Context* context, ZQ_Rect textRect, const ZQ_Rect& clip);

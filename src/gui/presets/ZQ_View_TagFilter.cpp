@@ -36,8 +36,6 @@ constexpr char colourNames[24][32] = {"Background",
                                       "Category Background On VS"};
 constexpr char graphicNames[6][32] = {"Background",     "Tag Background Off", "Tag Background On",
                                       "Tag Delete",     "Triangle Open",      "Triangle Closed"};
-constexpr char sideNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
-constexpr char triangleNames[4][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
 // The edit-menu command that only reports itself.
 constexpr int32_t clientPaneCommand = 16;
 } // namespace
@@ -59,25 +57,7 @@ ZQ_View_TagFilter::~ZQ_View_TagFilter()
 
 int ZQ_View_TagFilter::getProperties(ZQ_ViewProperty* properties)
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("layout line height", P::typeFloat, &layoutLineHeight, 0, 99, 16, 1);
-    properties[n++] = makeViewProperty("tag item spacing", P::typeFloat, &tagItemSpacing, 0, 99, 4, 1);
-    properties[n++] = makeViewProperty("tag item height", P::typeFloat, &tagItemHeight, 0, 99, 14, 1);
-    properties[n++] = makeViewProperty("tag text marginH", P::typeFloat, &tagTextMarginH, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag text marginV", P::typeFloat, &tagTextMarginV, 0, 99, 2, 1);
-    // Starts at 9 while its default is 2.
-    properties[n++] = makeViewProperty("tag font size", P::typeFloat, &tagFontSize, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag font v offset", P::typeFloat, &tagFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("tag separator line size", P::typeFloat, &tagSeparatorLineSize, 0, 99, 1, 1);
-    properties[n++] =
-        makeViewProperty("tag separator line align", P::typeInt, &tagSeparatorLineAlign, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header alignment", P::typeInt, &headerAlignment, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header triangle position", P::typeInt, &headerTrianglePosition, 0, 2, 0,
-                                       1, triangleNames);
-    properties[n++] = makeViewProperty("header font size", P::typeFloat, &headerFontSize, 0, 99, 10, 1);
-    properties[n++] = makeViewProperty("header font v offset", P::typeFloat, &headerFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("header line size", P::typeFloat, &headerLineSize, 0, 99, 1, 1);
+    const int n = describeStyleProperties(properties);
     return n + describeProperties(properties + n);
 }
 
@@ -148,8 +128,7 @@ void ZQ_View_TagFilter::layoutChanged()
 
 void ZQ_View_TagFilter::relayout()
 {
-    if (mainStack) mainStack->invalidateLayoutTree();
-    redraw();
+    relayoutContent(*this, mainStack);
 }
 
 void ZQ_View_TagFilter::headerCollapseChanged(ZQ_View_Header*)
@@ -182,15 +161,7 @@ void ZQ_View_TagFilter::setVisible(bool show, uint32_t mask, bool siblingsToo)
 
 bool ZQ_View_TagFilter::buildEditMenu(ZQ_Point point, bool asPopup)
 {
-    if (!viewMan) return false;
-    if (asPopup)
-    {
-        viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
-        viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
-    }
-    ZQ_KitControl::buildEditMenu(point, false);
-    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    return asPopup ? viewMan->showMenu(0, 0) : true;
+    return buildSharedEditMenu(*this, point, asPopup);
 }
 
 bool ZQ_View_TagFilter::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)

@@ -11,6 +11,7 @@
 #include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_ScrollBar.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/presets/TagSectionsView.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,8 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
                           public ZQ_StateButton::StateButtonMouseDelegate,
                           public ZQ_StateButton::StateButtonContextHandler,
                           public ZQ_HeaderCollapseListener,
-                          public ZQ_LayoutClient
+                          public ZQ_LayoutClient,
+                          public TagSectionsView
 {
   public:
     // The "Type" user data of the items.
@@ -173,22 +175,6 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     // Lays the main stack out and its sections' contents under their headers.
     void layoutContent(ZQ_Context* context);
     bool isWindowReady() const;
-
-    // The style values of the script properties.
-    float layoutLineHeight = 16.0f;
-    float tagItemSpacing = 4.0f;
-    float tagItemHeight = 14.0f;
-    float tagTextMarginH = 2.0f;
-    float tagTextMarginV = 2.0f;
-    float tagFontSize = 9.0f;
-    float tagFontVOffset = -2.0f;
-    float tagSeparatorLineSize = 1.0f;
-    int32_t tagSeparatorLineAlign = 0;
-    int32_t headerAlignment = 0;
-    int32_t headerTrianglePosition = 0;
-    float headerFontSize = 10.0f;
-    float headerFontVOffset = -2.0f;
-    float headerLineSize = 1.0f;
 
     ZQ_Rect content;
     ZQ_Rect laidOutBounds;

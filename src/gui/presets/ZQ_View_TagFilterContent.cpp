@@ -38,13 +38,6 @@ template <class Visit> void forEachItem(ZQ_ViewControl* parent, Visit visit)
     }
 }
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-
 const std::string& sectionTitle(const ZQ_Tags::TagGroup& group)
 {
     return group.displayName.empty() ? group.name : group.displayName;
@@ -137,22 +130,10 @@ bool ZQ_View_TagFilter::rebuild()
 
 ZQ_View_Header* ZQ_View_TagFilter::createHeader(const std::string& text)
 {
-    auto* header = new ZQ_View_Header(viewMan, {content.x, content.y, content.w, layoutLineHeight});
-    header->setEditFlags(0);
-    header->setText(upperAscii(text).c_str());
-    header->setColour(colours[colourHeaderBackground], ZQ_View_Header::colourBackground);
-    header->setColour(colours[colourHeaderText], ZQ_View_Header::colourText);
-    header->setColour(colours[colourHeaderLine], ZQ_View_Header::colourLine);
-    header->setGraphic(graphics[graphicTriangleOpen], ZQ_View_Header::graphicTriangleExpanded);
-    header->setGraphic(graphics[graphicTriangleClosed], ZQ_View_Header::graphicTriangleCollapsed);
-    header->setFontAlignment(headerAlignment);
-    header->setCollapsed(false);
-    header->setTrianglePosition(headerTrianglePosition);
-    header->setFontSize(headerFontSize);
-    header->setFontVOffset(headerFontVOffset);
-    header->setHeaderHeight(layoutLineHeight);
-    header->setCollapseListener(this);
-    return header;
+    return makeSectionHeader(viewMan, content, text,
+                             {colours[colourHeaderBackground], colours[colourHeaderText], colours[colourHeaderLine],
+                              graphics[graphicTriangleOpen], graphics[graphicTriangleClosed]},
+                             this);
 }
 
 ZQ_Layout::LineFlow* ZQ_View_TagFilter::createLineFlow(uint32_t mode, const std::string& name)

@@ -3,7 +3,6 @@
 #include "gui/presets/ZQ_View_TagFilter.h"
 
 #include "gui/graphics/ZQ_Context.h"
-#include "gui/graphics/ZQ_Graphic.h"
 
 #include <algorithm>
 
@@ -32,15 +31,7 @@ void ZQ_View_TagFilter::updateGeometry()
 
 void ZQ_View_TagFilter::layoutContent(ZQ_Context* context)
 {
-    if (!mainStack) return;
-    // A section's content is laid out where its header was; the header is placed after. The second
-    // pass lays the contents out again where their headers now are.
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        mainStack->layout(context, bounds);
-        for (ZQ_ViewControl* child = mainStack->getFirstChildControl(); child; child = child->getNextControl())
-            if (auto* header = dynamic_cast<ZQ_View_Header*>(child)) header->placeContent();
-    }
+    if (mainStack) layoutSections(*mainStack, context, bounds);
 }
 
 void ZQ_View_TagFilter::draw(ZQ_Context* context)
@@ -79,15 +70,7 @@ void ZQ_View_TagFilter::draw(ZQ_Context* context)
             layoutContent(context);
         }
     }
-    context->pushClip();
-    context->clipTo(content);
-    if (ZQ_Graphic* background = graphics[graphicBackground]) background->drawSimple(*context, bounds, 0.0f);
-    if (ZQ_Colour* fill = colours[colourBackground])
-    {
-        context->setPaintColour(fill);
-        context->fillRect(content);
-    }
-    context->popClip();
+    drawBackdrop(*context, bounds, content, graphics[graphicBackground], colours[colourBackground]);
     scrollBar.draw(context, colours[colourScrollbarBackground], colours[colourScrollbarFrame],
                    colours[colourScrollbarHandle]);
 }
@@ -95,11 +78,5 @@ void ZQ_View_TagFilter::draw(ZQ_Context* context)
 void ZQ_View_TagFilter::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                                  bool siblingsToo)
 {
-    if (mainStack && isVisible(true) && (mainStack->isLayoutDirty() || getEditFlags() != 0))
-        layoutContent(context);
-    context->pushClip();
-    context->clipTo(bounds);
-    drawOwnTree(context, clip, drawContent, drawDecoration);
-    context->popClip();
-    if (siblingsToo) drawFollowingSiblings(context, clip, drawContent, drawDecoration);
+    drawSectionsTree(*this, mainStack, context, clip, drawContent, drawDecoration, siblingsToo);
 }
