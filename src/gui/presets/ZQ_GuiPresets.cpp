@@ -2,6 +2,7 @@
 
 #include "gui/presets/EditorDropServices.h"
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
+#include "gui/presets/ZQ_View_PresetBrowser.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "gui/presets/ZQ_View_PresetTagger.h"
@@ -19,6 +20,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_WavetableSelector>(),
         ZQ_kitClass<ZQ_View_TagFilter>(),
         ZQ_kitClass<ZQ_View_PresetTagger>(),
+        ZQ_kitClass<ZQ_View_PresetBrowser>(),
     };
     return classes;
 }
