@@ -121,7 +121,7 @@ void ZQ_View_PresetBrowser::receiveMessage(ZQ_Object* sender, int32_t message, i
         }
         break;
     case ZQ_Message_LayerChanged:
-        updateViewMenuButtons();
+        applyVisibility();
         showSearchText();
         break;
     case ZQ_Message_PresetChanged:
@@ -181,6 +181,8 @@ void ZQ_View_PresetBrowser::setVisible(bool show, uint32_t mask, bool siblingsTo
     const bool wasVisible = isVisible();
     ZQ_KitControl::setVisible(show, mask, siblingsToo);
     if (wasVisible == isVisible()) return;
+    // Showing a parent shows every child, the hidden ones too.
+    if (isVisible()) applyVisibility();
     ModulePresetList* list = presetList();
     if (!list) return;
     if (!isVisible())
@@ -190,8 +192,6 @@ void ZQ_View_PresetBrowser::setVisible(bool show, uint32_t mask, bool siblingsTo
     }
     list->rememberCurrentPreset();
     updateRestoreLabel();
-    // Showing a parent shows every child, the hidden view-menu button too.
-    updateViewMenuButtons();
 }
 
 void ZQ_View_PresetBrowser::updateRestoreLabel()

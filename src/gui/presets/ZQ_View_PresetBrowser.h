@@ -145,7 +145,8 @@ class ZQ_View_PresetBrowser : public ZQ_KitControl<ZQ_View_PresetBrowser>,
     void connectChildren();
     void setUpIndicator();
     void updateLayout();
-    void updateViewMenuButtons();
+    // Hides the stacks that are not shown and the view-menu button of the other pane state.
+    void applyVisibility();
     void updateJunkButton();
     void updateTagInspectorButton();
     // Places the columns and marks their layouts dirty.

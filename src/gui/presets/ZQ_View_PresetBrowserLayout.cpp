@@ -51,6 +51,14 @@ void showStack(ZQ_Layout::Stack* stack, bool show)
 {
     if (stack) stack->setActive(show);
 }
+
+// By the control's own flag: a stack that is not shown reads as invisible while its flag still lets
+// clicks reach its children.
+void showControl(ZQ_ViewControl* control, bool show)
+{
+    if (control && control->ZQ_ViewControl::isVisible() != show)
+        control->setVisible(show, ZQ_ViewControl::allLayers, false);
+}
 } // namespace
 
 void ZQ_View_PresetBrowser::connectChildren()
@@ -150,16 +158,22 @@ void ZQ_View_PresetBrowser::updateLayout()
             selector->getOrientation() != orientation)
             selector->makeCurrentPresetVisible();
     }
-    updateViewMenuButtons();
+    applyVisibility();
     layoutDirty = true;
     redraw();
 }
 
-void ZQ_View_PresetBrowser::updateViewMenuButtons()
+void ZQ_View_PresetBrowser::applyVisibility()
 {
+    // Outer stacks first: showing one shows everything in it again.
+    const bool shown = isVisible();
+    const Children& c = children;
+    for (ZQ_Layout::Stack* stack : {c.managerStack, c.selectorStack, c.inspectorStack, c.managerFrameStack,
+                                    c.tagFilterFrameStack, c.displayRootStack})
+        if (stack) showControl(stack, shown && stack->isActive());
     const bool info = showsPresetInspector();
-    if (children.viewMenuButtonPS) children.viewMenuButtonPS->setVisible(!info, allLayers, false);
-    if (children.viewMenuButtonPI) children.viewMenuButtonPI->setVisible(info, allLayers, false);
+    showControl(c.viewMenuButtonPS, shown && !info);
+    showControl(c.viewMenuButtonPI, shown && info);
 }
 
 void ZQ_View_PresetBrowser::updateJunkButton()
@@ -205,8 +219,10 @@ void ZQ_View_PresetBrowser::placeColumns()
     const float unit = (bounds.w - (float(weights - 1) * spacing + 2.0f * marginH)) / float(weights);
     float x = bounds.x + marginH;
     for (const Column& column : columns)
+        showStack(column.stack, column.weight > 0);
+    applyVisibility();
+    for (const Column& column : columns)
     {
-        column.stack->setActive(column.weight > 0);
         if (column.weight <= 0) continue;
         column.stack->invalidateLayoutTree();
         const float width = std::floor(float(column.weight - 1) * spacing + float(column.weight) * unit);
@@ -294,6 +310,7 @@ void ZQ_View_PresetBrowser::updateDisplayPath()
         if (stack->isActive() == atRoot)
         {
             stack->setActive(!atRoot);
+            applyVisibility();
             invalidateFirstColumn();
             redraw();
         }

@@ -44,7 +44,8 @@ class PresetBrowserTest : public TagViewsFixture
         browser = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("Browser"));
         ASSERT_NE(browser, nullptr);
         ASSERT_TRUE(browser->isVisible());
-        paint();
+        // The info pane starts shown.
+        setInfoPane(false);
         paint();
     }
 
