@@ -257,12 +257,12 @@ TEST_F(PresetBrowserTest, TheFieldAndTheFilterNarrowTheCurrentSearch)
     EXPECT_EQ(fieldText(), "Tape #Vocals");
 }
 
-TEST_F(PresetBrowserTest, ASearchFolderOfTheTreeIsTakenOver)
+TEST_F(PresetBrowserTest, ASavedSearchChosenInTheTreeIsTakenOver)
 {
     const ZQ_View_PresetBrowser::Children& c = children();
     const int64_t tape = tagID("Echo", "Tape");
     const std::shared_ptr<ZQ_Presets::SearchItem> made =
-        history().addSearch("Delay", {tape}, {}, std::nullopt);
+        presets().getDatabase()->getImpl().getSavedSearches()->addSearch("Delay", {tape}, {}, "Tape delays");
     ASSERT_NE(made, nullptr);
     paint();
     PresetFolder* folder = presets().getRootFolder()->findDescendant(
@@ -280,7 +280,7 @@ TEST_F(PresetBrowserTest, ASearchFolderOfTheTreeIsTakenOver)
     EXPECT_EQ(c.tagFilterView->getIncludedTags(), (std::vector<int64_t>{tape}));
     EXPECT_EQ(c.tagFilterView->getSelectedSubCategory(), std::optional<int64_t>(group("Echo").tagGroupID));
 
-    // A change of the filter makes a search of the browser's own from the folder's text.
+    // A change of the filter makes a search of the browser's own from the saved search's text.
     const size_t searches = history().getItems().size();
     browser->tagFilterChanged({}, {});
     EXPECT_FALSE(browser->isSearchFromFolder());
