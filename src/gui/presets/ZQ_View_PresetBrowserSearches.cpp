@@ -35,11 +35,11 @@ void sendToSubtree(ZQ_ViewControl* first, ZQ_Object* sender, int32_t message, in
 std::optional<std::string> ZQ_View_PresetBrowser::searchPath() const
 {
     const ModulePresetList* list = presetList();
-    const PresetFolder* root = list ? list->getRootFolder() : nullptr;
+    PresetFolder* root = list ? list->getRootFolder() : nullptr;
     if (!root) return std::nullopt;
+    // A stored path covers the folder and everything below it.
     const ZQ_Presets::BrowserPath& path = list->getDisplayRootPath();
-    // The stored path covers the folder and everything below it.
-    if (path.empty() || path == const_cast<PresetFolder*>(root)->getPath()) return std::nullopt;
+    if (path.empty() || path == root->getPath()) return std::nullopt;
     return path.getText();
 }
 
