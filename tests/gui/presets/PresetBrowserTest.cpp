@@ -4,7 +4,6 @@
 // and the tagger's save overrides; a browser of a few children; and its pictures at GUI scale 1 and 2.
 #include "TagViewsFixture.h"
 
-#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_Menu.h"
@@ -16,7 +15,6 @@
 #include "presets/browser/PresetSearchFolder.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_SearchList.h"
-#include "support/MenuInput.h"
 
 #include <algorithm>
 #include <map>
@@ -68,20 +66,7 @@ class PresetBrowserTest : public TagViewsFixture
     // The entries of the menu a click at the control opens, with their flags; the menu is closed.
     std::map<std::string, uint32_t> menuOf(const ZQ_ViewControl* control, int32_t modifiers = 0)
     {
-        std::map<std::string, uint32_t> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text) shown[entries[i].text] = entries[i].flags;
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
-        clickOn(control, modifiers);
-        editor.getWindows().whileWaiting = nullptr;
-        return shown;
+        return entriesOfMenu([&] { clickOn(control, modifiers); });
     }
     void choose(const ZQ_ViewControl* control, const std::string& entry, int32_t modifiers = 0)
     {
