@@ -160,7 +160,7 @@ enum ZQ_Message : int32_t
     ZQ_Message_PresetFolderClear = 112,
     // Data: "Presets"; the preset views restore the preset.
     ZQ_Message_PresetRestore = 113,
-    // Data: the preset list's module name.
+    // Data: the preset list's short name.
     ZQ_Message_SearchesChanged = 114,
     // Data: the preset list's short name.
     ZQ_Message_SearchResultsEnded = 115,
@@ -180,6 +180,8 @@ enum ZQ_Message : int32_t
     ZQ_Message_PresetShowDirectory = 123,
     // Data: "Presets"; the preset browser shows the search.
     ZQ_Message_PresetShowSearch = 124,
+    // Data: "Presets"; the preset browser shows its own search, not a search folder's.
+    ZQ_Message_PresetShowOwnSearch = 125,
     // Data: the preset list.
     ZQ_Message_PresetSelectionChanged = 126,
     // Data: the int32 counter of loads in this pass.

@@ -2,6 +2,7 @@
 
 #include "gui/presets/EditorDropServices.h"
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
+#include "gui/presets/ZQ_View_PresetBrowser.h"
 #include "gui/presets/ZQ_View_PresetInspector.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
@@ -21,6 +22,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_TagFilter>(),
         ZQ_kitClass<ZQ_View_PresetTagger>(),
         ZQ_kitClass<ZQ_View_PresetInspector>(),
+        ZQ_kitClass<ZQ_View_PresetBrowser>(),
     };
     return classes;
 }

@@ -74,6 +74,14 @@ void ZQ_View_TagFilter::setLists(std::vector<int64_t> included, std::vector<int6
     wholeGroups = std::move(groups);
 }
 
+void ZQ_View_TagFilter::clearSelectedSubCategory()
+{
+    if (!selectedSubCategory) return;
+    selectedSubCategory.reset();
+    contentChanged = subCategoryTagsChanged = true;
+    updateFlowVisibility();
+}
+
 void ZQ_View_TagFilter::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     switch (message)

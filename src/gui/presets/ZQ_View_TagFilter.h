@@ -117,6 +117,8 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     void applySelection();
     void relayout();
     std::optional<int64_t> getSelectedSubCategory() const { return selectedSubCategory; }
+    // No sub-category selected (a search that ended); applySelection then shows it.
+    void clearSelectedSubCategory();
 
     // The content, for owners and tests; null before the first build.
     ZQ_Layout::Stack* getMainStack() const { return mainStack; }

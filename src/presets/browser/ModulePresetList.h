@@ -221,6 +221,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     void notifyPresetChanged(bool value);
     void rememberCurrentPreset();
     void restoreRememberedPreset();
+    void forgetRememberedPreset() { rememberedPreset.reset(); }
 
     // Selection and lookups
     void selectItem(PresetListItem* item, int32_t notify);

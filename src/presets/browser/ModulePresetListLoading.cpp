@@ -10,6 +10,7 @@
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
+#include "presets/browser/DepthGuard.h"
 #include "presets/browser/VstPresetChunks.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetFileType.h"
@@ -24,20 +25,6 @@
 
 namespace
 {
-// Raises the list's depth of sends to the audio side for the guarded scope: reports of the preset
-// that arrive meanwhile are the load's own.
-class SendDepthGuard
-{
-  public:
-    explicit SendDepthGuard(int32_t& depth) : depth(depth) { ++depth; }
-    ~SendDepthGuard() { --depth; }
-    SendDepthGuard(const SendDepthGuard&) = delete;
-    SendDepthGuard& operator=(const SendDepthGuard&) = delete;
-
-  private:
-    int32_t& depth;
-};
-
 constexpr size_t tfxHeaderSize = 56;
 // A wrapped plug-in's component state: 'VstW' and the wrapper's fields before the state.
 constexpr size_t wrappedStateHeaderSize = 176;
@@ -90,7 +77,8 @@ void ModulePresetList::loadPresetItem(PresetListItem* item)
         (currentFolderPath.empty() || !hasItemWithID(items, record.presetID)))
         currentFolderPath = recordPath;
 
-    SendDepthGuard depth(audioSendDepth);
+    // Reports of the preset that arrive meanwhile are the load's own.
+    DepthGuard depth(audioSendDepth);
     loadPresetFromFile(item->getFilePath());
     finishLoad(item);
 }
@@ -116,7 +104,8 @@ void ModulePresetList::loadPresetFile(const Path& path)
         !(currentPresetID && hasItemWithID(items, *currentPresetID)))
         currentFolderPath = currentPresetFolderPath;
 
-    SendDepthGuard depth(audioSendDepth);
+    // Reports of the preset that arrive meanwhile are the load's own.
+    DepthGuard depth(audioSendDepth);
     loadPresetFromFile(path);
     finishLoad(nullptr);
 }

@@ -48,7 +48,7 @@ void ModulePresetList::searchesChanged(ZQ_Presets::Database*)
     const std::optional<ShownSearch> shown = rememberShownSearch(getCurrentFolder());
     folderRowsState = 1;
     forEachFolder(&PresetFolder::searchesChanged);
-    sendMessage(ZQ_Message_SearchesChanged, 0, moduleNameData());
+    sendMessage(ZQ_Message_SearchesChanged, 0, const_cast<char*>(moduleShortName.c_str()));
     if (shown && rootFolder)
     {
         PresetFolder* next = findSearchFolder(*rootFolder,

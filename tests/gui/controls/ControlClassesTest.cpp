@@ -46,10 +46,16 @@ TEST(ControlClassesTest, AClassRegisteredWhileAnEditorIsOpenMakesTheNextControls
 {
     EditorFixture editor;
     editor.open();
-    // A built-in type that no class takes yet.
-    EXPECT_NE(dynamic_cast<ZQ_PlaceholderControl*>(make(editor, "PresetBrowser").get()), nullptr);
-    ASSERT_TRUE(ZQ_ViewMan::registerControlClass("PresetBrowser", &LateControl::create));
-    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, "PresetBrowser").get()), nullptr);
+    // A built-in type of the GUI core's own; its factory goes back at the end, so that no later test of
+    // the program meets the late class.
+    const char* type = "Layout-Spacer";
+    const ZQ_ControlFactory own = ZQ_ViewMan::getBuiltinFactory(type);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(dynamic_cast<LateControl*>(make(editor, type).get()), nullptr);
+    ASSERT_TRUE(ZQ_ViewMan::registerControlClass(type, &LateControl::create));
+    EXPECT_NE(dynamic_cast<LateControl*>(make(editor, type).get()), nullptr);
     EXPECT_FALSE(ZQ_ViewMan::registerControlClass("NoSuchType", &LateControl::create));
-    EXPECT_FALSE(ZQ_ViewMan::registerControlClass("PresetBrowser", nullptr));
+    EXPECT_FALSE(ZQ_ViewMan::registerControlClass(type, nullptr));
+    ASSERT_TRUE(ZQ_ViewMan::registerControlClass(type, own));
+    EXPECT_EQ(dynamic_cast<LateControl*>(make(editor, type).get()), nullptr);
 }

@@ -87,20 +87,7 @@ class ManagerTest : public PresetViewsFixture
     }
     std::map<std::string, uint32_t> menuAt(ZQ_Point at, int32_t modifiers = 0)
     {
-        std::map<std::string, uint32_t> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text) shown[entries[i].text] = entries[i].flags;
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
-        click(at, 2 | modifiers);
-        editor.getWindows().whileWaiting = nullptr;
-        return shown;
+        return entriesOfMenu([&] { click(at, 2 | modifiers); });
     }
     void choose(ZQ_Point at, const std::string& entry)
     {

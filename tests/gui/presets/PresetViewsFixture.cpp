@@ -2,6 +2,7 @@
 
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/core/ZQ_DropServices.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/presets/ZQ_GuiPresets.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
@@ -9,6 +10,7 @@
 #include "presets/browser/ZQ_PresetManager.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "support/MenuInput.h"
 #include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
@@ -154,4 +156,22 @@ void PresetViewsFixture::showFolder(const char* name)
 ZQ_View_PresetSelector* PresetViewsFixture::selector(const char* name)
 {
     return dynamic_cast<ZQ_View_PresetSelector*>(editor.findControl(name));
+}
+
+std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
+{
+    std::map<std::string, uint32_t> shown;
+    editor.getWindows().whileWaiting = [&]
+    {
+        editor.getWindows().whileWaiting = nullptr;
+        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
+        if (!menu) return;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            if (entries[i].text) shown[entries[i].text] = entries[i].flags;
+        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    };
+    open();
+    editor.getWindows().whileWaiting = nullptr;
+    return shown;
 }

@@ -14,6 +14,9 @@
 #include <boost/filesystem/path.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,8 @@ class PresetViewsFixture : public testing::Test
     ZQ_View_PresetSelector* selector(const char* name);
     // The path of a preset of "Bank A" by its number (1 to 25).
     Path bankA(int number) const;
+    // The entries of the menu that open shows, by text with their flags; the menu is closed unchosen.
+    std::map<std::string, uint32_t> entriesOfMenu(const std::function<void()>& open);
 
     Path tmp;
     Path data;

@@ -146,3 +146,22 @@ TEST_F(SearchFoldersTest, SteppingPastTheEndOfASearchGoesOnToTheNextFolderWithPr
     EXPECT_EQ(sent[0], 115);
     EXPECT_EQ(sent[1], 116);
 }
+
+TEST_F(SearchFoldersTest, SearchMessagesNameTheListByItsShortName)
+{
+    addSearch(*impl().getSearchHistory(), "Lead");
+    list->setCurrentFolder(entry(history, "Lead"), false);
+    ASSERT_EQ(list->getItems().size(), 1u);
+    list->loadPresetItem(&list->getItems().front());
+    messages.received.clear();
+    addSearch(*impl().getSearchHistory(), "Pad");
+    list->loadNextPreset();
+    std::set<int32_t> sent;
+    for (const MessageRecorder::Message& message : messages.received)
+        if (message.message >= 114 && message.message <= 116)
+        {
+            sent.insert(message.message);
+            EXPECT_EQ(static_cast<const char*>(message.data), list->getModuleShortName()) << message.message;
+        }
+    EXPECT_EQ(sent, (std::set<int32_t>{114, 115, 116}));
+}
