@@ -24,11 +24,14 @@
 
 namespace
 {
-// The named control below the owner, when it has that type.
-template <class Control> Control* findChild(const ZQ_ViewControl& owner, const char* name)
+// The named control below the owner, when it has that type; byPrefix takes the first whose name begins
+// with it.
+template <class Control>
+Control* findChild(const ZQ_ViewControl& owner, const char* name, bool byPrefix = false)
 {
     ZQ_Tree* first = owner.getFirstChild();
-    return first ? dynamic_cast<Control*>(first->find(name)) : nullptr;
+    if (!first) return nullptr;
+    return dynamic_cast<Control*>(byPrefix ? first->findPrefix(name, 0) : first->find(name));
 }
 
 // A button's off value; its on value is its own.
@@ -77,7 +80,7 @@ void ZQ_View_PresetBrowser::connectChildren()
     c.viewMenuButtonPS = findChild<ZQ_View_Button>(*this, "_ViewMenuButtonPS");
     c.viewMenuButtonPI = findChild<ZQ_View_Button>(*this, "_ViewMenuButtonPI");
     c.managerView = findChild<ZQ_View_PresetManager>(*this, "_PresetManagerView");
-    c.tagFilterView = findChild<ZQ_View_TagFilter>(*this, "_TagFilterView");
+    c.tagFilterView = findChild<ZQ_View_TagFilter>(*this, "_TagFilterView", true);
     c.selectorView = findChild<ZQ_View_PresetSelector>(*this, "_PresetSelectorView");
     c.inspectorView = findChild<ZQ_View_PresetInspector>(*this, "_PresetInspectorView");
     c.showEmptyFoldersButton = findChild<ZQ_View_Button>(*this, "_ShowEmptyFoldersButton");

@@ -21,6 +21,14 @@ ZQ_Presets::SearchHistory* historyOf(ModulePresetList& list)
     return list.getDatabase() ? list.getDatabase()->getImpl().getSearchHistory().get() : nullptr;
 }
 
+// By the item itself: the saved searches count their IDs apart from the history.
+bool holds(const ZQ_Presets::SearchList* searches, const std::shared_ptr<ZQ_Presets::SearchItem>& search)
+{
+    if (!searches) return false;
+    const std::vector<std::shared_ptr<ZQ_Presets::SearchItem>>& items = searches->getItems();
+    return std::find(items.begin(), items.end(), search) != items.end();
+}
+
 // Delivers the message to every control below the first one, depth first.
 void sendToSubtree(ZQ_ViewControl* first, ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
@@ -75,7 +83,8 @@ void ZQ_View_PresetBrowser::clearSearch()
     const std::shared_ptr<ZQ_Presets::SearchItem> ended = std::move(currentSearch);
     currentSearch.reset();
     searchFromFolder = false;
-    if (ended && history && history->deleteItemRow(ended->ID))
+    // A saved search taken from the tree stays; only the history's own entry goes.
+    if (ended && holds(history, ended) && history->deleteItemRow(ended->ID))
         list->getDatabase()->getImpl().notifySearchesChanged();
     if (ZQ_View_TagFilter* filter = children.tagFilterView)
     {
@@ -176,8 +185,9 @@ void ZQ_View_PresetBrowser::searchesChanged()
     ModulePresetList* list = presetList();
     ZQ_Presets::SearchHistory* history = list && list->isDatabaseReadable() ? historyOf(*list) : nullptr;
     if (!currentSearch || !history) return;
-    const std::vector<std::shared_ptr<ZQ_Presets::SearchItem>>& items = history->getItems();
-    if (std::find(items.begin(), items.end(), currentSearch) == items.end()) clearSearch();
+    // A saved search taken from the tree ends when it leaves its own list, not with the history.
+    const ZQ_Presets::SearchList* saved = list->getDatabase()->getImpl().getSavedSearches().get();
+    if (!holds(history, currentSearch) && !holds(saved, currentSearch)) clearSearch();
 }
 
 std::optional<int64_t> ZQ_View_PresetBrowser::groupToOpen(const ZQ_Presets::SearchItem& search) const

@@ -150,12 +150,17 @@ void ZQ_View_WavetableSelector::setParameterValue(int32_t port, const void* valu
     if (port != portFile || !value) return;
     std::memcpy(&record, value, sizeof record);
     buildWavetableTree(false);
+    followRecord();
+    redraw();
+}
+
+void ZQ_View_WavetableSelector::followRecord()
+{
     refusedText = record.kind != ZQ_WavetableFileRecord::kindFormula && !isJoinableText(record);
     if (record.kind == ZQ_WavetableFileRecord::kindFormula || refusedText)
         currentPath.clear();
     else
         setCurrentPath((Path(WaveTableTree::sharedRoot()->getNodeName()) / record.getText()).string());
-    redraw();
 }
 
 void ZQ_View_WavetableSelector::sendRecord(const ZQ_WavetableFileRecord& sent)
@@ -170,6 +175,8 @@ void ZQ_View_WavetableSelector::selectWavetableFile(const Path& relativePath)
     if (text.size() >= ZQ_WavetableFileRecord::textSize)
     {
         ZQ_STD::logPrintf("ZQ_View_WavetableSelector: path too long for the record: %s", text.c_str());
+        // The lines keep naming the wavetable the record holds.
+        followRecord();
         return;
     }
     ZQ_WavetableFileRecord chosen;
@@ -238,15 +245,15 @@ void ZQ_View_WavetableSelector::receiveMessage(ZQ_Object* sender, int32_t messag
     switch (message)
     {
     case ZQ_Message_TextInputDone:
-    {
-        // What an earlier, longer formula left after the terminator does not travel with this one.
-        const size_t length = formulaRecord.getText().size();
-        std::memset(formulaRecord.text + length, 0, sizeof formulaRecord.text - length);
-        ZQ_STD::logPrintf("Input: %s", formulaRecord.getText().c_str());
-        formulaRecord.kind = ZQ_WavetableFileRecord::kindFormula;
-        sendRecord(formulaRecord);
+        // The control's other inputs (its name in the edit menu) are the base's.
+        if (data != formulaInputTag())
+        {
+            ZQ_KitControl::receiveMessage(sender, message, param, data);
+            break;
+        }
+        // A cancelled input keeps the wavetable.
+        if (param == 0) sendFormula();
         break;
-    }
     case ZQ_Message_RedrawRequest:
         buildWavetableTree(true);
         break;
@@ -254,6 +261,16 @@ void ZQ_View_WavetableSelector::receiveMessage(ZQ_Object* sender, int32_t messag
         ZQ_KitControl::receiveMessage(sender, message, param, data);
         break;
     }
+}
+
+void ZQ_View_WavetableSelector::sendFormula()
+{
+    // What an earlier, longer formula left after the terminator does not travel with this one.
+    const size_t length = formulaRecord.getText().size();
+    std::memset(formulaRecord.text + length, 0, sizeof formulaRecord.text - length);
+    ZQ_STD::logPrintf("Input: %s", formulaRecord.getText().c_str());
+    formulaRecord.kind = ZQ_WavetableFileRecord::kindFormula;
+    sendRecord(formulaRecord);
 }
 
 void ZQ_View_WavetableSelector::setVisible(bool show, uint32_t mask, bool siblingsToo)

@@ -106,6 +106,8 @@ class ZQ_View_WavetableSelector : public ZQ_KitControl<ZQ_View_WavetableSelector
     // The Wavetables folder, created when missing.
     std::optional<Path> findWavetablesFolder() const;
     void setCurrentPath(const std::string& path);
+    // The current path of the record's file; none for a formula or a text that names no file below.
+    void followRecord();
     // Drawing (ZQ_View_WavetableSelectorDrawing.cpp)
     void updateFileLines();
     void drawLine(ZQ_Context& context, std::string text, const ZQ_Rect& area);
@@ -115,6 +117,9 @@ class ZQ_View_WavetableSelector : public ZQ_KitControl<ZQ_View_WavetableSelector
     void revealCurrentFolder();
     void unload();
     void sendRecord(const ZQ_WavetableFileRecord& sent);
+    // The formula input's mark in its text input, which names it when the input ends.
+    static void* formulaInputTag() { return reinterpret_cast<void*>(intptr_t(1)); }
+    void sendFormula();
 
     ZQ_WavetableFileRecord record;
     ZQ_WavetableFileRecord formulaRecord;

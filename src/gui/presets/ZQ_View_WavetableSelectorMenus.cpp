@@ -114,7 +114,7 @@ bool ZQ_View_WavetableSelector::menuCommand(ZQ_Point point, int32_t menuType, in
     case commandEnterTerm:
         if (entry->text && std::strcmp(entry->text, "Enter Term") == 0 && viewMan)
             viewMan->startTextInput(this, int32_t(ZQ_WavetableFileRecord::textSize), formulaRecord.text,
-                                    nullptr);
+                                    formulaInputTag());
         return ZQ_KitControl::menuCommand(point, menuType, chosen, entry);
     case commandRefresh:
         buildWavetableTree(true);

@@ -126,6 +126,12 @@ class ManagerTest : public PresetViewsFixture
 
 class ManagerPictureTest : public ManagerTest, public testing::WithParamInterface<int>
 {
+  protected:
+    void SetUp() override
+    {
+        ManagerTest::SetUp();
+        countFoldersInEveryDraw();
+    }
 };
 } // namespace
 

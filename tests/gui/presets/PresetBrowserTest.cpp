@@ -1,13 +1,16 @@
 // The preset browser of the preset views' script, on the fourth layer of 'Main': its columns and the
 // selector's columns, the directory and search modes, searches from the field, the tag filter and the
 // tree's search folders, the display root and its menu, the view menu, restore, the database indicator
-// and the tagger's save overrides; a browser of a few children; and its pictures at GUI scale 1 and 2.
+// (in a real scan too) and the tagger's save overrides; a browser of a few children; and its pictures at
+// GUI scale 1 and 2.
 #include "TagViewsFixture.h"
 
+#include "gui/controls/ViewsTestSupport.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/core/ZQ_Layout.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/graphics/ZQ_Colour.h"
 #include "gui/presets/ZQ_View_PresetBrowser.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
@@ -16,7 +19,12 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_SearchList.h"
 
+#include <boost/filesystem/operations.hpp>
+
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -87,13 +95,53 @@ class PresetBrowserTest : public TagViewsFixture
         paint();
     }
     std::string fieldText() const { return children().searchTextInput->getText(); }
+    // The folder of the tree that shows the search.
+    PresetFolder* searchFolder(const std::shared_ptr<ZQ_Presets::SearchItem>& search)
+    {
+        return presets().getRootFolder()->findDescendant(
+            [&](PresetFolder& candidate)
+            {
+                auto* shown = dynamic_cast<PresetSearchItemFolder*>(&candidate);
+                return shown && shown->getItem() == search;
+            });
+    }
+    // The search's folder chosen in the tree, which the browser takes the search over from.
+    void chooseInTree(const std::shared_ptr<ZQ_Presets::SearchItem>& search)
+    {
+        ASSERT_NE(search, nullptr);
+        paint();
+        PresetFolder* shown = searchFolder(search);
+        ASSERT_NE(shown, nullptr);
+        presets().setCurrentFolder(shown, true);
+        paint();
+        ASSERT_EQ(browser->getCurrentSearch(), search);
+    }
+    std::shared_ptr<ZQ_Presets::SearchItem>
+    saveSearch(const std::string& text, const std::vector<int64_t>& tags, const std::string& name)
+    {
+        return presets().getDatabase()->getImpl().getSavedSearches()->addSearch(text, tags, {}, name);
+    }
 
     ZQ_View_PresetBrowser* browser = nullptr;
 };
 
+// 0xAARRGGBB of an opaque colour, as the window holds it.
+uint32_t opaque(const ZQ_Colour& colour)
+{
+    const auto channel = [](float value, int shift)
+    { return uint32_t(std::lround(value * 255.0f)) << shift; };
+    return 0xFF000000u | channel(colour.getRed(), 16) | channel(colour.getGreen(), 8) |
+           channel(colour.getBlue(), 0);
+}
+
 class PresetBrowserPictureTest : public PresetBrowserTest, public testing::WithParamInterface<int>
 {
   protected:
+    void SetUp() override
+    {
+        PresetBrowserTest::SetUp();
+        countFoldersInEveryDraw();
+    }
     // A click on the folder's name in the browser's tree.
     void clickFolder(PresetFolder* wanted)
     {
@@ -125,7 +173,9 @@ class FewChildrenBrowserTest : public TagViewsFixture
                    "CONTROL type='Layout-Stack' name='_PresetSelectorStack' bounds='0.00 0.00 50.00 50.00' "
                    "parent='Few' layerMask='ffffffff'\n"
                    "CONTROL type='Label' name='_SearchButton' bounds='0.00 0.00 50.00 16.00' parent='Few' "
-                   "layerMask='ffffffff'\n");
+                   "layerMask='ffffffff'\n"
+                   "CONTROL type='TagFilter' name='_TagFilterView 2' bounds='0.00 20.00 100.00 100.00' "
+                   "parent='Few' layerMask='ffffffff'\n");
         few = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("Few"));
         ASSERT_NE(few, nullptr);
     }
@@ -137,13 +187,31 @@ class FewChildrenBrowserTest : public TagViewsFixture
 TEST_F(PresetBrowserTest, FindsEveryChildOfTheScript)
 {
     const ZQ_View_PresetBrowser::Children& c = children();
-    const void* found[] = {
-        c.managerStack,        c.selectorStack,          c.inspectorStack,   c.managerFrameStack,
-        c.tagFilterFrameStack, c.displayRootStack,       c.directoryButton,  c.searchButton,
-        c.viewMenuButtonPS,    c.viewMenuButtonPI,       c.managerView,      c.tagFilterView,
-        c.selectorView,        c.showEmptyFoldersButton, c.showJunkButton,   c.showTagInspectorButton,
-        c.restoreButton,       c.restoreLabel,           c.folderUpButton,   c.clearFolderButton,
-        c.displayPathLabel,    c.searchTextInput,        c.databaseIndicator};
+    const void* found[] = {c.managerStack,
+                           c.selectorStack,
+                           c.inspectorStack,
+                           c.managerFrameStack,
+                           c.tagFilterFrameStack,
+                           c.displayRootStack,
+                           c.directoryButton,
+                           c.searchButton,
+                           c.viewMenuButtonPS,
+                           c.viewMenuButtonPI,
+                           c.managerView,
+                           c.tagFilterView,
+                           c.selectorView,
+                           c.inspectorView,
+                           c.showEmptyFoldersButton,
+                           c.showJunkButton,
+                           c.showTagInspectorButton,
+                           c.restoreButton,
+                           c.restoreLabel,
+                           c.folderUpButton,
+                           c.clearFolderButton,
+                           c.displayPathLabel,
+                           c.searchTextInput,
+                           c.databaseIndicator};
+    ASSERT_EQ(std::size(found), 24u);
     for (size_t i = 0; i < std::size(found); ++i)
         EXPECT_NE(found[i], nullptr) << "child " << i;
     EXPECT_EQ(c.managerView->getDomainName(), "Presets");
@@ -246,20 +314,8 @@ TEST_F(PresetBrowserTest, ASavedSearchChosenInTheTreeIsTakenOver)
 {
     const ZQ_View_PresetBrowser::Children& c = children();
     const int64_t tape = tagID("Echo", "Tape");
-    const std::shared_ptr<ZQ_Presets::SearchItem> made =
-        presets().getDatabase()->getImpl().getSavedSearches()->addSearch("Delay", {tape}, {}, "Tape delays");
-    ASSERT_NE(made, nullptr);
-    paint();
-    PresetFolder* folder = presets().getRootFolder()->findDescendant(
-        [&](PresetFolder& candidate)
-        {
-            auto* search = dynamic_cast<PresetSearchItemFolder*>(&candidate);
-            return search && search->getItem() == made;
-        });
-    ASSERT_NE(folder, nullptr);
-    presets().setCurrentFolder(folder, true);
-    paint();
-    EXPECT_EQ(browser->getCurrentSearch(), made);
+    const std::shared_ptr<ZQ_Presets::SearchItem> made = saveSearch("Delay", {tape}, "Tape delays");
+    ASSERT_NO_FATAL_FAILURE(chooseInTree(made));
     EXPECT_TRUE(browser->isSearchFromFolder());
     EXPECT_EQ(fieldText(), "Delay #Echo:Tape");
     EXPECT_EQ(c.tagFilterView->getIncludedTags(), (std::vector<int64_t>{tape}));
@@ -272,6 +328,70 @@ TEST_F(PresetBrowserTest, ASavedSearchChosenInTheTreeIsTakenOver)
     EXPECT_NE(browser->getCurrentSearch(), made);
     EXPECT_EQ(browser->getCurrentSearch()->userInput, "Delay");
     EXPECT_EQ(history().getItems().size(), searches + 1);
+}
+
+TEST_F(PresetBrowserTest, ASearchBeingMadeIsNotEndedByTheHistoryDroppingTheOneBefore)
+{
+    const ZQ_View_PresetBrowser::Children& c = children();
+    // An empty search of the history, chosen in the tree, is taken over.
+    const std::shared_ptr<ZQ_Presets::SearchItem> empty = history().addSearch("", {}, {}, std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(chooseInTree(empty));
+    clickOn(c.searchButton);
+
+    // A tag makes a search of the browser's own; storing it drops the empty one from the history, whose
+    // news must not end the search on its way in.
+    const int64_t vocals = tagID("Features", "Vocals");
+    clickOn(item(c.tagFilterView->getSectionHeader(0), "Vocals"));
+    const std::vector<std::shared_ptr<ZQ_Presets::SearchItem>>& items = history().getItems();
+    EXPECT_EQ(std::find(items.begin(), items.end(), empty), items.end());
+    ASSERT_NE(browser->getCurrentSearch(), nullptr);
+    EXPECT_NE(browser->getCurrentSearch(), empty);
+    EXPECT_EQ(browser->getCurrentSearch()->query.tagsIncluded, std::vector<int64_t>{vocals});
+    EXPECT_NE(std::find(items.begin(), items.end(), browser->getCurrentSearch()), items.end());
+    EXPECT_EQ(c.tagFilterView->getIncludedTags(), std::vector<int64_t>{vocals});
+    EXPECT_EQ(presets().getCurrentFolder(), searchFolder(browser->getCurrentSearch()));
+}
+
+TEST_F(PresetBrowserTest, LeavingASavedSearchKeepsTheHistorysSearchOfTheSameID)
+{
+    // The two lists count their IDs each from 0.
+    const std::shared_ptr<ZQ_Presets::SearchItem> typed = history().addSearch("Old", {}, {}, std::nullopt);
+    const std::shared_ptr<ZQ_Presets::SearchItem> saved = saveSearch("Tape", {}, "Tapes");
+    ASSERT_NE(typed, nullptr);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(typed->ID, saved->ID);
+    ASSERT_NO_FATAL_FAILURE(chooseInTree(saved));
+    ASSERT_FALSE(presets().getItems().empty());
+
+    // Stepping on from the last result leaves the search.
+    presets().loadPresetItem(&presets().getItems().back());
+    presets().loadNextPreset();
+    paint();
+    ASSERT_NE(presets().getCurrentFolder(), searchFolder(saved));
+    const std::vector<std::shared_ptr<ZQ_Presets::SearchItem>>& items = history().getItems();
+    EXPECT_NE(std::find(items.begin(), items.end(), typed), items.end()) << "another list's search";
+    EXPECT_NE(searchFolder(saved), nullptr);
+}
+
+TEST_F(PresetBrowserTest, ASavedSearchTakenOverEndsWhenItIsDeletedNotWithTheHistory)
+{
+    const ZQ_View_PresetBrowser::Children& c = children();
+    const int64_t vocals = tagID("Features", "Vocals");
+    const std::shared_ptr<ZQ_Presets::SearchItem> saved = saveSearch("Tape", {vocals}, "Tapes");
+    ASSERT_NO_FATAL_FAILURE(chooseInTree(saved));
+
+    // A search stored meanwhile (by the browser of another instance, say) changes only the history.
+    ASSERT_NE(history().addSearch("Old", {}, {}, std::nullopt), nullptr);
+    paint();
+    EXPECT_EQ(browser->getCurrentSearch(), saved);
+    EXPECT_EQ(c.tagFilterView->getIncludedTags(), std::vector<int64_t>{vocals});
+    EXPECT_NE(fieldText(), "");
+
+    searchFolder(saved)->performAction("Delete", {});
+    paint();
+    EXPECT_EQ(browser->getCurrentSearch(), nullptr);
+    EXPECT_TRUE(c.tagFilterView->getIncludedTags().empty());
+    EXPECT_EQ(fieldText(), "");
 }
 
 TEST_F(PresetBrowserTest, ClearingTheHistoryInTheTreeEndsTheSearch)
@@ -411,6 +531,52 @@ TEST_F(PresetBrowserTest, TheIndicatorAndTheFieldFollowTheDatabase)
     }
 }
 
+TEST_F(PresetBrowserTest, TheIndicatorsBarFollowsARealScan)
+{
+    ZQ_StateButton::Control* indicator = children().databaseIndicator;
+    ZQ_Presets::Database::Impl& impl = presets().getDatabase()->getImpl();
+    // A slow scan that adds new presets waits, parsed, with their share of all the files done.
+    const int added = 30;
+    for (int number = 1; number <= added; ++number)
+        writePreset(local / "Bank C" / ("C" + std::to_string(number) + ".qmp"), 60, "Bank C");
+    int total = 0;
+    for (const Path& root : {local, user})
+        for (const auto& entry : boost::filesystem::recursive_directory_iterator(root))
+            total += entry.path().extension() == ".qmp" ? 1 : 0;
+    const float share = float(added) / float(total);
+    ASSERT_TRUE(impl.startRescan(false, true, ZQ_Presets::incrementalScan));
+    for (int wait = 0; wait < 3000 && impl.getScanProgress() != share; ++wait)
+        usleep(10000);
+    ASSERT_EQ(impl.getScanProgress(), share);
+    paint();
+    EXPECT_EQ(indicator->caption, "scan");
+    EXPECT_EQ(indicator->currentState, 1);
+    EXPECT_FALSE(children().searchTextInput->isEnabled());
+    EXPECT_FLOAT_EQ(browser->getProgress(), share);
+
+    // The bar fills that share of the width, the background the rest.
+    using Look = ZQ_StateButton::StateButtonState;
+    const ZQ_Rect r = indicator->getBounds();
+    const uint32_t bar = opaque(*indicator->states[1].colour(Look::colourProgress));
+    const uint32_t background = opaque(*indicator->states[1].colour(Look::colourBackground));
+    ASSERT_NE(bar, background);
+    const auto pixel = [&](float x)
+    { return ViewsTest::pixelAt(editor, int32_t(r.x + x), int32_t(r.y + 2)); };
+    const float filled = std::floor(share * r.w);
+    for (const float x : {2.0f, filled - 1.0f})
+        EXPECT_TRUE(ViewsTest::near(pixel(x), bar)) << "x " << x;
+    for (const float x : {filled, r.w - 3.0f})
+        EXPECT_TRUE(ViewsTest::near(pixel(x), background)) << "x " << x;
+
+    impl.abortScan();
+    waitForDatabase();
+    paint();
+    EXPECT_EQ(indicator->caption, "ready");
+    EXPECT_EQ(indicator->currentState, 0);
+    EXPECT_FLOAT_EQ(browser->getProgress(), 1.0f);
+    EXPECT_TRUE(children().searchTextInput->isEnabled());
+}
+
 TEST_F(PresetBrowserTest, ATaggerInSubCategoryModeTurnsTheSaveOverridesOn)
 {
     ZQ_ViewControl* root = editor.getViewMan().getRootControl();
@@ -438,6 +604,7 @@ TEST_F(FewChildrenBrowserTest, AnySubsetOfChildrenWorks)
     paint();
     EXPECT_NE(few->getChildren().selectorStack, nullptr);
     EXPECT_EQ(few->getChildren().searchButton, nullptr) << "a label where a button belongs counts as missing";
+    EXPECT_NE(few->getChildren().tagFilterView, nullptr) << "the tag filter is found by its name's beginning";
     for (int32_t message :
          {ZQ_Message_PresetShowSearch, ZQ_Message_PresetShowDirectory, ZQ_Message_PresetRestore})
         few->receiveMessage(nullptr, message, 0, const_cast<char*>("Presets"));

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -133,6 +134,12 @@ void PresetViewsFixture::waitForDatabase()
     }
     ASSERT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
     editor.tick();
+}
+
+void PresetViewsFixture::countFoldersInEveryDraw()
+{
+    // The counts' time budget never runs out on a clock that stands still.
+    presets().setRowsClock([] { return std::chrono::steady_clock::time_point(); });
 }
 
 ModulePresetList& PresetViewsFixture::presets()

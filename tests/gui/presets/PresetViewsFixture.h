@@ -38,6 +38,9 @@ class PresetViewsFixture : public testing::Test
     // Ticks the editor until the list's database is ready and idle.
     void waitForDatabase();
 
+    // Every draw from now on finishes the tree's folder counts, however busy the machine: pictures show
+    // them all.
+    void countFoldersInEveryDraw();
     // A preset file of the library: the default state with that "Wet", after a meta block.
     void writePreset(const Path& file, float wet, const std::string& bank);
     ModulePresetList& presets();

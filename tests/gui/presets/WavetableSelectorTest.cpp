@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Messages.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "support/CapturedLog.h"
 #include "support/MenuInput.h"
 #include "support/RecordingAddressOpener.h"
 
@@ -19,7 +20,7 @@ namespace
 {
 namespace fs = boost::filesystem;
 
-constexpr uint32_t vkReturn = 0x0D, vkEnd = 0x23, vkBackspace = 0x08;
+constexpr uint32_t vkReturn = 0x0D, vkEscape = 0x1B, vkEnd = 0x23, vkBackspace = 0x08;
 
 // Alpha/X.wav, then Factory's A1.wav and A2.wav, its subfolder Sub's S1.wav and S2.wav, and User/U1.wav:
 // the tree's order of files.
@@ -110,10 +111,14 @@ TEST_F(WavetableSelectorTest, TheMenuHoldsTheTreeThenTheCommandsAndNoUnloadWhenN
                                                         "Unload Current", "Enter Term"}));
     const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
     for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+    {
         if (entries[i].text && std::string(entries[i].text).find(".wav") != std::string::npos)
+        {
             EXPECT_EQ((entries[i].flags & ZQ_Menu::flagChecked) != 0,
                       std::string(entries[i].text) == "A2.wav")
                 << entries[i].text;
+        }
+    }
 
     receive(fileRecord("", 0, 4));
     EXPECT_EQ(tail(menuAt(upperHalf()), 4),
@@ -173,6 +178,28 @@ TEST_F(WavetableSelectorTest, EnterTermSendsTheTypedFormula)
     selector->updateDisplayTexts();
     EXPECT_EQ(selector->getInfoLine(), "<formula>");
     EXPECT_EQ(selector->getNameLine(), "saw(phase)...");
+}
+
+TEST_F(WavetableSelectorTest, OnlyAFormulaEnteredAndConfirmedIsSent)
+{
+    writeLibrary();
+    open();
+    showFile("Factory/A1.wav");
+    const ZQ_WavetableFileRecord before = engineRecord();
+    chooseAt(upperHalf(), {"Enter Term"});
+    ASSERT_EQ(editor.getViewMan().getTextInputTarget(), selector);
+    editor.type("saw(phase)");
+    editor.key(vkEscape);
+    editor.tick();
+    EXPECT_EQ(editor.getViewMan().getTextInputTarget(), nullptr);
+    EXPECT_TRUE(sameBytes(engineRecord(), before)) << "a cancelled input keeps the file";
+
+    // Another text input of the control (its name in the edit menu) ends without a formula.
+    selector->renameControl();
+    ASSERT_EQ(editor.getViewMan().getTextInputTarget(), selector);
+    editor.key(vkReturn);
+    editor.tick();
+    EXPECT_TRUE(sameBytes(engineRecord(), before));
 }
 
 TEST_F(WavetableSelectorTest, TheTableAndFolderStepsFollowTheTreeAndWrapAround)
@@ -361,6 +388,24 @@ TEST_F(WavetableSelectorTest, LongNamesAreCutBetweenCharacters)
     showFile("Factory/" + name + ".wav");
     selector->updateDisplayTexts();
     EXPECT_EQ(selector->getNameLine(), name.substr(0, 126));
+}
+
+TEST_F(WavetableSelectorTest, AFileWhosePathDoesNotFitTheRecordIsNotTaken)
+{
+    const std::string deep(200, 'd');
+    const std::string tooLong = "Factory/" + deep + "/" + deep + "/" + deep + "/x.wav";
+    ASSERT_GT(tooLong.size(), 511u);
+    writeFile("Factory/A1.wav");
+    writeFile(tooLong);
+    open();
+    showFile("Factory/A1.wav");
+    const ZQ_WavetableFileRecord before = engineRecord();
+    startLogCapture();
+    pressButton(3);
+    EXPECT_NE(capturedLog().find("path too long for the record"), std::string::npos);
+    EXPECT_TRUE(sameBytes(engineRecord(), before));
+    EXPECT_EQ(selector->getCurrentPath(), (wavetables / "Factory/A1.wav").string())
+        << "the lines name the file the record holds";
 }
 
 TEST_F(WavetableSelectorTest, AChoiceFromAMenuWhoseTreeWasRebuiltMeanwhileIsIgnored)
