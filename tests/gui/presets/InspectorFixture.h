@@ -49,9 +49,10 @@ class InspectorFixture : public TagViewsFixture
                "layerMask='ffffffff'\n";
     }
 
-    void open(const std::string& properties = {})
+    void open(const std::string& properties = {}) { openScript(inspectorScript(properties)); }
+    void openScript(const std::string& script)
     {
-        openEditor(inspectorScript(properties));
+        openEditor(script);
         inspector = dynamic_cast<ZQ_View_PresetInspector*>(editor.findControl("Inspector"));
         filter = dynamic_cast<ZQ_View_TagFilter*>(editor.findControl("Filter"));
         ASSERT_TRUE(inspector && filter);

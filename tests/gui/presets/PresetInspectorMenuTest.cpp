@@ -3,6 +3,7 @@
 // text written afterwards; the search made from the preset's tags.
 #include "InspectorFixture.h"
 
+#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "presets/browser/PresetSearchFolder.h"
 #include "presets/database/ZQ_SearchList.h"
 
@@ -174,4 +175,25 @@ TEST_F(PresetInspectorMenuTest, ASearchMadeInAFolderFindsOnlyThePresetsBelowIt)
     for (const PresetListItem& listed : presets().getItems())
         found.push_back(listed.record->name);
     EXPECT_EQ(found, (std::vector<std::string>{"B2"}));
+}
+
+TEST_F(PresetInspectorMenuTest, ARefusedTagStillSendsTheNamesOfEverySubCategoryThroughTheCategoryPort)
+{
+    const boost::filesystem::path full = writeFullPreset();
+    // On a parameter of its own the port shows what the layout pass sends.
+    std::string script = inspectorScript();
+    const std::string wired = "port='Category' module='PCore' parameter='MetaCat'";
+    script.replace(script.find(wired), wired.size(), "port='Category' module='PCore' parameter='MetaH'");
+    openScript(script);
+    const int64_t preset = load(full);
+    ASSERT_EQ(database().countCategoryTags(preset), 10);
+    presets().updateTagTextParameter(tagID("Echo", "Analog"));
+    setMetaText("MetaH", "");
+
+    choose(button(ZQ_View_PresetInspector::sectionCategories, "Echo:Analog"), {"Modulated (0)", "Chorus"});
+    ASSERT_NE(editor.getViewMan().getCurrentMessageBox(), nullptr);
+    EXPECT_EQ(editor.getViewMan().getCurrentMessageBox()->getHeadline(), "Tag could not be set.");
+    EXPECT_FALSE(database().hasTag(preset, tagID("Modulated", "Chorus")));
+    EXPECT_EQ(metaText("MetaH"), "Echo:Analog, Echo:Digital, Echo:Slapback, Rhythmic:Dotted, Rhythmic:Triplet, "
+                                 "Rhythmic:Stutter, Ambient:Wash, Ambient:Shimmer, Ambient:Swell, Texture:Lo-Fi");
 }

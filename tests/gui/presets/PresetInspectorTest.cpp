@@ -1,6 +1,7 @@
 // The preset inspector over the library: what its labels and sections show of the current preset and
 // of a selection, the tag captions and backgrounds, the tag-inspector option, the default tag font size,
-// rescrolling, renaming by a double click on the name and a database that fails to read.
+// rescrolling, renaming by a double click on the name, a database that fails to read and a closed
+// section.
 #include "InspectorFixture.h"
 
 #include "gui/base/ZQ_ViewProperty.h"
@@ -237,4 +238,36 @@ TEST_F(PresetInspectorTest, ItsNineteenPropertiesHoldTheTagFontSizeAtNineOverIts
     EXPECT_FLOAT_EQ(*static_cast<const float*>(records[5].value), 9.0f);
     EXPECT_STREQ(records[14].name, "content font size");
     EXPECT_FLOAT_EQ(*static_cast<const float*>(records[14].value), 10.0f);
+}
+
+TEST_F(PresetInspectorTest, AClosedSectionHidesItsContentAndWhatFollowsMovesUp)
+{
+    open("PROPERTY control='Inspector' name='header triangle position' id='0' value='left'\n");
+    load(bankA(9));
+    setMetaText("MetaD", "First line\nSecond line\nThird line");
+    setMetaText("MetaF", "Guitar");
+    ZQ_View_Header* description = inspector->getDescriptionSection();
+    ZQ_ViewControl* text = description->getFirstChildControl();
+    ASSERT_TRUE(text && text->isVisible());
+    const float usageOpen = inspector->getUsageSection()->getBounds().y;
+    const float guitarOpen = item(section(ZQ_View_PresetInspector::sectionFeatures), "Guitar")->getBounds().y;
+
+    // The triangle at the left of the title row.
+    const ZQ_Rect row = description->getBounds();
+    editor.advanceClock(1000);
+    editor.click(row.x + description->getHeaderHeight() / 2.0f, row.y + description->getHeaderHeight() / 2.0f);
+    paint();
+    ASSERT_TRUE(description->isCollapsed());
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FLOAT_EQ(description->getBounds().h, description->getHeaderHeight());
+    EXPECT_FLOAT_EQ(inspector->getUsageSection()->getBounds().y, usageOpen - 48.0f);
+    EXPECT_FLOAT_EQ(item(section(ZQ_View_PresetInspector::sectionFeatures), "Guitar")->getBounds().y,
+                    guitarOpen - 48.0f);
+
+    editor.advanceClock(1000);
+    editor.click(row.x + description->getHeaderHeight() / 2.0f, row.y + description->getHeaderHeight() / 2.0f);
+    paint();
+    EXPECT_FALSE(description->isCollapsed());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_FLOAT_EQ(inspector->getUsageSection()->getBounds().y, usageOpen);
 }

@@ -1,17 +1,17 @@
 // The preset tagger over the library's tags: the cells its parameter's text sets, pairs, the
-// sub-category rules, the category limit with its message box, the grid's columns and rounding, rows
-// and message 195.
+// sub-category rules, the category limit with its message box, the grid's columns and rounding, rows,
+// message 195 and paired cells cut off at the bounds.
 #include "TagViewsFixture.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Messages.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/presets/ZQ_View_PresetTagger.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace
 {
@@ -189,13 +189,7 @@ TEST_F(PresetTaggerTest, SubCategoryClicksFollowTheirRules)
 
 TEST_F(PresetTaggerTest, AnEleventhCategoryTagIsRefusedAndTenRemain)
 {
-    const boost::filesystem::path full = local / "Bank B/Full.qmp";
-    writePreset(full, 60, "Bank B");
-    std::string text = readFile(full);
-    text.insert(text.find("\n\n") + 2, "Categories:\n'Echo:Analog, Echo:Digital, Echo:Slapback, Rhythmic:Dotted, "
-                                       "Rhythmic:Triplet, Rhythmic:Stutter, Ambient:Wash, Ambient:Swell, "
-                                       "Ambient:Shimmer, Texture:Lo-Fi'\n\n");
-    std::ofstream(full.native(), std::ios::binary | std::ios::trunc) << text;
+    const boost::filesystem::path full = writeFullPreset();
     open();
     const int64_t preset = load(full);
     ASSERT_EQ(database().countCategoryTags(preset), 10);
@@ -300,4 +294,29 @@ TEST_F(PresetTaggerTest, ShowingAndHidingTellTheTreeInSubCategoryModeOnly)
         view->setVisible(true, ZQ_ViewControl::allLayers, false);
         EXPECT_EQ(listener->heard, expected);
     }
+}
+
+TEST_F(PresetTaggerTest, PairedCellsBelowTheBoundsAreCutOff)
+{
+    // Twelve character tags in five rows: the sixth pair would lie below the tagger, from y 110 to 130.
+    openEditor("COLOUR name='cellBack' rgba='ff0000ff'\n"
+               "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' "
+               "layerMask='ffffffff'\n"
+               "CONTROL type='PresetTagger' name='Pairs' bounds='10.00 10.00 200.00 100.00' parent='Main' "
+               "layerMask='ffffffff'\n"
+               "PROPERTY control='Pairs' name='colours' id='0' value='cellBack'\n"
+               "PROPERTY control='Pairs' name='Rows' id='0' value='5'\n"
+               "PARAMETER control='Pairs' port='meta text' module='PCore' parameter='MetaCha'\n");
+    ZQ_View_PresetTagger* pairs = tagger("Pairs");
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_EQ(pairs->cellCount(), 12);
+    ASSERT_EQ(pairs->getRows(), 5);
+    ASSERT_GE(pairs->cellRect(0, 10).y, 110.0f);
+    paint();
+    const ZQ_Context* screen = editor.getViewMan().getScreenContext();
+    const auto pixel = [screen](int32_t x, int32_t y)
+    { return screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)] & 0xFFFFFFu; };
+    EXPECT_EQ(pixel(13, 13), 0xFF0000u) << "a cell within the bounds";
+    EXPECT_NE(pixel(13, 113), 0xFF0000u) << "the cell below them";
+    EXPECT_NE(pixel(113, 125), 0xFF0000u);
 }

@@ -36,6 +36,19 @@ class TagViewsFixture : public PresetViewsFixture
         std::ofstream((scripts / "ZOF2_Presets.tags").native(), std::ios::binary | std::ios::trunc) << text;
     }
 
+    // "Bank B/Full.qmp" with ten category tags, as many as a preset takes; before openEditor.
+    boost::filesystem::path writeFullPreset()
+    {
+        const boost::filesystem::path full = local / "Bank B/Full.qmp";
+        writePreset(full, 60, "Bank B");
+        std::string text = readFile(full);
+        text.insert(text.find("\n\n") + 2, "Categories:\n'Echo:Analog, Echo:Digital, Echo:Slapback, Rhythmic:Dotted, "
+                                           "Rhythmic:Triplet, Rhythmic:Stutter, Ambient:Wash, Ambient:Swell, "
+                                           "Ambient:Shimmer, Texture:Lo-Fi'\n\n");
+        std::ofstream(full.native(), std::ios::binary | std::ios::trunc) << text;
+        return full;
+    }
+
     static std::string readFile(const boost::filesystem::path& file)
     {
         std::ifstream stream(file.native(), std::ios::binary);
