@@ -427,3 +427,34 @@ TEST(MidiAssignMenuTest, ControlABMakeDefaultStoresTheCurrentControllers)
     EXPECT_EQ(std::string(a), midiControllerMenuList()[2].text);
     EXPECT_EQ(std::string(b), "None");
 }
+
+TEST(MidiAssignMenuTest, TheTableRedrawsOnceWhenItsDeleteAllPaneCloses)
+{
+    // The pane away from the table: closing it repaints only its own area unless the table asks.
+    MidiTable t("CONTROL type='Pane' name='confirm' bounds='640 40 140 100' parent='Main'\n"
+                "PROPERTY control='MidiAssignMenu' name='deleteAllPane' id='0' value='confirm'\n");
+    ASSERT_NE(t.table, nullptr);
+    ZQ_ViewControl* pane = t.editor.findControl("confirm");
+    ASSERT_NE(pane, nullptr);
+    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    t.add(1, 10, "ZOFc1", "Res");
+    const TableToolbarButton* deleteAll = t.table->getToolbarButtons()[1];
+    const ZQ_Rect& b = t.table->getBounds();
+    t.editor.click(b.x + deleteAll->getPosX() + 5, b.y + 20.0f + deleteAll->getPosY() + 5);
+    ASSERT_TRUE(pane->isVisible());
+    t.editor.tick(3);
+    EXPECT_TRUE(t.table->wasDeleteAllPaneSeenOpen());
+
+    const int32_t redraws = t.table->getRedrawCount();
+    startLogCapture();
+    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    t.editor.tick(3);
+    const std::string log = capturedLog();
+    const std::string line =
+        "ZQ_View_MidiAssignMenu::timer resetting button state because client pane is null / not visible";
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once: " << log;
+    EXPECT_GT(t.table->getRedrawCount(), redraws) << "the button's normal look is drawn";
+    EXPECT_FALSE(t.table->wasDeleteAllPaneSeenOpen());
+}
