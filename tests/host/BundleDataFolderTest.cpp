@@ -1,6 +1,7 @@
 // A host loads a bundle from its plug-in folder; the instance must find the data folder built beside
 // it, or preferences, MIDI assignments and MIDI programs are silently off.
 #include "HostRunner.h"
+#include "support/FolderSnapshot.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +24,6 @@ TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideIt)
 
 namespace
 {
-// Every entry below the folder with its size, time and mode: what a run must leave as it was.
-std::string snapshot(const fs::path& folder)
-{
-    std::string text;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-    {
-        const auto status = fs::symlink_status(entry.path());
-        text += fs::relative(entry.path(), folder).string() + " " +
-                std::to_string(int(status.permissions())) + " " +
-                std::to_string(entry.last_write_time().time_since_epoch().count());
-        if (entry.is_regular_file()) text += " " + std::to_string(entry.file_size());
-        text += "\n";
-    }
-    return text;
-}
-
 void setVariable(const char* name, const char* value)
 {
     if (value)
@@ -63,11 +48,11 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
     setVariable("HOME", home.c_str());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DESKTOP_DIR"})
         unsetenv(name);
-    const std::string before = snapshot(install);
+    const std::string before = folderSnapshot(install);
     {
         ReadOnlyFolder locked(install);
         if (!locked.ready()) GTEST_SKIP() << locked.reason;
-        const std::string lockedBefore = snapshot(install);
+        const std::string lockedBefore = folderSnapshot(install);
         const std::pair<const char*, const char*> plugins[] = {
             {"clap", "ZOF2.clap"}, {"vst3", "ZOF2.vst3"}, {"vst2", "ZOF2.so"}};
         for (const auto& [format, file] : plugins)
@@ -77,7 +62,8 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
             unsetenv("ZOF2_DEBUG_LOG");
             HostRun quiet = runHost({"info", "--format", format, "--plugin", plugin});
             ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-            EXPECT_EQ(quiet.err.find("loadPreferences()"), std::string::npos) << quiet.err;
+            for (const char* line : {"loadPreferences()", "log path:", "checking deskTopFile at:"})
+                EXPECT_EQ(quiet.err.find(line), std::string::npos) << line << " in " << quiet.err;
 
             setenv("ZOF2_DEBUG_LOG", "1", 1);
             HostRun logged = runHost({"info", "--format", format, "--plugin", plugin});
@@ -88,9 +74,9 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
                 << "the install is used";
             EXPECT_EQ(logged.err.find("Failed to fix permissions"), std::string::npos) << logged.err;
         }
-        EXPECT_EQ(snapshot(install), lockedBefore);
+        EXPECT_EQ(folderSnapshot(install), lockedBefore);
     }
     setVariable("HOME", saved[0].empty() ? nullptr : saved[0].c_str());
     setVariable("ZOF2_DEBUG_LOG", saved[1].empty() ? nullptr : saved[1].c_str());
-    EXPECT_EQ(snapshot(install), before);
+    EXPECT_EQ(folderSnapshot(install), before);
 }

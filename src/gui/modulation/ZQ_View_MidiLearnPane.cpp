@@ -64,6 +64,9 @@ bool ZQ_View_MidiLearnPane::takesPressesThrough(ZQ_ViewControl* control)
 
 void ZQ_View_MidiLearnPane::collectLearnableControls()
 {
+    // The mask's through areas follow the collected controls: an overlay built before (say, on another
+    // page, or before the pane was shown) must not be drawn again.
+    rebuild = true;
     collected.clear();
     setClickThrough(true);
     if (ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr)
@@ -207,7 +210,6 @@ void ZQ_View_MidiLearnPane::timer()
     if (refreshCountdown > 0)
     {
         --refreshCountdown;
-        rebuild = true;
         collectLearnableControls();
         redraw();
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,4 +258,43 @@ TEST_F(Vst3Process, AStateSetRightAfterInitializeIsASongLoad)
     EXPECT_EQ(song->getAudioMan()->getInstanceInfo()->inSong, 1);
     song->terminate();
     song->release();
+}
+
+// The clipper's oversampler sets the latency by the rate; a host hears of each change by a latency
+// restart (after which it reads getLatencySamples again) and of no change otherwise.
+TEST_F(Vst3Process, EachRatesLatencyReachesTheHostByALatencyRestart)
+{
+    vst3host::ComponentHandler handler;
+    ASSERT_EQ(plugin->setComponentHandler(&handler), vst3::kResultOk);
+    const auto latencyRestarts = [&handler]
+    {
+        return int(std::count_if(handler.restarts.begin(), handler.restarts.end(),
+                                 [](vst3::int32 flags) { return (flags & vst3::kLatencyChanged) != 0; }));
+    };
+    std::vector<vst3::uint32> latencies;
+    std::vector<int> notices, restarts;
+    for (double rate : {48000.0, 96000.0, 96000.0, 44100.0})
+    {
+        plugin->setActive(false);
+        vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 512, rate};
+        ASSERT_EQ(plugin->setupProcessing(setup), vst3::kResultOk);
+        plugin->setActive(true);
+        testing::internal::CaptureStderr();
+        processBlock(512);
+        for (int tick = 0; tick < 4; ++tick)
+            audioMan->idleTick();
+        processBlock(512);
+        notices.push_back(countOf(testing::internal::GetCapturedStderr(), "host about latency change"));
+        latencies.push_back(plugin->getLatencySamples());
+        restarts.push_back(latencyRestarts());
+    }
+    plugin->setComponentHandler(nullptr);
+    EXPECT_EQ(latencies, (std::vector<vst3::uint32>{25, 22, 22, 25}))
+        << "16 and the clipper's 9 at 4x, 6 at 2x";
+    EXPECT_EQ(notices, (std::vector<int>{1, 1, 0, 1}));
+    // A latency restart also asks for the tail again, so a new rate may bring more than one.
+    EXPECT_GT(restarts[0], 0);
+    EXPECT_GT(restarts[1], restarts[0]);
+    EXPECT_EQ(restarts[2], restarts[1]) << "the same rate again changes nothing";
+    EXPECT_GT(restarts[3], restarts[2]);
 }

@@ -124,8 +124,8 @@ class OneModuleProduct : public ZQ_AudioMan
 
     void createModules() override
     {
-        addModule(new TableModule(this, "Solo: Solo",
-                                  {{"Gain", ZQ_PARAM_FLOAT, 0, 100, 50}, {"Tone", ZQ_PARAM_FLOAT, -1, 1, 0}}));
+        addModule(new TableModule(
+            this, "Solo: Solo", {{"Gain", ZQ_PARAM_FLOAT, 0, 100, 50}, {"Tone", ZQ_PARAM_FLOAT, -1, 1, 0}}));
     }
     void setupParameterAttributes() override
     {
@@ -138,6 +138,27 @@ class OneModuleProduct : public ZQ_AudioMan
             if (id != "Solo") hideParameterFromMIDILearn(id.c_str(), info->key);
         }
     }
+};
+
+// The table with one row and a hidden confirmation pane at `bounds` as its delete-all pane.
+struct DeleteAllTable : MidiTable
+{
+    explicit DeleteAllTable(const std::string& bounds)
+        : MidiTable("CONTROL type='Pane' name='confirm' bounds='" + bounds +
+                    "' parent='Main'\n"
+                    "PROPERTY control='MidiAssignMenu' name='deleteAllPane' id='0' value='confirm'\n")
+    {
+        pane = editor.findControl("confirm");
+        if (pane) pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+        add(1, 10, "ZOFc1", "Res");
+    }
+    void clickDeleteAll()
+    {
+        const TableToolbarButton* deleteAll = table->getToolbarButtons()[1];
+        const ZQ_Rect& b = table->getBounds();
+        editor.click(b.x + deleteAll->getPosX() + 5, b.y + 20.0f + deleteAll->getPosY() + 5);
+    }
+    ZQ_ViewControl* pane = nullptr;
 };
 
 enum Column : size_t
@@ -321,8 +342,8 @@ TEST(MidiAssignMenuTest, WithOneLearnableModuleTheParameterMenuHasNoSubmenusAndC
     EXPECT_FALSE(t.shows("Solo:Tone"));
 
     const auto entries = t.menuOf(parameterColumn, 0);
-    EXPECT_EQ(MidiTable::textsOf(entries),
-              (std::vector<std::string>{"Gain", "Tone", "Last Clicked Control", "Last Clicked Control Fine"}));
+    EXPECT_EQ(MidiTable::textsOf(entries), (std::vector<std::string>{"Gain", "Tone", "Last Clicked Control",
+                                                                     "Last Clicked Control Fine"}));
     for (const auto& entry : entries)
     {
         EXPECT_EQ(entry.subMenu, 0) << entry.text;
@@ -394,17 +415,10 @@ TEST(MidiAssignMenuTest, DeleteAllOnlyShowsItsPane)
                   std::string::npos)
             << log;
     }
-    MidiTable t("CONTROL type='Pane' name='confirm' bounds='200 200 200 100' parent='Main'\n"
-                "PROPERTY control='MidiAssignMenu' name='deleteAllPane' id='0' value='confirm'\n");
-    ASSERT_NE(t.table, nullptr);
-    ZQ_ViewControl* pane = t.editor.findControl("confirm");
-    ASSERT_NE(pane, nullptr);
-    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
-    t.add(1, 10, "ZOFc1", "Res");
-    const TableToolbarButton* deleteAll = t.table->getToolbarButtons()[1];
-    const ZQ_Rect& b = t.table->getBounds();
-    t.editor.click(b.x + deleteAll->getPosX() + 5, b.y + 20.0f + deleteAll->getPosY() + 5);
-    EXPECT_TRUE(pane->isVisible());
+    DeleteAllTable t("200 200 200 100");
+    ASSERT_TRUE(t.table && t.pane);
+    t.clickDeleteAll();
+    EXPECT_TRUE(t.pane->isVisible());
     EXPECT_EQ(t.map().count, 1) << "the pane's own buttons delete";
 }
 
@@ -426,4 +440,28 @@ TEST(MidiAssignMenuTest, ControlABMakeDefaultStoresTheCurrentControllers)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(std::string(a), midiControllerMenuList()[2].text);
     EXPECT_EQ(std::string(b), "None");
+}
+
+TEST(MidiAssignMenuTest, TheTableRedrawsOnceWhenItsDeleteAllPaneCloses)
+{
+    // The pane away from the table: closing it repaints only its own area unless the table asks.
+    DeleteAllTable t("640 40 140 100");
+    ASSERT_TRUE(t.table && t.pane);
+    t.clickDeleteAll();
+    ASSERT_TRUE(t.pane->isVisible());
+    t.editor.tick(3);
+    EXPECT_TRUE(t.table->wasDeleteAllPaneSeenOpen());
+
+    const int32_t redraws = t.table->getRedrawCount();
+    startLogCapture();
+    t.pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    t.editor.tick(3);
+    const std::string log = capturedLog();
+    const std::string line =
+        "ZQ_View_MidiAssignMenu::timer resetting button state because client pane is null / not visible";
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "once: " << log;
+    EXPECT_GT(t.table->getRedrawCount(), redraws) << "the button's normal look is drawn";
+    EXPECT_FALSE(t.table->wasDeleteAllPaneSeenOpen());
 }

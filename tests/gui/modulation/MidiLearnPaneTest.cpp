@@ -7,6 +7,7 @@
 #include "gui/controls/ZQ_View_LayerSelector.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/core/ZQ_View_Pane.h"
+#include "gui/core/ZQ_View_Rack.h"
 #include "gui/modulation/ZQ_View_MidiLearnPane.h"
 #include "support/CapturedLog.h"
 #include "support/TestContext.h"
@@ -20,8 +21,9 @@
 
 namespace
 {
-// k1 on ZOFc1's Res; the link couples s1 with a link of s2 and s3 (ZOFc2..4's Res); two tab panes, one
-// switched by a plain selector, one by a "throughMidiLearn" one; the learn pane over everything.
+// k1 on ZOFc1's Res; the link couples s1 with a link of s2 and s3 (ZOFc2..4's Res); an XY pad on ZOFc1's
+// Cut and Res; two tab panes, one switched by a plain selector, one by a "throughMidiLearn" one; the
+// learn pane over everything.
 std::string learnScript(const std::string& paneProperties = "")
 {
     return "COLOUR name='dim' rgba='000000c0'\n"
@@ -43,6 +45,9 @@ std::string learnScript(const std::string& paneProperties = "")
            "CONTROL type='ControlLink' name='link' bounds='200 20 80 80' parent='Main'\n"
            "PROPERTY control='link' name='linkedControl1' id='1' value='s1'\n"
            "PROPERTY control='link' name='linkedControl2' id='1' value='inner'\n"
+           "CONTROL type='MultiXY' name='pad' bounds='20 300 100 100' parent='Main'\n"
+           "PARAMETER control='pad' port='XY 1 X' module='ZOFc1' parameter='Cut'\n"
+           "PARAMETER control='pad' port='XY 1 Y' module='ZOFc1' parameter='Res'\n"
            "CONTROL type='Pane' name='plainTabs' bounds='400 220 200 100' parent='Main'\n"
            "PROPERTY control='plainTabs' name='layer' id='1' value='Second'\n"
            "CONTROL type='LayerSelector' name='plain' bounds='400 200 200 16' parent='Main'\n"
@@ -88,18 +93,32 @@ class RecordingSelector : public ZQ_View_LayerSelector
     int32_t releases = 0;
 };
 
+// A rack higher than its room at the learn pane's centre, a knob on ZOFc1's Res in its first unit (a
+// child's bounds count from its parent's corner).
+const std::string rackScript = "COLOUR name='dim' rgba='000000c0'\n"
+                               "CONTROL type='Pane' name='Main' bounds='0 0 800 600' parent='root'\n"
+                               "CONTROL type='Rack' name='rack' bounds='300 200 200 200' parent='Main'\n"
+                               "CONTROL type='Pane' name='unitA' bounds='300 200 180 150' parent='rack'\n"
+                               "CONTROL type='Knob' name='kA' bounds='76 76 48 48' parent='unitA'\n"
+                               "PARAMETER control='kA' port='Knob Value' module='ZOFc1' parameter='Res'\n"
+                               "CONTROL type='Pane' name='unitB' bounds='300 200 180 150' parent='rack'\n"
+                               "CONTROL type='MidiLearnPane' name='MidiLearnPane' bounds='0 0 800 600' "
+                               "parent='Main'\n"
+                               "PROPERTY control='MidiLearnPane' name='Z Layer' id='0' value='1'\n"
+                               "PROPERTY control='MidiLearnPane' name='colours' id='0' value='dim'\n";
+
 struct LearnPane : MidiAssignEditor
 {
-    explicit LearnPane(const std::string& paneProperties = "")
-        : MidiAssignEditor((RecordingSelector::registerType(), learnScript(paneProperties)))
+    explicit LearnPane(const std::string& script = learnScript())
+        : MidiAssignEditor((RecordingSelector::registerType(), script))
     {
         pane = dynamic_cast<ZQ_View_MidiLearnPane*>(editor.findControl("MidiLearnPane"));
         if (pane) pane->setVisible(true, ZQ_ViewControl::allLayers, false);
         editor.tick();
     }
-    bool learning(const char* module) const
+    bool learning(const char* module, const char* key = "Res") const
     {
-        return viewMan().isMidiLearnSelected(const_cast<LearnPane*>(this)->parameter(module, "Res"));
+        return viewMan().isMidiLearnSelected(const_cast<LearnPane*>(this)->parameter(module, key));
     }
     ZQ_AGG_ViewMan& viewMan() const { return const_cast<LearnPane*>(this)->editor.getViewMan(); }
     void click(float x, float y)
@@ -114,9 +133,9 @@ struct LearnPane : MidiAssignEditor
         editor.getAudioMan().idleTick();
     }
     int32_t layerOf(const char* tabs) { return editor.findControl(tabs)->getCurrentLayer(); }
-    bool assigned(const char* module)
+    bool assigned(const char* module, const char* key = "Res")
     {
-        const int32_t index = parameter(module, "Res");
+        const int32_t index = parameter(module, key);
         for (int32_t i = 0; i < map().count; ++i)
             if (map().items[i].parameter == index) return true;
         return false;
@@ -125,21 +144,31 @@ struct LearnPane : MidiAssignEditor
     ZQ_View_MidiLearnPane* pane = nullptr;
 };
 
-// Records which colours marks were filled in.
+// Records which colours marks were filled in, and the clip of every mark.
 class MarkContext : public TestContext
 {
   public:
-    void fillArc(ZQ_Point, float, float, float, float) override { record(); }
-    void fillRect(const ZQ_Rect&) override { record(); }
+    void fillArc(ZQ_Point, float, float, float, float) override { record(true); }
+    void fillRect(const ZQ_Rect&) override { record(true); }
+    void strokeCircle(ZQ_Point, float, float) override { record(false); }
+    void strokeRect(const ZQ_Rect&, float) override { record(false); }
     std::vector<std::string> fills;
+    std::vector<ZQ_Rect> clips;
 
   private:
-    void record()
+    void record(bool filled)
     {
         const ZQ_Colour* colour = getPaintColour();
-        fills.push_back(colour ? colour->getName() : "");
+        if (filled) fills.push_back(colour ? colour->getName() : "");
+        clips.push_back(getClipRect());
     }
 };
+
+// The cover's opacity (0..255) at a point of what the pane drew over nothing.
+uint32_t coverAt(const TestContext& context, int32_t x, int32_t y)
+{
+    return context.getPixels()[size_t(y) * size_t(context.getStride()) + size_t(x)] >> 24;
+}
 } // namespace
 
 TEST(MidiLearnPaneTest, AClickOnAKnobLearnsTheControllerTheEngineGetsNext)
@@ -225,7 +254,8 @@ TEST(MidiLearnPaneTest, RevisionsReloadOnlyWhenNewAndTheMaskFollowsClickThroughA
     t.pane->draw(&context);
     EXPECT_NE(t.pane->getMaskContext(), nullptr) << "0.5 keeps a mask over the through selector";
 
-    LearnPane opaque("PROPERTY control='MidiLearnPane' name='clickThroughAlpha' id='0' value='1'\n");
+    LearnPane opaque(
+        learnScript("PROPERTY control='MidiLearnPane' name='clickThroughAlpha' id='0' value='1'\n"));
     ASSERT_NE(opaque.pane, nullptr);
     TestContext second;
     second.setSize(800, 600);
@@ -244,4 +274,96 @@ TEST(MidiLearnPaneTest, TheFirstPollTickComesFromTheSharedGenerator)
     EXPECT_GE(expected, 0);
     EXPECT_LT(expected, 50);
     ZQ_Random::setState(saved);
+}
+
+TEST(MidiLearnPaneTest, AControlWithSeveralParametersLetsTheUserPickOneFromAMenu)
+{
+    LearnPane t;
+    ASSERT_NE(t.pane, nullptr);
+    const ZQ_ParameterInfo* resonance = t.editor.getBridge().find("ZOFc1", "Res");
+    ASSERT_NE(resonance, nullptr);
+    startLogCapture();
+    t.editor.chooseInNextMenu({"MidiLearn", resonance->name});
+    t.click(70, 350);
+    const std::string log = capturedLog();
+    EXPECT_NE(log.find("weird control has many learnable params..."), std::string::npos) << log;
+    EXPECT_TRUE(t.learning("ZOFc1", "Res"));
+    EXPECT_FALSE(t.learning("ZOFc1", "Cut")) << "only the parameter picked";
+
+    t.sendController(23);
+    t.editor.tick();
+    EXPECT_TRUE(t.assigned("ZOFc1", "Res"));
+    EXPECT_FALSE(t.assigned("ZOFc1", "Cut"));
+
+    // A double click cannot tell which to unlearn: it leaves both.
+    startLogCapture();
+    t.editor.advanceClock(1000);
+    t.editor.doubleClick(70, 350);
+    t.editor.tick();
+    EXPECT_NE(capturedLog().find("weird control has many learnable params...don't know what to do.."),
+              std::string::npos);
+    EXPECT_TRUE(t.assigned("ZOFc1", "Res"));
+}
+
+TEST(MidiLearnPaneTest, TheWheelScrollsTheRackUnderThePanesCentre)
+{
+    LearnPane t(rackScript);
+    ASSERT_NE(t.pane, nullptr);
+    auto* rack = dynamic_cast<ZQ_View_Rack*>(t.editor.findControl("rack"));
+    ASSERT_NE(rack, nullptr);
+    t.editor.tick(30);
+    ASSERT_GT(rack->getContentHeight(), 200.0f);
+    ASSERT_EQ(t.pane->getRefreshCountdown(), 0);
+
+    // The knob in the rack learns through the pane.
+    t.click(400, 300);
+    ASSERT_TRUE(t.learning("ZOFc1"));
+
+    t.editor.wheel(700, 500, -1);
+    EXPECT_EQ(rack->getScrollOffset(), -30.0f) << "the rack under the centre, wherever the pointer is";
+    EXPECT_EQ(t.editor.getViewMan().getHoverControl(), t.pane);
+    EXPECT_EQ(t.pane->getRefreshCountdown(), ZQ_View_MidiLearnPane::refreshAfterForward);
+
+    // The knob's mark is clipped to the rack it scrolls in.
+    MarkContext context;
+    context.setSize(800, 600);
+    t.pane->draw(&context);
+    ASSERT_FALSE(context.clips.empty());
+    for (const ZQ_Rect& clip : context.clips)
+    {
+        EXPECT_GE(clip.y, 200.0f);
+        EXPECT_LE(clip.y + clip.h, 400.0f);
+    }
+}
+
+TEST(MidiLearnPaneTest, TheCoverKeepsClickThroughAlphaOfItsOpacityOverThroughSelectors)
+{
+    const struct
+    {
+        const char* alpha;
+        uint32_t overThrough;
+    } cases[] = {{"0.5", 0xC0 / 2}, {"0.2", 0xC0 / 5}, {"1", 0xC0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.alpha);
+        LearnPane t(
+            learnScript(std::string("PROPERTY control='MidiLearnPane' name='clickThroughAlpha' id='0' "
+                                    "value='") +
+                        c.alpha + "'\n"));
+        ASSERT_NE(t.pane, nullptr);
+        TestContext context;
+        context.setSize(800, 600);
+        t.pane->draw(&context);
+        // The "dim" colour's 0xC0 everywhere but over the through selector (400, 400, 200 x 16); the
+        // plain selector is covered like the rest.
+        EXPECT_NEAR(coverAt(context, 700, 100), 0xC0, 1);
+        EXPECT_NEAR(coverAt(context, 500, 208), 0xC0, 1);
+        EXPECT_NEAR(coverAt(context, 500, 300), 0xC0, 1);
+        EXPECT_NEAR(coverAt(context, 500, 408), c.overThrough, 3);
+        // The smear softens the edge a few pixels out, not more.
+        const uint32_t edge = coverAt(context, 500, 417);
+        EXPECT_GE(edge, c.overThrough);
+        EXPECT_LE(edge, 0xC0u);
+        EXPECT_NEAR(coverAt(context, 500, 440), 0xC0, 1);
+    }
 }

@@ -10,6 +10,7 @@
 #include "presets/browser/PresetSearchFolder.h"
 #include "presets/browser/ZQ_PresetManager.h"
 #include "support/CapturedLog.h"
+#include "support/FolderSnapshot.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <dirent.h>
@@ -283,23 +284,6 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
     bridge.deletePresetLists();
     ZQ_WindowBackend::setCurrent(nullptr);
 }
-
-namespace
-{
-// Every entry below the folder with its size and modification time.
-std::string folderSnapshot(const fs::path& folder)
-{
-    std::string text;
-    for (fs::recursive_directory_iterator entry(folder), end; entry != end; ++entry)
-    {
-        text += fs::relative(entry->path(), folder).string() + " " +
-                std::to_string(fs::last_write_time(entry->path()));
-        if (fs::is_regular_file(entry->path())) text += " " + std::to_string(fs::file_size(entry->path()));
-        text += "\n";
-    }
-    return text;
-}
-} // namespace
 
 TEST_F(LibrarySetUpTest, AReadOnlyInstallKeepsTheDatabaseAndTheUsersPresetsInTheUsersFolder)
 {
