@@ -59,10 +59,13 @@ TEST_F(PresetInspectorTest, TwoSelectedPresetsShowTheMultipleSelectionAndOneAgai
     EXPECT_FALSE(inspector->getAuthorLabel()->isVisible());
     EXPECT_FALSE(inspector->getBankLabel()->isVisible());
 
-    const ZQ_Layout::Stack* before = inspector->getContentStack();
+    // A new stack may take the old one's address, so the old one carries a mark a new one lacks.
+    constexpr uint32_t oldContentMark = 0x40000000;
+    inspector->getContentStack()->setEditFlags(oldContentMark);
     presets().deselectItem(presets().findPresetItemByPath(bankA(4)), 1);
     paint();
-    EXPECT_NE(inspector->getContentStack(), before) << "the content is built anew";
+    ASSERT_NE(inspector->getContentStack(), nullptr);
+    EXPECT_EQ(inspector->getContentStack()->getEditFlags() & oldContentMark, 0u) << "the content is built anew";
     EXPECT_EQ(textOf(inspector->getNameLabel()), "A03");
     EXPECT_TRUE(inspector->getAuthorLabel()->isVisible());
     EXPECT_EQ(textOf(inspector->getAuthorLabel()), "by Tests");
