@@ -203,6 +203,15 @@ TEST_F(ModuleSaverTest, TheClientPaneOpensWithTheBrowserPanesOfTheModuleClicked)
     EXPECT_NE(written.find("\nPROPERTY control='KindsSaver' name='clientpane' id='1' value='ModulePane'"),
               std::string::npos);
     EXPECT_EQ(saver("FormatSaver")->getClientPane(), nullptr);
+    // The edit menu's "Attach Pane" lists the panes; the one chosen becomes the client pane.
+    ZQ_View_PresetSaver* format = saver("FormatSaver");
+    EXPECT_EQ(entriesOfMenu([&] { format->buildEditMenu({}, true); }).count("ModulePane"), 1u);
+    editor.chooseInNextMenu({"Attach Pane", "ModulePane"});
+    startLogCapture();
+    format->buildEditMenu({}, true);
+    const std::string log = capturedLog();
+    EXPECT_EQ(format->getClientPane(), pane);
+    EXPECT_NE(log.find("done adding clientPane to " + std::string(format->getName())), std::string::npos);
 
     auto* folders = dynamic_cast<ZQ_View_PresetManager*>(editor.findControl("_PresetFolders"));
     auto* presetsView = dynamic_cast<ZQ_View_PresetSelector*>(editor.findControl("_ModulePresets"));
