@@ -169,7 +169,7 @@ ZQ_View_PresetSelector* PresetViewsFixture::selector(const char* name)
     return dynamic_cast<ZQ_View_PresetSelector*>(editor.findControl(name));
 }
 
-std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
+std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const std::function<void()>& open)
 {
     std::map<std::string, uint32_t> shown;
     editor.getWindows().whileWaiting = [&]
@@ -185,4 +185,9 @@ std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::fun
     open();
     editor.getWindows().whileWaiting = nullptr;
     return shown;
+}
+
+std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
+{
+    return menuEntriesShownBy(editor, open);
 }

@@ -23,6 +23,10 @@
 class ZQ_PresetManager;
 class ZQ_View_PresetSelector;
 
+// The entries of the menu that open shows in the editor, by text with their flags; the menu is closed
+// unchosen.
+std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const std::function<void()>& open);
+
 class PresetViewsFixture : public testing::Test
 {
   protected:

@@ -1,14 +1,14 @@
 // The save button of the product "Stampo", which alone offers the whole settings text on the system
 // clipboard: the text goes out with its preset-name line and comes back in, but a text the host-state
 // check refuses loads nothing. Without a preset list the tag pane cannot be opened.
-#include "engine/ZQ_ParameterInfo.h"
-#include "gui/agg/ZQ_AGG_PopupMenu.h"
+#include "PresetViewsFixture.h"
+
 #include "gui/core/ZQ_DropServices.h"
+#include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/presets/ZQ_GuiPresets.h"
 #include "support/CapturedLog.h"
 #include "support/EditorFixture.h"
-#include "support/MenuInput.h"
 
 #include <gtest/gtest.h>
 
@@ -41,23 +41,7 @@ class SaverClipboardTest : public testing::Test
         editor.click(r.x + r.w / 2, r.y + r.h / 2, 2);
         editor.tick();
     }
-    std::map<std::string, uint32_t> menu()
-    {
-        std::map<std::string, uint32_t> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* open = editor.getViewMan().getShownMenu();
-            if (!open) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text) shown[entries[i].text] = entries[i].flags;
-            MenuInput::send(editor.getWindows(), *open, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
-        rightClick();
-        editor.getWindows().whileWaiting = nullptr;
-        return shown;
-    }
+    std::map<std::string, uint32_t> menu() { return menuEntriesShownBy(editor, [&] { rightClick(); }); }
     void choose(const std::string& entry)
     {
         editor.chooseInNextMenu({entry});
