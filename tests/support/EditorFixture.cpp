@@ -6,6 +6,7 @@
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_ValueNames.h"
+#include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_MemoryRecord.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -201,10 +203,23 @@ void EditorBridge::getProcessDescription(ProcessDescription* description)
     if (description) *description = *audioMan->getInstanceInfo();
 }
 
-bool EditorBridge::setStateInfo(const uint8_t* bytes, size_t size, const char*, int32_t)
+bool EditorBridge::setStateInfo(const uint8_t* bytes, size_t size, const char* domain, int32_t)
 {
+    const ZQ_IPresetList* list = findPresetList(domain);
+    const ZQ_ModuleInfo* module = domain ? findModuleByDisplayName(domain) : nullptr;
+    const int32_t selectModule = findCoreParameterIndex("SelMod");
+    const bool modulePreset = list && list->getKind() == PresetListModule && module && selectModule >= 0;
+    if (modulePreset) audioMan->setParameterValue(selectModule, float(module->moduleID), false);
     audioMan->setStateInfo(reinterpret_cast<const char*>(bytes), int32_t(size), 0);
+    if (modulePreset) audioMan->setParameterValue(selectModule, 0.0f, false);
     return true;
+}
+
+const ZQ_ParameterInfo* EditorBridge::findParameter(const char* sectionID, const char* key)
+{
+    const std::string name = std::string(sectionID ? sectionID : "") + ":" + (key ? key : "");
+    if (std::find(hidden.begin(), hidden.end(), name) != hidden.end()) return nullptr;
+    return ZQ_View_Interface::findParameter(sectionID, key);
 }
 
 void EditorBridge::attachViewMan(ZQ_IViewMan* newViewMan)

@@ -37,11 +37,16 @@ class EditorBridge : public ZQ_View_Interface
     void getProcessDescription(ProcessDescription* description) override;
     uintptr_t getWindowHandle() override { return 0; }
     void nativePresetChanged() override {}
+    // A module preset list's domain loads into its module alone, as the formats' bridges load it.
     bool setStateInfo(const uint8_t* bytes, size_t size, const char* domain, int32_t flag) override;
     FxpProgramImage exportFxpPreset() override { return buildFxpImage(); }
 
     // The parameter's record, or null.
     const ZQ_ParameterInfo* find(const char* module, const char* key);
+    // The bridge's lookup, which misses the parameters of `hidden` ("module:key"), as a bridge without
+    // them does.
+    const ZQ_ParameterInfo* findParameter(const char* sectionID, const char* key) override;
+    std::vector<std::string> hidden;
 
     // With a view manager attached the bridge lists the modulation sources, as the formats' bridges do:
     // the value names of the widest source selector.

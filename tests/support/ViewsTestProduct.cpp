@@ -176,6 +176,12 @@ void ViewsTestProduct::createModules()
     // Wavetable selector
     addModule(new TableModule(this, "WT: Wavetable",
                               {{"File", ZQ_PARAM_BINARY, 0, 624, 0}, {"Status", ZQ_PARAM_METER, 0, 1, 0}}));
+
+    // Preset saver
+    addModule(new TableModule(this, "Sav: Saver",
+                              {{"Kinds", ZQ_PARAM_TEXT, 0, 16, 0},
+                               {"Tuning", ZQ_PARAM_TEXT, 0, 64, 0},
+                               {"Fmt", ZQ_PARAM_INTEGER, 0, 4, 1, 0, {"native", "nksf", "nksfx", "qmp", "qmp extended"}}}));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -50,6 +50,10 @@
 // "WT" (wavetable selector): "File" the wavetable file record (binary, 624 bytes, all zero at first) and
 // "Status" the loading progress (a meter 0..1). The selector's Wavetables folder is the test's own.
 //
+// "Sav" (preset saver): "Kinds" the preset name of module "Kinds" (a text of 16 bytes, named after the
+// module whose presets it names), "Tuning" a tuning name (64 bytes) in a module without a tuning table,
+// and "Fmt" a save format (0..4) named "native", "nksf", "nksfx", "qmp", "qmp extended".
+//
 // The gallery (tests/data/gui/gallery.txt) shows one page per view family on this product under the
 // layer selector "pages"; openGallery opens it on one page. The control types of the tests' own that the
 // gallery shows (support/TestTableControl.h) are registered by openGallery; a views test program

@@ -108,7 +108,8 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void clearTextInputDelegate() override;
     // The "Save Preset" dialog: name (at most 63 bytes shown, "untitled" when empty) and the three
     // meta texts of module "PCore".
-    void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize);
+    using ZQ_ViewMan::showSavePresetDialog;
+    void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize) override;
     // "Preset exists", modal: 1 "Backup + Save", 2 "Overwrite", 0 "Cancel" or none.
     int32_t askOverwritePreset(const char* name) override;
     // Keys of the window for the open field or dialog, and typed text from the core's key path.

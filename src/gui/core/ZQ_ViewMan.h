@@ -555,6 +555,9 @@ class ZQ_ViewMan : public ZQ_Object,
     // The platform shows the dialog; here the argument becomes the text-input mode and the module the
     // bridge's selected one.
     virtual void showSavePresetDialog(const char* module, int32_t argument);
+    // The save dialog of the module's preset list with a proposed name and the name's size in bytes
+    // (with its terminator), which saves through the list; here the module only becomes the selected one.
+    virtual void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize);
 
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const;

@@ -262,3 +262,8 @@ void ZQ_ViewMan::showSavePresetDialog(const char* module, int32_t argument)
     setTextInputMode(argument);
     if (viewInterface) viewInterface->setSelectedModule(module, 0);
 }
+
+void ZQ_ViewMan::showSavePresetDialog(const char* module, const char*, int32_t maxNameSize)
+{
+    if (viewInterface) viewInterface->setSelectedModule(module, maxNameSize);
+}

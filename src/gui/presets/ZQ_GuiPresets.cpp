@@ -5,6 +5,7 @@
 #include "gui/presets/ZQ_View_PresetBrowser.h"
 #include "gui/presets/ZQ_View_PresetInspector.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
+#include "gui/presets/ZQ_View_PresetSaver.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "gui/presets/ZQ_View_PresetTagger.h"
 #include "gui/presets/ZQ_View_TagFilter.h"
@@ -23,6 +24,7 @@ const std::vector<ZQ_ControlClass>& controlClasses()
         ZQ_kitClass<ZQ_View_PresetTagger>(),
         ZQ_kitClass<ZQ_View_PresetInspector>(),
         ZQ_kitClass<ZQ_View_PresetBrowser>(),
+        ZQ_kitClass<ZQ_View_PresetSaver>(),
     };
     return classes;
 }

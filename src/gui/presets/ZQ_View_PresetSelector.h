@@ -75,7 +75,8 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
     {
       public:
         virtual ~LinkedSaver() = default;
-        virtual void setNameParameter(const std::string& name) = 0;
+        // False when the saver has no name parameter.
+        virtual bool setNameParameter(const std::string& name) = 0;
     };
 
     static const ZQ_ControlDescription description;
@@ -131,6 +132,7 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
 
     // The preset saver's hold on a selector: it takes over the domain and the list.
     void linkSaver(LinkedSaver* saver, const std::string& domain);
+    LinkedSaver* getLinkedSaver() const { return linkedSaver; }
     ModulePresetList* getPresetList() const { return list; }
     const std::string& getDomainName() const { return domainName; }
 

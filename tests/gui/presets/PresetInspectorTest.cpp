@@ -16,8 +16,6 @@ namespace
 {
 using Captions = std::vector<std::string>;
 
-constexpr uint32_t vkReturn = 0x0D;
-
 // Refuses every read of the presets table: the statements that read it fail to prepare.
 int refusePresetReads(void*, int action, const char* table, const char*, const char*, const char*)
 {
@@ -193,7 +191,7 @@ TEST_F(PresetInspectorTest, ADoubleClickOnTheNameRenamesTheCurrentPreset)
     const ZQ_Point name = middleOf(inspector->getNameLabel());
     editor.doubleClick(name.x, name.y);
     editor.type("Warm Tape");
-    editor.key(vkReturn);
+    editor.key(returnKey);
     paint();
     EXPECT_TRUE(boost::filesystem::exists(local / "Bank B/Warm Tape.qmp"));
     EXPECT_FALSE(boost::filesystem::exists(local / "Bank B/B1.qmp"));
@@ -206,7 +204,7 @@ TEST_F(PresetInspectorTest, ADoubleClickOnTheNameRenamesTheCurrentPreset)
     editor.advanceClock(1000);
     startLogCapture();
     editor.doubleClick(name.x, name.y);
-    editor.key(vkReturn);
+    editor.key(returnKey);
     paint();
     EXPECT_NE(capturedLog().find("no new name given - current preset rename discarded"), std::string::npos);
     EXPECT_TRUE(boost::filesystem::exists(local / "Bank B/Warm Tape.qmp"));

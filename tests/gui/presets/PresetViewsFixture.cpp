@@ -1,5 +1,6 @@
 #include "PresetViewsFixture.h"
 
+#include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/core/ZQ_DropServices.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
@@ -48,7 +49,8 @@ std::string withWet(const std::string& state, float wet)
 }
 } // namespace
 
-PresetViewsFixture::PresetViewsFixture() = default;
+PresetViewsFixture::PresetViewsFixture() : editor(EditorFixture::Product::ZOF2) {}
+PresetViewsFixture::PresetViewsFixture(std::unique_ptr<ZQ_AudioMan> product) : editor(std::move(product)) {}
 PresetViewsFixture::~PresetViewsFixture() = default;
 
 void PresetViewsFixture::SetUp()
@@ -60,12 +62,14 @@ void PresetViewsFixture::SetUp()
     setenv("XDG_CONFIG_HOME", (tmp / "home/.config").c_str(), 1);
     const fs::path lib = tmp / "lib";
     fs::create_directories(lib);
-    std::ofstream((lib / "ZOF2.so").native());
-    ZQ_Platform::setModuleFile((lib / "ZOF2.so").native());
-    data = lib / "ZOF2.data";
+    const std::string folderName = editor.getAudioMan().getInstanceInfo()->folderName;
+    const std::string product = editor.getAudioMan().getInstanceInfo()->productName;
+    std::ofstream((lib / (folderName + ".so")).native());
+    ZQ_Platform::setModuleFile((lib / (folderName + ".so")).native());
+    data = lib / (folderName + ".data");
     fs::create_directories(data / "Data");
-    local = data / "Presets/ZOF2";
-    user = data / "UserPresets/ZOF2";
+    local = data / "Presets" / product;
+    user = data / "UserPresets" / product;
 
     const std::vector<uint8_t> state = editor.getBridge().getStateInfo(nullptr);
     defaultState.assign(state.begin(), state.end());
@@ -76,11 +80,11 @@ void PresetViewsFixture::SetUp()
     writePreset(user / "Mine/U1.qmp", 71, "Mine");
     fs::create_directories(local / "Empty");
 
-    // The editor's script folder holds the product's tags and NKS mapping.
-    const fs::path product = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
+    // The editor's script folder holds ZOF2's tags and NKS mapping, under the product's name.
+    const fs::path shipped = fs::path(ZQ_TEST_DATA_DIR).parent_path().parent_path() / "data/ZOF2.data/Scripts";
     const fs::path scripts = (editor.getDataFolder() / "Scripts").native();
-    for (const char* file : {"ZOF2_Presets.tags", "ZOF2.nksmap"})
-        fs::copy_file(product / file, scripts / file);
+    fs::copy_file(shipped / "ZOF2_Presets.tags", scripts / (product + "_Presets.tags"));
+    fs::copy_file(shipped / "ZOF2.nksmap", scripts / (product + ".nksmap"));
 
     manager = std::make_unique<ZQ_PresetManager>();
     ZQ_IPresetListMaker::setInstance(manager.get());
@@ -165,7 +169,7 @@ ZQ_View_PresetSelector* PresetViewsFixture::selector(const char* name)
     return dynamic_cast<ZQ_View_PresetSelector*>(editor.findControl(name));
 }
 
-std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
+std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const std::function<void()>& open)
 {
     std::map<std::string, uint32_t> shown;
     editor.getWindows().whileWaiting = [&]
@@ -181,4 +185,9 @@ std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::fun
     open();
     editor.getWindows().whileWaiting = nullptr;
     return shown;
+}
+
+std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
+{
+    return menuEntriesShownBy(editor, open);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The editor as the formats open it for the preset views: ZOF2 with the process's list maker, drop
-// services and preset views installed, a plug-in file and home of the test's own, and a generated
-// library scanned to ready:
+// The editor as the formats open it for the preset views: ZOF2 (or the product a fixture gives) with
+// the process's list maker, drop services and preset views installed, a plug-in file and home of the
+// test's own, and a generated library of the product scanned to ready:
 //   Local / "Bank A" (25 presets "A01".."A25", "Wet" 1 to 25), "Bank B" ("B1", "B2", "Wet" 51 and 52),
 //   "Empty" (none);
 //   User / "Mine" ("U1", "Wet" 71).
-// Each preset is the default state with its own "ZOF2" "Wet" and a meta block. The editor shows
+// Each preset is the product's default state with its own "ZOF2" "Wet" and a meta block. The editor shows
 // tests/data/gui/preset-views.txt unless a test writes its own script.
 #include "support/EditorFixture.h"
 
@@ -23,12 +23,19 @@
 class ZQ_PresetManager;
 class ZQ_View_PresetSelector;
 
+// The entries of the menu that open shows in the editor, by text with their flags; the menu is closed
+// unchosen.
+std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const std::function<void()>& open);
+
 class PresetViewsFixture : public testing::Test
 {
   protected:
     using Path = boost::filesystem::path;
+    // The key that ends a text input.
+    static constexpr uint32_t returnKey = 0x0D;
 
     PresetViewsFixture();
+    explicit PresetViewsFixture(std::unique_ptr<ZQ_AudioMan> product);
     ~PresetViewsFixture() override;
     void SetUp() override;
     void TearDown() override;
@@ -57,7 +64,7 @@ class PresetViewsFixture : public testing::Test
     Path data;
     Path local;
     Path user;
-    EditorFixture editor{EditorFixture::Product::ZOF2};
+    EditorFixture editor;
     std::unique_ptr<ZQ_PresetManager> manager;
 
   private:

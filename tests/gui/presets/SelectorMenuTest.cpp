@@ -16,8 +16,6 @@ namespace
 {
 namespace fs = boost::filesystem;
 
-constexpr uint32_t vkReturn = 0x0D;
-
 class SelectorMenuTest : public SelectorFixture
 {
   protected:
@@ -131,7 +129,7 @@ TEST_F(SelectorMenuTest, RenameTakesATypedNameAndDiscardsABlankOne)
     choose(a05, "Rename...");
     EXPECT_STREQ(ZQ_View_PresetSelector::getRenameBuffer(), "A05");
     editor.type("Lead");
-    editor.key(vkReturn);
+    editor.key(returnKey);
     paint();
     EXPECT_TRUE(fs::exists(local / "Bank A/Lead.qmp"));
     EXPECT_FALSE(fs::exists(bankA(5)));
@@ -139,7 +137,7 @@ TEST_F(SelectorMenuTest, RenameTakesATypedNameAndDiscardsABlankOne)
     choose(verticalCell(0, 0), "Rename...");
     startLogCapture();
     editor.type("   ");
-    editor.key(vkReturn);
+    editor.key(returnKey);
     EXPECT_NE(capturedLog().find("zero length or same name - preset rename discarted"), std::string::npos);
     EXPECT_TRUE(fs::exists(bankA(1)));
 }
