@@ -1,7 +1,9 @@
 // The plain-program form of a fuzz target: feeds every file of the folders (and files) it is given to
 // the target once, in name order. `make test` runs each target over its seed corpus so that what
-// fuzzing once found stays fixed; a crash, a sanitizer report or a trap fails the run.
+// fuzzing once found stays fixed; a crash, a sanitizer report or a trap fails the run. Each input's time
+// is printed, and the slowest at the end, so that a slow input shows in the test's output.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no inputs given\n");
         return 1;
     }
+    std::filesystem::path slowest;
+    double slowestSeconds = -1;
     for (const auto& path : inputs)
     {
         std::ifstream in(path, std::ios::binary);
@@ -50,10 +54,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s is larger than the fuzzers' %zu bytes\n", path.c_str(), maxInput);
             return 1;
         }
-        std::fprintf(stdout, "%s\n", path.c_str());
+        std::fprintf(stdout, "%s", path.c_str());
         std::fflush(stdout);
+        const auto start = std::chrono::steady_clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stdout, " %.3f s\n", seconds);
+        if (seconds > slowestSeconds)
+        {
+            slowestSeconds = seconds;
+            slowest = path;
+        }
     }
-    std::fprintf(stdout, "%zu inputs\n", inputs.size());
+    std::fprintf(stdout, "%zu inputs, the slowest %s in %.3f s\n", inputs.size(), slowest.c_str(), slowestSeconds);
     return 0;
 }

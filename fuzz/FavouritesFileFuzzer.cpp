@@ -6,9 +6,12 @@
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -21,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     {
         try
         {
-            database.getImpl().setup({}, {}, false, false, false);
+            // No tags text: the default marks, in a tags database beside where the text would be
+            // (the temporary folder, not the working directory).
+            const boost::filesystem::path tagsText =
+                boost::filesystem::temp_directory_path() / ("zq_fuzz_" + std::to_string(getpid()) + "_tags.txt");
+            database.getImpl().setup(tagsText, {}, false, false, false);
             return true;
         }
         catch (const std::exception&)

@@ -103,11 +103,16 @@ const json* memberOfMark(const json& root, int mark)
     return &members.at(favouriteName(mark));
 }
 
-// Every member an import can read, read whole: a file with one bad entry is refused as a whole.
-void checkMembers(const json& root)
+using ListedMembers = std::vector<std::pair<int, std::vector<ListedPreset>>>;
+
+// Every member an import can read, by mark, read whole: a file with one bad entry throws, so that the
+// check and the import refuse the same files whichever members the import then applies.
+ListedMembers readMembers(const json& root)
 {
+    ListedMembers members;
     for (int mark = 0; mark <= highestNamedMark; ++mark)
-        if (const json* member = memberOfMark(root, mark)) presetsOfMember(*member);
+        if (const json* member = memberOfMark(root, mark)) members.emplace_back(mark, presetsOfMember(*member));
+    return members;
 }
 
 // Applies one listed preset's mark; counts it in the result.
@@ -237,7 +242,7 @@ std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& fi
         const json root = readJson(file);
         if (std::optional<std::string> refusal = productMismatch(root, manufacturer, mainProduct, subProduct))
             return refusal;
-        checkMembers(root);
+        readMembers(root);
         return std::nullopt;
     }
     catch (const std::exception& error)
@@ -261,18 +266,10 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
             result.error = std::move(refusal);
             return;
         }
-        std::vector<int> marks;
-        if (sourceMark)
-            marks.push_back(*sourceMark);
-        else
-            for (int mark = 0; mark < countFavouriteMarks(impl.getTagDescription()); ++mark)
-                marks.push_back(mark);
-        std::vector<std::pair<int, std::vector<ListedPreset>>> listed;
-        for (const int mark : marks)
-            if (const json* member = memberOfMark(root, mark))
-                listed.emplace_back(mark, presetsOfMember(*member));
-        for (const auto& [mark, presets] : listed)
+        const int markCount = countFavouriteMarks(impl.getTagDescription());
+        for (const auto& [mark, presets] : readMembers(root))
         {
+            if (sourceMark ? mark != *sourceMark : mark >= markCount) continue;
             result.marksFound.push_back(mark);
             for (const ListedPreset& preset : presets)
                 applyEntry(impl, result, preset, targetMark.value_or(mark));

@@ -59,8 +59,9 @@ void exportFavouritesFile(Database& database, const boost::filesystem::path& fil
                           const std::string& manufacturer, const std::string& mainProduct,
                           const std::string& subProduct, FavouritesSelection selection);
 FavouritesFile readFavouritesFile(const boost::filesystem::path& file);
-// Applies the file's marks to the presets it names. A file of another maker or product changes nothing;
-// the source mark limits the import to its member, the target mark is applied in place of the member's.
+// Applies the file's marks to the presets it names. A file of another maker or product, or one the check
+// below refuses, changes nothing; the source mark limits the import to its member, the target mark is
+// applied in place of the member's.
 void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           const boost::filesystem::path& file, const std::string& manufacturer,
                           const std::string& mainProduct, const std::string& subProduct,
