@@ -201,6 +201,11 @@ enum ZQ_Message : int32_t
     // Patch wires, sent by the Wire Out and Wire In sockets. Data: the int32 counter of the sender's wires
     // (param 99: of every wire).
     ZQ_Message_CountWires = 92,
+    // Data: a pointer to a Wire In pointer; the Wireboss fills it in.
+    ZQ_Message_FindWireBoss = 93,
+    // Sent by the Wireboss; sender: the boss, param: the table length, data: the wire table, where
+    // every Wire In enters its id.
+    ZQ_Message_RegisterWire = 94,
     // The sender's wires move to the Wire Out named by data, or unplug without a name.
     ZQ_Message_WireSourceMoved = 95,
     // The sender's plug moved onto the Wire In at data, or out without one.

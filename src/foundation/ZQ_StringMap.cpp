@@ -46,6 +46,17 @@ void ZQ_StringMap::remove(const std::string& key)
     entries.erase(key);
 }
 
+bool ZQ_StringMap::containsKey(const std::string& key) const
+{
+    return entries.count(key) != 0;
+}
+
+std::string ZQ_StringMap::getValue(const std::string& key) const
+{
+    auto found = entries.find(key);
+    return found != entries.end() ? found->second : std::string();
+}
+
 bool ZQ_StringMap::containsValue(const std::string& value) const
 {
     for (const auto& entry : entries)

@@ -14,6 +14,9 @@ class ZQ_StringMap
     // Replaces the value of a present key; adds a new key only while the map is not full.
     void set(const std::string& key, const std::string& value);
     void remove(const std::string& key);
+    bool containsKey(const std::string& key) const;
+    // The key's value; the empty text for an absent key.
+    std::string getValue(const std::string& key) const;
     bool containsValue(const std::string& value) const;
     // All keys in byte-wise order.
     std::vector<std::string> getKeys() const;

@@ -85,3 +85,18 @@ TEST(StringMapTest, FullMapRefusesNewKeysButUpdatesPresentOnes)
     map.set("c", "3");
     EXPECT_EQ(map.toString(), "a>9:c>3");
 }
+
+TEST(StringMapTest, KeysAreTestedAndLookedUpAnAbsentOneReadsEmpty)
+{
+    ZQ_StringMap map(4);
+    map.fromString("a1B>3:x\\:q>");
+    EXPECT_TRUE(map.containsKey("a1B"));
+    EXPECT_EQ(map.getValue("a1B"), "3");
+    EXPECT_TRUE(map.containsKey("x:q"));
+    EXPECT_EQ(map.getValue("x:q"), "");
+    EXPECT_FALSE(map.containsKey("zzz"));
+    EXPECT_EQ(map.getValue("zzz"), "");
+    EXPECT_FALSE(map.containsKey("zzz")) << "a lookup adds nothing";
+    map.remove("a1B");
+    EXPECT_FALSE(map.containsKey("a1B"));
+}

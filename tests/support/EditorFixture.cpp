@@ -512,6 +512,20 @@ void EditorFixture::setValue(const char* module, const char* key, float newValue
     bridge->extern_setParameter(index, &newValue, false);
 }
 
+void EditorFixture::setText(const char* module, const char* key, const std::string& text)
+{
+    const int32_t index = indexOf(module, key);
+    if (index < 0) return;
+    getAudioMan().setParameterValueComplex(index, text.c_str(), int32_t(text.size()) + 1);
+    bridge->extern_setParameter(index, getAudioMan().getParameterValueComplex(index), false);
+}
+
+std::string EditorFixture::text(const char* module, const char* key)
+{
+    const char* stored = static_cast<const char*>(data(module, key));
+    return stored ? stored : "";
+}
+
 testing::AssertionResult EditorFixture::matchesPicture(const std::string& name, int32_t tolerance)
 {
     if (!viewMan) return testing::AssertionFailure() << "the editor is not open";

@@ -156,6 +156,9 @@ class EditorFixture
     float value(const char* module, const char* key);
     const void* data(const char* module, const char* key);
     void setValue(const char* module, const char* key, float newValue);
+    // A text parameter's new text from the host's side.
+    void setText(const char* module, const char* key, const std::string& text);
+    std::string text(const char* module, const char* key);
 
     // What the window shows, against tests/data/gui/<name>.png (see support/PictureCheck.h).
     testing::AssertionResult matchesPicture(const std::string& name, int32_t tolerance = 0);

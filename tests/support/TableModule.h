@@ -1,6 +1,7 @@
 #pragma once
 // A module of test products made from a list of parameters, in one block: four bytes each, binary ones
-// their size rounded up to eight. Records may carry flags beyond "automatable" and value names.
+// their size rounded up to eight. Records may carry flags beyond "automatable", value names and a long
+// name of their own.
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_ValueNames.h"
@@ -17,6 +18,7 @@ struct TableRecord
     uint32_t flags = 0;
     std::vector<std::string> names = {};
     std::string linkedKey = {}; // a source selector's depth, in the same module
+    std::string longName = {};  // the key when empty
 };
 
 class TableModule : public ZQ_AudioObject
@@ -30,8 +32,8 @@ class TableModule : public ZQ_AudioObject
         for (size_t i = 0; i < list.size(); ++i)
         {
             const TableRecord& r = list[i];
-            makeParameterInfo(&records[i], r.key.c_str(), r.key.c_str(), r.type, r.minimum, r.maximum,
-                              r.defaultValue);
+            makeParameterInfo(&records[i], r.key.c_str(), r.longName.empty() ? r.key.c_str() : r.longName.c_str(),
+                              r.type, r.minimum, r.maximum, r.defaultValue);
             records[i].flags |= ZQ_PF_AUTOMATABLE | r.flags;
             if (!r.linkedKey.empty()) records[i].setLinkedParameterKey(r.linkedKey.c_str());
             offsets[i] = at;

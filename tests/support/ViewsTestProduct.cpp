@@ -10,6 +10,25 @@
 #include <fstream>
 #include <sstream>
 
+namespace
+{
+// The patch wires' selectors of both products: W1..W4, W21 and W22.
+std::vector<TableRecord> wireSelectors()
+{
+    std::vector<TableRecord> wires;
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        wires.push_back({"W" + std::to_string(slot), ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE});
+    for (const int32_t count : {21, 22})
+    {
+        TableRecord named{"W" + std::to_string(count), ZQ_PARAM_INTEGER, 0, float(count - 1), 0};
+        for (int32_t k = 0; k < count; ++k)
+            named.names.push_back("Item" + std::to_string(k));
+        wires.push_back(named);
+    }
+    return wires;
+}
+} // namespace
+
 void ViewsTestProduct::createModules()
 {
     KindsProduct::createModules();
@@ -160,16 +179,11 @@ void ViewsTestProduct::createModules()
 
     // Patch wires
     {
-        std::vector<TableRecord> wires;
-        for (int32_t slot = 1; slot <= 4; ++slot)
-            wires.push_back({"W" + std::to_string(slot), ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE});
-        for (const int32_t count : {21, 22})
-        {
-            TableRecord named{"W" + std::to_string(count), ZQ_PARAM_INTEGER, 0, float(count - 1), 0};
-            for (int32_t k = 0; k < count; ++k)
-                named.names.push_back("Item" + std::to_string(k));
-            wires.push_back(named);
-        }
+        std::vector<TableRecord> wires = wireSelectors();
+        for (const char* key : {"W5", "W6"})
+            wires.push_back({key, ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE, {}, {}, "Twin Source"});
+        wires.push_back({"WSeq", ZQ_PARAM_TEXT, 0, 16384, 0, 0, {}, {}, "WireSequence"});
+        wires.push_back({"WCol", ZQ_PARAM_TEXT, 0, 2048, 0, 0, {}, {}, "WireColorMap"});
         addModule(new TableModule(this, "Wires: Wires", wires));
     }
 
@@ -182,6 +196,13 @@ void ViewsTestProduct::createModules()
                               {{"Kinds", ZQ_PARAM_TEXT, 0, 16, 0},
                                {"Tuning", ZQ_PARAM_TEXT, 0, 64, 0},
                                {"Fmt", ZQ_PARAM_INTEGER, 0, 4, 1, 0, {"native", "nksf", "nksfx", "qmp", "qmp extended"}}}));
+}
+
+
+void WiresWithoutTextsProduct::createModules()
+{
+    KindsProduct::createModules();
+    addModule(new TableModule(this, "Wires: Wires", wireSelectors()));
 }
 
 ViewsEditor::ViewsEditor() : ViewsEditor(std::make_unique<ViewsTestProduct>()) {}

@@ -45,7 +45,10 @@
 // float -2..20, default -2) and the edit mode "Mode" (0..7, past the three modes).
 //
 // "Wires" (patch wires): the source selectors "W1".."W4" (the whole source list, so their Wire Outs are
-// "Wire@Lfo1" and so on), "W21" and "W22" with 21 and 22 values named "Item0", "Item1" and on.
+// "Wire@Lfo1" and so on), "W21" and "W22" with 21 and 22 values named "Item0", "Item1" and on, the source
+// selectors "W5" and "W6" of one long name, "Twin Source", and the Wireboss's texts "WSeq" (long name
+// "WireSequence", 16384 bytes) and "WCol" ("WireColorMap", 2048 bytes). WiresWithoutTextsProduct has the
+// module without "W5", "W6" and the texts.
 //
 // "WT" (wavetable selector): "File" the wavetable file record (binary, 624 bytes, all zero at first) and
 // "Status" the loading progress (a meter 0..1). The selector's Wavetables folder is the test's own.
@@ -68,6 +71,15 @@ class ViewsTestProduct : public KindsProduct
   public:
     static constexpr int32_t viewsID = ZQ_FourCC("ZQvw");
     ViewsTestProduct() : KindsProduct(viewsID, "Views") {}
+    void createModules() override;
+};
+
+// The kinds product with the patch wires' selectors and no Wireboss texts.
+class WiresWithoutTextsProduct : public KindsProduct
+{
+  public:
+    static constexpr int32_t wiresID = ZQ_FourCC("ZQwn");
+    WiresWithoutTextsProduct() : KindsProduct(wiresID, "WiresWithoutTexts") {}
     void createModules() override;
 };
 

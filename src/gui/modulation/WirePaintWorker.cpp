@@ -62,6 +62,14 @@ void dropJobsOf(const void* socket)
     eraseJobsOf(p.queue, socket);
 }
 
+void dropJobsOf(const std::vector<const void*>& sockets)
+{
+    Painter& p = painter();
+    std::lock_guard<std::mutex> hold(p.mutex);
+    std::erase_if(p.queue, [&sockets](const WirePaintJob& job)
+                  { return std::find(sockets.begin(), sockets.end(), job.socket) != sockets.end(); });
+}
+
 void killWirePaintWorker()
 {
     Painter& p = painter();

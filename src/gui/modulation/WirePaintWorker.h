@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <stop_token>
+#include <vector>
 
 namespace WirePaintWorker
 {
@@ -13,6 +14,8 @@ namespace WirePaintWorker
 void queueWirePaintJob(const WirePaintJob& job);
 // Removes the socket's queued jobs unrun.
 void dropJobsOf(const void* socket);
+// Removes the queued jobs of all these sockets unrun, in one hold of the painter mutex.
+void dropJobsOf(const std::vector<const void*>& sockets);
 // Stops the thread and waits for it: no job runs after it returns. Queued jobs stay queued.
 void killWirePaintWorker();
 bool isRunning();

@@ -25,7 +25,7 @@ void drawSocket(ZQ_Context& context, const ZQ_Rect& bounds, ZQ_Graphic* plug, ZQ
     }
 }
 
-void colourName(char (&name)[16], int32_t index)
+void colourName(char (&name)[colourNameSize], int32_t index)
 {
     std::snprintf(name, sizeof name, "WireC%d", int(index + 1));
 }

@@ -59,6 +59,8 @@ ZQ_View_WireIn::ZQ_View_WireIn(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_
 
 ZQ_View_WireIn::~ZQ_View_WireIn()
 {
+    if (colourText.exists() && !sequenceText.exists()) ZQ_STD::logPrintf("ALERT! Wire missmatch! 1 - %s", getName());
+    if (sequenceText.exists() && !colourText.exists()) ZQ_STD::logPrintf("ALERT! Wire missmatch! 2 - %s", getName());
     // Nothing the painter may still reach goes before it has stopped and forgotten this socket's jobs.
     WirePaintWorker::killWirePaintWorker();
     WirePaintWorker::dropJobsOf(this);
@@ -68,7 +70,7 @@ ZQ_View_WireIn::~ZQ_View_WireIn()
 
 ZQ_Colour* ZQ_View_WireIn::wireColourOf(int32_t index) const
 {
-    char name[16];
+    char name[WireSocketDrawing::colourNameSize];
     WireSocketDrawing::colourName(name, index);
     return viewMan ? viewMan->findColour(name) : nullptr;
 }
@@ -121,6 +123,12 @@ void ZQ_View_WireIn::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case ZQ_Message_CountWires:
         if ((fromSource || param == 99) && data) ++*static_cast<int32_t*>(data);
         break;
+    case ZQ_Message_FindWireBoss:
+        answerBossSearch(static_cast<ZQ_View_WireIn**>(data));
+        break;
+    case ZQ_Message_RegisterWire:
+        registerWire(dynamic_cast<ZQ_View_WireIn*>(sender), static_cast<WireTableEntry*>(data), param);
+        break;
     case ZQ_Message_WireSourceMoved:
         if (fromSource) sourceMoved(static_cast<const char*>(data));
         break;
@@ -143,6 +151,7 @@ void ZQ_View_WireIn::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
             setOverlay(false);
         }
         if (data && data == static_cast<void*>(static_cast<ZQ_ViewControl*>(proxy))) proxy = nullptr;
+        if (data) forgetWire(data);
         break;
     default:
         break;
@@ -151,15 +160,26 @@ void ZQ_View_WireIn::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
 
 void ZQ_View_WireIn::initialize()
 {
-    colourIndex = WireSettings::nextColourIndex();
-    if (ZQ_Colour* colour = wireColourOf(colourIndex)) colours[slotWire] = colour;
+    if (isWireboss()) buildWireTable();
+    if (std::optional<int32_t> mapped = wireColourMap ? mappedColour(*wireColourMap) : std::nullopt)
+        setColourProperty(*mapped);
+    else
+    {
+        colourIndex = WireSettings::nextColourIndex();
+        if (ZQ_Colour* colour = wireColourOf(colourIndex)) colours[slotWire] = colour;
+    }
     readPreferences();
     if (isNaturalAndSequenced())
     {
         queueWirePaintJob();
         invalidateWirePath();
     }
-    if (!pendingSourceLookup) return;
+    if (pendingSourceLookup) lookUpSourceAgain();
+    reSequenceWires();
+}
+
+void ZQ_View_WireIn::lookUpSourceAgain()
+{
     source = findSource(value);
     if (!source)
     {
@@ -243,6 +263,7 @@ void ZQ_View_WireIn::setColourProperty(int32_t index)
 
 void ZQ_View_WireIn::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
+    allocateText(port, parameter);
     if (port == portWire && parameter && parameter->type == ZQ_PARAM_INTEGER)
     {
         valueNames.clear();
@@ -267,6 +288,7 @@ void ZQ_View_WireIn::connectParameterPort(int32_t port, const ZQ_ParameterInfo* 
 void ZQ_View_WireIn::setParameterValue(int32_t port, const void* given)
 {
     ZQ_KitControl::setParameterValue(port, given);
+    if (port == portSequence || port == portColours) textArrived(port, static_cast<const char*>(given));
     if (port != portWire || !given) return;
     value = int32_t(*static_cast<const float*>(given) + 0.5f);
     if (!valueNames.empty())
@@ -304,18 +326,26 @@ void ZQ_View_WireIn::setProperty(const char* propertyName, int32_t propertyId, c
                 setWireParameter(float(minValue + int32_t(i)), true);
                 break;
             }
+        if (boss) boss->updateWireSequence(this);
     }
     else if (same(propertyName, "WireColor"))
     {
         if (!text)
         {
-            ZQ_STD::logPrintf("ALERT! %s inValue is NULL for %s", getName(), propertyName);
+            if (boss)
+                boss->notifyBossAboutWireColourRemoval(this);
+            else
+                ZQ_STD::logPrintf("ALERT! %s inValue is NULL for %s", getName(), propertyName);
             return;
         }
         colourIndex = WireSettings::colourIndexOf(int32_t(std::strtol(text, nullptr, 10)));
         colours[slotWire] = wireColourOf(colourIndex);
         if (isNaturalAndSequenced()) queueWirePaintJob();
         invalidateWirePath();
+        if (!boss)
+            findWireboss();
+        else if (sequenced)
+            boss->wireColourChanged(this);
     }
 }
 
@@ -363,6 +393,9 @@ void ZQ_View_WireIn::setWireColour(ZQ_Colour* colour)
 void ZQ_View_WireIn::nextWireColour()
 {
     colourIndex = WireSettings::nextColourIndex();
+    // The Wireboss takes its own colour from the map until it has applied the map to every wire.
+    if (std::optional<int32_t> mapped = wireColourMap && !sequenced ? mappedColour(*wireColourMap) : std::nullopt)
+        colourIndex = WireSettings::colourIndexOf(*mapped);
     ZQ_Colour* colour = wireColourOf(colourIndex);
     if (source)
     {

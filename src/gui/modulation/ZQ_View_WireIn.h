@@ -3,12 +3,19 @@
 // into the Wire Out named "Wire@" + the text of the selector's value, or into the plug of another wire
 // (chained). Plugging sets the selector, unplugging sets it to 0. Plugged wires are painted in the
 // overlay pass; "natural" ones from an image the painter thread shades.
+//
+// The Wire In whose port 1 has a parameter is the Wireboss: it keeps what no selector holds, which wire
+// is chained to which (the wire sequence text, port 1) and each wire's colour (the colour map text,
+// port 2), both state of the plug-in. Wires are named there by ids made from their selectors' names.
+#include "foundation/ZQ_StringMap.h"
 #include "gui/core/ZQ_KitControl.h"
 #include "gui/modulation/WireImageCache.h"
+#include "gui/modulation/WireText.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,11 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     static constexpr int32_t slotWire = 3;
     static constexpr int32_t graphicPlug = 0;
     static constexpr int32_t portWire = 0;
+    static constexpr int32_t portSequence = 1;
+    static constexpr int32_t portColours = 2;
+    static constexpr int32_t maxColourEntries = 128;
+    // A sequence text this long or longer is not applied.
+    static constexpr size_t maxSequenceLength = 10000;
     static constexpr int32_t maxPathPoints = 256;
     // A selector with this many values more than its first offers no source items without a list.
     static constexpr int32_t maxPlainSourceItems = 21;
@@ -48,6 +60,7 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
+    void timer() override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
@@ -61,6 +74,19 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
 
     // The source items of the wire menu; answers the entry of the current value (0 without one).
     int32_t buildSourceMenuItems();
+    // The Wireboss's side; each does nothing on another socket. After the connection of the changed
+    // wire changed: the wires chained to it follow it, and both texts are written anew.
+    void updateWireSequence(ZQ_View_WireIn* changed);
+    // The changed wire's colour, and that of the wires chained to it, into the colour map.
+    void wireColourChanged(ZQ_View_WireIn* changed);
+    void notifyBossAboutWireColourRemoval(ZQ_View_WireIn* removed);
+    // The first wire of the table with that id, or null.
+    ZQ_View_WireIn* findWireById(const char* wireId) const;
+    // Applies both texts to every wire of the table: colours, chains; marks the wires sequenced.
+    void reSequenceWires();
+    // Unplugs, in one undo step, every chained wire whose chain no longer reaches a Wire Out.
+    void removeOrphanWires();
+
     void setWireColour(ZQ_Colour* colour);
     // The next colour of the round robin; a plugged wire gives it to its source too.
     void nextWireColour();
@@ -77,6 +103,12 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     int32_t getWireValue() const { return value; }
     int32_t getColourIndex() const { return colourIndex; }
     bool isSequenced() const { return sequenced; }
+    const char* getWireId() const { return id; }
+    ZQ_View_WireIn* getBoss() const { return boss; }
+    bool isWireboss() const { return ports[portSequence].parameter != nullptr; }
+    // Null but on the Wireboss.
+    const ZQ_StringMap* getColourMap() const { return wireColourMap.get(); }
+    int32_t getNumTableWires() const { return int32_t(wireTable.size()); }
     bool isDraggingPlug() const { return draggingPlug; }
     const WireImageCache& getCache() const { return cache; }
     WireImageCache& getCache() { return cache; }
@@ -88,6 +120,13 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void createSourceClones();
 
   private:
+    // One row of the Wireboss's table: a Wire In of the view tree and its id.
+    struct WireTableEntry
+    {
+        char id[8];
+        ZQ_View_WireIn* socket;
+    };
+
     ZQ_Colour* wireColourOf(int32_t index) const;
     const char* valueName(int32_t v) const;
     ZQ_ViewControl* controlUnder(ZQ_Point point) const;
@@ -103,9 +142,11 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     // A weight or transparency of the wire menu for every wire, kept as the preference of that key.
     void chooseOption(void (*set)(int32_t), const char* key, const char* const* names, int32_t count, int32_t index);
     void initialize();
+    void lookUpSourceAgain();
     void sourceMoved(const char* name);
     void plugMoved(ZQ_View_WireIn* sender, ZQ_View_WireIn* target);
-    void finishPlugDrag(ZQ_Point point);
+    // False when the drag cloned the wire, which changes no connection of this one.
+    bool finishPlugDrag(ZQ_Point point);
     void finishNewWire(ZQ_Point point);
     void showWireMenu(ZQ_Point point);
     void paintCachedWire(ZQ_Context& context, const ZQ_Rect& clip);
@@ -113,6 +154,24 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     ZQ_View_WireIn* findWireBeneath(ZQ_ViewControl* const* list) const;
     bool isNaturalAndSequenced() const;
     ZQ_Point centreOf(const ZQ_ViewControl& control) const;
+
+    // The Wireboss (ZQ_View_WireInBoss.cpp).
+    void allocateText(int32_t port, const ZQ_ParameterInfo* parameter);
+    void buildWireTable();
+    void registerWire(ZQ_View_WireIn* sender, WireTableEntry* table, int32_t length);
+    void answerBossSearch(ZQ_View_WireIn** found);
+    void findWireboss();
+    bool connectWireParameters();
+    void textArrived(int32_t port, const char* text);
+    void dropQueuedPaintJobs();
+    void applySequenceText();
+    // Plugs this wire into the target's plug, as an entry of the sequence text says.
+    void chainTo(ZQ_View_WireIn* target, size_t tableSize);
+    void sendColourText();
+    void refreshNaturalWires();
+    void forgetWire(const void* gone);
+    // The leading number of the map's entry for this wire, when it has one.
+    std::optional<int32_t> mappedColour(const ZQ_StringMap& map) const;
 
     uint32_t mouseDownTime = 0;
     std::vector<std::string> valueNames;
@@ -133,4 +192,12 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     WireImageCache cache;
     int32_t colourIndex = 0;
     bool sequenced = false;
+
+    ZQ_View_WireIn* boss = nullptr;
+    char id[4] = {};
+    std::vector<WireTableEntry> wireTable;
+    WireText sequenceText;
+    WireText colourText;
+    std::unique_ptr<ZQ_StringMap> wireColourMap;
+    bool colourMapDirty = false;
 };

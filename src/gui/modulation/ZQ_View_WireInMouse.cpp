@@ -77,8 +77,9 @@ void ZQ_View_WireIn::mouseDrag(ZQ_Point point, int32_t modifiers)
 void ZQ_View_WireIn::mouseUp(ZQ_Point point)
 {
     draggingPlug = dragging = false;
+    bool changed = true;
     if (source)
-        finishPlugDrag(point);
+        changed = finishPlugDrag(point);
     else if (WireSettings::drag().newWire)
         finishNewWire(point);
     else if (!bounds.contains(point))
@@ -88,10 +89,12 @@ void ZQ_View_WireIn::mouseUp(ZQ_Point point)
         setWireParameter(0.0f, false);
         clearColourProperty();
     }
+    // Still within the drag, so that the boss's text coming back runs the orphan check.
+    if (changed && boss) boss->updateWireSequence(this);
     WireSettings::drag().dragActive = false;
 }
 
-void ZQ_View_WireIn::finishPlugDrag(ZQ_Point point)
+bool ZQ_View_WireIn::finishPlugDrag(ZQ_Point point)
 {
     WireSettings::DragState& state = WireSettings::drag();
     ZQ_ViewControl* target = controlUnder(point);
@@ -106,7 +109,7 @@ void ZQ_View_WireIn::finishPlugDrag(ZQ_Point point)
     {
         source->mouseUp(point);
         state.dragActive = true;
-        if (state.cloning) return;
+        if (state.cloning) return false;
     }
     if (bounds.contains(point))
     {
@@ -117,7 +120,7 @@ void ZQ_View_WireIn::finishPlugDrag(ZQ_Point point)
         invalidateWirePath();
         updateWirePath(true);
         invalidateWirePath();
-        return;
+        return true;
     }
     broadcast(int32_t(flagControl), ZQ_Message_WirePlugMoved, 0, socket);
     if (socket) socket->setColourProperty(colourIndex);
@@ -125,6 +128,7 @@ void ZQ_View_WireIn::finishPlugDrag(ZQ_Point point)
     proxy = nullptr;
     setWireParameter(0.0f, false);
     clearColourProperty();
+    return true;
 }
 
 void ZQ_View_WireIn::finishNewWire(ZQ_Point point)

@@ -26,7 +26,7 @@ bool ZQ_View_WireOut::mouseDown(ZQ_Point point, int32_t modifiers)
     else
     {
         colourIndex = WireSettings::nextColourIndex();
-        char name[16];
+        char name[WireSocketDrawing::colourNameSize];
         WireSocketDrawing::colourName(name, colourIndex);
         if (ZQ_Colour* colour = viewMan ? viewMan->findColour(name) : nullptr) setWireColour(colour);
         movingWires = false;

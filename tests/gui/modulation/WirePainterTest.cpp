@@ -1,10 +1,10 @@
 // The wire painter thread: "natural" wires are shaded into their sockets' caches off the editor thread;
 // destroying a Wire In stops the thread and drops its jobs, and the next job starts a new thread. Run
 // under ThreadSanitizer and AddressSanitizer: no job of a destroyed socket may run.
-#include "gui/controls/ViewsTestSupport.h"
+#include "WireTestSupport.h"
+
 #include "gui/modulation/WirePaintWorker.h"
 #include "gui/modulation/WireSettings.h"
-#include "gui/modulation/ZQ_View_WireIn.h"
 #include "support/CapturedLog.h"
 #include "support/TestContext.h"
 #include "support/ViewsTestProduct.h"
@@ -12,9 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -66,19 +64,6 @@ class WirePainterTest : public testing::Test
     {
         control->unlink();
         delete control;
-    }
-    static bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            bool busy = false;
-            for (const ZQ_View_WireIn* socket : sockets)
-                busy |= socket->isCacheBusy();
-            if (!busy) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     ViewsEditor views;

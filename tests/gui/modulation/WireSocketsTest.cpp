@@ -1,11 +1,9 @@
 // The patch-wire sockets in the editor on the views test product: wires dragged from a Wire Out into a
 // Wire In set its selector, plugs dragged off or onto other sockets, Shift and right drags, the click's
 // colour, the wire menu and its preferences.
-#include "gui/controls/ViewsTestSupport.h"
-#include "gui/core/ZQ_UndoObject.h"
+#include "WireTestSupport.h"
+
 #include "gui/modulation/WireSettings.h"
-#include "gui/modulation/ZQ_View_WireIn.h"
-#include "gui/modulation/ZQ_View_WireOut.h"
 #include "support/CapturedLog.h"
 #include "support/ViewsTestProduct.h"
 
@@ -17,9 +15,6 @@
 namespace
 {
 using testing::HasSubstr;
-
-constexpr float lfo1 = 11.0f;
-constexpr float lfo2 = 12.0f;
 
 const std::string wiresScript =
     "CONTROL type='Pane' name='Main' bounds='0 0 600 400' parent='root'\n"
@@ -37,38 +32,17 @@ const std::string wiresScript =
     "CONTROL type='Wire In' name='In22' bounds='440 200 24 24' parent='Main'\n"
     "PARAMETER control='In22' port='Wire Param' module='Wires' parameter='W22'\n";
 
-class WireSocketsTest : public testing::Test
+// The editor comes first, the gestures on it after.
+class WireSocketsTest : public testing::Test, protected ViewsEditor, protected WireGestures
 {
   protected:
+    WireSocketsTest() : WireGestures{editor} {}
     void SetUp() override
     {
         editor.writeScript(wiresScript);
         editor.open(600, 400);
     }
-    ZQ_View_WireIn* in(const char* name) { return ViewsTest::find<ZQ_View_WireIn>(editor, name); }
-    ZQ_View_WireOut* out(const char* name) { return ViewsTest::find<ZQ_View_WireOut>(editor, name); }
     float w(const char* key) { return editor.value("Wires", key); }
-    ZQ_Point centre(const char* name)
-    {
-        const ZQ_Rect& b = editor.findControl(name)->getBounds();
-        return {b.x + b.w / 2, b.y + b.h / 2};
-    }
-    // From one control's centre over a midway point onto the other's (or a point), pressed apart from
-    // any earlier press so that none makes a double click.
-    void dragTo(const char* from, ZQ_Point to, int32_t modifiers = 0)
-    {
-        editor.advanceClock(1000);
-        const ZQ_Point start = centre(from);
-        editor.press(start.x, start.y, modifiers);
-        editor.drag((start.x + to.x) / 2, (start.y + to.y) / 2 + 30);
-        editor.drag(to.x, to.y);
-        editor.release(to.x, to.y);
-    }
-    void dragOnto(const char* from, const char* to, int32_t modifiers = 0) { dragTo(from, centre(to), modifiers); }
-    int32_t undoSteps() { return ZQ_UndoObject::chainLength(editor.getViewMan().getUndoHistory()); }
-
-    ViewsEditor views;
-    EditorFixture& editor = views.editor;
 };
 } // namespace
 
