@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZQ_ViewControl;
@@ -36,6 +37,9 @@ class EditorBridge : public ZQ_View_Interface
     void getParameterText(int32_t index, const void* value, char* buffer, size_t size) override;
     void getProcessDescription(ProcessDescription* description) override;
     uintptr_t getWindowHandle() override { return 0; }
+    // The size the editor last asked its host for (a new GUI scale), kept for the tests.
+    void requestWindowSize(int32_t width, int32_t height) override { requestedSize = {width, height}; }
+    std::pair<int32_t, int32_t> requestedSize{0, 0};
     void nativePresetChanged() override {}
     // A module preset list's domain loads into its module alone, as the formats' bridges load it.
     bool setStateInfo(const uint8_t* bytes, size_t size, const char* domain, int32_t flag) override;

@@ -176,6 +176,83 @@ void paintSizeIcon(ArtCanvas& canvas)
     }
 }
 
+// Three bars, in the text colour: a menu of view options.
+void paintMenuIcon(ArtCanvas& canvas)
+{
+    ZQ_Colour* ink = canvas.owner().colour("icon", opaque(0xD8DCE2));
+    for (const float y : {4.0f, 7.25f, 10.5f})
+        fill(canvas, roundedOutline({3.5f, y, 9.0f, 1.5f}, 0.75f), ink);
+}
+
+// A cog of eight teeth around a hole, in the text colour: the way to the preferences.
+void paintGearIcon(ArtCanvas& canvas)
+{
+    const ZQ_Point centre{canvas.width() / 2, canvas.height() / 2};
+    constexpr int32_t teeth = 8;
+    constexpr int32_t perTooth = 24;
+    constexpr float outer = 7.25f, inner = 5.25f;
+    std::vector<ZQ_Point> cog;
+    for (int32_t i = 0; i < teeth * perTooth; ++i)
+    {
+        // Each tooth fills the middle half of its turn, with short slopes either side.
+        const float phase = float(i % perTooth) / float(perTooth);
+        const float lift = std::clamp((0.5f - std::fabs(phase - 0.5f)) * 9.0f - 1.2f, 0.0f, 1.0f);
+        const double angle = 6.283185307179586 * i / (teeth * perTooth);
+        const float radius = inner + (outer - inner) * lift;
+        cog.push_back({centre.x + float(std::sin(angle) * radius), centre.y - float(std::cos(angle) * radius)});
+    }
+    fill(canvas, cog, opaque(0xD8DCE2));
+    // The hole shows the top strip behind the icon.
+    fill(canvas, discOutline(centre, 2.5f), opaque(0x1B1E24));
+}
+
+// The envelope editor's three edit modes, 16 by 10, in the text colour: a point that stays between its
+// neighbours, a point that carries the later ones along, and a level that only moves up and down.
+void paintMsegMode(ArtCanvas& canvas, int32_t mode)
+{
+    ZQ_AGG_Context& context = canvas.context();
+    ZQ_Colour* ink = canvas.owner().colour("icon", opaque(0xD8DCE2));
+    ZQ_Colour* faint = canvas.owner().colour("faint", opaque(0x8A929C));
+    context.setPaintColour(faint);
+    auto arrowHead = [&](ZQ_Point tip, ZQ_Point along)
+    {
+        const ZQ_Point n{-along.y, along.x};
+        const ZQ_Point base{tip.x - along.x * 2.5f, tip.y - along.y * 2.5f};
+        fill(canvas, {tip, {base.x + n.x * 2.0f, base.y + n.y * 2.0f}, {base.x - n.x * 2.0f, base.y - n.y * 2.0f}},
+             ink);
+    };
+    if (mode == 0)
+    {
+        // Bounded left and right by its neighbours.
+        context.fillRect({1, 2, 1, 6});
+        context.fillRect({14, 2, 1, 6});
+        context.setPaintColour(ink);
+        context.drawLine({4.5f, 5}, {11.5f, 5}, 1.0f);
+        arrowHead({3.5f, 5}, {-1, 0});
+        arrowHead({12.5f, 5}, {1, 0});
+        fill(canvas, discOutline({8, 5}, 1.75f), ink);
+    }
+    else if (mode == 1)
+    {
+        // The later points follow.
+        fill(canvas, discOutline({10.5f, 5}, 1.25f), faint);
+        fill(canvas, discOutline({14, 5}, 1.25f), faint);
+        context.setPaintColour(ink);
+        context.drawLine({2, 5}, {6.5f, 5}, 1.0f);
+        arrowHead({8, 5}, {1, 0});
+        fill(canvas, discOutline({2.5f, 5}, 1.75f), ink);
+    }
+    else
+    {
+        context.setPaintColour(ink);
+        context.drawLine({8, 2.5f}, {8, 7.5f}, 1.0f);
+        arrowHead({8, 0.5f}, {0, -1});
+        arrowHead({8, 9.5f}, {0, 1});
+        context.setPaintColour(faint);
+        context.fillRect({2, 4.5f, 12, 1});
+    }
+}
+
 std::string numbered(const char* stem, int32_t frame, int32_t digits)
 {
     std::string number = std::to_string(frame);
@@ -190,7 +267,12 @@ std::vector<ArtImage> guiArtImages()
         {"Controls/KnobCap.png", 40, 40, paintKnobCap},
         {"Controls/SliderThumb.png", 10, 18, paintSliderThumb},
         {"Controls/SizeIcon.png", 16, 16, paintSizeIcon},
+        {"Controls/GearIcon.png", 16, 16, paintGearIcon},
+        {"Controls/MenuIcon.png", 16, 16, paintMenuIcon},
     };
+    for (int32_t mode = 0; mode < 3; ++mode)
+        images.push_back({"Controls/MsegMode" + std::to_string(mode) + ".png", 16, 10,
+                          [mode](ArtCanvas& canvas) { paintMsegMode(canvas, mode); }});
     for (int32_t frame = 0; frame < 2; ++frame)
         images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 40, 16,
                           [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }});

@@ -241,21 +241,18 @@ void ZQ_View_Button::updateClientPane()
 {
     if (!clientPane) return;
     clientPane->redraw();
-    if (value != 0.0f)
+    showClientPane(viewMan, *clientPane, value != 0.0f);
+}
+
+void ZQ_View_Button::showClientPane(ZQ_ViewMan* viewMan, ZQ_ViewControl& pane, bool show)
+{
+    pane.setVisible(show, allLayers, false);
+    pane.broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, 0, nullptr);
+    if (show && pane.getZOrder() != 0 && viewMan)
     {
-        clientPane->setVisible(true, allLayers, false);
-        clientPane->broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, 0, nullptr);
-        if (clientPane->getZOrder() != 0 && viewMan)
-        {
-            // Registered anew, the pane comes to the front of the overlays.
-            viewMan->setOverlayControl(clientPane, false, 0);
-            viewMan->setOverlayControl(clientPane, true, 0);
-        }
-    }
-    else
-    {
-        clientPane->setVisible(false, allLayers, false);
-        clientPane->broadcast(int32_t(flagControl), ZQ_Message_LayerChanged, 0, nullptr);
+        // Registered anew, the pane comes to the front of the overlays.
+        viewMan->setOverlayControl(&pane, false, 0);
+        viewMan->setOverlayControl(&pane, true, 0);
     }
 }
 

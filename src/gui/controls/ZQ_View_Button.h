@@ -78,6 +78,8 @@ class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, pub
     // Shown while the button is on; the button watches it on its timer.
     void setClientPane(ZQ_ViewControl* pane);
     void updateClientPane();
+    // Shows or hides a client pane; a shown overlay pane comes to the front of the overlays.
+    static void showClientPane(ZQ_ViewMan* viewMan, ZQ_ViewControl& pane, bool show);
     void postParameterInfo();
     void setClickHandler(ZQ_View_ButtonClickHandler* handler) { clickHandler = handler; }
 

@@ -178,7 +178,7 @@ std::string ZQ_View_Display::referenceText(int32_t index)
         bridge && index >= 0 && index < bridge->getNumAllParameters() ? bridge->getParamInfo(index, false) : nullptr;
     const ZQ_ModuleInfo* module = target ? bridge->getModuleInfo(target->moduleID) : nullptr;
     if (!module) return {};
-    return std::string(module->displayName) + ": " + target->name;
+    return targetText(module, *target);
 }
 
 std::string ZQ_View_Display::valueText()
@@ -217,11 +217,8 @@ void ZQ_View_Display::showValueText()
         if (const char* label = listLabel(int32_t(shown)))
             std::snprintf(status->text, sizeof status->text, "%s", label);
     }
-    else if (ZQ_ValueToStringObject* generic = p->kind() == ZQ_PARAM_REFERENCE
-                                                   ? viewMan->findValueToStringObject("generic")
-                                                   : nullptr)
-        generic->valueToString(dynamic_cast<ZQ_ValueToStringContext*>(viewMan), p, &value, status->text,
-                               sizeof status->text);
+    else if (p->kind() == ZQ_PARAM_REFERENCE)
+        std::snprintf(status->text, sizeof status->text, "%s", referenceText(int32_t(shown)).c_str());
     else
         std::snprintf(status->text, sizeof status->text, "%d", int32_t(shown));
     viewMan->setStatusInfoState(0, true);

@@ -99,6 +99,12 @@ class ZQ_View_Display : public ZQ_KitControl<ZQ_View_Display, ZQ_FontControl>
     bool allowsValue(int32_t value) const;
     const char* listLabel(int32_t at) const;
     std::string referenceText(int32_t index);
+    // What the editor calls a parameter: the title of the section of a control on it and that control's
+    // label ("Compressor 1 Amount"), the parameter's name in place of a label its section repeats; empty
+    // when no labelled control edits it.
+    std::string controlNameOf(int32_t index);
+    // The control name, else "<module>: <parameter>".
+    std::string targetText(const ZQ_ModuleInfo* module, const ZQ_ParameterInfo& target);
     void sendValue(float newValue);
     // Status record 0: the parameter and the current value's text.
     void showValueText();

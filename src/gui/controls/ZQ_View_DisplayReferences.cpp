@@ -1,6 +1,7 @@
 // The display on a reference parameter: the menu of modulation targets, the companions of a matrix
 // slot, the assign protocol of dropped sources and parameters, and the beam dragged onto a target.
 #include "gui/controls/ZQ_View_Display.h"
+#include "gui/controls/ZQ_View_Label.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
@@ -37,17 +38,52 @@ int32_t itemCode(int32_t index)
     return int32_t(uint32_t(index) << 16) | ZQ_View_Display::commandChooseValue;
 }
 
-// "<prefix><module>: <parameter>", cut to what a menu item holds.
-void parameterItemText(char (&text)[ZQ_ViewMan::menuTextSize], const char* prefix, const ZQ_ModuleInfo* module,
-                       const ZQ_ParameterInfo* parameter)
+// The text, cut to what a menu item holds.
+void menuItemText(char (&text)[ZQ_ViewMan::menuTextSize], const std::string& whole)
 {
-    std::string whole(prefix);
-    if (module) whole.append(module->displayName, strnlen(module->displayName, sizeof module->displayName));
-    whole += ": ";
-    whole.append(parameter->name, strnlen(parameter->name, sizeof parameter->name));
     const size_t length = std::min(whole.size(), sizeof text - 1);
     std::memcpy(text, whole.data(), length);
     text[length] = '\0';
+}
+
+bool hasPortOn(ZQ_ViewControl& control, int32_t index)
+{
+    for (int32_t port = 0; port < control.getNumPorts(); ++port)
+        if (const ZQ_ParameterInfo* p = control.getParamInfo(port); p && p->ParamID == index) return true;
+    return false;
+}
+
+// The first control of the tree, parents before children, that edits the parameter and has a label.
+ZQ_ViewControl* findLabelledControl(ZQ_ViewControl* first, int32_t index, const ZQ_ViewControl* except)
+{
+    for (ZQ_ViewControl* control = first; control; control = control->getNextControl())
+    {
+        const char* label = control->getLabelText();
+        if (control != except && label && *label && hasPortOn(*control, index)) return control;
+        if (ZQ_ViewControl* found = findLabelledControl(control->getFirstChildControl(), index, except))
+            return found;
+    }
+    return nullptr;
+}
+
+// A section's title is its own label: a parent label as its first child.
+std::string sectionTitleOf(const ZQ_ViewControl& control)
+{
+    for (const ZQ_ViewControl* at = control.getParentControl(); at; at = at->getParentControl())
+        if (const auto* title = dynamic_cast<const ZQ_View_Label*>(at->getFirstChildControl());
+            title && title->isParentLabel())
+            return title->getText();
+    return {};
+}
+
+bool labelRepeatedBeside(const ZQ_ViewControl& control, const char* label)
+{
+    const ZQ_ViewControl* parent = control.getParentControl();
+    for (ZQ_ViewControl* other = parent ? parent->getFirstChildControl() : nullptr; other;
+         other = other->getNextControl())
+        if (other != &control && other->getLabelText() && std::strcmp(other->getLabelText(), label) == 0)
+            return true;
+    return false;
 }
 
 uint32_t checkedWhen(bool on)
@@ -80,6 +116,30 @@ std::string companionTitle(const char* name)
     return title;
 }
 } // namespace
+
+std::string ZQ_View_Display::controlNameOf(int32_t index)
+{
+    ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    const ZQ_ViewControl* control = root ? findLabelledControl(root->getFirstChildControl(), index, this) : nullptr;
+    if (!control) return {};
+    const char* label = control->getLabelText();
+    const ZQ_ParameterInfo* parameter = nullptr;
+    for (int32_t port = 0; port < control->getNumPorts() && !parameter; ++port)
+        if (const ZQ_ParameterInfo* p = const_cast<ZQ_ViewControl*>(control)->getParamInfo(port); p && p->ParamID == index)
+            parameter = p;
+    const std::string own = labelRepeatedBeside(*control, label) && parameter ? parameter->name : label;
+    const std::string section = sectionTitleOf(*control);
+    return section.empty() ? own : section + " " + own;
+}
+
+std::string ZQ_View_Display::targetText(const ZQ_ModuleInfo* module, const ZQ_ParameterInfo& target)
+{
+    std::string name = controlNameOf(target.ParamID);
+    if (!name.empty()) return name;
+    if (module) name.append(module->displayName, strnlen(module->displayName, sizeof module->displayName));
+    name += ": ";
+    return name.append(target.name, strnlen(target.name, sizeof target.name));
+}
 
 bool ZQ_View_Display::isModMatrixTarget()
 {
@@ -174,7 +234,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
         if (recentMenu < 0) recentMenu = viewMan->addSubMenu(0, "Assign Recent", nullptr, false);
         const ZQ_ModuleInfo* module = bridge->getModuleInfo(recent->moduleID);
         char text[ZQ_ViewMan::menuTextSize];
-        parameterItemText(text, "", module, recent);
+        menuItemText(text, targetText(module, *recent));
         viewMan->addMenuItem(recentMenu, itemCode(recent->ParamID), text, nullptr,
                              checkedWhen(recent->ParamID == current) | ZQ_Menu::flagCopiedText, nullptr);
     }
@@ -188,7 +248,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
     else
     {
         char text[ZQ_ViewMan::menuTextSize];
-        parameterItemText(text, "unassign ", referencedModule, referenced);
+        menuItemText(text, "unassign " + targetText(referencedModule, *referenced));
         viewMan->addMenuItem(0, itemCode(-1), text, nullptr, ZQ_Menu::flagCheckable | ZQ_Menu::flagCopiedText,
                              nullptr);
     }
@@ -214,7 +274,9 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
                 moduleMenu = viewMan->addSubMenu(0, module->displayName, nullptr, true);
             }
             if (moduleMenu < 0) continue;
-            viewMan->addMenuItem(moduleMenu, itemCode(i), t->name, nullptr, checkedWhen(i == current), nullptr);
+            const std::string name = controlNameOf(i);
+            viewMan->addMenuItem(moduleMenu, itemCode(i), name.empty() ? t->name : name.c_str(), nullptr,
+                                 checkedWhen(i == current) | ZQ_Menu::flagCopiedText, nullptr);
         }
     }
     if (sortMenu) viewMan->sortMenus();

@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Scanner.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_InfoDisplayPresets.h"
+#include "gui/controls/ZQ_View_Button.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
@@ -277,12 +278,18 @@ ZQ_Rect ZQ_View_InfoDisplay::lineRect(float offset) const
     return {bounds.x, bounds.y + offset * bounds.h, bounds.w, bounds.h};
 }
 
+const std::string& ZQ_View_InfoDisplay::getShownName() const
+{
+    const bool named = !presetName.empty() && presetName != "initialize" && presetName != "-- INIT --";
+    return named ? presetName : idleName;
+}
+
 ZQ_View_InfoDisplay::View ZQ_View_InfoDisplay::currentView() const
 {
     if (progress) return View::progress;
     if (!dropText.empty()) return View::drop;
     if (statusTicks > 0) return View::status;
-    if (!presetName.empty() && presetName != "initialize" && presetName != "-- INIT --") return View::presetName;
+    if (!getShownName().empty()) return View::presetName;
     return View::idle;
 }
 
@@ -396,9 +403,9 @@ void ZQ_View_InfoDisplay::drawPresetName(ZQ_Context* context, const ZQ_Rect&)
         auto fits = [&](float size)
         {
             context->setFontSize(size);
-            return context->getStringWidth(presetName.c_str()) < line.w;
+            return context->getStringWidth(getShownName()) < line.w;
         };
-        const size_t length = presetName.size();
+        const size_t length = getShownName().size();
         if (length <= largeNameLength && fits(large))
         {
             messageFontSize = large;
@@ -413,7 +420,7 @@ void ZQ_View_InfoDisplay::drawPresetName(ZQ_Context* context, const ZQ_Rect&)
             messageFontSize = 1.15f * fontSize;
     }
     context->setFontSize(messageFontSize);
-    context->drawText(presetName.c_str(), line, 1, messageVAlign);
+    context->drawText(getShownName().c_str(), line, 1, messageVAlign);
     context->setFontSize(fontSize);
 }
 
@@ -510,6 +517,11 @@ void ZQ_View_InfoDisplay::addModeItems(bool separate)
 bool ZQ_View_InfoDisplay::mouseDown(ZQ_Point point, int32_t modifiers)
 {
     if (!viewMan || viewMan->isEditMode()) return false;
+    if (clientPane && !(modifiers & modifierSecondary))
+    {
+        ZQ_View_Button::showClientPane(viewMan, *clientPane, !clientPane->isVisible());
+        return false;
+    }
     viewMan->beginMenu(this, point, 0);
     addMidiMenus(modifiers);
     if (!(modifiers & modifierSecondary)) addPresetItems();
@@ -695,6 +707,11 @@ void ZQ_View_InfoDisplay::outputProperties(FILE* file)
     std::fprintf(file, "\nPROPERTY control='%s' name='infodisplaytype' id='0' value='%X'", getName(),
                  unsigned(infoDisplayType));
     if (channelInfo) std::fprintf(file, "\nPROPERTY control='%s' name='channel' id='0' value='YES'", getName());
+    if (!idleName.empty())
+        std::fprintf(file, "\nPROPERTY control='%s' name='idleName' id='0' value='%s'", getName(), idleName.c_str());
+    if (clientPane)
+        std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(),
+                     clientPane->getName());
 }
 
 int ZQ_View_InfoDisplay::getProperties(ZQ_ViewProperty* properties)
@@ -715,4 +732,14 @@ void ZQ_View_InfoDisplay::setProperty(const char* propertyName, int32_t property
         ZQ_STD::SScanf(value, "%X", &infoDisplayType);
     else if (same(propertyName, "channel"))
         channelInfo = true;
+    else if (same(propertyName, "idleName") && value)
+    {
+        idleName = value;
+        refitText = true;
+    }
+    else if (same(propertyName, "clientpane") && value)
+    {
+        clientPane = dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, value));
+        if (!clientPane) ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), value);
+    }
 }

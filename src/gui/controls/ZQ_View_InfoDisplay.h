@@ -1,9 +1,10 @@
 #pragma once
 // The product's central text panel: by priority the progress of a soundset job, the drop feedback,
-// the parameter being edited, the current preset's name and the product's name and version. Its menu
-// lists the presets of the current folder and "init"; with the secondary button also the MIDI-learn
-// settings, the channel layout and the compatibility modes. It loads the init state and takes a
-// single dropped preset.
+// the parameter being edited, the current preset's name and the product's name and version (or, where
+// the script names one, the name of the sound an unnamed state is). Its menu lists the presets of the
+// current folder and "init"; with the secondary button also the MIDI-learn settings, the channel layout
+// and the compatibility modes. With a client pane a plain click shows or hides that pane instead. It
+// loads the init state and takes a single dropped preset.
 #include "content/ZQ_SharedProgress.h"
 #include "formats/common/ZQ_DragDropReceiver.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
@@ -86,6 +87,9 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     View currentView() const;
     float getMessageFontSize() const { return messageFontSize; }
     const std::string& getPresetName() const { return presetName; }
+    // The name drawn in the preset-name view: the preset's, else the script's name of an unnamed state.
+    const std::string& getShownName() const;
+    ZQ_ViewControl* getClientPane() const { return clientPane; }
     const char* getProductText() const { return productText; }
     const std::string& getProgressTitle() const { return progressTitle; }
     bool isChannelInfo() const { return channelInfo; }
@@ -111,6 +115,8 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
 
     char productText[nameSize] = {};
     std::string presetName;
+    std::string idleName;
+    ZQ_ViewControl* clientPane = nullptr;
     bool refitText = false;
     float messageFontSize = 0.0f;
     int32_t messageVAlign = 0;

@@ -360,7 +360,14 @@ bool ZQ_View_Knob::mouseEnter(ZQ_Point, ZQ_Point)
         return false;
     const float shown = applySkew(portValue, 0, value);
     showValueStatus(portValue, &shown);
+    beginValueCaption();
     return true;
+}
+
+ZQ_View_Label* ZQ_View_Knob::valueCaption() const
+{
+    // A knob with a source selector names the source in its label.
+    return sourceNames.exists() ? nullptr : ZQ_View_ModClient::valueCaption();
 }
 
 bool ZQ_View_Knob::acceptsKeyControl()

@@ -65,6 +65,9 @@ class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
     float getDragSensitivity() const { return dragSensitivity; }
     bool isSourceActive() const { return sourceActive; }
 
+  protected:
+    ZQ_View_Label* valueCaption() const override;
+
   private:
     // Degrees from seven o'clock clockwise; 300 to 360 is the gap.
     float mouseAngle(ZQ_Point point) const;

@@ -67,6 +67,13 @@ void ZQ_View_Label::setText(const char* newText)
     redraw();
 }
 
+void ZQ_View_Label::showCaption(const std::string& shown)
+{
+    if (shown == caption) return;
+    caption = shown;
+    redraw();
+}
+
 void ZQ_View_Label::setMultiLine(bool on, float advance)
 {
     multiLine = on;

@@ -36,6 +36,9 @@ class ZQ_View_Label : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
     const char* getText() const override { return text; }
     // Collects the preset's meta texts of "PCore" into the panel text.
     virtual void updateMetaDisplay();
+    // A text shown in place of the label's own while it is not empty, such as the value of the control
+    // the label names; the label's own text stays what getText gives.
+    void showCaption(const std::string& shown);
 
     // Owning code lays its text out in lines of this advance, wrapped at blanks and punctuation.
     void setMultiLine(bool on, float advance);
@@ -82,6 +85,7 @@ class ZQ_View_Label : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
 
     char text[textSize] = {};
     std::string truncatedText;
+    std::string caption;
     std::vector<std::string> wrappedLines;
     bool multiLine = false;
     float lineHeight = 0.0f;

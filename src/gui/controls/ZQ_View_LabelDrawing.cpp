@@ -123,6 +123,7 @@ void ZQ_View_Label::drawLines(ZQ_Context* context, ZQ_Rect textRect, const ZQ_Re
 
 std::string ZQ_View_Label::shownText(ZQ_Context* context, float limit)
 {
+    if (!caption.empty()) return caption;
     if (textTruncation != 0 && truncatedText.empty()) truncatedText = context->fitTextString(text, limit);
     std::string shown = truncatedText.empty() ? std::string(text) : truncatedText;
     if (!hasTextParameter() || context->getTextWidth(text) <= limit) return shown;

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_MatrixRouteEdits.h"
+#include "gui/controls/ZQ_View_Label.h"
 #include "gui/controls/iModulationAssigner.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
@@ -30,6 +31,58 @@ int ZQ_View_ModClient::getMatrixSpotProperties(ZQ_ViewProperty* out)
     out[2] = makeViewProperty("MatrixSpot Active", ZQ_ViewProperty::typeFloat, &spotActive, 5, 50, 10, 1);
     out[3] = makeViewProperty("MatrixSpot Radius", ZQ_ViewProperty::typeFloat, &spotRadius, 4, 30, 8, 0.2f);
     return spotPropertyCount;
+}
+
+ZQ_View_Label* ZQ_View_ModClient::valueCaption() const
+{
+    auto* label = dynamic_cast<ZQ_View_Label*>(getFirstChildControl());
+    return label && label->isParentLabel() ? label : nullptr;
+}
+
+void ZQ_View_ModClient::beginValueCaption()
+{
+    if (getEditFlags() & editMode) return;
+    captioning = true;
+    updateValueCaption();
+}
+
+void ZQ_View_ModClient::updateValueCaption()
+{
+    ZQ_View_Label* label = captioning ? valueCaption() : nullptr;
+    if (label && viewMan) label->showCaption(viewMan->getStatusInfo(0)->text);
+}
+
+void ZQ_View_ModClient::endValueCaption()
+{
+    captioning = false;
+    if (ZQ_View_Label* label = valueCaption()) label->showCaption({});
+}
+
+void ZQ_View_ModClient::showValueStatus(int32_t port, const void* value)
+{
+    ZQ_ViewControl::showValueStatus(port, value);
+    if (port == 0) updateValueCaption();
+}
+
+bool ZQ_View_ModClient::handleMouseDown(ZQ_Point point, int32_t modifiers)
+{
+    // A press without a hover before it (a touch, say) shows the value as well.
+    if (!(getEditFlags() & editMode)) captioning = true;
+    return ZQ_ViewControl::handleMouseDown(point, modifiers);
+}
+
+void ZQ_View_ModClient::handleMouseUp(ZQ_Point point)
+{
+    ZQ_ViewControl::handleMouseUp(point);
+    if (bounds.contains(point) || !captioning) return;
+    // Released elsewhere: the pointer has left, and coming back is an entry again.
+    endValueCaption();
+    if (viewMan && viewMan->getHoverControl() == this) viewMan->setHoverControl(nullptr);
+}
+
+void ZQ_View_ModClient::mouseLeave(ZQ_Point, ZQ_Point)
+{
+    endValueCaption();
 }
 
 bool ZQ_View_ModClient::isInMatrixSpot(ZQ_Point point) const

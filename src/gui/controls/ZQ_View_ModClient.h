@@ -12,6 +12,7 @@ namespace ZQ_Menu
 class Menu;
 }
 struct ZQ_ParameterInfo;
+class ZQ_View_Label;
 
 class ZQ_View_ModClient : public ZQ_ViewControl
 {
@@ -41,18 +42,33 @@ class ZQ_View_ModClient : public ZQ_ViewControl
     // The linked depth (percent) over the control; empty here.
     virtual void drawModulationRing(ZQ_Context*, float, bool, ZQ_Colour*, ZQ_Colour*) {}
 
+    // While the pointer is over the control or drags it, its own label (a parent label, its first child)
+    // shows the value the status display shows; once the pointer has left, the label's own text again.
+    void showValueStatus(int32_t port, const void* value) override;
+    bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
+    void handleMouseUp(ZQ_Point point) override;
+    void mouseLeave(ZQ_Point from, ZQ_Point to) override;
+
     bool isLinked() const { return linkedDepth != nullptr; }
     const ZQ_ParameterInfo* getLinkedDepth() const { return linkedDepth; }
     ZQ_ViewControl* getLinkedAssigner() const { return linkedAssigner; }
     bool isInMatrixSpot(ZQ_Point point) const;
 
   protected:
+    // The subclass's mouseEnter calls it once it has shown the value.
+    void beginValueCaption();
+    // The label that shows the value; none where the label shows something else.
+    virtual ZQ_View_Label* valueCaption() const;
+    // The status display's text goes to the label again, as after a value the subclass showed itself.
+    void updateValueCaption();
+
     // The calls of a subclass's drag and release while a depth drag runs.
     bool isDepthDragging() const { return depthDragging; }
     void continueDepthDrag(ZQ_Point point);
     void endDepthDrag() { depthDragging = false; }
 
   private:
+    void endValueCaption();
     bool takesSpotEvent(ZQ_Point point) const;
     // The source's name in the "Modulation" value list, else in the modulator list.
     std::string sourceName(int32_t sourceIndex) const;
@@ -73,4 +89,5 @@ class ZQ_View_ModClient : public ZQ_ViewControl
     bool depthDragging = false;
     bool depthFine = false;
     float shownDepth = 0.0f;
+    bool captioning = false;
 };

@@ -163,6 +163,7 @@ void ZQ_View_Slider::showIntegerStatus()
     else
         std::snprintf(status->text, sizeof status->text, "%d", int(value));
     viewMan->setStatusInfoState(0, true);
+    updateValueCaption();
 }
 
 bool ZQ_View_Slider::mouseEnter(ZQ_Point, ZQ_Point)
@@ -176,6 +177,7 @@ bool ZQ_View_Slider::mouseEnter(ZQ_Point, ZQ_Point)
         const float shown = applySkew(portValue, 0, value);
         showValueStatus(portValue, &shown);
     }
+    beginValueCaption();
     return true;
 }
 

@@ -134,6 +134,9 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     case ZQ_FourCC("pbSS"):
         broadcastToPresetViews(ZQ_Message_PresetShowSearch);
         break;
+    case ZQ_FourCC("shpr"):
+        showPreferencesPane();
+        break;
     default:
         break;
     }

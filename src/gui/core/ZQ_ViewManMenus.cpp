@@ -170,6 +170,7 @@ const std::vector<ZQ_EditorCommand>& ZQ_ViewMan::getEditorCommands()
         {0x70625344, "preset browser - show directory"},
         {0x70625353, "preset browser - show search"},
         {0x5F707374, "submit to q-vo"},
+        {0x73687072, "show preferences"},
     };
     return commands;
 }

@@ -449,6 +449,52 @@ TEST(DisplayReferenceTest, TheTargetMenuListsOnlyListedModulesAndRecentFloatTarg
     EXPECT_THAT(later, Not(Contains("DispTest: Hidden Names")));
 }
 
+// A target edited by a labelled control goes by what the editor shows: the title of the control's section
+// (the pane's own label) and the control's label; a label its section repeats gives way to the
+// parameter's name. A target no labelled control edits keeps the engine's "<module>: <parameter>".
+TEST(DisplayReferenceTest, ATargetIsNamedByTheSectionAndLabelOfTheControlThatEditsIt)
+{
+    EditorFixture editor(std::make_unique<DisplayTestProduct>());
+    const std::string script =
+        displayScript("PCore", "MT11") +
+        "CONTROL type='Pane' name='line' bounds='100 100 300 200' parent='Main'\n"
+        "CONTROL type='Label' name='title' bounds='4 2 100 12' parent='line'\n"
+        "PROPERTY control='title' name='labeltext' id='0' value='Line 1'\n"
+        "PROPERTY control='title' name='parentLabel' id='0' value='yes'\n"
+        "CONTROL type='Knob' name='res' bounds='10 30 30 30' parent='line'\n"
+        "PARAMETER control='res' port='Knob Value' module='ZOFc1' parameter='Res'\n"
+        "CONTROL type='Label' name='resLabel' bounds='0 -12 30 11' parent='res'\n"
+        "PROPERTY control='resLabel' name='labeltext' id='0' value='Reso'\n"
+        "PROPERTY control='resLabel' name='parentLabel' id='0' value='yes'\n"
+        "CONTROL type='Knob' name='cut' bounds='60 30 30 30' parent='line'\n"
+        "PARAMETER control='cut' port='Knob Value' module='ZOFc1' parameter='FM1'\n"
+        "CONTROL type='Label' name='cutLabel' bounds='0 -12 30 11' parent='cut'\n"
+        "PROPERTY control='cutLabel' name='labeltext' id='0' value='depth'\n"
+        "PROPERTY control='cutLabel' name='parentLabel' id='0' value='yes'\n"
+        "CONTROL type='Knob' name='pan' bounds='110 30 30 30' parent='line'\n"
+        "PARAMETER control='pan' port='Knob Value' module='ZOFc1' parameter='PanDt'\n"
+        "CONTROL type='Label' name='panLabel' bounds='0 -12 30 11' parent='pan'\n"
+        "PROPERTY control='panLabel' name='labeltext' id='0' value='depth'\n"
+        "PROPERTY control='panLabel' name='parentLabel' id='0' value='yes'\n";
+    ZQ_View_Display* display = openDisplay(editor, script);
+    ASSERT_NE(display, nullptr);
+    editor.setValue("PCore", "MT11", indexOf(editor, "ZOFc1", "Res"));
+    editor.tick();
+    EXPECT_EQ(display->valueText(), "Line 1 Reso");
+    editor.setValue("PCore", "MT11", indexOf(editor, "ZOFc1", "FM1"));
+    editor.tick();
+    EXPECT_EQ(display->valueText(), std::string("Line 1 ") + editor.getBridge().find("ZOFc1", "FM1")->name);
+    editor.setValue("PCore", "MT11", indexOf(editor, "ZOFc1", "Cut"));
+    editor.tick();
+    EXPECT_EQ(display->valueText(), "DelayLine1: Cutoff") << "no control edits it";
+    // A press on the knob makes its target a recent one, named as the editor names it.
+    editor.click(125, 145);
+    editor.advanceClock(1000);
+    const std::vector<std::string> texts = textsOf(menuAt(editor, inside, middle, 2));
+    EXPECT_THAT(texts, Contains("unassign DelayLine1: Cutoff"));
+    EXPECT_THAT(texts, Contains("Line 1 Reso"));
+}
+
 TEST(DisplayReferenceTest, NotAssignedOnAMatrixSlotResetsItsCompanions)
 {
     EditorFixture editor(std::make_unique<DisplayTestProduct>());

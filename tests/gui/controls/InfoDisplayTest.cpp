@@ -7,13 +7,16 @@
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "support/CapturedLog.h"
+#include "support/MenuInput.h"
 #include "support/EditorFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -86,6 +89,65 @@ TEST_F(InfoDisplayTest, TheProductTextShowsWithoutAPresetNameOrForTheInitNames)
     presetNamed(*info, "Warm Pad");
     EXPECT_EQ(info->currentView(), View::presetName);
     EXPECT_THAT(drawnLines(*info), Contains("Warm Pad"));
+}
+
+// Where the script names the sound an unnamed state is, that name stands in for the product's text.
+TEST_F(InfoDisplayTest, AnIdleNameShowsForAnUnnamedStateInPlaceOfTheVersion)
+{
+    ZQ_View_InfoDisplay* info = open("PROPERTY control='info' name='idleName' id='0' value='Init'\n");
+    ASSERT_NE(info, nullptr);
+    for (const char* name : {"", "initialize", "-- INIT --"})
+    {
+        SCOPED_TRACE(name);
+        presetNamed(*info, name);
+        EXPECT_EQ(info->currentView(), View::presetName);
+        EXPECT_EQ(info->getShownName(), "Init");
+        EXPECT_THAT(drawnLines(*info), Contains("Init"));
+        EXPECT_THAT(drawnLines(*info), Not(Contains("ZOF 2.5.0")));
+    }
+    presetNamed(*info, "Warm Pad");
+    EXPECT_EQ(info->getShownName(), "Warm Pad");
+    EXPECT_THAT(drawnLines(*info), Contains("Warm Pad"));
+    FILE* file = std::tmpfile();
+    info->outputProperties(file);
+    std::rewind(file);
+    std::string written;
+    for (int c; (c = std::fgetc(file)) != EOF;) written += char(c);
+    std::fclose(file);
+    EXPECT_THAT(written, HasSubstr("PROPERTY control='info' name='idleName' id='0' value='Init'"));
+}
+
+// With a client pane a plain click shows the pane or hides it, and opens no menu; the secondary button
+// keeps its menu.
+TEST_F(InfoDisplayTest, AClientPaneIsShownAndHiddenByAPlainClick)
+{
+    ZQ_View_InfoDisplay* info = open("CONTROL type='Pane' name='over' bounds='0 100 600 300' parent='Main'\n"
+                                     "PROPERTY control='over' name='hideOnInit' id='0' value='YES'\n"
+                                     "PROPERTY control='info' name='clientpane' id='1' value='over'\n");
+    ASSERT_NE(info, nullptr);
+    ZQ_ViewControl* over = editor->findControl("over");
+    ASSERT_EQ(info->getClientPane(), over);
+    editor->tick();
+    EXPECT_FALSE(over->isVisible());
+    editor->click(50, 20);
+    EXPECT_TRUE(over->isVisible());
+    EXPECT_EQ(editor->getViewMan().getShownMenu(), nullptr);
+    editor->advanceClock(1000);
+    editor->click(50, 20);
+    EXPECT_FALSE(over->isVisible());
+    int32_t items = 0;
+    editor->getWindows().whileWaiting = [&]
+    {
+        editor->getWindows().whileWaiting = nullptr;
+        items = editor->getViewMan().getMenuItemCount();
+        if (const ZQ_AGG_PopupMenu* menu = editor->getViewMan().getShownMenu())
+            MenuInput::send(editor->getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    };
+    editor->advanceClock(1000);
+    editor->click(50, 20, 2);
+    editor->getWindows().whileWaiting = nullptr;
+    EXPECT_GT(items, 0) << "the secondary click's menu";
+    EXPECT_FALSE(over->isVisible());
 }
 
 TEST_F(InfoDisplayTest, ThePresetNameTakesItsSizeByLengthAndWidth)

@@ -435,3 +435,36 @@ TEST_F(KnobTest, KnobsAndSwitchesOfferThemselvesToAControlLinksMenu)
     viewMan.endMenu();
     EXPECT_EQ(offered, (std::vector<std::pair<std::string, uint32_t>>{{"k", 0x60000}, {"k2", 0}, {"s", 0}}));
 }
+
+// A knob's own label names it until the pointer is over the knob: then, and while the knob is dragged, it
+// shows the value as the status line does; once the pointer has left it names the knob again.
+TEST_F(KnobTest, ItsOwnLabelShowsTheValueWhileThePointerIsOverIt)
+{
+    const std::string script = knobOn("ZOFc1", "Res") +
+                               "CONTROL type='Label' name='l' bounds='0 -12 48 11' parent='k'\n"
+                               "PROPERTY control='l' name='labeltext' id='0' value='Reso'\n"
+                               "PROPERTY control='l' name='parentLabel' id='0' value='yes'\n";
+    ASSERT_NE(open<ZQ_View_Knob>(script, "k"), nullptr);
+    auto* label = dynamic_cast<ZQ_View_Label*>(editor.findControl("l"));
+    ASSERT_NE(label, nullptr);
+    auto shown = [&]
+    {
+        ShapeRecordingContext context;
+        label->draw(&context);
+        return context.texts.empty() ? std::string() : context.texts.front();
+    };
+    auto status = [&] { return std::string(editor.getViewMan().getStatusInfo(0)->text); };
+    ASSERT_EQ(shown(), "Reso");
+    editor.drag(300, 300);
+    editor.drag(cx, cy);
+    EXPECT_EQ(shown(), status()) << "hovered";
+    EXPECT_NE(shown(), "Reso");
+    editor.press(cx, cy);
+    editor.drag(cx, cy - 10);
+    EXPECT_NE(value("ZOFc1", "Res"), 0.0f);
+    EXPECT_EQ(shown(), status()) << "dragged";
+    editor.release(cx, cy - 10);
+    editor.drag(300, 300);
+    EXPECT_EQ(shown(), "Reso") << "left";
+    EXPECT_STREQ(label->getText(), "Reso");
+}

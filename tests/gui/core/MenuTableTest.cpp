@@ -228,10 +228,11 @@ TEST_F(MenuTableTest, PresetNavigationItemsListTheEditorCommandsWithTheirRows)
     viewMan.showMenu(0, 0);
     const auto& shown = viewMan.lastMenu();
     const std::vector<std::string> texts = shown.texts();
-    ASSERT_EQ(texts.size(), 24u);
+    ASSERT_EQ(texts.size(), 25u);
     EXPECT_EQ(texts.front(), "next preset");
     EXPECT_EQ(texts[12], "message box confirm");
-    EXPECT_EQ(texts.back(), "submit to q-vo");
+    EXPECT_EQ(texts[23], "submit to q-vo");
+    EXPECT_EQ(texts.back(), "show preferences");
     const auto* abort = shown.entry("message box abort");
     ASSERT_NE(abort, nullptr);
     EXPECT_EQ(static_cast<const ZQ_EditorCommand*>(abort->userData)->code, 0x6D6D4443u); // 'mmDC'

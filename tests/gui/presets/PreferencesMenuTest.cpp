@@ -228,6 +228,18 @@ TEST_F(PreferencesMenuTest, TheStoreSortsIntoTheScriptsGroupsAndTheSectionsOfThe
     EXPECT_TRUE(drawn(clipper->value));
 }
 
+TEST_F(PreferencesMenuTest, TheShowPreferencesCommandShowsTheHiddenPane)
+{
+    ZQ_ViewControl* pane = editor.findControl("preferencesPane");
+    ASSERT_NE(pane, nullptr);
+    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    ASSERT_FALSE(pane->isVisible());
+    // A button's command, 'shpr': the pane is loaded once and shown again.
+    viewMan().performCommand(0x73687072, nullptr, 0);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(editor.findControl("preferencesPane"), pane);
+}
+
 TEST_F(PreferencesMenuTest, SharedSectionsEmptyGroupsAndValuesOutsideTheOptions)
 {
     panel->setProperty("AddToGroup", 0, "AudioPrefs->Engine");

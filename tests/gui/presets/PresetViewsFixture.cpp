@@ -9,14 +9,11 @@
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "presets/browser/ZQ_PresetManager.h"
-#include "presets/database/ZQ_PresetDatabase.h"
-#include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "support/MenuInput.h"
+#include "support/PresetDatabaseWait.h"
 #include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -127,17 +124,7 @@ void PresetViewsFixture::openEditor(const std::string& script)
 
 void PresetViewsFixture::waitForDatabase()
 {
-    const std::shared_ptr<ZQ_Presets::Database>& database = presets().getDatabase();
-    ASSERT_NE(database, nullptr);
-    ZQ_Presets::Database::Impl& impl = database->getImpl();
-    for (int tick = 0; tick < 6000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning());
-         ++tick)
-    {
-        editor.tick();
-        usleep(10000);
-    }
-    ASSERT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
-    editor.tick();
+    waitForPresetDatabase(editor, presets());
 }
 
 void PresetViewsFixture::countFoldersInEveryDraw()

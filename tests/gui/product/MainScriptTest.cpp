@@ -1,6 +1,7 @@
 // The product's main script in the editor as a host opens it: a clean load, every published parameter
 // on a control, a layout without overlaps, text a user can read, and a save that loads back the same.
 #include "ProductEditor.h"
+#include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -35,6 +36,15 @@ std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// A saved script from its first colour on: what comes before are the DEFAULT lines of the preferences the
+// views have stored so far (the preset list's wheel direction, once an editor has laid a list out), not
+// the tree.
+std::string withoutStoredDefaults(const std::string& saved)
+{
+    const size_t colours = saved.find("\nCOLOUR ");
+    return colours == std::string::npos ? saved : saved.substr(colours);
+}
+
 // The published entries that no port of any control is connected to, by "module:key".
 std::vector<std::string> unconnectedPublished(EditorFixture& editor)
 {
@@ -59,6 +69,23 @@ bool isOwnLabel(const ZQ_ViewControl* control)
 {
     auto* label = dynamic_cast<const ZQ_View_Label*>(control);
     return label && const_cast<ZQ_View_Label*>(label)->isParentLabel();
+}
+
+// On a pane of its own over the pages (a z order above 0), laid out by that pane's view rather than by
+// the pages' grid, or that pane itself.
+bool inOverlay(const ZQ_ViewControl* control)
+{
+    for (; control; control = control->getParentControl())
+        if (control->getZOrder() > 0) return true;
+    return false;
+}
+
+// Placed by a preset browser's layout, which sizes its children to its columns when it is shown.
+bool laidOutByABrowser(const ZQ_ViewControl* control)
+{
+    for (const ZQ_ViewControl* at = control->getParentControl(); at; at = at->getParentControl())
+        if (const char* type = at->getControlType(); type && std::strcmp(type, "PresetBrowser") == 0) return true;
+    return false;
 }
 
 // Whether two siblings can be seen together: one of them on every layer, or on a common one.
@@ -189,50 +216,91 @@ TEST(MainScriptTest, ControlsLieInsideTheEditorAndNoTwoOfOneLayerOverlap)
             << control->getName() << " at " << b.x << "," << b.y << " " << b.w << "x" << b.h;
         const ZQ_ViewControl* parent = control->getParentControl();
         const ZQ_Rect p = parent->getBounds();
-        if (!isOwnLabel(control) && parent != editor.findControl("root"))
+        if (!isOwnLabel(control) && parent != editor.findControl("root") && !laidOutByABrowser(control))
         {
             EXPECT_TRUE(b.x >= p.x && b.y >= p.y && b.x + b.w <= p.x + p.w && b.y + b.h <= p.y + p.h)
                 << control->getName() << " outside " << parent->getName();
         }
         for (ZQ_ViewControl* other = control->getNextControl(); other; other = other->getNextControl())
-            if (!isOwnLabel(control) && !isOwnLabel(other) && shareALayer(control, other))
+            if (!isOwnLabel(control) && !isOwnLabel(other) && shareALayer(control, other) && !inOverlay(control) &&
+                !inOverlay(other))
             {
                 EXPECT_FALSE(overlap(b, other->getBounds())) << control->getName() << " and " << other->getName();
             }
+        // A control's own label may stand outside it, but clear of the controls beside it.
+        if (isOwnLabel(control) && parent->getParentControl())
+            for (ZQ_ViewControl* other = parent->getParentControl()->getFirstChildControl(); other;
+                 other = other->getNextControl())
+                if (other != parent && shareALayer(parent, other) && !inOverlay(parent) && !inOverlay(other))
+                {
+                    EXPECT_FALSE(overlap(b, other->getBounds()))
+                        << control->getName() << " (of " << parent->getName() << ") and " << other->getName();
+                }
     }
 }
 
 TEST(MainScriptTest, EveryTextIsDrawnAtNinePixelsOrMore)
 {
-    // Records the size of every text a control draws.
-    struct SizeRecorder : ZQ_Context
-    {
-        bool isDrawable() override { return true; }
-        float getTextWidth(const char* text) override { return 5.0f * float(std::strlen(text)); }
-        void drawText(const char* text, const ZQ_Rect&, int32_t, int32_t) override { record(text); }
-        float drawTextBlock(const char* text, const ZQ_Rect&, int32_t, float) override
-        {
-            record(text);
-            return getFontSize();
-        }
-        void record(const char* text)
-        {
-            if (text && text[0]) drawn.emplace_back(text, getFontSize());
-        }
-        std::vector<std::pair<std::string, float>> drawn;
-    };
     EditorFixture editor;
     ProductEditor::open(editor);
     int32_t texts = 0;
     for (ZQ_ViewControl* control : controlsOf(editor))
     {
-        SizeRecorder context;
-        control->draw(&context);
-        for (const auto& [text, size] : context.drawn)
+        const auto drawn = ProductEditor::drawnTexts(*control);
+        for (const auto& [text, size] : drawn)
             EXPECT_GE(size, 9.0f) << control->getName() << ": " << text;
-        texts += int32_t(context.drawn.size());
+        texts += int32_t(drawn.size());
     }
     EXPECT_GT(texts, 0);
+}
+
+// What the user reads is in the user's words: no text starts like "ZOFc1:" or "PCore:", the way hosts
+// and the engine name things, on any page of the default sound.
+TEST(MainScriptTest, NoVisibleTextStartsWithAModulesShortId)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    ProductEditor::startUp(editor, 1.0f);
+    std::vector<std::string> prefixes;
+    ZQ_AudioMan& engine = editor.getAudioMan();
+    for (int32_t m = 0; m < engine.getNumModules(); ++m)
+        if (const ZQ_ModuleInfo* module = engine.getModuleInfo(m)) prefixes.push_back(std::string(module->shortID) + ":");
+    ASSERT_FALSE(prefixes.empty());
+    const int32_t pages = ProductEditor::pagesOf(editor)->getNumLayers();
+    int32_t texts = 0;
+    for (int32_t page = 0; page < pages; ++page)
+    {
+        ProductEditor::showPage(editor, page);
+        for (ZQ_ViewControl* control : controlsOf(editor))
+        {
+            if (!control->isVisible()) continue;
+            for (const auto& [text, size] : ProductEditor::drawnTexts(*control))
+            {
+                ++texts;
+                for (const std::string& prefix : prefixes)
+                    EXPECT_NE(text.rfind(prefix, 0), 0u) << control->getName() << " on page " << page << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(texts, 100);
+}
+
+// The sections of a page (its panes) leave no more than a fifth of it bare.
+TEST(MainScriptTest, SectionPanesCoverFourFifthsOfEveryPage)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    ZQ_ViewControl* pages = ProductEditor::pagesOf(editor);
+    ASSERT_NE(pages, nullptr);
+    const ZQ_Rect area = pages->getBounds();
+    for (int32_t page = 0; page < pages->getNumLayers(); ++page)
+    {
+        float covered = 0.0f;
+        for (ZQ_ViewControl* section = pages->getFirstChildControl(); section; section = section->getNextControl())
+            if (std::strcmp(section->getControlType(), "Pane") == 0 && (section->getLayerMask() & (1u << page)))
+                covered += section->getBounds().w * section->getBounds().h;
+        EXPECT_GE(covered / (area.w * area.h), 0.8f) << "page " << page;
+    }
 }
 
 // The script is saved from the GUI editor, which loads it editable.
@@ -251,7 +319,8 @@ TEST(MainScriptTest, ASavedScriptLoadsBackAsTheSameTree)
     ProductEditor::open(second, saved);
     EXPECT_EQ(treeOf(second), loaded);
     second.getViewMan().saveSetup();
-    EXPECT_EQ(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt"), saved);
+    EXPECT_EQ(withoutStoredDefaults(readFile(second.getDataFolder() / "Scripts" / "ZOF2.txt")),
+              withoutStoredDefaults(saved));
 }
 
 // Reading the script in the GUI editor and writing it back keeps every line it has that a writer writes

@@ -2,10 +2,13 @@
 
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/graphics/ZQ_Context.h"
+#include "gui/presets/ZQ_GuiPresets.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -18,6 +21,24 @@ namespace
 {
 constexpr const char* pagesName = "Pages";
 constexpr const char* tabsName = "PageTabs";
+
+// Records the text and size of every text drawn, and measures every character five points wide.
+struct TextRecorder : ZQ_Context
+{
+    bool isDrawable() override { return true; }
+    float getTextWidth(const char* text) override { return 5.0f * float(std::strlen(text)); }
+    void drawText(const char* text, const ZQ_Rect&, int32_t, int32_t) override { record(text); }
+    float drawTextBlock(const char* text, const ZQ_Rect&, int32_t, float) override
+    {
+        record(text);
+        return getFontSize();
+    }
+    void record(const char* text)
+    {
+        if (text && text[0]) drawn.emplace_back(text, getFontSize());
+    }
+    std::vector<std::pair<std::string, float>> drawn;
+};
 
 void collect(ZQ_ViewControl* first, std::vector<ZQ_ViewControl*>& found)
 {
@@ -44,7 +65,15 @@ bool hasImages()
 
 void prepare(EditorFixture& editor, const std::string& script)
 {
+    // As the editor session does: the preset views take the place of their placeholders.
+    ZQ_GuiPresets::install();
     editor.writeScript(script);
+    // The scripts the editor loads later, when they are asked for.
+    for (const char* later : {"PreferencesMenu.txt"})
+        if (std::filesystem::exists(sourceDataFolder() / "Scripts" / later))
+            std::filesystem::copy_file(sourceDataFolder() / "Scripts" / later,
+                                       editor.getDataFolder() / "Scripts" / later,
+                                       std::filesystem::copy_options::overwrite_existing);
     if (hasImages())
         std::filesystem::copy(sourceDataFolder() / "Images", editor.getDataFolder() / "Images",
                               std::filesystem::copy_options::recursive |
@@ -116,6 +145,19 @@ void showPage(EditorFixture& editor, int32_t page)
     editor.advanceClock(1000);
     editor.click(b.x + tab * (float(page) + 0.5f), b.y + b.h / 2.0f);
     ASSERT_EQ(pages->getCurrentLayer(), page);
+}
+
+std::vector<std::pair<std::string, float>> drawnTexts(ZQ_ViewControl& control)
+{
+    TextRecorder context;
+    control.draw(&context);
+    return context.drawn;
+}
+
+void hover(EditorFixture& editor, float x, float y)
+{
+    editor.drag(float(width - 1), float(height - 1));
+    editor.drag(x, y);
 }
 
 std::vector<std::string> graphicNames(const std::string& script)

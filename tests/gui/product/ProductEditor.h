@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZQ_ViewControl;
@@ -22,7 +23,8 @@ std::string mainScript();
 // The art tool's images are in the data folder.
 bool hasImages();
 
-// Writes the script (the committed one unless given) and copies the images into the editor's data folder.
+// Writes the script (the committed one unless given) and copies the images and the scripts the editor loads
+// later (the preferences) into the editor's data folder.
 void prepare(EditorFixture& editor, const std::string& script = mainScript());
 // prepare, then opens the editor.
 void open(EditorFixture& editor, const std::string& script = mainScript());
@@ -40,6 +42,11 @@ ZQ_ViewControl* pagesOf(EditorFixture& editor);
 int32_t pageOf(const ZQ_ViewControl* control, const ZQ_ViewControl* pages);
 // A click on the page's tab.
 void showPage(EditorFixture& editor, int32_t page);
+
+// The texts the control draws (itself, not its children), each with its font size.
+std::vector<std::pair<std::string, float>> drawnTexts(ZQ_ViewControl& control);
+// The pointer moved from off the editor onto the point, as the window system reports it.
+void hover(EditorFixture& editor, float x, float y);
 
 // The names the script gives graphic slots ("PROPERTY ... name='graphics' ... value='X'").
 std::vector<std::string> graphicNames(const std::string& script);

@@ -3,6 +3,8 @@
 // child window, which must show what the offscreen window shows. The clock stands still, so nothing
 // blinks or moves between two pictures.
 #include "ProductEditor.h"
+#include "ProductLibrary.h"
+#include "gui/controls/ZQ_View_Button.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_X11Windows.h"
 #include "support/EditorPicture.h"
@@ -15,7 +17,7 @@
 namespace
 {
 // The pages in the order of the layer selector's tabs.
-const char* const pageNames[] = {"lines", "slots", "dynamics", "modulation", "midi"};
+const char* const pageNames[] = {"lines", "effects", "modulation", "midi"};
 constexpr int32_t pageCount = int32_t(std::size(pageNames));
 // The virtual X server's screen (see CMakeLists.txt): room for the editor at scale 2.
 constexpr int32_t screenWidth = 1700, screenHeight = 1200;
@@ -67,6 +69,47 @@ TEST(ScreenshotsTest, EveryPageAtBothScalesMatchesItsReference)
             editor.tick(12);
             EXPECT_TRUE(editor.matchesPicture(pictureName(page, scale), 1));
         }
+    }
+}
+
+// The panes over the pages, each alone over the first page: the preset browser on the factory library
+// (a click on the name field), the tags of the current preset and the preferences (the gear).
+TEST(ScreenshotsTest, TheOverlaysAtBothScalesMatchTheirReferences)
+{
+    if (!ProductEditor::hasImages()) GTEST_SKIP() << "the art tool's images are not in the data folder";
+    for (const float scale : {1.0f, 2.0f})
+    {
+        const std::string suffix = scale == 1.0f ? "-x1" : "-x2";
+        EditorFixture editor;
+        ProductLibrary library(editor);
+        ProductEditor::open(editor);
+        ProductEditor::startUp(editor, scale);
+        library.waitForDatabase();
+        auto away = [&]
+        {
+            editor.drag(float(ProductEditor::width - 1), float(ProductEditor::height - 1));
+            editor.tick(12);
+        };
+        auto clickOn = [&](const char* name)
+        {
+            const ZQ_Rect b = editor.findControl(name)->getBounds();
+            editor.advanceClock(1000);
+            editor.click(b.x + b.w / 2.0f, b.y + b.h / 2.0f);
+            away();
+        };
+        clickOn("Info");
+        EXPECT_TRUE(editor.matchesPicture("zof2-browser" + suffix, 1));
+        clickOn("Info");
+        ZQ_ViewControl* tags = editor.findControl("TagPane");
+        ASSERT_NE(tags, nullptr);
+        ZQ_View_Button::showClientPane(&editor.getViewMan(), *tags, true);
+        away();
+        EXPECT_TRUE(editor.matchesPicture("zof2-tags" + suffix, 1));
+        clickOn("TagPaneClose");
+        EXPECT_FALSE(tags->isVisible());
+        clickOn("PrefsButton");
+        EXPECT_TRUE(editor.matchesPicture("zof2-preferences" + suffix, 1));
+        clickOn("preferencesClose");
     }
 }
 

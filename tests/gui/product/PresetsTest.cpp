@@ -1,0 +1,243 @@
+// The editor's presets over the factory library: the name field at start, the browser a click on it
+// shows, a factory preset loaded from it, Prev and Next, and the search field.
+#include "ProductEditor.h"
+#include "ProductLibrary.h"
+
+#include "gui/controls/ZQ_StateButton.h"
+#include "gui/controls/ZQ_View_Button.h"
+#include "gui/controls/ZQ_View_InfoDisplay.h"
+#include "gui/controls/ZQ_View_TextInput.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/presets/ZQ_View_PresetBrowser.h"
+#include "gui/presets/ZQ_View_PresetInspector.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
+#include "gui/presets/ZQ_View_PresetSelector.h"
+#include "gui/presets/ZQ_View_TagFilter.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetFolder.h"
+#include "presets/database/PresetListItem.h"
+#include "presets/database/PresetRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr uint32_t enterKey = 0x0D;
+
+class ProductPresetsTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ProductEditor::open(editor);
+        ProductEditor::startUp(editor, 1.0f);
+        library.waitForDatabase();
+        info = dynamic_cast<ZQ_View_InfoDisplay*>(editor.findControl("Info"));
+        overlay = editor.findControl("PresetBrowserOVL");
+        browser = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("PresetBrowser"));
+        ASSERT_TRUE(info && overlay && browser);
+    }
+
+    void paint()
+    {
+        editor.tick();
+        editor.getViewMan().repaintAll();
+    }
+    void clickOn(const ZQ_ViewControl* control)
+    {
+        ASSERT_NE(control, nullptr);
+        const ZQ_Rect r = control->getBounds();
+        editor.advanceClock(1000);
+        editor.click(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+        paint();
+    }
+    const ZQ_View_PresetBrowser::Children& children() const { return browser->getChildren(); }
+    // The folder rows of the browser's tree, as "  name" indented two blanks a level below the first.
+    std::vector<std::string> treeRows()
+    {
+        std::vector<std::string> rows;
+        for (const PresetFolderRow& row : library.presets().collectFolderRows(false))
+            rows.push_back(std::string(size_t(2 * std::max(0, row.depth - 1)), ' ') + row.folder->getName());
+        return rows;
+    }
+    void clickFolder(const std::string& name)
+    {
+        const ZQ_View_PresetManager* tree = children().managerView;
+        const std::vector<PresetFolderRow> rows = library.presets().collectFolderRows(false);
+        const auto at = std::find_if(rows.begin(), rows.end(),
+                                     [&](const PresetFolderRow& row) { return row.folder->getName() == name; });
+        ASSERT_NE(at, rows.end()) << name;
+        const ZQ_Rect r = tree->getBounds();
+        const auto row = float(at - rows.begin() - tree->getFirstRow());
+        editor.advanceClock(1000);
+        editor.click(r.x + float(at->depth - 1) * 16.0f + 40.0f, r.y + row * ZQ_View_PresetManager::rowHeight + 8.0f);
+        paint();
+    }
+    // A click on the preset's entry in the browser's list.
+    void clickPreset(const std::string& name)
+    {
+        ZQ_View_PresetSelector* selector = children().selectorView;
+        const ZQ_Rect r = selector->getBounds();
+        for (float y = r.y + 2.0f; y < r.y + r.h; y += 4.0f)
+            for (float x = r.x + 8.0f; x < r.x + r.w; x += 24.0f)
+                if (PresetListItem* item = selector->itemAt({x, y}); item && item->record->name == name)
+                {
+                    editor.advanceClock(1000);
+                    editor.click(x, y);
+                    paint();
+                    return;
+                }
+        ADD_FAILURE() << name << " is not listed";
+    }
+    std::set<std::string> listed()
+    {
+        std::set<std::string> names;
+        for (const PresetListItem& item : library.presets().getItems())
+            names.insert(item.record->name);
+        return names;
+    }
+    // The factory preset's "Wet", as its file holds it.
+    float wetOf(const fs::path& file)
+    {
+        std::ifstream stream(file, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        const std::string whole = text.str();
+        const size_t section = whole.find("\n#cm=ZOF2\n");
+        const size_t line = whole.find("\nWet=", section);
+        EXPECT_NE(line, std::string::npos) << file;
+        return line == std::string::npos ? -1.0f : std::stof(whole.substr(line + 5));
+    }
+    // The bank's presets in the list's order.
+    std::vector<std::string> bank(const std::string& name)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(library.local / name))
+            if (entry.path().extension() == ".qmp") names.push_back(entry.path().stem().string());
+        return names;
+    }
+
+    EditorFixture editor;
+    ProductLibrary library{editor};
+    ZQ_View_InfoDisplay* info = nullptr;
+    ZQ_ViewControl* overlay = nullptr;
+    ZQ_View_PresetBrowser* browser = nullptr;
+};
+} // namespace
+
+TEST_F(ProductPresetsTest, TheNameFieldNamesTheDefaultSoundAtStartNeverTheVersion)
+{
+    EXPECT_EQ(info->getShownName(), "Init");
+    bool drawn = false;
+    for (const auto& [text, size] : ProductEditor::drawnTexts(*info))
+    {
+        EXPECT_EQ(text.find("2.5"), std::string::npos) << text;
+        drawn |= text == "Init";
+    }
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(ProductPresetsTest, AClickOnTheNameFieldShowsTheBrowserOverTheFactoryLibraryAndUser)
+{
+    EXPECT_FALSE(overlay->isVisible()) << "hidden at start";
+    clickOn(info);
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(browser->isVisible());
+    // The browser found its children by their names.
+    const ZQ_View_PresetBrowser::Children& c = children();
+    const std::vector<const ZQ_ViewControl*> named = {c.managerView,     c.tagFilterView, c.selectorView,
+                                                      c.inspectorView,   c.searchTextInput, c.directoryButton,
+                                                      c.searchButton,    c.restoreButton, c.databaseIndicator};
+    for (const ZQ_ViewControl* child : named)
+    {
+        ASSERT_NE(child, nullptr);
+        const ZQ_ViewControl* at = child;
+        while (at && at != browser)
+            at = at->getParentControl();
+        EXPECT_EQ(at, browser) << child->getName() << " lies in the browser";
+    }
+    EXPECT_EQ(c.managerView->getDomainName(), "Presets");
+    const std::vector<std::string> rows = treeRows();
+    for (const char* bankName : {"  Echoes", "  Modulation", "  Rhythms", "  Spaces", "  Textures"})
+    {
+        const auto bankRow = std::find(rows.begin(), rows.end(), bankName);
+        const auto localRow = std::find(rows.begin(), rows.end(), "Local");
+        EXPECT_TRUE(bankRow != rows.end() && localRow < bankRow) << bankName << " under Local";
+    }
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "User"), rows.end());
+    // A second click hides it again.
+    clickOn(info);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(ProductPresetsTest, AClickedFactoryPresetLoadsAndNextAndPrevStepThroughItsBank)
+{
+    clickOn(info);
+    clickFolder("Echoes");
+    const std::vector<std::string> order = [&]
+    {
+        std::vector<std::string> names;
+        for (const PresetListItem& item : library.presets().getItems())
+            names.push_back(item.record->name);
+        return names;
+    }();
+    std::vector<std::string> files = bank("Echoes");
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()), std::set<std::string>(files.begin(), files.end()));
+    ASSERT_GE(order.size(), 3u);
+    const std::string first = order[1];
+    clickPreset(first);
+    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(library.local / "Echoes" / (first + ".qmp")), 0.01f);
+    EXPECT_EQ(info->getShownName(), first);
+
+    // With the browser closed, the top strip's Next and Prev step through the bank.
+    clickOn(info);
+    ASSERT_FALSE(overlay->isVisible());
+    clickOn(editor.findControl("NextPreset"));
+    EXPECT_EQ(info->getShownName(), order[2]);
+    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(library.local / "Echoes" / (order[2] + ".qmp")), 0.01f);
+    clickOn(editor.findControl("PrevPreset"));
+    clickOn(editor.findControl("PrevPreset"));
+    EXPECT_EQ(info->getShownName(), order[0]);
+}
+
+// "Tape" in the search field lists the presets that have it in their names or in the texts of their meta
+// blocks (author, description, usage, bank), and only those; the tags are the tag filter's.
+TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsWhoseNamesOrTextsHoldTheWord)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickOn(children().searchTextInput);
+    editor.type("Tape");
+    editor.key(enterKey);
+    paint();
+    std::set<std::string> expected;
+    static const std::regex tape("tape", std::regex::icase);
+    static const std::regex field("\\n(Author|Description|Usage|Bank):\\n'([^']*)'");
+    for (const auto& entry : fs::recursive_directory_iterator(library.local))
+    {
+        if (entry.path().extension() != ".qmp") continue;
+        std::ifstream stream(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        const std::string whole = text.str();
+        const std::string meta = whole.substr(0, whole.find("*/"));
+        bool found = std::regex_search(entry.path().stem().string(), tape);
+        for (auto it = std::sregex_iterator(meta.begin(), meta.end(), field); it != std::sregex_iterator(); ++it)
+            found |= std::regex_search((*it)[2].str(), tape);
+        if (found) expected.insert(entry.path().stem().string());
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(listed(), expected);
+    EXPECT_FALSE(listed().count("Dub Siren")) << "tagged Echo:Tape, but neither named nor described so";
+}

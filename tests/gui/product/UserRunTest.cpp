@@ -1,0 +1,268 @@
+// One run through the editor as a user makes it, on the editor opened as the formats open it with the
+// factory library in its data folder: the name field at start, the browser, a factory preset loaded and
+// stepped through, a preset saved and tagged, the search, the envelope and the assigner on the
+// Modulation page with undo, and the editor size from the preferences.
+#include "ProductEditor.h"
+#include "ProductLibrary.h"
+
+#include "engine/ZQ_MultiStageEnvelope.h"
+#include "gui/agg/ZQ_AGG_Dialog.h"
+#include "gui/controls/ZQ_View_InfoDisplay.h"
+#include "gui/controls/ZQ_View_TextInput.h"
+#include "gui/core/ZQ_ViewControl.h"
+#include "gui/editors/ZQ_View_MultiStage.h"
+#include "gui/modulation/ZQ_View_ModAssigner.h"
+#include "gui/presets/ZQ_View_PreferencesMenu.h"
+#include "gui/presets/ZQ_View_PresetBrowser.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
+#include "gui/presets/ZQ_View_PresetSelector.h"
+#include "gui/presets/ZQ_View_PresetTagger.h"
+#include "params/PrefRec.h"
+#include "params/ZQ_PreferencesView.h"
+#include "platform/ZQ_ModifierKeys.h"
+#include "presets/browser/ModulePresetList.h"
+#include "presets/browser/PresetFolder.h"
+#include "presets/database/PresetListItem.h"
+#include "presets/database/PresetRecord.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_TagsDescription.h"
+
+#include <boost/filesystem/path.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr uint32_t enterKey = 0x0D;
+constexpr int32_t modulationPage = 2;
+
+class UserRunTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        editor.getBridge().listsModulators = true;
+        ProductEditor::open(editor);
+        ProductEditor::startUp(editor, 1.0f);
+        library.waitForDatabase();
+    }
+
+    void paint()
+    {
+        editor.tick();
+        editor.getViewMan().repaintAll();
+    }
+    void clickAt(ZQ_Point at, int32_t modifiers = 0)
+    {
+        editor.advanceClock(1000);
+        editor.click(at.x, at.y, modifiers);
+        paint();
+    }
+    ZQ_Point centreOf(const ZQ_ViewControl* control)
+    {
+        EXPECT_NE(control, nullptr);
+        const ZQ_Rect b = control ? control->getBounds() : ZQ_Rect{};
+        return {b.x + b.w / 2.0f, b.y + b.h / 2.0f};
+    }
+    void clickOn(const char* name, int32_t modifiers = 0) { clickAt(centreOf(editor.findControl(name)), modifiers); }
+    void dragFromTo(ZQ_Point from, ZQ_Point to)
+    {
+        editor.advanceClock(1000);
+        editor.press(from.x, from.y);
+        for (int32_t step = 1; step <= 4; ++step)
+            editor.drag(from.x + (to.x - from.x) * float(step) / 4.0f, from.y + (to.y - from.y) * float(step) / 4.0f);
+        editor.release(to.x, to.y);
+        paint();
+    }
+    std::string shownName() { return dynamic_cast<ZQ_View_InfoDisplay&>(*editor.findControl("Info")).getShownName(); }
+    const ZQ_View_PresetBrowser::Children& browser()
+    {
+        return dynamic_cast<ZQ_View_PresetBrowser&>(*editor.findControl("PresetBrowser")).getChildren();
+    }
+    std::vector<std::string> listed()
+    {
+        std::vector<std::string> names;
+        for (const PresetListItem& item : library.presets().getItems())
+            names.push_back(item.record->name);
+        return names;
+    }
+    void clickFolder(const std::string& name)
+    {
+        const ZQ_View_PresetManager* tree = browser().managerView;
+        const std::vector<PresetFolderRow> rows = library.presets().collectFolderRows(false);
+        const auto at = std::find_if(rows.begin(), rows.end(),
+                                     [&](const PresetFolderRow& row) { return row.folder->getName() == name; });
+        ASSERT_NE(at, rows.end()) << name;
+        const ZQ_Rect r = tree->getBounds();
+        const auto row = float(at - rows.begin() - tree->getFirstRow());
+        clickAt({r.x + float(at->depth - 1) * 16.0f + 40.0f, r.y + row * ZQ_View_PresetManager::rowHeight + 8.0f});
+    }
+    void clickPreset(const std::string& name)
+    {
+        ZQ_View_PresetSelector* selector = browser().selectorView;
+        const ZQ_Rect r = selector->getBounds();
+        for (float y = r.y + 2.0f; y < r.y + r.h; y += 4.0f)
+            for (float x = r.x + 8.0f; x < r.x + r.w; x += 24.0f)
+                if (PresetListItem* item = selector->itemAt({x, y}); item && item->record->name == name)
+                    return clickAt({x, y});
+        ADD_FAILURE() << name << " is not listed";
+    }
+    // The tagger's cell of that text: a left-column cell, else one of the selected sub-category's.
+    void clickTag(const char* tagger, const std::string& text)
+    {
+        auto* view = dynamic_cast<ZQ_View_PresetTagger*>(editor.findControl(tagger));
+        ASSERT_NE(view, nullptr);
+        for (int32_t i = 0; i < view->cellCount(); ++i)
+            if (view->cellText(i) == text)
+            {
+                const ZQ_Rect r = view->cellRect(0, i);
+                return clickAt({r.x + r.w / 2.0f, r.y + r.h / 2.0f});
+            }
+        for (int32_t i = 0; i < 16 && view->getSelectedSubCategory() >= 0; ++i)
+            if (view->subCategoryTagText(view->getSelectedSubCategory(), i) == text)
+            {
+                const ZQ_Rect r = view->cellRect(1, i);
+                return clickAt({r.x + r.w / 2.0f, r.y + r.h / 2.0f});
+            }
+        ADD_FAILURE() << text << " is no cell of " << tagger;
+    }
+    void chooseInMenuOf(const char* name, const std::string& entry)
+    {
+        editor.chooseInNextMenu({entry});
+        clickOn(name, modifierSecondary);
+    }
+    int64_t tagID(const char* groupName, const char* tagName)
+    {
+        const auto* model = static_cast<const ZQ_Tags::Description*>(editor.getViewMan().getPresetsBrowserData());
+        const ZQ_Tags::TagGroup* group = model ? model->findGroupByName(groupName, std::strcmp) : nullptr;
+        const ZQ_Tags::Tag* tag = group ? group->findTagByName(tagName, std::strcmp) : nullptr;
+        EXPECT_NE(tag, nullptr) << groupName << ":" << tagName;
+        return tag ? tag->tagID : -1;
+    }
+    static std::string fileText(const fs::path& file)
+    {
+        std::ifstream stream(file, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+    static float wetOf(const std::string& state)
+    {
+        const size_t line = state.find("\nWet=", state.find("\n#cm=ZOF2\n"));
+        return line == std::string::npos ? -1.0f : std::stof(state.substr(line + 5));
+    }
+    ZQ_MultiStageEnvelope envelope(const char* module)
+    {
+        ZQ_MultiStageEnvelope record{};
+        std::memcpy(&record, editor.data(module, "Env"), sizeof record);
+        return record;
+    }
+
+    EditorFixture editor;
+    ProductLibrary library{editor};
+};
+} // namespace
+
+TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
+{
+    SCOPED_TRACE("start-up");
+    EXPECT_EQ(shownName(), "Init");
+
+    // The browser, a factory preset, and the top strip's steps through its bank.
+    clickOn("Info");
+    ASSERT_TRUE(editor.findControl("PresetBrowserOVL")->isVisible());
+    clickFolder("Echoes");
+    const std::vector<std::string> bank = listed();
+    const auto tapeEcho = std::find(bank.begin(), bank.end(), "Tape Echo");
+    ASSERT_TRUE(tapeEcho != bank.end() && tapeEcho + 1 != bank.end());
+    clickPreset("Tape Echo");
+    EXPECT_EQ(shownName(), "Tape Echo");
+    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(fileText(library.local / "Echoes/Tape Echo.qmp")), 0.01f);
+    clickOn("Info");
+    EXPECT_FALSE(editor.findControl("PresetBrowserOVL")->isVisible());
+    clickOn("NextPreset");
+    EXPECT_EQ(shownName(), *(tapeEcho + 1));
+    clickOn("PrevPreset");
+    EXPECT_EQ(shownName(), "Tape Echo");
+
+    // Saved as "My Echo", then tagged from the save button's menu.
+    clickOn("Save");
+    ZQ_AGG_Dialog* dialog = editor.getViewMan().getDialog();
+    ASSERT_NE(dialog, nullptr) << "the save dialog";
+    editor.type("My Echo");
+    editor.key(enterKey);
+    paint();
+    EXPECT_EQ(editor.getViewMan().getDialog(), nullptr);
+    const fs::path saved = library.user / "My Echo.qmp";
+    ASSERT_TRUE(fs::exists(saved)) << saved;
+    EXPECT_EQ(shownName(), "My Echo");
+    chooseInMenuOf("Save", "Tag this Patch");
+    ASSERT_TRUE(editor.findControl("TagPane")->isVisible());
+    clickTag("TagsMetaCat", "Echo");
+    clickTag("TagsMetaCat", "Echo");
+    clickTag("TagsMetaCat", "Tape");
+    clickTag("TagsMetaF", "Guitar");
+    const std::string meta = fileText(saved).substr(0, fileText(saved).find("*/"));
+    EXPECT_NE(meta.find("Echo:Tape"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("Guitar"), std::string::npos) << meta;
+    ZQ_Presets::Database::Impl& database = library.presets().getDatabase()->getImpl();
+    const std::optional<int64_t> preset = database.findPresetByPath(boost::filesystem::path(saved.native()));
+    ASSERT_TRUE(preset.has_value());
+    EXPECT_TRUE(database.hasTag(*preset, tagID("Echo", "Tape")));
+    EXPECT_TRUE(database.hasTag(*preset, tagID("Features", "Guitar")));
+    clickOn("TagPaneClose");
+    EXPECT_FALSE(editor.findControl("TagPane")->isVisible());
+
+    // The search field finds it alone.
+    clickOn("Info");
+    clickAt(centreOf(browser().searchButton));
+    clickAt(centreOf(browser().searchTextInput));
+    editor.type("My Echo");
+    editor.key(enterKey);
+    paint();
+    EXPECT_EQ(listed(), std::vector<std::string>{"My Echo"});
+    clickOn("Info");
+
+    // The Modulation page: an envelope point and an assigner, both undone.
+    ProductEditor::showPage(editor, modulationPage);
+    auto* mseg = dynamic_cast<ZQ_View_MultiStage*>(editor.findControl("MSEG1Editor"));
+    ASSERT_NE(mseg, nullptr);
+    const ZQ_MultiStageEnvelope before = envelope("MSEG1");
+    const ZQ_Point point{mseg->pixelX(before.points[1].x), mseg->pixelY(before.points[1].level)};
+    dragFromTo(point, {point.x + 12.0f, point.y + 16.0f});
+    EXPECT_NE(std::memcmp(envelope("MSEG1").points, before.points, sizeof before.points), 0);
+    const float timeSource = editor.value("ZOFc1", "MSSrc");
+    auto* lfo1 = dynamic_cast<ZQ_View_ModAssigner*>(editor.findControl("LFO1Assign"));
+    ASSERT_NE(lfo1, nullptr);
+    dragFromTo(centreOf(lfo1), centreOf(editor.findControl("LM1MSSrc")));
+    EXPECT_FLOAT_EQ(editor.value("ZOFc1", "MSSrc"), float(lfo1->resolveSourceIndex()));
+    editor.getViewMan().undo();
+    editor.getViewMan().undo();
+    paint();
+    EXPECT_FLOAT_EQ(editor.value("ZOFc1", "MSSrc"), timeSource);
+    EXPECT_EQ(std::memcmp(envelope("MSEG1").points, before.points, sizeof before.points), 0);
+
+    // The gear and "120%": the editor asks its host for 960 x 672.
+    clickOn("PrefsButton");
+    auto* prefs = dynamic_cast<ZQ_View_PreferencesMenu*>(editor.findControl("Prefs"));
+    ASSERT_NE(prefs, nullptr);
+    const PrefRec* size = editor.getViewMan().getPreferencesView()->getSetupPreferences("AllViews", "DefaultUISize", 0);
+    for (const auto& hit : prefs->getHitAreas())
+        if (hit.entry == size)
+        {
+            editor.chooseInNextMenu({"120%"});
+            clickAt({prefs->getBounds().x + hit.area.x + hit.area.w / 2, prefs->getBounds().y + hit.area.y + hit.area.h / 2});
+        }
+    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{960, 672}));
+}
