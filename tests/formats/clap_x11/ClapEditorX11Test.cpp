@@ -4,7 +4,6 @@
 
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/common/ZQ_WindowsWindow.h"
-#include "support/TestDataDir.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +125,7 @@ TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
     ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
     ZQ_PngImage shown, reference;
     ASSERT_TRUE(readPng(png, shown)) << png;
-    const std::string referencePath = std::string(ZQ_TEST_DATA_DIR) + "/gui/zof2-lines-x1.png";
+    const std::string referencePath = ZOF2_FIRST_PAGE_PICTURE;
     ASSERT_TRUE(readPng(referencePath, reference)) << referencePath;
     ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(reference.width, reference.height));
     // The name field's bounds in the main script.
