@@ -354,6 +354,8 @@ void ZQ_View_Display::assignSource(int32_t kind, const char* sourceName, int32_t
         ZQ_FontControl::assignSource(kind, sourceName, sourceRecord);
         return;
     }
+    // A drop is an edit of its own: nothing else records the value it replaces.
+    if (float(v) != value) viewMan->addParameterUndo("Change Parameter", getParamInfo(portInteger));
     sendValue(float(v));
 }
 

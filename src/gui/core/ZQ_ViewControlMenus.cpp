@@ -678,6 +678,7 @@ void ZQ_ViewControl::assignSource(int32_t kind, const char* sourceName, int32_t 
         if (parameter->flags & ZQ_PF_MOD_SOURCE)
         {
             const float value = float(number);
+            viewMan->addParameterUndo("Change Parameter", parameter);
             bridge->view_setParameter(parameter->ParamID, &value);
             return;
         }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <thread>
 
@@ -113,6 +114,36 @@ TEST_F(ClapEditorX11, TheBundlesEditorShowsTheProductsScript)
     ASSERT_TRUE(readPng(png, image)) << png;
     EXPECT_EQ(image.width, 800);
     EXPECT_EQ(image.height, 560);
+}
+
+// The picture `make demo` takes (the editor command with --editor-png) names the default sound in the
+// name field: there its pixels are those of the product's committed first page, drawn offscreen.
+TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
+{
+    const std::string png = path("demo.png");
+    HostRun run = runPluginHost({"editor", "--format", "clap", "--editor-png", png});
+    ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
+    ZQ_PngImage shown, reference;
+    ASSERT_TRUE(readPng(png, shown)) << png;
+    const std::string referencePath = ZOF2_FIRST_PAGE_PICTURE;
+    ASSERT_TRUE(readPng(referencePath, reference)) << referencePath;
+    ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(reference.width, reference.height));
+    // The name field's bounds in the main script.
+    constexpr int32_t left = 60, top = 6, right = 236, bottom = 32;
+    int32_t differing = 0;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+        {
+            const uint32_t a = shown.pixels[size_t(y * shown.width + x)];
+            const uint32_t b = reference.pixels[size_t(y * reference.width + x)];
+            for (int32_t shift = 0; shift < 32; shift += 8)
+                if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 1)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    EXPECT_EQ(differing, 0) << "the name field differs from " << referencePath;
 }
 
 // A render that also takes the editor's picture, at a GUI scale of its own.

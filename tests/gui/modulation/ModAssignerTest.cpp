@@ -265,10 +265,12 @@ TEST_F(ModAssignerTest, TheSlotOfADropFollowsWhatTheModulesCarry)
     }
 }
 
-TEST_F(ModAssignerTest, ADropOnASelectorSetsTheSourceAndNothingElse)
+TEST_F(ModAssignerTest, ADropOnASelectorSetsTheSourceAndNothingElseAndOneUndoPutsItBack)
 {
     dragOnto("Lfo1", "Src");
     EXPECT_FLOAT_EQ(value("Tgt", "Src"), lfo1);
+    editor.getViewMan().undo();
+    EXPECT_FLOAT_EQ(value("Tgt", "Src"), 0) << "the drop is an edit of its own";
     set("Tgt", "Src", 0);
     // The display also holds a modulatable parameter: only its selector takes the source.
     dragOnto("Lfo1", "Both");

@@ -1,7 +1,9 @@
 // An open editor with nothing changing draws nothing: on every page, at GUI scales 1 and 2, no control
-// asks for a repaint once the start-up has settled.
+// asks for a repaint once the start-up has settled (on the MIDI page that includes the assign table's
+// first look at the assign map, at its first poll once shown).
 #include "ProductEditor.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/modulation/ZQ_View_MidiAssignMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,7 @@ TEST(IdleEditorTest, AnIdleEditorRedrawsNothingOnAnyPage)
         {
             ProductEditor::showPage(editor, page);
             editor.drag(float(ProductEditor::width - 1), float(ProductEditor::height - 1));
-            editor.tick(12);
+            editor.tick(12 + ZQ_View_MidiAssignMenu::pollTicks);
             const int64_t before = redrawsOf(editor);
             // Past the meters' idle countdown of unchanged records, several times over.
             editor.tick(40);

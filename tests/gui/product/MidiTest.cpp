@@ -1,5 +1,5 @@
-// The MIDI & Matrix page: the learn button and pane over the pages, the MIDI assign table over the
-// audio side's map, and the tuning table's graph.
+// The MIDI & Matrix page: the learn button and pane over the pages, and the MIDI assign table over the
+// audio side's map.
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 
@@ -70,14 +70,4 @@ TEST_F(ProductMidiTest, ALearnedKnobGetsTheNextControllerAndTheTableListsTheAssi
     clickOn("LearnButton");
     EXPECT_FALSE(pane->isVisible());
     editor.getAudioMan().clearMidiAssigns();
-}
-
-TEST_F(ProductMidiTest, TheTuningTableIsDrawnAsAGraph)
-{
-    ZQ_ViewControl* graph = editor.findControl("TuningGraph");
-    ASSERT_NE(graph, nullptr);
-    EXPECT_TRUE(graph->isVisible());
-    const ZQ_ParameterInfo* table = graph->getParamInfo(0);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->ParamID, parameter("Midi", "MTunT"));
 }

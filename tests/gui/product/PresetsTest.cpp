@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -211,33 +212,60 @@ TEST_F(ProductPresetsTest, AClickedFactoryPresetLoadsAndNextAndPrevStepThroughIt
     EXPECT_EQ(info->getShownName(), order[0]);
 }
 
-// "Tape" in the search field lists the presets that have it in their names or in the texts of their meta
-// blocks (author, description, usage, bank), and only those; the tags are the tag filter's.
-TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsWhoseNamesOrTextsHoldTheWord)
+// The search field as users type into it: free text lists the presets that have it in their names or in
+// the texts of their meta blocks (author, description, usage, bank), and only those; a "#" command lists
+// the presets tagged so.
+TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
 {
-    clickOn(info);
-    clickOn(children().searchButton);
-    clickOn(children().searchTextInput);
-    editor.type("Tape");
-    editor.key(enterKey);
-    paint();
-    std::set<std::string> expected;
     static const std::regex tape("tape", std::regex::icase);
     static const std::regex field("\\n(Author|Description|Usage|Bank):\\n'([^']*)'");
-    for (const auto& entry : fs::recursive_directory_iterator(library.local))
+    static const std::regex tagged("\\nCategories:\\n'[^']*Echo:Tape[,']");
+    // The factory presets whose file matches the case.
+    auto presetsWhere = [&](const std::function<bool(const std::string& name, const std::string& meta)>& holds)
     {
-        if (entry.path().extension() != ".qmp") continue;
-        std::ifstream stream(entry.path(), std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        const std::string whole = text.str();
-        const std::string meta = whole.substr(0, whole.find("*/"));
-        bool found = std::regex_search(entry.path().stem().string(), tape);
-        for (auto it = std::sregex_iterator(meta.begin(), meta.end(), field); it != std::sregex_iterator(); ++it)
-            found |= std::regex_search((*it)[2].str(), tape);
-        if (found) expected.insert(entry.path().stem().string());
+        std::set<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(library.local))
+        {
+            if (entry.path().extension() != ".qmp") continue;
+            std::ifstream stream(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << stream.rdbuf();
+            const std::string whole = text.str();
+            if (holds(entry.path().stem().string(), whole.substr(0, whole.find("*/"))))
+                found.insert(entry.path().stem().string());
+        }
+        return found;
+    };
+    const std::set<std::string> named = presetsWhere(
+        [](const std::string& name, const std::string& meta)
+        {
+            bool found = std::regex_search(name, tape);
+            for (auto it = std::sregex_iterator(meta.begin(), meta.end(), field); it != std::sregex_iterator(); ++it)
+                found |= std::regex_search((*it)[2].str(), tape);
+            return found;
+        });
+    const std::set<std::string> tags =
+        presetsWhere([](const std::string&, const std::string& meta) { return std::regex_search(meta, tagged); });
+    ASSERT_FALSE(named.empty());
+    ASSERT_FALSE(tags.empty());
+    ASSERT_NE(named, tags) << "the library tells the two apart";
+
+    clickOn(info);
+    clickOn(children().searchButton);
+    const struct
+    {
+        const char* typed;
+        const std::set<std::string>& expected;
+    } cases[] = {{"Tape", named}, {"#Tape", tags}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        // The field opens with its text selected: what is typed replaces it.
+        clickOn(children().searchTextInput);
+        editor.type(c.typed);
+        editor.key(enterKey);
+        paint();
+        EXPECT_EQ(listed(), c.expected);
     }
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(listed(), expected);
-    EXPECT_FALSE(listed().count("Dub Siren")) << "tagged Echo:Tape, but neither named nor described so";
+    EXPECT_TRUE(tags.count("Dub Siren") && !named.count("Dub Siren")) << "tagged Echo:Tape, neither named nor described so";
 }

@@ -118,7 +118,9 @@ class UserRunTest : public testing::Test
                     return clickAt({x, y});
         ADD_FAILURE() << name << " is not listed";
     }
-    // The tagger's cell of that text: a left-column cell, else one of the selected sub-category's.
+    // The tagger's cell of that text: a left-column cell (in a tagger of sub-categories a click there
+    // shows that sub-category's tags, and only a click on the shown one toggles it, so it is clicked
+    // only when not shown), else one of the shown sub-category's.
     void clickTag(const char* tagger, const std::string& text)
     {
         auto* view = dynamic_cast<ZQ_View_PresetTagger*>(editor.findControl(tagger));
@@ -126,6 +128,7 @@ class UserRunTest : public testing::Test
         for (int32_t i = 0; i < view->cellCount(); ++i)
             if (view->cellText(i) == text)
             {
+                if (view->isSubCategoryMode() && view->getSelectedSubCategory() == i) return;
                 const ZQ_Rect r = view->cellRect(0, i);
                 return clickAt({r.x + r.w / 2.0f, r.y + r.h / 2.0f});
             }
@@ -184,17 +187,22 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
     ASSERT_TRUE(editor.findControl("PresetBrowserOVL")->isVisible());
     clickFolder("Echoes");
     const std::vector<std::string> bank = listed();
-    const auto tapeEcho = std::find(bank.begin(), bank.end(), "Tape Echo");
-    ASSERT_TRUE(tapeEcho != bank.end() && tapeEcho + 1 != bank.end());
-    clickPreset("Tape Echo");
-    EXPECT_EQ(shownName(), "Tape Echo");
-    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(fileText(library.local / "Echoes/Tape Echo.qmp")), 0.01f);
+    // A preset tagged neither "Echo:Tape" nor "Guitar", so that tagging the copy adds both.
+    const std::string base = "Digital Eighths";
+    const std::string baseMeta = fileText(library.local / "Echoes" / (base + ".qmp"));
+    ASSERT_EQ(baseMeta.substr(0, baseMeta.find("*/")).find("Tape"), std::string::npos);
+    ASSERT_EQ(baseMeta.substr(0, baseMeta.find("*/")).find("Guitar"), std::string::npos);
+    const auto at = std::find(bank.begin(), bank.end(), base);
+    ASSERT_TRUE(at != bank.end() && at + 1 != bank.end());
+    clickPreset(base);
+    EXPECT_EQ(shownName(), base);
+    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(baseMeta), 0.01f);
     clickOn("Info");
     EXPECT_FALSE(editor.findControl("PresetBrowserOVL")->isVisible());
     clickOn("NextPreset");
-    EXPECT_EQ(shownName(), *(tapeEcho + 1));
+    EXPECT_EQ(shownName(), *(at + 1));
     clickOn("PrevPreset");
-    EXPECT_EQ(shownName(), "Tape Echo");
+    EXPECT_EQ(shownName(), base);
 
     // Saved as "My Echo", then tagged from the save button's menu.
     clickOn("Save");
@@ -209,7 +217,6 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
     EXPECT_EQ(shownName(), "My Echo");
     chooseInMenuOf("Save", "Tag this Patch");
     ASSERT_TRUE(editor.findControl("TagPane")->isVisible());
-    clickTag("TagsMetaCat", "Echo");
     clickTag("TagsMetaCat", "Echo");
     clickTag("TagsMetaCat", "Tape");
     clickTag("TagsMetaF", "Guitar");
