@@ -351,6 +351,14 @@ TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereI
         EXPECT_TRUE(boost::filesystem::is_directory(userSupport));
         EXPECT_FALSE(boost::filesystem::exists(data / "Support"));
     }
+    {
+        // A writable install gets its own support folder.
+        TestProduct product;
+        product.start();
+        send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+        EXPECT_EQ(dialogs.boxes.size(), 0u);
+        EXPECT_TRUE(boost::filesystem::is_directory(data / "Support"));
+    }
     ZQ_InstanceRecs::releaseUnused();
     boost::filesystem::remove_all(data);
     TestProduct product;
