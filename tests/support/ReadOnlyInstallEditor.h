@@ -30,7 +30,8 @@ class FreshHome
     explicit FreshHome(const fs::path& home)
     {
         fs::create_directories(home);
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DESKTOP_DIR"})
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DESKTOP_DIR"})
         {
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -57,7 +58,8 @@ class FreshHome
 // answers the plug-in's path.
 inline fs::path installPlugin(const fs::path& folder, const std::string& format)
 {
-    const fs::path builtData = fs::path(ZOF2_BUILD_DATA_FILES_PATH).parent_path(), data = folder / "ZOF2.data";
+    const fs::path builtData = fs::path(ZOF2_BUILD_DATA_FILES_PATH).parent_path(),
+                   data = folder / "ZOF2.data";
     fs::create_directories(data / "Data");
     fs::create_directories(data / "Presets" / "ZOF2");
     for (const char* name : {"Scripts", "Images", "Fonts"})
@@ -112,8 +114,10 @@ class ReadOnlyInstallEditor : public X11EditorPicture
             for (const auto& box : dialogs.boxes)
                 ADD_FAILURE() << "a message box: " << box.caption << ": " << box.text;
         }
-        for (const char* file : {"PresetDatabase/ZOF2_Presets.presetsdb", "PresetDatabase/ZOF2_Presets.tagsdb",
-                                 "Support/com.q-vo.ZOF2.Preferences.txt", "UserPresets/ZOF2/Mine.qmp"})
+        for (const char* file :
+             {"PresetDatabase/ZOF2_Presets.presetsdb", "PresetDatabase/ZOF2_Presets.tagsdb",
+              "Support/com.q-vo.ZOF2.Preferences.txt", "Support/com.q-vo.ZOF2.midiassign.txt",
+              "UserPresets/ZOF2/Mine.qmp"})
             EXPECT_TRUE(fs::is_regular_file(own / file)) << file << " in the user's folder";
         EXPECT_EQ(folderSnapshot(install), before) << "the install is left as it was";
     }
@@ -126,7 +130,8 @@ class ReadOnlyInstallEditor : public X11EditorPicture
     {
         ZQ_X11Windows host;
         Editor editor(EditorWindows::X11);
-        const uintptr_t top = host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
+        const uintptr_t top =
+            host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
         EXPECT_TRUE(editor.embed(host, top));
         editor.run(editorRunMs, &host);
         ZQ_IPresetList* presets = pluginPresetList(editor.bridge());
