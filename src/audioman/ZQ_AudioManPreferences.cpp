@@ -152,8 +152,9 @@ void ZQ_AudioMan::handleInterComSubject(const char* subject, const char* text)
         ZQ_ProductNames names = productNames();
         auto data = SFindDirectory(ZQ_FolderKind::DataFiles, 0, names.makerWord, names.folderName,
                                    names.productName, ZQ_FolderMode::Create);
-        auto support = SFindDirectory(ZQ_FolderKind::SupportFiles, 0, names.makerWord, names.folderName,
-                                      names.productName, ZQ_FolderMode::Create);
+        // A read-only install cannot be given a support folder: the user's takes its place, as for
+        // every file written there, and the data folder is not taken for missing.
+        auto support = findWritableDirectory(ZQ_FolderKind::SupportFiles, 0, names);
         if (!data || !support) ZQ_FilesystemSupport::relocateDataFolder(names);
     }
 }

@@ -11,6 +11,7 @@
 #include "params/ZQ_ParaMan.h"
 #include "params/ZQ_ParameterTable.h"
 #include "params/ZQ_PreferencesAudio.h"
+#include "platform/ZQ_ScriptedDialogs.h"
 #include "platform/ZQ_Timer.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -331,4 +332,38 @@ TEST_F(AudioManPreferencesTest, AReadOnlyInstallKeepsTheUsersChangesInTheUsersFo
         product.start();
         EXPECT_EQ(product.getInstanceRec()->preferences->getMidiAssignMap()->count, 2);
     }
+}
+
+// The editor's start asks for the data folder only when there is none: a read-only install, which
+// has no support folder and cannot be given one, keeps the user's support files in the user's folder
+// and is not taken for a missing data folder.
+TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereIsNone)
+{
+    ZQ_Dialog::ScriptedDialogs dialogs;
+    const auto userSupport = tmp / "home" / ".config" / "ZOF2.data" / "Support";
+    {
+        ReadOnlyFolder locked(lib);
+        if (!locked.ready()) GTEST_SKIP() << locked.reason;
+        TestProduct product;
+        product.start();
+        send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+        EXPECT_EQ(dialogs.boxes.size(), 0u) << dialogs.boxes.front().caption;
+        EXPECT_TRUE(boost::filesystem::is_directory(userSupport));
+        EXPECT_FALSE(boost::filesystem::exists(data / "Support"));
+    }
+    {
+        // A writable install gets its own support folder.
+        TestProduct product;
+        product.start();
+        send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+        EXPECT_EQ(dialogs.boxes.size(), 0u);
+        EXPECT_TRUE(boost::filesystem::is_directory(data / "Support"));
+    }
+    ZQ_InstanceRecs::releaseUnused();
+    boost::filesystem::remove_all(data);
+    TestProduct product;
+    product.start();
+    send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "ZOF2.data missing");
 }

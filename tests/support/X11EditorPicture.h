@@ -151,6 +151,12 @@ inline fs::path builtPlugin(const std::string& format)
     return ZOF2_VST2_PLUGIN;
 }
 
+// The plug-in file a bundle loads: a VST 3 bundle's library, else the file itself.
+inline fs::path moduleFileOf(const fs::path& plugin)
+{
+    return fs::is_directory(plugin) ? plugin / "Contents" / "x86_64-linux" / "ZOF2.so" : plugin;
+}
+
 // The folders made again and the files hard-linked (copied where no hard link can be made): a symbolic
 // link would lead the plug-in's lookup back to the build's data folder.
 inline void linkTree(const fs::path& from, const fs::path& to)
@@ -220,8 +226,7 @@ class X11EditorPicture : public HostEndToEnd
         if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display; the test runs under xvfb-run";
         plugin = linkPluginWithOwnData(folder / "lib", format);
         // The editors made in this process find the same data folder.
-        ZQ_Platform::setModuleFile(fs::is_directory(plugin) ? plugin / "Contents" / "x86_64-linux" / "ZOF2.so"
-                                                            : plugin);
+        ZQ_Platform::setModuleFile(moduleFileOf(plugin));
         // The offscreen editor has no pointer over it; neither may the real one.
         ZQ_X11Windows pointer;
         pointer.createTopLevel(1, 1, 1270, 1010);
@@ -255,6 +260,8 @@ class X11EditorPicture : public HostEndToEnd
         EXPECT_TRUE(readPng(png, image)) << png;
         return {image.width, image.height, image.pixels};
     }
+
+    const std::string& pluginFormat() const { return format; }
 
   private:
     std::string format;

@@ -3,7 +3,9 @@
 #include "ClapTestInstance.h"
 
 #include "formats/clap/ZQ_CLAP_Plugin.h"
+#include "formats/clap/ZQ_CLAP_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
+#include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ struct Editor
     {
         return *static_cast<ZQ_CLAP_Plugin*>(static_cast<ZQ_ClapPluginBase*>(instance.plugin->plugin_data));
     }
+    ZQ_View_Interface& bridge() const { return *adapter().getViewInterface(); }
     // The host's timers; with an X11 host, its events between them.
     void run(uint32_t milliseconds, ZQ_X11Windows* host)
     {
@@ -86,6 +89,12 @@ class ClapEditorX11 : public X11EditorPicture
 {
   protected:
     ClapEditorX11() : X11EditorPicture("clap", "") {}
+};
+
+class ClapReadOnlyInstall : public ReadOnlyInstallEditor
+{
+  protected:
+    ClapReadOnlyInstall() : ReadOnlyInstallEditor("clap") {}
 };
 } // namespace
 
@@ -195,4 +204,9 @@ TEST_F(ClapEditorX11, TheProductsEditorOpensAtTheSizeItAnsweredBefore)
             EXPECT_EQ(editor.size(), before);
             EXPECT_TRUE(editor.instance.host.resizeRequests.empty());
         });
+}
+
+TEST_F(ClapReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
+{
+    expectTheEditorSavesIntoTheUsersFolder<Editor>();
 }

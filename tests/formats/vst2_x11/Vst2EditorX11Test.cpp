@@ -5,7 +5,9 @@
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst2/ZQ_VST_Editor.h"
 #include "formats/vst2/ZQ_VST_Entry.h"
+#include "formats/vst2/ZQ_VST_View_Interface.h"
 #include "formats/vst2/abi/AudioEffect.h"
+#include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@ struct Editor
         return *static_cast<ZQ_VST_Editor*>(static_cast<AudioEffect*>(host.effect()->object)->getEditor());
     }
     uintptr_t windowHandle() const { return editor().getWindowHandle(); }
+    ZQ_View_Interface& bridge() const { return *editor().getViewInterface(); }
     // The host's idle calls for that long, with its own window system's events between them.
     void run(uint32_t milliseconds, ZQ_X11Windows* windows)
     {
@@ -77,6 +80,12 @@ class Vst2EditorX11 : public X11EditorPicture
 {
   protected:
     Vst2EditorX11() : X11EditorPicture("vst2", "editor: sizeWindow ") {}
+};
+
+class Vst2ReadOnlyInstall : public ReadOnlyInstallEditor
+{
+  protected:
+    Vst2ReadOnlyInstall() : ReadOnlyInstallEditor("vst2") {}
 };
 } // namespace
 
@@ -111,4 +120,9 @@ TEST_F(Vst2EditorX11, AnXEmbedEmbedderShowsTheEditorItShowsWithoutOne)
 TEST(Vst2EditorWithoutDisplay, TheHostSaysSoAndFails)
 {
     expectHostFailsWithoutDisplay("vst2");
+}
+
+TEST_F(Vst2ReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
+{
+    expectTheEditorSavesIntoTheUsersFolder<Editor>();
 }

@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst3/ZQ_VST3_Processor_ZOF2.h"
 #include "formats/vst3/ZQ_VST3_ViewInterface.h"
+#include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ struct Editor
         return {rect.getWidth(), rect.getHeight()};
     }
     uintptr_t windowHandle() const { return view->getWindowHandle(); }
+    ZQ_View_Interface& bridge() const { return *view; }
     // Host time: the frame's timers, and the descriptors it watches as if they were readable.
     void run(uint32_t milliseconds, ZQ_X11Windows* host)
     {
@@ -94,6 +96,12 @@ class Vst3EditorX11 : public X11EditorPicture
 {
   protected:
     Vst3EditorX11() : X11EditorPicture("vst3", "editor: resizeView 800 x 560\n") {}
+};
+
+class Vst3ReadOnlyInstall : public ReadOnlyInstallEditor
+{
+  protected:
+    Vst3ReadOnlyInstall() : ReadOnlyInstallEditor("vst3") {}
 };
 } // namespace
 
@@ -139,4 +147,9 @@ TEST_F(Vst3EditorX11, TheViewAnswersOneSizeBeforeAndAfterItIsAttached)
             EXPECT_EQ(before, std::make_pair(800, 560));
             EXPECT_EQ(editor.size(), before);
         });
+}
+
+TEST_F(Vst3ReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
+{
+    expectTheEditorSavesIntoTheUsersFolder<Editor>();
 }
