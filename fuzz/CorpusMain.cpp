@@ -1,7 +1,9 @@
 // The plain-program form of a fuzz target: feeds every file of the folders (and files) it is given to
 // the target once, in name order. `make test` runs each target over its seed corpus so that what
 // fuzzing once found stays fixed; a crash, a sanitizer report or a trap fails the run. Each input's time
-// is printed, and the slowest at the end, so that a slow input shows in the test's output.
+// is printed (wall clock and this thread's processor time, which a busy machine does not inflate), and
+// the slowest at the end, so that a slow input shows in the test's output. A target's
+// LLVMFuzzerInitialize runs first, as libFuzzer runs it.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -12,12 +14,22 @@
 #include <iterator>
 #include <vector>
 
+#include <time.h>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace
 {
 // The fuzzers run with -max_len of this size; a larger seed would never be fuzzed as it is.
 constexpr std::size_t maxInput = 1 << 20;
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,8 +50,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no inputs given\n");
         return 1;
     }
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::filesystem::path slowest;
     double slowestSeconds = -1;
+    double slowestThreadSeconds = 0;
     for (const auto& path : inputs)
     {
         std::ifstream in(path, std::ios::binary);
@@ -57,15 +71,19 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "%s", path.c_str());
         std::fflush(stdout);
         const auto start = std::chrono::steady_clock::now();
+        const double threadStart = threadSeconds();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(stdout, " %.3f s\n", seconds);
+        const double thread = threadSeconds() - threadStart;
+        std::fprintf(stdout, " %.3f s (%.3f s processor)\n", seconds, thread);
         if (seconds > slowestSeconds)
         {
             slowestSeconds = seconds;
+            slowestThreadSeconds = thread;
             slowest = path;
         }
     }
-    std::fprintf(stdout, "%zu inputs, the slowest %s in %.3f s\n", inputs.size(), slowest.c_str(), slowestSeconds);
+    std::fprintf(stdout, "%zu inputs, the slowest %s in %.3f s (%.3f s processor)\n", inputs.size(), slowest.c_str(),
+                 slowestSeconds, slowestThreadSeconds);
     return 0;
 }

@@ -64,11 +64,26 @@ struct EditorHost
     uintptr_t host = 0;
     TestBridge bridge;
 };
+
+EditorHost& editorHost()
+{
+    static EditorHost host;
+    return host;
+}
 } // namespace
+
+// The first editor of a process loads the font configuration and the fonts, which a host pays once; it
+// opens here, before the inputs, so that each input's time (and the fuzzer's timeout) is its own.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static const char script[] = "CONTROL type='Pane' name='Main' bounds='0 0 300 200' parent='root'\n"
+                                 "CONTROL type='Label' name='a' bounds='0 0 30 20' parent='Main'\n";
+    editorHost().open(reinterpret_cast<const uint8_t*>(script), sizeof script - 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static EditorHost editorHost;
-    editorHost.open(data, size);
+    editorHost().open(data, size);
     return 0;
 }
