@@ -198,7 +198,6 @@ void ViewsTestProduct::createModules()
                                {"Fmt", ZQ_PARAM_INTEGER, 0, 4, 1, 0, {"native", "nksf", "nksfx", "qmp", "qmp extended"}}}));
 }
 
-
 void WiresWithoutTextsProduct::createModules()
 {
     KindsProduct::createModules();

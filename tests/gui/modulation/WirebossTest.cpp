@@ -282,7 +282,8 @@ TEST_F(WirebossTest, WithoutABossLineTheFirstColouredWireFindsTheTextsAndKeepsIt
 TEST_F(WirebossTest, TwoBossesAnswerTheSearchOfALateWire)
 {
     editor.close();
-    open(editor, bossScript(bossLines + "PARAMETER control='In3' port='WireSeqText' module='Wires' parameter='WSeq'\n"));
+    const std::string secondBoss = "PARAMETER control='In3' port='WireSeqText' module='Wires' parameter='WSeq'\n";
+    open(editor, bossScript(bossLines + secondBoss));
     auto* late = new ZQ_View_WireIn(&editor.getViewMan(), {540, 200, 24, 24});
     editor.findControl("Main")->addChildControl(late);
     ASSERT_EQ(late->getBoss(), nullptr);
@@ -374,4 +375,27 @@ TEST_F(WirebossTest, AColourTextRemovesTheTablesQueuedPaintJobsUnrun)
     ASSERT_TRUE(settles(sockets));
     for (const ZQ_View_WireIn* socket : sockets)
         EXPECT_TRUE(socket->getCache().hasImage());
+}
+
+TEST_F(WirebossTest, AWireInThatGoesLeavesTheTableAndTheBossThatGoesLeavesNoBossBehind)
+{
+    chainTwoToOne();
+    ZQ_View_WireIn* two = in("In2");
+    two->unlink();
+    delete two;
+    EXPECT_EQ(boss()->getNumTableWires(), 4);
+    EXPECT_EQ(boss()->findWireById(id2.c_str()), nullptr);
+    // The texts are written from the table again, and applied, without the wire that went.
+    dragOnto("In3", "In1");
+    EXPECT_EQ(editor.text("Wires", "WSeq"), entry(id3, id1));
+    editor.setText("Wires", "WSeq", entry(id2, id1) + entry(id3, id1));
+    editor.tick();
+    EXPECT_EQ(in("In3")->getProxy(), in("In1"));
+
+    ZQ_View_WireIn* gone = boss();
+    gone->unlink();
+    delete gone;
+    EXPECT_EQ(in("In3")->getBoss(), nullptr);
+    dragTo("In3", {300, 380});
+    EXPECT_EQ(w("W3"), 0.0f);
 }

@@ -32,9 +32,8 @@ class WiresPictureTest : public testing::TestWithParam<std::tuple<int32_t, Look>
         editor.setValue("Wires", "W3", 12);
         editor.setText("Wires", "WSeq", expectedWireId("W4", "Wires") + ">" + expectedWireId("W1", "Wires") + ":");
         openGallery(editor, "Wires", float(std::get<0>(GetParam())));
-        // Colours of their own, whatever the round robin said; the chained wire's last, as its plug's
-        // colour gives it another.
-        for (const auto& [name, colour] : {std::pair{"wireIn1", "0"}, {"wireIn2", "2"}, {"wireIn3", "4"}, {"wireIn4", "1"}})
+        // Colours of their own, whatever the round robin said; the chained wire takes its plug's.
+        for (const auto& [name, colour] : {std::pair{"wireIn1", "0"}, {"wireIn2", "2"}, {"wireIn3", "4"}})
             if (auto* socket = dynamic_cast<ZQ_View_WireIn*>(editor.findControl(name)))
                 socket->setProperty("WireColor", 0, colour);
         const Look look = std::get<1>(GetParam());
@@ -92,6 +91,7 @@ TEST_P(WiresPictureTest, FourWiresBetweenTheirSocketsOneChained)
 {
     ASSERT_NE(socket("wireIn3")->getSource(), nullptr);
     ASSERT_EQ(socket("wireIn4")->getProxy(), socket("wireIn1"));
+    EXPECT_EQ(socket("wireIn4")->getColourIndex(), 0);
     const Look look = std::get<1>(GetParam());
     std::string name = std::string("gallery-Wires-") + WireSettings::weightNames[look.weight] + "-" +
                        (look.transparency == WireSettings::solid ? "solid" : "seethru") + "-x" +
