@@ -54,7 +54,8 @@ uint64_t endRecordIn(const std::vector<uint8_t>& tail)
 {
     std::optional<uint64_t> found;
     for (uint64_t at = 0; at + endSize <= tail.size(); ++at)
-        if (read32(tail.data() + at) == endSignature && at + endSize + read16(tail.data() + at + 20) <= tail.size())
+        if (read32(tail.data() + at) == endSignature &&
+            at + endSize + read16(tail.data() + at + 20) <= tail.size())
         {
             if (found) unfollowed("several end records");
             found = at;
@@ -141,7 +142,8 @@ std::optional<MemberRecord> MemberLookup::find(std::string_view name)
         const std::vector<uint8_t> locator = bytesAt(endOffset - zip64LocatorSize, zip64LocatorSize);
         if (read32(locator.data()) == zip64LocatorSignature)
         {
-            if (read32(locator.data() + 4) != 0 || read32(locator.data() + 16) != 1) unfollowed("several disks");
+            if (read32(locator.data() + 4) != 0 || read32(locator.data() + 16) != 1)
+                unfollowed("several disks");
             const uint64_t zip64Offset = read64(locator.data() + 8);
             if (endOffset - zip64LocatorSize < zip64EndSize ||
                 zip64Offset > endOffset - zip64LocatorSize - zip64EndSize)
@@ -183,7 +185,8 @@ std::optional<MemberRecord> MemberLookup::find(std::string_view name)
         const uint64_t extraLength = read16(record + 30);
         const uint64_t length = directoryRecordSize + nameLength + extraLength + read16(record + 32);
         if (size - at < length) unfollowed("directory record cut off");
-        const std::string_view stored(reinterpret_cast<const char*>(record + directoryRecordSize), nameLength);
+        const std::string_view stored(reinterpret_cast<const char*>(record + directoryRecordSize),
+                                      nameLength);
         if (!found && stored == name) found = memberOf(record, nameLength, extraLength);
         at += length;
     }
@@ -201,10 +204,11 @@ std::vector<uint8_t> MemberLookup::read(const MemberRecord& member)
         unfollowed("compressed size out of proportion");
     const std::vector<uint8_t> header = bytesAt(member.localHeaderOffset, localHeaderSize);
     if (read32(header.data()) != localHeaderSignature) unfollowed("damaged local header");
-    std::vector<uint8_t> data = bytesAt(member.localHeaderOffset + localHeaderSize + read16(header.data() + 26) +
-                                            read16(header.data() + 28),
+    std::vector<uint8_t> data = bytesAt(member.localHeaderOffset + localHeaderSize +
+                                            read16(header.data() + 26) + read16(header.data() + 28),
                                         member.compressedSize);
-    std::vector<uint8_t> bytes = member.method == storedMethod ? std::move(data) : inflated(data, member.size);
+    std::vector<uint8_t> bytes =
+        member.method == storedMethod ? std::move(data) : inflated(data, member.size);
     if (crc32(0, bytes.data(), static_cast<uInt>(bytes.size())) != member.crc)
         unfollowed("bytes fail their CRC");
     return bytes;

@@ -89,7 +89,6 @@ void logLine(const std::string& text)
     ZQ_STD::writeLogText(text.c_str(), text.size());
 }
 
-
 // Steps a reused statement once, then readies it for the next row; an error throws.
 void stepAndReset(ZQ_Sqlite::Statement& statement)
 {
@@ -125,7 +124,8 @@ void insertRows(const ZQ_Sqlite::Connection& connection, const std::string& head
         ZQ_Sqlite::Statement last;
         if (rows == rowsPerInsert && !full.handle())
             full = ZQ_Sqlite::Statement(connection, multiRowInsert(head, columns, rows));
-        if (rows < rowsPerInsert) last = ZQ_Sqlite::Statement(connection, multiRowInsert(head, columns, rows));
+        if (rows < rowsPerInsert)
+            last = ZQ_Sqlite::Statement(connection, multiRowInsert(head, columns, rows));
         ZQ_Sqlite::Statement& statement = rows == rowsPerInsert ? full : last;
         for (size_t row = 0; row < rows; ++row)
             bindRow(statement, int(row) * columns + 1, first + row);
@@ -394,7 +394,8 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
         }
         node.children.emplace_back(directory, browserPath, canonical);
         const std::size_t appended = node.children.size() - 1;
-        const std::string folder = collectFiles ? browserFolder(directory, browserRoot, fsRoot) : std::string();
+        const std::string folder =
+            collectFiles ? browserFolder(directory, browserRoot, fsRoot) : std::string();
         for (const fs::directory_iterator end; entries != end; entries.increment(error))
         {
             if (error) break;
@@ -404,7 +405,8 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
             const bool stated = ::stat(entry.c_str(), &facts) == 0;
             if (stated && S_ISREG(facts.st_mode))
             {
-                if (collectFiles) scanPresetFile(entry, folder, uint64_t(facts.st_size), int64_t(facts.st_mtime));
+                if (collectFiles)
+                    scanPresetFile(entry, folder, uint64_t(facts.st_size), int64_t(facts.st_mtime));
             }
             else if (stated && S_ISDIR(facts.st_mode))
                 walkDirectory(node.children[appended], entry,

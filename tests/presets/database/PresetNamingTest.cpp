@@ -60,7 +60,8 @@ TEST(PresetNaming, FileNameTestsAgreeWithPaths)
         const boost::filesystem::path path = boost::filesystem::path("/p") / name;
         EXPECT_EQ(fileNameExtension(name), path.extension().string()) << name;
         EXPECT_EQ(fileNameStem(name), path.stem().string()) << name;
-        EXPECT_EQ(isPresetFileName(name), isPresetFileExtension(path) && isNotDotUnderscoreFile(path)) << name;
+        EXPECT_EQ(isPresetFileName(name), isPresetFileExtension(path) && isNotDotUnderscoreFile(path))
+            << name;
     }
 }
 
