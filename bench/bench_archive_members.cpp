@@ -1,6 +1,6 @@
 // A soundset zip of 100,000 small preset members: read every member, unpack the archive, and plan and
 // place it into a content folder; members per second. And the check a drag over the editor makes, on
-// that zip and on a package folder of 100,000 presets: milliseconds.
+// that zip, on a package folder of 100,000 presets and on a zip of 256 MB: milliseconds.
 #include "content/ZQ_ContentFolders.h"
 #include "content/ZQ_FileArchive.h"
 #include "content/ZQ_FileArchiveReader.h"
@@ -14,6 +14,10 @@
 #include <boost/filesystem.hpp>
 #include <boost/filesystem/fstream.hpp>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -149,16 +153,38 @@ const fs::path& memberFolder()
     return folder;
 }
 
-// Argument 0: the zip; 1: the folder.
+// A zip of 256 MB: its configuration is 256 MB of random bytes, which deflate cannot shrink.
+const fs::path& largeConfigArchive()
+{
+    static const fs::path archive = []
+    {
+        const fs::path made = members().root / "Large.qvo-soundset";
+        std::vector<uint8_t> config(size_t(256) << 20);
+        std::mt19937 random(5);
+        std::generate(config.begin(), config.end(), [&] { return uint8_t(random()); });
+        const auto writer = ZQ_FileArchive::createWriter(ZQ_FileArchive::ArchiveType::Soundset);
+        writer->open(made);
+        writer->addData("config.json", config.data(), config.size(), false);
+        writer->close();
+        return made;
+    }();
+    return archive;
+}
+
+// Argument 0: the zip of 100,000 members; 1: the folder of 100,000 presets; 2: the 256 MB zip, whose
+// configuration is refused for its size (the title is then the file name).
 void BM_CheckPackageOnDragEnter(benchmark::State& state)
 {
-    const fs::path& package = state.range(0) == 0 ? members().archive : memberFolder();
+    const fs::path& package = state.range(0) == 0   ? members().archive
+                              : state.range(0) == 1 ? memberFolder()
+                                                    : largeConfigArchive();
+    const std::string title = state.range(0) == 2 ? "Large.qvo-soundset" : "Members";
     for (auto _ : state)
     {
         const auto reader = ZQ_FileArchive::createReader(package);
-        if (!reader->openConfigOnly(package) || reader->getTitle() != "Members")
+        if (!reader->openConfigOnly(package) || reader->getTitle() != title)
             state.SkipWithError("configuration not read");
     }
 }
-BENCHMARK(BM_CheckPackageOnDragEnter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CheckPackageOnDragEnter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -60,7 +60,7 @@ void BM_ScanLibrary(benchmark::State& state)
         ZQ_Presets::Database::Impl& impl = opened->getImpl();
         while (impl.isScanning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (opened->queryCount("SELECT count(*) FROM presets;") != presetCount)
+        if (opened->queryCount("SELECT count(*) FROM presets;") != uint32_t(presetCount))
             state.SkipWithError("rows missing");
     }
     state.SetItemsProcessed(state.iterations() * presetCount);

@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as a soundset zip, the way a drop on the editor does: open (which reads
-// "config.json"), then every listed member. Run with -close_fd_mask=3 to keep the reader's log out
-// of the way.
+// Reads arbitrary bytes as a soundset zip, the way a drag over the editor does (the configuration
+// alone, from the directory records) and the way a drop does: open (which reads "config.json"), then
+// every listed member. Run with -close_fd_mask=3 to keep the reader's log out of the way.
 #include "content/ZQ_FileArchiveZipReader.h"
 
 #include <boost/filesystem.hpp>
@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         ("zq-fuzz-zip-" + std::to_string(::getpid()) + ".qvo-soundset");
     std::ofstream(file.native(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+    ZQ_FileArchive::ZIP::Reader checked;
+    if (checked.openConfigOnly(file)) checked.getTitle();
 
     ZQ_FileArchive::ZIP::Reader reader;
     if (reader.open(file, 0, [](const boost::filesystem::path&) { return false; }))

@@ -46,6 +46,8 @@ struct Reader : ZQ_UserDataMixIn
 
     // Reads "config.json" into the user data; false when it is missing, malformed or of another type.
     bool readConfig();
+    // The same for the configuration's bytes, read by the caller.
+    bool readConfig(const ZQ_FileView& config);
     // Adds the problems and the manifest lines of "config.json" to the result.
     void verifyConfig(VerifyResult& result);
     // The configured "title", else the file name of the path.

@@ -2,6 +2,7 @@
 
 #include "content/ZQ_FileArchive.h"
 #include "content/ZQ_SoundsetConfig.h"
+#include "content/ZQ_ZipMemberLookup.h"
 #include "foundation/ZQ_FileLog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -65,6 +66,15 @@ void Reader::takeArchive(zip_t* opened, const fs::path& opening)
 
 bool Reader::openConfigOnly(const fs::path& opening)
 {
+    try
+    {
+        readConfigFromDirectory(opening);
+        return true;
+    }
+    catch (const UnfollowedArchive&)
+    {
+        // libzip reads it, or says why not.
+    }
     zip_t* opened = openZipArchive(opening, 0);
     if (opened == nullptr) return false;
     takeArchive(opened, opening);
@@ -82,6 +92,23 @@ bool Reader::openConfigOnly(const fs::path& opening)
     memberIndex.push_back(static_cast<uint64_t>(index));
     readConfig();
     return true;
+}
+
+void Reader::readConfigFromDirectory(const fs::path& opening)
+{
+    MemberLookup lookup(opening);
+    const std::optional<MemberRecord> config = lookup.find(configFileName);
+    takeArchive(nullptr, opening);
+    if (!config) return;
+    if (config->size > maxConfigSize)
+    {
+        logMessage("ERROR: Archive {} member '{}' refused - {} bytes, more than a configuration holds.",
+                   path.string(), configFileName, config->size);
+        return;
+    }
+    std::vector<uint8_t> bytes = lookup.read(*config);
+    entries.push_back({configFileName, config->size, config->compressedSize, config->crc, true});
+    readConfig(ZQ_FileView::Buffered(std::move(bytes)));
 }
 
 bool Reader::open(const fs::path& path, int, const SkipPredicate& skip)

@@ -18,6 +18,9 @@ struct Reader : ZQ_FileArchive::Reader
     // Lists the members in index order, with '\' in their names read as '/'. Members that could land
     // outside an extraction folder (absolute names, "..", symbolic links) are refused and left out.
     bool open(const boost::filesystem::path& path, int includeFolder, const SkipPredicate& skip) override;
+    // Finds the configuration in the archive's directory without listing its members (see
+    // ZQ_ZipMemberLookup.h), or through libzip for an archive that lookup does not follow. Nothing but
+    // the configuration's values is to be read from the reader afterwards.
     bool openConfigOnly(const boost::filesystem::path& path) override;
     bool close() override;
     // Decompresses one member whole. A member claiming more than maxEntrySize, or more compressed
@@ -31,8 +34,10 @@ struct Reader : ZQ_FileArchive::Reader
 
   private:
     bool closeArchive();
-    // Makes the newly opened archive the one read.
+    // Makes the newly opened archive (or none) the one read.
     void takeArchive(zip* opened, const boost::filesystem::path& path);
+    // The configuration through MemberLookup; throws UnfollowedArchive before anything is listed.
+    void readConfigFromDirectory(const boost::filesystem::path& path);
 
     std::vector<uint64_t> memberIndex; // of each entry, in entry order
     uint64_t archiveSize = 0;

@@ -233,11 +233,15 @@ json parseConfig(const ZQ_FileView& view)
 
 bool Reader::readConfig()
 {
-    std::optional<ZQ_FileView> view = readEntry(configFileName);
-    if (!view) return false;
+    const std::optional<ZQ_FileView> view = readEntry(configFileName);
+    return view && readConfig(*view);
+}
+
+bool Reader::readConfig(const ZQ_FileView& view)
+{
     try
     {
-        const json config = parseConfig(*view);
+        const json config = parseConfig(view);
         ConfigReader values(*this, config);
         if (config.is_object() && config.contains(ConfigKey::type) && config[ConfigKey::type].is_string())
         {

@@ -21,9 +21,10 @@ class ArchiveFixture : public TestFolder
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    boost::filesystem::path writeZip(const std::string& name, const std::vector<zip_fixture::Member>& members)
+    boost::filesystem::path writeZip(const std::string& name, const std::vector<zip_fixture::Member>& members,
+                                     const zip_fixture::ZipEnd& end = {})
     {
-        return writeBytes(name, zip_fixture::makeZip(members));
+        return writeBytes(name, zip_fixture::makeZip(members, end));
     }
 
     boost::filesystem::path writeBytes(const std::string& name, const std::string& bytes)

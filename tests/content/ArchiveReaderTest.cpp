@@ -186,6 +186,76 @@ TEST_F(ArchiveReaderTest, ACheckReadsOnlyTheConfigurationAndNothingLarge)
     }
 }
 
+// The check reads a zip's configuration from its directory records alone (libzip's open parses every
+// member); whatever the archive, it must come to what the whole open comes to.
+TEST_F(ArchiveReaderTest, ACheckOfAZipReadsTheConfigurationTheWholeOpenReads)
+{
+    const std::string config = R"({"type": "qvo-soundset", "title": "Pack One", "sub_product": ["ZOF2"]})";
+    const std::string other = R"({"type": "qvo-soundset", "title": "Pack Two"})";
+    const auto libzipArchive = [&](const char* name, bool configFirst)
+    {
+        const fs::path path = tmp / name;
+        auto writer = createWriter(ArchiveType::Soundset);
+        writer->open(path);
+        if (configFirst) writer->addData("config.json", config.data(), config.size(), false);
+        for (int k = 0; k < 20; ++k)
+            writer->addData("Presets/p" + std::to_string(k) + ".qmp", preset.data(), preset.size(), false);
+        if (!configFirst) writer->addData("config.json", config.data(), config.size(), false);
+        writer->close();
+        return path;
+    };
+    const std::vector<Member> members = {{"Presets/Lead.qmp", preset}, {"config.json", config}};
+    std::string damagedConfig = zip_fixture::makeZip(members);
+    damagedConfig[damagedConfig.find("Pack One")] = 'Q'; // the stored bytes no longer match their CRC
+    std::string shortDirectory = zip_fixture::makeZip(members);
+    shortDirectory[shortDirectory.size() - 12] = 3; // the end record counts three records
+    shortDirectory[shortDirectory.size() - 14] = 3;
+    const std::string endInComment = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const struct
+    {
+        const char* what;
+        fs::path path;
+        const char* title; // null: whatever the whole open makes of it
+        bool byLibzip;     // the check leaves the archive to libzip
+    } cases[] = {
+        {"deflated, first", libzipArchive("first.qvo-soundset", true), "Pack One", false},
+        {"deflated, last", libzipArchive("last.qvo-soundset", false), "Pack One", false},
+        {"stored", writeZip("stored.qvo-soundset", members), "Pack One", false},
+        {"two of the name", writeZip("twice.qvo-soundset", {{"config.json", config}, {"config.json", other}}),
+         "Pack One", false},
+        {"comment", writeZip("comment.qvo-soundset", members, {"made by hand PK"}), "Pack One", false},
+        {"end record in the comment", writeZip("fake.qvo-soundset", members, {endInComment}), nullptr, true},
+        {"zip64 end", writeZip("zip64.qvo-soundset", members, {"", true}), "Pack One", false},
+        {"none", writeZip("none.qvo-soundset", {{"Presets/Lead.qmp", preset}, {"Config.json", config}}),
+         "none.qvo-soundset", false},
+        {"bad CRC", writeBytes("crc.qvo-soundset", damagedConfig), "crc.qvo-soundset", true},
+        {"short directory", writeBytes("short.qvo-soundset", shortDirectory), nullptr, true},
+        {"no zip", writeBytes("text.qvo-soundset", std::string(100, 'x')), nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto whole = createReader(c.path);
+        const bool opened = whole->open(c.path, 0, keepAll);
+        auto checked = createReader(c.path);
+        ASSERT_EQ(checked->openConfigOnly(c.path), opened) << c.what;
+        EXPECT_EQ(checked->getTitle(), whole->getTitle()) << c.what;
+        if (c.title)
+        {
+            EXPECT_EQ(checked->getTitle(), c.title) << c.what;
+        }
+        const auto* zip = dynamic_cast<const ZIP::Reader*>(checked.get());
+        ASSERT_NE(zip, nullptr);
+        EXPECT_EQ(zip->archive != nullptr, c.byLibzip && opened) << c.what;
+        const Entry* listed = whole->findEntry("config.json");
+        ASSERT_EQ(checked->getEntries().size(), listed ? 1u : 0u) << c.what;
+        if (!listed) continue;
+        const Entry& entry = checked->getEntries().front();
+        EXPECT_EQ(std::tie(entry.path, entry.size, entry.compressedSize, entry.crc),
+                  std::tie(listed->path, listed->size, listed->compressedSize, listed->crc))
+            << c.what;
+    }
+}
+
 TEST_F(ArchiveReaderTest, LookUpsFindTheFirstEntryOfAPathWhateverItsSeparators)
 {
     ListedReader reader;

@@ -37,8 +37,22 @@ inline void put32(std::string& out, uint32_t value)
     put16(out, value >> 16);
 }
 
+inline void put64(std::string& out, uint64_t value)
+{
+    put32(out, static_cast<uint32_t>(value));
+    put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+// How the archive ends: its comment, and zip64 end records before the plain one (whose counts, size and
+// offset then say "see zip64", as a writer does past 65,535 members).
+struct ZipEnd
+{
+    std::string comment;
+    bool zip64 = false;
+};
+
 // A zip archive of stored members (UTF-8 names, made on Unix).
-inline std::string makeZip(const std::vector<Member>& members)
+inline std::string makeZip(const std::vector<Member>& members, const ZipEnd& end = {})
 {
     std::string zip, directory;
     for (const Member& member : members)
@@ -81,14 +95,33 @@ inline std::string makeZip(const std::vector<Member>& members)
     }
     const uint32_t directoryOffset = static_cast<uint32_t>(zip.size());
     zip += directory;
+    if (end.zip64)
+    {
+        const uint64_t zip64EndOffset = zip.size();
+        put32(zip, 0x06064b50);
+        put64(zip, 44); // the record's size after this field
+        put16(zip, 3 << 8 | 45);
+        put16(zip, 45);
+        put32(zip, 0);
+        put32(zip, 0);
+        put64(zip, members.size());
+        put64(zip, members.size());
+        put64(zip, directory.size());
+        put64(zip, directoryOffset);
+        put32(zip, 0x07064b50);
+        put32(zip, 0);
+        put64(zip, zip64EndOffset);
+        put32(zip, 1);
+    }
+    const uint32_t count = end.zip64 ? 0xFFFF : static_cast<uint32_t>(members.size());
     put32(zip, 0x06054b50);
     put16(zip, 0);
     put16(zip, 0);
-    put16(zip, static_cast<uint32_t>(members.size()));
-    put16(zip, static_cast<uint32_t>(members.size()));
-    put32(zip, static_cast<uint32_t>(directory.size()));
-    put32(zip, directoryOffset);
-    put16(zip, 0);
-    return zip;
+    put16(zip, count);
+    put16(zip, count);
+    put32(zip, end.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(directory.size()));
+    put32(zip, end.zip64 ? 0xFFFFFFFF : directoryOffset);
+    put16(zip, static_cast<uint32_t>(end.comment.size()));
+    return zip + end.comment;
 }
 } // namespace zip_fixture

@@ -43,6 +43,11 @@ int32_t presetFormatFromExtension(const std::string& pathOrExtension)
     std::string extension = boost::filesystem::path(pathOrExtension).extension().string();
     if (extension.empty()) extension = pathOrExtension;
     if (!extension.starts_with('.')) extension.insert(0, 1, '.');
+    return presetFormatOfExtension(extension);
+}
+
+int32_t presetFormatOfExtension(std::string_view extension)
+{
     for (int32_t format = 1; format < static_cast<int32_t>(formats.size()); ++format)
         if (formats[format].inDatabase && extension == formats[format].extension) return format;
     return kPresetFormatNone;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum PresetFormat : int32_t
 {
@@ -24,6 +25,8 @@ const char* presetFormatExtension(int32_t format);
 // The format of a path's extension, or of the text itself when it has none (with or without its dot).
 // Only the formats the database keeps count: NKS files and unknown extensions give 0.
 int32_t presetFormatFromExtension(const std::string& pathOrExtension);
+// The same for an extension with its dot, as the scan takes it from a file name.
+int32_t presetFormatOfExtension(std::string_view extension);
 
 // 1 "Author" to 7 "Bank"; "" for any other kind.
 std::string presetFieldName(int32_t kind);

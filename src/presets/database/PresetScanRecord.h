@@ -13,6 +13,7 @@ struct PresetScanRecord
     int32_t format = 0; // 0: skipped by the parse and write phases
     boost::filesystem::path file;
     std::string directory; // the browser path of the file's folder
+    uint64_t size = 0;     // bytes when the scan found it; a read takes what is there
     int64_t last = 0;      // last write, seconds since 1970
     std::string author;
     std::string description;

@@ -9,6 +9,7 @@
 #include "presets/database/ZQ_SearchList.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransactionEnd.h"
 #include "presets/database/ZQ_TagsDatabase.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -134,6 +135,9 @@ int Database::Impl::setupGlobals()
     }
     try
     {
+        // The table and its row are one commit: each would sync the disk several times of its own.
+        connection.execute("BEGIN TRANSACTION;");
+        ZQ_Sqlite::TransactionEnd end(connection);
         connection.execute(globalsTable);
         ZQ_Sqlite::Statement insert(connection, globalsRow);
         const int64_t now = secondsSince1970();
@@ -141,6 +145,7 @@ int Database::Impl::setupGlobals()
         insert.bind(2, now);
         insert.bind(3, now);
         stepDone(insert);
+        end.release();
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
@@ -244,10 +249,17 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
     {
         repairIndexes();
         if (tableCache.children.empty()) loadDirectoryCacheIfValid(true);
+        createPresetTextIndex(connection);
     }
     else
+    {
+        // The new tables, indexes and triggers are one commit rather than one per statement.
+        connection.execute("BEGIN TRANSACTION;");
+        ZQ_Sqlite::TransactionEnd end(connection);
         createPresetTables();
-    createPresetTextIndex(connection);
+        createPresetTextIndex(connection);
+        end.release();
+    }
     attachTags(tagsText, nksMapping);
     setUpSearchLists();
 

@@ -292,8 +292,9 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     bool walkDirectory(PresetDirectoryCache& node, const boost::filesystem::path& directory,
                        const BrowserPath& browserPath, const boost::filesystem::path& fsRoot,
                        const BrowserPath& browserRoot, bool collectFiles);
-    void scanPresetFile(const boost::filesystem::path& file, const BrowserPath& browserRoot,
-                        const boost::filesystem::path& fsRoot);
+    // Collects a file the walk found, with its folder's browser path and what its stat told.
+    void scanPresetFile(const boost::filesystem::path& file, const std::string& folder, uint64_t size,
+                        int64_t lastWrite);
     void parseRecord(PresetScanRecord& record) const;
     void parseScannedPresets(bool profile);
     bool insertPresets(bool profile, int mode);

@@ -57,9 +57,25 @@ std::string truncateAtSlash(const std::string& text)
     return text.substr(0, text.find('/'));
 }
 
+namespace
+{
+bool isDotUnderscoreName(std::string_view fileName)
+{
+    return fileName.starts_with("._");
+}
+
+bool isPresetExtension(std::string_view extension)
+{
+    static constexpr std::array<std::string_view, 7> extensions = {"qmp",  "aupreset", "fxp", "vstpreset",
+                                                                   "nksf", "nksfx",    "tfx"};
+    if (extension.size() < 2) return false;
+    return std::find(extensions.begin(), extensions.end(), extension.substr(1)) != extensions.end();
+}
+} // namespace
+
 bool isNotDotUnderscoreFile(const boost::filesystem::path& path)
 {
-    return path.filename().string().rfind("._", 0) != 0;
+    return !isDotUnderscoreName(path.filename().string());
 }
 
 bool isQmpPresetFile(const boost::filesystem::path& path)
@@ -69,10 +85,22 @@ bool isQmpPresetFile(const boost::filesystem::path& path)
 
 bool isPresetFileExtension(const boost::filesystem::path& path)
 {
-    static constexpr std::array<std::string_view, 7> extensions = {"qmp",  "aupreset", "fxp", "vstpreset",
-                                                                   "nksf", "nksfx",    "tfx"};
-    const std::string extension = path.extension().string();
-    if (extension.size() < 2) return false;
-    return std::find(extensions.begin(), extensions.end(), std::string_view(extension).substr(1)) !=
-           extensions.end();
+    return isPresetExtension(path.extension().string());
+}
+
+std::string_view fileNameExtension(std::string_view fileName)
+{
+    if (fileName == "." || fileName == "..") return {};
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+}
+
+std::string_view fileNameStem(std::string_view fileName)
+{
+    return fileName.substr(0, fileName.size() - fileNameExtension(fileName).size());
+}
+
+bool isPresetFileName(std::string_view fileName)
+{
+    return isPresetExtension(fileNameExtension(fileName)) && !isDotUnderscoreName(fileName);
 }

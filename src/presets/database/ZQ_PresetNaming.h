@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 // The module name before its first "/", less trailing digits and white space; "Amp Envelope" and
 // "Mod Envelope" share the domain "Envelope".
@@ -22,3 +23,11 @@ bool isNotDotUnderscoreFile(const boost::filesystem::path& path);
 bool isQmpPresetFile(const boost::filesystem::path& path);
 // One of the preset extensions, exactly as written: qmp, aupreset, fxp, vstpreset, nksf, nksfx, tfx.
 bool isPresetFileExtension(const boost::filesystem::path& path);
+
+// The same tests on a bare file name, which the scan takes from a directory entry without the cost of
+// a path's element parsing: the extension as a path gives it (the last dot and what follows, none
+// without a dot), and the name less that extension.
+std::string_view fileNameExtension(std::string_view fileName);
+std::string_view fileNameStem(std::string_view fileName);
+// A preset extension, and no "._" file.
+bool isPresetFileName(std::string_view fileName);

@@ -12,14 +12,16 @@
 #include "presets/database/ZQ_SqliteStatement.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace ZQ_Presets
@@ -31,9 +33,14 @@ namespace fs = boost::filesystem;
 constexpr std::size_t scanListReserve = 30000;
 constexpr double slowScanSeconds = 60.0;
 
-const std::string scanInsertSql =
-    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, "
-    "use, bank) VALUES(?, ?, ?, ?, ?,  ?, ?, ?, ?);";
+const std::string presetInsertHead =
+    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, use, bank) VALUES";
+constexpr int presetColumns = 9;
+const std::string tagInsertHead = "INSERT INTO main.tagMap(presetID,tagID) VALUES";
+constexpr int tagColumns = 2;
+// Rows per INSERT of the write phase: every run of a statement opens and closes a cursor on the table
+// and on each of its indexes, which costs more than writing a small row.
+constexpr size_t rowsPerInsert = 64;
 
 // Per-file durations of the parse phase; one scan at a time writes them.
 struct Durations
@@ -82,11 +89,6 @@ void logLine(const std::string& text)
     ZQ_STD::writeLogText(text.c_str(), text.size());
 }
 
-int64_t lastWriteTime(const fs::path& file)
-{
-    return static_cast<int64_t>(fs::last_write_time(file));
-}
-
 // Steps a reused statement once, then readies it for the next row; an error throws.
 void stepAndReset(ZQ_Sqlite::Statement& statement)
 {
@@ -96,31 +98,73 @@ void stepAndReset(ZQ_Sqlite::Statement& statement)
     if (result != SQLITE_DONE) ZQ_Sqlite::throwForResultCode(result);
 }
 
+// The head followed by rows groups of columns parameters: "head(?,?),(?,?)".
+std::string multiRowInsert(const std::string& head, int columns, size_t rows)
+{
+    std::string group = "(?";
+    for (int column = 1; column < columns; ++column)
+        group += ",?";
+    group += ')';
+    std::string sql = head;
+    for (size_t row = 0; row < rows; ++row)
+        sql += (row == 0 ? "" : ",") + group;
+    return sql + ';';
+}
+
+// Inserts rowCount rows, rowsPerInsert to a statement; bindRow(statement, firstParameter, row) binds
+// one row's values. An error throws.
+template <typename BindRow>
+void insertRows(const ZQ_Sqlite::Connection& connection, const std::string& head, int columns,
+                size_t rowCount, const BindRow& bindRow)
+{
+    ZQ_Sqlite::Statement full;
+    for (size_t first = 0; first < rowCount; first += rowsPerInsert)
+    {
+        const size_t rows = std::min(rowsPerInsert, rowCount - first);
+        ZQ_Sqlite::Statement last;
+        if (rows == rowsPerInsert && !full.handle())
+            full = ZQ_Sqlite::Statement(connection, multiRowInsert(head, columns, rows));
+        if (rows < rowsPerInsert)
+            last = ZQ_Sqlite::Statement(connection, multiRowInsert(head, columns, rows));
+        ZQ_Sqlite::Statement& statement = rows == rowsPerInsert ? full : last;
+        for (size_t row = 0; row < rows; ++row)
+            bindRow(statement, int(row) * columns + 1, first + row);
+        stepAndReset(statement);
+    }
+}
+
 void rollback(const ZQ_Sqlite::Connection& connection)
 {
     sqlite3_exec(connection.handle(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
 }
 
-// The browser folder of a file: the browser root joined with what follows the file-system root.
-std::string browserDirectory(const fs::path& file, const BrowserPath& browserRoot, const fs::path& fsRoot)
+// The browser folder of a file-system folder: the browser root joined with what follows the file-system
+// root.
+std::string browserFolder(const fs::path& folder, const BrowserPath& browserRoot, const fs::path& fsRoot)
 {
-    const std::string parent = file.parent_path().string();
-    const std::string root = fsRoot.string();
-    const std::string remainder = parent.size() > root.size() ? parent.substr(root.size()) : std::string();
+    const std::string& path = folder.string();
+    const std::string& root = fsRoot.string();
+    const std::string remainder = path.size() > root.size() ? path.substr(root.size()) : std::string();
     return browserRoot.followedByFsPath(remainder).getText();
 }
 
-// Drops missing, empty and "default.qmp" files; the format of any other, 0 when it is no preset.
-int32_t acceptedFormat(const fs::path& file)
+// The name after the last separator of a path that does not end in one.
+std::string_view fileNameOf(const fs::path& file)
 {
-    boost::system::error_code error;
-    if (!fs::exists(file, error) || fs::file_size(file) == 0)
+    const std::string_view path = file.native();
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Drops empty (or missing) and "default.qmp" files; the format of any other, 0 when it is no preset.
+int32_t acceptedFormat(const fs::path& file, std::string_view fileName, uint64_t size)
+{
+    if (size == 0)
     {
         ZQ_STD::logPrintf("scanPresetFile: skipping preset file %s with byte size 0.", file.string().c_str());
         return -1;
     }
-    if (file.filename() == "default.qmp") return -1;
-    const int32_t format = presetFormatFromExtension(file.extension().string());
+    if (fileName == "default.qmp") return -1;
+    const int32_t format = presetFormatOfExtension(fileNameExtension(fileName));
     if (format == kPresetFormatNone) ZQ_STD::logPrintf("skipping scanning file %s", file.string().c_str());
     return format;
 }
@@ -350,18 +394,21 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
         }
         node.children.emplace_back(directory, browserPath, canonical);
         const std::size_t appended = node.children.size() - 1;
+        const std::string folder =
+            collectFiles ? browserFolder(directory, browserRoot, fsRoot) : std::string();
         for (const fs::directory_iterator end; entries != end; entries.increment(error))
         {
             if (error) break;
-            const fs::path entry = entries->path();
-            boost::system::error_code statusError;
-            const fs::file_status status = fs::status(entry, statusError);
-            if (!statusError && fs::is_regular_file(status))
+            const fs::path& entry = entries->path();
+            // One stat, following links as fs::status does, gives the type, the size and the last write.
+            struct stat facts;
+            const bool stated = ::stat(entry.c_str(), &facts) == 0;
+            if (stated && S_ISREG(facts.st_mode))
             {
-                if (collectFiles && isPresetFileExtension(entry) && isNotDotUnderscoreFile(entry))
-                    scanPresetFile(entry, browserRoot, fsRoot);
+                if (collectFiles)
+                    scanPresetFile(entry, folder, uint64_t(facts.st_size), int64_t(facts.st_mtime));
             }
-            else if (!statusError && fs::is_directory(status))
+            else if (stated && S_ISDIR(facts.st_mode))
                 walkDirectory(node.children[appended], entry,
                               browserPath.followedByFsPath(entry.filename().string()), fsRoot, browserRoot,
                               collectFiles);
@@ -377,18 +424,21 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
     return true;
 }
 
-void Database::Impl::scanPresetFile(const fs::path& file, const BrowserPath& browserRoot,
-                                    const fs::path& fsRoot)
+void Database::Impl::scanPresetFile(const fs::path& file, const std::string& folder, uint64_t size,
+                                    int64_t lastWrite)
 {
     try
     {
-        const int32_t format = acceptedFormat(file);
+        const std::string_view fileName = fileNameOf(file);
+        if (!isPresetFileName(fileName)) return;
+        const int32_t format = acceptedFormat(file, fileName, size);
         if (format <= 0) return;
         PresetScanRecord record;
         record.format = format;
         record.file = file;
-        record.directory = browserDirectory(file, browserRoot, fsRoot);
-        record.last = lastWriteTime(file);
+        record.directory = folder;
+        record.size = size;
+        record.last = lastWrite;
         scanList.push_back(std::move(record));
     }
     catch (const std::exception& error)
@@ -400,18 +450,39 @@ void Database::Impl::scanPresetFile(const fs::path& file, const BrowserPath& bro
 namespace
 {
 // A copy of the file, not a map of it: a preset rewritten or shortened while the scan reads it would
-// end the host with SIGBUS at the first mapped page past its new end.
-std::string readPresetText(const boost::filesystem::path& file)
+// end the host with SIGBUS at the first mapped page past its new end. A buffer of the size the walk saw
+// and a byte more takes it in one read: a read of a regular file that returns less than asked has
+// reached the end.
+std::string readPresetText(const fs::path& file, uint64_t expectedSize)
 {
-    std::ifstream in(file.string(), std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the file");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct Descriptor
+    {
+        int number;
+        ~Descriptor()
+        {
+            if (number >= 0) ::close(number);
+        }
+    } const descriptor{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (descriptor.number < 0) throw std::runtime_error("cannot read the file");
+    std::string text(size_t(expectedSize) + 1, '\0');
+    size_t filled = 0;
+    while (true)
+    {
+        const ssize_t got = ::read(descriptor.number, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error("cannot read the file");
+        filled += size_t(got);
+        if (filled < text.size()) break;
+        text.resize(text.size() * 2);
+    }
+    text.resize(filled);
+    return text;
 }
 } // namespace
 
 void Database::Impl::parseRecord(PresetScanRecord& record) const
 {
-    const std::string text = readPresetText(record.file);
+    const std::string text = readPresetText(record.file, record.size);
     PresetParseDelegate delegate(*tagDescription, record);
     ZQ_Parser::parse(text, delegate);
 }
@@ -427,7 +498,7 @@ void Database::Impl::parseScannedPresets(bool profile)
         try
         {
             const double fileStart = steadySeconds();
-            const std::string text = readPresetText(record.file);
+            const std::string text = readPresetText(record.file, record.size);
             const double loaded = steadySeconds();
             PresetParseDelegate delegate(*tagDescription, record);
             ZQ_Parser::parse(text, delegate);
@@ -491,22 +562,24 @@ bool Database::Impl::insertPresets(bool profile, int mode)
     {
         double stepStart = steadySeconds();
         suspendPresetTextInserts(connection);
-        ZQ_Sqlite::Statement insert(connection, scanInsertSql);
-        int64_t presetID = firstID;
+        std::vector<const PresetScanRecord*> written;
+        written.reserve(scanList.size());
         for (const PresetScanRecord& record : scanList)
-        {
-            if (record.format == 0) continue;
-            insert.bind(1, presetID++);
-            insert.bind(2, record.file.stem().string());
-            insert.bind(3, int64_t(record.format));
-            insert.bind(4, record.directory);
-            insert.bind(5, record.last);
-            insert.bind(6, record.author);
-            insert.bind(7, record.description);
-            insert.bind(8, record.usage);
-            insert.bind(9, record.bank);
-            stepAndReset(insert);
-        }
+            if (record.format != 0) written.push_back(&record);
+        insertRows(connection, presetInsertHead, presetColumns, written.size(),
+                   [&](ZQ_Sqlite::Statement& insert, int at, size_t row)
+                   {
+                       const PresetScanRecord& record = *written[row];
+                       insert.bind(at, firstID + int64_t(row));
+                       insert.bind(at + 1, fileNameStem(fileNameOf(record.file)));
+                       insert.bind(at + 2, int64_t(record.format));
+                       insert.bind(at + 3, record.directory);
+                       insert.bind(at + 4, record.last);
+                       insert.bind(at + 5, record.author);
+                       insert.bind(at + 6, record.description);
+                       insert.bind(at + 7, record.usage);
+                       insert.bind(at + 8, record.bank);
+                   });
         if (profile)
             ZQ_STD::logPrintf("%.2f:preset inserted in: %.6f", secondsSinceTimeOrigin(),
                               steadySeconds() - stepStart);
@@ -539,19 +612,16 @@ bool Database::Impl::insertPresets(bool profile, int mode)
 
         failing = "tags";
         stepStart = steadySeconds();
-        ZQ_Sqlite::Statement tagInsert(connection, "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);");
-        presetID = firstID;
-        for (const PresetScanRecord& record : scanList)
-        {
-            if (record.format == 0) continue;
-            for (const int64_t tagID : record.tags)
-            {
-                tagInsert.bind(1, presetID);
-                tagInsert.bind(2, tagID);
-                stepAndReset(tagInsert);
-            }
-            ++presetID;
-        }
+        std::vector<std::pair<int64_t, int64_t>> marks;
+        for (size_t row = 0; row < written.size(); ++row)
+            for (const int64_t tagID : written[row]->tags)
+                marks.emplace_back(firstID + int64_t(row), tagID);
+        insertRows(connection, tagInsertHead, tagColumns, marks.size(),
+                   [&](ZQ_Sqlite::Statement& insert, int at, size_t row)
+                   {
+                       insert.bind(at, marks[row].first);
+                       insert.bind(at + 1, marks[row].second);
+                   });
         if (profile)
             ZQ_STD::logPrintf("%.2f:tags inserted in: %.6f", secondsSinceTimeOrigin(),
                               steadySeconds() - stepStart);
@@ -591,13 +661,16 @@ std::pair<int64_t, bool> Database::Impl::scanPresetFileInfo(const fs::path& file
 {
     try
     {
-        const int32_t format = acceptedFormat(file);
+        boost::system::error_code error;
+        const uint64_t size = fs::exists(file, error) ? fs::file_size(file) : 0;
+        const int32_t format = acceptedFormat(file, file.filename().string(), size);
         if (format <= 0) return {-1, false};
         PresetScanRecord record;
         record.format = format;
         record.file = file;
-        record.directory = browserDirectory(file, browserRoot, fsRoot);
-        record.last = lastWriteTime(file);
+        record.directory = browserFolder(file.parent_path(), browserRoot, fsRoot);
+        record.size = size;
+        record.last = static_cast<int64_t>(fs::last_write_time(file));
         if (format == kPresetFormatQmp) parseRecord(record);
         const int64_t stored = insertPreset(record, presetID);
         if (format == kPresetFormatQmp && stored >= 0) tagsNoCheck(stored, record.tags);

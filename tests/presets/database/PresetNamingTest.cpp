@@ -51,6 +51,20 @@ TEST(PresetNaming, FileNameTests)
     }
 }
 
+// The scan reads extensions and names from the bare file name; they must be what the paths give.
+TEST(PresetNaming, FileNameTestsAgreeWithPaths)
+{
+    for (const char* name : {"Lead.qmp", "._Lead.qmp", "Lead.QMP", "a.b.vstpreset", ".qmp", "..qmp", "Lead.",
+                             "Lead", "._", ".", "..", "Lead.nksf", "Pad.tfx.bak", "x.aupreset", ".._x.fxp"})
+    {
+        const boost::filesystem::path path = boost::filesystem::path("/p") / name;
+        EXPECT_EQ(fileNameExtension(name), path.extension().string()) << name;
+        EXPECT_EQ(fileNameStem(name), path.stem().string()) << name;
+        EXPECT_EQ(isPresetFileName(name), isPresetFileExtension(path) && isNotDotUnderscoreFile(path))
+            << name;
+    }
+}
+
 TEST(BrowserPath, ElementsReadEitherSeparator)
 {
     using ZQ_Presets::BrowserPath;

@@ -1,6 +1,7 @@
 // Searches run over a small library whose names are made of SQL and pattern characters: the typed text
 // must change no statement and find what a plain scan of the rows finds, and the indexed statements must
 // find exactly what the plain ones find.
+#include "SearchLibrary.h"
 #include "SearchModelFixture.h"
 
 #include "presets/database/ZQ_PresetTextIndex.h"
@@ -14,18 +15,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
-// The preset tables exactly as the preset database creates them.
-const char* const presetSchema =
-    "CREATE TABLE main.presets(presetID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,format INT NOT "
-    "NULL,path TEXT NOT NULL,last INT NOT NULL,author TEXT,desc TEXT,use TEXT,bank TEXT);CREATE TABLE "
-    "main.tagMap(presetID INTEGER NOT NULL,tagID INTEGER NOT NULL);CREATE UNIQUE INDEX idi ON "
-    "presets(presetID);CREATE INDEX idb ON presets(bank);CREATE INDEX idx ON presets(name, format, "
-    "path);CREATE INDEX idp ON tagMap(presetID);CREATE INDEX idt ON tagMap(tagID);";
+using search_library::presetSchema;
 
 struct Row
 {
@@ -443,5 +441,118 @@ TEST_F(TextIndexQuery, LooksUpTheRarestPieceWhenItsCandidatesCostLess)
         EXPECT_EQ(query(c.arguments), c.query) << c.arguments[1];
     ZQ_Sqlite::Statement withoutText(connection, "SELECT presetTextQuery('name');");
     EXPECT_EQ(withoutText.step(), SQLITE_ERROR);
+}
+} // namespace
+
+namespace
+{
+// A generated library large enough for the index's choice of pieces to matter (it judges a piece by the
+// first 64 rows of its list), with junk and favourite marks and a few tags held twice on top of its
+// three tags per preset.
+class SearchOverGeneratedLibrary : public testing::Test
+{
+  protected:
+    static constexpr int64_t presetCount = 4000;
+
+    static void SetUpTestSuite()
+    {
+        connection = new ZQ_Sqlite::Connection(ZQ_Sqlite::Connection::open(":memory:"));
+        search_library::fill(*connection, presetCount);
+        connection->execute(
+            "INSERT INTO main.tagMap SELECT presetID, 0 FROM main.presets WHERE presetID % 17 = 3;"
+            "INSERT INTO main.tagMap SELECT presetID, 3 FROM main.presets WHERE presetID % 11 = 5;"
+            "INSERT INTO main.tagMap SELECT presetID, 7 FROM main.presets WHERE presetID % 13 = 5;"
+            "INSERT INTO main.tagMap SELECT presetID, min(tagID) FROM main.tagMap WHERE "
+            "presetID % 101 = 7 GROUP BY presetID;");
+    }
+    static void TearDownTestSuite()
+    {
+        delete connection;
+        connection = nullptr;
+    }
+
+    using Row = std::tuple<int64_t, std::string, std::string, int64_t, std::optional<int64_t>>;
+
+    // The select's rows in their order, checked against the count.
+    static std::vector<Row> rows(const ZQ_Presets::SearchQuery& query, bool showJunk,
+                                 std::optional<int64_t> rootTag, const std::optional<std::string>& path,
+                                 ZQ_Presets::SearchStatementForm form)
+    {
+        const std::unique_ptr<ZQ_Tags::Description> model = search_fixture::makeModel();
+        ZQ_Sqlite::Statement select =
+            query.buildSelectSql(*model, rootTag, path, showJunk, form).prepare(*connection);
+        std::vector<Row> found;
+        while (select.step() == SQLITE_ROW)
+            found.emplace_back(select.getInt64(0), select.getText(1), select.getText(2), select.getInt64(3),
+                               select.isNull(4) ? std::nullopt : std::optional<int64_t>(select.getInt64(4)));
+        ZQ_Sqlite::Statement count =
+            query.buildCountSql(*model, rootTag, path, showJunk, form).prepare(*connection);
+        EXPECT_EQ(count.step(), SQLITE_ROW);
+        std::set<int64_t> presets;
+        for (const Row& row : found)
+            presets.insert(std::get<0>(row));
+        EXPECT_EQ(count.getInt64(0), int64_t(presets.size())) << query.searchString;
+        return found;
+    }
+
+    static ZQ_Sqlite::Connection* connection;
+};
+
+ZQ_Sqlite::Connection* SearchOverGeneratedLibrary::connection = nullptr;
+
+TEST_F(SearchOverGeneratedLibrary, IndexedStatementsFindThePlainOnesRowsInTheirOrder)
+{
+    // The index looks a rare piece of "dentri" up, not the word: the comparisons below run both ways.
+    ZQ_Sqlite::Statement pieces(*connection,
+                                "SELECT presetTextQuery('', 'dentri'), presetTextQuery('', 'den');");
+    ASSERT_EQ(pieces.step(), SQLITE_ROW);
+    EXPECT_EQ(pieces.getText(0), "\"ntr\"");
+    EXPECT_EQ(pieces.getText(1), "\"den\"");
+
+    const std::unique_ptr<ZQ_Tags::Description> model = search_fixture::makeModel();
+    const struct
+    {
+        const char* input;
+        std::vector<int64_t> excluded, groups;
+        std::optional<int64_t> rootTag;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"dentri", {}, {}, {}, "\\"},
+        {"DENTRI #Mono", {}, {}, {}, "\\"},
+        {"den", {}, {}, {}, "\\"},
+        {"gorvo", {}, {}, {}, "\\"},
+        {"kalo mi", {}, {}, {}, "\\"},
+        {"name:shiex", {}, {}, {}, "\\"},
+        {"author:dax #Sub", {}, {}, {}, "\\"},
+        {"bank:bel #Reese #Dark", {}, {}, {}, "\\"},
+        {"desc:\"delay with te\"", {}, {}, {}, "\\"},
+        {"use:hul #3", {}, {}, {}, "\\"},
+        {"ulam NOT vo", {}, {}, {}, "\\"},
+        {"tri AND (ka OR lo)", {}, {}, {}, "\\"},
+        {"fentri", {40000}, {}, {}, "\\"},
+        {"trika", {20000, 50001}, {}, {}, "\\"},
+        {"corpa", {}, {2}, {}, "\\"},
+        {"exam", {}, {}, 40001, "\\"},
+        {"repeats nuka", {}, {}, {}, "\\Local\\Factory"},
+        {"tails 7", {}, {}, {}, std::nullopt},
+    };
+    int indexed = 0;
+    for (const auto& c : cases)
+    {
+        ZQ_Presets::SearchItem item;
+        item.setFromUserInput(c.input, {}, {}, *model);
+        ZQ_Presets::SearchQuery query = item.query;
+        query.tagsExcluded = c.excluded;
+        query.allInGroup = c.groups;
+        indexed +=
+            query.buildCountSql(*model, c.rootTag, c.path, true).sql.find("MATCH") != std::string::npos;
+        for (bool showJunk : {true, false})
+        {
+            const std::vector<Row> plain = rows(query, showJunk, c.rootTag, c.path, ZQ_Presets::kPlainForm);
+            EXPECT_EQ(rows(query, showJunk, c.rootTag, c.path, ZQ_Presets::kIndexedForm), plain) << c.input;
+            EXPECT_FALSE(plain.empty()) << c.input;
+        }
+    }
+    EXPECT_EQ(indexed, int(std::size(cases))); // every text has a term the index looks up
 }
 } // namespace
