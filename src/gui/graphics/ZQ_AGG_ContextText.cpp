@@ -162,6 +162,7 @@ float ZQ_AGG_Context::setTextRenderParams(float gamma, float weight, float appro
 bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
 {
     loadedForAntialiasing = textAntialiasing;
+    textEngine().forgetSettings();
     auto& engine = textEngine().engine;
     const auto rendering = glyphMode == glyphsOutline ? agg::glyph_ren_outline : agg::glyph_ren_native_mono;
     std::string candidate;
@@ -188,21 +189,16 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
 bool ZQ_AGG_Context::prepareText(bool forDrawing)
 {
     ZQ_AGG_TextEngine& t = textEngine();
-    t.engine.flip_y(true);
     double size = shared().size;
     glyphScale = textAntialiasing ? 0.25 : 1.0;
     if (textAntialiasing) size *= 4.0;
-    t.engine.transform(agg::trans_affine_scaling(glyphScale));
     t.curves.approximation_scale(textApproximation);
     t.contour.auto_detect_orientation(false);
     t.contour.width(size * textWeight * 0.01);
     if (!fontLoaded) loadFont(textAntialiasing ? glyphsOutline : glyphsMono);
     if (!fontLoaded) return false;
-    t.engine.hinting(true);
     const double pixels = size * double(scale);
-    const double glyphSize = forDrawing ? std::trunc(pixels) : pixels;
-    t.engine.height(glyphSize);
-    t.engine.width(glyphSize);
+    t.setGlyphs(glyphScale, forDrawing ? std::trunc(pixels) : pixels);
     return true;
 }
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -141,6 +143,7 @@ TEST_F(AGGTextTest, TogglingAntiAliasingReloadsTheFont)
 {
     ZQ_AGG_Context context(80, 20);
     context.setFontSize(12.0f);
+    std::map<bool, std::vector<uint32_t>> firstPictures;
     for (bool antiAliased : {false, true, false, true})
     {
         context.clear();
@@ -152,6 +155,11 @@ TEST_F(AGGTextTest, TogglingAntiAliasingReloadsTheFont)
         EXPECT_EQ(seen.size() > 2, antiAliased) << seen.size() << " values";
         const auto [first, last] = inkColumns(context);
         EXPECT_LT(last - first, 45) << "glyphs of the size asked for";
+        // The reloaded font takes the glyph size and transform again: the same pixels as the first time.
+        const std::vector<uint32_t> picture(context.getPixels(),
+                                            context.getPixels() + size_t(context.getStride()) * 20u);
+        if (!firstPictures.count(antiAliased)) firstPictures[antiAliased] = picture;
+        EXPECT_EQ(picture, firstPictures[antiAliased]) << (antiAliased ? "outlines" : "monochrome");
     }
 }
 
