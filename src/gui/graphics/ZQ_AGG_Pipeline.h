@@ -1,5 +1,6 @@
 #pragma once
 // The AGG members behind ZQ_AGG_Context, kept out of its header. Only the context's sources include it.
+#include "gui/graphics/ZQ_AGG_GlyphCoverages.h"
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
 
 #include <agg_conv_contour.h>
@@ -159,6 +160,7 @@ struct ZQ_AGG_TextEngine
     Cache cache{engine};
     Curves curves{cache.path_adaptor()};
     Contour contour{curves};
+    ZQ_AGG_GlyphCoverages coverages;
 
     // Gives the engine its glyph transform and size, setting only what differs from the last call
     // since a font was loaded: each setting makes AGG format the font's signature again and the glyph

@@ -190,3 +190,42 @@ TEST_F(AGGTextTest, VeraDrawsWithoutTheWideCoverageFace)
         SetUp();
     }
 }
+
+namespace
+{
+// The pixels of rows top to top + height.
+std::vector<uint32_t> rowsOf(const ZQ_Context& context, int32_t top, int32_t height)
+{
+    const uint32_t* first = context.getPixels() + size_t(top) * size_t(context.getStride());
+    return {first, first + size_t(height) * size_t(context.getStride())};
+}
+} // namespace
+
+// Outline glyphs are swept once and replayed at later pens of the same fraction: a text drawn again and
+// again, at both scales, gives at every place the pixels of a context that draws it there alone.
+TEST_F(AGGTextTest, ATextDrawnAgainGivesThePixelsOfItsFirstDrawing)
+{
+    const char* text = "Feedback eee kWAVy 1.25";
+    for (const float scale : {1.0f, 2.0f})
+    {
+        constexpr int32_t rows = 12, rowHeight = 16;
+        auto place = [](int32_t row) { return ZQ_Rect{float(3 + 29 * row), float(rowHeight * row), 170, 14}; };
+        ZQ_AGG_Context again(600, rows * rowHeight);
+        again.setScale(scale, float(600) * scale, float(rows * rowHeight) * scale);
+        again.setFontSize(10.0f);
+        again.setTextAntialiasing(true);
+        for (int32_t row = 0; row < rows; ++row)
+            drawWhite(again, text, place(row), 0);
+        for (int32_t row = 0; row < rows; ++row)
+        {
+            ZQ_AGG_Context alone(600, rows * rowHeight);
+            alone.setScale(scale, float(600) * scale, float(rows * rowHeight) * scale);
+            alone.setFontSize(10.0f);
+            alone.setTextAntialiasing(true);
+            drawWhite(alone, text, place(row), 0);
+            const auto top = int32_t(float(rowHeight * row) * scale), height = int32_t(float(rowHeight) * scale);
+            EXPECT_EQ(rowsOf(again, top, height), rowsOf(alone, top, height)) << "row " << row << " at " << scale;
+        }
+    }
+}
+
