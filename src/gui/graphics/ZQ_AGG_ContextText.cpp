@@ -38,15 +38,14 @@ std::optional<std::string> fallbackFontFileName()
 }
 
 // The outline of a glyph at the pen into the rasteriser, its weight through the contour.
-void addOutline(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::glyph_cache& glyph, double x,
-                double y, double weight)
+void addOutline(ZQ_AGG_TextEngine& t, const agg::glyph_cache& glyph, double x, double y, double weight)
 {
     t.cache.init_embedded_adaptors(&glyph, x, y);
-    pipeline.rasterizer.reset();
+    t.rasterizer.reset();
     if (std::fabs(weight) <= 0.01)
-        pipeline.rasterizer.add_path(t.curves);
+        t.rasterizer.add_path(t.curves);
     else
-        pipeline.rasterizer.add_path(t.contour);
+        t.rasterizer.add_path(t.contour);
 }
 
 // An outline glyph from the scanlines kept for its placement, swept and kept at its first drawing;
@@ -61,8 +60,8 @@ bool replayOutline(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::g
     if (!kept) return false;
     if (fresh)
     {
-        addOutline(t, pipeline, glyph, x, y, weight);
-        agg::render_scanlines(pipeline.rasterizer, pipeline.packed, t.coverages.emptyStorage());
+        addOutline(t, glyph, x, y, weight);
+        agg::render_scanlines(t.rasterizer, pipeline.packed, t.coverages.emptyStorage());
         t.coverages.keep(*kept);
     }
     if (kept->bytes.empty()) return true;
@@ -92,8 +91,8 @@ void renderGlyph(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::gly
         break;
     case agg::glyph_data_outline:
         if (replayOutline(t, pipeline, glyph, x, y, weight)) break;
-        addOutline(t, pipeline, glyph, x, y, weight);
-        agg::render_scanlines(pipeline.rasterizer, pipeline.packed, pipeline.solid);
+        addOutline(t, glyph, x, y, weight);
+        agg::render_scanlines(t.rasterizer, pipeline.packed, pipeline.solid);
         break;
     default:
         break;
@@ -300,9 +299,13 @@ void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_
         return;
     }
     ZQ_AGG_TextEngine& t = *text;
-    const GammaTable& curve = gammaTable(textGamma);
-    t.engine.gamma(curve);
-    agg->rasterizer.gamma(curve);
+    if (textGamma != t.rasterizerGamma)
+    {
+        const GammaTable& curve = gammaTable(textGamma);
+        t.engine.gamma(curve);
+        t.rasterizer.gamma(curve);
+        t.rasterizerGamma = textGamma;
+    }
     const agg::rgba8 ink = toAggColour(colourBytes());
     agg->solid.color(ink);
     agg->bin.color(ink);
@@ -312,5 +315,4 @@ void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_
     const double advance = advanceText(fitted, false, 0.0, 0.0);
     const ZQ_Point pen = textPosition(moved, float(advance), scale, shared().size, alignment, centred != 0);
     advanceText(fitted, true, double(aggInt(scale * pen.x)), double(aggInt(scale * pen.y)));
-    agg->rasterizer.gamma(agg::gamma_none());
 }

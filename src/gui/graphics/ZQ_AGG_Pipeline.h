@@ -161,6 +161,10 @@ struct ZQ_AGG_TextEngine
     Curves curves{cache.path_adaptor()};
     Contour contour{curves};
     ZQ_AGG_GlyphCoverages coverages;
+    // The outline glyphs' own rasteriser: its gamma curve is set when the text gamma changes, where the
+    // shared one would take it and give it back at every text.
+    agg::rasterizer_scanline_aa<> rasterizer;
+    double rasterizerGamma = -1.0;
 
     // Gives the engine its glyph transform and size, setting only what differs from the last call
     // since a font was loaded: each setting makes AGG format the font's signature again and the glyph
