@@ -37,28 +37,62 @@ std::optional<std::string> fallbackFontFileName()
     return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
 }
 
+// The outline of a glyph at the pen into the rasteriser, its weight through the contour.
+void addOutline(ZQ_AGG_TextEngine& t, const agg::glyph_cache& glyph, double x, double y, double weight)
+{
+    t.cache.init_embedded_adaptors(&glyph, x, y);
+    t.rasterizer.reset();
+    if (std::fabs(weight) <= 0.01)
+        t.rasterizer.add_path(t.curves);
+    else
+        t.rasterizer.add_path(t.contour);
+}
+
+// An outline glyph from the scanlines kept for its placement, swept and kept at its first drawing;
+// false where the placement is not kept.
+bool replayOutline(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::glyph_cache& glyph, double x,
+                   double y, double weight)
+{
+    // Room for the contour's offset and mitres around the outline's bounds.
+    const double margin = 2.0 + 8.0 * std::fabs(t.contour.width());
+    bool fresh = false;
+    ZQ_AGG_GlyphCoverages::Scanlines* kept = t.coverages.find(glyph.glyph_index, x, y, glyph.bounds, margin, fresh);
+    if (!kept) return false;
+    if (fresh)
+    {
+        addOutline(t, glyph, x, y, weight);
+        agg::render_scanlines(t.rasterizer, pipeline.packed, t.coverages.emptyStorage());
+        t.coverages.keep(*kept);
+    }
+    if (kept->bytes.empty()) return true;
+    using Adaptor = agg::serialized_scanlines_adaptor_aa<agg::int8u>;
+    Adaptor scanlines(kept->bytes.data(), unsigned(kept->bytes.size()), std::floor(x) - double(kept->x),
+                      std::floor(y) - double(kept->y));
+    Adaptor::embedded_scanline line;
+    agg::render_scanlines(scanlines, line, pipeline.solid);
+    return true;
+}
+
 // One glyph at the pen, by the kind of data its cache holds.
 void renderGlyph(ZQ_AGG_TextEngine& t, ZQ_AGG_Pipeline& pipeline, const agg::glyph_cache& glyph, double x,
                  double y, double weight)
 {
     // A glyph without ink (a space) has empty bounds, which AGG's stored scanlines cannot be swept by.
     if (glyph.bounds.x1 > glyph.bounds.x2 || glyph.bounds.y1 > glyph.bounds.y2) return;
-    t.cache.init_embedded_adaptors(&glyph, x, y);
     switch (glyph.data_type)
     {
     case agg::glyph_data_mono:
+        t.cache.init_embedded_adaptors(&glyph, x, y);
         agg::render_scanlines(t.cache.mono_adaptor(), t.cache.mono_scanline(), pipeline.bin);
         break;
     case agg::glyph_data_gray8:
+        t.cache.init_embedded_adaptors(&glyph, x, y);
         agg::render_scanlines(t.cache.gray8_adaptor(), t.cache.gray8_scanline(), pipeline.solid);
         break;
     case agg::glyph_data_outline:
-        pipeline.rasterizer.reset();
-        if (std::fabs(weight) <= 0.01)
-            pipeline.rasterizer.add_path(t.curves);
-        else
-            pipeline.rasterizer.add_path(t.contour);
-        agg::render_scanlines(pipeline.rasterizer, pipeline.packed, pipeline.solid);
+        if (replayOutline(t, pipeline, glyph, x, y, weight)) break;
+        addOutline(t, glyph, x, y, weight);
+        agg::render_scanlines(t.rasterizer, pipeline.packed, pipeline.solid);
         break;
     default:
         break;
@@ -162,6 +196,7 @@ float ZQ_AGG_Context::setTextRenderParams(float gamma, float weight, float appro
 bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
 {
     loadedForAntialiasing = textAntialiasing;
+    textEngine().forgetSettings();
     auto& engine = textEngine().engine;
     const auto rendering = glyphMode == glyphsOutline ? agg::glyph_ren_outline : agg::glyph_ren_native_mono;
     std::string candidate;
@@ -188,21 +223,16 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
 bool ZQ_AGG_Context::prepareText(bool forDrawing)
 {
     ZQ_AGG_TextEngine& t = textEngine();
-    t.engine.flip_y(true);
     double size = shared().size;
     glyphScale = textAntialiasing ? 0.25 : 1.0;
     if (textAntialiasing) size *= 4.0;
-    t.engine.transform(agg::trans_affine_scaling(glyphScale));
     t.curves.approximation_scale(textApproximation);
     t.contour.auto_detect_orientation(false);
     t.contour.width(size * textWeight * 0.01);
     if (!fontLoaded) loadFont(textAntialiasing ? glyphsOutline : glyphsMono);
     if (!fontLoaded) return false;
-    t.engine.hinting(true);
     const double pixels = size * double(scale);
-    const double glyphSize = forDrawing ? std::trunc(pixels) : pixels;
-    t.engine.height(glyphSize);
-    t.engine.width(glyphSize);
+    t.setGlyphs(glyphScale, forDrawing ? std::trunc(pixels) : pixels);
     return true;
 }
 
@@ -269,14 +299,20 @@ void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_
         return;
     }
     ZQ_AGG_TextEngine& t = *text;
-    const GammaTable& curve = gammaTable(textGamma);
-    t.engine.gamma(curve);
-    agg->rasterizer.gamma(curve);
+    if (textGamma != t.rasterizerGamma)
+    {
+        const GammaTable& curve = gammaTable(textGamma);
+        t.engine.gamma(curve);
+        t.rasterizer.gamma(curve);
+        t.rasterizerGamma = textGamma;
+    }
     const agg::rgba8 ink = toAggColour(colourBytes());
     agg->solid.color(ink);
     agg->bin.color(ink);
+    const char* signature = t.engine.font_signature();
+    t.coverages.use({signature ? signature : "", textGamma, t.contour.width(), textApproximation,
+                     std::fabs(textWeight) > 0.01});
     const double advance = advanceText(fitted, false, 0.0, 0.0);
     const ZQ_Point pen = textPosition(moved, float(advance), scale, shared().size, alignment, centred != 0);
     advanceText(fitted, true, double(aggInt(scale * pen.x)), double(aggInt(scale * pen.y)));
-    agg->rasterizer.gamma(agg::gamma_none());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The AGG members behind ZQ_AGG_Context, kept out of its header. Only the context's sources include it.
+#include "gui/graphics/ZQ_AGG_GlyphCoverages.h"
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
 
 #include <agg_conv_contour.h>
@@ -159,4 +160,37 @@ struct ZQ_AGG_TextEngine
     Cache cache{engine};
     Curves curves{cache.path_adaptor()};
     Contour contour{curves};
+    ZQ_AGG_GlyphCoverages coverages;
+    // The outline glyphs' own rasteriser: its gamma curve is set when the text gamma changes, where the
+    // shared one would take it and give it back at every text.
+    agg::rasterizer_scanline_aa<> rasterizer;
+    double rasterizerGamma = -1.0;
+
+    // Gives the engine its glyph transform and size, setting only what differs from the last call
+    // since a font was loaded: each setting makes AGG format the font's signature again and the glyph
+    // cache look the font up again, the same font for the same settings.
+    void setGlyphs(double glyphScale, double glyphSize)
+    {
+        if (!settingsKept)
+        {
+            engine.flip_y(true);
+            engine.hinting(true);
+        }
+        if (!settingsKept || glyphScale != keptScale) engine.transform(agg::trans_affine_scaling(glyphScale));
+        if (!settingsKept || glyphSize != keptSize)
+        {
+            engine.height(glyphSize);
+            engine.width(glyphSize);
+        }
+        settingsKept = true;
+        keptScale = glyphScale;
+        keptSize = glyphSize;
+    }
+    // A font load starts the settings over.
+    void forgetSettings() { settingsKept = false; }
+
+  private:
+    bool settingsKept = false;
+    double keptScale = 0.0;
+    double keptSize = 0.0;
 };

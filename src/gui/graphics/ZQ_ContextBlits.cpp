@@ -72,25 +72,33 @@ struct BlitSource
         const int32_t sy = y - iy;
         if (sy < 0 || sy >= height) return;
         const int32_t from = std::max(left, ix), to = std::min(right, ix + width);
-        const uint32_t* line = pixels + size_t(sy) * size_t(stride);
-        for (int32_t x = from; x < to; ++x)
+        if (from >= to) return;
+        const uint32_t* line = pixels + size_t(sy) * size_t(stride) + size_t(from - ix);
+        uint32_t* out = row + from;
+        const int32_t count = to - from;
+        // A row of opaque pixels is copied as it is.
+        uint32_t all = 0xFFFFFFFFu;
+        for (int32_t i = 0; i < count; ++i)
+            all &= line[i];
+        if (all >= 0xFF000000u)
         {
-            const uint32_t over = line[x - ix];
-            uint32_t& pixel = row[x];
-            if (over >= 0xFF000000u)
-            {
-                pixel = over;
-                continue;
-            }
-            const uint32_t keep = 255u - (over >> 24);
-            uint32_t result = 0;
-            for (int32_t shift = 0; shift < 32; shift += 8)
-            {
-                const uint32_t value = ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((over >> shift) & 0xFFu);
-                result |= std::min(value, 255u) << shift;
-            }
-            pixel = result;
+            std::copy(line, line + count, out);
+            return;
         }
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = line[i] >= 0xFF000000u ? line[i] : over(out[i], line[i]);
+    }
+
+    static uint32_t over(uint32_t pixel, uint32_t source)
+    {
+        const uint32_t keep = 255u - (source >> 24);
+        uint32_t result = 0;
+        for (int32_t shift = 0; shift < 32; shift += 8)
+        {
+            const uint32_t value = ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((source >> shift) & 0xFFu);
+            result |= std::min(value, 255u) << shift;
+        }
+        return result;
     }
 };
 } // namespace

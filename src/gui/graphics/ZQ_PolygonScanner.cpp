@@ -26,6 +26,12 @@ struct RasterEdge
     uint8_t finished;
 };
 
+// Accumulator entries a segment wrote on the current line, first to last.
+struct WrittenCells
+{
+    int32_t from, to;
+};
+
 constexpr int32_t groupSize = 4;
 constexpr int32_t minimumAccumulators = 4096;
 
@@ -36,6 +42,8 @@ struct ScanScratch
     std::vector<RasterEdge> edges;
     std::vector<float> area;  // partial coverage inside a pixel
     std::vector<float> carry; // signed height that applies to every pixel to the right
+    // Each edge adds at most one segment to a line.
+    std::vector<WrittenCells> written;
 };
 
 ScanScratch& scratch()
@@ -46,6 +54,7 @@ ScanScratch& scratch()
         areas.edges.resize(maxRasterEdges);
         areas.area.resize(minimumAccumulators);
         areas.carry.resize(minimumAccumulators);
+        areas.written.resize(maxRasterEdges);
     }
     return areas;
 }
@@ -61,6 +70,26 @@ int32_t clampToInt(float value)
     if (!(value > -1.0e9f)) return -1000000000;
     return value < 1.0e9f ? int32_t(value) : 1000000000;
 }
+
+// The normal mode's blend of one colour at one coverage: what it adds to each byte and how much of the
+// pixel it keeps.
+struct CoverageBlend
+{
+    CoverageBlend(const ZQ_Colour& colour, float cov)
+        : alpha(uint32_t(cov)), keep(255u - alpha), red(truncToByte(colour.getRed() * cov)),
+          green(truncToByte(colour.getGreen() * cov)), blue(truncToByte(colour.getBlue() * cov))
+    {
+    }
+    uint32_t over(uint32_t pixel, int32_t shift, uint32_t added) const
+    {
+        return std::min(((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + added, 255u) << shift;
+    }
+    uint32_t apply(uint32_t pixel) const
+    {
+        return over(pixel, 0, blue) | over(pixel, 8, green) | over(pixel, 16, red) | over(pixel, 24, alpha);
+    }
+    uint32_t alpha, keep, red, green, blue;
+};
 
 class Scan
 {
@@ -97,7 +126,10 @@ class Scan
     void walkLine(int32_t line);
     void processGroup(const int32_t* group, int32_t members, int32_t line);
     void addSegment(const RasterEdge& edge, float from, float to, float u);
+    void noteWritten(int32_t from, int32_t to);
     void composite(int32_t line, const ZQ_Colour& colour);
+    void compositeCell(int32_t line, int32_t j, float cov, const ZQ_Colour& colour);
+    void compositeRun(int32_t line, int32_t from, int32_t to, float sum, const ZQ_Colour& colour);
     void clearLine(int32_t line);
 
     const ZQ_ScanSetup& setup;
@@ -115,7 +147,11 @@ class Scan
     bool contributed = false;
     float largestX = 0.0f;
     float startCarry = 0.0f;
-    int32_t smallestWritten = 0; // the first accumulator entry the line wrote
+    int32_t numWritten = 0;
+    float a255 = 0.0f; // the line's colour's alpha, 0 to 255
+    // Per fill.
+    bool direct = false;
+    bool alphaMode = false;
 };
 
 void Scan::addEdge(ZQ_Point a, ZQ_Point b, int32_t index)
@@ -231,7 +267,7 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
         const auto jl = int32_t(leftPixel);
         area[jl] += (1.0f - ((left + right) * 0.5f - leftPixel)) * h;
         carry[jl] += h;
-        smallestWritten = std::min(smallestWritten, jl);
+        noteWritten(jl, jl);
         return;
     }
     const bool endsInside = std::floor(right) < float(limit);
@@ -240,7 +276,7 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
     // Each pixel receives the growth of the triangle between the line's top and the edge; pixels left
     // of the buffer are not written, so the walk starts at pixel 0 with the triangle up to it.
     int32_t j = 0;
-    smallestWritten = leftPixel >= 0.0f ? std::min(smallestWritten, int32_t(leftPixel)) : 0;
+    noteWritten(leftPixel >= 0.0f ? int32_t(leftPixel) : 0, jr);
     float d = 0.0f - left;
     float previous = 0.5f * d * (d * g);
     if (leftPixel >= 0.0f)
@@ -266,6 +302,11 @@ void Scan::addSegment(const RasterEdge& edge, float from, float to, float u)
         area[jr] -= 0.5f * e * (e * g);
     }
     carry[jr] += h;
+}
+
+void Scan::noteWritten(int32_t from, int32_t to)
+{
+    areas.written[size_t(numWritten++)] = {from, to};
 }
 
 void Scan::processGroup(const int32_t* group, int32_t members, int32_t line)
@@ -312,7 +353,7 @@ void Scan::walkLine(int32_t line)
     contributed = false;
     largestX = -1.0e30f;
     startCarry = 0.0f;
-    smallestWritten = limit;
+    numWritten = 0;
     int32_t group[groupSize];
     int32_t members = 0;
     const float top = float(line);
@@ -339,59 +380,90 @@ void Scan::clearLine(int32_t line)
         pixel(line, at) = 0;
 }
 
+void Scan::compositeCell(int32_t line, int32_t j, float cov, const ZQ_Colour& colour)
+{
+    uint32_t& target = pixel(line, j);
+    const bool painted = cov >= 1.0f && j >= clipLeft;
+    if (alphaMode)
+    {
+        // The destination is kept by coverage inside the polygon and removed everywhere else.
+        const auto keep = uint32_t(cov);
+        uint32_t kept = 0;
+        for (int32_t shift = 0; painted && shift < 32; shift += 8)
+            kept |= ((((target >> shift) & 0xFFu) * keep + 127u) >> 8) << shift;
+        target = kept;
+        return;
+    }
+    if (!painted) return;
+    if (direct)
+    {
+        paintCoverage(target, colour, cov);
+        return;
+    }
+    const ZQ_Colour* source = &colour;
+    ZQ_Colour shaded;
+    if (setup.shader)
+    {
+        shaded.copyRGBA(&colour);
+        setup.shader->shadePixel(ZQ_Point(float(j) - ox + 0.5f, float(line) - oy + 0.5f), shaded);
+        source = &shaded;
+    }
+    const uint32_t sourcePixel = uint32_t(truncToByte(cov)) << 24 |
+                                 uint32_t(truncToByte(cov * source->getRed())) << 16 |
+                                 uint32_t(truncToByte(cov * source->getGreen())) << 8 |
+                                 uint32_t(truncToByte(cov * source->getBlue()));
+    blendPixel(target, sourcePixel, setup.blendMode);
+}
+
+// Entries no segment wrote hold zeros, so their pixels all take the running sum's coverage.
+void Scan::compositeRun(int32_t line, int32_t from, int32_t to, float sum, const ZQ_Colour& colour)
+{
+    const float cov = std::min(std::fabs(sum), 1.0f) * a255;
+    if (!(cov >= 1.0f) && !alphaMode) return;
+    if (!direct)
+    {
+        for (int32_t j = from; j < to; ++j)
+            compositeCell(line, j, cov, colour);
+        return;
+    }
+    from = std::max(from, clipLeft);
+    if (from < to)
+        paintCoverageRun(&pixel(line, from), setup.columns ? size_t(setup.stride) : 1u, to - from, colour, cov);
+}
+
 void Scan::composite(int32_t line, const ZQ_Colour& colour)
 {
     float* area = areas.area.data();
     float* carry = areas.carry.data();
     const int32_t covered = std::clamp(clampToInt(std::floor(largestX)) + 1, 0, limit);
-    const float a255 = std::clamp(colour.getAlpha() * 255.0f, 0.0f, 255.0f);
-    const int32_t mode = setup.blendMode;
-    const bool direct = mode == blendNormal && !setup.shader;
-    const bool alphaMode = mode == blendAlpha;
-    ZQ_Colour shaded;
+    a255 = std::clamp(colour.getAlpha() * 255.0f, 0.0f, 255.0f);
+    WrittenCells* written = areas.written.data();
+    std::sort(written, written + numWritten,
+              [](const WrittenCells& a, const WrittenCells& b) { return a.from < b.from; });
+    // The written entries are composited one by one, the stretches between them as runs; left of the
+    // first one the coverage is the start's: none, unless an edge passed left of the buffer.
     float sum = startCarry;
-    // Left of the first written entry every pixel has the start's coverage: none, unless an edge
-    // passed left of the buffer or the alpha mode clears what lies outside.
-    const int32_t start = alphaMode || sum != 0.0f ? 0 : std::min(smallestWritten, covered);
-    for (int32_t j = start; j < covered; ++j)
+    int32_t j = 0;
+    for (int32_t k = 0; k < numWritten && j < covered; ++k)
     {
-        const float cov = std::min(std::fabs(sum + area[j]), 1.0f) * a255;
-        sum += carry[j];
-        area[j] = 0.0f;
-        carry[j] = 0.0f;
-        uint32_t& target = pixel(line, j);
-        const bool painted = cov >= 1.0f && j >= clipLeft;
-        if (alphaMode)
+        const int32_t from = std::min(written[k].from, covered);
+        if (j < from)
         {
-            // The destination is kept by coverage inside the polygon and removed everywhere else.
-            const auto keep = uint32_t(cov);
-            uint32_t kept = 0;
-            for (int32_t shift = 0; painted && shift < 32; shift += 8)
-                kept |= ((((target >> shift) & 0xFFu) * keep + 127u) >> 8) << shift;
-            target = kept;
-            continue;
+            compositeRun(line, j, from, sum, colour);
+            j = from;
         }
-        if (!painted) continue;
-        if (direct)
+        for (const int32_t to = std::min(written[k].to + 1, covered); j < to; ++j)
         {
-            paintCoverage(target, colour, cov);
-            continue;
+            const float cov = std::min(std::fabs(sum + area[j]), 1.0f) * a255;
+            sum += carry[j];
+            area[j] = 0.0f;
+            carry[j] = 0.0f;
+            compositeCell(line, j, cov, colour);
         }
-        const ZQ_Colour* source = &colour;
-        if (setup.shader)
-        {
-            shaded.copyRGBA(&colour);
-            setup.shader->shadePixel(ZQ_Point(float(j) - ox + 0.5f, float(line) - oy + 0.5f), shaded);
-            source = &shaded;
-        }
-        const uint32_t sourcePixel = uint32_t(truncToByte(cov)) << 24 |
-                                     uint32_t(truncToByte(cov * source->getRed())) << 16 |
-                                     uint32_t(truncToByte(cov * source->getGreen())) << 8 |
-                                     uint32_t(truncToByte(cov * source->getBlue()));
-        blendPixel(target, sourcePixel, mode);
     }
+    if (j < covered) compositeRun(line, j, covered, sum, colour);
     if (alphaMode)
-        for (int32_t j = covered; j < lineLength; ++j)
+        for (j = covered; j < lineLength; ++j)
             pixel(line, j) = 0;
 }
 
@@ -421,7 +493,8 @@ bool Scan::run(const ZQ_Point* points, int32_t count)
     const int32_t first = std::max({top, clipTop, 0});
     const int32_t last = std::min({clipBottom, bottom, numLines});
     activate(float(first));
-    const bool alphaMode = setup.blendMode == blendAlpha;
+    alphaMode = setup.blendMode == blendAlpha;
+    direct = setup.blendMode == blendNormal && !setup.shader;
     if (alphaMode)
     {
         for (int32_t line = 0; line < std::min(first, numLines); ++line)
@@ -524,17 +597,7 @@ void RectangleScan::paintSpan(uint32_t* row, int32_t from, int32_t to, float v) 
     const float cov = std::min(std::fabs(v), 1.0f) * a255;
     if (!(cov >= 1.0f)) return;
     from = std::max(from, setup.x0);
-    if (from >= to) return;
-    if (uint32_t(cov) == 255u)
-    {
-        // Full coverage replaces the pixel whatever it held.
-        uint32_t solid = 0;
-        paintCoverage(solid, colour, cov);
-        std::fill(row + from, row + to, solid);
-        return;
-    }
-    for (int32_t j = from; j < to; ++j)
-        paintCoverage(row[j], colour, cov);
+    if (from < to) paintCoverageRun(row + from, 1u, to - from, colour, cov);
 }
 
 void RectangleScan::compositeLine(int32_t line, float u)
@@ -598,12 +661,28 @@ bool RectangleScan::run()
 
 void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov)
 {
-    const auto c = uint32_t(cov);
-    const uint32_t k = 255u - c;
-    auto over = [&](int32_t shift, uint32_t added)
-    { return std::min(((((pixel >> shift) & 0xFFu) * k + 127u) >> 8) + added, 255u) << shift; };
-    pixel = over(0, truncToByte(colour.getBlue() * cov)) | over(8, truncToByte(colour.getGreen() * cov)) |
-            over(16, truncToByte(colour.getRed() * cov)) | over(24, c);
+    pixel = CoverageBlend(colour, cov).apply(pixel);
+}
+
+void paintCoverageRun(uint32_t* first, size_t step, int32_t count, const ZQ_Colour& colour, float cov)
+{
+    const CoverageBlend blend(colour, cov);
+    if (blend.keep == 0u)
+    {
+        // Full coverage replaces the pixel whatever it held.
+        const uint32_t solid = blend.apply(0u);
+        for (int32_t i = 0; i < count; ++i)
+            first[size_t(i) * step] = solid;
+        return;
+    }
+    if (step == 1u)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            first[i] = blend.apply(first[i]);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        first[size_t(i) * step] = blend.apply(first[size_t(i) * step]);
 }
 
 bool scanRectangle(const ZQ_ScanSetup& setup, const ZQ_Point* corners)

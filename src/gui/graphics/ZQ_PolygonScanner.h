@@ -4,6 +4,7 @@
 // columns: for columns the points' x and y change roles, and so do the buffer's sides and the clip.
 #include "foundation/ZQ_Point.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class PathShader;
@@ -38,5 +39,7 @@ bool scanRectangle(const ZQ_ScanSetup& setup, const ZQ_Point* corners);
 // Lays the colour over a premultiplied pixel by a coverage of 1 to 255 (already scaled by the colour's
 // alpha), without a call to blendPixel: the fills' normal mode.
 void paintCoverage(uint32_t& pixel, const ZQ_Colour& colour, float cov);
+// The same over count pixels step apart, all of one coverage: its terms are worked out once.
+void paintCoverageRun(uint32_t* first, size_t step, int32_t count, const ZQ_Colour& colour, float cov);
 
 inline constexpr int32_t maxRasterEdges = 16380;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -141,6 +143,7 @@ TEST_F(AGGTextTest, TogglingAntiAliasingReloadsTheFont)
 {
     ZQ_AGG_Context context(80, 20);
     context.setFontSize(12.0f);
+    std::map<bool, std::vector<uint32_t>> firstPictures;
     for (bool antiAliased : {false, true, false, true})
     {
         context.clear();
@@ -152,6 +155,11 @@ TEST_F(AGGTextTest, TogglingAntiAliasingReloadsTheFont)
         EXPECT_EQ(seen.size() > 2, antiAliased) << seen.size() << " values";
         const auto [first, last] = inkColumns(context);
         EXPECT_LT(last - first, 45) << "glyphs of the size asked for";
+        // The reloaded font takes the glyph size and transform again: the same pixels as the first time.
+        const std::vector<uint32_t> picture(context.getPixels(),
+                                            context.getPixels() + size_t(context.getStride()) * 20u);
+        if (!firstPictures.count(antiAliased)) firstPictures[antiAliased] = picture;
+        EXPECT_EQ(picture, firstPictures[antiAliased]) << (antiAliased ? "outlines" : "monochrome");
     }
 }
 
@@ -182,3 +190,42 @@ TEST_F(AGGTextTest, VeraDrawsWithoutTheWideCoverageFace)
         SetUp();
     }
 }
+
+namespace
+{
+// The pixels of rows top to top + height.
+std::vector<uint32_t> rowsOf(const ZQ_Context& context, int32_t top, int32_t height)
+{
+    const uint32_t* first = context.getPixels() + size_t(top) * size_t(context.getStride());
+    return {first, first + size_t(height) * size_t(context.getStride())};
+}
+} // namespace
+
+// Outline glyphs are swept once and replayed at later pens of the same fraction: a text drawn again and
+// again, at both scales, gives at every place the pixels of a context that draws it there alone.
+TEST_F(AGGTextTest, ATextDrawnAgainGivesThePixelsOfItsFirstDrawing)
+{
+    const char* text = "Feedback eee kWAVy 1.25";
+    for (const float scale : {1.0f, 2.0f})
+    {
+        constexpr int32_t rows = 12, rowHeight = 16;
+        auto place = [](int32_t row) { return ZQ_Rect{float(3 + 29 * row), float(rowHeight * row), 170, 14}; };
+        ZQ_AGG_Context again(600, rows * rowHeight);
+        again.setScale(scale, float(600) * scale, float(rows * rowHeight) * scale);
+        again.setFontSize(10.0f);
+        again.setTextAntialiasing(true);
+        for (int32_t row = 0; row < rows; ++row)
+            drawWhite(again, text, place(row), 0);
+        for (int32_t row = 0; row < rows; ++row)
+        {
+            ZQ_AGG_Context alone(600, rows * rowHeight);
+            alone.setScale(scale, float(600) * scale, float(rows * rowHeight) * scale);
+            alone.setFontSize(10.0f);
+            alone.setTextAntialiasing(true);
+            drawWhite(alone, text, place(row), 0);
+            const auto top = int32_t(float(rowHeight * row) * scale), height = int32_t(float(rowHeight) * scale);
+            EXPECT_EQ(rowsOf(again, top, height), rowsOf(alone, top, height)) << "row " << row << " at " << scale;
+        }
+    }
+}
+

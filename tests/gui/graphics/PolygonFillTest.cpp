@@ -1,4 +1,5 @@
 #include "gui/graphics/PathShader.h"
+#include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_PolygonScanner.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -473,4 +476,99 @@ TEST(PolygonFillTest, AClipEndingAtTheBuffersLeftSideDrawsNothing)
         EXPECT_TRUE(scanPolygon(setup, triangle.data(), int32_t(triangle.size())));
         EXPECT_EQ(buffer.pixels, ScanBuffer().pixels);
     }
+}
+
+namespace
+{
+Points arc(float cx, float cy, float radius, float fromDegrees, float toDegrees, int32_t steps)
+{
+    Points points;
+    for (int32_t i = 0; i <= steps; ++i)
+    {
+        const float angle = (fromDegrees + (toDegrees - fromDegrees) * float(i) / float(steps)) * 0.017453292f;
+        points.push_back({cx + radius * std::sin(angle), cy - radius * std::cos(angle)});
+    }
+    return points;
+}
+
+Points ringSector(float cx, float cy, float inner, float outer, float fromDegrees, float toDegrees)
+{
+    Points points = arc(cx, cy, outer, fromDegrees, toDegrees, 40);
+    const Points back = arc(cx, cy, inner, toDegrees, fromDegrees, 24);
+    points.insert(points.end(), back.begin(), back.end());
+    return points;
+}
+
+Points star(float cx, float cy, float radius)
+{
+    Points points;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        const float angle = float(i * 2 % 5) * 72.0f * 0.017453292f;
+        points.push_back({cx + radius * std::sin(angle), cy - radius * std::cos(angle)});
+    }
+    return points;
+}
+} // namespace
+
+// The stretches of a line no edge touches are painted as runs of one coverage; blend mode 0, which
+// blends as the normal mode but pixel by pixel, must give the same pixels on every shape, by rows and
+// by columns, at every scale, clip and alpha.
+TEST(PolygonFillTest, InteriorRunsGiveThePixelsOfThePixelByPixelBlend)
+{
+    struct Case
+    {
+        const char* name;
+        Points points;
+    } cases[] = {
+        {"circle", arc(24.3f, 19.6f, 15.2f, 0.0f, 360.0f, 64)},
+        {"ring sector", ringSector(23.0f, 20.0f, 8.5f, 17.25f, 30.0f, 300.0f)},
+        {"self-crossing star", star(24.0f, 20.0f, 18.0f)},
+        {"square with a hole", joined(rectangle(4.5f, 3.25f, 40.0f, 36.5f), reversedRectangle(12, 10.5f, 30.2f, 28))},
+        {"overlapping squares", joined(rectangle(2, 2, 30, 30), rectangle(15.5f, 15.5f, 44, 38))},
+        {"circle over the left side", arc(3.0f, 20.0f, 14.0f, 0.0f, 360.0f, 48)},
+        {"thin sliver", {{1.0f, 2.0f}, {46.0f, 30.5f}, {45.0f, 33.0f}}},
+    };
+    struct Setting
+    {
+        float scale, originX, originY;
+        int32_t x0, y0, x1, y1;
+        float alpha;
+        bool gradient;
+    } settings[] = {
+        {1.0f, 0.0f, 0.0f, 0, 0, 48, 40, 1.0f, false},     {1.0f, 0.0f, 0.0f, 0, 0, 48, 40, 0.8f, false},
+        {1.5f, -2.5f, 1.25f, 0, 0, 48, 40, 0.35f, false}, {2.0f, -20.0f, -14.0f, 0, 0, 48, 40, 1.0f, false},
+        {1.0f, 0.3f, 0.7f, 9, 5, 33, 31, 0.8f, false},    {1.0f, 0.0f, 0.0f, -4, -3, 60, 50, 0.6f, false},
+        {1.0f, 0.5f, -1.0f, 0, 0, 48, 40, 0.9f, true},
+    };
+    constexpr int32_t width = 48, height = 40;
+    std::vector<uint32_t> background(size_t(width) * size_t(height));
+    for (size_t i = 0; i < background.size(); ++i)
+        background[i] = uint32_t(i) * 2654435761u | 0xFF000000u;
+    for (const Case& c : cases)
+        for (const Setting& s : settings)
+            for (const bool columns : {false, true})
+            {
+                ZQ_Colour colour;
+                colour.setRGBAFloat(0.9f, 0.5f, 0.2f, s.alpha);
+                if (s.gradient)
+                {
+                    // Rows change colour and alpha from line to line.
+                    auto* stop = new ZQ_Colour(nullptr, "end", 0x20E0F080u);
+                    stop->setLocation(1);
+                    colour.add(stop);
+                }
+                std::vector<uint32_t> runs = background, pixelByPixel = background;
+                ZQ_ScanSetup setup{runs.data(), width, width, height, columns, s.x0, s.y0, s.x1, s.y1,
+                                   s.scale, s.originX, s.originY, blendNormal, &colour};
+                ASSERT_TRUE(scanPolygon(setup, c.points.data(), int32_t(c.points.size())));
+                setup.pixels = pixelByPixel.data();
+                setup.blendMode = blendSelected;
+                ASSERT_TRUE(scanPolygon(setup, c.points.data(), int32_t(c.points.size())));
+                const auto changed = std::inner_product(runs.begin(), runs.end(), background.begin(), 0,
+                                                        std::plus<>(), std::not_equal_to<>());
+                EXPECT_GT(changed, 40) << c.name << " at scale " << s.scale << (columns ? " by columns" : "");
+                EXPECT_EQ(runs, pixelByPixel) << c.name << " at scale " << s.scale << ", clip " << s.x0 << " "
+                                              << s.y0 << ", alpha " << s.alpha << (columns ? " by columns" : "");
+            }
 }
