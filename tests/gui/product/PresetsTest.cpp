@@ -74,15 +74,10 @@ class ProductPresetsTest : public testing::Test
     }
     void clickFolder(const std::string& name)
     {
-        const ZQ_View_PresetManager* tree = children().managerView;
-        const std::vector<PresetFolderRow> rows = library.presets().collectFolderRows(false);
-        const auto at = std::find_if(rows.begin(), rows.end(),
-                                     [&](const PresetFolderRow& row) { return row.folder->getName() == name; });
-        ASSERT_NE(at, rows.end()) << name;
-        const ZQ_Rect r = tree->getBounds();
-        const auto row = float(at - rows.begin() - tree->getFirstRow());
+        const std::optional<ZQ_Point> at = library.folderRowPoint(*children().managerView, name);
+        ASSERT_TRUE(at) << name;
         editor.advanceClock(1000);
-        editor.click(r.x + float(at->depth - 1) * 16.0f + 40.0f, r.y + row * ZQ_View_PresetManager::rowHeight + 8.0f);
+        editor.click(at->x, at->y);
         paint();
     }
     // A click on the preset's entry in the browser's list.

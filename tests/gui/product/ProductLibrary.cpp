@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/core/ZQ_DropServices.h"
 #include "gui/presets/ZQ_GuiPresets.h"
+#include "gui/presets/ZQ_View_PresetManager.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/ZQ_PresetManager.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -68,4 +70,15 @@ ModulePresetList& ProductLibrary::presets()
 void ProductLibrary::waitForDatabase()
 {
     waitForPresetDatabase(editor, presets());
+}
+
+std::optional<ZQ_Point> ProductLibrary::folderRowPoint(const ZQ_View_PresetManager& tree, const std::string& name)
+{
+    const std::vector<PresetFolderRow> rows = presets().collectFolderRows(false);
+    const auto at = std::find_if(rows.begin(), rows.end(),
+                                 [&](const PresetFolderRow& row) { return row.folder->getName() == name; });
+    if (at == rows.end()) return std::nullopt;
+    const ZQ_Rect r = tree.getBounds();
+    const auto row = float(at - rows.begin() - tree.getFirstRow());
+    return ZQ_Point{r.x + float(at->depth - 1) * 16.0f + 40.0f, r.y + row * ZQ_View_PresetManager::rowHeight + 8.0f};
 }

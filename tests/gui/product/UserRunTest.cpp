@@ -99,14 +99,9 @@ class UserRunTest : public testing::Test
     }
     void clickFolder(const std::string& name)
     {
-        const ZQ_View_PresetManager* tree = browser().managerView;
-        const std::vector<PresetFolderRow> rows = library.presets().collectFolderRows(false);
-        const auto at = std::find_if(rows.begin(), rows.end(),
-                                     [&](const PresetFolderRow& row) { return row.folder->getName() == name; });
-        ASSERT_NE(at, rows.end()) << name;
-        const ZQ_Rect r = tree->getBounds();
-        const auto row = float(at - rows.begin() - tree->getFirstRow());
-        clickAt({r.x + float(at->depth - 1) * 16.0f + 40.0f, r.y + row * ZQ_View_PresetManager::rowHeight + 8.0f});
+        const std::optional<ZQ_Point> at = library.folderRowPoint(*browser().managerView, name);
+        ASSERT_TRUE(at) << name;
+        clickAt(*at);
     }
     void clickPreset(const std::string& name)
     {
