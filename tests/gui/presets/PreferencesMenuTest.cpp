@@ -14,6 +14,7 @@
 #include "params/ZQ_PreferencesView.h"
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
+#include "support/PreferencesValueCell.h"
 #include "support/TestContext.h"
 #include "support/TestDataDir.h"
 
@@ -154,16 +155,7 @@ class PreferencesMenuTest : public PresetViewsFixture
         if (record->type == ZQ_ViewProperty::typeBool) return *static_cast<bool*>(record->value) ? 1.0f : 0.0f;
         return float(*static_cast<int32_t*>(record->value));
     }
-    // The middle of the value cell of the entry, in GUI points.
-    ZQ_Point valueCell(const PrefRec* shown)
-    {
-        for (const auto& hit : panel->getHitAreas())
-            if (hit.entry == shown)
-                return {panel->getBounds().x + hit.area.x + hit.area.w / 2,
-                        panel->getBounds().y + hit.area.y + hit.area.h / 2};
-        ADD_FAILURE() << "no value cell for " << (shown ? shown->key : "null");
-        return {};
-    }
+    ZQ_Point valueCell(const PrefRec* shown) { return preferencesValueCell(*panel, shown); }
     // Without paint the editor's timer does not run after the choice.
     void choose(const PrefRec* shown, const std::string& option, bool thenPaint = true)
     {

@@ -7,6 +7,7 @@
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
 #include "params/PrefRec.h"
 #include "params/ZQ_PreferencesView.h"
+#include "support/PreferencesValueCell.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +44,7 @@ class ProductPreferencesTest : public testing::Test
     {
         return editor.getViewMan().getPreferencesView()->getSetupPreferences(section, key, 0);
     }
-    // The middle of the entry's value cell, in GUI points.
-    ZQ_Point valueCell(const PrefRec* shown)
-    {
-        for (const auto& hit : panel->getHitAreas())
-            if (hit.entry == shown)
-                return {panel->getBounds().x + hit.area.x + hit.area.w / 2,
-                        panel->getBounds().y + hit.area.y + hit.area.h / 2};
-        ADD_FAILURE() << "no value cell for " << (shown ? shown->key : "null");
-        return {};
-    }
+    ZQ_Point valueCell(const PrefRec* shown) { return preferencesValueCell(*panel, shown); }
 
     EditorFixture editor;
     ZQ_ViewControl* pane = nullptr;
