@@ -14,6 +14,62 @@ function(zq_add_library target)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  zq_compile_in_batches(${target})
+endfunction()
+
+# zq_compile_in_batches(<target>)
+# The target's sources are compiled eight to a batch: the system, Boost and framework headers that make
+# most of a translation unit's cost are then read once a batch. A batch names its sources by their path
+# relative to itself, so a clone in another folder writes the same batches and ccache (see the top
+# CMakeLists.txt) gives it the objects built here. The batches are made once the folder's CMakeLists.txt
+# has run, from the sources the target has then.
+function(zq_compile_in_batches target)
+  if(ZQ_UNITY_BUILD)
+    # A deferred call reads its arguments when it runs: the target's name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL zq_write_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(zq_write_batches target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  get_target_property(sources ${target} SOURCES)
+  set(members "")
+  set(batches "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_source_file_property(alone ${source} ZQ_COMPILE_ALONE)
+    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+    if(NOT path MATCHES "\\.cpp$" OR alone OR definitions)
+      continue()
+    endif()
+    list(APPEND members ${path})
+    list(LENGTH members count)
+    if(count EQUAL 8)
+      zq_write_batch(${folder} batches ${members})
+      set(members "")
+    endif()
+  endforeach()
+  if(members)
+    zq_write_batch(${folder} batches ${members})
+  endif()
+  target_sources(${target} PRIVATE ${batches})
+  # A batch is one included file after another, where GCC takes file-local types for types of a header.
+  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# Writes the next batch of folder, of the given sources, and adds it to the list named by list_name.
+function(zq_write_batch folder list_name)
+  list(LENGTH ${list_name} index)
+  set(batch ${folder}/batch_${index}.cpp)
+  set(content "// Made by the build: sources compiled as one (see zq_compile_in_batches).\n")
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${folder} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+  set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+  list(APPEND ${list_name} ${batch})
+  set(${list_name} ${${list_name}} PARENT_SCOPE)
 endfunction()
 
 # Sanitizer options of every test run; a ThreadSanitizer report fails the test.
@@ -27,13 +83,7 @@ function(zq_add_test target)
   set(support ${PROJECT_SOURCE_DIR}/tests/support)
   add_executable(${target} ${sources} ${support}/DebugLogOn.cpp ${support}/TestDataDir.cpp)
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Test sources are compiled in batches: GoogleTest's headers and ours are then read once a batch.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ZQ_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
-  # In a batch every source is an included file, where GCC takes the fixtures' file-local types for
-  # types of a header.
-  if(ZQ_UNITY_BUILD)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  zq_compile_in_batches(${target})
   # CTest starts each test in a process of its own, thousands a run: a position-dependent program skips
   # the loader's millions of relative relocations and the pages they dirty, a third of a start under
   # AddressSanitizer. (ThreadSanitizer needs position-independent programs.)
@@ -80,10 +130,10 @@ function(zq_add_views_test target)
 endfunction()
 
 # zq_compile_alone(<sources>...)
-# Keeps test sources out of the batches: each defines file-local helpers under the same names as
-# another source of its program, which one batch cannot hold twice.
+# Keeps sources out of the batches: each defines file-local names another source of its target defines
+# too, which one batch cannot hold twice.
 function(zq_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties(${ARGN} PROPERTIES ZQ_COMPILE_ALONE ON)
 endfunction()
 
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])

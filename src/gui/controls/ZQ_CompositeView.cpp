@@ -16,8 +16,8 @@ constexpr ZQ_PortDefinition listenerDefinitions[ZQ_CompositeView::numListeners] 
     {6, "Gamma", 0, nullptr},        {7, "Hue", 0, nullptr},          {8, "Saturation", 0, nullptr},
     {9, "Brightness", 0, nullptr},
 };
-constexpr char colourNames[3][32] = {"CompositeViewBackground", "Text", "Highlight"};
-constexpr char graphicNames[2][32] = {"Alpha", "Shape"};
+constexpr char compositeViewColours[3][32] = {"CompositeViewBackground", "Text", "Highlight"};
+constexpr char compositeViewGraphics[2][32] = {"Alpha", "Shape"};
 constexpr int32_t secondaryButton = 2;
 constexpr int32_t keyArrowRight = 29;
 
@@ -42,8 +42,8 @@ float roundHalfUp(float x)
 
 const ZQ_ControlDescription ZQ_CompositeView::description =
     ZQ_ControlDescription("CompositeView", 128, 128, 0)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(compositeViewColours)
+        .withGraphics(compositeViewGraphics)
         .withListeners(listenerDefinitions);
 
 void ZQ_CompositeView::showGraphic(ZQ_Graphic* graphic)

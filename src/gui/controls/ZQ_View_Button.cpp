@@ -27,13 +27,13 @@ namespace
 {
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t menuTypes[] = {0x804};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition buttonPorts[] = {
     {ZQ_View_Button::portValue, "Button Value", 1, integerTypes},
     {ZQ_View_Button::portMirror, "Mirror Value", 1, integerTypes},
     {ZQ_View_Button::portMenu, "Context Menu", 1, menuTypes},
 };
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
-constexpr char graphicNames[4][32] = {"ButtonBackground", "ButtonForeGround", "ButtonONGraphic",
+constexpr char buttonColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char buttonGraphics[4][32] = {"ButtonBackground", "ButtonForeGround", "ButtonONGraphic",
                                       "ButtonOFFGraphic"};
 // Edit-menu indices of command 5
 constexpr int32_t indexCommand = 1;
@@ -61,9 +61,9 @@ ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
 
 const ZQ_ControlDescription ZQ_View_Button::description =
     ZQ_ControlDescription("Button On-Off", 26, 12, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(buttonPorts)
+        .withColours(buttonColours)
+        .withGraphics(buttonGraphics);
 
 ZQ_View_Button::~ZQ_View_Button() = default;
 

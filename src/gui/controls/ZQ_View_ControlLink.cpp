@@ -16,8 +16,8 @@ using namespace ZQ_ControlMenuItems;
 namespace
 {
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "dummyParam", 1, integerTypes}};
-constexpr char graphicNames[2][32] = {"ControlLinkBackground", "ControlLinkActiveState"};
+constexpr ZQ_PortDefinition controlLinkPorts[] = {{0, "dummyParam", 1, integerTypes}};
+constexpr char controlLinkGraphics[2][32] = {"ControlLinkBackground", "ControlLinkActiveState"};
 constexpr int32_t commandLock = 28;
 constexpr const char* propertyNames[2] = {"linkedControl1", "linkedControl2"};
 
@@ -42,8 +42,8 @@ bool spotUnder(const ZQ_ViewControl* control, ZQ_Point point)
 
 const ZQ_ControlDescription ZQ_View_ControlLink::description =
     ZQ_ControlDescription("ControlLink", 28, 28, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(controlLinkPorts)
+        .withGraphics(controlLinkGraphics)
         .withTimer();
 
 void ZQ_View_ControlLink::offerAsCandidate(ZQ_ViewControl& candidate, int32_t subMenu, const void* linked)

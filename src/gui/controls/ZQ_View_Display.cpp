@@ -28,10 +28,10 @@ namespace
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_REFERENCE};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, 1540};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition displayPorts[] = {
     {0, "integer", 2, integerTypes}, {1, "meter", 1, meterTypes}, {2, "target", 2, targetTypes}};
-constexpr char colourNames[4][32] = {"Background", "Border", "Text", "TextInactive"};
-constexpr char graphicNames[2][32] = {"DisplayBackground", "DisplayValue"};
+constexpr char displayColours[4][32] = {"Background", "Border", "Text", "TextInactive"};
+constexpr char displayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char dragModeNames[][ZQ_ViewProperty::nameSize] = {"auto", "force drag", "force menu", ""};
 constexpr uint32_t commandFlag = 0x80000000u;
 constexpr uint32_t checkedItem = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
@@ -76,9 +76,9 @@ void ZQ_View_Display::resetBeam()
 
 const ZQ_ControlDescription ZQ_View_Display::description =
     ZQ_ControlDescription("Display", 64, 12, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(displayPorts)
+        .withColours(displayColours)
+        .withGraphics(displayGraphics)
         .withWheel();
 
 ZQ_View_Display::~ZQ_View_Display()

@@ -11,19 +11,19 @@
 namespace
 {
 constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition encoderRGBPorts[] = {
     {0, "EncoderRGB Position", 2, valueTypes}, {1, "EncoderRGB R", 2, valueTypes},
     {2, "EncoderRGB G", 2, valueTypes},        {3, "EncoderRGB B", 2, valueTypes},
     {4, "EncoderRGB Button", 2, valueTypes},
 };
-constexpr char graphicNames[1][32] = {"EncoderRGBBackground"};
+constexpr char encoderRGBGraphics[1][32] = {"EncoderRGBBackground"};
 constexpr int32_t secondaryButton = 2;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_EncoderRGB::description =
     ZQ_ControlDescription("EncoderRGB", 64, 64, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(encoderRGBPorts)
+        .withGraphics(encoderRGBGraphics)
         .withTimer();
 
 bool ZQ_View_EncoderRGB::acceptsMouse()

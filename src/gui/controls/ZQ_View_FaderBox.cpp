@@ -19,8 +19,8 @@ namespace
 {
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr char colourNames[4][32] = {"Background", "Border", "Value", "Hilite"};
-constexpr char graphicNames[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
+constexpr char faderBoxColours[4][32] = {"Background", "Border", "Value", "Hilite"};
+constexpr char faderBoxGraphics[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
 constexpr int32_t indexVertical = 1;
 
 const std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1>& portDefinitions()
@@ -48,8 +48,8 @@ float fractionOf(float value, float minimum, float maximum)
 const ZQ_ControlDescription ZQ_View_FaderBox::description =
     ZQ_ControlDescription("FaderBox16", 161, 103, 0x1700)
         .withPorts({portDefinitions().data(), faderCount + 1})
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(faderBoxColours)
+        .withGraphics(faderBoxGraphics)
         .withTimer();
 
 void ZQ_View_FaderBox::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

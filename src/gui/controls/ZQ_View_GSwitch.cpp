@@ -22,12 +22,12 @@ namespace
 {
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition gSwitchPorts[] = {
     {ZQ_View_GSwitch::portFile, "File", 1, textTypes},
     {ZQ_View_GSwitch::portScale, "Scale", 1, integerTypes},
 };
-constexpr char colourNames[2][32] = {"Background", "Border"};
-constexpr char graphicNames[1][32] = {"GSwitchBackground"};
+constexpr char gSwitchColours[2][32] = {"Background", "Border"};
+constexpr char gSwitchGraphics[1][32] = {"GSwitchBackground"};
 constexpr int32_t commandTheme = 23;
 constexpr int32_t commandAntialiasing = 30;
 constexpr int32_t commandGamma = 31;
@@ -47,9 +47,9 @@ bool antialiasingOn(ZQ_ViewMan& viewMan)
 
 const ZQ_ControlDescription ZQ_View_GSwitch::description =
     ZQ_ControlDescription("GSwitch", 16, 16, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(gSwitchPorts)
+        .withColours(gSwitchColours)
+        .withGraphics(gSwitchGraphics);
 
 ZQ_View_GSwitch::ZQ_View_GSwitch(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {

@@ -15,8 +15,8 @@
 namespace
 {
 constexpr int32_t sceneTypes[] = {ZQ_PARAM_BINARY};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Scene", 1, sceneTypes}};
-constexpr char colourNames[1][32] = {"Background"};
+constexpr ZQ_PortDefinition graphicsPlotterPorts[] = {{0, "Scene", 1, sceneTypes}};
+constexpr char graphicsPlotterColours[1][32] = {"Background"};
 
 const char (*graphicNames())[32]
 {
@@ -41,8 +41,8 @@ ZQ_View_GraphicsPlotter::SceneItem readItem(const uint8_t* block, int32_t index)
 
 const ZQ_ControlDescription ZQ_View_GraphicsPlotter::description =
     ZQ_ControlDescription("GraphicsScene", 100, 103, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
+        .withPorts(graphicsPlotterPorts)
+        .withColours(graphicsPlotterColours)
         .withGraphics({graphicNames(), numGraphicSlots})
         .withTimer();
 

@@ -24,11 +24,11 @@
 namespace
 {
 constexpr int32_t structureTypes[] = {ZQ_PARAM_BINARY | 5 << 8};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Grid Structure", 1, structureTypes}};
-constexpr char colourNames[12][32] = {"Background",   "Border",     "Dot",          "Line",
+constexpr ZQ_PortDefinition gridPorts[] = {{0, "Grid Structure", 1, structureTypes}};
+constexpr char gridColours[12][32] = {"Background",   "Border",     "Dot",          "Line",
                                       "Text",         "Moduleback", "Moduleborder", "Moduleshade",
                                       "ModuleSelect", "TextSelect", "TextOff",      "ModulebackOff"};
-constexpr char graphicNames[4][32] = {"Background", "ModuleBG", "ModuleBGSelect", "ModuleBGOff"};
+constexpr char gridGraphics[4][32] = {"Background", "ModuleBG", "ModuleBGSelect", "ModuleBGOff"};
 
 constexpr int32_t controlSpecific = 5;
 constexpr int32_t listedControl = 16;
@@ -89,9 +89,9 @@ ZQ_Graphic* frameFor(ZQ_Graphic* graphic, const char* name)
 
 const ZQ_ControlDescription ZQ_View_Grid::description =
     ZQ_ControlDescription("Grid", 200, 100, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(gridPorts)
+        .withColours(gridColours)
+        .withGraphics(gridGraphics);
 
 ZQ_View_Rack* ZQ_View_Grid::rack() const
 {

@@ -10,12 +10,12 @@
 
 namespace
 {
-constexpr char colourNames[][32] = {"Background", "Background disabled", "Text", "Text disabled", "Triangle",
+constexpr char headerColours[][32] = {"Background", "Background disabled", "Text", "Text disabled", "Triangle",
                                     "Line"};
-constexpr char graphicNames[][32] = {"Background", "Background disabled", "Triangle enflated",
+constexpr char headerGraphics[][32] = {"Background", "Background disabled", "Triangle enflated",
                                      "Triangle deflated"};
-constexpr int32_t numColourSlots = int32_t(std::size(colourNames));
-constexpr int32_t numGraphicSlots = int32_t(std::size(graphicNames));
+constexpr int32_t numColourSlots = int32_t(std::size(headerColours));
+constexpr int32_t numGraphicSlots = int32_t(std::size(headerGraphics));
 constexpr char renderStyleNames[][ZQ_ViewProperty::nameSize] = {"none", "undeline", ""};
 constexpr char triangleNames[][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
 constexpr int32_t secondaryButton = 2;
@@ -28,11 +28,11 @@ void markDirty(ZQ_ViewControl* control)
 
 ZQ_View_Header::ZQ_View_Header(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, colourNames, numGraphicSlots, graphicNames,
+    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, headerColours, numGraphicSlots, headerGraphics,
                  false);
     for (int32_t slot = 0; slot < numColourSlots; ++slot)
         colours[slot] =
-            ZQ_TextControlEdits::defaultSlotColour(viewMan, colourNames[slot], slot == colourText);
+            ZQ_TextControlEdits::defaultSlotColour(viewMan, headerColours[slot], slot == colourText);
     char name[nameSize];
     std::snprintf(name, sizeof name, "Header %d", int(id));
     setName(name);

@@ -7,13 +7,13 @@
 
 namespace
 {
-constexpr char graphicNames[1][32] = {"HotSpotBackground"};
+constexpr char hotspotGraphics[1][32] = {"HotSpotBackground"};
 // The web folder of the page's images; ZOF2 publishes none.
 constexpr const char* imageBaseUrl = "";
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_Hotspot::description =
-    ZQ_ControlDescription("Hotspot", 24, 24, 0x1700).withGraphics(graphicNames);
+    ZQ_ControlDescription("Hotspot", 24, 24, 0x1700).withGraphics(hotspotGraphics);
 
 // The generic messages still reach the base: without them a hotspot would keep a host that is gone
 // and miss renames and the notice of a deleted prototype.

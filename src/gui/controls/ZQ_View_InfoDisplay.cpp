@@ -26,12 +26,12 @@ namespace
 {
 constexpr char typeName[] = "InfoDisplay";
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "integer", 1, integerTypes},
+constexpr ZQ_PortDefinition infoDisplayPorts[] = {{0, "integer", 1, integerTypes},
                                                  {1, "MIDILearnMode", 1, integerTypes},
                                                  {2, "MIDILearnType", 1, integerTypes},
                                                  {3, "Display PAGES", 1, integerTypes}};
-constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char infoDisplayColours[3][32] = {"Background", "Border", "Text"};
+constexpr char infoDisplayGraphics[1][32] = {"Background"};
 constexpr int32_t slotBackground = 0, slotBorder = 1, slotText = 2;
 constexpr int32_t portMode = 0, portMidiMode = 1, portMidiType = 2, portPages = 3;
 constexpr int32_t commandSpecific = 5;
@@ -70,7 +70,7 @@ ZQ_View_InfoDisplay::ZQ_View_InfoDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bou
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(ZQ_GuiObject::flagStatusDisplay, 4, portDefinitions, 0, nullptr, 3, colourNames, 1, graphicNames,
+    setupControl(ZQ_GuiObject::flagStatusDisplay, 4, infoDisplayPorts, 0, nullptr, 3, infoDisplayColours, 1, infoDisplayGraphics,
                  true);
     if (viewMan)
         std::snprintf(productText, sizeof productText, "%s", viewMan->getProcessDescription().displayName);
@@ -197,7 +197,7 @@ void ZQ_View_InfoDisplay::connectFreePorts()
     if (!bridge) return;
     for (const auto& wanted : coreParameters)
         if (!getParamInfo(wanted.port) && bridge->findParameter("PCore", wanted.key))
-            connectParameter(portDefinitions[wanted.port].name, "PCore", wanted.key, nullptr);
+            connectParameter(infoDisplayPorts[wanted.port].name, "PCore", wanted.key, nullptr);
 }
 
 void ZQ_View_InfoDisplay::updateModeIndex()

@@ -18,7 +18,7 @@ constexpr char keyboardType[] = "Keyboard";
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t bitmapTypes[] = {ZQ_PARAM_LEVELS};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition keyboardPorts[] = {
     {ZQ_View_Keyboard::portKeyMeter, "KeyMeter", 1, meterTypes},
     {ZQ_View_Keyboard::portVelMeter, "VelMeter", 1, meterTypes},
     {ZQ_View_Keyboard::portInternalKey, "InternalKey", 1, integerTypes},
@@ -26,8 +26,8 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
     {ZQ_View_Keyboard::portKeyPressed, "KeyPressed", 1, bitmapTypes},
     {ZQ_View_Keyboard::portQuantizeBits, "QuantizeBits", 1, integerTypes},
 };
-constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
-constexpr char graphicNames[16][32] = {"KeyboardBackground",
+constexpr char keyboardColours[3][32] = {"Background", "Border", "Value"};
+constexpr char keyboardGraphics[16][32] = {"KeyboardBackground",
                                        "KeyboardValue",
                                        "KeyboardHandle",
                                        "key_wp",
@@ -74,7 +74,7 @@ ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
 } // namespace
 
 ZQ_View_Keyboard::ZQ_View_Keyboard(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Keyboard(viewMan, bounds, keyboardType, {portKeyPressed + 1, portDefinitions, 3, colourNames})
+    : ZQ_View_Keyboard(viewMan, bounds, keyboardType, {portKeyPressed + 1, keyboardPorts, 3, keyboardColours})
 {
     factory = &create;
     layoutKeys();
@@ -86,12 +86,12 @@ ZQ_View_Keyboard::ZQ_View_Keyboard(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds, c
 {
     nameAfterType(*this, typeName);
     setupControl(0, definitions.count, definitions.definitions, 0, nullptr, definitions.colourCount,
-                 definitions.colourNames, 16, graphicNames, true);
+                 definitions.colourNames, 16, keyboardGraphics, true);
 }
 
 const ZQ_PortDefinition* ZQ_View_Keyboard::notePortDefinitions()
 {
-    return portDefinitions;
+    return keyboardPorts;
 }
 
 ZQ_ViewControl* ZQ_View_Keyboard::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

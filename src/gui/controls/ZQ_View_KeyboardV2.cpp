@@ -16,7 +16,7 @@
 namespace
 {
 constexpr char keyboardType[] = "KeyboardV2";
-constexpr char colourNames[4][32] = {"Background", "Border", "Value", "Quantize"};
+constexpr char keyboardV2Colours[4][32] = {"Background", "Border", "Value", "Quantize"};
 constexpr int32_t colourQuantize = 3;
 constexpr int32_t commandControlSpecific = 5;
 constexpr int32_t menuNoteOffOnMouseUp = 2;
@@ -62,7 +62,7 @@ bool same(const char* a, const char* b)
 
 ZQ_View_KeyboardV2::ZQ_View_KeyboardV2(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_View_Keyboard(viewMan, bounds, keyboardType,
-                       {portQuantizeBits + 1, notePortDefinitions(), 4, colourNames})
+                       {portQuantizeBits + 1, notePortDefinitions(), 4, keyboardV2Colours})
 {
     factory = &create;
     allKeysBitmap.fill(0xFF);

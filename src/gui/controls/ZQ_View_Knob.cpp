@@ -16,10 +16,10 @@ int ZQ_View_Knob::radialDragActive = 0;
 
 namespace
 {
-constexpr char graphicNames[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
+constexpr char knobGraphics[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition knobPorts[] = {
     {ZQ_View_Knob::portValue, "Knob Value", 2, floatTypes},
     {ZQ_View_Knob::portMenu, "Menu", 1, selectorTypes},
 };
@@ -41,8 +41,8 @@ float roundedToHundredths(float value)
 
 const ZQ_ControlDescription ZQ_View_Knob::description =
     ZQ_ControlDescription("Knob", 48, 48, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(knobPorts)
+        .withGraphics(knobGraphics)
         .withWheel();
 
 void ZQ_View_Knob::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

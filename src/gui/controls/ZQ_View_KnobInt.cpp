@@ -20,10 +20,10 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char graphicNames[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
+constexpr char knobIntGraphics[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
 constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_META};
 constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition knobIntPorts[] = {
     {ZQ_View_KnobInt::portValue, "Knob Value", 2, valueTypes},
     {ZQ_View_KnobInt::portModTarget, "Mod Target", 2, targetTypes},
 };
@@ -51,8 +51,8 @@ bool alwaysSends(const ZQ_ParameterInfo& parameter)
 
 const ZQ_ControlDescription ZQ_View_KnobInt::description =
     ZQ_ControlDescription("Rotary Switch", 28, 28, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(knobIntPorts)
+        .withGraphics(knobIntGraphics)
         .withWheel();
 
 void ZQ_View_KnobInt::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

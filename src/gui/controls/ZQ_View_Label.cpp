@@ -13,11 +13,11 @@
 namespace
 {
 constexpr const char* allocationTag = "ZQ_View_Label";
-constexpr char colourNames[][32] = {"LabelBackground", "Text"};
-constexpr char graphicNames[][32] = {"LabelBackground"};
+constexpr char labelColours[][32] = {"LabelBackground", "Text"};
+constexpr char labelGraphics[][32] = {"LabelBackground"};
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
 constexpr int32_t menuTypes[] = {0x804};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition labelPorts[] = {
     {ZQ_View_Label::portText, "Text", 1, textTypes},
     {ZQ_View_Label::portMenu, "Menu", 1, menuTypes},
 };
@@ -35,9 +35,9 @@ bool isYes(const char* value)
 
 ZQ_View_Label::ZQ_View_Label(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 2, portDefinitions, 0, nullptr, 2, colourNames, 1, graphicNames, false);
+    setupControl(0, 2, labelPorts, 0, nullptr, 2, labelColours, 1, labelGraphics, false);
     for (int32_t slot = 0; slot < 2; ++slot)
-        colours[slot] = ZQ_TextControlEdits::defaultSlotColour(viewMan, colourNames[slot], slot == slotText);
+        colours[slot] = ZQ_TextControlEdits::defaultSlotColour(viewMan, labelColours[slot], slot == slotText);
     char name[nameSize];
     std::snprintf(name, sizeof name, "Label %d", int(id));
     setName(name);

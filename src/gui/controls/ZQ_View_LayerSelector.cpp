@@ -21,10 +21,10 @@
 namespace
 {
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition layerSelectorPorts[] = {
     {ZQ_View_LayerSelector::portSelector, "integer", 1, integerTypes}};
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
-constexpr char graphicNames[2][32] = {"SelectorBackground", "SelectorForeGround"};
+constexpr char layerSelectorColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char layerSelectorGraphics[2][32] = {"SelectorBackground", "SelectorForeGround"};
 enum Slot
 {
     colourBackground = 0,
@@ -68,9 +68,9 @@ int32_t roundHalfUp(float value)
 
 const ZQ_ControlDescription ZQ_View_LayerSelector::description =
     ZQ_ControlDescription("LayerSelector", 200, 16, 0)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(layerSelectorPorts)
+        .withColours(layerSelectorColours)
+        .withGraphics(layerSelectorGraphics)
         .withWheel();
 
 ZQ_View_LayerSelector::ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -18,12 +18,12 @@ int32_t ZQ_View_MetaRange::doubleClickCycle = 0;
 
 namespace
 {
-constexpr char colourNames[4][32] = {"Background", "Border", "Value", "MetaLine"};
-constexpr char graphicNames[5][32] = {"MetaRangeBackground", "MetaRangeUpper", "MetaRangeLower", "MetaUniPolar",
+constexpr char metaRangeColours[4][32] = {"Background", "Border", "Value", "MetaLine"};
+constexpr char metaRangeGraphics[5][32] = {"MetaRangeBackground", "MetaRangeUpper", "MetaRangeLower", "MetaUniPolar",
                                       "MetaBiPolar"};
 constexpr int32_t offsetTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t referenceTypes[] = {ZQ_PARAM_REFERENCE};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition metaRangePorts[] = {
     {ZQ_View_MetaRange::portUpper, "Upper", 1, offsetTypes},
     {ZQ_View_MetaRange::portLower, "Lower", 1, offsetTypes},
     {ZQ_View_MetaRange::portParam, "Param", 1, referenceTypes},
@@ -48,9 +48,9 @@ float squaredDistance(ZQ_Point a, ZQ_Point b)
 
 const ZQ_ControlDescription ZQ_View_MetaRange::description =
     ZQ_ControlDescription("MetaRange", 167, 167, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(metaRangePorts)
+        .withColours(metaRangeColours)
+        .withGraphics(metaRangeGraphics)
         .withTimer();
 
 void ZQ_View_MetaRange::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

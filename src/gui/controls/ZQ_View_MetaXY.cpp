@@ -17,12 +17,12 @@ int32_t ZQ_View_MetaXY::metaXYAssignMode = 0;
 
 namespace
 {
-constexpr char colourNames[1][32] = {"DisplayInfoColour"};
-constexpr char graphicNames[7][32] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
+constexpr char metaXYColours[1][32] = {"DisplayInfoColour"};
+constexpr char metaXYGraphics[7][32] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
                                       "MetaXYIndicator1",  "MetaXYIndicator2",  "MetaXYIndicator3",
                                       "MetaXYIndicator4"};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr ZQ_PortDefinition portDefinitions[ZQ_View_MetaXY::portCount] = {
+constexpr ZQ_PortDefinition metaXYPorts[ZQ_View_MetaXY::portCount] = {
     {0, "MetaX Value1", 2, floatTypes}, {1, "MetaX Value2", 2, floatTypes}, {2, "MetaX Value3", 2, floatTypes},
     {3, "MetaX Value4", 2, floatTypes}, {4, "MetaY Value1", 2, floatTypes}, {5, "MetaY Value2", 2, floatTypes},
     {6, "MetaY Value3", 2, floatTypes}, {7, "MetaY Value4", 2, floatTypes},
@@ -42,9 +42,9 @@ bool isOdd(int32_t i)
 
 const ZQ_ControlDescription ZQ_View_MetaXY::description =
     ZQ_ControlDescription("MetaXY", 28, 28, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(metaXYPorts)
+        .withColours(metaXYColours)
+        .withGraphics(metaXYGraphics)
         .withTimer()
         .withWheel();
 

@@ -20,11 +20,11 @@ namespace
 {
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t recordTypes[] = {ZQ_PARAM_LEVELS};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition meterPorts[] = {
     {0, "Meter Value", 1, meterTypes}, {1, "MultiMeter", 1, recordTypes}, {2, "SurroundVU", 1, recordTypes}};
-constexpr char colourNames[10][32] = {"Background", "Border", "Value",  "Value2", "Value3",
+constexpr char meterColours[10][32] = {"Background", "Border", "Value",  "Value2", "Value3",
                                       "Value4",     "Value5", "Value6", "Value7", "Value8"};
-constexpr char graphicNames[3][32] = {"MeterBackground", "MeterValue", "MeterHandle"};
+constexpr char meterGraphics[3][32] = {"MeterBackground", "MeterValue", "MeterHandle"};
 constexpr int32_t controlSpecific = 5;
 // The edit menu's flags, by the high half of their command.
 enum MenuFlag : int32_t
@@ -56,9 +56,9 @@ uint32_t checkedWhen(bool on)
 
 const ZQ_ControlDescription ZQ_View_Meter::description =
     ZQ_ControlDescription("Meter", 103, 16, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(meterPorts)
+        .withColours(meterColours)
+        .withGraphics(meterGraphics)
         .withTimer();
 
 void ZQ_View_Meter::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

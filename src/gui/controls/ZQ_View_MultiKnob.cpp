@@ -18,8 +18,8 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char colourNames[3][32] = {"positive", "negative", "label"};
-constexpr char graphicNames[4][32] = {"MultiKnobBackground", "MultiKnobForeGround", "MultiKnobForeGround1",
+constexpr char multiKnobColours[3][32] = {"positive", "negative", "label"};
+constexpr char multiKnobGraphics[4][32] = {"MultiKnobBackground", "MultiKnobForeGround", "MultiKnobForeGround1",
                                       "MultiKnobForeGround2"};
 enum Slot
 {
@@ -31,7 +31,7 @@ enum Slot
 };
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[ZQ_View_MultiKnob::portCount] = {
+constexpr ZQ_PortDefinition multiKnobPorts[ZQ_View_MultiKnob::portCount] = {
     {0, "Value", 2, floatTypes}, {1, "Menu", 1, selectorTypes},  {2, "Aux1", 2, floatTypes},
     {3, "Menu1", 1, selectorTypes}, {4, "Aux2", 2, floatTypes}, {5, "Menu2", 1, selectorTypes},
 };
@@ -55,9 +55,9 @@ float arcShare(float v, float minimum, float maximum)
 
 const ZQ_ControlDescription ZQ_View_MultiKnob::description =
     ZQ_ControlDescription("MultiKnob", 96, 96, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(multiKnobPorts)
+        .withColours(multiKnobColours)
+        .withGraphics(multiKnobGraphics);
 
 void ZQ_View_MultiKnob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr char colourNames[4][32] = {"XY 1 Colour", "XY 2 Colour", "XY 3 Colour", "XY 4 Colour"};
-constexpr char graphicNames[6][32] = {"Background",  "Background Focus", "XY 1 Handle",
+constexpr char multiXYColours[4][32] = {"XY 1 Colour", "XY 2 Colour", "XY 3 Colour", "XY 4 Colour"};
+constexpr char multiXYGraphics[6][32] = {"Background",  "Background Focus", "XY 1 Handle",
                                       "XY 2 Handle", "XY 3 Handle",      "XY 4 Handle"};
 enum Graphics
 {
@@ -27,14 +27,14 @@ enum Graphics
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t binaryTypes[] = {ZQ_PARAM_BINARY};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition multiXYPorts[] = {
     {0, "FocusedXY", 1, integerTypes},   {1, "XY 1 State", 1, integerTypes}, {2, "XY 2 State", 1, integerTypes},
     {3, "XY 3 State", 1, integerTypes},  {4, "XY 4 State", 1, integerTypes}, {5, "XY 1 X", 1, floatTypes},
     {6, "XY 1 Y", 1, floatTypes},        {7, "XY 2 X", 1, floatTypes},       {8, "XY 2 Y", 1, floatTypes},
     {9, "XY 3 X", 1, floatTypes},        {10, "XY 3 Y", 1, floatTypes},      {11, "XY 4 X", 1, floatTypes},
     {12, "XY 4 Y", 1, floatTypes},       {13, "Context Menu", 1, binaryTypes}, {14, "Command", 1, binaryTypes},
 };
-static_assert(std::size(portDefinitions) == ZQ_View_MultiXY::portCommand + 1);
+static_assert(std::size(multiXYPorts) == ZQ_View_MultiXY::portCommand + 1);
 constexpr uint32_t handleColour = 0xFE7F9CFFu;
 
 float roundTo(float value, float factor)
@@ -53,9 +53,9 @@ std::string signedText(float value)
 
 const ZQ_ControlDescription ZQ_View_MultiXY::description =
     ZQ_ControlDescription("MultiXY", 128, 128, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(multiXYPorts)
+        .withColours(multiXYColours)
+        .withGraphics(multiXYGraphics)
         .withWheel();
 
 int ZQ_View_MultiXY::getProperties(ZQ_ViewProperty* properties)

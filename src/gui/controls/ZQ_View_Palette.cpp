@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr char colourNames[4][32] = {"Background", "Border", "Highlite", "Text"};
-constexpr char graphicNames[3][32] = {"PaletteBackground", "PaletteMin", "PaletteMax"};
+constexpr char paletteColours[4][32] = {"Background", "Border", "Highlite", "Text"};
+constexpr char paletteGraphics[3][32] = {"PaletteBackground", "PaletteMin", "PaletteMax"};
 enum Colour : int32_t
 {
     colourBackground = 0,
@@ -80,7 +80,7 @@ iPaletteClient::~iPaletteClient()
 }
 
 const ZQ_ControlDescription ZQ_View_Palette::description =
-    ZQ_ControlDescription("Palette", 24, 103, 0x1700).withColours(colourNames).withGraphics(graphicNames);
+    ZQ_ControlDescription("Palette", 24, 103, 0x1700).withColours(paletteColours).withGraphics(paletteGraphics);
 
 ZQ_View_Palette::~ZQ_View_Palette()
 {

@@ -14,13 +14,13 @@
 namespace
 {
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[ZQ_View_Radio::numPorts] = {
+constexpr ZQ_PortDefinition radioPorts[ZQ_View_Radio::numPorts] = {
     {0, "Radio 1", 1, integerTypes}, {1, "Radio 2", 1, integerTypes}, {2, "Radio 3", 1, integerTypes},
     {3, "Radio 4", 1, integerTypes}, {4, "Radio 5", 1, integerTypes}, {5, "Radio 6", 1, integerTypes},
     {6, "Radio 7", 1, integerTypes}, {7, "Radio 8", 1, integerTypes},
 };
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
-constexpr char graphicNames[2][32] = {"RadioBackground", "RadioForeGround"};
+constexpr char radioColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char radioGraphics[2][32] = {"RadioBackground", "RadioForeGround"};
 
 // The bit of the mask's (n + 1)-th set bit, from the lowest; n is below the mask's count.
 int32_t nthSetBit(uint32_t mask, int32_t n)
@@ -33,9 +33,9 @@ int32_t nthSetBit(uint32_t mask, int32_t n)
 
 const ZQ_ControlDescription ZQ_View_Radio::description =
     ZQ_ControlDescription("Radio/Buttongroup", 30, 100, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(radioPorts)
+        .withColours(radioColours)
+        .withGraphics(radioGraphics);
 
 uint32_t ZQ_View_Radio::rowMask(int32_t port)
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr char graphicNames[3][32] = {"RadiusDialBackground", "RadiusDialBall", "RadiusDialMeter"};
+constexpr char radiusDialGraphics[3][32] = {"RadiusDialBackground", "RadiusDialBall", "RadiusDialMeter"};
 enum GraphicSlot
 {
     graphicBackground = 0,
@@ -20,7 +20,7 @@ enum GraphicSlot
 };
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition radiusDialPorts[] = {
     {ZQ_View_RadiusDial::portAngle, "RadiusDial Angle", 2, floatTypes},
     {ZQ_View_RadiusDial::portRadius, "RadiusDial Radius", 2, floatTypes},
     {ZQ_View_RadiusDial::portAngleMeter, "RadiusDial AngleMeter", 1, meterTypes},
@@ -37,8 +37,8 @@ float nonZero(float value)
 
 const ZQ_ControlDescription ZQ_View_RadiusDial::description =
     ZQ_ControlDescription("RadiusDial", 64, 64, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(radiusDialPorts)
+        .withGraphics(radiusDialGraphics)
         .withTimer();
 
 void ZQ_View_RadiusDial::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

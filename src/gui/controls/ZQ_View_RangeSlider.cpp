@@ -19,14 +19,14 @@
 namespace
 {
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition rangeSliderPorts[] = {
     {ZQ_View_RangeSlider::portMin, "Min Value", 1, floatTypes},
     {ZQ_View_RangeSlider::portMax, "Max Value", 1, floatTypes},
     {ZQ_View_RangeSlider::portZoom, "Zoom", 1, floatTypes},
     {ZQ_View_RangeSlider::portScroll, "Scroll", 1, floatTypes},
 };
-constexpr char colourNames[4][32] = {"SliderBackground", "SliderMin", "SliderMax", "SliderRange"};
-constexpr char graphicNames[3][32] = {"Background", "Border", "Value"};
+constexpr char rangeSliderColours[4][32] = {"SliderBackground", "SliderMin", "SliderMax", "SliderRange"};
+constexpr char rangeSliderGraphics[3][32] = {"Background", "Border", "Value"};
 enum Slot
 {
     colourBackground = 0,
@@ -84,9 +84,9 @@ struct ClientMenuMaker
 
 const ZQ_ControlDescription ZQ_View_RangeSlider::description =
     ZQ_ControlDescription("RangeSlider", 24, 103, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(rangeSliderPorts)
+        .withColours(rangeSliderColours)
+        .withGraphics(rangeSliderGraphics)
         .withWheel();
 
 ZQ_View_RangeSlider::~ZQ_View_RangeSlider()

@@ -15,11 +15,11 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char graphicNames[2][32] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
+constexpr char recKnobGraphics[2][32] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition recKnobPorts[] = {
     {ZQ_View_Rec_Knob::portValue, "Value", 2, floatTypes},
     {ZQ_View_Rec_Knob::portMenu, "Menu", 1, selectorTypes},
     {ZQ_View_Rec_Knob::portRecParam, "RecParam", 2, floatTypes},
@@ -39,8 +39,8 @@ float fractionOf(float v, float minimum, float maximum)
 
 const ZQ_ControlDescription ZQ_View_Rec_Knob::description =
     ZQ_ControlDescription("Rec_Knob", 28, 28, 0x1700)
-        .withPorts(portDefinitions)
-        .withGraphics(graphicNames)
+        .withPorts(recKnobPorts)
+        .withGraphics(recKnobGraphics)
         .withTimer();
 
 void ZQ_View_Rec_Knob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)

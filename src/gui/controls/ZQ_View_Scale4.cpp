@@ -17,9 +17,9 @@ namespace
 constexpr char typeName[] = "Scale4";
 constexpr int32_t curveTypes[] = {772};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Scale", 1, curveTypes}, {1, "Meter", 1, meterTypes}};
-constexpr char colourNames[8][32] = {"Background", "Border", "Dot", "Line", "Text", "SelectDot", "Meter", "Fill"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr ZQ_PortDefinition scale4Ports[] = {{0, "Scale", 1, curveTypes}, {1, "Meter", 1, meterTypes}};
+constexpr char scale4Colours[8][32] = {"Background", "Border", "Dot", "Line", "Text", "SelectDot", "Meter", "Fill"};
+constexpr char scale4Graphics[1][32] = {"Background"};
 constexpr char dotShapeNames[][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 constexpr int32_t slotBackground = 0, slotBorder = 1, slotDot = 2, slotLine = 3, slotFill = 7;
 constexpr float inset = 5.0f;
@@ -44,7 +44,7 @@ ZQ_View_Scale4::ZQ_View_Scale4(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(0, 2, portDefinitions, 0, nullptr, 8, colourNames, 1, graphicNames, false);
+    setupControl(0, 2, scale4Ports, 0, nullptr, 8, scale4Colours, 1, scale4Graphics, false);
 }
 
 ZQ_ViewControl* ZQ_View_Scale4::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -27,13 +27,13 @@ constexpr char typeName[] = "Slider";
 constexpr int32_t valueTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_INTEGER};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t dataTypes[] = {ZQ_PARAM_BINARY};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition sliderPorts[] = {
     {ZQ_View_Slider::portValue, "Slider Value", 3, valueTypes},
     {ZQ_View_Slider::portFeedback, "Feedback", 1, meterTypes},
     {ZQ_View_Slider::portSnapping, "Snapping", 1, dataTypes},
 };
-constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
-constexpr char graphicNames[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
+constexpr char sliderColours[3][32] = {"Background", "Border", "Value"};
+constexpr char sliderGraphics[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
 constexpr const char* iterativeKey = "Iterative Mode";
 constexpr const char* iterativeModeNames[] = {"Off", "Only Buttons", "All"};
 constexpr int32_t indexVertical = 1;
@@ -81,9 +81,9 @@ ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
 
 const ZQ_ControlDescription ZQ_View_Slider::description =
     ZQ_ControlDescription("Slider", 24, 103, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(sliderPorts)
+        .withColours(sliderColours)
+        .withGraphics(sliderGraphics)
         .withWheel();
 
 ZQ_View_Slider::~ZQ_View_Slider() = default;

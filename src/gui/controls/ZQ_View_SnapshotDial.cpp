@@ -17,8 +17,8 @@ using namespace ZQ_KnobCommon;
 
 namespace
 {
-constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
-constexpr char graphicNames[7][32] = {"SnapshotDialBackground", "SnapshotDialValue", "SelectCirc", "DialCirc",
+constexpr char snapshotDialColours[3][32] = {"Background", "Border", "Value"};
+constexpr char snapshotDialGraphics[7][32] = {"SnapshotDialBackground", "SnapshotDialValue", "SelectCirc", "DialCirc",
                                       "DialHighlite", "DialDownlite", "DialMeter"};
 enum Slot
 {
@@ -33,7 +33,7 @@ enum Slot
 };
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition snapshotDialPorts[] = {
     {ZQ_View_SnapshotDial::portPosition, "SnapshotDial Value", 1, floatTypes},
     {ZQ_View_SnapshotDial::portMeter, "Snapshot Meter", 1, meterTypes},
 };
@@ -45,9 +45,9 @@ constexpr int32_t fallbackSlots = 8;
 
 const ZQ_ControlDescription ZQ_View_SnapshotDial::description =
     ZQ_ControlDescription("SnapshotDial", 129, 129, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(snapshotDialPorts)
+        .withColours(snapshotDialColours)
+        .withGraphics(snapshotDialGraphics)
         .withTimer();
 
 ZQ_View_SnapshotDial::ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)

@@ -26,14 +26,14 @@ namespace
 constexpr char typeName[] = "Sticker";
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
 constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition stickerPorts[] = {
     {0, "Text", 1, textTypes},
     {1, "Sticker Image Name", 1, textTypes},
     {2, "Sticker Position X", 2, valueTypes},
     {3, "Sticker Position Y", 2, valueTypes},
 };
-constexpr char colourNames[1][32] = {"Text"};
-constexpr char graphicNames[2][32] = {"Sticker Background Ani", "Custom Image Missing FB"};
+constexpr char stickerColours[1][32] = {"Text"};
+constexpr char stickerGraphics[2][32] = {"Sticker Background Ani", "Custom Image Missing FB"};
 constexpr int32_t secondaryButton = 2;
 constexpr int32_t editTextLength = 32;
 constexpr float dragInvalidation = 50.0f;
@@ -79,8 +79,8 @@ ZQ_View_Sticker::ZQ_View_Sticker(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : Z
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(0, int32_t(std::size(portDefinitions)), portDefinitions, 0, nullptr, 1, colourNames, 2,
-                 graphicNames, true);
+    setupControl(0, int32_t(std::size(stickerPorts)), stickerPorts, 0, nullptr, 1, stickerColours, 2,
+                 stickerGraphics, true);
     if (ZQ_Colour* black = viewMan ? viewMan->findColour("black") : nullptr) colours[0] = black;
     copyText(displayText, sizeof displayText, getName());
 }

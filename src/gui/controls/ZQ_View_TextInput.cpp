@@ -8,19 +8,19 @@
 
 namespace
 {
-constexpr char colourNames[][32] = {"Background",   "Background disabled",     "Text",        "Text disabled",
+constexpr char textInputColours[][32] = {"Background",   "Background disabled",     "Text",        "Text disabled",
                                     "Text not set", "Text not set & disabled", "Cursor Color"};
-constexpr char graphicNames[][32] = {"Background", "Background disabled"};
-constexpr int32_t numColourSlots = int32_t(std::size(colourNames));
+constexpr char textInputGraphics[][32] = {"Background", "Background disabled"};
+constexpr int32_t numColourSlots = int32_t(std::size(textInputColours));
 } // namespace
 
 ZQ_View_TextInput::ZQ_View_TextInput(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, colourNames, 2, graphicNames, false);
+    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, textInputColours, 2, textInputGraphics, false);
     for (int32_t slot = 0; slot < numColourSlots; ++slot)
         colours[slot] =
-            ZQ_TextControlEdits::defaultSlotColour(viewMan, colourNames[slot], slot == colourText);
+            ZQ_TextControlEdits::defaultSlotColour(viewMan, textInputColours[slot], slot == colourText);
     char name[nameSize];
     std::snprintf(name, sizeof name, "TextInput %d", int(id));
     setName(name);

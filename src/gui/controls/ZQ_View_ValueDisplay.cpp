@@ -15,9 +15,9 @@
 namespace
 {
 constexpr int32_t acceptedTypes[] = {ZQ_PARAM_METER, ZQ_PARAM_FLOAT};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "meter / parameter", 2, acceptedTypes}};
-constexpr char colourNames[3][32] = {"Background", "Border", "Text"};
-constexpr char graphicNames[2][32] = {"DisplayBackground", "DisplayValue"};
+constexpr ZQ_PortDefinition valueDisplayPorts[] = {{0, "meter / parameter", 2, acceptedTypes}};
+constexpr char valueDisplayColours[3][32] = {"Background", "Border", "Text"};
+constexpr char valueDisplayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds", ""};
 
 bool same(const char* a, const char* b)
@@ -28,9 +28,9 @@ bool same(const char* a, const char* b)
 
 const ZQ_ControlDescription ZQ_View_ValueDisplay::description =
     ZQ_ControlDescription("ValueDisplay", 64, 12, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(valueDisplayPorts)
+        .withColours(valueDisplayColours)
+        .withGraphics(valueDisplayGraphics);
 
 void ZQ_View_ValueDisplay::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr char colourNames[3][32] = {"Background", "Border", "Value"};
-constexpr char graphicNames[2][32] = {"XYBackground", "XYPuck"};
+constexpr char xYColours[3][32] = {"Background", "Border", "Value"};
+constexpr char xYGraphics[2][32] = {"XYBackground", "XYPuck"};
 enum Slot
 {
     colourBackground = 0,
@@ -23,7 +23,7 @@ enum Slot
     graphicPuck = 1,
 };
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition xYPorts[] = {
     {ZQ_View_XY::portX, "X Value", 2, floatTypes},
     {ZQ_View_XY::portY, "Y Value", 2, floatTypes},
 };
@@ -40,9 +40,9 @@ float fractionOf(float value, float minimum, float maximum)
 
 const ZQ_ControlDescription ZQ_View_XY::description =
     ZQ_ControlDescription("XY", 167, 167, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(xYPorts)
+        .withColours(xYColours)
+        .withGraphics(xYGraphics);
 
 void ZQ_View_XY::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {

@@ -12,7 +12,7 @@
 namespace
 {
 constexpr char typeName[] = "ViewLight";
-constexpr char colourNames[1][32] = {"Light"};
+constexpr char viewLightColours[1][32] = {"Light"};
 
 float squared(float value)
 {
@@ -35,7 +35,7 @@ ZQ_ViewLight::ZQ_ViewLight(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_View
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(flagLight, 0, nullptr, 0, nullptr, 1, colourNames, 0, nullptr, false);
+    setupControl(flagLight, 0, nullptr, 0, nullptr, 1, viewLightColours, 0, nullptr, false);
     workingColour.setRGBA(0xFFFFFFFFu);
 }
 

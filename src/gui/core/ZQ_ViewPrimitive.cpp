@@ -14,8 +14,8 @@
 namespace
 {
 constexpr char typeName[] = "ViewPrimitive";
-constexpr char colourNames[4][32] = {"Diffuse", "Specular", "Ambient", "Reflection"};
-constexpr char graphicNames[2][32] = {"Shape", "ReflectionMap"};
+constexpr char viewPrimitiveColours[4][32] = {"Diffuse", "Specular", "Ambient", "Reflection"};
+constexpr char viewPrimitiveGraphics[2][32] = {"Shape", "ReflectionMap"};
 constexpr int32_t valuePortTypes[] = {1};
 constexpr ZQ_PortDefinition valuePort{0, "Value", 1, valuePortTypes};
 constexpr int32_t cmdControlSpecific = 5;
@@ -57,7 +57,7 @@ ZQ_ViewPrimitive::ZQ_ViewPrimitive(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(flagLight, 1, &valuePort, 0, nullptr, 4, colourNames, 2, graphicNames, false);
+    setupControl(flagLight, 1, &valuePort, 0, nullptr, 4, viewPrimitiveColours, 2, viewPrimitiveGraphics, false);
 }
 
 ZQ_ViewPrimitive::~ZQ_ViewPrimitive() = default;

@@ -12,7 +12,7 @@
 namespace
 {
 constexpr char typeName[] = "PNoise";
-constexpr char colourNames[1][32] = {"NoiseGradient"};
+constexpr char pNoiseColours[1][32] = {"NoiseGradient"};
 
 constexpr int32_t tableSize = 256;
 constexpr int32_t tableMask = 255;
@@ -194,7 +194,7 @@ ZQ_View_PNoise::ZQ_View_PNoise(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, colourNames, 0, nullptr, false);
+    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, pNoiseColours, 0, nullptr, false);
 }
 
 ZQ_View_PNoise::~ZQ_View_PNoise() = default;

@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr char colourNames[ZQ_View_Pane::numColourSlots][32] = {"Background", "Border", "BackHighlight", "Tint"};
-constexpr char graphicNames[1][32] = {"PaneBackground"};
+constexpr char paneColours[ZQ_View_Pane::numColourSlots][32] = {"Background", "Border", "BackHighlight", "Tint"};
+constexpr char paneGraphics[1][32] = {"PaneBackground"};
 constexpr int32_t layerPortTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition layerPort{0, "LayerMem", int32_t(std::size(layerPortTypes)), layerPortTypes};
 
@@ -39,7 +39,7 @@ void copyName(char (&target)[ZQ_View_Pane::layerNameSize], const char* text)
 } // namespace
 
 ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Pane(viewMan, bounds, {numColourSlots, colourNames, 1, graphicNames, &layerPort})
+    : ZQ_View_Pane(viewMan, bounds, {numColourSlots, paneColours, 1, paneGraphics, &layerPort})
 {
 }
 

@@ -14,7 +14,7 @@
 namespace
 {
 constexpr char typeName[] = "Shadow";
-constexpr char colourNames[1][32] = {"Highlight"};
+constexpr char shadowColours[1][32] = {"Highlight"};
 constexpr float twoPi = 6.2831855f;
 
 uint32_t scaled(uint32_t byte, uint32_t k)
@@ -55,7 +55,7 @@ ZQ_View_Shadow::ZQ_View_Shadow(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, colourNames, 0, nullptr, false);
+    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, shadowColours, 0, nullptr, false);
 }
 
 ZQ_View_Shadow::~ZQ_View_Shadow()

@@ -10,7 +10,7 @@
 namespace
 {
 constexpr char typeName[] = "StandardFilter";
-constexpr char colourNames[1][32] = {"Overlay"};
+constexpr char standardFilterColours[1][32] = {"Overlay"};
 } // namespace
 
 ZQ_View_StandardFilter::ZQ_View_StandardFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -18,7 +18,7 @@ ZQ_View_StandardFilter::ZQ_View_StandardFilter(ZQ_ViewMan* viewMan, const ZQ_Rec
 {
     nameAfterType(*this, typeName);
     factory = &create;
-    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, colourNames, 0, nullptr, false);
+    setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, standardFilterColours, 0, nullptr, false);
 }
 
 ZQ_View_StandardFilter::~ZQ_View_StandardFilter() = default;

@@ -9,14 +9,14 @@
 
 namespace
 {
-constexpr char graphicNames[1][32] = {"SurfaceBackground"};
+constexpr char surfaceGraphics[1][32] = {"SurfaceBackground"};
 constexpr char compositingNames[][ZQ_ViewProperty::nameSize] = {"switch blendmode", "offscreen buffer",
                                                                 "live drawing", ""};
 } // namespace
 
 ZQ_View_Surface::ZQ_View_Surface(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    setupControl(flagSurface, 0, nullptr, 0, nullptr, 0, nullptr, 1, graphicNames, false);
+    setupControl(flagSurface, 0, nullptr, 0, nullptr, 0, nullptr, 1, surfaceGraphics, false);
     char text[nameSize];
     std::snprintf(text, sizeof text, "Surface %d", int(id));
     setName(text);

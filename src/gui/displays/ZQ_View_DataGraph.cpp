@@ -28,7 +28,7 @@ constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 
-constexpr ZQ_PortDefinition portDefinitions[DG::numGraphPorts] = {
+constexpr ZQ_PortDefinition dataGraphPorts[DG::numGraphPorts] = {
     {0, "DataGraph Value", 1, curveTypes},
     {1, "Oscilloscope", 1, curveTypes},
     {2, "DoUpdate", 1, meterTypes},
@@ -43,9 +43,9 @@ constexpr ZQ_PortDefinition portDefinitions[DG::numGraphPorts] = {
     {11, "ScopeSource4", 1, integerTypes},
     {12, "Wheel", 1, floatTypes},
 };
-constexpr char colourNames[8][32] = {"Background", "Border", "Value",  "Value2",
+constexpr char dataGraphColours[8][32] = {"Background", "Border", "Value",  "Value2",
                                      "Marks",      "Grid",   "Value3", "Value4"};
-constexpr char graphicNames[2][32] = {"DataGraphBackground", "DataGraphAlphaMask"};
+constexpr char dataGraphGraphics[2][32] = {"DataGraphBackground", "DataGraphAlphaMask"};
 
 // Products whose data graphs glow in their own colours.
 bool usesVariantColours(ZQ_ViewMan* viewMan)
@@ -74,9 +74,9 @@ int32_t ZQ_View_DataGraph::graphMode = GraphAfterGlow::glow;
 
 const ZQ_ControlDescription ZQ_View_DataGraph::description =
     ZQ_ControlDescription("DataGraph", 128, 128, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(dataGraphPorts)
+        .withColours(dataGraphColours)
+        .withGraphics(dataGraphGraphics)
         .withTimer()
         .withWheel();
 

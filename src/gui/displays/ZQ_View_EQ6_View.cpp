@@ -6,7 +6,7 @@ using T = EQBandType;
 using EQ = ZQ_View_EQ6_View;
 
 constexpr std::array<ZQ_PortDefinition, 6 * EQ::bands + 3> portDefinitions = ZQ_View_FixedEQ::makePorts<EQ::bands>();
-constexpr char graphicNames[2 + EQ::bands][32] = {
+constexpr char eQ6ViewGraphics[2 + EQ::bands][32] = {
     "EQ6_ViewBackground", "EQ6_ViewHandle1", "EQ6_ViewHandle2", "EQ6_ViewHandle3",
     "EQ6_ViewHandle4",    "EQ6_ViewHandle5", "EQ6_ViewHandle6", "EQ6_ViewGainHandle"};
 constexpr const char* modeNames[] = {"EQ"};
@@ -30,5 +30,5 @@ const ZQ_ControlDescription ZQ_View_EQ6_View::description =
     ZQ_ControlDescription("EQ6_View", 221, 117, 0x1700)
         .withPorts(portDefinitions)
         .withColours(ZQ_View_FixedEQ::colourNames)
-        .withGraphics(graphicNames)
+        .withGraphics(eQ6ViewGraphics)
         .withTimer();

@@ -6,7 +6,7 @@ using T = EQBandType;
 using EQ = ZQ_View_EQView;
 
 constexpr std::array<ZQ_PortDefinition, 6 * EQ::bands + 3> portDefinitions = ZQ_View_FixedEQ::makePorts<EQ::bands>();
-constexpr char graphicNames[2 + EQ::bands][32] = {"EQViewBackground", "EQViewHandle1", "EQViewHandle2",
+constexpr char eQViewGraphics[2 + EQ::bands][32] = {"EQViewBackground", "EQViewHandle1", "EQViewHandle2",
                                                   "EQViewHandle3",    "EQViewHandle4", "EQViewGainHandle"};
 constexpr const char* modeNames[] = {"EQ", "Peaks", "Filter LP-BP-BP-HP", "Bandpasses", "Panned BPs"};
 } // namespace
@@ -29,5 +29,5 @@ const ZQ_ControlDescription ZQ_View_EQView::description =
     ZQ_ControlDescription("EQView", 221, 117, 0x1700)
         .withPorts(portDefinitions)
         .withColours(ZQ_View_FixedEQ::colourNames)
-        .withGraphics(graphicNames)
+        .withGraphics(eQViewGraphics)
         .withTimer();

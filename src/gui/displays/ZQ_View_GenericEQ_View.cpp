@@ -64,7 +64,7 @@ constexpr std::array<ZQ_PortDefinition, EQ::numEqPorts> makePortDefinitions()
 
 constexpr std::array<ZQ_PortDefinition, EQ::numEqPorts> portDefinitions = makePortDefinitions();
 
-constexpr char colourNames[32][32] = {
+constexpr char genericEQViewColours[32][32] = {
     "Background",       "Border",        "Value",       "Meter",       "EQ_Handle1",  "EQ_Handle2",
     "EQ_Handle3",       "EQ_Handle4",    "EQ_Handle5",  "EQ_Handle6",  "EQ_Handle7",  "EQ_Handle8",
     "EQ_HandleOutline", "EQ_HandleText", "EQ_Fill1",    "EQ_Fill2",    "EQ_Fill3",    "EQ_Fill4",
@@ -72,7 +72,7 @@ constexpr char colourNames[32][32] = {
     "EQ_Outline3",      "EQ_Outline4",   "EQ_Outline5", "EQ_Outline6", "EQ_Outline7", "EQ_Outline8",
     "EQ_NeutralLine",   "GainHanlde",
 };
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char genericEQViewGraphics[1][32] = {"Background"};
 } // namespace
 
 std::array<float, ZQ_View_GenericEQ_View::editedPorts> ZQ_View_GenericEQ_View::pasteBuffer{};
@@ -80,8 +80,8 @@ std::array<float, ZQ_View_GenericEQ_View::editedPorts> ZQ_View_GenericEQ_View::p
 const ZQ_ControlDescription ZQ_View_GenericEQ_View::description =
     ZQ_ControlDescription("GenericEQ_View", designWidth, designHeight, 0x1700)
         .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withColours(genericEQViewColours)
+        .withGraphics(genericEQViewGraphics);
 
 float* ZQ_View_GenericEQ_View::BandValues::at(int32_t port)
 {

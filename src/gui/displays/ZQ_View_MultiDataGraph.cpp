@@ -22,18 +22,18 @@ constexpr int32_t binaryTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
 
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition multiDataGraphPorts[] = {
     {0, "RenderData", 1, binaryTypes},
     {1, "RenderConfig", 1, binaryTypes},
     {2, "DoUpdate", 1, meterTypes},
     {3, "Blur", 1, floatTypes},
 };
-constexpr char colourNames[15][32] = {
+constexpr char multiDataGraphColours[15][32] = {
     "Graph Colour 0", "Graph Colour 1", "Graph Colour 2", "Graph Colour 3", "Graph Colour 4",
     "Graph Colour 5", "Graph Colour 6", "Graph Colour 7", "Graph Colour 8", "Graph Colour 9",
     "Background",     "Border",         "Marks",          "Grid",           "Blur",
 };
-constexpr char graphicNames[2][32] = {"DataGraphBackground", "DataGraphAlphaMask"};
+constexpr char multiDataGraphGraphics[2][32] = {"DataGraphBackground", "DataGraphAlphaMask"};
 
 constexpr int32_t headerSize = 68;
 constexpr int32_t recordHeaderSize = 36;
@@ -86,9 +86,9 @@ int32_t ZQ_View_MultiDataGraph::graphMode = GraphAfterGlow::fast;
 
 const ZQ_ControlDescription ZQ_View_MultiDataGraph::description =
     ZQ_ControlDescription("MultiDataGraph", 128, 128, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(multiDataGraphPorts)
+        .withColours(multiDataGraphColours)
+        .withGraphics(multiDataGraphGraphics)
         .withTimer();
 
 ZQ_View_MultiDataGraph::ZQ_View_MultiDataGraph(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

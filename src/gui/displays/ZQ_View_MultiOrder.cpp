@@ -18,15 +18,15 @@ constexpr int32_t curveTypes[] = {ZQ_PARAM_BINARY | 2 << 8};
 constexpr int32_t clusterTypes[] = {ZQ_PARAM_BINARY | 3 << 8};
 constexpr int32_t selectTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t modeTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition multiOrderPorts[] = {
     {0, "Curve", 1, curveTypes},
     {1, "Cluster", 1, clusterTypes},
     {2, "Select", 1, selectTypes},
     {3, "Mode", 1, modeTypes},
 };
-constexpr char colourNames[7][32] = {"Background", "Border",       "Dot",        "Line",
+constexpr char multiOrderColours[7][32] = {"Background", "Border",       "Dot",        "Line",
                                      "Text",       "SelectBorder", "TweenBorder"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char multiOrderGraphics[1][32] = {"Background"};
 
 constexpr const char* clientProperty = "clientmultipoint";
 constexpr int32_t numTiles = ZQ_View_MultiOrder::numTiles;
@@ -48,9 +48,9 @@ float slot(int32_t i)
 
 const ZQ_ControlDescription ZQ_View_MultiOrder::description =
     ZQ_ControlDescription("MultiOrder", 200, 16, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(multiOrderPorts)
+        .withColours(multiOrderColours)
+        .withGraphics(multiOrderGraphics)
         .withTimer();
 
 ZQ_View_MultiOrder::ZQ_View_MultiOrder(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

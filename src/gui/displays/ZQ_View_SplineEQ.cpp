@@ -48,7 +48,7 @@ constexpr std::array<ZQ_PortDefinition, EQ::numSplinePorts> makePortDefinitions(
 
 constexpr std::array<ZQ_PortDefinition, EQ::numSplinePorts> portDefinitions = makePortDefinitions();
 
-constexpr char colourNames[27][32] = {
+constexpr char splineEQColours[27][32] = {
     "Background",      "Zero Line",       "Mixed Curve",     "Handle1",         "Handle2",
     "Handle3",         "Handle4",         "Curve1",          "Curve2",          "Curve3",
     "Curve4",          "Fill1",           "Fill2",           "Fill3",           "Fill4",
@@ -56,7 +56,7 @@ constexpr char colourNames[27][32] = {
     "HoveredCurve2",   "HoveredCurve3",   "HoveredCurve4",   "HoveredFill1",    "HoveredFill2",
     "HoveredFill3",    "HoveredFill4",
 };
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char splineEQGraphics[1][32] = {"Background"};
 
 constexpr float qRange = EQ::highestQ - EQ::lowestQ;
 constexpr float gainRange = EQ::highestGain - EQ::lowestGain;
@@ -113,8 +113,8 @@ float ZQ_View_SplineEQ::freqToX(float frequency) const
 
 const ZQ_ControlDescription ZQ_View_SplineEQ::description = ZQ_ControlDescription("SplineEQ_View", 221, 117, 0x1700)
                                                                  .withPorts(portDefinitions)
-                                                                 .withColours(colourNames)
-                                                                 .withGraphics(graphicNames)
+                                                                 .withColours(splineEQColours)
+                                                                 .withGraphics(splineEQGraphics)
                                                                  .withWheel();
 
 ZQ_View_SplineEQ::ZQ_View_SplineEQ(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)

@@ -7,18 +7,18 @@ namespace
 {
 constexpr int32_t chunkTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Spline", 1, chunkTypes}, {1, "ZoomX", 1, integerTypes}};
-constexpr char colourNames[8][32] = {"Background", "Border", "Grid",       "Loop",
+constexpr ZQ_PortDefinition splineWaveEditorPorts[] = {{0, "Spline", 1, chunkTypes}, {1, "ZoomX", 1, integerTypes}};
+constexpr char splineWaveEditorColours[8][32] = {"Background", "Border", "Grid",       "Loop",
                                      "Line",       "Dot",    "LineSelect", "DotSelect"};
-constexpr char graphicNames[1][32] = {"GSwitchBackground"};
+constexpr char splineWaveEditorGraphics[1][32] = {"GSwitchBackground"};
 constexpr int32_t initialSegments = 4;
 } // namespace
 
 const ZQ_ControlDescription ZQ_SplineWaveEditor::description =
     ZQ_ControlDescription("SplineWave", 256, 64, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(splineWaveEditorPorts)
+        .withColours(splineWaveEditorColours)
+        .withGraphics(splineWaveEditorGraphics);
 
 ZQ_SplineWaveEditor::ZQ_SplineWaveEditor(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)

@@ -11,11 +11,11 @@ namespace
 {
 constexpr int32_t chunkTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Spline", 1, chunkTypes}, {1, "ZoomX", 1, integerTypes}};
-constexpr char colourNames[11][32] = {"Background", "Border",    "Grid",      "Loop",
+constexpr ZQ_PortDefinition unorderedSplineEditorPorts[] = {{0, "Spline", 1, chunkTypes}, {1, "ZoomX", 1, integerTypes}};
+constexpr char unorderedSplineEditorColours[11][32] = {"Background", "Border",    "Grid",      "Loop",
                                       "Dot",        "DotSelect", "Line",      "LineSelect",
                                       "LineHilite", "Knots",     "SelectRect"};
-constexpr char graphicNames[1][32] = {"GSwitchBackground"};
+constexpr char unorderedSplineEditorGraphics[1][32] = {"GSwitchBackground"};
 const ZQ_Point initialKnots[] = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}};
 const ZQ_Point initialHandle(0.1f, 0.7f);
 
@@ -36,9 +36,9 @@ ZQ_PaletteEntry paletteEntry(int32_t code, const char* label, int32_t kind)
 
 const ZQ_ControlDescription ZQ_UnorderedSplineEditor::description =
     ZQ_ControlDescription("UnoSplineWave", 256, 64, 0x1100)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(unorderedSplineEditorPorts)
+        .withColours(unorderedSplineEditorColours)
+        .withGraphics(unorderedSplineEditorGraphics)
         .withWheel();
 
 ZQ_UnorderedSplineEditor::ZQ_UnorderedSplineEditor(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -19,13 +19,13 @@ namespace
 constexpr int32_t stepTypes[] = {ZQ_PARAM_BINARY | 9 << 8};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition genericStepPorts[] = {
     {0, "Steps", 1, stepTypes},       {1, "Meter", 1, meterTypes},    {2, "NumSteps", 1, integerTypes},
     {3, "StepMode", 1, integerTypes}, {4, "WaveMode", 1, meterTypes}, {5, "WaveVal", 1, meterTypes},
 };
-constexpr char colourNames[8][32] = {"Background", "Border",    "Dot",   "Line",
+constexpr char genericStepColours[8][32] = {"Background", "Border",    "Dot",   "Line",
                                      "Text",       "SelectDot", "Meter", "Fill"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char genericStepGraphics[1][32] = {"Background"};
 constexpr char dotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 // A "NumSteps" selector whose maximum lies between these indexes the count table.
@@ -43,9 +43,9 @@ float clampBipolar(float value)
 
 const ZQ_ControlDescription ZQ_View_GenericStep::description =
     ZQ_ControlDescription("GenericStep", 132, 68, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(genericStepPorts)
+        .withColours(genericStepColours)
+        .withGraphics(genericStepGraphics)
         .withTimer();
 
 ZQ_View_GenericStep::ZQ_View_GenericStep(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

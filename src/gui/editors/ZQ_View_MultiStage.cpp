@@ -16,7 +16,7 @@ namespace
 {
 constexpr int32_t recordTypes[] = {ZQ_PARAM_BINARY | 5 << 8};
 constexpr int32_t phaseTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition multiStagePorts[] = {
     {0, "MSEG1", 1, recordTypes},  {1, "MSEG2", 1, recordTypes},  {2, "MSEG3", 1, recordTypes},
     {3, "MSEG4", 1, recordTypes},  {4, "Phase1", 1, phaseTypes},  {5, "Phase2", 1, phaseTypes},
     {6, "Phase3", 1, phaseTypes},  {7, "Phase4", 1, phaseTypes},  {8, "MSEG5", 1, recordTypes},
@@ -24,10 +24,10 @@ constexpr ZQ_PortDefinition portDefinitions[] = {
     {12, "Phase5", 1, phaseTypes}, {13, "Phase6", 1, phaseTypes}, {14, "Phase7", 1, phaseTypes},
     {15, "Phase8", 1, phaseTypes},
 };
-constexpr char colourNames[14][32] = {"Background", "Border",    "Dot",        "Line",       "Text",
+constexpr char multiStageColours[14][32] = {"Background", "Border",    "Dot",        "Line",       "Text",
                                       "SelectDot",  "Grid",      "SelectLoop", "LoopRegion", "ShadeEnv",
                                       "LoopPoint",  "PhaseLine", "OffLine",    "Fill"};
-constexpr char graphicNames[5][32] = {"Background", "EnvDrag0", "EnvDrag1", "EnvDrag2", "MultiEnv"};
+constexpr char multiStageGraphics[5][32] = {"Background", "EnvDrag0", "EnvDrag1", "EnvDrag2", "MultiEnv"};
 constexpr char dotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 // A fresh control's records, until the parameters arrive.
@@ -58,9 +58,9 @@ void setStartRecord(ZQ_MultiStageEnvelope& envelope)
 
 const ZQ_ControlDescription ZQ_View_MultiStage::description =
     ZQ_ControlDescription("MultiStage", 200, 100, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(multiStagePorts)
+        .withColours(multiStageColours)
+        .withGraphics(multiStageGraphics)
         .withTimer();
 
 ZQ_View_MultiStage::ZQ_View_MultiStage(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -19,15 +19,15 @@ constexpr int32_t curveTypes[] = {ZQ_PARAM_BINARY | 2 << 8};
 constexpr int32_t tableTypes[] = {ZQ_PARAM_BINARY | 4 << 8};
 constexpr int32_t selectTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t modeTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition multipointPorts[] = {
     {0, "Curve", 1, curveTypes},
     {1, "Wavetables", 1, tableTypes},
     {2, "Select", 1, selectTypes},
     {3, "Mode", 1, modeTypes},
 };
-constexpr char colourNames[8][32] = {"Background", "Border",    "Dot",        "Line",
+constexpr char multipointColours[8][32] = {"Background", "Border",    "Dot",        "Line",
                                      "Text",       "SelectDot", "MorphCurve", "Curve Fill"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char multipointGraphics[1][32] = {"Background"};
 constexpr char dotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 // The inner rectangle lies this far inside the bounds.
@@ -53,9 +53,9 @@ bool isWave(int32_t wave)
 
 const ZQ_ControlDescription ZQ_View_Multipoint::description =
     ZQ_ControlDescription("MultiPoint", 200, 100, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(multipointPorts)
+        .withColours(multipointColours)
+        .withGraphics(multipointGraphics);
 
 ZQ_View_Multipoint::ZQ_View_Multipoint(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)

@@ -17,15 +17,15 @@ using Data = ZQ_SegmentEnvelopeData;
 
 constexpr int32_t recordTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Envelope", 1, recordTypes}};
+constexpr ZQ_PortDefinition segmentEnvelopePorts[] = {{0, "Envelope", 1, recordTypes}};
 constexpr ZQ_PortDefinition listenerDefinitions[] = {
     {0, "Saw Shape", 1, integerTypes},
     {1, "Square Shape", 1, integerTypes},
     {2, "Triangle Shape", 1, integerTypes},
 };
-constexpr char colourNames[9][32] = {"Background", "Border", "SeglineLeft",  "SeglineRight", "Line",
+constexpr char segmentEnvelopeColours[9][32] = {"Background", "Border", "SeglineLeft",  "SeglineRight", "Line",
                                      "LineSelected", "Fill", "Tool", "ToolSelected"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char segmentEnvelopeGraphics[1][32] = {"Background"};
 constexpr char profileNames[6][ZQ_ViewProperty::nameSize] = {"select only", "level+select", "hover tools",
                                                              "mouse all",   "mouse+menu",   ""};
 constexpr int32_t envelopePort = 0;
@@ -69,10 +69,10 @@ void setDefaultRecord(Data& data)
 
 const ZQ_ControlDescription ZQ_View_SegmentEnvelope::description =
     ZQ_ControlDescription("SegmentEnvelope", 256, 64, 0x1700)
-        .withPorts(portDefinitions)
+        .withPorts(segmentEnvelopePorts)
         .withListeners(listenerDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withColours(segmentEnvelopeColours)
+        .withGraphics(segmentEnvelopeGraphics);
 
 ZQ_View_SegmentEnvelope::ZQ_View_SegmentEnvelope(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)

@@ -11,7 +11,7 @@ namespace
 {
 constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition segmentSelectorPorts[] = {
     {0, "Select A", 1, integerTypes}, {1, "Select B", 1, integerTypes}, {2, "Select C", 1, integerTypes},
     {3, "Select D", 1, integerTypes}, {4, "Meter A", 1, meterTypes},    {5, "Meter B", 1, meterTypes},
     {6, "Meter C", 1, meterTypes},    {7, "Meter D", 1, meterTypes},
@@ -22,8 +22,8 @@ constexpr ZQ_PortDefinition listenerDefinitions[] = {
     {2, "Row 3", 1, integerTypes},
     {3, "Row 4", 1, integerTypes},
 };
-constexpr char colourNames[7][32] = {"Background", "Border", "SelectFrame", "Row1", "Row2", "Row3", "Row4"};
-constexpr char graphicNames[5][32] = {"Background", "Row1", "Row2", "Row3", "Row4"};
+constexpr char segmentSelectorColours[7][32] = {"Background", "Border", "SelectFrame", "Row1", "Row2", "Row3", "Row4"};
+constexpr char segmentSelectorGraphics[5][32] = {"Background", "Row1", "Row2", "Row3", "Row4"};
 constexpr char layoutNames[3][ZQ_ViewProperty::nameSize] = {"rows", "2x2", ""};
 constexpr char shapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
@@ -35,10 +35,10 @@ int32_t roundHalfUp(float value)
 
 const ZQ_ControlDescription ZQ_View_SegmentSelector::description =
     ZQ_ControlDescription("SegmentSelector", 256, 64, 0x1700)
-        .withPorts(portDefinitions)
+        .withPorts(segmentSelectorPorts)
         .withListeners(listenerDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(segmentSelectorColours)
+        .withGraphics(segmentSelectorGraphics)
         .withTimer();
 
 ZQ_View_SegmentSelector::ZQ_View_SegmentSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -17,9 +17,9 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char colourNames[5][32] = {"ModAssignerBackground", "Text", "Text Hilite", "ModColour",
+constexpr char modAssignerColours[5][32] = {"ModAssignerBackground", "Text", "Text Hilite", "ModColour",
                                      "BeamHighlight"};
-constexpr char graphicNames[3][32] = {"Background", "Foreground", "Highlight"};
+constexpr char modAssignerGraphics[3][32] = {"Background", "Foreground", "Highlight"};
 constexpr char alignNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
 
 void copyName(char (&to)[ZQ_View_ModAssigner::textSize], const char* from)
@@ -29,8 +29,8 @@ void copyName(char (&to)[ZQ_View_ModAssigner::textSize], const char* from)
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_ModAssigner::description = ZQ_ControlDescription("ModAssigner", 64, 12)
-                                                                   .withColours(colourNames)
-                                                                   .withGraphics(graphicNames)
+                                                                   .withColours(modAssignerColours)
+                                                                   .withGraphics(modAssignerGraphics)
                                                                    .withTimer();
 
 ZQ_View_ModAssigner::ZQ_View_ModAssigner(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

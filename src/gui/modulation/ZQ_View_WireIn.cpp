@@ -18,11 +18,11 @@
 
 namespace
 {
-constexpr char colourNames[4][32] = {"Ring", "Inner", "Outer", "Wire"};
-constexpr char graphicNames[1][32] = {"WirePlug"};
+constexpr char wireInColours[4][32] = {"Ring", "Inner", "Outer", "Wire"};
+constexpr char wireInGraphics[1][32] = {"WirePlug"};
 constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition wireInPorts[] = {
     {0, "Wire Param", 1, selectorTypes},
     {1, "WireSeqText", 1, textTypes},
     {2, "WireColourText", 1, textTypes},
@@ -47,9 +47,9 @@ int32_t optionIndex(const char* stored, const char* const* names, int32_t count)
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_WireIn::description = ZQ_ControlDescription("Wire In", 24, 24, 0x1700)
-                                                              .withPorts(portDefinitions)
-                                                              .withColours(colourNames)
-                                                              .withGraphics(graphicNames);
+                                                              .withPorts(wireInPorts)
+                                                              .withColours(wireInColours)
+                                                              .withGraphics(wireInGraphics);
 
 ZQ_View_WireIn::ZQ_View_WireIn(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {

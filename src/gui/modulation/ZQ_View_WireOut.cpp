@@ -12,12 +12,12 @@
 
 namespace
 {
-constexpr char colourNames[3][32] = {"Ring", "Inner", "Wire"};
-constexpr char graphicNames[1][32] = {"WirePlug"};
+constexpr char wireOutColours[3][32] = {"Ring", "Inner", "Wire"};
+constexpr char wireOutGraphics[1][32] = {"WirePlug"};
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_WireOut::description =
-    ZQ_ControlDescription("Wire Out", 24, 24, 0x1700).withColours(colourNames).withGraphics(graphicNames);
+    ZQ_ControlDescription("Wire Out", 24, 24, 0x1700).withColours(wireOutColours).withGraphics(wireOutGraphics);
 
 ZQ_View_WireOut::~ZQ_View_WireOut()
 {

@@ -23,11 +23,11 @@
 
 namespace
 {
-constexpr char colourNames[10][32] = {"Background",      "Border",           "Text",
+constexpr char preferencesMenuColours[10][32] = {"Background",      "Border",           "Text",
                                       "BackgroundScrollPane", "BorderScrollPane", "ScrollbarBG",
                                       "ScrollbarHandle", "HeaderTextColour", "HeaderColour",
                                       "PropertyNameColour"};
-constexpr char graphicNames[3][32] = {"ScrollUp", "ScrollDown", "Expand"};
+constexpr char preferencesMenuGraphics[3][32] = {"ScrollUp", "ScrollDown", "Expand"};
 
 // The properties read again as floats and as integers, stored without the table's range.
 constexpr std::string_view floatNames[] = {"headerFontSize",     "gapYRow",          "gapXColumn",
@@ -112,8 +112,8 @@ float ZQ_View_PreferencesMenu::rowHeight = 1.2f * 9.0f + 5.0f;
 
 const ZQ_ControlDescription ZQ_View_PreferencesMenu::description =
     ZQ_ControlDescription("PreferencesMenu", 430, 12, 0x1100)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(preferencesMenuColours)
+        .withGraphics(preferencesMenuGraphics)
         .withWheel();
 
 ZQ_View_PreferencesMenu::ZQ_View_PreferencesMenu(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

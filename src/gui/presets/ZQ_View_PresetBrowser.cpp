@@ -19,11 +19,11 @@
 
 namespace
 {
-constexpr char colourNames[10][32] = {"Background",          "Border",         "Scan Off:Background",
+constexpr char presetBrowserColours[10][32] = {"Background",          "Border",         "Scan Off:Background",
                                       "Scan Off:Frame",      "Scan Off:Text",  "Scan Off:Progress",
                                       "Scan On :Background", "Scan On :Frame", "Scan On :Text",
                                       "Scan On :Progress"};
-constexpr char graphicNames[1][32] = {"Background"};
+constexpr char presetBrowserGraphics[1][32] = {"Background"};
 
 // Message 121's argument for another process's scan.
 constexpr int32_t otherProcessScan = 2;
@@ -31,8 +31,8 @@ constexpr int32_t otherProcessScan = 2;
 
 const ZQ_ControlDescription ZQ_View_PresetBrowser::description =
     ZQ_ControlDescription("PresetBrowser", 200, 100)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(presetBrowserColours)
+        .withGraphics(presetBrowserGraphics)
         .withTimer()
         .asContainer();
 

@@ -17,11 +17,11 @@
 namespace
 {
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition presetInspectorPorts[] = {
     {0, "Name", 1, textTypes},     {1, "Path", 1, textTypes},     {2, "Author", 1, textTypes},
     {3, "Description", 1, textTypes}, {4, "Usage", 1, textTypes}, {5, "Category", 1, textTypes},
     {6, "Features", 1, textTypes}, {7, "Character", 1, textTypes}, {8, "Bank", 1, textTypes}};
-constexpr char colourNames[18][32] = {"Background",
+constexpr char presetInspectorColours[18][32] = {"Background",
                                       "Frame",
                                       "Header Background",
                                       "Header Text",
@@ -39,13 +39,13 @@ constexpr char colourNames[18][32] = {"Background",
                                       "Scrollbar Background",
                                       "Scrollbar Frame",
                                       "Scrollbar Handle"};
-constexpr char graphicNames[3][32] = {"Background", "Triangle Open", "Triangle Closed"};
+constexpr char presetInspectorGraphics[3][32] = {"Background", "Triangle Open", "Triangle Closed"};
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_PresetInspector::description = ZQ_ControlDescription("PresetInspector", 200, 100)
-                                                                       .withPorts(portDefinitions)
-                                                                       .withColours(colourNames)
-                                                                       .withGraphics(graphicNames)
+                                                                       .withPorts(presetInspectorPorts)
+                                                                       .withColours(presetInspectorColours)
+                                                                       .withGraphics(presetInspectorGraphics)
                                                                        .withWheel();
 
 ZQ_View_PresetInspector::ZQ_View_PresetInspector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -23,18 +23,18 @@
 namespace
 {
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "MPreset", 1, textTypes}};
-constexpr char colourNames[6][32] = {"PresetManagerBackground", "Text", "HiliteBack", "HiliteText", "ScrollBorder",
+constexpr ZQ_PortDefinition presetManagerPorts[] = {{0, "MPreset", 1, textTypes}};
+constexpr char presetManagerColours[6][32] = {"PresetManagerBackground", "Text", "HiliteBack", "HiliteText", "ScrollBorder",
                                      "ScrollBar"};
-constexpr char graphicNames[1][32] = {"PresetManagerBackground"};
+constexpr char presetManagerGraphics[1][32] = {"PresetManagerBackground"};
 constexpr int64_t autoScrollPeriod = 100'000'000; // nanoseconds
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_PresetManager::description =
     ZQ_ControlDescription("PresetManager", 200, 200)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withPorts(presetManagerPorts)
+        .withColours(presetManagerColours)
+        .withGraphics(presetManagerGraphics)
         .withTimer()
         .withWheel();
 

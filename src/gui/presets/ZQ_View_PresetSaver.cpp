@@ -28,13 +28,13 @@ constexpr int32_t formatTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t blockTypes[] = {ZQ_PARAM_BINARY,      ZQ_PARAM_LEVELS,      ZQ_PARAM_BINARY | 2 << 8,
                                   ZQ_PARAM_BINARY | 3 << 8, ZQ_PARAM_BINARY | 4 << 8, ZQ_PARAM_BINARY | 5 << 8,
                                   ZQ_PARAM_BINARY | 7 << 8, ZQ_PARAM_BINARY | 9 << 8};
-constexpr ZQ_PortDefinition portDefinitions[] = {
+constexpr ZQ_PortDefinition presetSaverPorts[] = {
     {ZQ_View_PresetSaver::portPreset, "MPreset", 1, textTypes},
     {ZQ_View_PresetSaver::portFormat, "Format", 1, formatTypes},
     {ZQ_View_PresetSaver::portLockable, "Lockable", int32_t(std::size(blockTypes)), blockTypes},
 };
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
-constexpr char graphicNames[2][32] = {"PresetSaverBackground", "PresetSaverForeGround"};
+constexpr char presetSaverColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char presetSaverGraphics[2][32] = {"PresetSaverBackground", "PresetSaverForeGround"};
 
 constexpr const char* tuningName = "Tuning";
 constexpr const char* tuningTableKey = "MTunT";
@@ -50,9 +50,9 @@ size_t byteSizeOf(const ZQ_ParameterInfo& parameter)
 
 const ZQ_ControlDescription ZQ_View_PresetSaver::description =
     ZQ_ControlDescription("PresetSaver", 26, 12, 0x1700)
-        .withPorts(portDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames);
+        .withPorts(presetSaverPorts)
+        .withColours(presetSaverColours)
+        .withGraphics(presetSaverGraphics);
 
 ZQ_View_PresetSaver::ZQ_View_PresetSaver(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)

@@ -20,9 +20,9 @@
 namespace
 {
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Preset", 1, textTypes}};
+constexpr ZQ_PortDefinition presetSelectorPorts[] = {{0, "Preset", 1, textTypes}};
 constexpr ZQ_PortDefinition listenerDefinitions[] = {{0, "Listener", 0, nullptr}};
-constexpr char colourNames[14][32] = {"PresetSelectorBackground",
+constexpr char presetSelectorColours[14][32] = {"PresetSelectorBackground",
                                       "Text",
                                       "HiliteBack",
                                       "HiliteText",
@@ -36,7 +36,7 @@ constexpr char colourNames[14][32] = {"PresetSelectorBackground",
                                       "JunkHiliteText",
                                       "JunkBack",
                                       "JunkHiliteBack"};
-constexpr char graphicNames[10][32] = {"PresetSelectorBackground", "JunkIcon", "FavIcon1", "FavIcon2", "FavIcon3",
+constexpr char presetSelectorGraphics[10][32] = {"PresetSelectorBackground", "JunkIcon", "FavIcon1", "FavIcon2", "FavIcon3",
                                        "FavIcon4", "FavIcon5", "FavIcon6", "FavIcon7", "FavIcon8"};
 constexpr char scrollTypeNames[4][ZQ_ViewProperty::nameSize] = {"vertical", "horizontal", "auto", ""};
 
@@ -57,10 +57,10 @@ int32_t ceilDiv(int32_t numerator, int32_t denominator)
 
 const ZQ_ControlDescription ZQ_View_PresetSelector::description =
     ZQ_ControlDescription("PresetSelector", 400, 400)
-        .withPorts(portDefinitions)
+        .withPorts(presetSelectorPorts)
         .withListeners(listenerDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(presetSelectorColours)
+        .withGraphics(presetSelectorGraphics)
         .withWheel();
 
 ZQ_View_PresetSelector::ZQ_View_PresetSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

@@ -16,8 +16,8 @@
 namespace
 {
 constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "meta text", 1, textTypes}};
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackSelect", "TextSelect"};
+constexpr ZQ_PortDefinition presetTaggerPorts[] = {{0, "meta text", 1, textTypes}};
+constexpr char presetTaggerColours[5][32] = {"Background", "Border", "Text", "BackSelect", "TextSelect"};
 
 // The meta-text keys and the groups they show; the last key a parameter matches wins.
 constexpr const char* groupKeys[3][2] = {{"MetaCat", "Categories"}, {"MetaF", "Features"}, {"MetaCha", "Character"}};
@@ -38,7 +38,7 @@ bool hasKey(const ZQ_ParameterInfo& parameter, const char* wanted)
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_PresetTagger::description =
-    ZQ_ControlDescription("PresetTagger", 64, 12, 0x1100).withPorts(portDefinitions).withColours(colourNames);
+    ZQ_ControlDescription("PresetTagger", 64, 12, 0x1100).withPorts(presetTaggerPorts).withColours(presetTaggerColours);
 
 ZQ_View_PresetTagger::ZQ_View_PresetTagger(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr char colourNames[24][32] = {"Background",
+constexpr char tagFilterColours[24][32] = {"Background",
                                       "Frame",
                                       "Header Background",
                                       "Header Text",
@@ -34,14 +34,14 @@ constexpr char colourNames[24][32] = {"Background",
                                       "Category Frame VS",
                                       "Category Text On",
                                       "Category Background On VS"};
-constexpr char graphicNames[6][32] = {"Background",     "Tag Background Off", "Tag Background On",
+constexpr char tagFilterGraphics[6][32] = {"Background",     "Tag Background Off", "Tag Background On",
                                       "Tag Delete",     "Triangle Open",      "Triangle Closed"};
 // The edit-menu command that only reports itself.
 constexpr int32_t clientPaneCommand = 16;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_TagFilter::description =
-    ZQ_ControlDescription("TagFilter", 200, 100).withColours(colourNames).withGraphics(graphicNames).withWheel();
+    ZQ_ControlDescription("TagFilter", 200, 100).withColours(tagFilterColours).withGraphics(tagFilterGraphics).withWheel();
 
 ZQ_View_TagFilter::ZQ_View_TagFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {

@@ -20,7 +20,7 @@ namespace
 {
 constexpr int32_t fileTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t statusTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition portDefinitions[] = {{0, "Wavetable File", 1, fileTypes},
+constexpr ZQ_PortDefinition wavetableSelectorPorts[] = {{0, "Wavetable File", 1, fileTypes},
                                                  {1, "Wavetable Status", 1, statusTypes}};
 constexpr ZQ_PortDefinition listenerDefinitions[] = {
     {0, "Prev Folder", 0, nullptr},
@@ -28,8 +28,8 @@ constexpr ZQ_PortDefinition listenerDefinitions[] = {
     {2, "Prev Table", 0, nullptr},
     {3, "Next Table", 0, nullptr},
 };
-constexpr char colourNames[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
-constexpr char graphicNames[4][32] = {"WavetableSelectorBackground", "WavetableSelectorArrowPrevOff",
+constexpr char wavetableSelectorColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
+constexpr char wavetableSelectorGraphics[4][32] = {"WavetableSelectorBackground", "WavetableSelectorArrowPrevOff",
                                       "WavetableSelectorArrowPrevOn", "WavetableSelectorArrowNextOff"};
 constexpr const char* defaultFormula = "sin(pi*2*phase)";
 
@@ -100,10 +100,10 @@ Neighbours markWavetableNeighbours(WaveTableTree* root, WaveTableTree* current)
 
 const ZQ_ControlDescription ZQ_View_WavetableSelector::description =
     ZQ_ControlDescription("WavetableSelector On-Off", 26, 12, 0x1700)
-        .withPorts(portDefinitions)
+        .withPorts(wavetableSelectorPorts)
         .withListeners(listenerDefinitions)
-        .withColours(colourNames)
-        .withGraphics(graphicNames)
+        .withColours(wavetableSelectorColours)
+        .withGraphics(wavetableSelectorGraphics)
         .withTimer();
 
 ZQ_View_WavetableSelector::ZQ_View_WavetableSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
