@@ -18,8 +18,8 @@ function(zq_add_library target)
 endfunction()
 
 # zq_compile_in_batches(<target>)
-# The target's sources are compiled eight to a batch: the system, Boost and framework headers that make
-# most of a translation unit's cost are then read once a batch. A batch names its sources by their path
+# The target's sources are compiled ZQ_BATCH_SIZE to a batch: the system, Boost and framework headers
+# and the inline code they bring, most of a translation unit's cost, are then compiled once a batch. A batch names its sources by their path
 # relative to itself, so a clone in another folder writes the same batches and ccache (see the top
 # CMakeLists.txt) gives it the objects built here. The batches are made once the folder's CMakeLists.txt
 # has run, from the sources the target has then.
@@ -44,7 +44,7 @@ function(zq_write_batches target)
     endif()
     list(APPEND members ${path})
     list(LENGTH members count)
-    if(count EQUAL 8)
+    if(count EQUAL ZQ_BATCH_SIZE)
       zq_write_batch(${folder} batches ${members})
       set(members "")
     endif()
