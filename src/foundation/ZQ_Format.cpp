@@ -61,7 +61,7 @@ std::int32_t writeNoteName(char* target, std::int32_t note)
     return length + ItoA(target + length, static_cast<std::int32_t>(octave), 0);
 }
 
-bool isDigit(char c)
+bool isFormatDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -186,7 +186,7 @@ std::int32_t printfdouble(char* target, double value, std::int32_t decimals)
         if (fraction > 0.5 || (fraction == 0.5 && lastDigitOdd)) roundUp(work, length);
     }
     std::int32_t start = 0;
-    while (work[start] == '0' && isDigit(work[start + 1]))
+    while (work[start] == '0' && isFormatDigit(work[start + 1]))
         ++start;
     std::memcpy(target + count, work + start, length - start);
     return count + length - start;

@@ -6,11 +6,11 @@
 
 namespace
 {
-struct Records
+struct StandAloneRecords
 {
     ZQ_ParameterInfo table[2];
 
-    Records()
+    StandAloneRecords()
     {
         makeParameterInfo(&table[0], "IF", "Audio Interface", ZQ_PARAM_INTEGER, 0, 100, 0)->flags = 0x180;
         makeParameterInfo(&table[1], "IFList", "Interface List", ZQ_PARAM_TEXT, 0,
@@ -19,9 +19,9 @@ struct Records
     }
 };
 
-const Records& records()
+const StandAloneRecords& standAloneRecords()
 {
-    static const Records built;
+    static const StandAloneRecords built;
     return built;
 }
 } // namespace
@@ -45,7 +45,7 @@ int32_t ZQ_StandAloneParams::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZQ_StandAloneParams::getParameterInfo(int32_t localIndex)
 {
-    return localIndex == 0 || localIndex == 1 ? &records().table[localIndex] : nullptr;
+    return localIndex == 0 || localIndex == 1 ? &standAloneRecords().table[localIndex] : nullptr;
 }
 
 void* ZQ_StandAloneParams::getParameterPointer(int32_t localIndex)

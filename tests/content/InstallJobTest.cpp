@@ -16,7 +16,7 @@ using zip_fixture::Member;
 namespace
 {
 // Keeps every message line and every item count the job reports.
-class RecordingProgress : public SharedProgress
+class RecordingInstallProgress : public SharedProgress
 {
   public:
     void addMessage(const std::string& message) override
@@ -47,7 +47,7 @@ class RecordingProgress : public SharedProgress
 struct Outcome
 {
     std::shared_ptr<InstallThreadContext> job;
-    std::shared_ptr<RecordingProgress> progress;
+    std::shared_ptr<RecordingInstallProgress> progress;
     int doneCalls = 0;
 };
 } // namespace
@@ -60,7 +60,7 @@ class InstallJobTest : public InstallFixture
     // Runs the job on its worker and serves its questions as the archive receiver's timer would.
     Outcome install(const std::vector<fs::path>& paths, int mode = kOverwriteReplace)
     {
-        Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingProgress>()};
+        Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingInstallProgress>()};
         outcome.job->product = product();
         outcome.job->overwriteMode = mode;
         outcome.job->thread =
@@ -182,7 +182,7 @@ TEST_F(InstallJobTest, AnInstallAskingWhenItsOwnerGoesStopsAsIfTheUserHad)
     install({bright()});
     touch(preset(), "user's");
     fs::last_write_time(preset(), 1000000); // long before the receipt's install
-    Outcome asking{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingProgress>()};
+    Outcome asking{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingInstallProgress>()};
     asking.job->product = product();
     asking.job->overwriteMode = kOverwriteAsk;
     startLogCapture();

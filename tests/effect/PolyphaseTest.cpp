@@ -1,5 +1,6 @@
 #include "effect/ZQ_Polyphase.h"
 
+#include "ZOFDelayRig.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ namespace
 struct alignas(16) Interleaved
 {
     float samples[64 * 32 * 2];
-};
-
-struct Stereo
-{
-    std::vector<float> left, right;
 };
 
 // Runs the signal through up- and downsampling in blocks of the given size.

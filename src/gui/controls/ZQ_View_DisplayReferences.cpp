@@ -46,7 +46,7 @@ void menuItemText(char (&text)[ZQ_ViewMan::menuTextSize], const std::string& who
     text[length] = '\0';
 }
 
-bool hasPortOn(ZQ_ViewControl& control, int32_t index)
+bool referenceHasPortOn(ZQ_ViewControl& control, int32_t index)
 {
     for (int32_t port = 0; port < control.getNumPorts(); ++port)
         if (const ZQ_ParameterInfo* p = control.getParamInfo(port); p && p->ParamID == index) return true;
@@ -59,7 +59,7 @@ ZQ_ViewControl* findLabelledControl(ZQ_ViewControl* first, int32_t index, const 
     for (ZQ_ViewControl* control = first; control; control = control->getNextControl())
     {
         const char* label = control->getLabelText();
-        if (control != except && label && *label && hasPortOn(*control, index)) return control;
+        if (control != except && label && *label && referenceHasPortOn(*control, index)) return control;
         if (ZQ_ViewControl* found = findLabelledControl(control->getFirstChildControl(), index, except))
             return found;
     }

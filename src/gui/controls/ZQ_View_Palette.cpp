@@ -17,8 +17,8 @@ constexpr char paletteColours[4][32] = {"Background", "Border", "Highlite", "Tex
 constexpr char paletteGraphics[3][32] = {"PaletteBackground", "PaletteMin", "PaletteMax"};
 enum Colour : int32_t
 {
-    colourBackground = 0,
-    colourBorder = 1,
+    paletteBackground = 0,
+    paletteBorder = 1,
     colourHighlite = 2,
     colourText = 3,
 };
@@ -179,12 +179,12 @@ void ZQ_View_Palette::draw(ZQ_Context* context)
     rebuildButtons();
     const ZQ_Rect& b = getBounds();
     if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Colour* fill = getColour(colourBackground))
+    if (ZQ_Colour* fill = getColour(paletteBackground))
     {
         context->setPaintColour(fill);
         context->fillRect(b);
     }
-    if (ZQ_Colour* border = getColour(colourBorder))
+    if (ZQ_Colour* border = getColour(paletteBorder))
     {
         context->setPaintColour(border);
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);

@@ -62,7 +62,7 @@ int32_t code(int32_t command, int32_t index)
     return command | (index << 16);
 }
 
-uint32_t tickedWhen(bool on)
+uint32_t menuTickedWhen(bool on)
 {
     return on ? ticked : tickable;
 }
@@ -204,7 +204,7 @@ void ZQ_ViewControl::addParametersMenu()
         const int32_t selectMenu = viewMan->addSubMenu(parametersMenu, "Select Module", nullptr, false);
         for (int32_t m = 0; m < modules; ++m)
             viewMan->addMenuItem(selectMenu, code(cmdSelectModule, m), moduleName(bridge, m), nullptr,
-                                 tickedWhen(m == module), nullptr);
+                                 menuTickedWhen(m == module), nullptr);
         return;
     }
     for (int32_t port = 0; port < numPorts; ++port)
@@ -228,7 +228,7 @@ void ZQ_ViewControl::addPortParameters(int32_t portMenu, int32_t port, int32_t m
             !ports[port].definition || !ports[port].definition->accepts(parameter->type))
             continue;
         viewMan->addMenuItem(portMenu, code(cmdConnect, port), parameter->name, nullptr,
-                             tickedWhen(ports[port].parameter == parameter),
+                             menuTickedWhen(ports[port].parameter == parameter),
                              const_cast<ZQ_ParameterInfo*>(parameter));
     }
 }
@@ -278,7 +278,7 @@ void ZQ_ViewControl::addLayerMenus()
         char fallback[16];
         std::snprintf(fallback, sizeof fallback, "Layer %d", int(layer + 1));
         viewMan->addMenuItem(maskMenu, code(cmdLayerMask, layer), layerName ? layerName : fallback, nullptr,
-                             tickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText),
+                             menuTickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText),
                              nullptr);
     }
     viewMan->addMenuItem(maskMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
@@ -311,7 +311,7 @@ void ZQ_ViewControl::addArrangeEntries()
     viewMan->addMenuItem(0, cmdArrange, "bring to front", nullptr, 0, nullptr);
     viewMan->addMenuItem(0, code(cmdArrange, 1), "send to back", nullptr, 0, nullptr);
     if (!(editFlags & editNoLockEntry))
-        viewMan->addMenuItem(0, cmdLock, "locked", nullptr, tickedWhen(editFlags & editLocked), nullptr);
+        viewMan->addMenuItem(0, cmdLock, "locked", nullptr, menuTickedWhen(editFlags & editLocked), nullptr);
     viewMan->addMenuItem(0, cmdRename, "Rename Control", nullptr, 0, nullptr);
     if (getFirstChildControl()) viewMan->addMenuItem(0, cmdSelectChildren, "Select Children", nullptr, 0, nullptr);
 }
@@ -324,7 +324,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
     case ZQ_Message_ListContainers:
         if (isDisposed() || !container || (message == ZQ_Message_ListLayeredContainers && getNumLayers() < 2))
             return;
-        viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, tickedWhen(data == this), this);
+        viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, menuTickedWhen(data == this), this);
         return;
     case ZQ_Message_ListControlsOfType:
     {
@@ -332,7 +332,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
         const char* type = getControlType();
         // Not every control has a type name (the root view has none).
         if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
-        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, tickedWhen(query->current == this),
+        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, menuTickedWhen(query->current == this),
                              this);
         return;
     }
@@ -349,7 +349,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
         else if (std::strncmp(colour->getName(), "default", 7) == 0)
             target = slotMenu + 2;
         viewMan->addMenuItem(target, code(cmdColour, slot), colour->getName(), nullptr,
-                             tickedWhen(getColour(slot) == colour), colour);
+                             menuTickedWhen(getColour(slot) == colour), colour);
         return;
     }
     case ZQ_Message_ListenerSearch:
@@ -588,7 +588,7 @@ void ZQ_ViewControl::buildAssignMenu(int32_t menu)
             for (int32_t slot = 0; slot < targets && !assigned; ++slot)
                 assigned = bridge->getMetaTarget(meta, slot) == parameter->ParamID;
             viewMan->addMenuItem(assignMenu, cmdAssignMeta | (meta << 16) | (port << 24),
-                                 bridge->getNextMetaParameterName(), nullptr, tickedWhen(assigned), nullptr);
+                                 bridge->getNextMetaParameterName(), nullptr, menuTickedWhen(assigned), nullptr);
         }
     }
 }
@@ -620,7 +620,7 @@ void ZQ_ViewControl::addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const Z
     {
         const bool locked =
             std::any_of(parameters, end, [](const ZQ_ParameterInfo* p) { return p && (p->flags & ZQ_PF_LOCKED); });
-        viewMan->addMenuItem(menu, cmdLockParameters, locked ? "Locked" : "Lock", nullptr, tickedWhen(locked),
+        viewMan->addMenuItem(menu, cmdLockParameters, locked ? "Locked" : "Lock", nullptr, menuTickedWhen(locked),
                              nullptr);
     }
     ZQ_ViewControl* root = viewMan->getRootControl();
@@ -631,7 +631,7 @@ void ZQ_ViewControl::addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const Z
     addLearnEntries(menu, viewMan, parameters, count, lockOffered);
     const char* raster = viewMan->getPreference(wheelRasterSection, wheelRasterKey, 0);
     viewMan->addMenuItem(menu, code(cmdWheelRaster, 1), "MouseWheel is rastered", nullptr,
-                         tickedWhen(raster && std::strcmp(raster, "YES") == 0), nullptr);
+                         menuTickedWhen(raster && std::strcmp(raster, "YES") == 0), nullptr);
 }
 
 void ZQ_ViewControl::addMidiLearnItems(int32_t menu, ZQ_ViewMan* viewMan, const ZQ_ParameterInfo* const* parameters,

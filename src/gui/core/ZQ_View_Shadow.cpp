@@ -13,11 +13,11 @@
 
 namespace
 {
-constexpr char typeName[] = "Shadow";
+constexpr char shadowTypeName[] = "Shadow";
 constexpr char shadowColours[1][32] = {"Highlight"};
 constexpr float twoPi = 6.2831855f;
 
-uint32_t scaled(uint32_t byte, uint32_t k)
+uint32_t shadowScaled(uint32_t byte, uint32_t k)
 {
     return (byte * k + 127u) >> 8;
 }
@@ -53,7 +53,7 @@ void blurLine(uint8_t* first, int32_t count, int32_t step, float coefficient, fl
 
 ZQ_View_Shadow::ZQ_View_Shadow(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, shadowTypeName);
     factory = &create;
     setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, shadowColours, 0, nullptr, false);
 }
@@ -70,7 +70,7 @@ ZQ_ViewControl* ZQ_View_Shadow::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bound
 
 const char* ZQ_View_Shadow::getControlType() const
 {
-    return typeName;
+    return shadowTypeName;
 }
 
 ZQ_Rect ZQ_View_Shadow::getDrawBounds() const
@@ -216,12 +216,12 @@ void ZQ_View_Shadow::paintBevel(ZQ_Context& target, float turns, float gainSetti
             if (v == 0 || amount == 0) continue;
             uint8_t laid[4] = {};
             if (highlight) highlight->getPixelAt(laid, float(amount) / 255.0f);
-            uint32_t result = scaled(255u, a) << 24;
+            uint32_t result = shadowScaled(255u, a) << 24;
             for (int32_t i = 0; i < 3; ++i)
             {
                 const uint32_t c = (pixel >> (8 * i)) & 0xFFu;
                 // The highlight's colour within the pixel's coverage, or the shade's black.
-                const uint32_t h = highlight ? scaled(laid[i], amount) : amount;
+                const uint32_t h = highlight ? shadowScaled(laid[i], amount) : amount;
                 const uint32_t lit = highlight ? h * a : 0u;
                 result |= ((c * (255u - h) + lit + 127u) >> 8) << (8 * i);
             }
@@ -246,7 +246,7 @@ void ZQ_View_Shadow::paintDropShadow(ZQ_Context& target)
             // Black laid under the pixel with the mask's coverage.
             uint32_t& pixel = pixels[y * stride + x];
             const uint32_t a = pixel >> 24;
-            const uint32_t under = scaled(mask[y * maskWidth + x], 255u - a) + a;
+            const uint32_t under = shadowScaled(mask[y * maskWidth + x], 255u - a) + a;
             pixel = (pixel & 0x00FFFFFFu) | (under << 24);
         }
     ZQ_STD::logPrintf("done painting Shadow %d %d", int(maskWidth), int(maskHeight));

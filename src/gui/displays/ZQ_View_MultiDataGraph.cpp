@@ -18,15 +18,15 @@ namespace
 {
 using MDG = ZQ_View_MultiDataGraph;
 
-constexpr int32_t binaryTypes[] = {ZQ_PARAM_BINARY};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t multiGraphBinaryTypes[] = {ZQ_PARAM_BINARY};
+constexpr int32_t multiGraphMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t multiGraphFloatTypes[] = {ZQ_PARAM_FLOAT};
 
 constexpr ZQ_PortDefinition multiDataGraphPorts[] = {
-    {0, "RenderData", 1, binaryTypes},
-    {1, "RenderConfig", 1, binaryTypes},
-    {2, "DoUpdate", 1, meterTypes},
-    {3, "Blur", 1, floatTypes},
+    {0, "RenderData", 1, multiGraphBinaryTypes},
+    {1, "RenderConfig", 1, multiGraphBinaryTypes},
+    {2, "DoUpdate", 1, multiGraphMeterTypes},
+    {3, "Blur", 1, multiGraphFloatTypes},
 };
 constexpr char multiDataGraphColours[15][32] = {
     "Graph Colour 0", "Graph Colour 1", "Graph Colour 2", "Graph Colour 3", "Graph Colour 4",
@@ -74,7 +74,7 @@ double place(double value, double lo, double hi, bool logarithmic)
 }
 
 // Lives for the process: graphs and view managers keep pointing at it.
-const ZQ_PreferenceDescription& graphModeDescription(bool withData)
+const ZQ_PreferenceDescription& multiGraphModeDescription(bool withData)
 {
     static const ZQ_PreferenceDescription record =
         GraphAfterGlow::makeDescription("MultiDataGraph", withData ? GraphAfterGlow::modeCount : 3);
@@ -415,7 +415,7 @@ int ZQ_View_MultiDataGraph::getProperties(ZQ_ViewProperty* properties)
 
 void ZQ_View_MultiDataGraph::getPreferenceDescriptions(Descriptions& list)
 {
-    list.push_back(&graphModeDescription(getParamInfo(portRenderData) != nullptr));
+    list.push_back(&multiGraphModeDescription(getParamInfo(portRenderData) != nullptr));
 }
 
 void ZQ_View_MultiDataGraph::notifyPreferenceChanged(const char* key, const char* value)

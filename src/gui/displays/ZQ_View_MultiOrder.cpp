@@ -14,12 +14,12 @@
 
 namespace
 {
-constexpr int32_t curveTypes[] = {ZQ_PARAM_BINARY | 2 << 8};
+constexpr int32_t orderCurveTypes[] = {ZQ_PARAM_BINARY | 2 << 8};
 constexpr int32_t clusterTypes[] = {ZQ_PARAM_BINARY | 3 << 8};
 constexpr int32_t selectTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t modeTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition multiOrderPorts[] = {
-    {0, "Curve", 1, curveTypes},
+    {0, "Curve", 1, orderCurveTypes},
     {1, "Cluster", 1, clusterTypes},
     {2, "Select", 1, selectTypes},
     {3, "Mode", 1, modeTypes},

@@ -3,6 +3,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "platform/ZQ_Clock.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetRootFolder.h"
 
@@ -10,10 +11,6 @@
 
 namespace
 {
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierRight = 2;
-constexpr int32_t modifierAlt = 8;
-
 bool onRect(const ZQ_Rect& r, ZQ_Point p)
 {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -39,7 +36,7 @@ bool ZQ_View_PresetManager::mouseDown(ZQ_Point point, int32_t modifiers)
 bool ZQ_View_PresetManager::pressScrollColumn(ZQ_Point point, int32_t modifiers)
 {
     if (rowCount <= visibleRows) return false;
-    if (modifiers & modifierRight) return buildContextMenu(point, modifiers, nullptr);
+    if (modifiers & modifierSecondary) return buildContextMenu(point, modifiers, nullptr);
     if (pixelsPerRow > 0 && onRect(thumbRect, point))
     {
         dragAnchor = point;
@@ -74,7 +71,7 @@ void ZQ_View_PresetManager::mouseUp(ZQ_Point)
 bool ZQ_View_PresetManager::rowMouseDown(ZQ_Point point, int32_t modifiers)
 {
     const PresetFolderRow row = rowAt(point);
-    if (modifiers & modifierRight) return buildContextMenu(point, modifiers, row.folder);
+    if (modifiers & modifierSecondary) return buildContextMenu(point, modifiers, row.folder);
     if (!row.folder) return false;
     const float x = point.x - bounds.x;
     const float indent = float(row.depth - 1) * rowIndent;

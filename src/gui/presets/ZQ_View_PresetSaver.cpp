@@ -22,14 +22,14 @@
 
 namespace
 {
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
+constexpr int32_t saverTextTypes[] = {ZQ_PARAM_TEXT};
 constexpr int32_t formatTypes[] = {ZQ_PARAM_INTEGER};
 // The data-block kinds: plain, levels and the structured blocks (the text and the menu blob aside).
 constexpr int32_t blockTypes[] = {ZQ_PARAM_BINARY,      ZQ_PARAM_LEVELS,      ZQ_PARAM_BINARY | 2 << 8,
                                   ZQ_PARAM_BINARY | 3 << 8, ZQ_PARAM_BINARY | 4 << 8, ZQ_PARAM_BINARY | 5 << 8,
                                   ZQ_PARAM_BINARY | 7 << 8, ZQ_PARAM_BINARY | 9 << 8};
 constexpr ZQ_PortDefinition presetSaverPorts[] = {
-    {ZQ_View_PresetSaver::portPreset, "MPreset", 1, textTypes},
+    {ZQ_View_PresetSaver::portPreset, "MPreset", 1, saverTextTypes},
     {ZQ_View_PresetSaver::portFormat, "Format", 1, formatTypes},
     {ZQ_View_PresetSaver::portLockable, "Lockable", int32_t(std::size(blockTypes)), blockTypes},
 };

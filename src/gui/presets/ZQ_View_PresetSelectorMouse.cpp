@@ -4,6 +4,7 @@
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Unicode.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "presets/browser/ModulePresetList.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 
 namespace
 {
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierRight = 2;
-constexpr int32_t modifierAlt = 8;
 constexpr int32_t arrowLeft = 28, arrowRight = 29, arrowUp = 30, arrowDown = 31;
 
 bool inside(const ZQ_Rect& r, ZQ_Point p)
@@ -70,7 +68,7 @@ bool ZQ_View_PresetSelector::mouseDown(ZQ_Point point, int32_t modifiers)
     if (inside(barRect, point)) return pressScrollBar(point);
     PresetListItem* item = itemAt(point);
     if (item) pressedFile = item->getFilePath();
-    if (modifiers & modifierRight) return showItemMenu(point, modifiers, item);
+    if (modifiers & modifierSecondary) return showItemMenu(point, modifiers, item);
     if (!item)
     {
         list->getSelection().clear();

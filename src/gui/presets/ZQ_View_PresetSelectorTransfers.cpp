@@ -8,6 +8,7 @@
 #include "foundation/ZQ_PathBridge.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "presets/browser/DragItemKeys.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/ModulePresetList.h"
@@ -26,8 +27,6 @@ using ZQ_FilesystemSupport::logMessage;
 
 namespace
 {
-constexpr int32_t modifierShift = 1;
-constexpr int32_t modifierAlt = 8;
 // Move (1, 2, 16) and copy (4, 32).
 constexpr uint32_t offeredOperations = 55;
 constexpr ZQ_Clipboard::DropSource fromSelector = 2;

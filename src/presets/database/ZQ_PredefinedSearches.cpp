@@ -19,7 +19,7 @@ namespace ZQ_Presets
 {
 namespace
 {
-nlohmann::json readJson(const boost::filesystem::path& file)
+nlohmann::json readSearchesJson(const boost::filesystem::path& file)
 {
     boost::filesystem::ifstream stream(file, std::ios::binary);
     if (!stream) throw std::runtime_error("cannot read '" + file.string() + "'");
@@ -75,7 +75,7 @@ void createPredefinedSearches(const ZQ_Sqlite::Connection& tagsDatabase, const b
     ZQ_STD::logPrintf("Creating Predefined Searches from file '%s':", file.string().c_str());
     tagsDatabase.execute(
         "CREATE TABLE predefinedSearches(id TEXT NOT NULL, name TEXT NOT NULL, search TEXT NOT NULL);");
-    const nlohmann::json document = readJson(file);
+    const nlohmann::json document = readSearchesJson(file);
     ZQ_Sqlite::Statement insert(tagsDatabase,
                                 "INSERT INTO predefinedSearches(id, name, search) VALUES(?,?,?);");
     int number = 0;

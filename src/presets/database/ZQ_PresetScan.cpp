@@ -84,7 +84,7 @@ ScanStatistics& statistics()
     return shared;
 }
 
-void logLine(const std::string& text)
+void logScanLine(const std::string& text)
 {
     ZQ_STD::writeLogText(text.c_str(), text.size());
 }
@@ -319,7 +319,7 @@ bool Database::Impl::scanThreadMain(int oldFavourites, bool profile, bool slow, 
         }
         catch (const std::exception& error)
         {
-            logLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
+            logScanLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
             ZQ_STD::logPrintf("       preset browser content might not be correct.");
             return markQuitWhileScanning();
         }
@@ -388,7 +388,7 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
         fs::directory_iterator entries(directory, error);
         if (error)
         {
-            logLine(fmt::format("ERROR: during directory scan(w) '{}' - {}", directory.string(),
+            logScanLine(fmt::format("ERROR: during directory scan(w) '{}' - {}", directory.string(),
                                 error.message()));
             return false;
         }
@@ -418,7 +418,7 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
     }
     catch (const std::exception& error)
     {
-        logLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
+        logScanLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
         return false;
     }
     return true;
@@ -443,7 +443,7 @@ void Database::Impl::scanPresetFile(const fs::path& file, const std::string& fol
     }
     catch (const std::exception& error)
     {
-        logLine(fmt::format("ERROR: during preset scan of '{}' - {}", file.string(), error.what()));
+        logScanLine(fmt::format("ERROR: during preset scan of '{}' - {}", file.string(), error.what()));
     }
 }
 
@@ -518,7 +518,7 @@ void Database::Impl::parseScannedPresets(bool profile)
         }
         catch (const std::exception& error)
         {
-            logLine(fmt::format("ERROR: file not found during scan '{}' - {}", record.file.string(),
+            logScanLine(fmt::format("ERROR: file not found during scan '{}' - {}", record.file.string(),
                                 error.what()));
         }
         if (abortFlag.load())
@@ -536,7 +536,7 @@ bool Database::Impl::insertPresets(bool profile, int mode)
     if (const int result =
             sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
     {
-        logLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
+        logScanLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
                             sqlite3_errmsg(connection.handle())));
         ZQ_Sqlite::throwForResultCode(result);
     }
@@ -678,7 +678,7 @@ std::pair<int64_t, bool> Database::Impl::scanPresetFileInfo(const fs::path& file
     }
     catch (const std::exception& error)
     {
-        logLine(fmt::format("ERROR: scan single preset file '{}' - {}", file.string(), error.what()));
+        logScanLine(fmt::format("ERROR: scan single preset file '{}' - {}", file.string(), error.what()));
     }
     return {-1, false};
 }

@@ -18,7 +18,7 @@ namespace
 constexpr int64_t categoryTagLimit = 10;
 const char* const insertTagSql = "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);";
 
-void logSqliteError(const std::exception& error)
+void logTagEditError(const std::exception& error)
 {
     ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
 }
@@ -55,7 +55,7 @@ bool Database::Impl::hasTag(int64_t presetID, int64_t tagID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
         return false;
     }
 }
@@ -89,7 +89,7 @@ bool Database::Impl::addTag(int64_t presetID, int64_t tagID)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
         return false;
     }
 }
@@ -136,7 +136,7 @@ bool Database::Impl::removeTagRange(int64_t presetID, int64_t firstTagID, int64_
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
         return false;
     }
 }
@@ -152,7 +152,7 @@ int64_t Database::Impl::countCategoryTags(int64_t presetID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
         return 0;
     }
 }
@@ -172,7 +172,7 @@ std::pair<int32_t, bool> Database::Impl::getFavourite(int64_t presetID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
     }
     return {-1, false};
 }
@@ -208,7 +208,7 @@ void Database::Impl::setFavourite(int64_t presetID, int32_t mark)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        logTagEditError(error);
     }
 }
 
@@ -230,7 +230,7 @@ void Database::Impl::clearFavouriteMarks(const std::optional<std::vector<int32_t
         }
         catch (const ZQ_Sqlite::sqlite_exception& error)
         {
-            logSqliteError(error);
+            logTagEditError(error);
         }
     }
     bumpChangeCounter();

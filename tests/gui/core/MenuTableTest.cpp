@@ -39,9 +39,9 @@ class MenuTableTest : public testing::Test
     ZQ_ViewControl* root = nullptr;
 };
 
-struct TestGraphic : ZQ_Graphic
+struct MenuTestGraphic : ZQ_Graphic
 {
-    TestGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, 0)
+    MenuTestGraphic(ZQ_GuiOwner* owner, const char* graphicName, int32_t path) : ZQ_Graphic(owner, 0)
     {
         setName(graphicName);
         setPath(path);
@@ -192,12 +192,12 @@ TEST_F(MenuTableTest, NothingChosenStillReachesTheOwnerWithEntryZero)
 
 TEST_F(MenuTableTest, TheGraphicsMenuFilesUserGraphicsByTheirPathWithTheFirstFrameAsIcon)
 {
-    auto* shape = new TestGraphic(&viewMan, "circle", 1);
-    auto* animation = new TestGraphic(&viewMan, "spinner", 4);
-    auto* frame = new TestGraphic(&viewMan, "frame 1", 4);
+    auto* shape = new MenuTestGraphic(&viewMan, "circle", 1);
+    auto* animation = new MenuTestGraphic(&viewMan, "spinner", 4);
+    auto* frame = new MenuTestGraphic(&viewMan, "frame 1", 4);
     animation->add(frame);
-    auto* loose = new TestGraphic(&viewMan, "loose", 0);
-    auto* included = new TestGraphic(&viewMan, "shared", 2);
+    auto* loose = new MenuTestGraphic(&viewMan, "loose", 0);
+    auto* included = new MenuTestGraphic(&viewMan, "shared", 2);
     included->setOrigin(false, true, false);
     for (ZQ_Graphic* graphic : {static_cast<ZQ_Graphic*>(shape), static_cast<ZQ_Graphic*>(animation),
                                 static_cast<ZQ_Graphic*>(loose), static_cast<ZQ_Graphic*>(included)})

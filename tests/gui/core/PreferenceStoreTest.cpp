@@ -28,7 +28,7 @@
 namespace
 {
 // Records what the editor sends to the audio side instead of delivering it.
-class InterComBridge : public TestBridge
+class PreferenceInterComBridge : public TestBridge
 {
   public:
     void sendInterComMessage(const char* addressee, const char* subject, const char* text) override
@@ -75,7 +75,7 @@ class PreferenceStoreTest : public TestFolder
     {
         TestFolder::SetUp();
         support = makeDataFolder(lib) / "Support";
-        bridge = std::make_unique<InterComBridge>();
+        bridge = std::make_unique<PreferenceInterComBridge>();
         viewMan = makeEditor("ZOF2");
     }
 
@@ -107,7 +107,7 @@ class PreferenceStoreTest : public TestFolder
     }
 
     boost::filesystem::path support;
-    std::unique_ptr<InterComBridge> bridge;
+    std::unique_ptr<PreferenceInterComBridge> bridge;
     std::unique_ptr<TestPlatformViewMan> viewMan;
 };
 } // namespace

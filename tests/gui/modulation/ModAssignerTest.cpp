@@ -22,8 +22,8 @@ namespace
 {
 using testing::HasSubstr;
 
-constexpr int32_t lfo1 = 11;
-constexpr int32_t lfo2 = 12;
+constexpr int32_t lfo1Source = 11;
+constexpr int32_t lfo2Source = 12;
 
 // The knobs stand 40 x 40; their spot lies at 90 % and 10 % of that.
 // Clicks on the pane itself go through to the editor's background.
@@ -111,7 +111,7 @@ class ModAssignerTest : public testing::Test
     // MM1 carries Lfo1 to T2 (slot 1) and T3 (slot 2).
     void routeLfo1ToT2AndT3()
     {
-        set("MM1", "Source", lfo1);
+        set("MM1", "Source", lfo1Source);
         set("MM1", "Dest1", float(target("T2")));
         set("MM1", "Dest2", float(target("T3")));
     }
@@ -173,7 +173,7 @@ TEST_F(ModAssignerTest, TheSpotEditsTheDepthAndTheTimerFollowsTheEngine)
 
 TEST_F(ModAssignerTest, AKnobRoutedTwiceIsListedOnce)
 {
-    set("MM1", "Source", lfo1);
+    set("MM1", "Source", lfo1Source);
     set("MM1", "Dest1", float(target("T2")));
     set("MM1", "Dest2", float(target("T2")));
     clickOn("Lfo1");
@@ -188,7 +188,7 @@ TEST_F(ModAssignerTest, ADropOnAKnobSetsUpTheFirstFreeModuleAndOneUndoPutsItBack
     set("MM2", "Depth1", 20);
     set("MM2", "Depth2", 30);
     dragOnto("Lfo1", "T1");
-    EXPECT_FLOAT_EQ(value("MM2", "Source"), lfo1);
+    EXPECT_FLOAT_EQ(value("MM2", "Source"), lfo1Source);
     EXPECT_FLOAT_EQ(value("MM2", "Via"), 0);
     EXPECT_FLOAT_EQ(value("MM2", "Dest1"), float(target("T1")));
     EXPECT_FLOAT_EQ(value("MM2", "Dest2"), -1);
@@ -223,17 +223,17 @@ TEST_F(ModAssignerTest, TheSlotOfADropFollowsWhatTheModulesCarry)
     const Case cases[] = {
         {"a module carrying Lfo1 with a free Dest wins wherever it stands",
          {0, 0, 0, 0},
-         {lfo1, 0, t2, 0},
+         {lfo1Source, 0, t2, 0},
          {0, 0, 0, 0},
-         {lfo1, 0, t2, t1},
+         {lfo1Source, 0, t2, t1},
          false},
         {"one with Via set is not reused",
-         {lfo1, 3, t2, 0},
+         {lfo1Source, 3, t2, 0},
          {0, 0, 0, 0},
-         {lfo1, 3, t2, 0},
-         {lfo1, 0, t1, -1},
+         {lfo1Source, 3, t2, 0},
+         {lfo1Source, 0, t1, -1},
          false},
-        {"none free", {lfo2, 0, t2, 0}, {13, 0, t2, 0}, {lfo2, 0, t2, 0}, {13, 0, t2, 0}, true},
+        {"none free", {lfo2Source, 0, t2, 0}, {13, 0, t2, 0}, {lfo2Source, 0, t2, 0}, {13, 0, t2, 0}, true},
     };
     auto resolved = [&](float v) {
         return v == t1 ? float(target("T1")) : v == t2 ? float(target("T2")) : v;
@@ -268,13 +268,13 @@ TEST_F(ModAssignerTest, TheSlotOfADropFollowsWhatTheModulesCarry)
 TEST_F(ModAssignerTest, ADropOnASelectorSetsTheSourceAndNothingElseAndOneUndoPutsItBack)
 {
     dragOnto("Lfo1", "Src");
-    EXPECT_FLOAT_EQ(value("Tgt", "Src"), lfo1);
+    EXPECT_FLOAT_EQ(value("Tgt", "Src"), lfo1Source);
     editor.getViewMan().undo();
     EXPECT_FLOAT_EQ(value("Tgt", "Src"), 0) << "the drop is an edit of its own";
     set("Tgt", "Src", 0);
     // The display also holds a modulatable parameter: only its selector takes the source.
     dragOnto("Lfo1", "Both");
-    EXPECT_FLOAT_EQ(value("Tgt", "Src"), lfo1);
+    EXPECT_FLOAT_EQ(value("Tgt", "Src"), lfo1Source);
     for (const char* module : {"MM1", "MM2"})
     {
         EXPECT_FLOAT_EQ(value(module, "Source"), 0) << module;
@@ -284,8 +284,8 @@ TEST_F(ModAssignerTest, ADropOnASelectorSetsTheSourceAndNothingElseAndOneUndoPut
 
 TEST_F(ModAssignerTest, AKnobsMenuRemovesOneOfItsRoutesAsOneUndoStep)
 {
-    set("MM1", "Source", lfo1);
-    set("MM2", "Source", lfo2);
+    set("MM1", "Source", lfo1Source);
+    set("MM2", "Source", lfo2Source);
     set("MM1", "Dest1", float(target("T2")));
     set("MM1", "Dest3", float(target("T2")));
     set("MM2", "Dest2", float(target("T2")));
@@ -338,7 +338,7 @@ TEST_F(ModAssignerTest, AKnobWithoutRoutesOffersNoRemoval)
 
 TEST_F(ModAssignerTest, TheAssignersRightClickListsTheSourcesRoutes)
 {
-    set("MM1", "Source", lfo1);
+    set("MM1", "Source", lfo1Source);
     set("MM1", "Dest1", float(target("T2")));
     set("MM1", "Dest3", float(target("T3")));
     std::vector<std::string> texts;
@@ -363,7 +363,7 @@ TEST_F(ModAssignerTest, TheAssignersRightClickListsTheSourcesRoutes)
 TEST_F(ModAssignerTest, TheSpotsGoWithABackgroundClickAndMoveWithAnotherAssigner)
 {
     routeLfo1ToT2AndT3();
-    set("MM2", "Source", lfo2);
+    set("MM2", "Source", lfo2Source);
     set("MM2", "Dest1", float(target("T4")));
     clickOn("Lfo1");
     ASSERT_TRUE(knob("T2")->isLinked());
@@ -415,9 +415,9 @@ TEST_F(ModAssignerTest, AKnobDeletedInTheEditorLeavesTheClientList)
 TEST_F(ModAssignerTest, TheSourceIsAPropertyOfTheScriptAndTheEditMenu)
 {
     ZQ_View_ModAssigner* lfo = assigner("Lfo1");
-    EXPECT_EQ(lfo->resolveSourceIndex(), lfo1);
+    EXPECT_EQ(lfo->resolveSourceIndex(), lfo1Source);
     lfo->setProperty("ModSource", 0, "Lfo2");
-    EXPECT_EQ(lfo->resolveSourceIndex(), lfo2);
+    EXPECT_EQ(lfo->resolveSourceIndex(), lfo2Source);
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     lfo->outputProperties(file);

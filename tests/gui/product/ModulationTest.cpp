@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int32_t modulationPage = 2;
-
 class ProductModulationTest : public testing::Test
 {
   protected:
@@ -25,7 +23,7 @@ class ProductModulationTest : public testing::Test
         editor.getBridge().listsModulators = true;
         ProductEditor::open(editor);
         ProductEditor::startUp(editor, 1.0f);
-        ProductEditor::showPage(editor, modulationPage);
+        ProductEditor::showPage(editor, ProductEditor::modulationPage);
     }
     ZQ_Point centreOf(const char* name)
     {

@@ -34,8 +34,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr uint32_t enterKey = 0x0D;
-
 class ProductPresetsTest : public testing::Test
 {
   protected:
@@ -258,7 +256,7 @@ TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
         // The field opens with its text selected: what is typed replaces it.
         clickOn(children().searchTextInput);
         editor.type(c.typed);
-        editor.key(enterKey);
+        editor.key(ProductEditor::enterKey);
         paint();
         EXPECT_EQ(listed(), c.expected);
     }

@@ -16,6 +16,9 @@ namespace ProductEditor
 {
 constexpr int32_t width = 800;
 constexpr int32_t height = 560;
+// The Modulation page's tab, and the key code of Return.
+constexpr int32_t modulationPage = 2;
+constexpr uint32_t enterKey = 0x0D;
 
 std::filesystem::path sourceDataFolder();
 // The committed main script.

@@ -44,9 +44,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr uint32_t enterKey = 0x0D;
-constexpr int32_t modulationPage = 2;
-
 class UserRunTest : public testing::Test
 {
   protected:
@@ -204,7 +201,7 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
     ZQ_AGG_Dialog* dialog = editor.getViewMan().getDialog();
     ASSERT_NE(dialog, nullptr) << "the save dialog";
     editor.type("My Echo");
-    editor.key(enterKey);
+    editor.key(ProductEditor::enterKey);
     paint();
     EXPECT_EQ(editor.getViewMan().getDialog(), nullptr);
     const fs::path saved = library.user / "My Echo.qmp";
@@ -231,13 +228,13 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
     clickAt(centreOf(browser().searchButton));
     clickAt(centreOf(browser().searchTextInput));
     editor.type("My Echo");
-    editor.key(enterKey);
+    editor.key(ProductEditor::enterKey);
     paint();
     EXPECT_EQ(listed(), std::vector<std::string>{"My Echo"});
     clickOn("Info");
 
     // The Modulation page: an envelope point and an assigner, both undone.
-    ProductEditor::showPage(editor, modulationPage);
+    ProductEditor::showPage(editor, ProductEditor::modulationPage);
     auto* mseg = dynamic_cast<ZQ_View_MultiStage*>(editor.findControl("MSEG1Editor"));
     ASSERT_NE(mseg, nullptr);
     const ZQ_MultiStageEnvelope before = envelope("MSEG1");
