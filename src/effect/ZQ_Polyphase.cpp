@@ -452,8 +452,9 @@ ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& seco
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
 ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second,
                                              const CoefficientSet*& firstWavefront,
-                                             const CoefficientSet*& secondWavefront, const CoefficientSet& set,
-                                             const float* in, float* left, float* right, int frames, float scale)
+                                             const CoefficientSet*& secondWavefront,
+                                             const CoefficientSet& set, const float* in, float* left,
+                                             float* right, int frames, float scale)
 {
     const WideCoefficients wide(set);
     DownOutput output{left, right, 1, simdSplat(scale), second.delayedPath1};
