@@ -449,6 +449,18 @@ ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& seco
     last.finish();
 }
 
+// Two steps of a stage from in[0..7], summed with the step before into the pair the next stage takes.
+ZOF_TARGET_AVX inline ZQ_Vec4 pairFrom(Wavefront& wave, const WideCoefficients& wide, ZQ_Vec4& delayed,
+                                       const float* in)
+{
+    const ZQ_Vec4 y0 = wave.step(_mm_load_ps(in), wide);
+    const ZQ_Vec4 y1 = wave.step(_mm_load_ps(in + 4), wide);
+    const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(delayed, delayed));
+    const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
+    delayed = y1;
+    return _mm_movelh_ps(sum0, sum1);
+}
+
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
 ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second,
                                              const CoefficientSet*& firstWavefront,
@@ -470,27 +482,13 @@ ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& se
         for (; j < lag; ++j)
             stage.skip(_mm_load_ps(in + 4 * j));
         for (; last.owed > 0; j += 2, stage.emitted += 2)
-        {
-            const ZQ_Vec4 y0 = stage.wave.step(_mm_load_ps(in + 4 * j), wide);
-            const ZQ_Vec4 y1 = stage.wave.step(_mm_load_ps(in + 4 * j + 4), wide);
-            const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(into.delayed, into.delayed));
-            const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
-            into.delayed = y1;
-            last.skip(_mm_movelh_ps(sum0, sum1));
-        }
+            last.skip(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
     }
     for (; j < 2 * frames && !(stage.settled() && last.settled() && stage.emitted % 2 == 0); ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
     const int paired = j;
     for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
-    {
-        const ZQ_Vec4 y0 = stage.wave.step(_mm_load_ps(in + 4 * j), wide);
-        const ZQ_Vec4 y1 = stage.wave.step(_mm_load_ps(in + 4 * j + 4), wide);
-        const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(into.delayed, into.delayed));
-        const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
-        into.delayed = y1;
-        last.step(_mm_movelh_ps(sum0, sum1));
-    }
+        last.step(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
     stage.emitted += j - paired;
     for (; j < 2 * frames; ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
