@@ -111,24 +111,23 @@ static void BM_ProductFourLinesModulatedWithFeedback(benchmark::State& state)
 }
 BENCHMARK(BM_ProductFourLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The benchmarks below take the host's block size as their argument.
+static void hostBlockSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(16)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 static void BM_ProductDefaultSoundOnSilence(benchmark::State& state)
 {
-    renderTenSeconds(state, {}, Input::silence, 512);
+    renderTenSeconds(state, {}, Input::silence, size_t(state.range(0)));
 }
-BENCHMARK(BM_ProductDefaultSoundOnSilence)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductDefaultSoundOnSilence)->Apply(hostBlockSizes);
 
-// The argument is the host's block size.
 static void BM_ProductDefaultSoundOnNoise(benchmark::State& state)
 {
     renderTenSeconds(state, {}, Input::noise, size_t(state.range(0)));
 }
-BENCHMARK(BM_ProductDefaultSoundOnNoise)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(512)
-    ->Arg(4096)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ProductDefaultSoundOnNoise)->Apply(hostBlockSizes);
 
 static void BM_ProductEverythingBusyOnNoise(benchmark::State& state)
 {

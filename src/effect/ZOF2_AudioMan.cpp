@@ -195,7 +195,7 @@ uint32_t ZOF2_AudioMan::estimatedTail()
 {
     const ZOFmainState* state = delayEngine ? delayEngine->getEngineState(0) : nullptr;
     if (!state) return 0;
-    const double samples = double(state->tailSeconds) * getRenderContext()->sampleRateD;
+    const double samples = double(feedbackTailSeconds(state->tail)) * getRenderContext()->sampleRateD;
     return samples < double(INT32_MAX) ? uint32_t(std::ceil(samples)) : infiniteTail;
 }
 

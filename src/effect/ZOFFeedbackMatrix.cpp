@@ -151,9 +151,11 @@ namespace
 constexpr float tailMargin = 0.25f;
 constexpr float silence = 0.001f;
 
+} // namespace
+
 // The most one pass through the routing can raise a level, per unit of line gain: the spectral norm of
 // the fixed routings, the largest row sum of the user matrix.
-float routingBound(const ZOFmainParameters& parameters)
+float feedbackRoutingBound(const ZOFmainParameters& parameters)
 {
     if (parameters.matrix == 3) return std::sqrt(2.0f);
     if (parameters.matrix != 6) return 1.0f;
@@ -167,11 +169,13 @@ float routingBound(const ZOFmainParameters& parameters)
     }
     return bound;
 }
-} // namespace
 
-float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds, const float* targets)
+float feedbackTailSeconds(const ZOFtailInputs& inputs)
 {
-    const float bound = routingBound(parameters);
+    if (!inputs.known) return 0.0f;
+    const float* seconds = inputs.seconds;
+    const float* targets = inputs.targets;
+    const float bound = inputs.routingBound;
     float longest = 0.0f;
     // The slowest decay of any line, in natural-log units per second (negative while it decays).
     float slowest = -std::numeric_limits<float>::infinity();

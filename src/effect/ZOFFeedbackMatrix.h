@@ -32,8 +32,20 @@ ZOFmatrixRoutine matrixRoutine(int32_t matrix);
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,
                             int32_t samples, float* targets);
 
-// Seconds until echoes of the lines with these delays have died away (fallen by 60 dB), from the
-// lines' feedback gain targets of the run and an upper bound of how much one pass through the matrix can
-// raise a level; infinity while the loop can sustain itself. Filters and effect slots count only as a
-// fixed margin.
-float feedbackTailSeconds(const ZOFmainParameters& parameters, const float* seconds, const float* targets);
+// What a run leaves for the tail estimate: the seconds each line asked for, the lines' feedback gain
+// targets and an upper bound of how much one pass through the matrix can raise a level. The estimate is
+// worked out from it only when an adapter asks, once per block, not in every run.
+struct ZOFtailInputs
+{
+    float seconds[4];
+    float targets[4];
+    float routingBound;
+    int32_t known; // 0 until a run has left its values
+};
+
+// The bound of ZOFtailInputs for the run's routing.
+float feedbackRoutingBound(const ZOFmainParameters& parameters);
+
+// Seconds until echoes of the lines have died away (fallen by 60 dB); infinity while the loop can sustain
+// itself; 0 before the first run. Filters and effect slots count only as a fixed margin.
+float feedbackTailSeconds(const ZOFtailInputs& inputs);

@@ -177,7 +177,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
 
     ZOFchannelState* lines[lineCount];
     ZOFchannelParameters* lineParameters[lineCount];
-    float seconds[lineCount];
+    float* const seconds = state.tail.seconds;
     const float wet = parameters.wet * 0.01f;
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -222,10 +222,10 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     int32_t flows[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
         flows[k] = lineParameters[k]->flow;
-    float feedbackTargets[lineCount];
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
-                           samples, feedbackTargets);
-    state.tailSeconds = feedbackTailSeconds(parameters, seconds, feedbackTargets);
+                           samples, state.tail.targets);
+    state.tail.routingBound = feedbackRoutingBound(parameters);
+    state.tail.known = 1;
     const float dry = parameters.dry * 0.01f;
 
     alignas(16) float feedback[lineCount][unit];

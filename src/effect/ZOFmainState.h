@@ -45,7 +45,7 @@ struct ZOFmainState
     int32_t previousPanic; // Panic acts on its rising edge
     float dcCoefficient;   // 1 - 126 / sr
     ZOFfeedbackGains feedbackGains;
-    float tailSeconds; // how long the echoes of the last run ring on; infinity while they sustain
+    ZOFtailInputs tail; // of the last run
     ZOFinputStageState inputStage[slots];
     ZOFeffectSlotState effectSlot[slots];
     ZOFcompressorState compressor[slots];

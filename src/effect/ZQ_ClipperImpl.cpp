@@ -169,12 +169,6 @@ constexpr float ceilingHoldSeconds = 0.02f;
 // stays while peaks keep coming and then recovers slowly only modulates the level. Both channels share
 // it, so the image stays. The clamp takes off the rounding of peak x ceiling / peak.
 
-struct CeilingTiming
-{
-    float recovery;     // of the way to 1 per frame
-    int32_t holdFrames; // before the recovery starts
-};
-
 // ceiling / max(|left|, |right|, ceiling) for four frames, with std::max({l, r, ceiling})'s choice:
 // the first of equal or unordered values, which _mm_max_ps(b, a) (b > a ? b : a) keeps.
 __m128 neededGains(const float* left, const float* right, __m128 ceiling)
@@ -401,8 +395,10 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         post = 2.0f;
     else if (params.threshold == k_12dB)
         post = 4.0f;
-    const CeilingTiming timing{1.0f - std::exp(-1.0f / (ceilingRecoverySeconds * context->sampleRate)),
-                               int32_t(ceilingHoldSeconds * context->sampleRate)};
+    CeilingTiming& timing = data.ceilingTiming;
+    if (timing.sampleRate != context->sampleRate)
+        timing = {1.0f - std::exp(-1.0f / (ceilingRecoverySeconds * context->sampleRate)),
+                  int32_t(ceilingHoldSeconds * context->sampleRate), context->sampleRate};
     if (restsOnSilence(data, algorithm, factor, gain, post, timing, inLeft, inRight, n))
     {
         std::fill_n(left, n, 0.0f);

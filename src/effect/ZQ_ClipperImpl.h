@@ -32,6 +32,14 @@ struct CeilingHold
     int32_t remaining;
 };
 
+// The hold's timing at a sample rate, worked out when the rate changes.
+struct CeilingTiming
+{
+    float recovery;     // of the way to 1 per frame
+    int32_t holdFrames; // before the recovery starts
+    float sampleRate;   // that it is for; 0 for none
+};
+
 struct ClipperData
 {
     static constexpr int maxFrames = 64;
@@ -51,6 +59,7 @@ struct ClipperData
     const int32_t* panicPointer; // the Panic switch, or none
     int32_t previousPanic;       // Panic acts on its rising edge
     CeilingHold ceilingHold;
+    CeilingTiming ceilingTiming;
 };
 
 class ZQ_ClipperImpl final : public ZQ_AudioObjectTmpl<ZQ_Clipper, ZQ_ClipperImpl, ClipperParams, ClipperData>

@@ -9,17 +9,18 @@
 #include <cstdint>
 #include <immintrin.h>
 
-namespace
-{
-using StageMemory = ZQ_Polyphase::StageMemory;
-
 // Allpass coefficients of one half-band design, one vector per section pair: {c[2i], c[2i], c[2i+1],
 // c[2i+1]}, so that path 0 (even indices) and path 1 (odd indices) advance together for both channels.
-struct CoefficientSet
+struct ZQ_PolyphaseCoefficientSet
 {
     int sections;
     alignas(16) float lanes[ZQ_Polyphase::maxSections][4];
 };
+
+namespace
+{
+using StageMemory = ZQ_Polyphase::StageMemory;
+using CoefficientSet = ZQ_PolyphaseCoefficientSet;
 
 template <std::size_t N> constexpr CoefficientSet makeSet(const float (&c)[N])
 {
@@ -223,43 +224,89 @@ struct Wavefront
     }
 };
 
-// One stage fed a frame at a time, handing the last section's output of frame i to out.output(i, y)
-// in order. Its first `lag` frames fill the wavefront through the memories; drain() passes the last
-// frames through the sections that have not had them.
+// Sections s and up take the frames that a wavefront memory still owes them: the memory then holds
+// every section after the same frames.
+void alignWavefront(StageMemory& memory, const CoefficientSet*& wavefront)
+{
+    if (!wavefront) return;
+    for (int s = lag; s > 0; --s)
+        runSections(memory, *wavefront, s, lag + 1, memory.previousOutput[s - 1]);
+    wavefront = nullptr;
+}
+
+// One stage fed a frame at a time, handing the last section's output of each frame to
+// out.output(i, y) in order. From a memory that every section has taken, the first `lag` frames fill
+// the wavefront through the memories; a wavefront memory goes on at once, the outputs of the frames it
+// owes passed over, since the pass before gave them. finish() leaves the memory a wavefront and gives
+// the last frames' outputs from a copy stepped on: the sections below the last one take frames that
+// are not there, which reach the last one only later.
 template <class Output> struct StageStream
 {
     StageMemory& memory;
+    const CoefficientSet*& wavefront;
     const CoefficientSet& set;
     const WideCoefficients& wide;
     Output& out;
     Wavefront wave{};
-    int fed = 0;
+    int fed = 0;     // frames in the wavefront, owed ones included
+    int owed = 0;    // outputs still to pass over
+    int emitted = 0; // outputs given
+
+    ZOF_TARGET_AVX inline StageStream(StageMemory& memory, const CoefficientSet*& wavefront,
+                                      const CoefficientSet& set, const WideCoefficients& wide, Output& out)
+        : memory(memory), wavefront(wavefront), set(set), wide(wide), out(out)
+    {
+        if (wavefront != &set) alignWavefront(memory, wavefront);
+        if (!wavefront) return;
+        wave.load(memory);
+        fed = owed = lag;
+    }
 
     ZOF_TARGET_AVX inline bool filled() const { return fed >= lag; }
+    // Filled and nothing owed: every step gives an output.
+    ZOF_TARGET_AVX inline bool settled() const { return fed >= lag && owed == 0; }
+    // Going on from a wavefront, before the first step.
+    ZOF_TARGET_AVX inline bool resumed() const { return owed == lag; }
+
+    // Passes over one owed output.
+    ZOF_TARGET_AVX inline void skip(ZQ_Vec4 x)
+    {
+        wave.step(x, wide);
+        --owed;
+    }
 
     ZOF_TARGET_AVX inline void feed(ZQ_Vec4 x)
     {
-        if (filled())
+        if (!filled())
         {
-            step(x);
+            runSections(memory, set, 0, lag - fed, x);
+            if (++fed == lag) wave.load(memory);
             return;
         }
-        runSections(memory, set, 0, lag - fed, x);
-        if (++fed == lag) wave.load(memory);
+        if (owed > 0)
+        {
+            wave.step(x, wide);
+            --owed;
+            ++fed;
+            return;
+        }
+        step(x);
     }
 
-    // Once filled.
+    // Once settled.
     ZOF_TARGET_AVX inline void step(ZQ_Vec4 x)
     {
-        out.output(fed - lag, wave.step(x, wide));
+        out.output(emitted++, wave.step(x, wide));
         ++fed;
     }
 
-    ZOF_TARGET_AVX inline void drain()
+    ZOF_TARGET_AVX inline void finish()
     {
         wave.storeInto(memory);
-        for (int s = lag; s > 0; --s)
-            out.output(fed - s, runSections(memory, set, s, lag + 1, memory.previousOutput[s - 1]));
+        wavefront = &set;
+        Wavefront rest = wave;
+        for (int s = 0; s < lag; ++s)
+            out.output(emitted++, rest.step(_mm_setzero_ps(), wide));
     }
 };
 
@@ -330,83 +377,123 @@ ZOF_TARGET_AVX inline ZQ_Vec4 frameOf(const float* left, const float* right, int
 // Shorter runs than this take the four-float stages.
 constexpr int minimumWideFrames = 2 * lag;
 
-ZOF_TARGET_AVX inline void upStageWide(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
-                        const float* right, int stride, int frames)
+ZOF_TARGET_AVX inline void upStageWide(StageMemory& memory, const CoefficientSet*& wavefront,
+                                       const CoefficientSet& set, float* out, const float* left,
+                                       const float* right, int stride, int frames)
 {
     const WideCoefficients wide(set);
     UpOutput output{out};
-    StageStream<UpOutput> stage{memory, set, wide, output};
-    for (int i = 0; i < lag; ++i)
+    StageStream<UpOutput> stage{memory, wavefront, set, wide, output};
+    int i = 0;
+    for (; i < frames && !stage.settled(); ++i)
         stage.feed(frameOf(left, right, i, stride));
-    for (int i = lag; i < frames; ++i)
+    for (; i < frames; ++i)
         stage.step(frameOf(left, right, i, stride));
-    stage.drain();
+    stage.finish();
 }
 
-ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientSet& set, const float* in, float* left,
-                          float* right, int stride, int frames, float scale)
+ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientSet*& wavefront,
+                                         const CoefficientSet& set, const float* in, float* left,
+                                         float* right, int stride, int frames, float scale)
 {
     const WideCoefficients wide(set);
     DownOutput output{left, right, stride, simdSplat(scale), memory.delayedPath1};
-    StageStream<DownOutput> stage{memory, set, wide, output};
-    for (int j = 0; j < lag; ++j)
+    StageStream<DownOutput> stage{memory, wavefront, set, wide, output};
+    int j = 0;
+    for (; j < frames && !stage.settled(); ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
-    for (int j = lag; j < frames; ++j)
+    for (; j < frames; ++j)
         stage.step(_mm_load_ps(in + 4 * j));
-    stage.drain();
+    stage.finish();
     memory.delayedPath1 = output.delayed;
 }
 
 // Two stages in one pass, the first's output going straight into the second, so that their recursions
 // run side by side: frames of left and right up to 4 frames each in out.
-ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set, float* out,
-                            const float* left, const float* right, int frames)
+ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& second,
+                                           const CoefficientSet*& firstWavefront,
+                                           const CoefficientSet*& secondWavefront, const CoefficientSet& set,
+                                           float* out, const float* left, const float* right, int frames)
 {
     const WideCoefficients wide(set);
     UpOutput output{out};
-    StageStream<UpOutput> last{second, set, wide, output};
+    StageStream<UpOutput> last{second, secondWavefront, set, wide, output};
     UpIntoNext<StageStream<UpOutput>> into{last};
-    StageStream<UpIntoNext<StageStream<UpOutput>>> stage{first, set, wide, into};
+    StageStream<UpIntoNext<StageStream<UpOutput>>> stage{first, firstWavefront, set, wide, into};
     int i = 0;
-    for (; i < frames && !last.filled(); ++i)
+    if (stage.resumed() && last.resumed())
+    {
+        // The first passes over what it owes; its next frames give the second what that owes.
+        for (; i < lag; ++i)
+            stage.skip(frameOf(left, right, i, 1));
+        for (; last.owed > 0; ++i, ++stage.emitted)
+        {
+            const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+            last.skip(_mm_movelh_ps(y, y));
+            if (last.owed > 0)
+                last.skip(_mm_movehl_ps(y, y));
+            else
+                last.step(_mm_movehl_ps(y, y));
+        }
+    }
+    for (; i < frames && !(stage.settled() && last.settled()); ++i)
         stage.feed(frameOf(left, right, i, 1));
+    stage.emitted += frames - i;
     for (; i < frames; ++i, ++stage.fed)
     {
         const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
         last.step(_mm_movelh_ps(y, y));
         last.step(_mm_movehl_ps(y, y));
     }
-    stage.drain();
-    last.drain();
+    stage.finish();
+    last.finish();
+}
+
+// Two steps of a stage from in[0..7], summed with the step before into the pair the next stage takes.
+ZOF_TARGET_AVX inline ZQ_Vec4 pairFrom(Wavefront& wave, const WideCoefficients& wide, ZQ_Vec4& delayed,
+                                       const float* in)
+{
+    const ZQ_Vec4 y0 = wave.step(_mm_load_ps(in), wide);
+    const ZQ_Vec4 y1 = wave.step(_mm_load_ps(in + 4), wide);
+    const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(delayed, delayed));
+    const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
+    delayed = y1;
+    return _mm_movelh_ps(sum0, sum1);
 }
 
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
-ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet& set,
-                              const float* in, float* left, float* right, int frames, float scale)
+ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second,
+                                             const CoefficientSet*& firstWavefront,
+                                             const CoefficientSet*& secondWavefront,
+                                             const CoefficientSet& set, const float* in, float* left,
+                                             float* right, int frames, float scale)
 {
     const WideCoefficients wide(set);
     DownOutput output{left, right, 1, simdSplat(scale), second.delayedPath1};
-    StageStream<DownOutput> last{second, set, wide, output};
+    StageStream<DownOutput> last{second, secondWavefront, set, wide, output};
     DownIntoNext<StageStream<DownOutput>> into{last, first.delayedPath1};
-    StageStream<DownIntoNext<StageStream<DownOutput>>> stage{first, set, wide, into};
-    // Once the second stage is filled and the next frame is the first of a pair, the steps go two at a
-    // time.
+    StageStream<DownIntoNext<StageStream<DownOutput>>> stage{first, firstWavefront, set, wide, into};
+    // Once both are settled and the next output of the first is the first of a pair, the steps go two
+    // at a time.
     int j = 0;
-    for (; j < 2 * frames && !(last.filled() && (stage.fed - lag) % 2 == 0); ++j)
-        stage.feed(_mm_load_ps(in + 4 * j));
-    for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
+    if (stage.resumed() && last.resumed())
     {
-        const ZQ_Vec4 y0 = stage.wave.step(_mm_load_ps(in + 4 * j), wide);
-        const ZQ_Vec4 y1 = stage.wave.step(_mm_load_ps(in + 4 * j + 4), wide);
-        const ZQ_Vec4 sum0 = simdAdd(y0, _mm_movehl_ps(into.delayed, into.delayed));
-        const ZQ_Vec4 sum1 = simdAdd(y1, _mm_movehl_ps(y0, y0));
-        into.delayed = y1;
-        last.step(_mm_movelh_ps(sum0, sum1));
+        // The first passes over what it owes; its next pairs give the second what that owes.
+        for (; j < lag; ++j)
+            stage.skip(_mm_load_ps(in + 4 * j));
+        for (; last.owed > 0; j += 2, stage.emitted += 2)
+            last.skip(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
     }
+    for (; j < 2 * frames && !(stage.settled() && last.settled() && stage.emitted % 2 == 0); ++j)
+        stage.feed(_mm_load_ps(in + 4 * j));
+    const int paired = j;
+    for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
+        last.step(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
+    stage.emitted += j - paired;
     for (; j < 2 * frames; ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
-    stage.drain();
-    last.drain();
+    stage.finish();
+    last.finish();
     first.delayedPath1 = into.delayed;
     second.delayedPath1 = output.delayed;
 }
@@ -417,24 +504,26 @@ bool fusesTwoStages(bool wide, const CoefficientSet& set, int frames, int stages
     return wide && stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
 }
 
-void runUpStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
-                const float* right, int stride, int frames, bool wide)
+void runUpStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
+                const float* left, const float* right, int stride, int frames, bool wide)
 {
+    if (set.sections == 6 && wide && frames >= minimumWideFrames)
+        return upStageWide(memory, wavefront, set, out, left, right, stride, frames);
+    alignWavefront(memory, wavefront);
     if (set.sections == 2)
         upStage<2>(memory, set, out, left, right, stride, frames);
-    else if (wide && frames >= minimumWideFrames)
-        upStageWide(memory, set, out, left, right, stride, frames);
     else
         upStage<6>(memory, set, out, left, right, stride, frames);
 }
 
-void runDownStage(StageMemory& memory, const CoefficientSet& set, const float* in, float* left, float* right,
-                  int stride, int frames, float scale, bool wide)
+void runDownStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set,
+                  const float* in, float* left, float* right, int stride, int frames, float scale, bool wide)
 {
+    if (set.sections == 6 && wide && frames >= minimumWideFrames)
+        return downStageWide(memory, wavefront, set, in, left, right, stride, frames, scale);
+    alignWavefront(memory, wavefront);
     if (set.sections == 2)
         downStage<2>(memory, set, in, left, right, stride, frames, scale);
-    else if (wide && frames >= minimumWideFrames)
-        downStageWide(memory, set, in, left, right, stride, frames, scale);
     else
         downStage<6>(memory, set, in, left, right, stride, frames, scale);
 }
@@ -478,7 +567,7 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
     if (fusesTwoStages(wideStages, set, n, stages))
     {
         float* output = out + 2 * (factor * n - 4 * n);
-        upTwoStagesWide(up[0], up[1], set, output, left, right, n);
+        upTwoStagesWide(up[0], up[1], upWavefront[0], upWavefront[1], set, output, left, right, n);
         input = output;
         s = 2;
     }
@@ -487,9 +576,9 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
         const int frames = n << s;
         float* output = out + 2 * (factor * n - 2 * frames);
         if (s == 0)
-            runUpStage(up[0], set, output, left, right, 1, frames, wideStages);
+            runUpStage(up[0], upWavefront[0], set, output, left, right, 1, frames, wideStages);
         else
-            runUpStage(up[s], set, output, input, input + 1, 2, frames, wideStages);
+            runUpStage(up[s], upWavefront[s], set, output, input, input + 1, 2, frames, wideStages);
         input = output;
     }
 }
@@ -515,11 +604,12 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
     const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : alternativeSet;
     const bool fused = fusesTwoStages(wideStages, set, n, stages);
     for (int s = stages - 1; s > (fused ? 1 : 0); --s)
-        runDownStage(down[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
+        runDownStage(down[s], downWavefront[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
     if (fused)
-        downTwoStagesWide(down[1], down[0], set, in, left, right, n, 1.0f / factor);
+        downTwoStagesWide(down[1], down[0], downWavefront[1], downWavefront[0], set, in, left, right, n,
+                          1.0f / factor);
     else
-        runDownStage(down[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
+        runDownStage(down[0], downWavefront[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const
@@ -554,5 +644,8 @@ bool ZQ_Polyphase::isAtRest(int factor) const
 void ZQ_Polyphase::reset()
 {
     for (int s = 0; s < maxStages; ++s)
+    {
         up[s] = down[s] = StageMemory{};
+        upWavefront[s] = downWavefront[s] = nullptr;
+    }
 }

@@ -6,6 +6,8 @@
 #include "effect/ZOF_CpuFeatures.h"
 #include "foundation/ZQ_Simd.h"
 
+struct ZQ_PolyphaseCoefficientSet;
+
 class ZQ_Polyphase
 {
   public:
@@ -45,4 +47,9 @@ class ZQ_Polyphase
   private:
     StageMemory up[maxStages] = {};
     StageMemory down[maxStages] = {};
+    // Per stage, the coefficients of a memory that a wide pass left as its wavefront: section s has yet
+    // to take the last s frames, whose outputs the pass has already given, and the next wide pass takes
+    // them up without filling the wavefront anew. None where every section has taken every frame.
+    const ZQ_PolyphaseCoefficientSet* upWavefront[maxStages] = {};
+    const ZQ_PolyphaseCoefficientSet* downWavefront[maxStages] = {};
 };

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -247,4 +248,35 @@ TEST(PolyphaseTest, ResetClearsTheRingingOfBothDirections)
             EXPECT_TRUE(std::all_of(channel->begin(), channel->end(), [](float v) { return v == 0.0f; }))
                 << factor;
     }
+}
+
+// A wide pass leaves its later sections to take a call's last frames at the next call; a non-finite
+// frame must show in the state right after the call that takes it, wherever it falls in the call, so
+// that an owner clears the memories before the recursion carries it on.
+TEST(PolyphaseTest, NonFiniteFrameShowsInTheStateOfTheCallThatTakesIt)
+{
+    constexpr int block = 16;
+    for (const bool wide : {false, true})
+        for (const int factor : {2, 4})
+            for (const int at : {0, 7, block - 1})
+            {
+                ZQ_Polyphase poly = fullQuality();
+                poly.wideStages = wide && processorHasAvx();
+                Stereo in{std::vector<float>(2 * block, 0.25f), std::vector<float>(2 * block, -0.25f)};
+                roundTrip(poly,
+                          Stereo{{in.left.begin(), in.left.begin() + block},
+                                 {in.right.begin(), in.right.begin() + block}},
+                          factor, block);
+                EXPECT_TRUE(poly.hasFiniteState(factor));
+                in.left[size_t(block + at)] = std::numeric_limits<float>::quiet_NaN();
+                roundTrip(poly,
+                          Stereo{{in.left.begin() + block, in.left.end()},
+                                 {in.right.begin() + block, in.right.end()}},
+                          factor, block);
+                EXPECT_FALSE(poly.hasFiniteState(factor)) << wide << " " << factor << " " << at;
+                EXPECT_FALSE(poly.isAtRest(factor));
+                poly.reset();
+                EXPECT_TRUE(poly.hasFiniteState(factor));
+                EXPECT_TRUE(poly.isAtRest(factor));
+            }
 }
