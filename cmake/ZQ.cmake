@@ -81,7 +81,8 @@ set(ZQ_SANITIZER_ENVIRONMENT
 function(zq_add_test target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(support ${PROJECT_SOURCE_DIR}/tests/support)
-  add_executable(${target} ${sources} ${support}/DebugLogOn.cpp ${support}/TestDataDir.cpp)
+  add_executable(${target} ${sources} ${support}/DebugLogOn.cpp)
+  zq_use_build_paths(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   zq_compile_in_batches(${target})
   # CTest starts each test in a process of its own, thousands a run: a position-dependent program skips
@@ -92,11 +93,29 @@ function(zq_add_test target)
   endif()
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Only this one source holds the checkout's path (see support/TestDataDir.h).
-  set_property(SOURCE ${support}/TestDataDir.cpp APPEND PROPERTY
-    COMPILE_DEFINITIONS ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
-                        ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
   zq_discover_suites(${target})
+endfunction()
+
+# zq_use_build_paths(<target>)
+# The checkout's and the build's paths (tests/support/BuildPaths.h) for the program: one source holds
+# them all, so no other compile line carries a path, and that source stays out of the batches.
+function(zq_use_build_paths target)
+  set(source ${PROJECT_SOURCE_DIR}/tests/support/BuildPaths.cpp)
+  target_sources(${target} PRIVATE ${source})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # The database tests' peer exists only where those tests are built.
+  set(peer $<$<TARGET_EXISTS:zq_database_peer>:$<TARGET_FILE:zq_database_peer>>)
+  set_property(SOURCE ${source} PROPERTY COMPILE_DEFINITIONS
+               ZQ_TEST_DATA_PATH="${PROJECT_SOURCE_DIR}/tests/data"
+               ZQ_SOURCE_DATA_PATH="${PROJECT_SOURCE_DIR}/data/ZOF2.data"
+               ZQ_FACTORY_BANKS_PATH="${PROJECT_SOURCE_DIR}/tools/factory-presets/banks"
+               ZQ_BUILD_DATA_PATH="${ZOF2_BUILD_DATA_FILES_DIR}"
+               ZQ_PLUGIN_LIBRARY_PATH="$<TARGET_FILE:ZOF2>"
+               ZQ_CLAP_BUNDLE_PATH="${ZOF2_CLAP_BUNDLE}"
+               ZQ_VST3_BUNDLE_PATH="${ZOF2_VST3_BUNDLE}"
+               ZQ_VST2_PLUGIN_PATH="${ZOF2_VST2_PLUGIN}"
+               ZQ_HOST_PATH="$<TARGET_FILE:zof2-host>"
+               ZQ_DATABASE_PEER_PATH="${peer}")
 endfunction()
 
 # zq_discover_suites(<target>)
@@ -143,14 +162,10 @@ endfunction()
 function(zq_add_x11_editor_test target test)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/DebugLogOn.cpp)
+  zq_use_build_paths(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} PkgConfig::ZQ_TEST_XCB GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/host
                                                ${ARG_INCLUDES})
-  target_compile_definitions(${target} PRIVATE ZOF2_HOST_PATH="$<TARGET_FILE:zof2-host>"
-                                               ZOF2_CLAP_BUNDLE="${ZOF2_CLAP_BUNDLE}"
-                                               ZOF2_VST3_BUNDLE="${ZOF2_VST3_BUNDLE}"
-                                               ZOF2_VST2_PLUGIN="${ZOF2_VST2_PLUGIN}"
-                                               ZOF2_BUILD_DATA_FILES_PATH="${ZOF2_BUILD_DATA_FILES_DIR}")
   add_dependencies(${target} ZOF2 zof2-host)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)

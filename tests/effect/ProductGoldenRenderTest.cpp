@@ -3,8 +3,8 @@
 // output bit, every 211th frame and the RMS of every 1024 frames. A render marked sample-identical must
 // hash the same; the others (reordered or vectorised arithmetic) must stay within 1e-6 of full scale.
 // ZOF2_RECORD_GOLDEN=1 writes the fixtures anew from the build under test.
+#include "support/BuildPaths.h"
 #include "support/ProductSounds.h"
-#include "support/TestDataDir.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"

@@ -1,7 +1,7 @@
 // The product's own tag vocabulary and NKS mapping, compiled into a tags database, and a meta block
 // written into the product's own state and read back by the state reader.
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
-#include "support/TestDataDir.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"

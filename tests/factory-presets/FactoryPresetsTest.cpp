@@ -2,6 +2,7 @@
 // finds every one of them in the built data folder with its meta data and tags.
 #include "FactoryPresetWriter.h"
 
+#include "support/BuildPaths.h"
 #include "support/WrittenTree.h"
 
 #include "presets/database/DatabaseFixture.h"
@@ -20,15 +21,39 @@
 
 namespace sfs = std::filesystem;
 
+namespace
+{
+// The tool's bank texts and the product's scripts it reads, the presets committed from what it writes,
+// and the copy of those the build puts in its data folder.
+sfs::path banksFolder()
+{
+    return zqFactoryBanksDir();
+}
+
+sfs::path scriptsFolder()
+{
+    return sfs::path(zqSourceDataDir()) / "Scripts";
+}
+
+sfs::path committedPresetsFolder()
+{
+    return sfs::path(zqSourceDataDir()) / "Presets" / "ZOF2";
+}
+
+database_fixture::fs::path builtPresetsFolder()
+{
+    return database_fixture::fs::path(zqBuildDataDir()).parent_path() / "Presets" / "ZOF2";
+}
+} // namespace
+
 TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
 {
     TemporaryFolder first("zof2-factory-first"), second("zof2-factory-second");
-    std::vector<std::string> written =
-        writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, first.path);
-    writeFactoryPresets(ZOF2_FACTORY_BANKS_DIR, ZOF2_SCRIPTS_DIR, second.path);
+    std::vector<std::string> written = writeFactoryPresets(banksFolder(), scriptsFolder(), first.path);
+    writeFactoryPresets(banksFolder(), scriptsFolder(), second.path);
     std::sort(written.begin(), written.end());
     ASSERT_GE(written.size(), 60u);
-    ASSERT_EQ(filesBelow(ZOF2_PRESETS_DIR), written)
+    ASSERT_EQ(filesBelow(committedPresetsFolder()), written)
         << "run zof2-factory-presets tools/factory-presets/banks data/ZOF2.data/Scripts "
            "data/ZOF2.data/Presets/ZOF2 and commit what it writes";
     // The library never lists a "default.qmp", and none of these is the built-in default sound.
@@ -40,7 +65,7 @@ TEST(FactoryPresetsTool, WritesExactlyTheCommittedPresetsByteForByteOnEveryRun)
     {
         const std::string bytes = bytesOf(first.path / file);
         EXPECT_TRUE(bytes == bytesOf(second.path / file)) << file << " differs between two runs";
-        EXPECT_TRUE(bytes == bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file))
+        EXPECT_TRUE(bytes == bytesOf(committedPresetsFolder() / file))
             << file << " differs from the committed one";
     }
 }
@@ -60,9 +85,9 @@ struct WrittenPreset
 std::vector<WrittenPreset> committedPresets()
 {
     std::vector<WrittenPreset> presets;
-    for (const std::string& file : filesBelow(ZOF2_PRESETS_DIR))
+    for (const std::string& file : filesBelow(committedPresetsFolder()))
     {
-        const std::string bytes = bytesOf(sfs::path(ZOF2_PRESETS_DIR) / file);
+        const std::string bytes = bytesOf(committedPresetsFolder() / file);
         const std::string state = bytes.substr(bytes.find("#ZQ="));
         WrittenPreset preset{readSettingLines(state), {}};
         for (size_t at = 0; (at = state.find("\n#ms=", at)) != std::string::npos; ++at)
@@ -128,7 +153,7 @@ TEST(FactoryPresetsTool, BetweenThemThePresetsUseEveryPartOfTheProduct)
 
 TEST(FactoryPresetsTool, NamesTheLineOfEveryFaultInABankText)
 {
-    const FactoryTagModel model(ZOF2_SCRIPTS_DIR);
+    const FactoryTagModel model(scriptsFolder());
     const std::string good = "author me\npreset A\ncomment c\ntags Tape\n";
     struct Case
     {
@@ -178,7 +203,7 @@ class FactoryPresetsScan : public database_fixture::DatabaseFixture
 
 TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAndTags)
 {
-    roots = {{ZQ_Presets::BrowserPath("\\Local"), database_fixture::fs::path(ZOF2_BUILT_PRESETS_DIR)}};
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), builtPresetsFolder()}};
     ZQ_PresetManagerImpl manager;
     std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
     ASSERT_TRUE(waitUntilReady(*database));
@@ -208,7 +233,7 @@ TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAn
     std::map<int64_t, int> presetsPerTag;
     size_t presets = 0;
     std::set<std::string> bankPaths;
-    for (const FactoryBank& bank : readFactoryBanks(ZOF2_FACTORY_BANKS_DIR))
+    for (const FactoryBank& bank : readFactoryBanks(banksFolder()))
         for (const FactoryPreset& preset : bank.presets)
         {
             ++presets;

@@ -2,6 +2,7 @@
 // reads them.
 #include "GuiArt.h"
 
+#include "support/BuildPaths.h"
 #include "support/WrittenTree.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,14 @@ namespace fs = std::filesystem;
 
 TEST(GuiArtTest, TheToolWritesExactlyTheCommittedImagesByteForByte)
 {
+    const fs::path committed = fs::path(zqSourceDataDir()) / "Images";
     TemporaryFolder folder("zof2-gui-art");
     std::vector<std::string> written = writeGuiArt(folder.path);
     std::sort(written.begin(), written.end());
-    ASSERT_EQ(filesBelow(ZOF2_IMAGES_DIR), written)
+    ASSERT_EQ(filesBelow(committed), written)
         << "run zof2-gui-art data/ZOF2.data/Images and commit what it writes";
     for (const std::string& file : written)
-        EXPECT_TRUE(bytesOf(folder.path / file) == bytesOf(fs::path(ZOF2_IMAGES_DIR) / file))
+        EXPECT_TRUE(bytesOf(folder.path / file) == bytesOf(committed / file))
             << file << " differs from the committed one";
 }
 

@@ -1,6 +1,7 @@
 // A host loads a bundle from its plug-in folder; the instance must find the data folder built beside
 // it, or preferences, MIDI assignments and MIDI programs are silently off.
 #include "HostRunner.h"
+#include "support/BuildPaths.h"
 #include "support/FolderSnapshot.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -40,9 +41,9 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
     fs::create_directories(install / "ZOF2.data" / "Support");
     std::ofstream(install / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt")
         << "1:20=none, normal, 0, Encoder127, No //no parameter\n";
-    fs::copy_file(ZOF2_CLAP_BUNDLE, install / "ZOF2.clap");
-    fs::copy(ZOF2_VST3_BUNDLE, install / "ZOF2.vst3", fs::copy_options::recursive);
-    fs::copy_file(ZOF2_VST2_PLUGIN, install / "ZOF2.so");
+    fs::copy_file(zqBuiltClapBundle(), install / "ZOF2.clap");
+    fs::copy(zqBuiltVst3Bundle(), install / "ZOF2.vst3", fs::copy_options::recursive);
+    fs::copy_file(zqBuiltVst2Plugin(), install / "ZOF2.so");
     const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
                                  std::getenv("ZOF2_DEBUG_LOG") ? std::getenv("ZOF2_DEBUG_LOG") : ""};
     setVariable("HOME", home.c_str());

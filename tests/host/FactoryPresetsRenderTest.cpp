@@ -2,6 +2,7 @@
 // drums: it must sound, stay below clipping and die away instead of running off.
 #include "HostAudio.h"
 #include "HostRunner.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,16 @@ double rmsDbOf(const HostAudio& audio, size_t first, size_t count)
     return rms > 0.0 ? 20.0 * std::log10(rms) : -200.0;
 }
 
+// The factory presets as they are committed.
+std::filesystem::path factoryPresetsFolder()
+{
+    return std::filesystem::path(zqSourceDataDir()) / "Presets" / "ZOF2";
+}
+
 std::vector<std::filesystem::path> factoryPresets()
 {
     std::vector<std::filesystem::path> presets;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ZOF2_FACTORY_PRESETS_DIR))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(factoryPresetsFolder()))
         if (entry.is_regular_file() && entry.path().extension() == ".qmp") presets.push_back(entry.path());
     std::sort(presets.begin(), presets.end());
     return presets;
@@ -60,7 +67,7 @@ TEST_F(FactoryPresetRender, EveryFactoryPresetSoundsWithinLimitsOverTheDemoDrums
         loudestInput = std::max(loudestInput, rmsDbOf(input, second * rate, rate));
 
     const std::vector<std::filesystem::path> presets = factoryPresets();
-    ASSERT_GE(presets.size(), 60u) << ZOF2_FACTORY_PRESETS_DIR;
+    ASSERT_GE(presets.size(), 60u) << factoryPresetsFolder();
     for (size_t first = 0; first < presets.size(); first += hostsAtOnce())
     {
         const size_t end = std::min(presets.size(), first + hostsAtOnce());

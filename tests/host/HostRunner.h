@@ -1,5 +1,7 @@
 #pragma once
 // Runs zof2-host as a user does, in a fresh temporary folder per test, and keeps what it printed.
+#include "support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/process.hpp>
@@ -74,7 +76,7 @@ class HostEndToEnd : public ::testing::Test
         const fs::path out = outputOf(run, "out"), err = outputOf(run, "err");
         fs::remove(out);
         fs::remove(err);
-        return bp::child(bp::exe = ZOF2_HOST_PATH, bp::args = arguments, bp::std_out > out.string(),
+        return bp::child(bp::exe = zqBuiltHost(), bp::args = arguments, bp::std_out > out.string(),
                          bp::std_err > err.string(), bp::std_in < bp::null);
     }
     HostRun finishHost(bp::child& host, const std::string& run = "std") const

@@ -1,6 +1,7 @@
 // zof2-host --format vst2 as a user runs it: the same samples as --format engine at every block size,
 // states that travel through the effect's chunk, and the refusals of what a host must not get.
 #include "EngineComparison.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(HostEndToEnd, Vst2InfoSettingsAndRefusals)
 TEST_F(HostEndToEnd, Vst2ACopyNamedTwoInTwoOutForcesStereo)
 {
     const std::string copy = path("ZOF2_2io.so");
-    fs::copy_file(ZOF2_VST2_PLUGIN, copy);
+    fs::copy_file(zqBuiltVst2Plugin(), copy);
     HostRun run = runHost({"info", "--format", "vst2", "--plugin", copy});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Force Stereo"), std::string::npos);

@@ -1,3 +1,5 @@
+#include "support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,7 @@ class ExportsTest : public testing::Test
     void* library = nullptr;
     void SetUp() override
     {
-        library = dlopen(ZQ_PLUGIN_FILE, RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(zqBuiltPluginLibrary(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
     }
     void TearDown() override
@@ -85,7 +87,7 @@ TEST_F(ExportsTest, LinkedLibraryCodeIsNotExported)
     Dl_info where{};
     if (found && dladdr(found, &where))
     {
-        EXPECT_NE(std::filesystem::path(where.dli_fname), std::filesystem::path(ZQ_PLUGIN_FILE));
+        EXPECT_NE(std::filesystem::path(where.dli_fname), std::filesystem::path(zqBuiltPluginLibrary()));
     }
 }
 
@@ -100,7 +102,7 @@ TEST_F(ExportsTest, TheThreadLocalBlockFitsTheReserveHostsHaveForLibrariesTheyOp
         std::string name;
         std::size_t tlsBytes = 0;
         bool found = false;
-    } search{std::filesystem::canonical(ZQ_PLUGIN_FILE).string()};
+    } search{std::filesystem::canonical(zqBuiltPluginLibrary()).string()};
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data)
         {

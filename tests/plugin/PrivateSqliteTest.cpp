@@ -1,5 +1,7 @@
 // The plug-in carries its own SQLite: SQLite's log hook is process-wide, so a plug-in bound to the
 // host's SQLite would install its hook for the host and leave it dangling once unloaded.
+#include "support/BuildPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +14,7 @@ namespace
 std::string inspectPlugin(const std::string& command)
 {
     std::string output;
-    std::FILE* pipe = popen((command + " '" ZQ_PLUGIN_FILE "'").c_str(), "r");
+    std::FILE* pipe = popen((command + " '" + zqBuiltPluginLibrary() + "'").c_str(), "r");
     if (pipe == nullptr) return output;
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)

@@ -14,9 +14,9 @@
 #include "platform/ZQ_Clock.h"
 #include "platform/ZQ_PngFile.h"
 #include "platform/ZQ_Timer.h"
+#include "support/BuildPaths.h"
 #include "support/MenuInput.h"
 #include "support/PictureCheck.h"
-#include "support/TestDataDir.h"
 
 #include <unistd.h>
 

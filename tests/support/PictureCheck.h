@@ -5,7 +5,7 @@
 // folder (the build folder) and reports the worst channel difference and how many pixels differ.
 #include "gui/graphics/ZQ_Context.h"
 #include "platform/ZQ_PngFile.h"
-#include "support/TestDataDir.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // install keeps its bytes while the user's files appear below "~/.config/ZOF2.data". The install is
 // laid out as scripts/install-bundles lays it: the bundle, and beside it the data folder with the
 // editor's folders and the factory banks only.
+#include "support/BuildPaths.h"
 #include "support/FolderSnapshot.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/X11EditorPicture.h"
@@ -58,7 +59,7 @@ class FreshHome
 // answers the plug-in's path.
 inline fs::path installPlugin(const fs::path& folder, const std::string& format)
 {
-    const fs::path builtData = fs::path(ZOF2_BUILD_DATA_FILES_PATH).parent_path(),
+    const fs::path builtData = fs::path(zqBuildDataDir()).parent_path(),
                    data = folder / "ZOF2.data";
     fs::create_directories(data / "Data");
     fs::create_directories(data / "Presets" / "ZOF2");

@@ -3,8 +3,8 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/ZQ_GuiPresets.h"
+#include "support/BuildPaths.h"
 #include "support/TableModule.h"
-#include "support/TestDataDir.h"
 #include "support/TestTableControl.h"
 
 #include <fstream>

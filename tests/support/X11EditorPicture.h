@@ -11,6 +11,7 @@
 // or an XEmbed embedder, resizes the window as the editor asks), and close().
 // xembedPicture embeds it in a socket of an XEmbed embedder of another connection.
 #include "HostRunner.h"
+#include "support/BuildPaths.h"
 #include "support/EditorPicture.h"
 #include "support/XEmbedEmbedder.h"
 
@@ -146,9 +147,9 @@ inline std::string tailOf(const std::string& text)
 // The plug-in of this build that zof2-host loads as that format.
 inline fs::path builtPlugin(const std::string& format)
 {
-    if (format == "clap") return ZOF2_CLAP_BUNDLE;
-    if (format == "vst3") return ZOF2_VST3_BUNDLE;
-    return ZOF2_VST2_PLUGIN;
+    if (format == "clap") return zqBuiltClapBundle();
+    if (format == "vst3") return zqBuiltVst3Bundle();
+    return zqBuiltVst2Plugin();
 }
 
 // The plug-in file a bundle loads: a VST 3 bundle's library, else the file itself.
@@ -183,7 +184,7 @@ inline fs::path linkPluginWithOwnData(const fs::path& folder, const std::string&
     for (const char* name : {"Scripts", "Images", "Fonts"})
     {
         fs::create_directory(data / name);
-        for (const auto& entry : fs::directory_iterator(fs::path(ZOF2_BUILD_DATA_FILES_PATH) / name))
+        for (const auto& entry : fs::directory_iterator(fs::path(zqBuildDataDir()) / name))
             fs::create_symlink(entry.path(), data / name / entry.path().filename());
     }
     const fs::path built = builtPlugin(format), plugin = folder / built.filename();
@@ -201,7 +202,7 @@ inline void expectHostFailsWithoutDisplay(const std::string& format)
     environment.erase("DISPLAY");
     const fs::path err = folder / "stderr.txt", plugin = linkPluginWithOwnData(folder, format);
     const int code = bp::system(
-        bp::exe = ZOF2_HOST_PATH,
+        bp::exe = zqBuiltHost(),
         bp::args = {"editor", "--format", format, "--png", (folder / "x.png").string(), "--plugin", plugin.string()},
         environment, bp::std_out > bp::null, bp::std_err > err.string(), bp::std_in < bp::null);
     const std::string text = readText(err);

@@ -1,5 +1,6 @@
 #include "ClapHost.h"
 
+#include "BuiltPlugins.h"
 #include "ClapEditorLoop.h"
 #include "ClapEventLists.h"
 #include "HostError.h"
@@ -165,7 +166,7 @@ ClapHost::ClapHost(const HostOptions& options) : session(std::make_unique<Sessio
 {
     // Before the plug-in starts: it asks for the host's extensions as it does.
     if (!options.pngPath.empty()) session->editor = std::make_unique<ClapEditorLoop>();
-    session->load(options.pluginPath.empty() ? ZOF2_CLAP_BUNDLE : options.pluginPath);
+    session->load(options.pluginPath.empty() ? builtClapBundle() : options.pluginPath);
     session->activate(options.rate, options.block);
 }
 

@@ -1,5 +1,6 @@
 #include "Vst2Host.h"
 
+#include "BuiltPlugins.h"
 #include "HostError.h"
 #include "Vst2EditorLoop.h"
 
@@ -56,7 +57,7 @@ class BlockEvents
 } // namespace
 
 Vst2Host::Vst2Host(const std::string& path, int sampleRate, int block)
-    : library(std::make_unique<Vst2Library>(path.empty() ? ZOF2_VST2_PLUGIN : path))
+    : library(std::make_unique<Vst2Library>(path.empty() ? builtVst2Plugin() : path))
 {
     Vst2HostAnswers answers;
     answers.sampleRate = sampleRate;

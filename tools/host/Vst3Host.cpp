@@ -1,5 +1,6 @@
 #include "Vst3Host.h"
 
+#include "BuiltPlugins.h"
 #include "HostError.h"
 #include "Vst3EditorLoop.h"
 
@@ -49,7 +50,7 @@ vst3::Event noteEvent(const MidiNote& note, int32_t offset)
 } // namespace
 
 Vst3Host::Vst3Host(const std::string& path, int sampleRate, int block)
-    : module(std::make_unique<Vst3Module>(path.empty() ? ZOF2_VST3_BUNDLE : path)), sampleRate(sampleRate)
+    : module(std::make_unique<Vst3Module>(path.empty() ? builtVst3Bundle() : path)), sampleRate(sampleRate)
 {
     const vst3::PClassInfo info = module->audioClass();
     void* object = nullptr;

@@ -1,6 +1,7 @@
 // The host's scan through ACFRegisterPlugin: the effect, its two components with their fields,
 // properties and render procedures, the meters, and the ACF entries around it.
 #include "AaxTestHost.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace
 class AaxDescription : public ::testing::Test
 {
   protected:
-    AaxLibrary library{ZOF2_AAX_LIBRARY};
+    AaxLibrary library{zqBuiltPluginLibrary()};
 };
 } // namespace
 

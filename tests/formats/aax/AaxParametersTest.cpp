@@ -7,6 +7,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
 #include "formats/aax/ZQ_AAX_Parameters.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class AaxParameters : public ::testing::Test
         return buffer;
     }
 
-    AaxLibrary library{ZOF2_AAX_LIBRARY};
+    AaxLibrary library{zqBuiltPluginLibrary()};
     TestCollection collection;
     std::unique_ptr<AaxInstance> instance;
     // The same product linked in: what the published parameters are.

@@ -4,6 +4,7 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class AaxRender : public ::testing::Test
         return std::make_unique<AaxInstance>(onlyEffect(collection), stereo);
     }
 
-    AaxLibrary library{ZOF2_AAX_LIBRARY};
+    AaxLibrary library{zqBuiltPluginLibrary()};
     TestCollection collection;
 };
 

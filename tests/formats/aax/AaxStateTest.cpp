@@ -6,6 +6,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/aax/ZQ_AAX_Parameters.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ class AaxState : public ::testing::Test
         return -1;
     }
 
-    AaxLibrary library{ZOF2_AAX_LIBRARY};
+    AaxLibrary library{zqBuiltPluginLibrary()};
     TestCollection collection;
     std::unique_ptr<AaxInstance> instance;
 };

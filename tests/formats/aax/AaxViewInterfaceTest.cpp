@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/aax/ZQ_AAX_Parameters.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class RecordingView : public ZQ_View_Interface
 
 TEST(AaxViewInterface, TheRegisteredEditorHearsOfUnpublishedChangesAndPresets)
 {
-    AaxLibrary library(ZOF2_AAX_LIBRARY);
+    AaxLibrary library(zqBuiltPluginLibrary());
     TestCollection collection;
     ASSERT_EQ(library.scan(collection), AAX_SUCCESS);
     AaxInstance instance(onlyEffect(collection), true);

@@ -4,6 +4,7 @@
 #include "ClapTestInstance.h"
 #include "Vst3Module.h"
 #include "Vst3TestInstance.h"
+#include "support/BuildPaths.h"
 
 #include <cmath>
 #include <memory>
@@ -98,7 +99,7 @@ class ClapHostedPlugin : public HostedPlugin
 class Vst3HostedPlugin : public HostedPlugin
 {
   public:
-    Vst3HostedPlugin() : module(ZOF2_VST3_BUNDLE), plugin(module.factory(), module.audioClass().cid, "tests")
+    Vst3HostedPlugin() : module(zqBuiltVst3Bundle()), plugin(module.factory(), module.audioClass().cid, "tests")
     {
         plugin.setup();
         plugin.controller->setComponentHandler(&handler);

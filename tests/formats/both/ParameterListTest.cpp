@@ -1,5 +1,6 @@
 // The two formats describe the same parameters: a value a host writes means the same in both.
 #include "HostedPlugin.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(ParameterLists, ClapAndVst3AgreeOnSteppedRangeAndDefaultOfEveryParameter)
 
 TEST(ParameterLists, Vst3ListsNamedStepsAndHidesTheControllerProxies)
 {
-    Vst3Module module(ZOF2_VST3_BUNDLE);
+    Vst3Module module(zqBuiltVst3Bundle());
     Vst3TestInstance plugin(module.factory(), module.audioClass().cid, "tests");
     vst3::IEditController* controller = plugin.controller;
     int32_t lists = 0, hidden = 0, proxies = 0;

@@ -1,4 +1,5 @@
 #include "ClapTestHost.h"
+#include "support/BuildPaths.h"
 
 #include <dlfcn.h>
 
@@ -93,10 +94,10 @@ const clap_plugin_entry& ClapTestHost::entry()
 {
     static const clap_plugin_entry* loaded = []
     {
-        void* library = dlopen(ZOF2_CLAP_BUNDLE, RTLD_NOW | RTLD_LOCAL);
+        void* library = dlopen(zqBuiltClapBundle(), RTLD_NOW | RTLD_LOCAL);
         if (!library) throw std::runtime_error(dlerror());
         auto* e = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
-        if (!e || !e->init(ZOF2_CLAP_BUNDLE)) throw std::runtime_error("no usable clap_entry");
+        if (!e || !e->init(zqBuiltClapBundle())) throw std::runtime_error("no usable clap_entry");
         return e;
     }();
     return *loaded;

@@ -5,6 +5,7 @@
 #include "formats/clap/ZQ_CLAP_Plugin.h"
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
+#include "support/BuildPaths.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
@@ -134,7 +135,7 @@ TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
     ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
     ZQ_PngImage shown, reference;
     ASSERT_TRUE(readPng(png, shown)) << png;
-    const std::string referencePath = ZOF2_FIRST_PAGE_PICTURE;
+    const std::string referencePath = std::string(zqTestDataDir()) + "/gui/zof2-lines-x1.png";
     ASSERT_TRUE(readPng(referencePath, reference)) << referencePath;
     ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(reference.width, reference.height));
     // The name field's bounds in the main script.

@@ -5,6 +5,7 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace
 class Vst2Plugin : public ::testing::Test
 {
   protected:
-    void SetUp() override { library = std::make_unique<Vst2Library>(ZOF2_VST2_PLUGIN); }
+    void SetUp() override { library = std::make_unique<Vst2Library>(zqBuiltVst2Plugin()); }
 
     std::unique_ptr<Vst2Effect> open(Vst2HostAnswers answers = {})
     {

@@ -2,6 +2,7 @@
 #include "Vst3HostObjects.h"
 #include "Vst3Module.h"
 #include "Vst3TestInstance.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ class Vst3Bundle : public ::testing::Test
   protected:
     void SetUp() override
     {
-        module = std::make_unique<Vst3Module>(ZOF2_VST3_BUNDLE);
+        module = std::make_unique<Vst3Module>(zqBuiltVst3Bundle());
         classInfo = module->audioClass();
     }
     std::unique_ptr<Vst3TestInstance> instance(const std::string& host = "zof2 tests")

@@ -17,6 +17,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "platform/ZQ_OffscreenWindows.h"
 #include "presets/browser/ModulePresetList.h"
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingPort.h"
 
@@ -206,7 +207,7 @@ class Vst3Editor : public ::testing::Test
 
 std::unique_ptr<Vst3Module> bundle()
 {
-    return std::make_unique<Vst3Module>(ZOF2_VST3_BUNDLE);
+    return std::make_unique<Vst3Module>(zqBuiltVst3Bundle());
 }
 } // namespace
 

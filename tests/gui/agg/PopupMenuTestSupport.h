@@ -9,8 +9,8 @@
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_OffscreenWindows.h"
+#include "support/BuildPaths.h"
 #include "support/MenuInput.h"
-#include "support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AGGTestSupport.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
+#include "support/BuildPaths.h"
 #include "support/PictureCheck.h"
-#include "support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "AGGTestSupport.h"
 #include "gui/base/ZQ_Font.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
-#include "support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

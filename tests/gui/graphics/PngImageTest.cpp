@@ -3,8 +3,8 @@
 #include "gui/graphics/ZQ_AGG_Graphic.h"
 #include "gui/graphics/ZQ_AGG_PixelMap.h"
 #include "gui/graphics/ZQ_AGG_PixelMapCache.h"
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
-#include "support/TestDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "platform/ZQ_Clock.h"
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"
-#include "support/TestDataDir.h"
 #include "support/ViewsTestProduct.h"
 
 #include <boost/filesystem/operations.hpp>

@@ -12,11 +12,11 @@
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
 #include "params/PrefRec.h"
 #include "params/ZQ_PreferencesView.h"
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
 #include "support/PreferencesValueCell.h"
 #include "support/TestContext.h"
-#include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
 

@@ -9,9 +9,9 @@
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "presets/browser/ZQ_PresetManager.h"
+#include "support/BuildPaths.h"
 #include "support/MenuInput.h"
 #include "support/PresetDatabaseWait.h"
-#include "support/TestDataDir.h"
 
 #include <boost/filesystem.hpp>
 

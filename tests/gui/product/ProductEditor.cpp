@@ -4,6 +4,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/presets/ZQ_GuiPresets.h"
+#include "support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,11 @@ void collect(ZQ_ViewControl* first, std::vector<ZQ_ViewControl*>& found)
     }
 }
 } // namespace
+
+std::filesystem::path sourceDataFolder()
+{
+    return zqSourceDataDir();
+}
 
 std::string mainScript()
 {

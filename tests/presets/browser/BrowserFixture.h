@@ -16,7 +16,7 @@
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetManagerImpl.h"
-#include "support/TestDataDir.h"
+#include "support/BuildPaths.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/filesystem/fstream.hpp>

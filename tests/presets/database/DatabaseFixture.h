@@ -1,8 +1,8 @@
 #pragma once
 // A preset library folder per test: the product's tags text and NKS mapping in a script folder, the
 // database beside them, a scripted box back end, and a list that records what the database tells it.
+#include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
-#include "support/TestDataDir.h"
 
 #include "foundation/ZQ_TimerClient.h"
 #include "platform/ZQ_Dialog.h"

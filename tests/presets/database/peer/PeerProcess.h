@@ -1,6 +1,7 @@
 #pragma once
-// The peer program as a second process on a preset database, driven line by line through pipes. The
-// including source defines ZQ_DATABASE_PEER as the program's path.
+// The peer program as a second process on a preset database, driven line by line through pipes.
+#include "support/BuildPaths.h"
+
 #include <boost/filesystem/path.hpp>
 
 #include <signal.h>
@@ -29,12 +30,12 @@ class Peer
         posix_spawn_file_actions_adddup2(&actions, fromPeer[1], 1);
         posix_spawn_file_actions_addclose(&actions, toPeer[1]);
         posix_spawn_file_actions_addclose(&actions, fromPeer[0]);
-        const std::string arguments[] = {ZQ_DATABASE_PEER, database.string(), tagsText.string(),
+        const std::string arguments[] = {zqBuiltDatabasePeer(), database.string(), tagsText.string(),
                                          nksMapping.string()};
         char* argv[] = {const_cast<char*>(arguments[0].c_str()), const_cast<char*>(arguments[1].c_str()),
                         const_cast<char*>(arguments[2].c_str()), const_cast<char*>(arguments[3].c_str()),
                         nullptr};
-        const int spawned = posix_spawn(&pid, ZQ_DATABASE_PEER, &actions, nullptr, argv, environ);
+        const int spawned = posix_spawn(&pid, zqBuiltDatabasePeer(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(toPeer[0]);
         close(fromPeer[1]);
