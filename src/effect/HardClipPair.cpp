@@ -73,50 +73,98 @@ float largestLane(__m128 peak)
     return std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
 }
 
-__attribute__((target("avx"))) float processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1,
-                                                             __m128d& x2, __m128d& integral2AtX1,
-                                                             __m128d& previousDifference)
+// The first-order differences of frames x after frames previousX: the quotient, or where the step is
+// below 1e-5 the first antiderivative at the midpoint.
+ZOF_TARGET_AVX inline __m256d differenceOf4(__m256d x, __m256d previousX, __m256d integral2,
+                                            __m256d previousIntegral2, __m256d steps)
+{
+    const __m256d difference =
+        _mm256_div_pd(_mm256_sub_pd(integral2, previousIntegral2), _mm256_sub_pd(x, previousX));
+    if (allLanes(steps)) return difference;
+    return select4(steps, difference,
+                   integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), _mm256_set1_pd(0.5))));
+}
+
+ZOF_TARGET_AVX inline __m256d stepsOf4(__m256d x, __m256d previousX)
+{
+    return atLeast(absolute4(_mm256_sub_pd(x, previousX)), 1e-5);
+}
+
+// The curve's state at the two frames of `x`: the second antiderivative of each and the first-order
+// difference of the later one (lanes 2, 3), as the frames' own steps left them.
+struct History4
+{
+    __m256d integral2, difference;
+};
+
+ZOF_TARGET_AVX inline History4 historyOf4(__m256d x)
+{
+    const __m256d before = _mm256_permute2f128_pd(x, x, 0x00);
+    const __m256d integral2 = integral2Of4(x);
+    return {integral2, differenceOf4(x, before, integral2, _mm256_permute2f128_pd(integral2, integral2, 0x00),
+                                     stepsOf4(x, before))};
+}
+
+// Frames on the linear part skip the divisions (see HardClipPair.h); so long as every lane does, the
+// history is only the inputs, and the antiderivative and difference are worked out again from them
+// when the frames leave it.
+ZOF_TARGET_AVX float processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1, __m128d& x2,
+                                             __m128d& integral2AtX1, __m128d& previousDifference)
 {
     __m256d earlierX = _mm256_insertf128_pd(_mm256_castpd128_pd256(x2), x1, 1);
-    __m256d earlierIntegral2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(integral2AtX1), integral2AtX1, 1);
-    __m256d earlierDifference =
-        _mm256_insertf128_pd(_mm256_castpd128_pd256(previousDifference), previousDifference, 1);
+    History4 earlier{_mm256_insertf128_pd(_mm256_castpd128_pd256(integral2AtX1), integral2AtX1, 1),
+                     _mm256_insertf128_pd(_mm256_castpd128_pd256(previousDifference), previousDifference, 1)};
+    bool historyKept = true;
+    __m256d earlierLinear = atMost(absolute4(earlierX), 1.0);
+    __m256d earlierSteps = stepsOf4(earlierX, _mm256_permute2f128_pd(earlierX, earlierX, 0x00));
     const __m256d half = _mm256_set1_pd(0.5);
     __m128 peak = _mm_setzero_ps();
     for (int32_t i = 0; i < 2 * frames; i += 4)
     {
         const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
         const __m256d previousX = oneFrameBack(earlierX, x);
-        const __m256d integral2 = integral2Of4(x);
-        const __m256d step = _mm256_sub_pd(x, previousX);
-        // The fallbacks of steps and spans below 1e-5 are only worked out where a lane takes them.
-        const __m256d steps = atLeast(absolute4(step), 1e-5);
-        __m256d difference =
-            _mm256_div_pd(_mm256_sub_pd(integral2, oneFrameBack(earlierIntegral2, integral2)), step);
-        if (!allLanes(steps))
-            difference =
-                select4(steps, difference, integral1Of4(_mm256_mul_pd(_mm256_add_pd(previousX, x), half)));
+        const __m256d linear = atMost(absolute4(x), 1.0);
+        const __m256d steps = stepsOf4(x, previousX);
         const __m256d span = _mm256_sub_pd(x, earlierX);
         const __m256d spans = atLeast(absolute4(span), 1e-5);
-        __m256d y = _mm256_div_pd(
-            _mm256_mul_pd(_mm256_set1_pd(2.0),
-                          _mm256_sub_pd(difference, oneFrameBack(earlierDifference, difference))),
-            span);
-        if (!allLanes(spans))
-            y = select4(spans, y,
-                        shapeOf4(_mm256_mul_pd(
-                            _mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
+        const __m256d average =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(x, previousX), earlierX), _mm256_set1_pd(1.0 / 3.0));
+        const __m256d averaged = _mm256_and_pd(
+            _mm256_and_pd(_mm256_and_pd(linear, oneFrameBack(earlierLinear, linear)), earlierLinear),
+            _mm256_and_pd(_mm256_and_pd(steps, oneFrameBack(earlierSteps, steps)), spans));
+        __m256d y = average;
+        if (!allLanes(averaged))
+        {
+            if (!historyKept) earlier = historyOf4(earlierX);
+            historyKept = true;
+            const __m256d integral2 = integral2Of4(x);
+            const __m256d difference =
+                differenceOf4(x, previousX, integral2, oneFrameBack(earlier.integral2, integral2), steps);
+            y = _mm256_div_pd(
+                _mm256_mul_pd(_mm256_set1_pd(2.0),
+                              _mm256_sub_pd(difference, oneFrameBack(earlier.difference, difference))),
+                span);
+            if (!allLanes(spans))
+                y = select4(spans, y,
+                            shapeOf4(_mm256_mul_pd(
+                                _mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
+            y = select4(averaged, average, y);
+            earlier = {integral2, difference};
+        }
+        else
+            historyKept = false;
         const __m128 rounded = _mm256_cvtpd_ps(y);
         _mm_storeu_ps(samples + i, rounded);
         peak = peakWith(peak, rounded);
         earlierX = x;
-        earlierIntegral2 = integral2;
-        earlierDifference = difference;
+        earlierLinear = linear;
+        earlierSteps = steps;
     }
+    if (!historyKept) earlier = historyOf4(earlierX);
     x2 = _mm256_castpd256_pd128(earlierX);
     x1 = _mm256_extractf128_pd(earlierX, 1);
-    integral2AtX1 = _mm256_extractf128_pd(earlierIntegral2, 1);
-    previousDifference = _mm256_extractf128_pd(earlierDifference, 1);
+    integral2AtX1 = _mm256_extractf128_pd(earlier.integral2, 1);
+    previousDifference = _mm256_extractf128_pd(earlier.difference, 1);
     return largestLane(peak);
 }
 } // namespace
