@@ -111,11 +111,12 @@ static void BM_ProductFourLinesModulatedWithFeedback(benchmark::State& state)
 }
 BENCHMARK(BM_ProductFourLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The argument is the host's block size.
 static void BM_ProductDefaultSoundOnSilence(benchmark::State& state)
 {
-    renderTenSeconds(state, {}, Input::silence, 512);
+    renderTenSeconds(state, {}, Input::silence, size_t(state.range(0)));
 }
-BENCHMARK(BM_ProductDefaultSoundOnSilence)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductDefaultSoundOnSilence)->Arg(16)->Arg(512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The argument is the host's block size.
 static void BM_ProductDefaultSoundOnNoise(benchmark::State& state)

@@ -26,13 +26,14 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FRAMES = 480000  # ten seconds at 48 kHz, one iteration
 # (name in the table, benchmark)
 SOUNDS = [
-    ("default, silence", "BM_ProductDefaultSoundOnSilence"),
+    ("default, silence", "BM_ProductDefaultSoundOnSilence/512"),
     ("default, noise", "BM_ProductDefaultSoundOnNoise/512"),
     ("busy, noise", "BM_ProductEverythingBusyOnNoise"),
     ("one plain line, noise", "BM_ProductOnePlainLineOnNoise"),
     ("default, noise, block 16", "BM_ProductDefaultSoundOnNoise/16"),
     ("default, noise, block 64", "BM_ProductDefaultSoundOnNoise/64"),
     ("default, noise, block 4096", "BM_ProductDefaultSoundOnNoise/4096"),
+    ("default, silence, block 16", "BM_ProductDefaultSoundOnSilence/16"),
 ]
 NEW_INSTANCE = "BM_ProductNewInstanceFirstBlock"
 SHARED_SOURCES = ["bench/bench_product.cpp", "tests/support/ProductSounds.h"]
@@ -120,13 +121,14 @@ def main():
         b, n = statistics.median(rtf["base"][name]), statistics.median(rtf["new"][name])
         bi, ni = ipf["base"][name], ipf["new"][name]
         print("| %s | %.1f | %.1f | %.2fx | %.0f | %.0f | %.2fx |" % (label, b, n, n / b, bi, ni, bi / ni))
-    small, large = "BM_ProductDefaultSoundOnNoise/16", "BM_ProductDefaultSoundOnNoise/512"
     for key in programs:
-        by_time = statistics.median(rtf[key][large]) / statistics.median(rtf[key][small])
-        by_count = ipf[key][small] / ipf[key][large]
-        resident = benchmark(programs[key], NEW_INSTANCE)["resident_MiB"]
-        print("%s: block 16 costs %.2fx block 512 per sample on noise (%.2fx in instructions); "
-              "a new instance holds %.1f MiB" % (key, by_time, by_count, resident))
+        for input in ("Noise", "Silence"):
+            small, large = "BM_ProductDefaultSoundOn%s/16" % input, "BM_ProductDefaultSoundOn%s/512" % input
+            by_time = statistics.median(rtf[key][large]) / statistics.median(rtf[key][small])
+            by_count = ipf[key][small] / ipf[key][large]
+            print("%s: block 16 costs %.2fx block 512 per sample on %s (%.2fx in instructions)"
+                  % (key, by_time, input.lower(), by_count))
+        print("%s: a new instance holds %.1f MiB" % (key, benchmark(programs[key], NEW_INSTANCE)["resident_MiB"]))
 
 
 if __name__ == "__main__":
