@@ -3,7 +3,8 @@
 
 Both builds run the same benchmark program (this checkout's bench_product.cpp and ProductSounds.h are
 copied over the earlier sources), so only the engine differs. For each sound it prints the real-time
-factor (the median of interleaved runs, each build in turn) and the instructions per frame that
+factor (the fastest of interleaved runs, each build in turn: on a shared machine the others only
+lose time to other work) and the instructions per frame that
 callgrind counts inside the audio manager's process call, which do not depend on the machine's load.
 
   bench/render_cost.py                       # d0e8f15 against build/release of this checkout
@@ -17,7 +18,6 @@ import argparse
 import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -118,13 +118,13 @@ def main():
           % (args.base, args.base))
     print("|---|---:|---:|---:|---:|---:|---:|")
     for label, name in SOUNDS:
-        b, n = statistics.median(rtf["base"][name]), statistics.median(rtf["new"][name])
+        b, n = max(rtf["base"][name]), max(rtf["new"][name])
         bi, ni = ipf["base"][name], ipf["new"][name]
         print("| %s | %.1f | %.1f | %.2fx | %.0f | %.0f | %.2fx |" % (label, b, n, n / b, bi, ni, bi / ni))
     for key in programs:
         for input in ("Noise", "Silence"):
             small, large = "BM_ProductDefaultSoundOn%s/16" % input, "BM_ProductDefaultSoundOn%s/512" % input
-            by_time = statistics.median(rtf[key][large]) / statistics.median(rtf[key][small])
+            by_time = max(rtf[key][large]) / max(rtf[key][small])
             by_count = ipf[key][small] / ipf[key][large]
             print("%s: block 16 costs %.2fx block 512 per sample on %s (%.2fx in instructions)"
                   % (key, by_time, input.lower(), by_count))
