@@ -105,62 +105,108 @@ ZOF_TARGET_AVX inline History4 historyOf4(__m256d x)
                                      stepsOf4(x, before))};
 }
 
-// Frames on the linear part skip the divisions (see HardClipPair.h); so long as every lane does, the
-// history is only the inputs, and the antiderivative and difference are worked out again from them
-// when the frames leave it.
+// The lanes on the linear part whose steps and spans are all at least 1e-5 (see HardClipPair.h).
+ZOF_TARGET_AVX inline __m256d averagedLanes(__m256d earlierX, __m256d linear, __m256d steps, __m256d spans)
+{
+    const __m256d earlierLinear = atMost(absolute4(earlierX), 1.0);
+    const __m256d earlierSteps = stepsOf4(earlierX, _mm256_permute2f128_pd(earlierX, earlierX, 0x00));
+    const __m256d allLinear =
+        _mm256_and_pd(_mm256_and_pd(linear, oneFrameBack(earlierLinear, linear)), earlierLinear);
+    return _mm256_and_pd(_mm256_and_pd(allLinear, _mm256_and_pd(steps, oneFrameBack(earlierSteps, steps))),
+                         spans);
+}
+
+ZOF_TARGET_AVX inline __m256d averageOf4(__m256d x, __m256d previousX, __m256d earlierX)
+{
+    return _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(x, previousX), earlierX), _mm256_set1_pd(1.0 / 3.0));
+}
+
+// Two frames as HardClip<ADAA2> does them, lane by lane, but for the lanes that take the average; the
+// history moves on to them.
+ZOF_TARGET_AVX inline __m256d curveOf4(__m256d x, __m256d previousX, __m256d earlierX, __m256d linear,
+                                       __m256d steps, History4& earlier)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d span = _mm256_sub_pd(x, earlierX);
+    const __m256d spans = atLeast(absolute4(span), 1e-5);
+    const __m256d integral2 = integral2Of4(x);
+    const __m256d difference =
+        differenceOf4(x, previousX, integral2, oneFrameBack(earlier.integral2, integral2), steps);
+    __m256d y =
+        _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(2.0),
+                                    _mm256_sub_pd(difference, oneFrameBack(earlier.difference, difference))),
+                      span);
+    if (!allLanes(spans))
+        y = select4(
+            spans, y,
+            shapeOf4(_mm256_mul_pd(_mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
+    earlier = {integral2, difference};
+    return select4(averagedLanes(earlierX, linear, steps, spans), averageOf4(x, previousX, earlierX), y);
+}
+
+// Whether the two frames of `x` lie on the linear part with a step of at least 1e-5 into the later
+// one: then the next two frames take the average where they do too.
+ZOF_TARGET_AVX inline bool leadsIntoAverages(__m256d linear, __m256d steps)
+{
+    return allLanes(linear) && (_mm256_movemask_pd(steps) & 0xc) == 0xc;
+}
+
+// Runs the frames from `from` on while every lane takes the average; returns where it stopped (at most
+// `end`). earlierX moves on with them.
+ZOF_TARGET_AVX inline int32_t averageWhileLinear(float* samples, int32_t from, int32_t end, __m256d& earlierX,
+                                                 __m128& peak)
+{
+    int32_t i = from;
+    for (; i < end; i += 4)
+    {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
+        const __m256d previousX = oneFrameBack(earlierX, x);
+        const __m256d lanes = _mm256_and_pd(_mm256_and_pd(atMost(absolute4(x), 1.0), stepsOf4(x, previousX)),
+                                            atLeast(absolute4(_mm256_sub_pd(x, earlierX)), 1e-5));
+        if (!allLanes(lanes)) break;
+        const __m128 rounded = _mm256_cvtpd_ps(averageOf4(x, previousX, earlierX));
+        _mm_storeu_ps(samples + i, rounded);
+        peak = peakWith(peak, rounded);
+        earlierX = x;
+    }
+    return i;
+}
+
+// While every lane takes the average, the divisions are left out and the history is only the inputs;
+// the antiderivative and difference are worked out again from them when the frames leave it.
 ZOF_TARGET_AVX float processTwoFramesAtATime(float* samples, int32_t frames, __m128d& x1, __m128d& x2,
                                              __m128d& integral2AtX1, __m128d& previousDifference)
 {
     __m256d earlierX = _mm256_insertf128_pd(_mm256_castpd128_pd256(x2), x1, 1);
     History4 earlier{_mm256_insertf128_pd(_mm256_castpd128_pd256(integral2AtX1), integral2AtX1, 1),
                      _mm256_insertf128_pd(_mm256_castpd128_pd256(previousDifference), previousDifference, 1)};
-    bool historyKept = true;
-    __m256d earlierLinear = atMost(absolute4(earlierX), 1.0);
-    __m256d earlierSteps = stepsOf4(earlierX, _mm256_permute2f128_pd(earlierX, earlierX, 0x00));
-    const __m256d half = _mm256_set1_pd(0.5);
+    bool averages = leadsIntoAverages(atMost(absolute4(earlierX), 1.0),
+                                      stepsOf4(earlierX, _mm256_permute2f128_pd(earlierX, earlierX, 0x00)));
     __m128 peak = _mm_setzero_ps();
-    for (int32_t i = 0; i < 2 * frames; i += 4)
+    const int32_t end = 2 * frames;
+    for (int32_t i = 0; i < end; i += 4)
     {
+        if (averages)
+        {
+            const int32_t next = averageWhileLinear(samples, i, end, earlierX, peak);
+            if (next == end)
+            {
+                earlier = historyOf4(earlierX);
+                break;
+            }
+            if (next != i) earlier = historyOf4(earlierX);
+            i = next;
+        }
         const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
         const __m256d previousX = oneFrameBack(earlierX, x);
         const __m256d linear = atMost(absolute4(x), 1.0);
         const __m256d steps = stepsOf4(x, previousX);
-        const __m256d span = _mm256_sub_pd(x, earlierX);
-        const __m256d spans = atLeast(absolute4(span), 1e-5);
-        const __m256d average =
-            _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(x, previousX), earlierX), _mm256_set1_pd(1.0 / 3.0));
-        const __m256d averaged = _mm256_and_pd(
-            _mm256_and_pd(_mm256_and_pd(linear, oneFrameBack(earlierLinear, linear)), earlierLinear),
-            _mm256_and_pd(_mm256_and_pd(steps, oneFrameBack(earlierSteps, steps)), spans));
-        __m256d y = average;
-        if (!allLanes(averaged))
-        {
-            if (!historyKept) earlier = historyOf4(earlierX);
-            historyKept = true;
-            const __m256d integral2 = integral2Of4(x);
-            const __m256d difference =
-                differenceOf4(x, previousX, integral2, oneFrameBack(earlier.integral2, integral2), steps);
-            y = _mm256_div_pd(
-                _mm256_mul_pd(_mm256_set1_pd(2.0),
-                              _mm256_sub_pd(difference, oneFrameBack(earlier.difference, difference))),
-                span);
-            if (!allLanes(spans))
-                y = select4(spans, y,
-                            shapeOf4(_mm256_mul_pd(
-                                _mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
-            y = select4(averaged, average, y);
-            earlier = {integral2, difference};
-        }
-        else
-            historyKept = false;
-        const __m128 rounded = _mm256_cvtpd_ps(y);
+        const __m128 rounded = _mm256_cvtpd_ps(curveOf4(x, previousX, earlierX, linear, steps, earlier));
         _mm_storeu_ps(samples + i, rounded);
         peak = peakWith(peak, rounded);
         earlierX = x;
-        earlierLinear = linear;
-        earlierSteps = steps;
+        averages = leadsIntoAverages(linear, steps);
     }
-    if (!historyKept) earlier = historyOf4(earlierX);
     x2 = _mm256_castpd256_pd128(earlierX);
     x1 = _mm256_extractf128_pd(earlierX, 1);
     integral2AtX1 = _mm256_extractf128_pd(earlier.integral2, 1);
