@@ -116,9 +116,12 @@ ZOF_TARGET_AVX inline __m256d averagedLanes(__m256d earlierX, __m256d linear, __
                          spans);
 }
 
+// HardClipPair's averageOf on four lanes.
 ZOF_TARGET_AVX inline __m256d averageOf4(__m256d x, __m256d previousX, __m256d earlierX)
 {
-    return _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(x, previousX), earlierX), _mm256_set1_pd(1.0 / 3.0));
+    const __m128 sum =
+        _mm_add_ps(_mm_add_ps(_mm256_cvtpd_ps(x), _mm256_cvtpd_ps(previousX)), _mm256_cvtpd_ps(earlierX));
+    return _mm256_cvtps_pd(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 3.0f)));
 }
 
 // Two frames as HardClip<ADAA2> does them, lane by lane, but for the lanes that take the average; the
@@ -151,24 +154,41 @@ ZOF_TARGET_AVX inline bool leadsIntoAverages(__m256d linear, __m256d steps)
     return allLanes(linear) && (_mm256_movemask_pd(steps) & 0xc) == 0xc;
 }
 
-// Runs the frames from `from` on while every lane takes the average; returns where it stopped (at most
-// `end`). earlierX moves on with them.
+ZOF_TARGET_AVX inline __m256 absolute8(__m256 x)
+{
+    return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+}
+
+// Runs the frames from `from` on, four at a time in single precision, while every lane takes the
+// average; returns where it stopped (at most `end`). earlierX moves on with them. The steps and spans
+// must reach a little more than 1e-5 here, so that no rounding of theirs in single precision passes
+// one that falls back in double; such frames go the other way, which tells exactly.
 ZOF_TARGET_AVX inline int32_t averageWhileLinear(float* samples, int32_t from, int32_t end, __m256d& earlierX,
                                                  __m128& peak)
 {
+    const __m256 one = _mm256_set1_ps(1.0f), least = _mm256_set1_ps(1.00001e-5f);
+    const __m256 third = _mm256_set1_ps(1.0f / 3.0f);
+    // Frames i - 4 .. i - 1, of which the last two count.
+    __m256 before = _mm256_insertf128_ps(_mm256_setzero_ps(), _mm256_cvtpd_ps(earlierX), 1);
+    __m256 largest = _mm256_setzero_ps();
     int32_t i = from;
-    for (; i < end; i += 4)
+    for (; i + 8 <= end; i += 8)
     {
-        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(samples + i));
-        const __m256d previousX = oneFrameBack(earlierX, x);
-        const __m256d lanes = _mm256_and_pd(_mm256_and_pd(atMost(absolute4(x), 1.0), stepsOf4(x, previousX)),
-                                            atLeast(absolute4(_mm256_sub_pd(x, earlierX)), 1e-5));
-        if (!allLanes(lanes)) break;
-        const __m128 rounded = _mm256_cvtpd_ps(averageOf4(x, previousX, earlierX));
-        _mm_storeu_ps(samples + i, rounded);
-        peak = peakWith(peak, rounded);
-        earlierX = x;
+        const __m256 x = _mm256_loadu_ps(samples + i);
+        const __m256 twoBack = _mm256_permute2f128_ps(before, x, 0x21);
+        const __m256 oneBack = _mm256_shuffle_ps(twoBack, x, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m256 lanes = _mm256_and_ps(
+            _mm256_and_ps(_mm256_cmp_ps(absolute8(x), one, _CMP_LE_OQ),
+                          _mm256_cmp_ps(absolute8(_mm256_sub_ps(x, oneBack)), least, _CMP_GE_OQ)),
+            _mm256_cmp_ps(absolute8(_mm256_sub_ps(x, twoBack)), least, _CMP_GE_OQ));
+        if (_mm256_movemask_ps(lanes) != 0xff) break;
+        const __m256 y = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(x, oneBack), twoBack), third);
+        _mm256_storeu_ps(samples + i, y);
+        largest = _mm256_max_ps(absolute8(y), largest);
+        before = x;
     }
+    earlierX = _mm256_cvtps_pd(_mm256_extractf128_ps(before, 1));
+    peak = _mm_max_ps(_mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1)), peak);
     return i;
 }
 

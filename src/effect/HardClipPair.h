@@ -4,8 +4,8 @@
 // of HardClip<ADAA2> in the same order, so it gives the same bits; where the scalar form branches, both
 // sides are computed and the lane takes its own. One exception: where x, x1 and x2 lie on the curve's
 // linear part (magnitude at most 1) and neither difference nor the span falls back (all three at least
-// 1e-5), the divided differences of x^3 / 6 come to (x + x1 + x2) / 3, which the lane takes instead:
-// the same value up to the rounding of three divisions, and the fallbacks are decided as before.
+// 1e-5), the divided differences of x^3 / 6 come to (x + x1 + x2) / 3, which the lane takes instead,
+// in single precision: the same value up to a few roundings, and the fallbacks are decided as before.
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -60,11 +60,12 @@ class HardClipPair
     }
 
   private:
-    // The second difference where the three inputs lie on the linear part, in the order of operations
-    // of the AVX form.
+    // The second difference where the three inputs (floats) lie on the linear part, in single
+    // precision and in the order of operations of the AVX forms.
     static __m128d averageOf(__m128d x, __m128d x1, __m128d x2)
     {
-        return _mm_mul_pd(_mm_add_pd(_mm_add_pd(x, x1), x2), _mm_set1_pd(1.0 / 3.0));
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_cvtpd_ps(x), _mm_cvtpd_ps(x1)), _mm_cvtpd_ps(x2));
+        return _mm_cvtps_pd(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 3.0f)));
     }
     static __m128d isLinear(__m128d x) { return _mm_cmple_pd(absolute(x), _mm_set1_pd(1.0)); }
     static __m128d select(__m128d mask, __m128d a, __m128d b)

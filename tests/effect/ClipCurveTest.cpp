@@ -213,10 +213,10 @@ class LinearPartAverage
         const auto apart = [](double a, double b) { return std::abs(a - b) >= 1e-5; };
         const bool averaged =
             linear(x) && linear(x1) && linear(x2) && apart(x, x1) && apart(x1, x2) && apart(x, x2);
-        const double average = (x + x1 + x2) * (1.0 / 3.0);
+        const float average = (float(x) + float(x1) + float(x2)) * (1.0f / 3.0f);
         x2 = x1;
         x1 = x;
-        return averaged ? float(average) : std::nanf("");
+        return averaged ? average : std::nanf("");
     }
 
   private:
@@ -246,7 +246,9 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
         if (part == 3) l = 1e-6f * float(i % 3), r = 40.0f * noise(); // tiny and far over
         if (part == 4) l = std::sin(float(i) * 0.01f) * 1.5f, r = l * 1.0000001f;
         if (part == 5 && i % 50 == 0) l = std::numeric_limits<float>::infinity(), r = std::nanf("");
-        if (part >= 6) l = noise(), r = noise();
+        if (part == 6) l = noise(), r = noise();
+        if (part == 7) // steps within rounding of 1e-5: the average or the fallback, as double tells
+            l = 1e-3f + float(i - 3500) * 1.000005e-5f, r = 1e-3f + float(i - 3500) * 0.999995e-5f;
         left.push_back(l);
         right.push_back(r);
     }
