@@ -2,7 +2,10 @@
 // The hard curve with second-order antiderivative anti-aliasing for both channels of a stereo frame at
 // once, left in lane 0 and right in lane 1 of one SSE2 double register. Each lane does the operations
 // of HardClip<ADAA2> in the same order, so it gives the same bits; where the scalar form branches, both
-// sides are computed and the lane takes its own.
+// sides are computed and the lane takes its own. One exception: where x, x1 and x2 lie on the curve's
+// linear part (magnitude at most 1) and neither difference nor the span falls back (all three at least
+// 1e-5), the divided differences of x^3 / 6 come to (x + x1 + x2) / 3, which the lane takes instead,
+// in single precision: the same value up to a few roundings, and the fallbacks are decided as before.
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -22,7 +25,8 @@ class HardClipPair
     // magnitude written, passing over NaNs. Where the processor has AVX, two frames at a time: the
     // curve's state is its inputs and their antiderivatives only, so successive frames are independent
     // once shifted, and the three double divisions of each sample (the processor's slowest step here)
-    // take half the time per sample in the wider registers.
+    // take half the time per sample in the wider registers, and none while all four lanes stay on the
+    // linear part.
     float processFrames(float* samples, int32_t frames);
     // The same with SSE2 only, one frame at a time.
     float processFramesOneByOne(float* samples, int32_t frames);
@@ -41,8 +45,13 @@ class HardClipPair
         const __m128d secondDifference =
             _mm_div_pd(_mm_mul_pd(_mm_set1_pd(2.0), _mm_sub_pd(difference, previousDifference)), span);
         const __m128d midpoint = _mm_mul_pd(_mm_add_pd(x, _mm_mul_pd(_mm_add_pd(x, x2), half)), half);
-        const __m128d y =
-            select(_mm_cmpge_pd(absolute(span), minimumStep), secondDifference, shapeOf(midpoint));
+        const __m128d spans = _mm_cmpge_pd(absolute(span), minimumStep);
+        const __m128d linear =
+            _mm_and_pd(_mm_and_pd(isLinear(x), isLinear(x1)), _mm_and_pd(isLinear(x2), spans));
+        const __m128d steps = _mm_and_pd(_mm_cmpge_pd(absolute(step), minimumStep),
+                                         _mm_cmpge_pd(absolute(_mm_sub_pd(x1, x2)), minimumStep));
+        const __m128d y = select(_mm_and_pd(linear, steps), averageOf(x, x1, x2),
+                                 select(spans, secondDifference, shapeOf(midpoint)));
 
         x2 = x1;
         x1 = x;
@@ -51,6 +60,14 @@ class HardClipPair
     }
 
   private:
+    // The second difference where the three inputs (floats) lie on the linear part, in single
+    // precision and in the order of operations of the AVX forms.
+    static __m128d averageOf(__m128d x, __m128d x1, __m128d x2)
+    {
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_cvtpd_ps(x), _mm_cvtpd_ps(x1)), _mm_cvtpd_ps(x2));
+        return _mm_cvtps_pd(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 3.0f)));
+    }
+    static __m128d isLinear(__m128d x) { return _mm_cmple_pd(absolute(x), _mm_set1_pd(1.0)); }
     static __m128d select(__m128d mask, __m128d a, __m128d b)
     {
         return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));

@@ -199,8 +199,34 @@ TEST(ClipCurveTest, ResetReturnsToTheFreshState)
         }
 }
 
+namespace
+{
+// Where HardClipPair takes (x + x1 + x2) / 3 for HardClip<ADAA2>'s divided differences: all three inputs
+// on the linear part, no step or span below 1e-5. The average as it computes it, else NaN.
+class LinearPartAverage
+{
+  public:
+    float next(float input)
+    {
+        const double x = input;
+        const auto linear = [](double v) { return std::abs(v) <= 1.0; };
+        const auto apart = [](double a, double b) { return std::abs(a - b) >= 1e-5; };
+        const bool averaged =
+            linear(x) && linear(x1) && linear(x2) && apart(x, x1) && apart(x1, x2) && apart(x, x2);
+        const float average = (float(x) + float(x1) + float(x2)) * (1.0f / 3.0f);
+        x2 = x1;
+        x1 = x;
+        return averaged ? average : std::nanf("");
+    }
+
+  private:
+    double x1 = 0.0, x2 = 0.0;
+};
+} // namespace
+
 // The two-channel forms must give HardClip<ADAA2>'s bits on each channel, through both of its fallbacks
-// (steps and spans below 1e-5), both sides of the knees, held values, overs and non-finite input.
+// (steps and spans below 1e-5), both sides of the knees, held values, overs and non-finite input; on the
+// linear part, the average of the three inputs, within rounding of the scalar curve's value.
 TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
 {
     std::vector<float> left, right;
@@ -220,18 +246,31 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
         if (part == 3) l = 1e-6f * float(i % 3), r = 40.0f * noise(); // tiny and far over
         if (part == 4) l = std::sin(float(i) * 0.01f) * 1.5f, r = l * 1.0000001f;
         if (part == 5 && i % 50 == 0) l = std::numeric_limits<float>::infinity(), r = std::nanf("");
-        if (part >= 6) l = noise(), r = noise();
+        if (part == 6) l = noise(), r = noise();
+        if (part == 7) // steps within rounding of 1e-5: the average or the fallback, as double tells
+            l = 1e-3f + float(i - 3500) * 1.000005e-5f, r = 1e-3f + float(i - 3500) * 0.999995e-5f;
         left.push_back(l);
         right.push_back(r);
     }
     HardClip<ADAA2> scalar[2];
+    LinearPartAverage average[2];
     HardClipPair pair;
     pair.reset();
     std::vector<float> expected;
+    size_t averaged = 0;
     for (size_t i = 0; i < left.size(); ++i)
     {
-        expected.push_back(scalar[0].processSample(left[i]));
-        expected.push_back(scalar[1].processSample(right[i]));
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = c == 0 ? left[i] : right[i];
+            const float curve = scalar[c].processSample(x), mean = average[c].next(x);
+            if (!std::isnan(mean))
+            {
+                EXPECT_NEAR(mean, curve, 1e-6f) << "frame " << i << " channel " << c;
+                ++averaged;
+            }
+            expected.push_back(std::isnan(mean) ? curve : mean);
+        }
         float got[2];
         const __m128d y = pair.process(_mm_set_pd(double(right[i]), double(left[i])));
         _mm_storel_pi(reinterpret_cast<__m64*>(got), _mm_cvtpd_ps(y));
@@ -240,6 +279,7 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
                 << "frame " << i << " channel " << c << ": " << got[c] << " vs "
                 << expected[2 * i + size_t(c)];
     }
+    EXPECT_GT(averaged, left.size() / 4);
 
     // The block forms (two frames at a time where the processor has AVX), in calls of different
     // lengths, so that the history also crosses from call to call.
