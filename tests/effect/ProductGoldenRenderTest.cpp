@@ -1,8 +1,15 @@
 // Renders of the whole product compared with renders recorded earlier (tests/data/golden): a change
-// that only makes the render cheaper must leave them as they were. Each fixture holds a hash of every
-// output bit, every 211th frame and the RMS of every 1024 frames. A render marked sample-identical must
-// hash the same; the others (reordered or vectorised arithmetic) must stay within 1e-6 of full scale.
-// ZOF2_RECORD_GOLDEN=1 writes the fixtures anew from the build under test.
+// that only makes the render cheaper must leave them as they were, or change them by what no listener
+// hears. Each case has two fixtures:
+// - <case>.txt, of the build as it stands: a hash of every output bit, every 211th frame and the RMS of
+//   every 1024 frames. A render marked sample-identical must hash the same; the others (reordered or
+//   vectorised arithmetic) must stay within 1e-6 of full scale. ZOF2_RECORD_GOLDEN=1 writes them anew.
+// - whole/<case>.wav, the whole render of the engine before its arithmetic was made cheaper (24 bits,
+//   12 dB of headroom). The difference from it may reach -110 dBFS RMS and -96 dBFS peak over the
+//   render, and -60 dBFS peak within 50 ms of the start, of the settings changed halfway and of plucks
+//   after a silence, where stages start from re-seeded state. ZOF2_RECORD_WHOLE=1 writes them anew
+//   (their point is that they stay as they are).
+#include "WholeRender.h"
 #include "support/ProductSounds.h"
 #include "support/TestDataDir.h"
 
@@ -35,6 +42,8 @@ constexpr int32_t block = 512;
 constexpr int32_t sampleStride = 211;
 constexpr int32_t rmsWindow = 1024;
 constexpr double tolerance = 1e-6;
+constexpr double boundRmsDb = -110.0, boundPeakDb = -96.0, boundWindowPeakDb = -60.0;
+constexpr double windowSeconds = 0.05;
 
 struct Note
 {
@@ -58,7 +67,7 @@ struct GoldenCase
     std::vector<std::pair<double, double>> sounding = {{0.0, 1.0}};
 };
 
-struct Render
+struct Fingerprint
 {
     uint64_t hash = 14695981039346656037ull;
     std::vector<float> samples; // left and right of every sampleStride-th frame
@@ -89,7 +98,27 @@ float inputSample(int32_t channel, int32_t frame, const GoldenCase& c)
     return float(envelope * (0.45 * noise + 0.4 * tone));
 }
 
-Render render(const GoldenCase& c)
+int32_t switchFrame(const GoldenCase& c)
+{
+    return framesFor(c) / 2 / c.hostBlock * c.hostBlock;
+}
+
+// Frame ranges where the bound is -60 dBFS peak: 50 ms from the start, from the settings changed halfway
+// and from each pluck that follows a silence.
+std::vector<std::pair<size_t, size_t>> reseededWindows(const GoldenCase& c)
+{
+    std::vector<double> starts = {0.0};
+    if (!c.later.empty()) starts.push_back(switchFrame(c) / c.sampleRate);
+    for (const auto& [from, to] : c.sounding)
+        if (from > 0.0) starts.push_back(from);
+    std::vector<std::pair<size_t, size_t>> windows;
+    for (double start : starts)
+        windows.emplace_back(size_t(std::lround(start * c.sampleRate)),
+                             size_t(std::lround((start + windowSeconds) * c.sampleRate)));
+    return windows;
+}
+
+WholeRender render(const GoldenCase& c)
 {
     ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
     product.setHostName("golden");
@@ -115,7 +144,7 @@ Render render(const GoldenCase& c)
     size_t nextNote = 0;
     for (int32_t start = 0; start < frames; start += c.hostBlock)
     {
-        if (start == frames / 2 / c.hostBlock * c.hostBlock)
+        if (start == switchFrame(c))
         {
             EXPECT_TRUE(ProductSounds::apply(product, c.later)) << c.name;
         }
@@ -136,8 +165,18 @@ Render render(const GoldenCase& c)
     for (int32_t ch = 0; ch < 2; ++ch)
         context->inputs[ch] = context->outputs[ch] = nullptr;
     product.beforeDelete();
+    WholeRender whole;
+    whole.sampleRate = c.sampleRate;
+    whole.channels[0] = std::move(out[0]);
+    whole.channels[1] = std::move(out[1]);
+    return whole;
+}
 
-    Render r;
+Fingerprint fingerprint(const WholeRender& whole)
+{
+    const std::vector<float>(&out)[2] = whole.channels;
+    const int32_t frames = int32_t(out[0].size());
+    Fingerprint r;
     for (int32_t i = 0; i < frames; ++i)
         for (int32_t ch = 0; ch < 2; ++ch)
         {
@@ -163,7 +202,12 @@ std::string fixturePath(const GoldenCase& c)
     return std::string(ZQ_TEST_DATA_DIR) + "/golden/" + c.name + ".txt";
 }
 
-void write(const GoldenCase& c, const Render& r)
+std::string wholeFixturePath(const GoldenCase& c)
+{
+    return std::string(ZQ_TEST_DATA_DIR) + "/golden/whole/" + c.name + ".wav";
+}
+
+void write(const GoldenCase& c, const Fingerprint& r)
 {
     std::ofstream file(fixturePath(c));
     char line[64];
@@ -182,7 +226,7 @@ void write(const GoldenCase& c, const Render& r)
     }
 }
 
-bool read(const GoldenCase& c, Render& r)
+bool read(const GoldenCase& c, Fingerprint& r)
 {
     std::ifstream file(fixturePath(c));
     std::string word, hash;
@@ -327,15 +371,37 @@ std::vector<GoldenCase> goldenCases()
     add(cases, "busy-block-40", ProductSounds::busySound()).hostBlock = 40;
     return cases;
 }
+
+struct Rendered
+{
+    GoldenCase c;
+    WholeRender whole;
+};
+
+// Both tests look at the same renders, made once.
+const std::vector<Rendered>& renders()
+{
+    static const std::vector<Rendered> all = []
+    {
+        std::vector<Rendered> done;
+        for (GoldenCase& c : goldenCases())
+        {
+            WholeRender whole = render(c);
+            done.push_back({std::move(c), std::move(whole)});
+        }
+        return done;
+    }();
+    return all;
+}
 } // namespace
 
 TEST(ProductGoldenRenderTest, RendersAsRecorded)
 {
     const bool record = std::getenv("ZOF2_RECORD_GOLDEN") != nullptr;
     std::map<uint64_t, std::string> seen;
-    for (const GoldenCase& c : goldenCases())
+    for (const auto& [c, whole] : renders())
     {
-        const Render got = render(c);
+        const Fingerprint got = fingerprint(whole);
         // A case that sounds as another does covers nothing of its own.
         const auto [other, fresh] = seen.emplace(got.hash, c.name);
         EXPECT_TRUE(fresh) << c.name << " renders as " << other->second << " does";
@@ -344,7 +410,7 @@ TEST(ProductGoldenRenderTest, RendersAsRecorded)
             write(c, got);
             continue;
         }
-        Render want;
+        Fingerprint want;
         ASSERT_TRUE(read(c, want)) << "no fixture " << fixturePath(c);
         if (c.sampleIdentical)
         {
@@ -353,5 +419,32 @@ TEST(ProductGoldenRenderTest, RendersAsRecorded)
         if (got.hash == want.hash) continue;
         expectWithin(got.samples, want.samples, "sample", c.name);
         expectWithin(got.rms, want.rms, "rms", c.name);
+    }
+}
+
+TEST(ProductGoldenRenderTest, StaysWithinTheBoundOfTheWholeRenders)
+{
+    const bool record = std::getenv("ZOF2_RECORD_WHOLE") != nullptr;
+    for (const auto& [c, whole] : renders())
+    {
+        if (record)
+        {
+            EXPECT_TRUE(writeWholeRender(wholeFixturePath(c), whole)) << "cannot record " << c.name;
+            continue;
+        }
+        WholeRender want;
+        ASSERT_TRUE(readWholeRender(wholeFixturePath(c), want)) << "no fixture " << wholeFixturePath(c);
+        ASSERT_EQ(whole.sampleRate, want.sampleRate) << c.name;
+        ASSERT_EQ(whole.channels[0].size(), want.channels[0].size()) << c.name;
+        const std::vector<std::pair<size_t, size_t>> windows = reseededWindows(c);
+        const NullDifference d = nullDifference(whole, want, windows);
+        std::string at;
+        for (const auto& [from, to] : windows)
+            at += (at.empty() ? "" : ", ") + std::to_string(from);
+        std::printf("%-28s RMS %7.1f dBFS  peak %7.1f dBFS  peak in 50 ms from frames %s: %7.1f dBFS\n",
+                    c.name.c_str(), d.rmsDb, d.peakDb, at.c_str(), d.windowPeakDb);
+        EXPECT_LE(d.rmsDb, boundRmsDb) << c.name;
+        EXPECT_LE(d.peakDb, boundPeakDb) << c.name;
+        EXPECT_LE(d.windowPeakDb, boundWindowPeakDb) << c.name;
     }
 }
