@@ -219,12 +219,9 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         inputStages[pair] = &state.inputStage[pair];
         effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
     }
-    int32_t flows[lineCount], inputs[lineCount];
+    int32_t flows[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
-    {
         flows[k] = lineParameters[k]->flow;
-        inputs[k] = lineParameters[k]->input;
-    }
     float feedbackTargets[lineCount];
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples, feedbackTargets);
@@ -234,6 +231,9 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     alignas(16) float feedback[lineCount][unit];
     alignas(16) float lineInput[lineCount][unit];
     float* const lineInputs[lineCount] = {lineInput[0], lineInput[1], lineInput[2], lineInput[3]};
+    int32_t inputs[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+        inputs[k] = lineParameters[k]->input;
     for (int32_t u = 0; u < count; ++u)
     {
         const bool readSilence = readLinesUnit(lines, lineOut, inverseSamples);
