@@ -168,6 +168,19 @@ struct FastAndSlow
         fastDb = ZOF_Vec4Ops::decibels(fast.follow(a));
         slowDb = ZOF_Vec4Ops::decibels(slow.follow(a));
     }
+    // Both 16 samples on, detector columns as they are; the highest fast and the lowest slow level of
+    // those samples. A NaN level stays NaN, and so does its extreme.
+    void followUnit(const ZOF_Vec4* columns, ZOF_Vec4& highestFast, ZOF_Vec4& lowestSlow)
+    {
+        highestFast = ZOF_Vec4::broadcast(-INFINITY);
+        lowestSlow = ZOF_Vec4::broadcast(INFINITY);
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            const ZOF_Vec4 a = absolute(columns[i]);
+            highestFast = maximum(highestFast, fast.follow(a));
+            lowestSlow = minimum(lowestSlow, slow.follow(a));
+        }
+    }
     void storeInto(TransientShaper* const* shapers, int32_t count) const
     {
         fast.storeInto(shapers, count, &TransientShaper::fast);
@@ -212,15 +225,31 @@ struct FastAndSlowWide
         return _mm256_blendv_ps(_mm256_set1_ps(-120.0f), _mm256_mul_ps(fastLog2(level), _mm256_set1_ps(6.0377364f)),
                                 audible);
     }
-    ZOF_TARGET_AVX2 void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
+    ZOF_TARGET_AVX2 void step(ZOF_Vec4 a)
     {
         const __m256 x = join(a, a);
         const __m256 g = _mm256_blendv_ps(falling, rising, _mm256_cmp_ps(x, level, _CMP_GT_OS));
         level = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(g, x), state), _mm256_add_ps(g, _mm256_set1_ps(1.0f)));
         state = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), level), state);
+    }
+    ZOF_TARGET_AVX2 void follow(ZOF_Vec4 a, ZOF_Vec4& fastDb, ZOF_Vec4& slowDb)
+    {
+        step(a);
         const __m256 db = decibels(level);
         fastDb = {_mm256_castps256_ps128(db)};
         slowDb = {_mm256_extractf128_ps(db, 1)};
+    }
+    ZOF_TARGET_AVX2 void followUnit(const ZOF_Vec4* columns, ZOF_Vec4& highestFast, ZOF_Vec4& lowestSlow)
+    {
+        __m256 highest = _mm256_set1_ps(-INFINITY), lowest = _mm256_set1_ps(INFINITY);
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            step(absolute(columns[i]));
+            highest = _mm256_max_ps(highest, level);
+            lowest = _mm256_min_ps(lowest, level);
+        }
+        highestFast = {_mm256_castps256_ps128(highest)};
+        lowestSlow = {_mm256_extractf128_ps(lowest, 1)};
     }
     ZOF_TARGET_AVX2 void storeInto(TransientShaper* const* shapers, int32_t count) const
     {
@@ -314,15 +343,21 @@ __attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Fo
     }
 }
 
+__attribute__((always_inline)) inline bool
+allRestOnSilence(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n)
+{
+    bool resting = n % 4 == 0;
+    for (int32_t k = 0; k < count && resting; ++k)
+        resting = restsOnSilence(*shapers[k], detectors[k], n);
+    return resting;
+}
+
 // The whole measure: silent shapers at rest stay so; the others follow sample by sample.
 template <class FastAndSlowFollowers>
 __attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
                                                    int32_t count, int32_t n, float (*measures)[16])
 {
-    bool resting = n % 4 == 0;
-    for (int32_t k = 0; k < count && resting; ++k)
-        resting = restsOnSilence(*shapers[k], detectors[k], n);
-    if (resting)
+    if (allRestOnSilence(shapers, detectors, count, n))
     {
         for (int32_t k = 0; k < count; ++k)
             std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
@@ -335,6 +370,84 @@ __attribute__((always_inline)) inline void measure(TransientShaper* const* shape
     fastAndSlow.storeInto(shapers, count);
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
     lanes.storeMeasures(count, measures);
+}
+
+// The threshold the shapers start with, and 2^(11 / 6.0377364): a fast level below this many times
+// the slow one stays, in the shapers' dB (fastLog2 is within 0.01 of log2), 0.9 dB or more short of it.
+constexpr float attackFreeThreshold = 12.0f;
+constexpr float attackFreeRatio = 3.5354f;
+
+// Whether no fast level up to the highest one can make an attack against a slow level down to the
+// lowest one: the fast levels at -120 dB, or within attackFreeRatio of slow levels above -120 dB.
+bool attackFree(ZOF_Vec4 highestFast, ZOF_Vec4 lowestSlow)
+{
+    const ZOF_Vec4 quietest = ZOF_Vec4::broadcast(1e-5f);
+    const ZOF_Vec4 audibleSlow = greaterOrEqualMask(lowestSlow, quietest) & lowestSlow;
+    const ZOF_Vec4 bound = maximum(audibleSlow * ZOF_Vec4::broadcast(attackFreeRatio), quietest);
+    return _mm_movemask_ps(lessMask(highestFast, bound).v) == 0xf;
+}
+
+bool sameBits(ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v))) == 0xffff;
+}
+
+// The smoothing followers 16 samples on towards a measure of +0. With denormals flushed a falling
+// level ends at -0 or +0 with its state flipping sign every sample, or at rest at +0: a cycle of one
+// or two samples, which leaves the 16 as they were.
+void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
+{
+    FollowerLanes smoothing(shapers, &TransientShaper::smoothing);
+    const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f);
+    smoothing.follow(zero);
+    smoothing.follow(zero);
+    if (sameBits(smoothing.level, level) && sameBits(smoothing.state, state)) return;
+    for (int32_t i = 2; i < 16; ++i)
+        smoothing.follow(zero);
+    smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
+}
+
+// The followers one unit on without the measure where no sample of the unit makes an attack: every
+// amount is then +0, which the smoothing follower falls towards. The levels are those of the
+// measure, bit for bit. Nothing is stored where it returns false.
+template <class FastAndSlowFollowers>
+__attribute__((always_inline)) inline bool followAttackFree(TransientShaper* const* shapers,
+                                                            const float* const* detectors, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (shapers[k]->threshold != attackFreeThreshold) return false;
+    const ShaperLanes lanes(shapers, detectors, count, 16);
+    FastAndSlowFollowers fastAndSlow(lanes.shapers);
+    ZOF_Vec4 highestFast, lowestSlow;
+    fastAndSlow.followUnit(lanes.columns, highestFast, lowestSlow);
+    if (!attackFree(highestFast, lowestSlow)) return false;
+    fastAndSlow.storeInto(shapers, count);
+    fallTowardsZero(lanes.shapers, count);
+    return true;
+}
+
+// The followers as measure leaves them, the measure itself only worked out where a unit may hold an
+// attack.
+template <class FastAndSlowFollowers>
+__attribute__((always_inline)) inline void advance(TransientShaper* const* shapers,
+                                                   const float* const* detectors, int32_t count, int32_t n)
+{
+    if (n == 16 && (allRestOnSilence(shapers, detectors, count, n) ||
+                    followAttackFree<FastAndSlowFollowers>(shapers, detectors, count)))
+        return;
+    float unused[4][16];
+    measure<FastAndSlowFollowers>(shapers, detectors, count, n, unused);
+}
+
+ZOF_TARGET_AVX2 void advanceWide(TransientShaper* const* shapers, const float* const* detectors,
+                                 int32_t count, int32_t n)
+{
+    advance<FastAndSlowWide>(shapers, detectors, count, n);
+}
+
+void advanceNarrow(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n)
+{
+    advance<FastAndSlow>(shapers, detectors, count, n);
 }
 
 ZOF_TARGET_AVX2 void measureWide(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
@@ -363,4 +476,19 @@ void TransientShaper::measureAttacksFourLanes(TransientShaper* const* shapers, c
                                               int32_t count, int32_t n, float (*measures)[16])
 {
     measureNarrow(shapers, detectors, count, n, measures);
+}
+
+void TransientShaper::advanceFollowers(TransientShaper* const* shapers, const float* const* detectors,
+                                       int32_t count, int32_t n)
+{
+    if (processorHasAvx2())
+        advanceWide(shapers, detectors, count, n);
+    else
+        advanceNarrow(shapers, detectors, count, n);
+}
+
+void TransientShaper::advanceFollowersFourLanes(TransientShaper* const* shapers,
+                                                const float* const* detectors, int32_t count, int32_t n)
+{
+    advanceNarrow(shapers, detectors, count, n);
 }

@@ -72,4 +72,11 @@ struct TransientShaper
     // The same with four lanes only, as on a processor without AVX2.
     static void measureAttacksFourLanes(TransientShaper* const* shapers, const float* const* detectors,
                                         int32_t count, int32_t n, float (*measures)[16]);
+    // The followers of shapers whose measure nobody reads (their balance rests at 0) one run of n
+    // samples on, as measureAttacks leaves them, bit for bit. The dB conversions and the measure are
+    // worked out only for a unit whose fast level may rise 11 dB above the slow one.
+    static void advanceFollowers(TransientShaper* const* shapers, const float* const* detectors,
+                                 int32_t count, int32_t n);
+    static void advanceFollowersFourLanes(TransientShaper* const* shapers, const float* const* detectors,
+                                          int32_t count, int32_t n);
 };

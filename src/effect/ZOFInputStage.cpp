@@ -1,10 +1,12 @@
 #include "effect/ZOFInputStage.h"
 
 #include "effect/ZOFLineFilter.h"
+#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -46,15 +48,25 @@ template <Filter kind> void runInputFilter(float* a, float* b, ZOFinputStageStat
             }
 }
 
+// A balance that stays 0 over the run: the shapers pass their lines unchanged whatever they measure.
+bool balanceRests(const ZOFinputStageState& stage)
+{
+    return stage.balance.current == 0.0f && stage.balance.increment == 0.0f;
+}
+
 // Balance and gain glide per sample. At a balance that stays 0 the shapers have only kept their
 // followers going.
 void shapePair(float* a, float* b, ZOFinputStageState& stage, const float (*measures)[unit])
 {
-    if (stage.balance.current == 0.0f && stage.balance.increment == 0.0f)
+    if (balanceRests(stage))
     {
         alignas(16) float gains[unit];
-        for (float& gain : gains)
-            gain = stage.gain.step();
+        // A gain that stays put is the same after every step: adding +0 twice rounds as adding it once.
+        if (hasOnlyZeroBits(stage.gain.increment))
+            std::fill_n(gains, unit, stage.gain.step());
+        else
+            for (float& gain : gains)
+                gain = stage.gain.step();
         for (int32_t i = 0; i < unit; i += 4)
         {
             const ZOF_Vec4 gain = ZOF_Vec4::load(gains + i);
@@ -110,8 +122,14 @@ void shapeInputStages(ZOFinputStageState* const* stages, float* const* lines, in
     TransientShaper* shapers[4] = {};
     for (int32_t k = 0; k < 2 * pairs; ++k)
         shapers[k] = &stages[k / 2]->shaper[k % 2];
+    bool measured = false;
+    for (int32_t pair = 0; pair < pairs; ++pair)
+        measured = measured || !balanceRests(*stages[pair]);
     alignas(16) float measures[4][unit];
-    TransientShaper::measureAttacks(shapers, lines, 2 * pairs, unit, measures);
+    if (measured)
+        TransientShaper::measureAttacks(shapers, lines, 2 * pairs, unit, measures);
+    else
+        TransientShaper::advanceFollowers(shapers, lines, 2 * pairs, unit);
     for (int32_t pair = 0; pair < pairs; ++pair)
         shapePair(lines[2 * pair], lines[2 * pair + 1], *stages[pair], measures + 2 * pair);
 }

@@ -86,6 +86,42 @@ void showReduction(ZOFcompressorParameters& p, float gainDb)
 {
     p.gainReduction = std::min(-gainDb, maximumReduction);
 }
+
+// Whether the gain is 0 dB to the bit at every level up to `highest`: without a slope at any level,
+// with one below the knee, which starts 12 dB under the threshold (the knee gives -0 there and
+// fastDbToGain(-0) is 1). A level's dB exceed those of a higher level by 2e-5 dB at most; 0.01 dB are
+// kept from the knee. An infinite level takes the full path; a NaN one counts as -120 dB, as there.
+bool noReductionUpTo(float highest, const ZOFcompressorCoefficients& c)
+{
+    return c.slope == 0.0f || decibels(highest) <= c.threshold - 12.0f - 0.01f;
+}
+
+float highestOf(const float* levels, int32_t n, float start)
+{
+    float highest = start;
+    for (int32_t i = 0; i < n; ++i)
+        highest = std::max(highest, levels[i]);
+    return highest;
+}
+
+// A follower over the unit's inputs; levels gets the level after each.
+void followUnit(float level, const float* inputs, const ZOFcompressorCoefficients& c, float* levels)
+{
+    for (int i = 0; i < unit; ++i)
+        levels[i] = level = follow(level, inputs[i], c);
+}
+
+// Both channels times the gain, then times the make-up.
+void scaleBoth(float* left, float* right, float gain, float makeup)
+{
+    using namespace ZOF_Vec4Ops;
+    const ZOF_Vec4 g = ZOF_Vec4::broadcast(gain), m = ZOF_Vec4::broadcast(makeup);
+    for (int i = 0; i < unit; i += 4)
+    {
+        (ZOF_Vec4::load(left + i) * g * m).store(left + i);
+        (ZOF_Vec4::load(right + i) * g * m).store(right + i);
+    }
+}
 } // namespace
 
 // Without branches: the knee's square grows over its 12 dB, then the slope takes over linearly; at the
@@ -109,33 +145,57 @@ void compressPeaks(float* left, float* right, ZOFcompressorParameters& p, ZOFcom
     const float makeup = c.makeup;
     const float* detectorLeft = state.detector[0];
     const float* detectorRight = state.detector[1];
+    // The follower listens to the detector copy, never to what the gain makes of the target. Where its
+    // levels stay under the knee the gain is the make-up alone (1 times it, to the bit) and no dB are
+    // worked out.
     if (p.link)
     {
-        float level = state.level[0], gainDb = 0.0f;
+        float peaks[unit], levels[unit];
+        for (int i = 0; i < unit; ++i)
+            peaks[i] = std::max(std::fabs(detectorLeft[i]), std::fabs(detectorRight[i]));
+        followUnit(state.level[0], peaks, c, levels);
+        state.level[0] = levels[unit - 1];
+        if (noReductionUpTo(highestOf(levels, unit, 0.0f), c))
+        {
+            scaleBoth(left, right, 1.0f, makeup);
+            showReduction(p, -0.0f);
+            return;
+        }
+        float gainDb = 0.0f;
         for (int i = 0; i < unit; ++i)
         {
-            level = follow(level, std::max(std::fabs(detectorLeft[i]), std::fabs(detectorRight[i])), c);
-            gainDb = gainDecibels(level, c);
+            gainDb = gainDecibels(levels[i], c);
             const float gain = fastDbToGain(gainDb) * makeup;
             left[i] *= gain;
             right[i] *= gain;
         }
-        state.level[0] = level;
         showReduction(p, gainDb);
         return;
     }
-    float levelLeft = state.level[0], levelRight = state.level[1], gainLeft = 0.0f, gainRight = 0.0f;
+    float peaks[2][unit], levels[2][unit];
     for (int i = 0; i < unit; ++i)
     {
-        levelLeft = follow(levelLeft, std::fabs(detectorLeft[i]), c);
-        levelRight = follow(levelRight, std::fabs(detectorRight[i]), c);
-        gainLeft = gainDecibels(levelLeft, c);
-        gainRight = gainDecibels(levelRight, c);
+        peaks[0][i] = std::fabs(detectorLeft[i]);
+        peaks[1][i] = std::fabs(detectorRight[i]);
+    }
+    followUnit(state.level[0], peaks[0], c, levels[0]);
+    followUnit(state.level[1], peaks[1], c, levels[1]);
+    state.level[0] = levels[0][unit - 1];
+    state.level[1] = levels[1][unit - 1];
+    if (noReductionUpTo(std::max(highestOf(levels[0], unit, 0.0f), highestOf(levels[1], unit, 0.0f)), c))
+    {
+        scaleBoth(left, right, 1.0f, makeup);
+        showReduction(p, -0.0f);
+        return;
+    }
+    float gainLeft = 0.0f, gainRight = 0.0f;
+    for (int i = 0; i < unit; ++i)
+    {
+        gainLeft = gainDecibels(levels[0][i], c);
+        gainRight = gainDecibels(levels[1][i], c);
         left[i] *= fastDbToGain(gainLeft) * makeup;
         right[i] *= fastDbToGain(gainRight) * makeup;
     }
-    state.level[0] = levelLeft;
-    state.level[1] = levelRight;
     showReduction(p, std::max(gainLeft, gainRight));
 }
 
@@ -152,10 +212,46 @@ bool maximizerRestsOnSilence(const float* left, const float* right, const float 
            unsignedFinite(c.makeup) && std::isfinite(c.smoothing) && std::isfinite(c.release);
 }
 
+// The linked maximizer's unit at one gain: the output (which may be the input's buffers) and the mean
+// square and level following what the gain makes of the signal, four samples at a time where they
+// are not chains, with the operations of the per-sample loop. Watched, it returns the highest level a
+// gain came from: the start and the levels after samples 0 to 14.
+template <bool watched>
+float followLinkedAtGain(const float* left, const float* right, float* outLeft, float* outRight, float gain,
+                         float& energy, float& level, const ZOFcompressorCoefficients& c)
+{
+    using namespace ZOF_Vec4Ops;
+    alignas(16) float detected[unit];
+    const ZOF_Vec4 g = ZOF_Vec4::broadcast(gain), m = ZOF_Vec4::broadcast(c.makeup);
+    for (int i = 0; i < unit; i += 4)
+    {
+        const ZOF_Vec4 yL = ZOF_Vec4::load(left + i) * g, yR = ZOF_Vec4::load(right + i) * g;
+        (yL * m).store(outLeft + i);
+        (yR * m).store(outRight + i);
+        (yL * yL + yR * yR).store(detected + i);
+    }
+    for (float& power : detected)
+    {
+        energy = power + (energy - power) * c.smoothing;
+        power = energy;
+    }
+    for (int i = 0; i < unit; i += 4)
+        (squareRoot(ZOF_Vec4::load(detected + i)) * ZOF_Vec4::broadcast(0.7f)).store(detected + i);
+    float highest = level;
+    for (int i = 0; i < unit; ++i)
+    {
+        if constexpr (watched)
+            if (i > 0) highest = std::max(highest, level);
+        level = follow(level, detected[i], c);
+    }
+    return highest;
+}
+
 // Listens to its own compressed output of the previous sample: a feedback compressor whose detector
-// is a 7 ms mean square. Without a slope (no compression) the gain is 0 dB at every level, so the
-// unit takes it once and the followers run without the dB conversions in their loop; the gain stays a
-// multiplication, as denormal inputs must come out as before.
+// is a 7 ms mean square. Where the gain is 0 dB at every level the unit passes through (always without
+// a slope) it is taken once and the followers run without the dB conversions in their loop; a unit
+// that would reach the knee is worked out again sample by sample. The gain stays a multiplication, as
+// denormal inputs must come out as before.
 template <bool reduces>
 void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
                     const ZOFcompressorCoefficients& c)
@@ -169,41 +265,34 @@ void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFco
         showReduction(p, gainDb);
         return;
     }
-    if constexpr (reduces)
-        for (int i = 0; i < unit; ++i)
-        {
-            gainDb = gainDecibels(level, c);
-            gain = fastDbToGain(gainDb);
-            const float yL = left[i] * gain, yR = right[i] * gain;
-            left[i] = yL * makeup;
-            right[i] = yR * makeup;
-            const float power = yL * yL + yR * yR;
-            energy = power + (energy - power) * smoothing;
-            level = follow(level, std::sqrt(energy) * 0.7f, c);
-        }
+    if constexpr (!reduces)
+        followLinkedAtGain<false>(left, right, left, right, gain, energy, level, c);
     else
     {
-        // The gain stays, so only the two followers are chains: what feeds them goes four samples at a
-        // time, with the same operations.
-        using namespace ZOF_Vec4Ops;
-        alignas(16) float detected[unit];
-        const ZOF_Vec4 g = ZOF_Vec4::broadcast(gain), m = ZOF_Vec4::broadcast(makeup);
-        for (int i = 0; i < unit; i += 4)
+        float outLeft[unit], outRight[unit], endEnergy = energy, endLevel = level;
+        const bool below =
+            noReductionUpTo(level, c) &&
+            noReductionUpTo(
+                followLinkedAtGain<true>(left, right, outLeft, outRight, gain, endEnergy, endLevel, c), c);
+        if (below)
         {
-            const ZOF_Vec4 yL = ZOF_Vec4::load(left + i) * g, yR = ZOF_Vec4::load(right + i) * g;
-            (yL * m).store(left + i);
-            (yR * m).store(right + i);
-            (yL * yL + yR * yR).store(detected + i);
+            std::memcpy(left, outLeft, sizeof outLeft);
+            std::memcpy(right, outRight, sizeof outRight);
+            energy = endEnergy;
+            level = endLevel;
         }
-        for (float& power : detected)
-        {
-            energy = power + (energy - power) * smoothing;
-            power = energy;
-        }
-        for (int i = 0; i < unit; i += 4)
-            (squareRoot(ZOF_Vec4::load(detected + i)) * ZOF_Vec4::broadcast(0.7f)).store(detected + i);
-        for (const float input : detected)
-            level = follow(level, input, c);
+        else
+            for (int i = 0; i < unit; ++i)
+            {
+                gainDb = gainDecibels(level, c);
+                gain = fastDbToGain(gainDb);
+                const float yL = left[i] * gain, yR = right[i] * gain;
+                left[i] = yL * makeup;
+                right[i] = yR * makeup;
+                const float power = yL * yL + yR * yR;
+                energy = power + (energy - power) * smoothing;
+                level = follow(level, std::sqrt(energy) * 0.7f, c);
+            }
     }
     state.level[0] = level;
     state.energy[0] = energy;
@@ -212,23 +301,17 @@ void maximizeLinked(float* left, float* right, ZOFcompressorParameters& p, ZOFco
 
 // Unlinked, the channels are two independent chains: side by side in lanes 0 and 1 (2 and 3 repeat
 // them), each lane with the scalar chain's operations in the same order, so the bits stay the same.
+// The unit goes into out; highest gets the highest level a gain came from.
 template <bool reduces>
-void maximizeUnlinked(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
-                      const ZOFcompressorCoefficients& c)
+void maximizeUnlinkedUnit(const float* left, const float* right, float (*out)[unit], ZOF_Vec4& level,
+                          ZOF_Vec4& energy, ZOF_Vec4& gainDb, ZOF_Vec4& gain, ZOF_Vec4& highest,
+                          const ZOFcompressorCoefficients& c)
 {
     using namespace ZOF_Vec4Ops;
     const ZOF_Vec4 threshold = ZOF_Vec4::broadcast(c.threshold), slope = ZOF_Vec4::broadcast(c.slope),
                    attack = ZOF_Vec4::broadcast(c.attack), release = ZOF_Vec4::broadcast(c.release),
                    smoothing = ZOF_Vec4::broadcast(c.smoothing), makeup = ZOF_Vec4::broadcast(c.makeup);
-    ZOF_Vec4 level = ZOF_Vec4::pair(state.level[0], state.level[1]);
-    ZOF_Vec4 energy = ZOF_Vec4::pair(state.energy[0], state.energy[1]);
-    ZOF_Vec4 gainDb = kneeLanes(ZOF_Vec4Ops::decibels(level), threshold, slope);
-    ZOF_Vec4 gain = dbToGain(gainDb);
-    if (maximizerRestsOnSilence(left, right, state.level, state.energy, {gain.lane(0), gain.lane(1)}, c))
-    {
-        showReduction(p, std::max(gainDb.lane(0), gainDb.lane(1)));
-        return;
-    }
+    highest = level;
     for (int i = 0; i < unit; ++i)
     {
         if constexpr (reduces)
@@ -237,13 +320,48 @@ void maximizeUnlinked(float* left, float* right, ZOFcompressorParameters& p, ZOF
             gain = dbToGain(gainDb);
         }
         const ZOF_Vec4 y = ZOF_Vec4::pair(left[i], right[i]) * gain;
-        const ZOF_Vec4 out = y * makeup;
-        left[i] = out.lane(0);
-        right[i] = out.lane(1);
+        const ZOF_Vec4 o = y * makeup;
+        out[0][i] = o.lane(0);
+        out[1][i] = o.lane(1);
         energy = y * y + (energy - y * y) * smoothing;
         const ZOF_Vec4 input = squareRoot(energy) * ZOF_Vec4::broadcast(1.33f);
         level = input + (level - input) * select(lessMask(level, input), attack, release);
+        if (i < unit - 1) highest = maximum(highest, level);
     }
+}
+
+template <bool reduces>
+void maximizeUnlinked(float* left, float* right, ZOFcompressorParameters& p, ZOFcompressorState& state,
+                      const ZOFcompressorCoefficients& c)
+{
+    ZOF_Vec4 level = ZOF_Vec4::pair(state.level[0], state.level[1]);
+    ZOF_Vec4 energy = ZOF_Vec4::pair(state.energy[0], state.energy[1]);
+    ZOF_Vec4 gainDb = kneeLanes(ZOF_Vec4Ops::decibels(level), ZOF_Vec4::broadcast(c.threshold),
+                                ZOF_Vec4::broadcast(c.slope));
+    ZOF_Vec4 gain = ZOF_Vec4Ops::dbToGain(gainDb);
+    if (maximizerRestsOnSilence(left, right, state.level, state.energy, {gain.lane(0), gain.lane(1)}, c))
+    {
+        showReduction(p, std::max(gainDb.lane(0), gainDb.lane(1)));
+        return;
+    }
+    float out[2][unit];
+    ZOF_Vec4 highest;
+    bool done = false;
+    if (!reduces || noReductionUpTo(std::max(state.level[0], state.level[1]), c))
+    {
+        ZOF_Vec4 endLevel = level, endEnergy = energy;
+        maximizeUnlinkedUnit<false>(left, right, out, endLevel, endEnergy, gainDb, gain, highest, c);
+        done = !reduces || noReductionUpTo(std::max(highest.lane(0), highest.lane(1)), c);
+        if (done)
+        {
+            level = endLevel;
+            energy = endEnergy;
+        }
+    }
+    if constexpr (reduces)
+        if (!done) maximizeUnlinkedUnit<true>(left, right, out, level, energy, gainDb, gain, highest, c);
+    std::memcpy(left, out[0], sizeof out[0]);
+    std::memcpy(right, out[1], sizeof out[1]);
     state.level[0] = level.lane(0);
     state.level[1] = level.lane(1);
     state.energy[0] = energy.lane(0);

@@ -46,7 +46,8 @@ void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext&
         headB.previousInput = 0.0f;
         headB.previousOutput = 0.0f;
         headB.coefficient = (1.0f - fraction) / (1.0f + fraction);
-        if (!restart)
+        // Settled on samples known to be +0, through a finite allpass, the head stays at rest.
+        if (!restart && !(knownSilentAt(n + 10) && std::isfinite(headB.coefficient)))
         {
             // Settle the new head on the eight samples before its first read.
             // Kept in locals: the ring's floats might otherwise be the head's own, for all the compiler
@@ -66,7 +67,7 @@ void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext&
             headB.previousInput = previousInput;
             headB.previousOutput = previousOutput;
         }
-        else
+        else if (restart)
         {
             writePosition = n;
             headB.readPosition = 0;
@@ -79,6 +80,7 @@ void LineDelay::retarget(ReadHead& headB, float seconds, const ZQ_RenderContext&
             rmsFollower = 1.0f;
             writeGainA = 1.0f;
             std::fill_n(ring, std::min(3 * n / 2, mask - 1), 0.0f);
+            wroteSound();
         }
     }
     headB.crossfade = 0.0f;

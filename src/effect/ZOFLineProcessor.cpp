@@ -394,6 +394,7 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         const int32_t position = line.writePosition & line.mask;
         writeRun(line.ring, line.mask, position, rows[k]);
         line.writePosition = (position + unit) & line.mask;
+        line.wroteSound();
     }
     filter.storeInto(lines);
     scatter(previousInput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousInput; });
@@ -401,17 +402,20 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
 }
 
-// The same code in SSE2, and with AVX's three-operand encoding of the same operations.
+// The same code in SSE2, and with AVX's three-operand encoding of the same operations. Flattened: the
+// filter lanes stay in registers only where their loads and stores are inlined too.
 template <WriteLanes lanes, Glides glides>
-void writeSamples(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
-                  const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+__attribute__((flatten)) void writeSamples(ZOFchannelState* const* lines,
+                                           const WriteFilter (&kinds)[lineCount], const float (*input)[unit],
+                                           const float (*feedback)[unit], float dcCoefficient)
 {
     writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 template <WriteLanes lanes, Glides glides>
-ZOF_TARGET_AVX void writeSamplesAvx(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
-                                    const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
+ZOF_TARGET_AVX __attribute__((flatten)) void
+writeSamplesAvx(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
+                const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
     writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
 }
@@ -498,8 +502,10 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
     {
         LineDelay& line = lines[k]->line;
         const int32_t position = line.writePosition & line.mask;
-        writeRun(line.ring, line.mask, position, silence);
+        // A ring known to hold nothing but +0 already holds the unit.
+        if (!line.knownSilentAt(line.mask + 1)) writeRun(line.ring, line.mask, position, silence);
         line.writePosition = (position + unit) & line.mask;
+        line.wroteSilence();
     }
     filter.storeInto(lines);
     const ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
@@ -562,36 +568,68 @@ void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const f
 
 namespace
 {
-// Heads reading exact silence through allpass memories at +0 give +0 and keep them, as long as the
-// allpass and crossfade factors stay finite (0 times infinity is NaN); the crossfade still takes its 16
-// steps. False, and nothing changed, where that does not hold for every line.
+// Heads through allpass memories at +0 with finite allpass and crossfade factors: on exact silence they
+// give +0 and keep their memories (0 times infinity would be NaN).
+bool headsAtRest(const ZOFchannelState& line)
+{
+    const float memories[] = {line.line.previousInputA, line.line.previousOutputA, line.headB.previousInput,
+                              line.headB.previousOutput};
+    return hasOnlyZeroBits(memories) && std::isfinite(line.line.coefficientA) &&
+           std::isfinite(line.headB.coefficient) && std::isfinite(line.headB.crossfade);
+}
+
+// A unit of silence from heads at rest: +0 out, the crossfade still takes its 16 steps. False, and
+// nothing changed, where a crossfade would not stay finite.
+bool passSilentUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+{
+    const ZOF_Vec4 step = ZOF_Vec4::broadcast(inverseSamples);
+    ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
+    for (int32_t i = 0; i < unit; ++i)
+        crossfade = crossfade + step;
+    // It moves one way, so its ends bound every step between.
+    if (_mm_movemask_ps(finiteLanes(crossfade).v) != 0xf) return false;
+    scatter(crossfade, lines, [](ZOFchannelState& l) -> float& { return l.headB.crossfade; });
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    for (int32_t k = 0; k < lineCount; ++k)
+        for (int32_t i = 0; i < unit; i += 4)
+            zero.store(out[k] + i);
+    return true;
+}
+
+// Every line's heads at rest and reading exact silence. False, and nothing changed, where that does not
+// hold for every line.
 bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], const float (*rowsB)[unit],
                     float (*out)[unit], float inverseSamples)
 {
     for (int32_t k = 0; k < lineCount; ++k)
+        if (!isExactSilence(rowsA[k], unit) || !isExactSilence(rowsB[k], unit) || !headsAtRest(*lines[k]))
+            return false;
+    return passSilentUnit(lines, out, inverseSamples);
+}
+
+// Samples written `distance` down to `distance` - 15 samples ago, known to be +0.
+bool knownSilentFrom(const LineDelay& line, int32_t position)
+{
+    const int32_t distance = (line.writePosition - position) & line.mask;
+    return distance >= unit && line.knownSilentAt(distance);
+}
+
+// The same where every line's heads read within the samples known to be +0: the unit needs no reading.
+bool readKnownSilence(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+{
+    for (int32_t k = 0; k < lineCount; ++k)
     {
         const ZOFchannelState& line = *lines[k];
-        const float memories[] = {line.line.previousInputA, line.line.previousOutputA, line.headB.previousInput,
-                                  line.headB.previousOutput};
-        if (!isExactSilence(rowsA[k], unit) || !isExactSilence(rowsB[k], unit) || !hasOnlyZeroBits(memories) ||
-            !std::isfinite(line.line.coefficientA) || !std::isfinite(line.headB.coefficient) ||
-            !std::isfinite(line.headB.crossfade))
+        if (!headsAtRest(line) || !knownSilentFrom(line.line, line.line.readPositionA) ||
+            !knownSilentFrom(line.line, line.headB.readPosition))
             return false;
     }
-    float crossfades[lineCount];
+    if (!passSilentUnit(lines, out, inverseSamples)) return false;
     for (int32_t k = 0; k < lineCount; ++k)
     {
-        float crossfade = lines[k]->headB.crossfade;
-        for (int32_t i = 0; i < unit; ++i)
-            crossfade = crossfade + inverseSamples;
-        // It moves one way, so its ends bound every step between.
-        if (!std::isfinite(crossfade)) return false;
-        crossfades[k] = crossfade;
-    }
-    for (int32_t k = 0; k < lineCount; ++k)
-    {
-        lines[k]->headB.crossfade = crossfades[k];
-        std::fill_n(out[k], unit, 0.0f);
+        LineDelay& line = lines[k]->line;
+        line.readPositionA = (line.readPositionA + unit) & line.mask;
+        lines[k]->headB.readPosition = (lines[k]->headB.readPosition + unit) & line.mask;
     }
     return true;
 }
@@ -599,9 +637,11 @@ bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], c
 
 namespace
 {
-__attribute__((always_inline)) inline void readUnit(ZOFchannelState* const* lines, float (*out)[unit],
+// True where the unit read is known to be +0 on every line.
+__attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* lines, float (*out)[unit],
                                                     float inverseSamples)
 {
+    if (readKnownSilence(lines, out, inverseSamples)) return true;
     alignas(16) float rowsA[lineCount][unit], rowsB[lineCount][unit];
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -613,7 +653,7 @@ __attribute__((always_inline)) inline void readUnit(ZOFchannelState* const* line
         line.line.readPositionA = (positionA + unit) & mask;
         line.headB.readPosition = (positionB + unit) & mask;
     }
-    if (readSilentUnit(lines, rowsA, rowsB, out, inverseSamples)) return;
+    if (readSilentUnit(lines, rowsA, rowsB, out, inverseSamples)) return true;
     ZOF_Vec4 samplesA[unit], samplesB[unit];
     rowsToColumns(rowsA, samplesA);
     rowsToColumns(rowsB, samplesB);
@@ -645,20 +685,18 @@ __attribute__((always_inline)) inline void readUnit(ZOFchannelState* const* line
     scatter(inputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousInput; });
     scatter(outputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousOutput; });
     scatter(crossfade, lines, [](ZOFchannelState& l) -> float& { return l.headB.crossfade; });
+    return false;
 }
 
-ZOF_TARGET_AVX void readUnitAvx(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+ZOF_TARGET_AVX bool readUnitAvx(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
 {
-    readUnit(lines, out, inverseSamples);
+    return readUnit(lines, out, inverseSamples);
 }
 } // namespace
 
-void readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+bool readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
 {
-    if (processorHasAvx())
-        readUnitAvx(lines, out, inverseSamples);
-    else
-        readUnit(lines, out, inverseSamples);
+    return processorHasAvx() ? readUnitAvx(lines, out, inverseSamples) : readUnit(lines, out, inverseSamples);
 }
 
 namespace
@@ -716,9 +754,41 @@ ZOF_TARGET_AVX void mixUnitAvx(ZOFchannelState* const* lines, const int32_t* flo
 }
 } // namespace
 
-void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit], float* left,
-                    float* right)
+namespace
 {
+// +0 from every line, none through its filter, into a bus at +0: each product is +0 or -0 where the
+// gains stay finite, and +0 plus either is +0, so the bus stays as it is. The gains still take their
+// 16 increments. False, and nothing changed, where that does not hold.
+bool mixSilentUnit(ZOFchannelState* const* lines, const int32_t* flows, const float* left, const float* right)
+{
+    for (int32_t k = 0; k < lineCount; ++k)
+        if (flows[k] == flowDelayOutput) return false;
+    if (!isExactSilence(left, unit) || !isExactSilence(right, unit)) return false;
+    ZOF_Vec4 gainLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeft; });
+    ZOF_Vec4 gainRight = gather(lines, [](ZOFchannelState& l) { return l.gainRight; });
+    const ZOF_Vec4 stepLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeftIncrement; });
+    const ZOF_Vec4 stepRight = gather(lines, [](ZOFchannelState& l) { return l.gainRightIncrement; });
+    ZOF_Vec4 finite = finiteLanes(gainLeft) & finiteLanes(gainRight);
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        gainLeft = gainLeft + stepLeft;
+        gainRight = gainRight + stepRight;
+    }
+    // A glide moves one way, so its ends bound every step between.
+    finite = finite & finiteLanes(gainLeft) & finiteLanes(gainRight);
+    if (_mm_movemask_ps(finite.v) != 0xf) return false;
+    scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
+    scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });
+    return true;
+}
+} // namespace
+
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[unit],
+                    float* left, float* right, bool readSilence)
+{
+    if (readSilence && isExactSilence(samples[0], lineCount * unit) &&
+        mixSilentUnit(lines, flows, left, right))
+        return;
     if (processorHasAvx())
         mixUnitAvx(lines, flows, samples, left, right);
     else

@@ -25,13 +25,16 @@ void timeBaseNoteCoarse(const ZOFchannelParameters&, ZOFchannelState&, const ZQ_
 ZOFtimeBaseRoutine timeBaseRoutine(int32_t timeBase);
 
 // The four lines side by side in SSE lanes, each with the operations of one line in the same order.
-// 16 samples of each from heads A and B, crossfading towards B by 1/N per sample.
-void readLinesUnit(ZOFchannelState* const* lines, float (*out)[16], float inverseSamples);
+// 16 samples of each from heads A and B, crossfading towards B by 1/N per sample. True where all of
+// them are known to be +0 (false where they may be anything, +0 among it).
+bool readLinesUnit(ZOFchannelState* const* lines, float (*out)[16], float inverseSamples);
 // 16 samples of line input and feedback into each ring, through the DC blocker and the write gain; by
 // "Flow" the filter takes the input before the feedback joins (0), the sum (1) or nothing (the others).
 void writeLinesUnit(ZOFchannelState* const* lines, const int32_t* flows, const float (*input)[16],
                     const float (*feedback)[16], float dcCoefficient);
 // 16 samples of each line added into the stereo output with its panned gains, gliding by their
 // increments, line 1 to 4 in turn; where "Flow" puts the filter on the output (2), through the filter.
-void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[16], float* left,
-                    float* right);
+// `readSilence`: the lines were read as +0; where the samples still are +0 after the effects and the
+// compressors, and so is the bus, the gains only glide.
+void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const float (*samples)[16],
+                    float* left, float* right, bool readSilence);

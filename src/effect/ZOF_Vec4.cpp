@@ -1,5 +1,9 @@
 #include "effect/ZOF_Vec4.h"
 
+#include "effect/ZOF_ExactSilence.h"
+
+#include <algorithm>
+
 namespace
 {
 struct GainPair
@@ -9,6 +13,14 @@ struct GainPair
 };
 
 constexpr GainPair mixGains[4] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {0.707f, 0.707f}, {0.0f, 0.0f}};
+// What the engine counts on where the bus is +0: no gain negative, not even -0.
+constexpr bool everyGainUnsigned()
+{
+    for (const GainPair& g : mixGains)
+        if (!(g.a >= 0.0f && g.b >= 0.0f) || __builtin_signbit(g.a) || __builtin_signbit(g.b)) return false;
+    return true;
+}
+static_assert(everyGainUnsigned());
 } // namespace
 
 void mixPair16(float* out, const float* a, const float* b, int32_t index)
@@ -19,4 +31,13 @@ void mixPair16(float* out, const float* a, const float* b, int32_t index)
     const ZOF_Vec4 gB = ZOF_Vec4::broadcast(gains.b);
     for (int i = 0; i < 16; i += 4)
         (ZOF_Vec4::load(a + i) * gA + ZOF_Vec4::load(b + i) * gB).store(out + i);
+}
+
+void mixPairs16(float (*out)[16], const int32_t* indices, int32_t count, const float* a, const float* b)
+{
+    if (isExactSilence(a, 16) && isExactSilence(b, 16))
+        std::fill_n(out[0], 16 * count, 0.0f);
+    else
+        for (int32_t k = 0; k < count; ++k)
+            mixPair16(out[k], a, b, indices[k]);
 }

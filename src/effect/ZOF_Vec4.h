@@ -180,5 +180,8 @@ inline ZOF_Vec4 decibels(ZOF_Vec4 level)
 } // namespace ZOF_Vec4Ops
 
 // out = a * gA + b * gB over 16 samples; the pair by index: 0 (1, 0), 1 (0, 1), 2 (0.707, 0.707),
-// 3 (0, 0). Used to derive a line's input from the stereo bus.
+// 3 (0, 0). Used to derive a line's input from the stereo bus. Every gain is +0 or positive, so +0 in
+// gives +0 out.
 void mixPair16(float* out, const float* a, const float* b, int32_t index);
+// The same into out[0] to out[count - 1] by their indices; on a and b at +0, +0 without the arithmetic.
+void mixPairs16(float (*out)[16], const int32_t* indices, int32_t count, const float* a, const float* b);

@@ -204,7 +204,11 @@ void ZOFchannel::prepare()
         // A long enough ring stays; it keeps its audio when this copy has not run since its last prepare.
         if (state->ringOwner && state->line.mask >= length - 1)
         {
-            if (!state->prepared) std::fill_n(state->line.ring, length, 0.0f);
+            if (!state->prepared)
+            {
+                std::fill_n(state->line.ring, length, 0.0f);
+                if (state->line.mask == length - 1) state->line.knownZeros = length;
+            }
         }
         else
             allocateRing(state, length);
@@ -225,6 +229,7 @@ void ZOFchannel::allocateRing(ZOFchannelState* state, int32_t length)
     state->line.ring = ring;
     state->ringOwner = ring;
     state->line.mask = length - 1;
+    state->line.knownZeros = length;
     state->line.maxDelay = float(length - 3);
     state->line.minDelay = minimumDelay;
 }

@@ -27,12 +27,20 @@ struct LineDelay
     int32_t readPositionA;
     int32_t mask; // ring length - 1 (a power of two)
     float* ring;
+    // How many of the samples written last are known to be +0: what lies within them reads as
+    // silence without being read. 0 where that is not known.
+    int32_t knownZeros;
 
     // Points head B at the delay of `seconds` (clamped to what the ring holds). An unchanged time copies
     // head A; a new one starts B warmed up on the ring; a restart also restarts the ring positions.
     void retarget(ReadHead& headB, float seconds, const ZQ_RenderContext& context, bool restart);
     // The period of a note (69 is 110 Hz), then the write gain of the run.
     void retargetToNote(ReadHead& headB, float note, const ZQ_RenderContext& context, bool restart);
+    // Whether every sample written up to `distance` samples ago is known to be +0.
+    bool knownSilentAt(int32_t distance) const { return distance <= knownZeros; }
+    // A unit of +0 written, or of anything else.
+    void wroteSilence() { knownZeros = knownZeros > mask - 16 ? mask + 1 : knownZeros + 16; }
+    void wroteSound() { knownZeros = 0; }
     // The write gain of the run: 1 / follower once the follower exceeds 1, which holds runaway levels.
     void setRunWriteGain(ReadHead& headB) const;
     // End of run: head A takes head B, the RMS follower moves, non-finite and denormal values go.

@@ -231,19 +231,18 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     alignas(16) float feedback[lineCount][unit];
     alignas(16) float lineInput[lineCount][unit];
     float* const lineInputs[lineCount] = {lineInput[0], lineInput[1], lineInput[2], lineInput[3]};
+    int32_t inputs[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+        inputs[k] = lineParameters[k]->input;
     for (int32_t u = 0; u < count; ++u)
     {
-        readLinesUnit(lines, lineOut, inverseSamples);
+        const bool readSilence = readLinesUnit(lines, lineOut, inverseSamples);
         for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
             effect[pair](lineOut[2 * pair], parameters.effectSlot[pair], state.effectSlot[pair]);
         matrix(lineOut[0], feedback[0], state.feedbackGains, parameters);
+        mixPairs16(lineInput, inputs, lineCount, left, right);
         for (int32_t pair = 0; pair < ZOFmainState::slots; ++pair)
-        {
-            const int32_t odd = 2 * pair, even = odd + 1;
-            mixPair16(lineInput[odd], left, right, lineParameters[odd]->input);
-            mixPair16(lineInput[even], left, right, lineParameters[even]->input);
-            inputFilter[pair](lineInput[odd], lineInput[even], state.inputStage[pair]);
-        }
+            inputFilter[pair](lineInput[2 * pair], lineInput[2 * pair + 1], state.inputStage[pair]);
         shapeInputStages(inputStages, lineInputs, ZOFmainState::slots);
         writeLinesUnit(lines, flows, lineInput, feedback, state.dcCoefficient);
         for (ZOFcompressorParameters& p : parameters.compressor)
@@ -252,7 +251,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         scaleUnit(left, dry);
         scaleUnit(right, dry);
         updateLineOutputMeter(state, lineOut);
-        mixLineOutputs(lines, flows, lineOut, left, right);
+        mixLineOutputs(lines, flows, lineOut, left, right, readSilence);
         runCompressors(compressor, ZOFcompressorPoint::late, parameters, state);
         for (ZOFcompressorRouting& routing : compressor)
             routing.advance();

@@ -1,10 +1,16 @@
 #include "effect/ZOFLineCompressor.h"
 #include "effect/ZOFmainParameters.h"
+#include "foundation/ZQ_FastMath.h"
+#include "foundation/ZQ_Numeric.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace
@@ -233,4 +239,147 @@ TEST(LineCompressorTest, RoutingCoefficientsFollowEveryChangedSetting)
     p.mode = 2;
     coefficientsMatch(48000.0f, "mode");
     coefficientsMatch(96000.0f, "rate");
+}
+
+namespace
+{
+// The compressors sample by sample as the curve is written: dB of every level, the knee, the gain.
+struct ReferenceCompressor
+{
+    ZOFcompressorCoefficients c;
+    float level[2] = {};
+    float energy[2] = {};
+
+    static float decibels(float v) { return v >= 1e-5f ? fastLog2(v) * 6.0377364f : -120.0f; }
+    float follow(float l, float input) const
+    {
+        return input + (l - input) * (l < input ? c.attack : c.release);
+    }
+    float gainDb(float l) const { return compressorKnee(decibels(l), c.threshold, c.slope); }
+
+    // Returns the meter's reduction.
+    float peaks(const float* detectorLeft, const float* detectorRight, float* left, float* right, bool linked)
+    {
+        float shown[2] = {};
+        for (int i = 0; i < 16; ++i)
+            if (linked)
+            {
+                level[0] =
+                    follow(level[0], std::max(std::fabs(detectorLeft[i]), std::fabs(detectorRight[i])));
+                shown[0] = shown[1] = gainDb(level[0]);
+                left[i] *= fastDbToGain(shown[0]) * c.makeup;
+                right[i] *= fastDbToGain(shown[0]) * c.makeup;
+            }
+            else
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    level[ch] = follow(level[ch], std::fabs((ch ? detectorRight : detectorLeft)[i]));
+                    shown[ch] = gainDb(level[ch]);
+                    (ch ? right : left)[i] *= fastDbToGain(shown[ch]) * c.makeup;
+                }
+        return std::min(-std::max(shown[0], shown[1]), 36.0f);
+    }
+
+    float maximize(float* left, float* right, bool linked)
+    {
+        float shown[2] = {};
+        for (int i = 0; i < 16; ++i)
+            if (linked)
+            {
+                shown[0] = shown[1] = gainDb(level[0]);
+                const float gain = fastDbToGain(shown[0]);
+                const float yL = left[i] * gain, yR = right[i] * gain;
+                left[i] = yL * c.makeup;
+                right[i] = yR * c.makeup;
+                const float power = yL * yL + yR * yR;
+                energy[0] = power + (energy[0] - power) * c.smoothing;
+                level[0] = follow(level[0], std::sqrt(energy[0]) * 0.7f);
+            }
+            else
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    float& x = (ch ? right : left)[i];
+                    shown[ch] = gainDb(level[ch]);
+                    const float y = x * fastDbToGain(shown[ch]);
+                    x = y * c.makeup;
+                    energy[ch] = y * y + (energy[ch] - y * y) * c.smoothing;
+                    level[ch] = follow(level[ch], std::sqrt(energy[ch]) * 1.33f);
+                }
+        return std::min(-std::max(shown[0], shown[1]), 36.0f);
+    }
+};
+
+// Quiet noise under the knee, a slow swell through it, a loud burst, the release back below it.
+float passage(int32_t channel, int32_t i)
+{
+    uint32_t v = uint32_t(i * 2 + channel) * 2654435761u;
+    v ^= v >> 15;
+    const float noise = float(v >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    const float db = i < 3000   ? -60.0f
+                     : i < 9000 ? -60.0f + float(i - 3000) * 0.009f
+                     : i < 9600 ? -3.0f
+                                : -70.0f;
+    return noise * std::pow(10.0f, db / 20.0f) * (channel ? 0.7f : 1.0f);
+}
+} // namespace
+
+// A unit whose levels stay under the knee, or any unit without a slope, is worked out without its dB,
+// to the same bits as sample by sample, up to and through the units that reduce.
+TEST(LineCompressorTest, UnitsWithoutReductionAreThoseOfTheCurve)
+{
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int link = 0; link < 2; ++link)
+            for (const float compression : {0.0f, 6.0f})
+            {
+                ZOFcompressorParameters p = peakOnLines12(-30.0f, compression);
+                p.mode = mode;
+                p.link = link;
+                p.attack = 3.0f;
+                p.release = 7.0f;
+                p.output = 3.0f;
+                ZOFcompressorState state{};
+                ReferenceCompressor reference{compressorCoefficients(p, rate)};
+                bool reduced = false;
+                for (int32_t u = 0; u < 1200; ++u)
+                {
+                    float left[16], right[16], wantLeft[16], wantRight[16];
+                    for (int32_t i = 0; i < 16; ++i)
+                    {
+                        wantLeft[i] = left[i] = passage(0, u * 16 + i);
+                        wantRight[i] = right[i] = passage(1, u * 16 + i);
+                    }
+                    float wantReduction;
+                    if (mode == 1)
+                    {
+                        // The detector listens to the target's own input here.
+                        float detectorLeft[16], detectorRight[16];
+                        std::copy_n(left, 16, detectorLeft);
+                        std::copy_n(right, 16, detectorRight);
+                        compressorCopyDetector(detectorLeft, detectorRight, state);
+                        compressPeaks(left, right, p, state, reference.c);
+                        wantReduction =
+                            reference.peaks(detectorLeft, detectorRight, wantLeft, wantRight, link);
+                    }
+                    else
+                    {
+                        maximize(left, right, p, state, reference.c);
+                        wantReduction = reference.maximize(wantLeft, wantRight, link);
+                    }
+                    const std::string what = "mode " + std::to_string(mode) + " link " +
+                                             std::to_string(link) + " compression " +
+                                             std::to_string(compression) + " unit " + std::to_string(u);
+                    for (int32_t i = 0; i < 16; ++i)
+                    {
+                        ASSERT_EQ(std::bit_cast<uint32_t>(left[i]), std::bit_cast<uint32_t>(wantLeft[i]))
+                            << what;
+                        ASSERT_EQ(std::bit_cast<uint32_t>(right[i]), std::bit_cast<uint32_t>(wantRight[i]))
+                            << what;
+                    }
+                    ASSERT_EQ(std::bit_cast<uint32_t>(p.gainReduction),
+                              std::bit_cast<uint32_t>(wantReduction))
+                        << what;
+                    reduced = reduced || wantReduction > 0.0f;
+                }
+                EXPECT_EQ(reduced, compression > 0.0f) << "the passage reaches the knee";
+            }
 }

@@ -3,12 +3,16 @@
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
+#include "platform/ZQ_FloatControl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -140,9 +144,22 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
     EXPECT_FLOAT_EQ(a[15], 0.125f);
 }
 
+namespace
+{
+void expectSameFollowers(const TransientShaper& got, const TransientShaper& want, const std::string& what)
+{
+    for (tptFollower TransientShaper::*f :
+         {&TransientShaper::fast, &TransientShaper::slow, &TransientShaper::smoothing})
+    {
+        ASSERT_EQ(std::bit_cast<uint32_t>((got.*f).level), std::bit_cast<uint32_t>((want.*f).level)) << what;
+        ASSERT_EQ(std::bit_cast<uint32_t>((got.*f).state), std::bit_cast<uint32_t>((want.*f).state)) << what;
+    }
+}
+} // namespace
+
 // The shapers side by side, with and without AVX2, follow exactly as one shaper does alone: on noise,
 // steps, silence after sound, denormal and non-finite detectors, with fewer than four shapers and
-// with runs shorter than a unit.
+// with runs shorter than a unit; and so do their followers where nobody reads the measure.
 TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
 {
     struct Case
@@ -150,6 +167,8 @@ TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
         const char* name;
         int32_t count, n;
         float (*detector)(int32_t shaper, int32_t i);
+        int32_t runs = 60;
+        bool flushDenormals = false; // as the render runs
     };
     const Case cases[] = {
         {"noise", 4, 16,
@@ -165,19 +184,33 @@ TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
         {"non-finite", 4, 12,
          [](int32_t k, int32_t i)
          { return i == 200 + k ? (k % 2 ? INFINITY : NAN) : 0.3f * std::cos(float(i)); }},
-        {"one shaper, short runs", 1, 5, [](int32_t, int32_t i) { return 0.2f * std::sin(0.05f * float(i)); }},
+        {"one shaper, short runs", 1, 5,
+         [](int32_t, int32_t i) { return 0.2f * std::sin(0.05f * float(i)); }},
+        // Slow enough that the slow follower keeps within a few dB: no attack, the smoothing at rest.
+        {"slow swell", 4, 16,
+         [](int32_t k, int32_t i) { return std::min(1e-7f * std::pow(1.001f, float(i + k)), 0.5f); }, 1000},
+        // Falling towards 0 with denormals flushed, the smoothing level ends at +-0 with a state
+        // flipping sign every sample.
+        {"tone, then a long silence, denormals flushed", 4, 16,
+         [](int32_t k, int32_t i) { return i < 400 + 30 * k ? 0.4f * std::sin(0.03f * float(i)) : 0.0f; },
+         700, true},
     };
     for (const Case& c : cases)
     {
-        TransientShaper alone[4], paired[4], narrow[4];
+        std::optional<ZQ_DenormalGuard> flushing;
+        if (c.flushDenormals) flushing.emplace();
+        TransientShaper alone[4], paired[4], narrow[4], unread[4], unreadNarrow[4];
         for (int32_t k = 0; k < 4; ++k)
         {
             alone[k] = shaperAt(44100.0 + 4000.0 * k);
-            paired[k] = narrow[k] = alone[k];
+            paired[k] = narrow[k] = unread[k] = unreadNarrow[k] = alone[k];
         }
         TransientShaper* pairedLanes[4] = {&paired[0], &paired[1], &paired[2], &paired[3]};
         TransientShaper* narrowLanes[4] = {&narrow[0], &narrow[1], &narrow[2], &narrow[3]};
-        for (int32_t run = 0; run < 60; ++run)
+        TransientShaper* unreadLanes[4] = {&unread[0], &unread[1], &unread[2], &unread[3]};
+        TransientShaper* unreadNarrowLanes[4] = {&unreadNarrow[0], &unreadNarrow[1], &unreadNarrow[2],
+                                                 &unreadNarrow[3]};
+        for (int32_t run = 0; run < c.runs; ++run)
         {
             float input[4][16] = {};
             const float* detectors[4];
@@ -190,6 +223,8 @@ TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
             float measures[4][16], narrowMeasures[4][16];
             TransientShaper::measureAttacks(pairedLanes, detectors, c.count, c.n, measures);
             TransientShaper::measureAttacksFourLanes(narrowLanes, detectors, c.count, c.n, narrowMeasures);
+            TransientShaper::advanceFollowers(unreadLanes, detectors, c.count, c.n);
+            TransientShaper::advanceFollowersFourLanes(unreadNarrowLanes, detectors, c.count, c.n);
             for (int32_t k = 0; k < c.count; ++k)
                 for (int32_t i = 0; i < c.n; ++i)
                 {
@@ -199,6 +234,13 @@ TEST(ZOFTransientShaper, SideBySideMeasuresAreThoseOfEachShaperAlone)
                     ASSERT_EQ(std::bit_cast<uint32_t>(narrowMeasures[k][i]), std::bit_cast<uint32_t>(want))
                         << c.name << " (four lanes) shaper " << k << " run " << run << " sample " << i;
                 }
+            for (int32_t k = 0; k < c.count; ++k)
+            {
+                const std::string at =
+                    std::string(c.name) + " shaper " + std::to_string(k) + " run " + std::to_string(run);
+                expectSameFollowers(unread[k], alone[k], at + ", measure unread");
+                expectSameFollowers(unreadNarrow[k], alone[k], at + ", measure unread (four lanes)");
+            }
         }
         for (int32_t k = 0; k < c.count; ++k)
             for (const TransientShaper* s : {&paired[k], &narrow[k]})

@@ -85,3 +85,30 @@ TEST(ZOF_Vec4Test, MixPairChoosesItsGainsByIndex)
             ASSERT_FLOAT_EQ(out[i], a[i] * c.gA + b[i] * c.gB) << c.index << ":" << i;
     }
 }
+
+// Several lines from one bus: on a bus at +0 every index gives +0, as each pair would; -0 and sound
+// go through the pairs.
+TEST(ZOF_Vec4Test, MixPairsGiveWhatEachPairWould)
+{
+    const int32_t indices[] = {0, 1, 2, 3, 4, -1};
+    constexpr int32_t count = 6;
+    for (const float bus : {0.0f, -0.0f, 0.5f})
+        for (const int sounding : {0, 1, 2}) // both, a alone, b alone
+        {
+            float a[16], b[16];
+            for (int i = 0; i < 16; ++i)
+            {
+                a[i] = sounding == 2 ? 0.0f : bus;
+                b[i] = sounding == 1 ? 0.0f : bus * float(i + 1);
+            }
+            float out[count][16], want[16];
+            mixPairs16(out, indices, count, a, b);
+            for (int32_t k = 0; k < count; ++k)
+            {
+                mixPair16(want, a, b, indices[k]);
+                for (int i = 0; i < 16; ++i)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(out[k][i]), std::bit_cast<uint32_t>(want[i]))
+                        << bus << " " << sounding << " index " << indices[k] << ":" << i;
+            }
+        }
+}
