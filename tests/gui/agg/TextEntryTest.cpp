@@ -8,6 +8,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "platform/ZQ_NativeWindow.h"
+#include "support/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@ namespace
 {
 const char* const mainScript =
     "CONTROL type='Pane' name='Main' bounds='0.00 0.00 400.00 300.00' parent='root' layerMask='ffffffff'\n";
-
-constexpr uint32_t vkTab = 0x09, vkReturn = 0x0D, vkEscape = 0x1B, vkLeft = 0x25;
 
 // A control with a text buffer of its own that hears how its input ended.
 class TextTarget : public ZQ_ViewControl

@@ -37,7 +37,7 @@ std::string button(const std::string& name, const std::string& bounds, const std
     return line;
 }
 
-std::string property(const std::string& control, const std::string& name, const std::string& value,
+std::string buttonProperty(const std::string& control, const std::string& name, const std::string& value,
                      const std::string& id = "1")
 {
     return "PROPERTY control='" + control + "' name='" + name + "' id='" + id + "' value='" + value + "'\n";
@@ -112,7 +112,7 @@ TEST(ButtonTest, ClicksToggleBetweenTheMinimumAndTheOnValue)
         SCOPED_TRACE(c.key);
         EditorFixture editor;
         std::string body = button("b", "10 10 30 14", c.module, c.key);
-        if (*c.onValue) body += property("b", "onValue", c.onValue, "0");
+        if (*c.onValue) body += buttonProperty("b", "onValue", c.onValue, "0");
         editor.setValue(c.module, c.key, 0);
         ViewsTest::open(editor, body);
         for (const float expected : c.clicks)
@@ -127,12 +127,12 @@ TEST(ButtonTest, ClicksToggleBetweenTheMinimumAndTheOnValue)
 TEST(ButtonTest, SlavesOfAMasterFormARadioGroupThatFollowsTheEngine)
 {
     EditorFixture editor;
-    std::string body = button("master", "10 10 30 14", "ZOFc1", "Inp") + property("master", "isMaster", "YES", "0");
+    std::string body = button("master", "10 10 30 14", "ZOFc1", "Inp") + buttonProperty("master", "isMaster", "YES", "0");
     for (int32_t i = 1; i <= 3; ++i)
     {
         const std::string name = "slave" + std::to_string(i);
-        body += button(name, std::to_string(10 + 40 * i) + " 10 30 14") + property(name, "master", "master") +
-                property(name, "onValue", std::to_string(i), "0");
+        body += button(name, std::to_string(10 + 40 * i) + " 10 30 14") + buttonProperty(name, "master", "master") +
+                buttonProperty(name, "onValue", std::to_string(i), "0");
     }
     ViewsTest::open(editor, body);
     auto slave = [&](int32_t i) { return find<ZQ_View_Button>(editor, ("slave" + std::to_string(i)).c_str()); };
@@ -154,7 +154,7 @@ TEST(ButtonTest, APushOnlyButtonStaysOnThreeTicksAfterAShortClickAndFallsBackAtT
 {
     EditorFixture editor;
     editor.setValue("ZOF2", "FBMd", 0);
-    ViewsTest::open(editor, button("push", "10 10 30 14", "ZOF2", "FBMd") + property("push", "PushOnly", "Yes"));
+    ViewsTest::open(editor, button("push", "10 10 30 14", "ZOF2", "FBMd") + buttonProperty("push", "PushOnly", "Yes"));
 
     // The window runs the editor's timer once at every release: that is the first of the three ticks.
     editor.click(20, 15);
@@ -284,28 +284,20 @@ class StandInListMaker : public ZQ_IPresetListMaker
     }
     PresetListStandIn* made = nullptr; // owned by the editor's bridge
 };
-
-std::vector<std::string> texts(const std::vector<std::pair<std::string, uint32_t>>& entries)
-{
-    std::vector<std::string> made;
-    for (const auto& entry : entries)
-        made.push_back(entry.first);
-    return made;
-}
 } // namespace
 
 TEST(ButtonTest, TheWebCommandOpensTheHelpMenuWithTheUserGuideOnlyWhenOneExists)
 {
     DocumentedEditor documented;
     EditorFixture editor;
-    ViewsTest::open(editor, button("help", "10 10 30 14") + property("help", "ActionID", "5F776562"));
-    const std::vector<std::string> withoutGuide = texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
+    ViewsTest::open(editor, button("help", "10 10 30 14") + buttonProperty("help", "ActionID", "5F776562"));
+    const std::vector<std::string> withoutGuide = ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
     EXPECT_EQ(withoutGuide, (std::vector<std::string>{"Visit www.q-vo.com", "Docs Folder", "Support Forum",
                                                       "q-vo on Twitter", "q-vo on Facebook", "q-vo on YouTube", "-",
                                                       "Install Soundset..."}));
 
     std::ofstream(documented.documentation() / "ZOF2 user guide.pdf") << "%PDF";
-    const std::vector<std::string> withGuide = texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
+    const std::vector<std::string> withGuide = ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
     ASSERT_GE(withGuide.size(), 2u);
     EXPECT_EQ(withGuide[1], "User Guide");
 
@@ -331,7 +323,7 @@ TEST(ButtonTest, InstallSoundsetOpensTheFileDialogOnlyWhileThePresetDatabaseIsRe
     } services;
     ZQ_Dialog::ScriptedDialogs dialogs;
     EditorFixture editor;
-    ViewsTest::open(editor, button("help", "10 10 30 14") + property("help", "ActionID", "5F776562"));
+    ViewsTest::open(editor, button("help", "10 10 30 14") + buttonProperty("help", "ActionID", "5F776562"));
     ASSERT_NE(maker.made, nullptr); // the editor made its "Presets" list
     auto install = [&] { return ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }).back(); };
 
@@ -395,7 +387,7 @@ TEST(ButtonTest, AButtonShowsItsPaneAndGoesOffWhenThePaneIsClosedElsewhere)
     EditorFixture editor;
     ViewsTest::open(editor, button("b", "10 10 30 14") +
                                 "CONTROL type='Pane' name='overlay' bounds='100 100 50 50' parent='Main'\n" +
-                                property("b", "clientpane", "overlay"));
+                                buttonProperty("b", "clientpane", "overlay"));
     ZQ_ViewControl* pane = editor.findControl("overlay");
     pane->setVisible(false, ZQ_ViewControl::allLayers, false);
     auto* b = find<ZQ_View_Button>(editor, "b");

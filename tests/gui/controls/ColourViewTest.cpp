@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const colours = "COLOUR name='ink' rgba='ff8000ff'\n"
+const char* const colourViewColours = "COLOUR name='ink' rgba='ff8000ff'\n"
                             "COLOUR name='grad' rgba='ffffffff'\n"
                             "COL_ELEMENT name='mid' parent='grad' rgba='000000ff' location='0.500000'\n"
                             "COL_ELEMENT name='end' parent='grad' rgba='00ff00ff' location='1.000000'\n"
@@ -53,7 +53,7 @@ class ColourViewTest : public testing::Test
   protected:
     void open(const std::string& extra = fieldLine(1, 1))
     {
-        editor.writeScript(std::string(colours) + controls + extra);
+        editor.writeScript(std::string(colourViewColours) + controls + extra);
         editor.open();
         view = dynamic_cast<ZQ_View_ColourView*>(editor.findControl("Colours"));
         other = dynamic_cast<ZQ_View_ColourView*>(editor.findControl("Other"));

@@ -3,6 +3,7 @@
 #include "DisplayTestProduct.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/controls/PictureTestSupport.h"
 #include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_Scale4.h"
 #include "support/EditorFixture.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-std::string slots(const char* control, std::initializer_list<const char*> colours)
-{
-    std::string lines;
-    int32_t slot = 0;
-    for (const char* colour : colours)
-        lines += std::string("PROPERTY control='") + control + "' name='colours' id='" + std::to_string(slot++) +
-                 "' value='" + colour + "'\n";
-    return lines;
-}
-
 const std::string palette = "COLOUR name='panel' rgba='1c2028ff'\n"
                             "COLOUR name='well' rgba='101418ff'\n"
                             "COLOUR name='frame' rgba='506070ff'\n"
@@ -35,7 +26,7 @@ const std::string palette = "COLOUR name='panel' rgba='1c2028ff'\n"
 std::string display(const char* name, const char* bounds, const char* module, const char* key)
 {
     return std::string("CONTROL type='Display' name='") + name + "' bounds='" + bounds + "' parent='Main'\n" +
-           slots(name, {"well", "frame", "ink"}) + "PROPERTY control='" + name +
+           slots(name, "colours", {"well", "frame", "ink"}) + "PROPERTY control='" + name +
            "' name='FontSize' id='0' value='11.00'\n"
            "PARAMETER control='" +
            name + "' port='integer' module='" + module + "' parameter='" + key + "'\n";
@@ -62,12 +53,12 @@ TEST_P(DisplayPictureTest, ASelectorAReferenceAndABeamOntoATarget)
     EditorFixture editor(std::make_unique<DisplayTestProduct>());
     ZQ_View_Display::resetBeam();
     editor.writeScript(palette + "CONTROL type='Pane' name='Main' bounds='0 0 240 140' parent='root' layerMask='ffffffff'\n" +
-                       slots("Main", {"panel", "none", "none", "none"}) +
+                       slots("Main", "colours", {"panel", "none", "none", "none"}) +
                        display("sel", "10 10 90 16", "ZOFc1", "FTyp") +
                        display("ref", "10 34 160 16", "MX1", "Slot") +
                        display("slot", "10 80 90 16", "MX1", "Slot2") +
                        "CONTROL type='ValueDisplay' name='res' bounds='150 110 70 16' parent='Main'\n" +
-                       slots("res", {"well", "frame", "ink"}) +
+                       slots("res", "colours", {"well", "frame", "ink"}) +
                        "PARAMETER control='res' port='meter / parameter' module='ZOFc1' parameter='Res'\n");
     editor.open(240, 140);
     editor.getViewMan().setGUIScale(float(GetParam()));
@@ -88,9 +79,9 @@ TEST_P(DisplayPictureTest, TheKeyCurveOfTheScaleEditor)
 {
     EditorFixture editor(EditorFixture::Product::Kinds);
     editor.writeScript(palette + "CONTROL type='Pane' name='Main' bounds='0 0 160 100' parent='root' layerMask='ffffffff'\n" +
-                       slots("Main", {"panel", "none", "none", "none"}) +
+                       slots("Main", "colours", {"panel", "none", "none", "none"}) +
                        "CONTROL type='Scale4' name='s' bounds='10 10 140 80' parent='Main'\n" +
-                       slots("s", {"well", "frame", "warm", "ink", "none", "none", "none", "lit"}) +
+                       slots("s", "colours", {"well", "frame", "warm", "ink", "none", "none", "none", "lit"}) +
                        "PROPERTY control='s' name='line width' id='0' value='2.00'\n"
                        "PARAMETER control='s' port='Scale' module='Kinds' parameter='Curve'\n");
     editor.open(160, 100);

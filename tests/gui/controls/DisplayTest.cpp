@@ -24,31 +24,31 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-struct ShownEntry
+struct ShownDisplayEntry
 {
     std::string text;
     uint32_t flags;
 };
 
-std::vector<std::string> textsOf(const std::vector<ShownEntry>& entries)
+std::vector<std::string> textsOf(const std::vector<ShownDisplayEntry>& entries)
 {
     std::vector<std::string> texts;
-    for (const ShownEntry& e : entries)
+    for (const ShownDisplayEntry& e : entries)
         if (!(e.flags & ZQ_Menu::flagSeparator)) texts.push_back(e.text);
     return texts;
 }
 
-const ShownEntry* findEntry(const std::vector<ShownEntry>& entries, const std::string& text)
+const ShownDisplayEntry* findEntry(const std::vector<ShownDisplayEntry>& entries, const std::string& text)
 {
-    for (const ShownEntry& e : entries)
+    for (const ShownDisplayEntry& e : entries)
         if (e.text == text) return &e;
     return nullptr;
 }
 
 // The entries of the menu a click at the point shows (none when it shows none); the menu is dismissed.
-std::vector<ShownEntry> menuAt(EditorFixture& editor, float x, float y, int32_t modifiers = 0)
+std::vector<ShownDisplayEntry> menuAt(EditorFixture& editor, float x, float y, int32_t modifiers = 0)
 {
-    std::vector<ShownEntry> shown;
+    std::vector<ShownDisplayEntry> shown;
     editor.getWindows().whileWaiting = [&]
     {
         const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
@@ -111,13 +111,13 @@ TEST(DisplayTest, APlainPressChoosesFromTheValueMenuAndASecondaryOneAddsMidiLear
     EXPECT_FLOAT_EQ(editor.value("ZOFc1", "FTyp"), 1);
     EXPECT_THAT(log, HasSubstr("ZQ_View_Display::ParameterValueSet ( 0, &inValue ); 1.00"));
 
-    const std::vector<ShownEntry> plain = menuAt(editor, inside, middle);
+    const std::vector<ShownDisplayEntry> plain = menuAt(editor, inside, middle);
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain.front().text, "Bypass");
     ASSERT_NE(findEntry(plain, "Lowpass"), nullptr);
     EXPECT_TRUE(findEntry(plain, "Lowpass")->flags & ZQ_Menu::flagChecked);
     EXPECT_THAT(textsOf(plain), Not(Contains("MidiLearn")));
-    const std::vector<ShownEntry> secondary = menuAt(editor, inside, middle, 2);
+    const std::vector<ShownDisplayEntry> secondary = menuAt(editor, inside, middle, 2);
     EXPECT_THAT(textsOf(secondary), Contains("Lowpass"));
     EXPECT_THAT(textsOf(secondary), Contains("MidiLearn"));
 }
@@ -237,7 +237,7 @@ TEST(DisplayTest, TheValueMenuLeavesOutHiddenAndMaskedValuesAndSeparatesListLabe
         EditorFixture editor(std::make_unique<DisplayTestProduct>());
         ZQ_View_Display* display = openDisplay(editor, displayScript("DT", c.key));
         ASSERT_NE(display, nullptr);
-        const std::vector<ShownEntry> shown = menuAt(editor, inside, middle);
+        const std::vector<ShownDisplayEntry> shown = menuAt(editor, inside, middle);
         EXPECT_EQ(textsOf(shown), c.texts);
         if (std::string(c.key) == "Lst")
         {
@@ -263,7 +263,7 @@ TEST(DisplayTest, ACommandParameterHasNoTickIgnoresTheWheelAndResendsAnUnchanged
 {
     EditorFixture editor(std::make_unique<DisplayTestProduct>());
     ASSERT_NE(openDisplay(editor, displayScript("DT", "Cmd")), nullptr);
-    for (const ShownEntry& e : menuAt(editor, inside, middle))
+    for (const ShownDisplayEntry& e : menuAt(editor, inside, middle))
         EXPECT_FALSE(e.flags & ZQ_Menu::flagChecked) << e.text;
     editor.wheel(inside, middle, 1);
     EXPECT_FLOAT_EQ(editor.value("DT", "Cmd"), 0);
@@ -425,7 +425,7 @@ TEST(DisplayReferenceTest, TheTargetMenuListsOnlyListedModulesAndRecentFloatTarg
                                targetsScript;
     ASSERT_NE(openDisplay(editor, script), nullptr);
     editor.setValue("MX1", "Slot", -1);
-    const std::vector<ShownEntry> first = menuAt(editor, inside, middle, 2);
+    const std::vector<ShownDisplayEntry> first = menuAt(editor, inside, middle, 2);
     ASSERT_NE(findEntry(first, "not assigned"), nullptr);
     EXPECT_TRUE(findEntry(first, "not assigned")->flags & ZQ_Menu::flagChecked);
     const std::vector<std::string> texts = textsOf(first);

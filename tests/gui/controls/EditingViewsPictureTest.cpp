@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const script =
+const char* const editingScript =
     "COLOUR name='ink' rgba='ff8000ff'\n"
     "COLOUR name='backdrop' rgba='202830ff'\n"
     "COLOUR name='panel' rgba='303c48ff'\n"
@@ -33,7 +33,7 @@ const char* const script =
 TEST(EditingViewsPictureTest, ATickRingInTheShapeEditorBesideAGradientSwatch)
 {
     EditorFixture editor;
-    editor.writeScript(script);
+    editor.writeScript(editingScript);
     editor.open(440, 120);
     auto* shapes = dynamic_cast<ZQ_View_ShapeView*>(editor.findControl("Shapes"));
     ASSERT_NE(shapes, nullptr);

@@ -22,7 +22,7 @@
 namespace
 {
 // The control at 20, 20, 400 x 300: its top strip 20..60, its bottom strip 280..320.
-const char* const script = "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root'\n"
+const char* const graphicScript = "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root'\n"
                            "CONTROL type='GraphicControl' name='GC' bounds='20.00 20.00 400.00 300.00' parent='Main'\n"
                            "CONTROL type='NodeView' name='Tree' bounds='430.00 20.00 150.00 300.00' parent='Main'\n"
                            "PROPERTY control='GC' name='clientNodeView' id='1' value='Tree'\n";
@@ -41,7 +41,7 @@ class GraphicControlTest : public testing::Test
         ZQ_Graphic::setGraphicsCounter(0);
         ZQ_View_StackElement::setElementCounter(1);
         editor.writeImage("Other/red.png", 20, 10, 0xFFFF0000u);
-        editor.writeScript(script);
+        editor.writeScript(graphicScript);
         editor.open();
         control = dynamic_cast<ZQ_ViewGraphicControl*>(editor.findControl("GC"));
         tree = dynamic_cast<ZQ_View_NodeView*>(editor.findControl("Tree"));

@@ -14,7 +14,7 @@ namespace
 {
 using Item = ZQ_View_GraphicsPlotter::SceneItem;
 constexpr uint32_t background = 0xFF204020u;
-constexpr uint32_t blue = 0xFF0000FFu;
+constexpr uint32_t plotBlue = 0xFF0000FFu;
 
 // The plotter over 100..200 x 20..120, its first slot a blue 20 x 20 square, its scene in "Snap".
 std::string plotterScript(const char* sceneKey)
@@ -33,7 +33,7 @@ class GraphicsPlotterTest : public testing::Test
   protected:
     void openWith(const char* sceneKey)
     {
-        editor.writeImage("Controls/square.png", 20, 20, blue);
+        editor.writeImage("Controls/square.png", 20, 20, plotBlue);
         ViewsTest::open(editor, plotterScript(sceneKey));
         plotter = ViewsTest::find<ZQ_View_GraphicsPlotter>(editor, "Plot");
     }
@@ -73,8 +73,8 @@ TEST_F(GraphicsPlotterTest, AnItemIsCentredOnItsPlaceAtItsScale)
         writeScene({{0.5f, 0.5f, 0, 1.0f, c.scale}}, true);
         ViewsTest::repaint(editor);
         // The centre of the plotter is (150, 70).
-        EXPECT_TRUE(ViewsTest::near(at(151 - c.half, 71 - c.half), blue));
-        EXPECT_TRUE(ViewsTest::near(at(148 + c.half, 68 + c.half), blue));
+        EXPECT_TRUE(ViewsTest::near(at(151 - c.half, 71 - c.half), plotBlue));
+        EXPECT_TRUE(ViewsTest::near(at(148 + c.half, 68 + c.half), plotBlue));
         EXPECT_EQ(at(152 + c.half, 70), background);
         EXPECT_EQ(at(150, 67 - c.half), background);
     }
@@ -105,8 +105,8 @@ TEST_F(GraphicsPlotterTest, OnlyItemsBelowTheCountWithAFilledSlotAreDrawn)
                         ZQ_View_GraphicsPlotter::countOffset,
                     &count, sizeof count);
         ViewsTest::repaint(editor);
-        EXPECT_TRUE(ViewsTest::near(at(120, 40), c.leftShown ? blue : background));
-        EXPECT_TRUE(ViewsTest::near(at(180, 40), c.rightShown ? blue : background));
+        EXPECT_TRUE(ViewsTest::near(at(120, 40), c.leftShown ? plotBlue : background));
+        EXPECT_TRUE(ViewsTest::near(at(180, 40), c.rightShown ? plotBlue : background));
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(GraphicsPlotterTest, TheChangedFlagRedrawsOnTheNextTickAndIsCleared)
     editor.tick(2);
     EXPECT_GT(plotter->getRedrawCount(), before);
     EXPECT_FALSE(changedFlag());
-    EXPECT_TRUE(ViewsTest::near(at(150, 70), blue));
+    EXPECT_TRUE(ViewsTest::near(at(150, 70), plotBlue));
 }
 
 TEST_F(GraphicsPlotterTest, ABlockShorterThanTheSceneDrawsTheBackgroundAndIsLoggedOnce)

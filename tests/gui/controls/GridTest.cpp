@@ -43,27 +43,6 @@ std::string gridScript()
                     "PROPERTY control='grid' name='clientRack' id='1' value='rack'\n";
 }
 
-struct Placed
-{
-    int32_t column, row;
-    const char* name;
-    uint32_t flags;
-};
-
-ZQ_GridStructure makeStructure(int32_t columns, int32_t rows, std::initializer_list<Placed> cells)
-{
-    ZQ_GridStructure made{};
-    made.magic = ZQ_GridStructure::magicWord;
-    made.columns = columns;
-    made.rows = rows;
-    for (const Placed& p : cells)
-    {
-        std::snprintf(made.cell(p.column, p.row).name, ZQ_GridCell::nameSize, "%s", p.name);
-        made.cell(p.column, p.row).flags = p.flags;
-    }
-    return made;
-}
-
 class GridTest : public testing::Test
 {
   protected:

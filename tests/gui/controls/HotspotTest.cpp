@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const panesScript =
+const char* const hotspotPanesScript =
     "CONTROL type='Pane' name='Upper' bounds='0 0 200 100' parent='root' layerMask='ffffffff'\n"
     "CONTROL type='Pane' name='Lower' bounds='0 100 200 100' parent='root' layerMask='ffffffff'\n"
     "CONTROL type='Hotspot' name='delay' bounds='10 20 24 24' parent='Upper'\n"
@@ -40,7 +40,7 @@ std::vector<std::string> linesWith(const std::vector<std::string>& lines, const 
 TEST(HotspotTest, APressWritesTheImageMapOfEveryHotspotWhicheverPaneItLiesIn)
 {
     EditorFixture editor;
-    editor.writeScript(panesScript);
+    editor.writeScript(hotspotPanesScript);
     editor.open();
     startLogCapture();
     editor.click(20, 30);
@@ -88,7 +88,7 @@ TEST(HotspotTest, TheMapShowsTheParentsPictureWhenItHasOne)
 {
     EditorFixture editor;
     editor.writeImage("Panes/effectview.png", 8, 8, 0xFF203040u);
-    editor.writeScript(std::string(panesScript) +
+    editor.writeScript(std::string(hotspotPanesScript) +
                        "PROPERTY control='Lower' name='graphics' id='0' value='effectview'\n");
     editor.open();
     startLogCapture();

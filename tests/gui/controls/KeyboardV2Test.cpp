@@ -22,7 +22,7 @@ constexpr const char* pitchClassGraphics[12] = {"key_cp",  "key_csp", "key_dp", 
 
 // Key graphics at twice the control's size: 36 white keys of 20 x 100 on a 720-pixel background, black
 // keys 12 x 60. The keyboard 360 x 50 then has white keys of 10, black ones of 6 and octaves of 70.
-std::string keyboardScript(const std::string& extra)
+std::string keyboardV2Script(const std::string& extra)
 {
     std::string script = "CONTROL type='KeyboardV2' name='kb' bounds='0 0 360 50' parent='root'\n"
                          "PROPERTY control='kb' name='graphics' id='0' value='kbBack'\n"
@@ -53,7 +53,7 @@ class KeyboardV2Test : public testing::Test
                               black ? 60 : 100, black ? 0xFF101010u : 0xFFF0F0F0u);
         }
         editor.writeImage("Controls/key_wp.png", 20, 100, 0xFFF0F0F0u);
-        editor.writeScript(keyboardScript(extra));
+        editor.writeScript(keyboardV2Script(extra));
         editor.open(360, 50);
         keyboard = dynamic_cast<ZQ_View_KeyboardV2*>(editor.findControl("kb"));
         ASSERT_NE(keyboard, nullptr);

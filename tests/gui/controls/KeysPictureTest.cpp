@@ -2,6 +2,7 @@
 // range sliders along both axes and a layer selector over its pane, drawn at GUI scales 1 and 2.
 #include "gui/controls/KeysTestProduct.h"
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/PictureTestSupport.h"
 #include "gui/controls/ZQ_View_Keyboard.h"
 #include "gui/controls/ZQ_View_RangeSlider.h"
 #include "support/EditorFixture.h"
@@ -13,17 +14,6 @@
 
 namespace
 {
-std::string slots(const char* control, const char* kind, const std::vector<std::string>& names,
-                  int32_t first = 0)
-{
-    std::string lines;
-    int32_t slot = first;
-    for (const std::string& name : names)
-        lines += std::string("PROPERTY control='") + control + "' name='" + kind + "' id='" +
-                 std::to_string(slot++) + "' value='" + name + "'\n";
-    return lines;
-}
-
 // Key graphics a pitch class, from C: the white or the black one.
 std::vector<std::string> keys(const char* white, const char* black)
 {
@@ -33,7 +23,7 @@ std::vector<std::string> keys(const char* white, const char* black)
     return names;
 }
 
-std::string pictureScript()
+std::string keysPictureScript()
 {
     return std::string(
                "COLOUR name='panel' rgba='1c2028ff'\n"
@@ -100,7 +90,7 @@ TEST_P(KeysPictureTest, KeyboardsRangeSlidersAndALayerSelector)
     editor.writeImage("Controls/heldWhite.png", 10, 60, 0xA0E0A030u);
     editor.writeImage("Controls/heldBlack.png", 7, 39, 0xE0E07020u);
     editor.writeImage("Controls/kbBack.png", 720, 100, 0xFF606870u);
-    editor.writeScript(pictureScript());
+    editor.writeScript(keysPictureScript());
     editor.open(400, 230);
     editor.getViewMan().setGUIScale(float(GetParam()));
 

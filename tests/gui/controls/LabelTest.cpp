@@ -7,6 +7,7 @@
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/core/ZQ_Menu.h"
+#include "support/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@
 
 namespace
 {
-constexpr uint32_t vkReturn = 0x0D;
-
-std::string script(const std::string& extra)
+std::string labelScript(const std::string& extra)
 {
     return "CONTROL type='Pane' name='Main' bounds='0 0 400 300' parent='root' layerMask='ffffffff'\n"
            "CONTROL type='Label' name='cap' bounds='10 10 120 14' parent='Main'\n" +
@@ -32,7 +31,7 @@ class LabelTest : public testing::Test
   protected:
     ZQ_View_Label& open(const std::string& extra = "")
     {
-        editor.writeScript(script(extra));
+        editor.writeScript(labelScript(extra));
         editor.open();
         auto* label = dynamic_cast<ZQ_View_Label*>(editor.findControl("cap"));
         EXPECT_NE(label, nullptr);

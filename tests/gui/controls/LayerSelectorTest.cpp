@@ -64,13 +64,13 @@ class LayerSelectorTest : public testing::Test
     ZQ_ViewControl* more = nullptr;
 };
 
-const char* const colours = "COLOUR name='ink' rgba='e0e0e0ff'\n"
+const char* const tabColours = "COLOUR name='ink' rgba='e0e0e0ff'\n"
                             "PROPERTY control='tabs' name='colours' id='2' value='ink'\n";
 } // namespace
 
 TEST_F(LayerSelectorTest, TheTabsAreTheFirstPanesLayersAndAClickShowsOneOnEveryPane)
 {
-    ZQ_View_LayerSelector* selector = open(colours);
+    ZQ_View_LayerSelector* selector = open(tabColours);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->getPane(0), pages);
     EXPECT_EQ(selector->getPane(1), more);
@@ -85,7 +85,7 @@ TEST_F(LayerSelectorTest, TheTabsAreTheFirstPanesLayersAndAClickShowsOneOnEveryP
 TEST_F(LayerSelectorTest, WithSkipSelectedTheShownLayerHasNoTab)
 {
     ZQ_View_LayerSelector* selector =
-        open(std::string(colours) + "PROPERTY control='tabs' name='skipselected' id='1' value='yes'\n");
+        open(std::string(tabColours) + "PROPERTY control='tabs' name='skipselected' id='1' value='yes'\n");
     ASSERT_NE(selector, nullptr);
     EXPECT_TRUE(selector->isSkippingSelected());
     editor.click(200, 8); // the second of two tabs, "FX" and "Mod", while "Main" shows

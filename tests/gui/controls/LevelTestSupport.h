@@ -1,8 +1,9 @@
 #pragma once
 // What the tests of the value display, the meter and the grid share: engine-side writes as the render
-// makes them, a context that records what a control draws, and the drawn menu's entries.
+// makes them, grid structures, a context that records what a control draws, and the drawn menu's entries.
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/controls/ZQ_GridStructure.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,28 @@ inline void writeEngineData(EditorFixture& editor, const char* module, const cha
     void* target = const_cast<void*>(editor.data(module, key));
     ASSERT_NE(target, nullptr) << key;
     std::memcpy(target, bytes, size);
+}
+
+// A module in a grid structure: its cell and flags.
+struct Placed
+{
+    int32_t column, row;
+    const char* name;
+    uint32_t flags;
+};
+
+inline ZQ_GridStructure makeStructure(int32_t columns, int32_t rows, std::initializer_list<Placed> cells)
+{
+    ZQ_GridStructure made{};
+    made.magic = ZQ_GridStructure::magicWord;
+    made.columns = columns;
+    made.rows = rows;
+    for (const Placed& p : cells)
+    {
+        std::snprintf(made.cell(p.column, p.row).name, ZQ_GridCell::nameSize, "%s", p.name);
+        made.cell(p.column, p.row).flags = p.flags;
+    }
+    return made;
 }
 
 // Fills, lines and texts in the order drawn, each with the paint colour of the moment.

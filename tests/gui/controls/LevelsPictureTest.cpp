@@ -1,6 +1,7 @@
 // A value display, bar meters, a multi-meter, a running-light chain and a module grid with its wires,
 // drawn as the editor shows them at GUI scales 1 and 2.
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/PictureTestSupport.h"
 #include "gui/controls/ZQ_GridStructure.h"
 #include "gui/controls/ZQ_View_Meter.h"
 #include "support/EditorFixture.h"
@@ -12,23 +13,13 @@
 
 namespace
 {
-std::string slots(const char* control, std::initializer_list<const char*> colours)
-{
-    std::string lines;
-    int32_t slot = 0;
-    for (const char* colour : colours)
-        lines += std::string("PROPERTY control='") + control + "' name='colours' id='" +
-                 std::to_string(slot++) + "' value='" + colour + "'\n";
-    return lines;
-}
-
 std::string runningLight(int32_t index)
 {
     const std::string name = "run" + std::to_string(index);
     char bounds[64];
     std::snprintf(bounds, sizeof bounds, "%d 82 16 10", int(10 + 20 * index));
     return "CONTROL type='Meter' name='" + name + "' bounds='" + bounds + "' parent='Main'\n" +
-           slots(name.c_str(), {"well", "frame", "lit"}) + "PARAMETER control='" + name +
+           slots(name.c_str(), "colours", {"well", "frame", "lit"}) + "PARAMETER control='" + name +
            "' port='Meter Value' module='Kinds' parameter='KeyMtr'\n"
            "PROPERTY control='" +
            name +
@@ -41,7 +32,7 @@ std::string runningLight(int32_t index)
            "'\nPROPERTY control='" + name + "' name='runningRange' id='0' value='32'\n";
 }
 
-std::string pictureScript()
+std::string levelsPictureScript()
 {
     std::string script =
         "COLOUR name='panel' rgba='1c2028ff'\n"
@@ -54,44 +45,38 @@ std::string pictureScript()
         "COLOUR name='shade' rgba='808890ff'\n"
         "COLOUR name='red' rgba='e04040ff'\n"
         "CONTROL type='Pane' name='Main' bounds='0 0 260 220' parent='root' layerMask='ffffffff'\n" +
-        slots("Main", {"panel", "none", "none", "none"}) +
+        slots("Main", "colours", {"panel", "none", "none", "none"}) +
         "CONTROL type='ValueDisplay' name='vd' bounds='10 10 80 16' parent='Main'\n" +
-        slots("vd", {"well", "frame", "ink"}) +
+        slots("vd", "colours", {"well", "frame", "ink"}) +
         "PROPERTY control='vd' name='FontSize' id='0' value='11.00'\n"
         "PROPERTY control='vd' name='Decimal Places' id='0' value='2'\n"
         "PROPERTY control='vd' name='Text Format' id='0' value='Seconds'\n"
         "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n"
         "CONTROL type='Meter' name='level' bounds='10 34 150 12' parent='Main'\n" +
-        slots("level", {"well", "frame", "lit"}) +
+        slots("level", "colours", {"well", "frame", "lit"}) +
         "PARAMETER control='level' port='Meter Value' module='PCore' parameter='outVU'\n"
         "CONTROL type='Meter' name='vu' bounds='170 10 14 66' parent='Main'\n" +
-        slots("vu", {"well", "frame", "warm"}) +
+        slots("vu", "colours", {"well", "frame", "warm"}) +
         "PROPERTY control='vu' name='direction' id='0' value='vertical'\n"
         "PARAMETER control='vu' port='Meter Value' module='Kinds' parameter='VelMtr'\n"
         "CONTROL type='Meter' name='multi' bounds='10 54 150 18' parent='Main'\n" +
-        slots("multi", {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
+        slots("multi", "colours", {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
         "PARAMETER control='multi' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
     for (int32_t i = 0; i < 4; ++i)
         script += runningLight(i);
     script += "CONTROL type='Grid' name='grid' bounds='10 100 240 112' parent='Main'\n" +
-              slots("grid", {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none",
+              slots("grid", "colours", {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none",
                              "shade", "none"}) +
               "PARAMETER control='grid' port='Grid Structure' module='Kinds' parameter='Grid'\n";
     return script;
 }
 
-struct Placed
-{
-    int32_t column, row;
-    const char* name;
-    uint32_t flags;
-};
 
 ZQ_GridStructure chain()
 {
     constexpr uint32_t on = ZQ_GridCell::active;
     constexpr auto from = [](int32_t column) { return ZQ_GridCell::inputFromColumn << column; };
-    const Placed cells[] = {
+    return makeStructure(3, 4, {
         {0, 0, "LFO1", on},
         {1, 0, "LFO2", on},
         {0, 1, "MSEG1", on | from(0)},
@@ -100,17 +85,7 @@ ZQ_GridStructure chain()
         {0, 2, "LFO4", 0},
         {1, 3, "MSEG2", on | ZQ_GridCell::sameColumn | from(1)},
         {2, 3, "CLIP", ZQ_GridCell::parked},
-    };
-    ZQ_GridStructure made{};
-    made.magic = ZQ_GridStructure::magicWord;
-    made.columns = 3;
-    made.rows = 4;
-    for (const Placed& p : cells)
-    {
-        std::snprintf(made.cell(p.column, p.row).name, ZQ_GridCell::nameSize, "%s", p.name);
-        made.cell(p.column, p.row).flags = p.flags;
-    }
-    return made;
+    });
 }
 
 class LevelsPictureTest : public testing::TestWithParam<int>
@@ -124,7 +99,7 @@ class LevelsPictureTest : public testing::TestWithParam<int>
 
 TEST_P(LevelsPictureTest, DisplaysMetersARunningLightChainAndAGridWithWires)
 {
-    editor.writeScript(pictureScript());
+    editor.writeScript(levelsPictureScript());
     testing::internal::CaptureStdout(); // the grid's empty structure is refused
     editor.open(260, 220);
     testing::internal::GetCapturedStdout();

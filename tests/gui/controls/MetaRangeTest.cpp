@@ -4,6 +4,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/controls/ZQ_View_MetaRange.h"
 #include "support/EditorFixture.h"
+#include "support/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr uint32_t vkReturn = 0x0D;
-
 // At x 20, 167 wide: a value v of [a, b] lies at 23.5 + 160 (v - a) / (b - a).
 std::string rangeScript(const std::string& height, bool linked)
 {

@@ -23,7 +23,7 @@ std::string port(const char* name, int32_t line, const char* key)
            "' parameter='" + key + "'\n";
 }
 
-std::string property(const char* name, const char* value)
+std::string metaProperty(const char* name, const char* value)
 {
     return std::string("PROPERTY control='meta' name='") + name + "' id='0' value='" + value + "'\n";
 }
@@ -136,7 +136,7 @@ TEST_F(MetaXYTest, TheWheelMovesOnlyTheYGroup)
 
 TEST_F(MetaXYTest, InGrabFeedbackOnlyAPressInsideTheGrabCircleDrags)
 {
-    ZQ_View_MetaXY* meta = open(metaScript(port("MetaX Value1", 1, "Res"), property("displayMode", "2")));
+    ZQ_View_MetaXY* meta = open(metaScript(port("MetaX Value1", 1, "Res"), metaProperty("displayMode", "2")));
     ASSERT_NE(meta, nullptr);
     editor.setValue("ZOFc1", "Res", 20);
     // Without the graphic the circle is 60 wide around the centre.
@@ -162,7 +162,7 @@ TEST_F(MetaXYTest, InGrabFeedbackOnlyAPressInsideTheGrabCircleDrags)
 TEST_F(MetaXYTest, ADoubleClickResetsXAndInPanWidthTogglesTheWidth)
 {
     const std::string ports = port("MetaX Value1", 1, "Pan") + port("MetaY Value1", 1, "Res");
-    ASSERT_NE(open(metaScript(ports, property("displayMode", "1"))), nullptr);
+    ASSERT_NE(open(metaScript(ports, metaProperty("displayMode", "1"))), nullptr);
     editor.setValue("ZOFc1", "Pan", 40);
     editor.setValue("ZOFc1", "Res", 30);
     editor.doubleClick(70, 70);
@@ -189,7 +189,7 @@ TEST(MetaXYDisplayTest, OnlyTheBandRedrawsForAHostChange)
     {
         SCOPED_TRACE(mode);
         EditorFixture fresh;
-        fresh.writeScript(inMainPane(metaScript(port("MetaX Value1", 1, "Res"), property("displayMode", mode))));
+        fresh.writeScript(inMainPane(metaScript(port("MetaX Value1", 1, "Res"), metaProperty("displayMode", mode))));
         fresh.open();
         ZQ_ViewControl* meta = fresh.findControl("meta");
         ASSERT_NE(meta, nullptr);
@@ -201,8 +201,8 @@ TEST(MetaXYDisplayTest, OnlyTheBandRedrawsForAHostChange)
 
 TEST_F(MetaXYTest, ASavedGrabFeedbackKeepsItsSensitivities)
 {
-    ZQ_View_MetaXY* meta = open(metaScript("", property("displayMode", "2") + property("controlSensitivityX", "2") +
-                                               property("controlSensitivityY", "3")));
+    ZQ_View_MetaXY* meta = open(metaScript("", metaProperty("displayMode", "2") + metaProperty("controlSensitivityX", "2") +
+                                               metaProperty("controlSensitivityY", "3")));
     ASSERT_NE(meta, nullptr);
     EXPECT_FLOAT_EQ(meta->getSensitivityX(), 2);
     EXPECT_FLOAT_EQ(meta->getSensitivityY(), 3);

@@ -15,9 +15,9 @@ namespace
 using testing::HasSubstr;
 
 // A 96 px knob at (20, 20): the bottom strip starts at y 104, the quarters end at x 44 and start at 92.
-constexpr float cx = 68.0f, cy = 68.0f;
+constexpr float multiCx = 68.0f, multiCy = 68.0f;
 
-const char* const multiScript = "CONTROL type='MultiKnob' name='m' bounds='20 20 96 96' parent='Main'\n"
+const char* const multiKnobScript = "CONTROL type='MultiKnob' name='m' bounds='20 20 96 96' parent='Main'\n"
                                 "PARAMETER control='m' port='Value' module='ZOFc1' parameter='Res'\n"
                                 "PARAMETER control='m' port='Aux1' module='RT1' parameter='Sym'\n"
                                 "PARAMETER control='m' port='Menu1' module='RT1' parameter='Src'\n"
@@ -31,7 +31,7 @@ class MultiKnobTest : public RotaryTest
   protected:
     void SetUp() override
     {
-        knob = open<ZQ_View_MultiKnob>(multiScript, "m");
+        knob = open<ZQ_View_MultiKnob>(multiKnobScript, "m");
         ASSERT_NE(knob, nullptr);
     }
     ZQ_View_MultiKnob* knob = nullptr;
@@ -79,9 +79,9 @@ TEST_F(MultiKnobTest, AControlPressSendsThePartsDefaultAndStartsNoDrag)
 {
     editor.setValue("ZOFc1", "Pan", 40);
     pause();
-    editor.press(100, cy, 4);
-    editor.drag(100, cy - 50);
-    editor.release(100, cy - 50);
+    editor.press(100, multiCy, 4);
+    editor.drag(100, multiCy - 50);
+    editor.release(100, multiCy - 50);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Pan"), editor.getBridge().find("ZOFc1", "Pan")->defaultValue);
 }
 

@@ -16,7 +16,7 @@ namespace
 using testing::HasSubstr;
 
 // A 28 px knob at (20, 20): its centre is (34, 34).
-constexpr float cx = 34.0f, cy = 34.0f;
+constexpr float recCx = 34.0f, recCy = 34.0f;
 
 std::string recKnob(int32_t offset)
 {
@@ -36,9 +36,9 @@ class RecKnobTest : public RotaryTest
     void recordDrag(float dy)
     {
         pause();
-        editor.press(cx, cy, 8);
+        editor.press(recCx, recCy, 8);
         editor.tick();
-        editor.drag(cx, cy - dy);
+        editor.drag(recCx, recCy - dy);
     }
     float row(int32_t index) { return value("RT1", ("Row" + std::to_string(index)).c_str()); }
 };
@@ -54,7 +54,7 @@ TEST_F(RecKnobTest, AnAltDragRecordsIntoTheStepAfterTheMeters)
     EXPECT_FLOAT_EQ(knob->getRecordedValue(), 50);
     EXPECT_FLOAT_EQ(row(3), 50);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 0) << "the knob's own value stays";
-    editor.release(cx, cy - 100);
+    editor.release(recCx, recCy - 100);
     EXPECT_EQ(knob->getRecordState(), ZQ_View_Rec_Knob::recordOff);
 }
 
@@ -63,17 +63,17 @@ TEST_F(RecKnobTest, AHiddenKnobStaysArmedAndWritesNothing)
     ZQ_View_Rec_Knob* knob = openRecKnob(1);
     ASSERT_NE(knob, nullptr);
     pause();
-    editor.press(cx, cy, 8);
+    editor.press(recCx, recCy, 8);
     knob->setVisible(false, ZQ_ViewControl::allLayers, false);
     // The window runs the timers with every move of a held button.
-    editor.drag(cx, cy - 40);
+    editor.drag(recCx, recCy - 40);
     editor.tick();
     EXPECT_EQ(knob->getRecordState(), ZQ_View_Rec_Knob::recordArmed);
     EXPECT_FLOAT_EQ(row(1), 0);
     knob->setVisible(true, ZQ_ViewControl::allLayers, false);
     editor.tick();
     EXPECT_FLOAT_EQ(row(1), 20);
-    editor.release(cx, cy - 40);
+    editor.release(recCx, recCy - 40);
 }
 
 TEST_F(RecKnobTest, TheSameStepAndValueAreWrittenOnce)
@@ -92,7 +92,7 @@ TEST_F(RecKnobTest, TheSameStepAndValueAreWrittenOnce)
     writeEngineMeter(editor, "RT1", "Step", 7);
     editor.tick();
     EXPECT_FLOAT_EQ(row(0), 30);
-    editor.release(cx, cy - 60);
+    editor.release(recCx, recCy - 60);
 }
 
 TEST_F(RecKnobTest, TheOffsetSpacesTheRow)
@@ -102,7 +102,7 @@ TEST_F(RecKnobTest, TheOffsetSpacesTheRow)
     recordDrag(20);
     EXPECT_FLOAT_EQ(row(12), 10) << "Row0 + step 4 x 3";
     EXPECT_FLOAT_EQ(row(4), 0);
-    editor.release(cx, cy - 20);
+    editor.release(recCx, recCy - 20);
 }
 
 TEST_F(RecKnobTest, ATargetOutsideTheRowsModuleIsNotWritten)
@@ -115,7 +115,7 @@ TEST_F(RecKnobTest, ATargetOutsideTheRowsModuleIsNotWritten)
     recordDrag(20);
     EXPECT_THAT(capturedLog(), HasSubstr("lies outside the module of Row0, not recorded"));
     EXPECT_FLOAT_EQ(value("MM1", "Source"), 2);
-    editor.release(cx, cy - 20);
+    editor.release(recCx, recCy - 20);
 }
 
 TEST_F(RecKnobTest, WithoutAltItIsAPlainKnob)
@@ -123,12 +123,12 @@ TEST_F(RecKnobTest, WithoutAltItIsAPlainKnob)
     ZQ_View_Rec_Knob* knob = openRecKnob(1);
     ASSERT_NE(knob, nullptr);
     EXPECT_FLOAT_EQ(knob->getDragSensitivity(), 1.0f);
-    dragBy(cx, cy, 30);
+    dragBy(recCx, recCy, 30);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 15);
-    dragBy(cx, cy, 30, 1);
+    dragBy(recCx, recCy, 30, 1);
     EXPECT_NEAR(value("ZOFc1", "Res"), 15.3, 1e-4);
     pause();
-    editor.doubleClick(cx, cy);
+    editor.doubleClick(recCx, recCy);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 0);
     EXPECT_FLOAT_EQ(row(1), 0);
 }

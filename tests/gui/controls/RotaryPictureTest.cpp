@@ -23,7 +23,7 @@ std::string knob(int32_t n, int32_t x)
            "' port='Knob Value' module='" + module + "' parameter='Res'\n";
 }
 
-const std::string pictureScript =
+const std::string rotaryPictureScript =
     std::string("COLOUR name='backdrop' rgba='1c2024ff'\n"
                 "COLOUR name='arcLow' rgba='3080c0ff'\n"
                 "COLOUR name='arcMid' rgba='40c080ff'\n"
@@ -90,7 +90,7 @@ TEST_P(RotaryPictureTest, TheControlsInTheirStates)
                  {"Panes/radiusBack.png", 64, 64, 0xFF303830u},
                  {"Controls/ball.png", 12, 12, 0xFFF0F0F0u},
                  {"Controls/meterBall.png", 8, 8, 0xFFF08030u}},
-                pictureScript, 480, 150, float(GetParam()));
+                rotaryPictureScript, 480, 150, float(GetParam()));
 
     const struct
     {

@@ -17,7 +17,7 @@ namespace
 using testing::HasSubstr;
 
 // A 28 px switch at (20, 20): its centre is (34, 34).
-constexpr float cx = 34.0f, cy = 34.0f;
+constexpr float switchCx = 34.0f, switchCy = 34.0f;
 
 std::string switchOn(const char* module, const char* key, const std::string& extra = "")
 {
@@ -25,16 +25,9 @@ std::string switchOn(const char* module, const char* key, const std::string& ext
            "PARAMETER control='s' port='Knob Value' module='" + module + "' parameter='" + key + "'\n" + extra;
 }
 
-std::string property(const char* name, const char* value)
+std::string switchProperty(const char* name, const char* value)
 {
     return std::string("PROPERTY control='s' name='") + name + "' id='0' value='" + value + "'\n";
-}
-
-std::vector<std::string> texts(const std::vector<std::pair<std::string, uint32_t>>& entries)
-{
-    std::vector<std::string> made;
-    for (const auto& entry : entries) made.push_back(entry.first);
-    return made;
 }
 
 class RotarySwitchTest : public RotaryTest
@@ -46,7 +39,7 @@ class RotarySwitchTest : public RotaryTest
     }
     std::vector<std::string> rightPressMenu()
     {
-        return texts(ViewsTest::shownMenu(editor, [&] { editor.click(cx, cy, 2); }));
+        return ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(switchCx, switchCy, 2); }));
     }
 };
 } // namespace
@@ -55,35 +48,35 @@ TEST_F(RotarySwitchTest, ADragStepsEveryFortyPixelsRoundedToTheNearestValue)
 {
     ASSERT_NE(openSwitch("ZOFc1", "FTyp"), nullptr);
     editor.setValue("ZOFc1", "FTyp", 0);
-    dragBy(cx, cy, 100);
+    dragBy(switchCx, switchCy, 100);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 3) << "2.5 steps, halves upwards";
     char shown[32] = {};
     editor.getBridge().getParameterText(editor.getBridge().find("ZOFc1", "FTyp")->ParamID, nullptr, shown,
                                         sizeof shown);
     EXPECT_STREQ(shown, "Highpass");
-    dragBy(cx, cy, 400);
+    dragBy(switchCx, switchCy, 400);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 7) << "held at the last value";
 }
 
 TEST_F(RotarySwitchTest, WithoutConstantStepsTheStepSizeCoversTheWholeRange)
 {
-    ASSERT_NE(openSwitch("ZOFc1", "FTyp", property("constSteps", "0") + property("stepSize", "100")), nullptr);
+    ASSERT_NE(openSwitch("ZOFc1", "FTyp", switchProperty("constSteps", "0") + switchProperty("stepSize", "100")), nullptr);
     editor.setValue("ZOFc1", "FTyp", 0);
-    dragBy(cx, cy, 50);
+    dragBy(switchCx, switchCy, 50);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 4) << "3.5 rounded";
-    dragBy(cx, cy, -100);
+    dragBy(switchCx, switchCy, -100);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 0);
-    dragBy(cx, cy, 100);
+    dragBy(switchCx, switchCy, 100);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 7);
 }
 
 TEST_F(RotarySwitchTest, AStepSizeOfNothingSendsTheLastValueNotANumberThatIsNone)
 {
-    ASSERT_NE(openSwitch("ZOFc1", "FTyp", property("stepSize", "0")), nullptr);
+    ASSERT_NE(openSwitch("ZOFc1", "FTyp", switchProperty("stepSize", "0")), nullptr);
     editor.setValue("ZOFc1", "FTyp", 2);
-    dragBy(cx, cy, 0);
+    dragBy(switchCx, switchCy, 0);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 2);
-    dragBy(cx, cy, 3);
+    dragBy(switchCx, switchCy, 3);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 5) << "a pixel a step";
 }
 
@@ -98,11 +91,11 @@ TEST_F(RotarySwitchTest, TheWheelMovesOneValueAndStopsAtTheEnds)
     } cases[] = {{1, 7}, {1, 7}, {-1, 6}, {-3, 3}};
     for (const auto& c : cases)
     {
-        editor.wheel(cx, cy, c.steps);
+        editor.wheel(switchCx, switchCy, c.steps);
         EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), c.expected) << c.steps;
     }
     editor.setValue("ZOFc1", "FTyp", 1);
-    editor.wheel(cx, cy, -3);
+    editor.wheel(switchCx, switchCy, -3);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 0);
 }
 
@@ -128,7 +121,7 @@ TEST_F(RotarySwitchTest, HiddenNamesAreLeftOutAndTheOthersKeepTheirValues)
     EXPECT_EQ(shown[1], "High");
     pause();
     editor.chooseInNextMenu({"High"});
-    editor.click(cx, cy, 2);
+    editor.click(switchCx, switchCy, 2);
     EXPECT_FLOAT_EQ(value("RT1", "Hide"), 2);
 }
 
@@ -136,7 +129,7 @@ TEST_F(RotarySwitchTest, AControlPressSendsTheDefaultAndStartsNoDrag)
 {
     ASSERT_NE(openSwitch("ZOFc1", "FTyp"), nullptr);
     editor.setValue("ZOFc1", "FTyp", 5);
-    dragBy(cx, cy, 200, modifierControl);
+    dragBy(switchCx, switchCy, 200, modifierControl);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 1);
 }
 
@@ -145,14 +138,14 @@ TEST_F(RotarySwitchTest, TheStatusShowsTheValuesName)
     ZQ_View_KnobInt* rotary = openSwitch("ZOFc1", "FTyp");
     ASSERT_NE(rotary, nullptr);
     editor.setValue("ZOFc1", "FTyp", 3);
-    EXPECT_TRUE(rotary->mouseEnter({cx, cy}, {0, 0}));
+    EXPECT_TRUE(rotary->mouseEnter({switchCx, switchCy}, {0, 0}));
     EXPECT_STREQ(editor.getViewMan().getStatusInfo(0)->parameterName, "Filter");
     EXPECT_STREQ(editor.getViewMan().getStatusInfo(0)->text, "Highpass");
 }
 
 TEST_F(RotarySwitchTest, ASavedSwitchAlwaysCarriesItsFourLines)
 {
-    ZQ_View_KnobInt* rotary = openSwitch("ZOFc1", "FTyp", property("angleValueN", "80"));
+    ZQ_View_KnobInt* rotary = openSwitch("ZOFc1", "FTyp", switchProperty("angleValueN", "80"));
     ASSERT_NE(rotary, nullptr);
     const std::string saved = writtenText([&](FILE* file) { rotary->outputControl(file); });
     EXPECT_THAT(saved, HasSubstr("\nPROPERTY control='s' name='constSteps' id='0' value='1'"));
@@ -164,7 +157,7 @@ TEST_F(RotarySwitchTest, ASavedSwitchAlwaysCarriesItsFourLines)
 TEST_F(RotarySwitchTest, TheGraphicsDrawTheStepBetweenTheTwoAngles)
 {
     ZQ_View_KnobInt* rotary =
-        openSwitch("ZOFc1", "FTyp", property("angleValue1", "20") + property("angleValueN", "90"));
+        openSwitch("ZOFc1", "FTyp", switchProperty("angleValue1", "20") + switchProperty("angleValueN", "90"));
     ASSERT_NE(rotary, nullptr);
     RecordingGraphic* background = makeGraphic();
     RecordingGraphic* pointer = makeGraphic();

@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* const script = "COLOUR name='ink' rgba='ff8000ff'\n"
+const char* const shapeScript = "COLOUR name='ink' rgba='ff8000ff'\n"
                            "COLOUR name='paper' rgba='2040ffff'\n"
                            "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' "
                            "layerMask='ffffffff'\n"
@@ -48,7 +48,7 @@ class ShapeViewTest : public testing::Test
   protected:
     void SetUp() override
     {
-        editor.writeScript(script);
+        editor.writeScript(shapeScript);
         editor.writeImage("Controls/knob.png", 4, 4, 0xFF00FF00u);
         editor.open();
         view = dynamic_cast<ZQ_View_ShapeView*>(editor.findControl("Shapes"));

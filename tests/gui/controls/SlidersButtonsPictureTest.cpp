@@ -2,6 +2,7 @@
 // group, a state button, a GUI switch and an active control link, as the editor shows them at GUI
 // scales 1 and 2.
 #include "gui/controls/LevelTestSupport.h"
+#include "gui/controls/PictureTestSupport.h"
 #include "gui/controls/ViewsTestSupport.h"
 #include "gui/controls/ZQ_StateButton.h"
 
@@ -11,16 +12,6 @@
 
 namespace
 {
-std::string slots(const char* control, const char* kind, std::initializer_list<const char*> names)
-{
-    std::string lines;
-    int32_t slot = 0;
-    for (const char* name : names)
-        lines += std::string("PROPERTY control='") + control + "' name='" + kind + "' id='" + std::to_string(slot++) +
-                 "' value='" + name + "'\n";
-    return lines;
-}
-
 std::string control(const char* type, const char* name, const char* bounds)
 {
     return std::string("CONTROL type='") + type + "' name='" + name + "' bounds='" + bounds + "' parent='Main'\n";
@@ -32,7 +23,7 @@ std::string parameter(const char* control, const char* port, const char* module,
            "' parameter='" + key + "'\n";
 }
 
-std::string pictureScript()
+std::string slidersButtonsPictureScript()
 {
     return std::string("COLOUR name='panel' rgba='1c2028ff'\n"
                        "COLOUR name='well' rgba='101418ff'\n"
@@ -101,7 +92,7 @@ TEST_P(SlidersButtonsPictureTest, SlidersFadersButtonsAGroupAStateButtonASwitchA
     editor.setValue("ZOFc1", "FTyp", 5);
     editor.setValue("ZOFc1", "Res", 30);
     editor.setValue("ZOFc2", "Res", 80);
-    editor.writeScript(pictureScript());
+    editor.writeScript(slidersButtonsPictureScript());
     editor.open(240, 160);
     editor.getViewMan().setGUIScale(float(GetParam()));
     writeEngineMeter(editor, "Kinds", "KeyMtr", 33.0f); // the bar below the handle; the second fader highlighted

@@ -19,7 +19,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 // A 129 px dial at (20, 20): its centre is (84.5, 84.5); the ring lies beyond 42 px from it.
-constexpr float cx = 84.5f, cy = 84.5f;
+constexpr float dialCx = 84.5f, dialCy = 84.5f;
 constexpr float ringRadius = 55.0f;
 
 std::string entry(const char* name, int32_t id, const char* value)
@@ -28,7 +28,7 @@ std::string entry(const char* name, int32_t id, const char* value)
            "'\n";
 }
 
-const std::string dialScript = std::string("CONTROL type='SnapshotDial' name='d' bounds='20 20 129 129' parent='Main'\n"
+const std::string snapshotScript = std::string("CONTROL type='SnapshotDial' name='d' bounds='20 20 129 129' parent='Main'\n"
                                            "PARAMETER control='d' port='SnapshotDial Value' module='RT1' parameter='Dial'\n"
                                            "PARAMETER control='d' port='Snapshot Meter' module='RT1' parameter='DMtr'\n") +
                                entry("s_parameter", 0, "RT1:A0") + entry("s_offset", 0, "RT1:A1") +
@@ -43,7 +43,7 @@ const std::string dialScript = std::string("CONTROL type='SnapshotDial' name='d'
 ZQ_Point slotPoint(int32_t slot)
 {
     const float angle = float(slot) * 0.7853982f;
-    return {cx + std::sin(angle) * ringRadius, cy - std::cos(angle) * ringRadius};
+    return {dialCx + std::sin(angle) * ringRadius, dialCy - std::cos(angle) * ringRadius};
 }
 
 class SnapshotDialTest : public RotaryTest
@@ -51,7 +51,7 @@ class SnapshotDialTest : public RotaryTest
   protected:
     void SetUp() override
     {
-        dial = open<ZQ_View_SnapshotDial>(dialScript, "d");
+        dial = open<ZQ_View_SnapshotDial>(snapshotScript, "d");
         ASSERT_NE(dial, nullptr);
     }
     void clickSlot(int32_t slot)
@@ -79,9 +79,9 @@ TEST_F(SnapshotDialTest, TheSlotsGoClockwiseFromStraightAbove)
 {
     for (int32_t slot = 0; slot < 8; ++slot) EXPECT_EQ(dial->slotAt(slotPoint(slot)), slot) << slot;
     // Each slot is centred on its angle: 20 degrees past slot 0 is still slot 0.
-    EXPECT_EQ(dial->slotAt({cx + std::sin(0.35f) * ringRadius, cy - std::cos(0.35f) * ringRadius}), 0);
+    EXPECT_EQ(dial->slotAt({dialCx + std::sin(0.35f) * ringRadius, dialCy - std::cos(0.35f) * ringRadius}), 0);
     EXPECT_TRUE(dial->onRing(slotPoint(3)));
-    EXPECT_FALSE(dial->onRing({cx + 40, cy}));
+    EXPECT_FALSE(dial->onRing({dialCx + 40, dialCy}));
 }
 
 TEST_F(SnapshotDialTest, ARingClickSelectsTheSlotAndReTargetsTheBoundKnobs)
@@ -171,7 +171,7 @@ TEST_F(SnapshotDialTest, TurningTheDialSelectsTheNearestSlot)
     dragBy(84, 84, -84);
     EXPECT_FLOAT_EQ(dial->getPosition(), 7) << "back past the start";
     EXPECT_EQ(dial->getSelectedSnapshot(), 7);
-    editor.wheel(cx, cy, 1);
+    editor.wheel(dialCx, dialCy, 1);
     EXPECT_FLOAT_EQ(dial->getPosition(), 8) << "a wheel step is a slot";
     EXPECT_EQ(dial->getSelectedSnapshot(), 0);
 }
@@ -240,17 +240,17 @@ TEST_F(SnapshotDialTest, TheEditMenuRemovesOnlyAnEntryThatHoldsTheParameter)
     ZQ_MenuEntry remove;
     remove.value = ZQ_KnobCommon::code(2, ZQ_KnobCommon::commandControlSpecific);
     remove.userData = const_cast<ZQ_ParameterInfo*>(editor.getBridge().find("RT1", "A3"));
-    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &remove);
+    dial->menuCommand({dialCx, dialCy}, ZQ_ViewMan::editMenuType, 1, &remove);
     EXPECT_EQ(dial->getSnapshotCount(), 3) << "A3 is no entry";
     remove.userData = const_cast<ZQ_ParameterInfo*>(editor.getBridge().find("RT1", "A0"));
-    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &remove);
+    dial->menuCommand({dialCx, dialCy}, ZQ_ViewMan::editMenuType, 1, &remove);
     EXPECT_EQ(dial->getSnapshotCount(), 2);
     EXPECT_EQ(dial->getSnapshotParameter(0, 0), editor.getBridge().find("RT1", "Row0")->ParamID)
         << "the last entry takes the freed place";
     ZQ_MenuEntry add;
     add.userData = remove.userData;
     add.value = ZQ_KnobCommon::code(1, ZQ_KnobCommon::commandControlSpecific);
-    dial->menuCommand({cx, cy}, ZQ_ViewMan::editMenuType, 1, &add);
+    dial->menuCommand({dialCx, dialCy}, ZQ_ViewMan::editMenuType, 1, &add);
     EXPECT_EQ(dial->getSnapshotCount(), 3);
     EXPECT_EQ(dial->getSnapshotParameter(2, 1), 0) << "added without alias";
 }

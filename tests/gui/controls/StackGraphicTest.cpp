@@ -21,8 +21,8 @@
 
 namespace
 {
-constexpr uint32_t red = 0xFFFF0000u;
-constexpr uint32_t blue = 0xFF0000FFu;
+constexpr uint32_t opaqueRed = 0xFFFF0000u;
+constexpr uint32_t opaqueBlue = 0xFF0000FFu;
 
 // One row per layer, depth first: what the script must keep of it.
 std::vector<std::string> describe(ZQ_View_StackGraphic& stack)
@@ -55,8 +55,8 @@ class StackGraphicTest : public testing::Test
     static std::unique_ptr<EditorFixture> makeEditor()
     {
         auto made = std::make_unique<EditorFixture>();
-        made->writeImage("Other/red.png", 20, 10, red);
-        made->writeImage("Other/blue.png", 30, 30, blue);
+        made->writeImage("Other/red.png", 20, 10, opaqueRed);
+        made->writeImage("Other/blue.png", 30, 30, opaqueBlue);
         made->open();
         return made;
     }
@@ -368,15 +368,15 @@ TEST_F(StackGraphicTest, EarlierLayersEndOnTopAndAFolderDrawsOnlyOnceItHasItsCon
     stack->prepareContexts({0, 0, 40, 30});
     EXPECT_EQ(stack->getCanvas(), (ZQ_Rect{0, 0, 40, 30}));
     stack->paint(*target, {5, 5, 40, 30}, 0.0f);
-    EXPECT_EQ(pixel(15, 5), red & 0xFFFFFFu);
-    EXPECT_EQ(pixel(25, 5), blue & 0xFFFFFFu);
-    EXPECT_EQ(pixel(25, 20), blue & 0xFFFFFFu);
+    EXPECT_EQ(pixel(15, 5), opaqueRed & 0xFFFFFFu);
+    EXPECT_EQ(pixel(25, 5), opaqueBlue & 0xFFFFFFu);
+    EXPECT_EQ(pixel(25, 20), opaqueBlue & 0xFFFFFFu);
     EXPECT_EQ(pixel(5, 20), 0u);
 
     root->getFirstChildElement()->setHidden(true);
     target->clear();
     stack->paint(*target, {0, 0, 40, 30}, 0.0f);
-    EXPECT_EQ(pixel(15, 5), blue & 0xFFFFFFu);
+    EXPECT_EQ(pixel(15, 5), opaqueBlue & 0xFFFFFFu);
 }
 
 TEST_F(StackGraphicTest, PaintingWithoutARootOnlyLogs)

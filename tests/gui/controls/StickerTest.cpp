@@ -6,6 +6,7 @@
 #include "support/CapturedLog.h"
 #include "support/RecordingAddressOpener.h"
 #include "support/TestContext.h"
+#include "support/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr uint32_t vkReturn = 0x0D;
-
 // The pane "Board" at (50, 50), 200 x 100, inside "Main".
 const char* const boardScript =
     "CONTROL type='Pane' name='Board' bounds='50.00 50.00 200.00 100.00' parent='Main' layerMask='ffffffff'\n";

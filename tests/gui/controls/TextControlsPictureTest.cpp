@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const script =
+const char* const textControlsScript =
     "COLOUR name='panel' rgba='1c2430ff'\n"
     "COLOUR name='ink' rgba='e8ecf0ff'\n"
     "COLOUR name='strip' rgba='34404eff'\n"
@@ -71,7 +71,7 @@ TEST_P(TextControlsPictureTest, LabelsAnEmptyTextInputAndTwoHeaders)
     EditorFixture editor;
     editor.writeImage("Controls/open.png", 16, 16, 0xFFF0A030u);
     editor.writeImage("Controls/closed.png", 16, 16, 0xFF6080A0u);
-    editor.writeScript(script);
+    editor.writeScript(textControlsScript);
     editor.open(240, 180);
     ZQ_ViewControl* closed = editor.findControl("closedHeader");
     ASSERT_NE(closed, nullptr);

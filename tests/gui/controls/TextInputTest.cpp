@@ -4,6 +4,7 @@
 #include "support/EditorFixture.h"
 
 #include "gui/controls/ZQ_View_TextInput.h"
+#include "support/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr uint32_t vkReturn = 0x0D, vkEscape = 0x1B;
-
 struct Ends : ZQ_TextInputListener
 {
     void textInputEnded(ZQ_View_TextInput*, const char* text, bool cancelled) override

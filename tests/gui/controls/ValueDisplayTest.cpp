@@ -10,7 +10,7 @@
 
 namespace
 {
-std::string displayScript(const std::string& parameter, const std::string& properties)
+std::string valueDisplayScript(const std::string& parameter, const std::string& properties)
 {
     return "COLOUR name='paper' rgba='f0e8d8ff'\n"
            "COLOUR name='ink' rgba='203040ff'\n"
@@ -21,10 +21,10 @@ std::string displayScript(const std::string& parameter, const std::string& prope
            properties + parameter;
 }
 
-ZQ_View_ValueDisplay* openDisplay(EditorFixture& editor, const std::string& parameter,
+ZQ_View_ValueDisplay* openValueDisplay(EditorFixture& editor, const std::string& parameter,
                                   const std::string& properties = "")
 {
-    editor.writeScript(displayScript(parameter, properties));
+    editor.writeScript(valueDisplayScript(parameter, properties));
     editor.open();
     auto* display = dynamic_cast<ZQ_View_ValueDisplay*>(editor.findControl("vd"));
     EXPECT_NE(display, nullptr);
@@ -35,7 +35,7 @@ ZQ_View_ValueDisplay* openDisplay(EditorFixture& editor, const std::string& para
 TEST(ValueDisplayTest, AnEngineSideChangeShowsAtTheNextTick)
 {
     EditorFixture editor;
-    ZQ_View_ValueDisplay* display = openDisplay(
+    ZQ_View_ValueDisplay* display = openValueDisplay(
         editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyGr1'\n",
         "PROPERTY control='vd' name='Decimal Places' id='0' value='1'\n");
     ASSERT_NE(display, nullptr);
@@ -74,7 +74,7 @@ TEST(ValueDisplayTest, TheTextFollowsDecimalPlacesAndTextFormat)
     {
         SCOPED_TRACE(std::string(c.places) + " " + c.format);
         EditorFixture editor;
-        ZQ_View_ValueDisplay* display = openDisplay(
+        ZQ_View_ValueDisplay* display = openValueDisplay(
             editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n",
             std::string("PROPERTY control='vd' name='Decimal Places' id='0' value='") + c.places +
                 "'\nPROPERTY control='vd' name='Text Format' id='0' value='" + c.format + "'\n");
@@ -88,7 +88,7 @@ TEST(ValueDisplayTest, WhatIsDrawnWithoutAParameterAndWithAValueGraphic)
 {
     EditorFixture editor;
     editor.writeImage("Controls/dial.png", 4, 4, 0xFF00FF00u);
-    ZQ_View_ValueDisplay* unbound = openDisplay(editor, "");
+    ZQ_View_ValueDisplay* unbound = openValueDisplay(editor, "");
     ASSERT_NE(unbound, nullptr);
     RecordingContext plain;
     unbound->draw(&plain);
@@ -102,7 +102,7 @@ TEST(ValueDisplayTest, WhatIsDrawnWithoutAParameterAndWithAValueGraphic)
     editor.close();
     EditorFixture shown;
     shown.writeImage("Controls/dial.png", 4, 4, 0xFF00FF00u);
-    ZQ_View_ValueDisplay* display = openDisplay(
+    ZQ_View_ValueDisplay* display = openValueDisplay(
         shown, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n",
         "PROPERTY control='vd' name='graphics' id='1' value='dial'\n");
     ASSERT_NE(display, nullptr);
@@ -119,7 +119,7 @@ TEST(ValueDisplayTest, TheValueGraphicShowsTheValueWithinTheRange)
 {
     RecordingGraphic dial;
     EditorFixture editor;
-    ZQ_View_ValueDisplay* display = openDisplay(
+    ZQ_View_ValueDisplay* display = openValueDisplay(
         editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n");
     ASSERT_NE(display, nullptr);
     display->setGraphic(&dial, ZQ_View_ValueDisplay::slotDisplayValue);

@@ -83,6 +83,14 @@ inline std::vector<std::pair<std::string, uint32_t>> shownMenu(EditorFixture& ed
     return shown;
 }
 
+inline std::vector<std::string> texts(const std::vector<std::pair<std::string, uint32_t>>& entries)
+{
+    std::vector<std::string> made;
+    for (const auto& entry : entries)
+        made.push_back(entry.first);
+    return made;
+}
+
 inline void repaint(EditorFixture& editor)
 {
     editor.getViewMan().repaintAll();

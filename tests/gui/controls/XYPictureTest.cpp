@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* const pictureScript =
+const char* const xyPictureScript =
     "COLOUR name='backdrop' rgba='202428ff'\n"
     "COLOUR name='padBack' rgba='304050ff'\n"
     "COLOUR name='padBorder' rgba='a0b0c0ff'\n"
@@ -97,7 +97,7 @@ TEST_P(XYPictureTest, TheFamilyInItsStates)
                  {"Controls/grab.png", 24, 24, 0xC0FFFFFFu},
                  {"Controls/indicator.png", 40, 25, 0x8060A0FFu},
                  {"Controls/biScale.png", 60, 12, 0xFF50A050u}},
-                pictureScript, 420, 120, float(GetParam()));
+                xyPictureScript, 420, 120, float(GetParam()));
 
     setValues(editor, {{"ZOFc1", "Pan", 50},
                        {"ZOFc1", "Res", 75},

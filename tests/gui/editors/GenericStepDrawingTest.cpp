@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace GenericStepTest;
+namespace GenericStepTest
+{
 using Kind = DrawingRecorder::Kind;
 
 namespace
@@ -58,3 +59,4 @@ TEST_F(GenericStepDrawingTest, AnUnknownStepModeIsLoggedAndDrawsNoSteps)
     EXPECT_EQ(recorder.count(Kind::line, "Line"), 0);
     EXPECT_EQ(recorder.count(Kind::fillRect, "Dot"), 0);
 }
+} // namespace GenericStepTest

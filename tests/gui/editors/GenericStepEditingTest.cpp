@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-using namespace GenericStepTest;
+namespace GenericStepTest
+{
 
 namespace
 {
@@ -148,3 +149,4 @@ TEST_F(GenericStepEditingTest, WarpWithOneSelectedStepAndShiftAfterInvertingAFul
     for (int32_t i = 0; i < 32; ++i)
         EXPECT_TRUE(std::isfinite(engine()[i])) << i;
 }
+} // namespace GenericStepTest

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <string>
 
-using namespace GenericStepTest;
+namespace GenericStepTest
+{
 
 namespace
 {
@@ -89,3 +90,4 @@ TEST(GenericStepGalleryTest, ADragAcrossTheBarsChangesTheStepsOfTheEngine)
     EXPECT_FLOAT_EQ(engine[0], 0.8f) << "outside the drag";
     EXPECT_FLOAT_EQ(engine[25], -0.2f);
 }
+} // namespace GenericStepTest

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace GenericStepTest;
+namespace GenericStepTest
+{
 
 namespace
 {
@@ -128,3 +129,4 @@ TEST_F(GenericStepMenusTest, CopyInOneEditorPastesInAnother)
     EXPECT_FLOAT_EQ(second.engine()[0], 0.5f);
     EXPECT_FLOAT_EQ(second.engine()[1], -0.25f);
 }
+} // namespace GenericStepTest

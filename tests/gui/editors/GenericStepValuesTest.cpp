@@ -10,7 +10,8 @@
 
 #include <memory>
 
-using namespace GenericStepTest;
+namespace GenericStepTest
+{
 
 namespace
 {
@@ -139,3 +140,4 @@ TEST_F(GenericStepValuesTest, HostileChunksCountsAndIndexesStayWithinTheSteps)
         EXPECT_EQ(index.view->getStepCount(), 128);
     }
 }
+} // namespace GenericStepTest

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-using namespace MultiStageTest;
+namespace MultiStageTest
+{
 using Kind = DrawingRecorder::Kind;
 
 namespace
@@ -170,3 +171,4 @@ TEST_F(MultiStageDrawingTest, PointsShowTheLoopMarksAndTheHoverPoint)
     EXPECT_EQ(drawn().count(Kind::fillCircle, "LoopPoint"), 2);
     EXPECT_EQ(recorder.count(Kind::fillBezier, "Fill"), 1);
 }
+} // namespace MultiStageTest

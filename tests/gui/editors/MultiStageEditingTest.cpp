@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-using namespace MultiStageTest;
+namespace MultiStageTest
+{
 
 namespace
 {
@@ -260,3 +261,4 @@ TEST_F(MultiStageEditingTest, DraggingTheLoopMarksStepsThemOverThePoints)
     EXPECT_EQ(engine(0).loopStart, 3) << "not past the loop end";
     editor().release(xOf(5.5f), 5);
 }
+} // namespace MultiStageTest

@@ -9,7 +9,8 @@
 
 #include <string>
 
-using namespace MultiStageTest;
+namespace MultiStageTest
+{
 
 namespace
 {
@@ -61,3 +62,4 @@ TEST(MultiStageGalleryTest, ThePageWithADraggedPointMatchesItsPictures)
         page.editor().release(page.view->pixelX(7.0f), page.view->pixelY(0.8f));
     }
 }
+} // namespace MultiStageTest

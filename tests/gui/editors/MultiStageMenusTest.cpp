@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-using namespace MultiStageTest;
+namespace MultiStageTest
+{
 
 namespace
 {
@@ -319,3 +320,4 @@ TEST_F(MultiStageMenusTest, HostileRecordsAreDrawnDraggedAndEditedFromEveryMenu)
         EXPECT_TRUE(engineMatchesView(0));
     }
 }
+} // namespace MultiStageTest

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-using namespace MultiStageTest;
+namespace MultiStageTest
+{
 
 namespace
 {
@@ -167,3 +168,4 @@ TEST_F(MultiStageValuesTest, MessageThirtyFiveSetsTheUsageOfTheNamedConnectedEnv
     root->broadcast(viewGraphics, ZQ_Message_ModSourceUsage, 0, mseg2);
     EXPECT_FALSE(view->isInUse(1));
 }
+} // namespace MultiStageTest

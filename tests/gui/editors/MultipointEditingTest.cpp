@@ -8,7 +8,8 @@
 
 #include <vector>
 
-using namespace MultipointTest;
+namespace MultipointTest
+{
 using Kind = DrawingRecorder::Kind;
 
 namespace
@@ -194,3 +195,4 @@ TEST_F(MultipointEditingTest, TableSamplesAreDrawnFreeOnALineFromThePressAndEras
     EXPECT_EQ(table[90], 0.0f);
     EXPECT_TRUE(engineMatchesView());
 }
+} // namespace MultipointTest

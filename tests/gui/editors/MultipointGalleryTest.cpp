@@ -11,7 +11,8 @@
 #include <cmath>
 #include <string>
 
-using namespace MultipointTest;
+namespace MultipointTest
+{
 
 namespace
 {
@@ -95,3 +96,4 @@ TEST(MultipointGalleryTest, ThePeriodicOneShotAndTableViewsMatchTheirPictures)
         page.editor().release(inner.x + 80.0f, inner.y + 70.0f);
     }
 }
+} // namespace MultipointTest

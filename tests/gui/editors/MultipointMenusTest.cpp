@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-using namespace MultipointTest;
+namespace MultipointTest
+{
 
 namespace
 {
@@ -366,3 +367,4 @@ TEST_F(MultipointMenusTest, TheOrderViewHearsOfChangesAndOfTheViewGoing)
     made.reset();
     EXPECT_EQ(spy.forgotten, address);
 }
+} // namespace MultipointTest

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-using namespace MultipointTest;
+namespace MultipointTest
+{
 using Kind = DrawingRecorder::Kind;
 
 namespace
@@ -324,3 +325,4 @@ TEST_F(MultipointValuesTest, TheScriptPropertiesShapeTheDotsAndTheCurveAndOnlyCh
     view->setProperty("line width", 0, "1.00");
     EXPECT_EQ(written().find("name='line width'"), std::string::npos) << "the default is not written";
 }
+} // namespace MultipointTest

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-using namespace SegmentEnvelopeTest;
+namespace SegmentEnvelopeTest
+{
 using Kind = DrawingRecorder::Kind;
 using Data = ZQ_SegmentEnvelopeData;
 
@@ -316,3 +317,4 @@ TEST_F(SegmentEnvelopeDrawingTest, PropertiesAreWrittenWhereTheyDifferFromTheirD
     const std::string changed = writtenText([this](FILE* file) { view->outputProperties(file); });
     EXPECT_NE(changed.find("name='usage profile' id='0' value='mouse+menu'"), std::string::npos) << changed;
 }
+} // namespace SegmentEnvelopeTest

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-using namespace SegmentEnvelopeTest;
+namespace SegmentEnvelopeTest
+{
 using Data = ZQ_SegmentEnvelopeData;
 
 namespace
@@ -215,3 +216,4 @@ TEST_F(SegmentEnvelopeEditingTest, ADoubleClickSwapsTheLevelsAndInTheMagnifierSt
     EXPECT_FLOAT_EQ(engine().curve[0], 0.0f);
     EXPECT_FLOAT_EQ(mine().startLevel[0], 0.0f) << "the magnifier keeps the levels";
 }
+} // namespace SegmentEnvelopeTest

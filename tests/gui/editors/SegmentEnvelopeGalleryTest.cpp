@@ -9,7 +9,8 @@
 
 #include <string>
 
-using namespace SegmentEnvelopeTest;
+namespace SegmentEnvelopeTest
+{
 using Data = ZQ_SegmentEnvelopeData;
 
 namespace
@@ -71,3 +72,4 @@ TEST(SegmentEnvelopeGalleryTest, ThePageWithItsMagnifierMatchesItsPictures)
         EXPECT_TRUE(page.editor().matchesPicture("gallery-Segments-x" + std::to_string(scale), 1));
     }
 }
+} // namespace SegmentEnvelopeTest

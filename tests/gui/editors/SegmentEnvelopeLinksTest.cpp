@@ -14,7 +14,8 @@
 #include <array>
 #include <string>
 
-using namespace SegmentEnvelopeTest;
+namespace SegmentEnvelopeTest
+{
 using Kind = DrawingRecorder::Kind;
 using Data = ZQ_SegmentEnvelopeData;
 
@@ -225,3 +226,4 @@ TEST_F(SegmentEnvelopeLinksTest, TheMagnifierGoesOnWorkingWithItsOwnRecordWhenIt
     EXPECT_FLOAT_EQ(magnifier->getEnvelope().startLevel[0], 0.5f);
     EXPECT_TRUE(engineHolds(plainRecord()));
 }
+} // namespace SegmentEnvelopeTest

@@ -10,6 +10,7 @@
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
 #include "support/RecordingAddressOpener.h"
+#include "support/VirtualKeys.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -19,8 +20,6 @@
 namespace
 {
 namespace fs = boost::filesystem;
-
-constexpr uint32_t vkReturn = 0x0D, vkEscape = 0x1B, vkEnd = 0x23, vkBackspace = 0x08;
 
 // Alpha/X.wav, then Factory's A1.wav and A2.wav, its subfolder Sub's S1.wav and S2.wav, and User/U1.wav:
 // the tree's order of files.
