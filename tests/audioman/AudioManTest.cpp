@@ -15,14 +15,6 @@
 
 namespace
 {
-size_t countOf(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 using Calls = std::vector<std::pair<int32_t, int32_t>>;
 } // namespace
 
@@ -56,7 +48,7 @@ TEST(AudioManTest, EngageBuildsCoreInterComAndTheProductTree)
     std::string log = capturedLog();
     EXPECT_NE(log.find("Starting REVISION 12536"), std::string::npos);
     EXPECT_EQ(product.getEngageState(), ZQ_AudioMan::Engaged);
-    EXPECT_EQ(countOf(log, "is not unique"), 0u) << log;
+    EXPECT_EQ(countInLog(log, "is not unique"), 0u) << log;
 
     ZQ_RenderContext* context = product.getRenderContext();
     ASSERT_NE(context, nullptr);
@@ -86,8 +78,8 @@ TEST(AudioManTest, EqualLongNamesAreReportedOnceAndEngageCompletes)
     TestProduct product(ZQ_FourCC("ZOF2"), records);
     product.start();
     std::string log = capturedLog();
-    EXPECT_EQ(countOf(log, "ERROR! parameter name Gain in module Pass: PassThrough is not unique \n"), 1u);
-    EXPECT_EQ(countOf(log, "short name"), 0u);
+    EXPECT_EQ(countInLog(log, "ERROR! parameter name Gain in module Pass: PassThrough is not unique \n"), 1u);
+    EXPECT_EQ(countInLog(log, "short name"), 0u);
     EXPECT_EQ(product.getEngageState(), ZQ_AudioMan::Engaged);
 }
 
@@ -205,7 +197,7 @@ TEST(AudioManTest, RenderModeChangeIsAnnouncedOnce)
     product.setRenderMode(1);
     product.setRenderMode(1);
     std::string log = capturedLog();
-    EXPECT_EQ(countOf(log, "ZQ_Message_RenderModeChanged! 1"), 1u);
+    EXPECT_EQ(countInLog(log, "ZQ_Message_RenderModeChanged! 1"), 1u);
     EXPECT_EQ(product.getRenderMode(), 1);
 }
 

@@ -26,24 +26,16 @@
 
 namespace
 {
-size_t countOf(const std::string& text, const std::string& part)
+struct EngagedProduct
 {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-struct Engaged
-{
-    Engaged() { product.start(); }
+    EngagedProduct() { product.start(); }
     TestProduct product;
 };
 } // namespace
 
 TEST(RenderTest, BlocksOf64AreDelayedByExactlySixteenSamples)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     for (int b = 0; b < 6; ++b)
     {
@@ -56,7 +48,7 @@ TEST(RenderTest, BlocksOf64AreDelayedByExactlySixteenSamples)
 
 TEST(RenderTest, IrregularBlocksKeepTheHoldsBalancedAndTheDelayExact)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     host.block(100, ramp);
     EXPECT_EQ(e.product.getPendingOutput(), 12);
@@ -74,7 +66,7 @@ TEST(RenderTest, IrregularBlocksKeepTheHoldsBalancedAndTheDelayExact)
 
 TEST(RenderTest, ZeroSampleBlockChangesNothing)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     host.block(100, ramp);
     float levelBefore = e.product.getOutputLevelDb();
@@ -88,7 +80,7 @@ TEST(RenderTest, ZeroSampleBlockChangesNothing)
 
 TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     e.product.setPreference("BaseLatencyBuffer16", "NO");
     EXPECT_EQ(e.product.getOverride(1), 0);
@@ -113,18 +105,18 @@ TEST(RenderTest, WithoutBaseLatencyAnIrregularBlockSwitchesItOnForGood)
     startLogCapture();
     ZQ_Timer::tick(e.product.getTimerID());
     std::string log = capturedLog();
-    EXPECT_EQ(countOf(log, "resetting base latency pref because num samples = 100"), 1u) << log;
+    EXPECT_EQ(countInLog(log, "resetting base latency pref because num samples = 100"), 1u) << log;
     EXPECT_EQ(interCom->getWaitingCount(), 0) << "sent once";
 
     startLogCapture();
     host.block(100, ramp);
     ZQ_Timer::tick(e.product.getTimerID());
-    EXPECT_EQ(countOf(capturedLog(), "resetting base latency"), 0u);
+    EXPECT_EQ(countInLog(capturedLog(), "resetting base latency"), 0u);
 }
 
 TEST(RenderTest, TheLatencyNoticeNeverWaitsForTheEditorsLock)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     e.product.setPreference("BaseLatencyBuffer16", "NO");
     host.block(64, ramp);
@@ -154,7 +146,7 @@ TEST(RenderTest, TheLatencyNoticeNeverWaitsForTheEditorsLock)
 
 TEST(RenderTest, NonFiniteAndDenormalInputNeverReachesTheHost)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -188,7 +180,7 @@ TEST(RenderTest, NonFiniteAndDenormalInputNeverReachesTheHost)
 
 TEST(RenderTest, FiniteSamplesReachTheHostBitForBitAndNegativeZeroAsPlusZero)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     using limits = std::numeric_limits<float>;
     const float samples[] = {-0.0f,         -1.5f,          limits::min(), -limits::min(),
@@ -242,7 +234,7 @@ TEST(RenderTest, FloatControlIsOnInsideAndRestoredAfterEveryRender)
 
 TEST(RenderTest, PresetFadeMutesResetsOnceAndFadesInSlowly)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     auto constant = [](int, int) { return 0.5f; };
     for (int b = 0; b < 4; ++b)
@@ -266,7 +258,7 @@ TEST(RenderTest, PresetFadeMutesResetsOnceAndFadesInSlowly)
         EXPECT_EQ(e.product.getPresetFadeGain(), 0.0f);
     }
     e.product.idleTick();
-    EXPECT_EQ(countOf(capturedLog(), "ZQ_AudioMan::reset()"), 1u);
+    EXPECT_EQ(countInLog(capturedLog(), "ZQ_AudioMan::reset()"), 1u);
 
     // Then a linear fade-in of at least 2000 samples.
     int samples = 0;
@@ -287,7 +279,7 @@ TEST(RenderTest, PresetFadeMutesResetsOnceAndFadesInSlowly)
 
 TEST(RenderTest, LongBlocksFadeInOverOneBlockAndAStuckStageReturnsToRest)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     auto constant = [](int, int) { return 1.0f; };
     host.block(64, constant);
@@ -302,7 +294,7 @@ TEST(RenderTest, LongBlocksFadeInOverOneBlockAndAStuckStageReturnsToRest)
 
 TEST(RenderTest, SilenceGivesTheMeterFloorAndASquareWaveSettles)
 {
-    Engaged e;
+    EngagedProduct e;
     RenderHost host(e.product);
     host.block(64, [](int, int) { return 0.0f; });
     EXPECT_EQ(e.product.getInputLevelDb(), -120.0f);
@@ -320,7 +312,7 @@ TEST(RenderTest, SilenceGivesTheMeterFloorAndASquareWaveSettles)
 
 TEST(RenderTest, RenderingAllocatesNothing)
 {
-    Engaged e;
+    EngagedProduct e;
     e.product.module->midiEvents.reserve(64);
     RenderHost host(e.product);
     host.block(64, ramp);
@@ -363,7 +355,7 @@ TEST(RenderTest, OutputGainRampsSettleOnTheirTargetForEveryBlockSize)
     for (int outputs : {2, 1})
         for (int n : {1, 3, 5, 8, 16, 64, 100})
         {
-            Engaged e;
+            EngagedProduct e;
             RenderHost host(e.product, 2, outputs);
             auto* level = static_cast<float*>(e.product.getRootModule()->getParameterPointer(0));
             std::vector<int> phaseStarts;

@@ -21,8 +21,6 @@
 
 namespace
 {
-const int32_t idZOF2 = ZQ_FourCC("ZOF2");
-
 class ConcurrentControlTest : public TestFolder
 {
   protected:
@@ -37,7 +35,7 @@ class ConcurrentControlTest : public TestFolder
     // A program file: the product's own state with another "Wet".
     static void writeProgram(const boost::filesystem::path& file, float wet)
     {
-        ZOF2_AudioMan maker(idZOF2);
+        ZOF2_AudioMan maker(ZQ_FourCC("ZOF2"));
         maker.engage();
         maker.setParameterValue(maker.findParameterIndex("ZOF2", "Wet"), wet, false);
         int32_t length = 0;
@@ -91,7 +89,7 @@ class AudioThread
 
 TEST_F(ConcurrentControlTest, ParametersLearnAndProgramsFromAnotherThreadWhileTheProductRenders)
 {
-    ZOF2_AudioMan product(idZOF2);
+    ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
     product.engage();
     product.getRenderContext()->setSampleRate(48000.0);
     product.reset();

@@ -12,7 +12,7 @@ using namespace EffectSignal;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double effectRate = 48000.0;
 constexpr int second = 48000;
 } // namespace
 
@@ -20,7 +20,7 @@ TEST(SoftClipEffectTest, SmallSignalGainIsOneHalfInThePassBand)
 {
     ZOFfxSoftClip clip{};
     clip.setUp(0.0f);
-    std::vector<float> left = sine(500.0, rate, second / 4, 0.01), right(left.size(), 0.0f);
+    std::vector<float> left = sine(500.0, effectRate, second / 4, 0.01), right(left.size(), 0.0f);
     runPair(left, right, [&](float* pair) { clip.process(pair); });
     EXPECT_NEAR(rms(left, 4800), 0.5 * 0.01 / std::sqrt(2.0), 1e-5);
     EXPECT_NEAR(peak(right, 0), 0.0f, 1e-12f);
@@ -42,7 +42,7 @@ TEST(SoftClipEffectTest, LargeInputSaturatesNearTwoThirds)
     EXPECT_NEAR(left.back(), 0.6703f, 1e-3f);
     EXPECT_NEAR(right.back(), -0.6703f, 1e-3f);
     // A loud sine stays within the ceiling and has gained overtones: its level sits below a clean 0.5x.
-    std::vector<float> tone = sine(200.0, rate, second / 4, 4.0), silent(tone.size(), 0.0f);
+    std::vector<float> tone = sine(200.0, effectRate, second / 4, 4.0), silent(tone.size(), 0.0f);
     runPair(tone, silent, [&](float* pair) { clip.process(pair); });
     EXPECT_LT(peak(tone, 4800), 0.75f);
 }
@@ -110,7 +110,7 @@ TEST(PhaserEffectTest, GlidesOverTheRunAndKeepsUnitGainWithFullFeedback)
     EXPECT_NEAR(phaser.feedback, 0.89f, 1e-5f);
 
     // Held at full feedback, a sine comes out bounded: the chain is allpass, the loop stable.
-    std::vector<float> left = sine(1000.0, rate, second, 0.5), right = left;
+    std::vector<float> left = sine(1000.0, effectRate, second, 0.5), right = left;
     runPair(left, right,
             [&](float* pair16)
             {
@@ -128,7 +128,7 @@ TEST(PhaserEffectTest, GlidesOverTheRunAndKeepsUnitGainWithFullFeedback)
 TEST(PhaserEffectTest, WithoutFeedbackTheAllpassChainKeepsTheLevel)
 {
     ZOFfxPhaser phaser{};
-    std::vector<float> left = sine(300.0, rate, second / 2, 0.5), right(left.size(), 0.0f);
+    std::vector<float> left = sine(300.0, effectRate, second / 2, 0.5), right(left.size(), 0.0f);
     runPair(left, right,
             [&](float* pair)
             {

@@ -22,7 +22,6 @@
 
 namespace
 {
-const int32_t idZOF2 = ZQ_FourCC("ZOF2");
 constexpr uint32_t formNIKS = 'N' | 'I' << 8 | 'K' << 16 | uint32_t('S') << 24;
 
 void saveNks(ZOF2_AudioMan& product, const std::string& name, const std::filesystem::path& path)
@@ -50,7 +49,7 @@ void saveNks(ZOF2_AudioMan& product, const std::string& name, const std::filesys
 
 TEST(NksExport, AStateSavedAsNksLoadsBackWithEveryParameter)
 {
-    ZOF2_AudioMan saved(idZOF2);
+    ZOF2_AudioMan saved(ZQ_FourCC("ZOF2"));
     saved.engage();
     const int32_t published = saved.getNumParameters(true);
     ASSERT_GT(published, 8);
@@ -59,7 +58,7 @@ TEST(NksExport, AStateSavedAsNksLoadsBackWithEveryParameter)
     const auto path = std::filesystem::temp_directory_path() / "zq_nks_export.nksfx";
     saveNks(saved, "Echoes", path);
 
-    ZOF2_AudioMan loaded(idZOF2);
+    ZOF2_AudioMan loaded(ZQ_FourCC("ZOF2"));
     loaded.engage();
     ASSERT_TRUE(loaded.loadPreset(path.string()));
     int32_t differing = 0;
@@ -76,7 +75,7 @@ TEST(NksExport, AStateSavedAsNksLoadsBackWithEveryParameter)
 
     // The controller pages hold every published parameter once, in order, 8 to a page.
     NKS_Data data;
-    NKS_File::load(path.string(), idZOF2, data);
+    NKS_File::load(path.string(), ZQ_FourCC("ZOF2"), data);
     const auto& pages = data.controllerAssignments.pages;
     EXPECT_EQ(pages.size(), size_t(published + 7) / 8);
     int32_t next = 0;

@@ -63,13 +63,13 @@ struct CompressorRig
     }
 };
 
-Signal sine(float amplitude, double frequency = 440.0)
+Signal lineSine(float amplitude, double frequency = 440.0)
 {
     return [=](int n)
     { return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency * n / 48000.0)); };
 }
 
-Signal constant(float value)
+Signal lineConstant(float value)
 {
     return [=](int) { return value; };
 }
@@ -124,11 +124,11 @@ TEST(ZOFcTest, CompressionZeroPassesInputTimesInputAndOutputGains)
         rig.set("Thres", -40.0f);
         const float gains = std::pow(10.0f, 6.0f * 0.025f) * std::pow(10.0f, -4.0f * 0.025f);
         std::vector<float> left, right;
-        rig.run(sine(0.6f), sine(-0.5f, 300.0), 4800, &left, &right);
+        rig.run(lineSine(0.6f), lineSine(-0.5f, 300.0), 4800, &left, &right);
         for (int n = 0; n < 4800; ++n)
         {
-            ASSERT_NEAR(left[n], sine(0.6f)(n) * gains, 1e-6f) << type << " " << n;
-            ASSERT_NEAR(right[n], sine(-0.5f, 300.0)(n) * gains, 1e-6f) << type << " " << n;
+            ASSERT_NEAR(left[n], lineSine(0.6f)(n) * gains, 1e-6f) << type << " " << n;
+            ASSERT_NEAR(right[n], lineSine(-0.5f, 300.0)(n) * gains, 1e-6f) << type << " " << n;
         }
         EXPECT_EQ(rig.outMeter(), 0.0f);
     }
@@ -155,7 +155,7 @@ TEST(ZOFcTest, GainComputerFollowsThresholdKneeAndRatio)
         rig.set("Knee", 1.0f);
         rig.set("Att", 1.0f);
         const float x = std::pow(10.0f, c.level / 20.0f);
-        rig.run(constant(x), constant(-x), 9600);
+        rig.run(lineConstant(x), lineConstant(-x), 9600);
         const float d = decibels(rig.voice().envelope);
         ASSERT_NEAR(d, c.level, 0.15f) << "fastLog2 is within about 0.1 dB";
         float expected = 0.0f;
@@ -178,16 +178,16 @@ TEST(ZOFcTest, SaturationBendsLeftAndRightWithMirroredCurves)
     const float m = std::pow(10.0f, -0.15f);
     const float gentle = m + 0.83594f * (1.0f - m);
     std::vector<float> left, right;
-    rig.run(constant(4.0f), constant(4.0f), 64, &left, &right);
+    rig.run(lineConstant(4.0f), lineConstant(4.0f), 64, &left, &right);
     EXPECT_NEAR(left.back(), gentle, 1e-4f);
     EXPECT_NEAR(right.back(), 1.0f, 1e-5f);
     left.clear();
     right.clear();
-    rig.run(constant(-4.0f), constant(-4.0f), 64, &left, &right);
+    rig.run(lineConstant(-4.0f), lineConstant(-4.0f), 64, &left, &right);
     EXPECT_NEAR(left.back(), -1.0f, 1e-5f);
     EXPECT_NEAR(right.back(), -gentle, 1e-4f);
     left.clear();
-    rig.run(constant(0.5f), constant(0.5f), 64, &left);
+    rig.run(lineConstant(0.5f), lineConstant(0.5f), 64, &left);
     EXPECT_EQ(left.back(), 0.5f) << "below m the signal is untouched";
 }
 
@@ -195,34 +195,34 @@ TEST(ZOFcTest, SilenceStopsProcessingOnceTheEnvelopeHasDecayed)
 {
     CompressorRig rig(2);
     rig.set("Rel", 5.0f);
-    rig.run(sine(0.8f), sine(0.8f), 4800);
+    rig.run(lineSine(0.8f), lineSine(0.8f), 4800);
     EXPECT_EQ(rig.voice().silence, 0);
 
     std::vector<float> left;
-    rig.run(constant(0.0f), constant(0.0f), 64, &left, nullptr, 7.0f);
+    rig.run(lineConstant(0.0f), lineConstant(0.0f), 64, &left, nullptr, 7.0f);
     EXPECT_EQ(rig.voice().silence, 1) << "the tail is still decaying";
     EXPECT_EQ(left.back(), 0.0f);
-    rig.run(constant(0.0f), constant(0.0f), 48000);
+    rig.run(lineConstant(0.0f), lineConstant(0.0f), 48000);
     EXPECT_EQ(rig.voice().silence, 2);
     EXPECT_LE(rig.voice().envelope, 2e-10f);
 
     left.clear();
-    rig.run(constant(0.0f), constant(0.0f), 64, &left, nullptr, 7.0f);
+    rig.run(lineConstant(0.0f), lineConstant(0.0f), 64, &left, nullptr, 7.0f);
     EXPECT_EQ(left.front(), 0.0f) << "a stopped compressor clears an output pair of its own";
     EXPECT_EQ(left.back(), 0.0f);
 
-    rig.run(constant(0.5f), constant(0.5f), 64);
+    rig.run(lineConstant(0.5f), lineConstant(0.5f), 64);
     EXPECT_EQ(rig.voice().silence, 0);
 }
 
 TEST(ZOFcTest, StoppedInPlaceLeavesTheBufferAsItIs)
 {
     CompressorRig rig;
-    rig.run(constant(0.0f), constant(0.0f), 48000);
+    rig.run(lineConstant(0.0f), lineConstant(0.0f), 48000);
     ASSERT_EQ(rig.voice().silence, 2);
     // Quiet enough for the sparse silence test, but not zero.
     std::vector<float> left;
-    rig.run(constant(1e-7f), constant(-1e-7f), 64, &left);
+    rig.run(lineConstant(1e-7f), lineConstant(-1e-7f), 64, &left);
     EXPECT_EQ(rig.voice().silence, 2);
     for (float x : left)
         ASSERT_EQ(x, 1e-7f);
@@ -243,13 +243,13 @@ TEST(ZOFcTest, TypeSelectionGateOnAndPrepareRequestAReset)
     for (const Case& k : cases)
     {
         rig.set("Type", float(k.type));
-        rig.run(sine(0.5f), sine(0.5f), 64);
+        rig.run(lineSine(0.5f), lineSine(0.5f), 64);
         ASSERT_EQ(rig.voice().reset, 0);
         EXPECT_EQ(c.getProcessFunction(&rig.host.context), k.function) << k.type;
         EXPECT_EQ(rig.voice().reset, 1);
     }
 
-    rig.run(sine(0.5f), sine(0.5f), 64);
+    rig.run(lineSine(0.5f), lineSine(0.5f), 64);
     ASSERT_GT(rig.voice().envelope, 0.0f);
     int32_t voice = 0, gate = 0;
     float velocity = 1.0f;
@@ -258,7 +258,7 @@ TEST(ZOFcTest, TypeSelectionGateOnAndPrepareRequestAReset)
     gate = 1;
     c.handleGateEvent(&voice, &gate, &velocity);
     EXPECT_EQ(rig.voice().reset, 1);
-    rig.run(constant(0.0f), constant(0.0f), 64);
+    rig.run(lineConstant(0.0f), lineConstant(0.0f), 64);
     EXPECT_EQ(rig.voice().envelope, 0.0f) << "the next call starts from a zero envelope";
 
     c.prepare();

@@ -12,7 +12,7 @@ namespace
 {
 constexpr size_t badAt = 1000;
 
-struct Setting
+struct StageSetting
 {
     const char* module;
     const char* key;
@@ -22,7 +22,7 @@ struct Setting
 struct Case
 {
     const char* stage;
-    std::vector<Setting> settings;
+    std::vector<StageSetting> settings;
     std::vector<float> signal; // the left input; the bad sample replaces sample `badAt`
     size_t compareFrom;        // well after the run that held the bad sample
 };
@@ -46,7 +46,7 @@ Stereo renderCase(const Case& c, const std::vector<float>& left)
 {
     DelayRig rig;
     rig.oneLineAudible(10.0f); // the echo of an impulse at t appears at t + 480
-    for (const Setting& s : c.settings)
+    for (const StageSetting& s : c.settings)
         rig.set(s.module, s.key, s.value);
     return rig.render(left, {}, left.size());
 }
@@ -65,11 +65,11 @@ std::vector<Case> cases()
     const std::vector<float> echo = impulseAt(3000, 4096);
     // A steady tone 24 dB over the threshold, on the dry path only.
     const std::vector<float> tone = sine(9600, 0.5f);
-    const std::vector<Setting> compressed = {{"ZOF2", "Dry", 100.0f},   {"ZOF2", "Wet", 0.0f},
+    const std::vector<StageSetting> compressed = {{"ZOF2", "Dry", 100.0f},   {"ZOF2", "Wet", 0.0f},
                                              {"ZOF2", "DyPS1", 0.0f},   {"ZOF2", "DyCT1", 0.0f},
                                              {"ZOF2", "DyTh1", -30.0f}, {"ZOF2", "DyCp1", 10.0f},
                                              {"ZOF2", "DyAt1", 0.0f},   {"ZOF2", "DyRe1", 3.0f}};
-    const auto with = [](std::vector<Setting> base, std::initializer_list<Setting> more)
+    const auto with = [](std::vector<StageSetting> base, std::initializer_list<StageSetting> more)
     {
         base.insert(base.end(), more);
         return base;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 inline void startLogCapture()
@@ -27,4 +28,13 @@ inline void startLogCapture()
 inline std::string capturedLog()
 {
     return testing::internal::GetCapturedStderr();
+}
+
+// How often part stands in a captured log.
+inline size_t countInLog(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }

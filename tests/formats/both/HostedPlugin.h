@@ -6,7 +6,10 @@
 #include "Vst3TestInstance.h"
 #include "support/BuildPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +48,13 @@ class HostedPlugin
 
     static std::unique_ptr<HostedPlugin> clap();
     static std::unique_ptr<HostedPlugin> vst3();
+
+    // The parameter of a test run in both formats, clap then vst3, and the name it gives the test.
+    using Factory = std::function<std::unique_ptr<HostedPlugin>()>;
+    static std::string testName(const ::testing::TestParamInfo<Factory>& info)
+    {
+        return info.index == 0 ? "Clap" : "Vst3";
+    }
 };
 
 class ClapHostedPlugin : public HostedPlugin

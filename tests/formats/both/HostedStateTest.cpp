@@ -10,7 +10,7 @@
 
 namespace
 {
-using Factory = std::function<std::unique_ptr<HostedPlugin>()>;
+using Factory = HostedPlugin::Factory;
 
 class HostedState : public ::testing::TestWithParam<Factory>
 {
@@ -26,11 +26,6 @@ class HostedState : public ::testing::TestWithParam<Factory>
 
     std::unique_ptr<HostedPlugin> plugin;
 };
-
-std::string testName(const ::testing::TestParamInfo<Factory>& info)
-{
-    return info.index == 0 ? "Clap" : "Vst3";
-}
 
 // A state text damaged where the codec's checksum covers it.
 std::string withBrokenChecksum(std::string text)
@@ -222,4 +217,4 @@ TEST_P(HostedState, EqualSettingsGiveEqualBytesWhileTheInstanceRuns)
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, HostedState,
                          ::testing::Values(Factory(HostedPlugin::clap), Factory(HostedPlugin::vst3)),
-                         testName);
+                         HostedPlugin::testName);

@@ -7,7 +7,7 @@
 
 namespace
 {
-using Factory = std::function<std::unique_ptr<HostedPlugin>()>;
+using Factory = HostedPlugin::Factory;
 
 class HostedTail : public ::testing::TestWithParam<Factory>
 {
@@ -33,11 +33,6 @@ class HostedTail : public ::testing::TestWithParam<Factory>
 
     std::unique_ptr<HostedPlugin> plugin;
 };
-
-std::string testName(const ::testing::TestParamInfo<Factory>& info)
-{
-    return info.index == 0 ? "Clap" : "Vst3";
-}
 } // namespace
 
 TEST_P(HostedTail, FollowsTheFeedbackAndIsInfiniteWhileTheEchoesSustain)
@@ -85,4 +80,4 @@ TEST_P(HostedTail, FollowsTheFeedbackAndIsInfiniteWhileTheEchoesSustain)
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, HostedTail,
                          ::testing::Values(Factory(HostedPlugin::clap), Factory(HostedPlugin::vst3)),
-                         testName);
+                         HostedPlugin::testName);

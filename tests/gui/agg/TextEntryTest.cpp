@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const mainScript =
+const char* const entryMainScript =
     "CONTROL type='Pane' name='Main' bounds='0.00 0.00 400.00 300.00' parent='root' layerMask='ffffffff'\n";
 
 // A control with a text buffer of its own that hears how its input ended.
@@ -85,7 +85,7 @@ class TextEntryTest : public testing::Test
   public: // the cases' steps reach the editor
     void SetUp() override
     {
-        editor.writeScript(mainScript);
+        editor.writeScript(entryMainScript);
         editor.open();
         target = new TextTarget(&viewMan(), {40, 50, 120, 20});
         editor.findControl("Main")->addChildControl(target);

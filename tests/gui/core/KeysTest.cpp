@@ -4,6 +4,7 @@
 
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "gui/core/ZQ_UndoObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "platform/ZQ_OffscreenWindows.h"
 
@@ -11,10 +12,9 @@
 
 namespace
 {
-constexpr int32_t left = 28;
-constexpr int32_t right = 29;
-constexpr int32_t down = 31;
-constexpr int32_t alt = 8;
+constexpr int32_t keyLeft = 28;
+constexpr int32_t keyRight = 29;
+constexpr int32_t keyDown = 31;
 
 struct TextField : InputControl
 {
@@ -56,13 +56,13 @@ TEST_F(KeysTest, ArrowsSearchTheAnchorsBandAndReanchorWhenTurning)
     add({0, 100, 40, 40});                         // below a
     viewMan.setActiveControl(a);
 
-    EXPECT_TRUE(viewMan.handleKeyEvent(right, 0));
+    EXPECT_TRUE(viewMan.handleKeyEvent(keyRight, 0));
     EXPECT_EQ(viewMan.getActiveControl(), b);
-    EXPECT_TRUE(viewMan.handleKeyEvent(right, 0));
+    EXPECT_TRUE(viewMan.handleKeyEvent(keyRight, 0));
     EXPECT_EQ(viewMan.getActiveControl(), inRow);
     EXPECT_EQ(viewMan.getKeyAnchor(), a);
     // Turning down re-anchors on the control reached: the band below it, not below a.
-    EXPECT_TRUE(viewMan.handleKeyEvent(down, 0));
+    EXPECT_TRUE(viewMan.handleKeyEvent(keyDown, 0));
     EXPECT_EQ(viewMan.getActiveControl(), nearer);
     EXPECT_EQ(viewMan.getKeyAnchor(), inRow);
     EXPECT_EQ(viewMan.getKeyDirection(), 4);
@@ -76,7 +76,7 @@ TEST_F(KeysTest, AKeyWithNoControlThatWayGoesToTheTextControl)
     auto* field = new TextField(&viewMan, {0, 200, 40, 10});
     root->addChildControl(field);
     viewMan.setActiveControl(only);
-    EXPECT_TRUE(viewMan.handleKeyEvent(right, 0));
+    EXPECT_TRUE(viewMan.handleKeyEvent(keyRight, 0));
     EXPECT_EQ(viewMan.getActiveControl(), only);
     EXPECT_EQ(field->calls, std::vector<std::string>{"key 29"});
     // Other keys go there too, with the text control's answer.
@@ -92,7 +92,7 @@ TEST_F(KeysTest, NudgesThenAClickMakeOneUndoStep)
     target->setEditMode(true);
     InputControl* elsewhere = add({200, 200, 40, 40});
     viewMan.selectControl(target, true);
-    for (int32_t key : {right, right, down})
+    for (int32_t key : {keyRight, keyRight, keyDown})
         EXPECT_TRUE(viewMan.handleKeyEvent(key, 0));
     EXPECT_EQ(target->getBounds(), (ZQ_Rect{52, 51, 40, 40}));
     EXPECT_EQ(viewMan.getUndoHistory(), nullptr); // still collecting
@@ -110,10 +110,10 @@ TEST_F(KeysTest, AltUAndAltRUndoAndRedo)
     InputControl* target = add({50, 50, 40, 40});
     target->setEditMode(true);
     viewMan.selectControl(target, true);
-    viewMan.handleKeyEvent(left, 0);
-    EXPECT_TRUE(viewMan.handleKeyEvent('u', alt)); // commits the pending nudge, then undoes it
+    viewMan.handleKeyEvent(keyLeft, 0);
+    EXPECT_TRUE(viewMan.handleKeyEvent('u', modifierAlt)); // commits the pending nudge, then undoes it
     EXPECT_EQ(target->getBounds().x, 50.0f);
-    EXPECT_TRUE(viewMan.handleKeyEvent('r', alt));
+    EXPECT_TRUE(viewMan.handleKeyEvent('r', modifierAlt));
     EXPECT_EQ(target->getBounds().x, 49.0f);
 }
 
@@ -172,7 +172,7 @@ TEST_F(KeysTest, KeysAreRefusedWhileTheMouseTracks)
     InputControl* target = add({0, 0, 40, 40});
     viewMan.handleMouseDown({5, 5}, 0);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(viewMan.handleKeyEvent(right, 0));
+    EXPECT_FALSE(viewMan.handleKeyEvent(keyRight, 0));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no key events while mousing please!\n");
     viewMan.handleMouseUp({5, 5});
     (void)target;
@@ -217,7 +217,7 @@ TEST_F(KeysTest, EventsAfterTheTreeIsReplacedTouchNoFreedControl)
     viewMan.handleMouseMoved({20, 20});
     viewMan.handleMouseWheel({20, 20}, 0, 1.0f);
     viewMan.setActiveControl(knob);
-    viewMan.handleKeyEvent(right, 0);
+    viewMan.handleKeyEvent(keyRight, 0);
     viewMan.selectControl(knob, true);
     viewMan.startTextInput(knob, 1, std::string("x").data(), nullptr);
     viewMan.setTextInputActive(false);
@@ -226,7 +226,7 @@ TEST_F(KeysTest, EventsAfterTheTreeIsReplacedTouchNoFreedControl)
 
     surface->unlink();
     delete surface;
-    EXPECT_FALSE(viewMan.handleKeyEvent(right, 0));
+    EXPECT_FALSE(viewMan.handleKeyEvent(keyRight, 0));
     viewMan.handleMouseWheel({20, 20}, 0, 1.0f);
     viewMan.handleMouseDown({20, 20}, 0);
     viewMan.handleMouseUp({20, 20});

@@ -3,16 +3,12 @@
 #include "support/CapturedLog.h"
 
 #include "gui/core/ZQ_UndoObject.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr int32_t shift = 1;
-constexpr int32_t secondary = 2;
-constexpr int32_t control = 4;
-constexpr int32_t alt = 8;
-
 class MouseTest : public testing::Test
 {
   protected:
@@ -133,7 +129,7 @@ TEST_F(MouseTest, ShiftDraggingDeselectsTheControlsPassedAtTheSameDepth)
     ASSERT_TRUE(viewMan.hasMultipleSelection());
 
     // Shift on a selected control deselects it, and the drag goes on deselecting.
-    EXPECT_TRUE(viewMan.handleMouseDown({10, 10}, shift));
+    EXPECT_TRUE(viewMan.handleMouseDown({10, 10}, modifierShift));
     EXPECT_FALSE(a->isSelected());
     viewMan.handleMouseDrag({70, 10});
     viewMan.handleMouseDrag({130, 10}); // the child of c is one level deeper
@@ -144,7 +140,7 @@ TEST_F(MouseTest, ShiftDraggingDeselectsTheControlsPassedAtTheSameDepth)
     EXPECT_EQ(viewMan.getFirstSelected(), inner);
 
     // Shift on an unselected control selects it and the drag selects.
-    EXPECT_TRUE(viewMan.handleMouseDown({70, 10}, shift));
+    EXPECT_TRUE(viewMan.handleMouseDown({70, 10}, modifierShift));
     viewMan.handleMouseDrag({10, 10});
     EXPECT_TRUE(a->isSelected());
     EXPECT_TRUE(b->isSelected());
@@ -222,7 +218,7 @@ TEST_F(MouseTest, TheHostMayTakeTheClickOfAnAutomatableParameter)
 {
     InputControl* knob = add(root, {0, 0, 50, 50}, 2);
     bridge.hostTakesClicks = true;
-    EXPECT_FALSE(viewMan.handleMouseDown({10, 10}, control));
+    EXPECT_FALSE(viewMan.handleMouseDown({10, 10}, modifierControl));
     EXPECT_EQ(bridge.hostClicks, std::vector<int32_t>{2});
     EXPECT_TRUE(knob->calls.empty());
 }

@@ -21,7 +21,7 @@
 namespace
 {
 // A bridge whose parameter values are whatever the test puts in, and that records what the editor sets.
-class ValueBridge : public DetachedBridge
+class PaneValueBridge : public DetachedBridge
 {
   public:
     void* getParameterValuePtr(int32_t index) override
@@ -91,7 +91,7 @@ class PaneTest : public testing::Test
         return made;
     }
 
-    ValueBridge bridge;
+    PaneValueBridge bridge;
     TestPlatformViewMan viewMan{&bridge};
     ZQ_ViewControl* root = nullptr;
 };

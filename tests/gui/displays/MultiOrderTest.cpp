@@ -6,6 +6,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/displays/ZQ_View_MultiOrder.h"
 #include "gui/editors/ZQ_View_Multipoint.h"
+#include "platform/ZQ_ModifierKeys.h"
 #include "support/ViewsTestProduct.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,9 @@
 
 namespace
 {
-constexpr int32_t right = 2, control = 4, alt = 8;
-
 // The multipoint "mp" at (0, 0, 330, 170) on module MP, and the strip "order" at (0, 200, 356, 40): at its
 // places tile i spans x 3.5 + 21.875 i to 20 more, y 200.5 to 239.5.
-const std::string script =
+const std::string orderScript =
     "CONTROL type='MultiPoint' name='mp' bounds='0.00 0.00 330.00 170.00' parent='root'\n"
     "PARAMETER control='mp' port='Curve' module='MP' parameter='Crv'\n"
     "PARAMETER control='mp' port='Wavetables' module='MP' parameter='Tab'\n"
@@ -56,7 +55,7 @@ ZQ_MultipointCurveSet distinctWaves()
 class MultiOrderTest : public testing::Test
 {
   protected:
-    void SetUp() override { open(script + attached); }
+    void SetUp() override { open(orderScript + attached); }
     void open(const std::string& text)
     {
         editor().writeScript(text);
@@ -113,7 +112,7 @@ class MultiOrderTest : public testing::Test
     void choose(const std::string& entry, int32_t tile)
     {
         editor().chooseInNextMenu({entry});
-        click(tile, right);
+        click(tile, modifierSecondary);
     }
     void expectWave(int32_t wave, const ZQ_MultipointCurveSet& from, int32_t source)
     {
@@ -166,7 +165,7 @@ TEST_F(MultiOrderTest, AClickMakesTheWaveCurrentAndTheTweenWalksAfterAMorphFromT
     EXPECT_EQ(strip->getSelected(), 12);
 
     click(2);
-    dragBetween(2, 6, alt);
+    dragBetween(2, 6, modifierAlt);
     EXPECT_EQ(strip->getSelected(), 6);
     EXPECT_EQ(strip->getTweenWave(), 2);
     EXPECT_EQ(multipoint->getCurrentWave(), 6);
@@ -186,7 +185,7 @@ TEST_F(MultiOrderTest, AnAltDragMorphsTheWavesBetweenAndRefreshesTheirThumbnails
     settle();
     const ZQ_MultipointCurveSet before = engine();
     click(2);
-    dragBetween(2, 6, alt);
+    dragBetween(2, 6, modifierAlt);
     for (int32_t wave = 3; wave <= 5; ++wave)
     {
         const float weight = float(wave - 2) / 4.0f;
@@ -212,7 +211,7 @@ TEST_F(MultiOrderTest, AControlDragDropsTheWaveIntoItsSlotWithTheThumbnailsFollo
     settle();
     const ZQ_MultipointCurveSet before = engine();
     click(3);
-    dragBetween(3, 7, control);
+    dragBetween(3, 7, modifierControl);
     EXPECT_EQ(strip->getSelected(), 7);
     EXPECT_EQ(multipoint->getCurrentWave(), 7);
     expectWave(7, before, 3);
@@ -232,7 +231,7 @@ TEST_F(MultiOrderTest, TheTileMenuAndTheControlAltPressActOnTheSelectedWave)
 {
     settle();
     click(4);
-    EXPECT_TRUE(ViewsTest::shownMenu(editor(), [this] { click(4, right); }).empty()) << "the selected tile";
+    EXPECT_TRUE(ViewsTest::shownMenu(editor(), [this] { click(4, modifierSecondary); }).empty()) << "the selected tile";
 
     ZQ_MultipointCurveSet before = engine();
     choose("Duplicate", 9);
@@ -253,7 +252,7 @@ TEST_F(MultiOrderTest, TheTileMenuAndTheControlAltPressActOnTheSelectedWave)
                 before.pointY[4][2] + (before.pointY[8][2] - before.pointY[4][2]) * 0.5f, 1e-6f);
 
     before = engine();
-    press(13, control | alt);
+    press(13, modifierControl | modifierAlt);
     editor().release(tileX(13), tileY);
     expectWave(13, before, 4);
     EXPECT_TRUE(strip->isRefreshPending(13));
@@ -294,7 +293,7 @@ TEST_F(MultiOrderTest, TheClientComesFromTheScriptOrTheEditMenuAndIsWrittenBack)
     // The edit menu lists both multipoints, the client ticked.
     strip->setEditMode(true);
     editor().chooseInNextMenu({"Attach MultiPoint", "mp2"});
-    click(8, right);
+    click(8, modifierSecondary);
     auto* second = dynamic_cast<ZQ_View_Multipoint*>(editor().findControl("mp2"));
     EXPECT_EQ(strip->getClient(), second);
     EXPECT_EQ(second->getOrderView(), strip);
@@ -311,7 +310,7 @@ TEST_F(MultiOrderTest, TheClientComesFromTheScriptOrTheEditMenuAndIsWrittenBack)
         editor().getWindows().whileWaiting = next;
         next();
     };
-    click(8, right);
+    click(8, modifierSecondary);
     strip->setEditMode(false);
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(listed);
@@ -333,7 +332,7 @@ TEST_F(MultiOrderTest, EitherControlDeletedInTheEditorLeavesTheOtherWorking)
     multipoint->moveWave(1, 2);
     editor().tick(3);
 
-    open(script + attached);
+    open(orderScript + attached);
     settle();
     editor().getViewMan().setEditMode(true);
     multipoint->deleteControl();
@@ -342,7 +341,7 @@ TEST_F(MultiOrderTest, EitherControlDeletedInTheEditorLeavesTheOtherWorking)
     editor().getViewMan().setEditMode(false);
     EXPECT_EQ(strip->getClient(), nullptr);
     click(6);
-    dragBetween(6, 9, alt);
+    dragBetween(6, 9, modifierAlt);
     choose("Morph", 2);
     editor().tick(20);
     EXPECT_EQ(strip->getSelected(), 9);

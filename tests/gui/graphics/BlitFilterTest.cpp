@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr uint32_t white = 0xFFFFFFFFu;
+constexpr uint32_t blitWhite = 0xFFFFFFFFu;
 
 struct Surface : TestContext
 {
@@ -26,7 +26,7 @@ struct Surface : TestContext
     }
 };
 
-uint32_t grey(uint32_t level, uint32_t alpha = 255)
+uint32_t greyPixel(uint32_t level, uint32_t alpha = 255)
 {
     return alpha << 24 | level * 0x010101u;
 }
@@ -35,11 +35,11 @@ uint32_t grey(uint32_t level, uint32_t alpha = 255)
 TEST(BlitTest, DirectSampledAndScaledPaths)
 {
     Surface source(10, 10, 0x80402010u); // half-transparent, premultiplied
-    Surface direct(30, 30, grey(200));
+    Surface direct(30, 30, greyPixel(200));
     source.drawInto(&direct, {5, 5, 10, 10}, 1);
     const uint32_t over = []
     {
-        uint32_t d = grey(200), result = 0;
+        uint32_t d = greyPixel(200), result = 0;
         for (int shift = 0; shift < 32; shift += 8)
             result |= (((((d >> shift) & 0xFF) * (255 - 0x80) + 127) >> 8) + ((0x80402010u >> shift) & 0xFF))
                       << shift;
@@ -47,22 +47,22 @@ TEST(BlitTest, DirectSampledAndScaledPaths)
     }();
     EXPECT_EQ(direct.at(5, 5), over);
     EXPECT_EQ(direct.at(14, 14), over);
-    EXPECT_EQ(direct.at(15, 15), grey(200));
-    EXPECT_EQ(direct.at(4, 5), grey(200));
+    EXPECT_EQ(direct.at(15, 15), greyPixel(200));
+    EXPECT_EQ(direct.at(4, 5), greyPixel(200));
 
-    Surface multiplied(30, 30, grey(200));
+    Surface multiplied(30, 30, greyPixel(200));
     source.drawInto(&multiplied, {5, 5, 10, 10}, 2);
-    uint32_t expected = grey(200);
+    uint32_t expected = greyPixel(200);
     blendPixel(expected, 0x80402010u, 2);
     EXPECT_EQ(multiplied.at(7, 7), expected);
 
     // 0.15 wider stays sampled (the column beyond the source is left alone); 0.25 wider is bilinear and
     // fades there, the neighbours beyond the source counting as clear.
-    Surface opaque(10, 10, white);
+    Surface opaque(10, 10, blitWhite);
     Surface sampled(30, 30), bilinear(30, 30);
     opaque.drawInto(&sampled, {0, 0, 10.15f, 10}, 1);
     opaque.drawInto(&bilinear, {0, 0, 10.25f, 10}, 1);
-    EXPECT_EQ(sampled.at(9, 5), white);
+    EXPECT_EQ(sampled.at(9, 5), blitWhite);
     EXPECT_EQ(sampled.at(10, 5), 0u);
     EXPECT_GE(bilinear.at(0, 5) >> 24, 250u);
     EXPECT_GT(bilinear.at(10, 5) >> 24, 0u);
@@ -78,8 +78,8 @@ TEST(BlitTest, DirectSampledAndScaledPaths)
 
 TEST(BlitTest, ModeZeroClipAndBuffer)
 {
-    Surface source(10, 10, white);
-    Surface target(20, 20, grey(100));
+    Surface source(10, 10, blitWhite);
+    Surface target(20, 20, greyPixel(100));
     target.setBlendMode(12); // erase
     source.drawInto(&target, {0, 0, 10, 10}, 0);
     EXPECT_EQ(target.at(5, 5), 0u);
@@ -89,13 +89,13 @@ TEST(BlitTest, ModeZeroClipAndBuffer)
     clipped.setOrigin(2, 0);
     source.drawInto(&clipped, {0, 0, 10, 10}, 1);
     EXPECT_EQ(clipped.at(4, 3), 0u);
-    EXPECT_EQ(clipped.at(5, 3), white);
-    EXPECT_EQ(clipped.at(8, 3), white);
+    EXPECT_EQ(clipped.at(5, 3), blitWhite);
+    EXPECT_EQ(clipped.at(8, 3), blitWhite);
     EXPECT_EQ(clipped.at(9, 3), 0u);
 
     Surface edge(12, 12);
     source.drawInto(&edge, {6, 6, 10, 10}, 1); // beyond the buffer: cut there
-    EXPECT_EQ(edge.at(11, 11), white);
+    EXPECT_EQ(edge.at(11, 11), blitWhite);
     TestContext none;
     source.drawInto(&none, {0, 0, 10, 10}, 1);
     source.drawInto(nullptr, {0, 0, 10, 10}, 1);
@@ -107,22 +107,22 @@ TEST(FilterTest, FadeMaskAndChannels)
     {
         float alpha;
         uint32_t expected;
-    } fades[] = {{0.002f, 0u}, {1.0f, white}, {0.5f, 0x7E7E7E7Eu}};
+    } fades[] = {{0.002f, 0u}, {1.0f, blitWhite}, {0.5f, 0x7E7E7E7Eu}};
     for (const Case& c : fades)
     {
-        Surface s(3, 2, white);
+        Surface s(3, 2, blitWhite);
         s.fade(c.alpha);
         EXPECT_EQ(s.all(), std::vector<uint32_t>(6, c.expected)) << c.alpha;
     }
 
-    Surface opaqueMask(4, 4, white), clearMask(2, 2, 0);
-    Surface image(4, 4, grey(200));
+    Surface opaqueMask(4, 4, blitWhite), clearMask(2, 2, 0);
+    Surface image(4, 4, greyPixel(200));
     image.applyMask(&opaqueMask, 1.0f, false);
-    EXPECT_EQ(image.at(1, 1), grey(200));
+    EXPECT_EQ(image.at(1, 1), greyPixel(200));
     image.applyMask(&clearMask, 1.0f, false); // only the common 2 x 2 area
     EXPECT_EQ(image.at(1, 1), 0u);
-    EXPECT_EQ(image.at(3, 3), grey(200));
-    Surface inverted(4, 4, grey(200));
+    EXPECT_EQ(image.at(3, 3), greyPixel(200));
+    Surface inverted(4, 4, greyPixel(200));
     inverted.applyMask(&opaqueMask, 1.0f, true);
     EXPECT_EQ(inverted.at(0, 0), 0u);
 
@@ -133,7 +133,7 @@ TEST(FilterTest, FadeMaskAndChannels)
 
     Surface mixed(1, 1, 0xFFFFFFFFu);
     mixed.greyByMagnitude(); // 441 is held at 255
-    EXPECT_EQ(mixed.at(0, 0), white);
+    EXPECT_EQ(mixed.at(0, 0), blitWhite);
     Surface blue(1, 1, 0xFF000030u);
     blue.greyByMagnitude();
     blue.blueToAlpha();
@@ -143,7 +143,7 @@ TEST(FilterTest, FadeMaskAndChannels)
 TEST(FilterTest, SmearBlurAndHighPass)
 {
     Surface trail(6, 1);
-    trail.at(1, 0) = white;
+    trail.at(1, 0) = blitWhite;
     trail.smear(0.5f, 0, 0, 0);
     EXPECT_EQ(trail.at(0, 0), 0u);
     EXPECT_EQ(trail.at(1, 0) & 0xFF, 127u);
@@ -151,12 +151,12 @@ TEST(FilterTest, SmearBlurAndHighPass)
     EXPECT_EQ(trail.at(3, 0) & 0xFF, 31u);
 
     Surface dot(5, 5);
-    dot.at(2, 2) = white;
+    dot.at(2, 2) = blitWhite;
     dot.blur(0.5f, 0.5f); // columns only
     EXPECT_EQ(dot.at(1, 2), 0u);
     EXPECT_NE(dot.at(2, 1), 0u);
 
-    Surface flat(4, 4, grey(100));
+    Surface flat(4, 4, greyPixel(100));
     flat.highPass(0.9f);
     for (uint32_t pixel : flat.all())
         EXPECT_EQ(pixel >> 24, 255u); // alpha stays; colours held within 0..255
@@ -165,7 +165,7 @@ TEST(FilterTest, SmearBlurAndHighPass)
 TEST(FilterTest, GaussianBlurSpreadsOverItsTaps)
 {
     Surface dot(15, 15);
-    dot.at(7, 7) = white;
+    dot.at(7, 7) = blitWhite;
     dot.gaussianBlur(3);
     uint32_t total = 0;
     for (int32_t y = 0; y < 15; ++y)
@@ -181,7 +181,7 @@ TEST(FilterTest, GaussianBlurSpreadsOverItsTaps)
     EXPECT_NE(dot.at(5, 7), 0u);
     EXPECT_NEAR(double(total), 255.0, 40.0);
 
-    Surface wide(5000, 40, grey(255));
+    Surface wide(5000, 40, greyPixel(255));
     wide.gaussianBlur(40); // 15 at most, on lines longer than 4096
     EXPECT_GE(wide.at(2500, 20) >> 24, 252u); // two truncating passes
     EXPECT_LT(wide.at(4999, 20) >> 24, 200u); // nothing beyond the line's end
@@ -190,7 +190,7 @@ TEST(FilterTest, GaussianBlurSpreadsOverItsTaps)
 TEST(FilterTest, PlainColourFilters)
 {
     Surface gamma(2, 1);
-    gamma.at(0, 0) = white;
+    gamma.at(0, 0) = blitWhite;
     gamma.at(1, 0) = 0xFF808080u;
     gamma.applyGamma(1);
     EXPECT_EQ(gamma.at(0, 0), 0xFFFEFEFEu);
@@ -206,7 +206,7 @@ TEST(FilterTest, PlainColourFilters)
 
     Surface mid(3, 3, 0xFF808080u);
     mid.brightnessContrast(0.5f, 0);
-    EXPECT_EQ(mid.all(), std::vector<uint32_t>(9, white));
+    EXPECT_EQ(mid.all(), std::vector<uint32_t>(9, blitWhite));
     Surface same(2, 2, 0xFF336699u);
     same.brightnessContrast(0, 0);
     EXPECT_EQ(same.at(0, 0), 0xFF336699u);
@@ -218,15 +218,15 @@ TEST(FilterTest, PlainColourFilters)
 
 TEST(FilterTest, Noise)
 {
-    Surface first(8, 8, grey(128)), second(8, 8, grey(128));
+    Surface first(8, 8, greyPixel(128)), second(8, 8, greyPixel(128));
     first.addNoiseSeeded(1, 7);
     second.addNoiseSeeded(1, 7);
     EXPECT_EQ(first.all(), second.all());
-    EXPECT_NE(first.all(), Surface(8, 8, grey(128)).all());
+    EXPECT_NE(first.all(), Surface(8, 8, greyPixel(128)).all());
     for (uint32_t pixel : first.all())
         EXPECT_EQ(pixel & 0xFFu, (pixel >> 8) & 0xFFu); // grey noise
 
-    Surface a(8, 8, grey(128)), b(8, 8, grey(128));
+    Surface a(8, 8, greyPixel(128)), b(8, 8, greyPixel(128));
     a.addNoise(0.2f);
     b.addNoise(0.2f);
     EXPECT_NE(a.all(), b.all()); // the generator runs on

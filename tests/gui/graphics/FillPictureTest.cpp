@@ -31,7 +31,7 @@ Points circle(float cx, float cy, float radius, int32_t count, bool reversed = f
 }
 
 // A five-pointed star traced in one stroke, so that its arms overlap in the middle.
-Points star(float cx, float cy, float radius)
+Points pentagram(float cx, float cy, float radius)
 {
     Points points;
     for (int32_t i = 0; i < 5; ++i)
@@ -64,7 +64,7 @@ void drawScene(ZQ_Context& context)
     std::fill_n(context.getPixels(), 320 * 256, 0xFF808080u);
 
     context.setColour(0.95f, 0.85f, 0.2f, 1.0f);
-    fill(context, star(50, 52, 44));
+    fill(context, pentagram(50, 52, 44));
 
     Points ring = circle(145, 52, 42, 64);
     ring.push_back({pathBreak, pathBreak});

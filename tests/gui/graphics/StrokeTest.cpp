@@ -15,7 +15,7 @@
 namespace
 {
 using Points = std::vector<ZQ_Point>;
-constexpr uint32_t white = 0xFFFFFFFFu;
+constexpr uint32_t strokeWhite = 0xFFFFFFFFu;
 
 // Records the point count of every polygon it fills.
 struct ShapeContext : TestContext
@@ -47,11 +47,11 @@ TEST(StrokeTest, LinesAndRectangles)
 {
     ShapeContext line(20, 12);
     line.drawLine({0, 5}, {10, 5}, 2);
-    EXPECT_EQ(line.count(white), 20);
+    EXPECT_EQ(line.count(strokeWhite), 20);
     for (int32_t x = 0; x < 10; ++x)
     {
-        EXPECT_EQ(line.at(x, 4), white) << x;
-        EXPECT_EQ(line.at(x, 5), white) << x;
+        EXPECT_EQ(line.at(x, 4), strokeWhite) << x;
+        EXPECT_EQ(line.at(x, 5), strokeWhite) << x;
         EXPECT_EQ(line.at(x, 3), 0u) << x;
         EXPECT_EQ(line.at(x, 6), 0u) << x;
     }
@@ -62,23 +62,23 @@ TEST(StrokeTest, LinesAndRectangles)
     thin.fillRect({2, 2, 10, 0.005f});
     EXPECT_TRUE(thin.fills.empty());
     thin.fillRect({2, 2, 4, 3});
-    EXPECT_EQ(thin.count(white), 12);
+    EXPECT_EQ(thin.count(strokeWhite), 12);
 
     ShapeContext grown(20, 20);
     grown.strokeRect({5, 5, 2, 2}, 4); // wider than the rectangle: the grown rectangle is filled
     EXPECT_EQ(grown.fills, (std::vector<int32_t>{5}));
-    EXPECT_EQ(grown.count(white), 36);
-    EXPECT_EQ(grown.at(3, 3), white);
+    EXPECT_EQ(grown.count(strokeWhite), 36);
+    EXPECT_EQ(grown.at(3, 3), strokeWhite);
 
     // A closed square stroked 2 wide: a band around it, mitred corners, hollow inside.
     ShapeContext band(20, 20);
     band.strokeRect({4, 4, 10, 10}, 2);
-    EXPECT_EQ(band.at(3, 3), white);   // the mitred outer corner
-    EXPECT_EQ(band.at(14, 14), white); // the opposite one
-    EXPECT_EQ(band.at(9, 4), white);
+    EXPECT_EQ(band.at(3, 3), strokeWhite);   // the mitred outer corner
+    EXPECT_EQ(band.at(14, 14), strokeWhite); // the opposite one
+    EXPECT_EQ(band.at(9, 4), strokeWhite);
     EXPECT_EQ(band.at(9, 9), 0u); // hollow
     EXPECT_EQ(band.at(9, 5), 0u);
-    EXPECT_EQ(band.count(white), 12 * 12 - 8 * 8);
+    EXPECT_EQ(band.count(strokeWhite), 12 * 12 - 8 * 8);
 }
 
 TEST(StrokeTest, JoinsAndDuplicatePoints)
@@ -87,7 +87,7 @@ TEST(StrokeTest, JoinsAndDuplicatePoints)
     ShapeContext bend(30, 30);
     const Points corner{{5, 20}, {20, 20}, {20, 5}};
     bend.strokePolyline(corner.data(), 3, 2, false);
-    EXPECT_EQ(bend.at(20, 20), white); // outer mitre corner (20..21, 20..21)
+    EXPECT_EQ(bend.at(20, 20), strokeWhite); // outer mitre corner (20..21, 20..21)
     EXPECT_EQ(bend.at(18, 18), 0u);
 
     // A duplicate point draws as if it were absent.
@@ -151,12 +151,12 @@ TEST(StrokeTest, CirclesAndSectors)
     ASSERT_GE(circles.fills.size(), 3u);
     EXPECT_EQ(circles.fills[0], 256);
     EXPECT_EQ(circles.fills[1], 4);
-    EXPECT_EQ(circles.at(125, 125), white);
+    EXPECT_EQ(circles.at(125, 125), strokeWhite);
     EXPECT_EQ(circles.at(125, 240), 0u);
 
     ShapeContext quarter(30, 30);
     quarter.fillArc({15, 15}, 5, 10, 0, 90);
-    EXPECT_EQ(quarter.at(20, 10), white); // upper right
+    EXPECT_EQ(quarter.at(20, 10), strokeWhite); // upper right
     EXPECT_EQ(quarter.at(9, 10), 0u);     // upper left
     EXPECT_EQ(quarter.at(20, 20), 0u);    // lower right
     EXPECT_EQ(quarter.at(16, 13), 0u);    // inside the inner radius
@@ -179,13 +179,13 @@ TEST(StrokeTest, PathsAndBezierPaths)
     ShapeContext paths(20, 20);
     paths.fillPath(
         {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {pathBreak, pathBreak}, {3, 3}, {3, 7}, {7, 7}, {7, 3}});
-    EXPECT_EQ(paths.at(5, 5), white);
+    EXPECT_EQ(paths.at(5, 5), strokeWhite);
     EXPECT_EQ(paths.fills, (std::vector<int32_t>{4, 4}));
     ShapeContext strokes(20, 20);
     strokes.strokePath({{0, 5}, {10, 5}, {pathBreak, pathBreak}, {pathBreak, pathBreak}, {0, 15}, {10, 15}},
                        2, false);
     EXPECT_EQ(strokes.fills.size(), 2u);
-    EXPECT_EQ(strokes.at(5, 14), white);
+    EXPECT_EQ(strokes.at(5, 14), strokeWhite);
 
     BezierPath curve;
     curve.segments = {{{0, 0}, {10, 0}, {20, 10}, {20, 20}}};
