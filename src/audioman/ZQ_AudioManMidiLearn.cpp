@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float inverse127 = 1.0f / 127.0f;
+constexpr float learnInverse127 = 1.0f / 127.0f;
 // 14-bit positions span 127 x 127, as the controllers deliver them.
 constexpr float fourteenBitScale = 16128.0f;
 constexpr float fourteenBitWindow = 0.01f;
@@ -224,7 +224,7 @@ void ZQ_AudioMan::midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument
 
 void ZQ_AudioMan::handleMidiController(int32_t channel, int32_t controller, int32_t value, int32_t time)
 {
-    const float normalized = float(value) * inverse127;
+    const float normalized = float(value) * learnInverse127;
     bool found = false;
     const int32_t controlA = int32_t(pcoreValue("CtrlA", found));
     if (controlA != 0 && controlA == controller)

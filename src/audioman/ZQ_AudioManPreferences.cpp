@@ -39,7 +39,7 @@ bool isUnnamedProduct(const ProcessDescription& description)
     return std::strcmp(description.productName, "ZQ_Plugin") == 0;
 }
 
-void copyBounded(char* target, size_t capacity, const char* source)
+void copyPreferenceText(char* target, size_t capacity, const char* source)
 {
     size_t length = source ? strnlen(source, capacity - 1) : 0;
     std::memcpy(target, source ? source : "", length);
@@ -412,19 +412,19 @@ void ZQ_AudioMan::getPresetName(char* buffer, int32_t size)
     if (!paraMan || !buffer || size < 1) return;
     if (size > 256) size = 256;
     char name[sizeof paraMan->PFile + 1];
-    copyBounded(name, sizeof name, paraMan->PFile);
+    copyPreferenceText(name, sizeof name, paraMan->PFile);
     ZQ_STD::stripExtension(name, knownPresetExtensions);
     name[std::min<size_t>(std::strlen(name), size_t(size - 1))] = 0;
     size_t length = std::strlen(name);
     bool unnamed = length == 0 || (name[0] == '.' && (length < 3 || name[1] == '.'));
-    copyBounded(buffer, size_t(size), unnamed ? "initialize" : name);
+    copyPreferenceText(buffer, size_t(size), unnamed ? "initialize" : name);
 }
 
 void ZQ_AudioMan::setPresetName(const char* text)
 {
     if (!paraMan) return;
     char name[255];
-    copyBounded(name, sizeof name, text);
+    copyPreferenceText(name, sizeof name, text);
     ZQ_STD::stripExtension(name, knownPresetExtensions);
     int32_t index = findParameterIndex("PCore", "PFile");
     const ZQ_ParameterInfo* info = index >= 0 ? paraMan->getInfo(index) : nullptr;
@@ -435,7 +435,7 @@ void ZQ_AudioMan::setPresetName(const char* text)
 void ZQ_AudioMan::getPresetFolder(char* buffer, int32_t size)
 {
     if (!paraMan || !buffer || size < 1) return;
-    copyBounded(buffer, size_t(size), paraMan->PFold);
+    copyPreferenceText(buffer, size_t(size), paraMan->PFold);
 }
 
 int32_t ZQ_AudioMan::addPresetAdapter(ZQ_PresetAdapter* adapter)

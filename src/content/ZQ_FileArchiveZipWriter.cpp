@@ -83,7 +83,7 @@ bool Writer::reopen()
 
 bool Writer::addFile(const fs::path& archivePath, const fs::path& sourcePath, bool overwrite)
 {
-    std::unique_ptr<Reader> reader = createReader(sourcePath);
+    std::unique_ptr<ZQ_FileArchive::Reader> reader = createReader(sourcePath);
     if (reader == nullptr)
     {
         logMessage("ERROR: Could not add file {} to archive, no reader for source file {}.",

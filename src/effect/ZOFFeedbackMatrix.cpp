@@ -1,5 +1,6 @@
 #include "effect/ZOFFeedbackMatrix.h"
 
+#include "effect/ZOF_Unit.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFmainParameters.h"
@@ -14,7 +15,7 @@ namespace
 using namespace ZOF_Vec4Ops;
 using V = ZOF_Vec4;
 
-constexpr int unit = 16;
+using ZOF::unit;
 
 // Lane k of a routing's input and output is line k; `route` maps the gains and one sample of the four
 // lines to the four feedback samples.
@@ -116,7 +117,7 @@ void matrixUser(const float* lines, float* feedback, ZOFfeedbackGains& gains,
 
 namespace
 {
-constexpr ZOFmatrixRoutine routines[] = {matrixFourMono,    matrixDualPingpong, matrixQuadPingpong,
+constexpr ZOFmatrixRoutine matrixRoutines[] = {matrixFourMono,    matrixDualPingpong, matrixQuadPingpong,
                                          matrixQuadPermute, matrixQuadNetwork,  matrix12Into34,
                                          matrixUser};
 
@@ -132,7 +133,7 @@ float proportionalTarget(float masterFeedback, float seconds)
 
 ZOFmatrixRoutine matrixRoutine(int32_t matrix)
 {
-    return matrix >= 0 && matrix < int32_t(std::size(routines)) ? routines[matrix] : matrixFourMono;
+    return matrix >= 0 && matrix < int32_t(std::size(matrixRoutines)) ? matrixRoutines[matrix] : matrixFourMono;
 }
 
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,

@@ -2,6 +2,7 @@
 
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOF_ExactSilence.h"
+#include "effect/ZOF_Unit.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int32_t unit = 16;
+using ZOF::unit;
 
 enum class Filter
 {
@@ -96,7 +97,7 @@ void restNonFiniteMemories(ZOFinputStageState& stage)
     }
 }
 
-constexpr ZOFinputFilterRoutine routines[] = {inputFilterBypass, inputFilterLowpass, inputFilterHighpass};
+constexpr ZOFinputFilterRoutine inputRoutines[] = {inputFilterBypass, inputFilterLowpass, inputFilterHighpass};
 } // namespace
 
 void inputFilterBypass(float* a, float* b, ZOFinputStageState& stage)
@@ -114,7 +115,7 @@ void inputFilterHighpass(float* a, float* b, ZOFinputStageState& stage)
 
 ZOFinputFilterRoutine inputFilterRoutine(int32_t filter)
 {
-    return filter >= 0 && filter < int32_t(std::size(routines)) ? routines[filter] : inputFilterBypass;
+    return filter >= 0 && filter < int32_t(std::size(inputRoutines)) ? inputRoutines[filter] : inputFilterBypass;
 }
 
 void shapeInputStages(ZOFinputStageState* const* stages, float* const* lines, int32_t pairs)

@@ -1,6 +1,7 @@
 #include "effect/ZOFLineCompressor.h"
 
 #include "effect/ZOF_ExactSilence.h"
+#include "effect/ZOF_Unit.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFmainParameters.h"
 #include "foundation/ZQ_FastMath.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 constexpr float maximumReduction = 36.0f;
 
 enum Tap
@@ -49,7 +50,7 @@ void restartIfNeeded(ZOFcompressorState& state)
     }
 }
 
-inline float decibels(float v)
+inline float levelDecibels(float v)
 {
     return v >= 1e-5f ? fastLog2(v) * 6.0377364f : -120.0f;
 }
@@ -58,8 +59,8 @@ inline float decibels(float v)
 // reduction at the knee's centre.
 float makeupGain(float output, float threshold, float slope, bool withThreshold)
 {
-    const float decibels = withThreshold ? output - (threshold - 6.0f) * slope : output;
-    return std::pow(10.0f, 0.025f * decibels);
+    const float levelDecibels = withThreshold ? output - (threshold - 6.0f) * slope : output;
+    return std::pow(10.0f, 0.025f * levelDecibels);
 }
 
 inline float follow(float level, float input, const ZOFcompressorCoefficients& c)
@@ -69,7 +70,7 @@ inline float follow(float level, float input, const ZOFcompressorCoefficients& c
 
 inline float gainDecibels(float level, const ZOFcompressorCoefficients& c)
 {
-    return compressorKnee(decibels(level), c.threshold, c.slope);
+    return compressorKnee(levelDecibels(level), c.threshold, c.slope);
 }
 
 // compressorKnee lane by lane; maximum(b, a) and minimum(b, a) are std::max(a, b) and std::min(a, b).

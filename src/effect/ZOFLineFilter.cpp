@@ -112,7 +112,7 @@ constexpr FilterShape allpass{11, QLaw::fixed, 150.0f};
 constexpr FilterShape lp6{9, QLaw::fixed, 150.0f};
 constexpr FilterShape hp6{10, QLaw::fixed, 140.0f};
 
-constexpr ZOFlineFilterRoutine routines[] = {lineFilterBypass,   lineFilterLowpass,    lineFilterBandpass,
+constexpr ZOFlineFilterRoutine filterRoutines[] = {lineFilterBypass,   lineFilterLowpass,    lineFilterBandpass,
                                              lineFilterHighpass, lineFilterBandreject, lineFilterAllpass,
                                              lineFilterLP6,      lineFilterHP6};
 } // namespace
@@ -168,6 +168,6 @@ void lineFilterHP6(const ZOFchannelParameters& p, ZOFchannelState& l, const ZQ_R
 
 ZOFlineFilterRoutine lineFilterRoutine(int32_t filterType)
 {
-    return filterType >= 0 && filterType < int32_t(std::size(routines)) ? routines[filterType]
+    return filterType >= 0 && filterType < int32_t(std::size(filterRoutines)) ? filterRoutines[filterType]
                                                                         : lineFilterBypass;
 }

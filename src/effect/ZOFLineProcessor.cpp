@@ -3,6 +3,7 @@
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOF_CpuFeatures.h"
 #include "effect/ZOF_ExactSilence.h"
+#include "effect/ZOF_Unit.h"
 #include "foundation/ZQ_FloatFlush.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-constexpr int32_t unit = 16;
+using ZOF::unit;
 constexpr int32_t lineCount = 4;
 
 // Repeats per beat of the "Sync1" values "1/64" to "1/1 trip".

@@ -8,6 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The type column's shorthands: integer, float and meter parameters.
+namespace ZOFRowTypes
+{
+inline constexpr int32_t I = ZQ_PARAM_INTEGER;
+inline constexpr int32_t F = ZQ_PARAM_FLOAT;
+inline constexpr int32_t M = ZQ_PARAM_METER;
+} // namespace ZOFRowTypes
+
 template <size_t N> int32_t listValueNames(const ZQ_ValueName (&names)[N], const ZQ_ValueName** out)
 {
     *out = names;

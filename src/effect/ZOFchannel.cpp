@@ -15,7 +15,7 @@
 
 namespace
 {
-enum class Names
+enum class LineNames
 {
     none,
     input,
@@ -35,33 +35,31 @@ const ZQ_ValueName filterNames[] = {"Bypass",     "Lowpass", "Bandpass", "Highpa
 // "1/64" to "1/1 trip": the framework's sync list up to its whole bars.
 constexpr int32_t syncNameCount = 17;
 
-int32_t namesOf(Names names, const ZQ_ValueName** out)
+int32_t lineNamesOf(LineNames names, const ZQ_ValueName** out)
 {
     switch (names)
     {
-    case Names::input:
+    case LineNames::input:
         return listValueNames(inputNames, out);
-    case Names::flow:
+    case LineNames::flow:
         return listValueNames(flowNames, out);
-    case Names::timeBase:
+    case LineNames::timeBase:
         return listValueNames(timeBaseNames, out);
-    case Names::filter:
+    case LineNames::filter:
         return listValueNames(filterNames, out);
-    case Names::sync:
+    case LineNames::sync:
         *out = ZQ_ValueNames::syncNotesByKind().names;
         return syncNameCount;
-    case Names::none:
+    case LineNames::none:
         break;
     }
     *out = nullptr;
     return 0;
 }
 
-constexpr int32_t I = ZQ_PARAM_INTEGER;
-constexpr int32_t F = ZQ_PARAM_FLOAT;
-constexpr int32_t M = ZQ_PARAM_METER;
+using ZOFRowTypes::I, ZOFRowTypes::F, ZOFRowTypes::M;
 
-struct Row
+struct LineRow
 {
     const char* key;
     const char* name;
@@ -70,47 +68,47 @@ struct Row
     float maximum;
     float defaultValue;
     uint32_t flags;
-    Names names;
+    LineNames names;
 };
 
 // Parameter i lives in block slot i; the meter "RMS" lives in the line state.
-constexpr Row rows[ZOFchannel::parameterCount] = {
-    {"Inp", "Input", I, 0, 3, 2, 0x0, Names::input},
-    {"Flow", "Flow", I, 0, 6, 1, 0x0, Names::flow},
-    {"Tbse", "TimeBase", I, 0, 5, 0, 0x0, Names::timeBase},
-    {"Sync1", "Sync", I, 0, 16, 4, 0x0, Names::sync},
-    {"Rto", "Ratio", F, 0, 200, 100, 0xf, Names::none},
-    {"RTSrc", "RatioSrc", I, 0, 0, 0, 0x10, Names::none},
-    {"RTMod", "RatioDpt", F, -100, 100, 0, 0xf, Names::none},
-    {"MS", "MilliSec", F, 1, 2000, 500, 0xf, Names::none},
-    {"MSSrc", "MilliSrc", I, 0, 0, 0, 0x10, Names::none},
-    {"MSMod", "MilliDpt", F, -500, 500, 0, 0xf, Names::none},
-    {"KeySrc", "key source", I, 0, 0, 0, 0x20110, Names::none},
-    {"Tune", "Tune", F, -48, 48, 0, 0xf, Names::none},
-    {"TMSrc", "TuneSrc", I, 0, 0, 0, 0x14, Names::none},
-    {"TMDpt", "TuneDpt", F, -48, 48, 0, 0xf, Names::none},
-    {"FB1", "Feedback1", F, -100, 100, 0, 0xf, Names::none},
-    {"FB2", "Feedback2", F, -100, 100, 0, 0xf, Names::none},
-    {"FB3", "Feedback3", F, -100, 100, 0, 0xf, Names::none},
-    {"FB4", "Feedback4", F, -100, 100, 0, 0xf, Names::none},
-    {"Pan", "Pan", F, -100, 100, 0, 0xf, Names::none},
-    {"PanSc", "PanSrc", I, 0, 0, 0, 0x10, Names::none},
-    {"PanDt", "PanDpt", F, -100, 100, 0, 0xf, Names::none},
-    {"Out", "Output", F, 0, 100, 100, 0xf, Names::none},
-    {"OutSc", "OutSrc", I, 0, 0, 0, 0x10, Names::none},
-    {"OutDt", "OutDpt", F, -100, 100, 0, 0xf, Names::none},
-    {"FTyp", "Filter", I, 0, 7, 1, 0x24, Names::filter},
-    {"Cut", "Cutoff", F, 0, 150, 150, 0xf, Names::none},
-    {"Res", "Resonance", F, 0, 100, 0, 0xf, Names::none},
-    {"FS1", "FiltSrc", I, 0, 0, 0, 0x10, Names::none},
-    {"FM1", "FiltDpt", F, -150, 150, 0, 0xf, Names::none},
-    {"KeyFol", "KeyFollow", F, 0, 100, 0, 0xf, Names::none},
-    {"RMS", "RMSMeter", M, -80, 0, -80, 0x0, Names::none},
+constexpr LineRow lineRows[ZOFchannel::parameterCount] = {
+    {"Inp", "Input", I, 0, 3, 2, 0x0, LineNames::input},
+    {"Flow", "Flow", I, 0, 6, 1, 0x0, LineNames::flow},
+    {"Tbse", "TimeBase", I, 0, 5, 0, 0x0, LineNames::timeBase},
+    {"Sync1", "Sync", I, 0, 16, 4, 0x0, LineNames::sync},
+    {"Rto", "Ratio", F, 0, 200, 100, 0xf, LineNames::none},
+    {"RTSrc", "RatioSrc", I, 0, 0, 0, 0x10, LineNames::none},
+    {"RTMod", "RatioDpt", F, -100, 100, 0, 0xf, LineNames::none},
+    {"MS", "MilliSec", F, 1, 2000, 500, 0xf, LineNames::none},
+    {"MSSrc", "MilliSrc", I, 0, 0, 0, 0x10, LineNames::none},
+    {"MSMod", "MilliDpt", F, -500, 500, 0, 0xf, LineNames::none},
+    {"KeySrc", "key source", I, 0, 0, 0, 0x20110, LineNames::none},
+    {"Tune", "Tune", F, -48, 48, 0, 0xf, LineNames::none},
+    {"TMSrc", "TuneSrc", I, 0, 0, 0, 0x14, LineNames::none},
+    {"TMDpt", "TuneDpt", F, -48, 48, 0, 0xf, LineNames::none},
+    {"FB1", "Feedback1", F, -100, 100, 0, 0xf, LineNames::none},
+    {"FB2", "Feedback2", F, -100, 100, 0, 0xf, LineNames::none},
+    {"FB3", "Feedback3", F, -100, 100, 0, 0xf, LineNames::none},
+    {"FB4", "Feedback4", F, -100, 100, 0, 0xf, LineNames::none},
+    {"Pan", "Pan", F, -100, 100, 0, 0xf, LineNames::none},
+    {"PanSc", "PanSrc", I, 0, 0, 0, 0x10, LineNames::none},
+    {"PanDt", "PanDpt", F, -100, 100, 0, 0xf, LineNames::none},
+    {"Out", "Output", F, 0, 100, 100, 0xf, LineNames::none},
+    {"OutSc", "OutSrc", I, 0, 0, 0, 0x10, LineNames::none},
+    {"OutDt", "OutDpt", F, -100, 100, 0, 0xf, LineNames::none},
+    {"FTyp", "Filter", I, 0, 7, 1, 0x24, LineNames::filter},
+    {"Cut", "Cutoff", F, 0, 150, 150, 0xf, LineNames::none},
+    {"Res", "Resonance", F, 0, 100, 0, 0xf, LineNames::none},
+    {"FS1", "FiltSrc", I, 0, 0, 0, 0x10, LineNames::none},
+    {"FM1", "FiltDpt", F, -150, 150, 0, 0xf, LineNames::none},
+    {"KeyFol", "KeyFollow", F, 0, 100, 0, 0xf, LineNames::none},
+    {"RMS", "RMSMeter", M, -80, 0, -80, 0x0, LineNames::none},
 };
 
 const std::array<ZQ_ParameterInfo, ZOFchannel::parameterCount>& records()
 {
-    static const auto table = buildParameterRecords(rows);
+    static const auto table = buildParameterRecords(lineRows);
     return table;
 }
 } // namespace
@@ -146,7 +144,7 @@ const ZQ_ParameterInfo* ZOFchannel::getParameterInfo(int32_t localIndex)
 
 int32_t ZOFchannel::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
-    return rowValueNames(rows, localIndex, list, namesOf);
+    return rowValueNames(lineRows, localIndex, list, lineNamesOf);
 }
 
 void* ZOFchannel::getParameterPointer(int32_t localIndex)

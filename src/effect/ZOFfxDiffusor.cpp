@@ -1,5 +1,6 @@
 #include "effect/ZOFfxDiffusor.h"
 
+#include "effect/ZOF_Unit.h"
 #include "engine/ZQ_SampleDelay.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 constexpr float goldenRatio = 0.618034f;
 constexpr float diffusorSizeRatio = 0.78615135f;
 

@@ -1,6 +1,7 @@
 #include "effect/ZOFfxFilter.h"
 
 #include "effect/ZOFLineFilter.h"
+#include "effect/ZOF_Unit.h"
 #include "effect/ZOF_Vec4.h"
 #include "foundation/ZQ_FastMath.h"
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 constexpr int lanes = 4;
 constexpr int highPassType = 10;
 constexpr int lowPassType = 9;

@@ -1,5 +1,6 @@
 #include "effect/ZOFfxGranular.h"
 
+#include "effect/ZOF_Unit.h"
 #include "effect/ZQ_Granulator.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 } // namespace
 
 // The granulator's window outgrows its table with grains below two samples, which 0.1 ms would give

@@ -1,5 +1,6 @@
 #include "effect/ZOFfxPhaser.h"
 
+#include "effect/ZOF_Unit.h"
 #include "foundation/ZQ_FastMath.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 
 inline float phaserSample(ZOFphaserLine& m, float x, float t, float u)
 {

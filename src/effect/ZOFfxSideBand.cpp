@@ -1,14 +1,16 @@
 #include "effect/ZOFfxSideBand.h"
 
+#include "effect/ZOF_Unit.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace
 {
-constexpr int unit = 16;
+using ZOF::unit;
 constexpr float branchA[2] = {0.12073212f, 0.66320205f};
 constexpr float branchB[2] = {0.39036217f, 0.8907868f};
-constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float twoPiF = 2.0f * std::numbers::pi_v<float>;
 
 // sin(q pi / 2) and cos(q pi / 2) for q = 0, 1, 2, 3.
 constexpr float quarterSine[4] = {0.0f, 1.0f, 0.0f, -1.0f};
@@ -49,7 +51,7 @@ void ZOFfxSideBand::process(float* pair)
     const float stepSine = std::sin(increment);
     const float stepCosine = std::cos(increment);
     float p = phase + increment;
-    p -= p > twoPi ? twoPi : 0.0f;
+    p -= p > twoPiF ? twoPiF : 0.0f;
     float s = std::sin(p);
     float c = std::cos(p);
     for (int i = 0; i < unit; ++i)
@@ -64,7 +66,7 @@ void ZOFfxSideBand::process(float* pair)
     for (int i = 1; i < unit; ++i)
     {
         phase += increment;
-        phase -= phase > twoPi ? twoPi : 0.0f;
+        phase -= phase > twoPiF ? twoPiF : 0.0f;
     }
 
     for (int k = 0; k < 2; ++k)

@@ -1,13 +1,15 @@
 #include "effect/ZOFfxSoftClip.h"
 
+#include "effect/ZOF_Unit.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int unit = 16;
-constexpr float branchA[2] = {0.12073212f, 0.66320205f};
-constexpr float branchB[2] = {0.39036217f, 0.8907868f};
+using ZOF::unit;
+constexpr float clipBranchA[2] = {0.12073212f, 0.66320205f};
+constexpr float clipBranchB[2] = {0.39036217f, 0.8907868f};
 constexpr float downGain = 0.40093017f;
 constexpr float knee = 1.2471f;
 
@@ -25,14 +27,14 @@ inline float allpassPair(const float (&c)[2], float (&out)[2], float previousInp
 float processSample(ZOFsoftClipLine& m, float x, float drive)
 {
     const float e = drive * x;
-    const float hA = allpassPair(branchA, m.upA, m.previousInput, e);
-    const float hB = allpassPair(branchB, m.upB, m.previousInput, e);
+    const float hA = allpassPair(clipBranchA, m.upA, m.previousInput, e);
+    const float hB = allpassPair(clipBranchB, m.upB, m.previousInput, e);
     m.previousInput = e;
     const float clipA = softClipCurve(hA);
     const float clipB = softClipCurve(hB);
     // The branches swap on the way down.
-    const float fromB = allpassPair(branchA, m.downA, m.previousClipB, clipB);
-    const float fromA = allpassPair(branchB, m.downB, m.previousClipA, clipA);
+    const float fromB = allpassPair(clipBranchA, m.downA, m.previousClipB, clipB);
+    const float fromA = allpassPair(clipBranchB, m.downB, m.previousClipA, clipA);
     m.previousClipA = clipA;
     m.previousClipB = clipB;
     return (fromB + fromA) * downGain;

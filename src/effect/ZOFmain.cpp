@@ -19,7 +19,7 @@
 
 namespace
 {
-enum class Names
+enum class EngineNames
 {
     none,
     matrix,
@@ -43,38 +43,36 @@ const ZQ_ValueName grainDirectionNames[] = {"Forward", "Reverse"};
 const ZQ_ValueName grainTimeBaseNames[] = {"Sync", "Second"};
 const ZQ_ValueName inputFilterNames[] = {"Bypass", "Lowpass", "Highpass"};
 
-int32_t namesOf(Names names, const ZQ_ValueName** out)
+int32_t engineNamesOf(EngineNames names, const ZQ_ValueName** out)
 {
     switch (names)
     {
-    case Names::matrix:
+    case EngineNames::matrix:
         return listValueNames(matrixNames, out);
-    case Names::effect:
+    case EngineNames::effect:
         return listValueNames(effectNames, out);
-    case Names::feedbackMode:
+    case EngineNames::feedbackMode:
         return listValueNames(feedbackModeNames, out);
-    case Names::compressorMode:
+    case EngineNames::compressorMode:
         return listValueNames(compressorModeNames, out);
-    case Names::compressorTap:
+    case EngineNames::compressorTap:
         return listValueNames(compressorTapNames, out);
-    case Names::grainDirection:
+    case EngineNames::grainDirection:
         return listValueNames(grainDirectionNames, out);
-    case Names::grainTimeBase:
+    case EngineNames::grainTimeBase:
         return listValueNames(grainTimeBaseNames, out);
-    case Names::inputFilter:
+    case EngineNames::inputFilter:
         return listValueNames(inputFilterNames, out);
-    case Names::none:
+    case EngineNames::none:
         break;
     }
     *out = nullptr;
     return 0;
 }
 
-constexpr int32_t I = ZQ_PARAM_INTEGER;
-constexpr int32_t F = ZQ_PARAM_FLOAT;
-constexpr int32_t M = ZQ_PARAM_METER;
+using ZOFRowTypes::I, ZOFRowTypes::F, ZOFRowTypes::M;
 
-struct Row
+struct EngineRow
 {
     const char* key;
     const char* name;
@@ -84,92 +82,92 @@ struct Row
     float defaultValue;
     uint32_t flags;
     int32_t slot;
-    Names names;
+    EngineNames names;
 };
 
 // Parameters of a line pair end in 1 or "12" (lines 1 and 2) and in 2 or "34" (lines 3 and 4). The
 // low-pass slot lies before the high-pass slot, against the table order.
-constexpr Row rows[ZOFmain::parameterCount] = {
-    {"Dry", "Dry", F, 0, 100, 80, 0xf, 8, Names::none},
-    {"Pnc", "Panic", I, 0, 1, 0, 0x104, 9, Names::none},
-    {"FBM", "MasterFeedback", F, 0, 100, 25, 0xf, 10, Names::none},
-    {"Mtrx", "Matrix", I, 0, 6, 0, 0x0, 11, Names::matrix},
-    {"Wet", "Wet", F, 0, 100, 25, 0xf, 12, Names::none},
-    {"Mfx1", "MXEffect12", I, 0, 7, 0, 0x0, 14, Names::effect},
-    {"SC1", "SoftClip12", F, 0, 100, 25, 0xf, 15, Names::none},
-    {"SCS1", "SoftClipSrc12", I, 0, 0, 0, 0x10, 16, Names::none},
-    {"SCD1", "SoftClipDpt12", F, -100, 100, 0, 0xf, 17, Names::none},
-    {"DC1", "Decimate12", F, 0, 100, 50, 0xf, 18, Names::none},
-    {"DCS1", "DecimateSrc12", I, 0, 0, 0, 0x10, 19, Names::none},
-    {"DCD1", "DecimateDpt12", F, -100, 100, 0, 0xf, 20, Names::none},
-    {"FS1", "FreqShift12", F, -100, 100, 0, 0xf, 21, Names::none},
-    {"FSS1", "FreqSrc12", I, 0, 0, 0, 0x10, 22, Names::none},
-    {"FSD1", "FreqDpt12", F, -100, 100, 0, 0xf, 23, Names::none},
-    {"PS1", "PhaseC12", F, 0, 100, 50, 0xf, 24, Names::none},
-    {"PSS1", "PhaseSrc12", I, 0, 0, 0, 0x10, 25, Names::none},
-    {"PSD1", "PhaseDpt12", F, -100, 100, 0, 0xf, 26, Names::none},
-    {"PSF1", "PhaseFB12", F, 0, 100, 50, 0xf, 27, Names::none},
-    {"HiD1", "HiPass12", F, 0, 100, 0, 0xf, 29, Names::none},
-    {"LoD1", "LoPass12", F, 0, 100, 100, 0xf, 28, Names::none},
-    {"Mfx2", "MXEffect34", I, 0, 7, 0, 0x0, 37, Names::effect},
-    {"SC2", "SoftClip34", F, 0, 100, 25, 0xf, 38, Names::none},
-    {"SCS2", "SoftClipSrc34", I, 0, 0, 0, 0x10, 39, Names::none},
-    {"SCD2", "SoftClipDpt34", F, -100, 100, 0, 0xf, 40, Names::none},
-    {"DC2", "Decimate34", F, 0, 100, 50, 0xf, 41, Names::none},
-    {"DCS2", "DecimateSrc34", I, 0, 0, 0, 0x10, 42, Names::none},
-    {"DCD2", "DecimateDpt34", F, -100, 100, 0, 0xf, 43, Names::none},
-    {"FS2", "FreqShift34", F, -100, 100, 0, 0xf, 44, Names::none},
-    {"FSS2", "FreqSrc34", I, 0, 0, 0, 0x10, 45, Names::none},
-    {"FSD2", "FreqDpt34", F, -100, 100, 0, 0xf, 46, Names::none},
-    {"PS2", "PhaseC34", F, 0, 100, 50, 0xf, 47, Names::none},
-    {"PSS2", "PhaseSrc34", I, 0, 0, 0, 0x10, 48, Names::none},
-    {"PSD2", "PhaseDpt34", F, -100, 100, 0, 0xf, 49, Names::none},
-    {"PSF2", "PhaseFB34", F, 0, 100, 50, 0xf, 50, Names::none},
-    {"HiD2", "HiPass34", F, 0, 100, 0, 0xf, 52, Names::none},
-    {"LoD2", "LoPass34", F, 0, 100, 100, 0xf, 51, Names::none},
-    {"FBMd", "FeedbackMode", I, 0, 1, 0, 0x0, 81, Names::feedbackMode},
-    {"DyMo1", "CompMode1", I, 0, 2, 0, 0x0, 60, Names::compressorMode},
-    {"DyPS1", "CompPeakSource1", I, 0, 3, 0, 0x0, 61, Names::compressorTap},
-    {"DyCT1", "CompTarget1", I, 0, 3, 0, 0x0, 62, Names::compressorTap},
-    {"DyLk1", "CompLink1", I, 0, 1, 0, 0x0, 63, Names::none},
-    {"DyTh1", "CompThreshold1", F, -96, 0, -12, 0xf, 64, Names::none},
-    {"DyCp1", "Compression1", F, 0, 10, 5, 0xf, 65, Names::none},
-    {"DyAt1", "CompAttack1", F, 0, 10, 3, 0xf, 66, Names::none},
-    {"DyRe1", "CompRelease1", F, 0, 12, 7, 0xf, 67, Names::none},
-    {"DyGr1", "ComGainreduction1", M, 0, 36, 0, 0x0, 68, Names::none},
-    {"DyOu1", "CompOutput1", F, -24, 24, 0, 0xf, 69, Names::none},
-    {"DyMo2", "CompMode2", I, 0, 2, 0, 0x0, 70, Names::compressorMode},
-    {"DyPS2", "CompPeakSource2", I, 0, 3, 0, 0x0, 71, Names::compressorTap},
-    {"DyCT2", "CompTarget2", I, 0, 3, 0, 0x0, 72, Names::compressorTap},
-    {"DyLk2", "CompLink2", I, 0, 1, 0, 0x0, 73, Names::none},
-    {"DyTh2", "CompThreshold2", F, -96, 0, -12, 0xf, 74, Names::none},
-    {"DyCp2", "Compression2", F, 0, 10, 5, 0xf, 75, Names::none},
-    {"DyAt2", "CompAttack2", F, 0, 10, 3, 0xf, 76, Names::none},
-    {"DyRe2", "CompRelease2", F, 0, 12, 7, 0xf, 77, Names::none},
-    {"DyGr2", "ComGainreduction2", M, 0, 36, 0, 0x0, 78, Names::none},
-    {"DyOu2", "CompOutput2", F, -24, 24, 0, 0xf, 79, Names::none},
-    {"GSize12", "Grain Size 12", F, 0, 100, 50, 0xf, 30, Names::none},
-    {"GTrsp12", "Grain Transpose 12", F, -12, 12, 0, 0xf, 31, Names::none},
-    {"GDir12", "Grain Direction 12", I, 0, 1, 0, 0x4, 32, Names::grainDirection},
-    {"GTime12", "Grain TimeBase 12", I, 0, 1, 0, 0x4, 33, Names::grainTimeBase},
-    {"GSize34", "Grain Size 34", F, 0, 100, 50, 0xf, 53, Names::none},
-    {"GTrsp34", "Grain Transpose 34", F, -12, 12, 0, 0xf, 54, Names::none},
-    {"GDir34", "Grain Direction 34", I, 0, 1, 0, 0x4, 55, Names::grainDirection},
-    {"GTime34", "Grain TimeBase 34", I, 0, 1, 0, 0x4, 56, Names::grainTimeBase},
-    {"DFStg12", "Diffusor Stages 12", I, 1, 4, 1, 0x4, 34, Names::none},
-    {"DFSiz12", "Diffusor Size 12", F, 0, 100, 50, 0xf, 35, Names::none},
-    {"Dfsn12", "Diffusion 12", F, 30, 70, 50, 0xf, 36, Names::none},
-    {"DFStg34", "Diffusor Stages 34", I, 1, 4, 1, 0x4, 57, Names::none},
-    {"DFSiz34", "Diffusor Size 34", F, 0, 100, 50, 0xf, 58, Names::none},
-    {"Dfsn34", "Diffusion 34", F, 30, 70, 50, 0xf, 59, Names::none},
-    {"InGn12", "Input Gain 12", F, 0, 100, 100, 0xf, 82, Names::none},
-    {"InFt12", "Input Filter 12", I, 0, 2, 0, 0x4, 83, Names::inputFilter},
-    {"InFC12", "Input Cutoff 12", F, 0, 140, 140, 0xf, 84, Names::none},
-    {"InTr12", "Transient Balance 12", F, -100, 100, 0, 0xf, 85, Names::none},
-    {"InGn34", "Input Gain 34", F, 0, 100, 100, 0xf, 86, Names::none},
-    {"InFt34", "Input Filter 34", I, 0, 2, 0, 0x4, 87, Names::inputFilter},
-    {"InFC34", "Input Cutoff 34", F, 0, 140, 140, 0xf, 88, Names::none},
-    {"InTr34", "Transient Balance 34", F, -100, 100, 0, 0xf, 89, Names::none},
+constexpr EngineRow engineRows[ZOFmain::parameterCount] = {
+    {"Dry", "Dry", F, 0, 100, 80, 0xf, 8, EngineNames::none},
+    {"Pnc", "Panic", I, 0, 1, 0, 0x104, 9, EngineNames::none},
+    {"FBM", "MasterFeedback", F, 0, 100, 25, 0xf, 10, EngineNames::none},
+    {"Mtrx", "Matrix", I, 0, 6, 0, 0x0, 11, EngineNames::matrix},
+    {"Wet", "Wet", F, 0, 100, 25, 0xf, 12, EngineNames::none},
+    {"Mfx1", "MXEffect12", I, 0, 7, 0, 0x0, 14, EngineNames::effect},
+    {"SC1", "SoftClip12", F, 0, 100, 25, 0xf, 15, EngineNames::none},
+    {"SCS1", "SoftClipSrc12", I, 0, 0, 0, 0x10, 16, EngineNames::none},
+    {"SCD1", "SoftClipDpt12", F, -100, 100, 0, 0xf, 17, EngineNames::none},
+    {"DC1", "Decimate12", F, 0, 100, 50, 0xf, 18, EngineNames::none},
+    {"DCS1", "DecimateSrc12", I, 0, 0, 0, 0x10, 19, EngineNames::none},
+    {"DCD1", "DecimateDpt12", F, -100, 100, 0, 0xf, 20, EngineNames::none},
+    {"FS1", "FreqShift12", F, -100, 100, 0, 0xf, 21, EngineNames::none},
+    {"FSS1", "FreqSrc12", I, 0, 0, 0, 0x10, 22, EngineNames::none},
+    {"FSD1", "FreqDpt12", F, -100, 100, 0, 0xf, 23, EngineNames::none},
+    {"PS1", "PhaseC12", F, 0, 100, 50, 0xf, 24, EngineNames::none},
+    {"PSS1", "PhaseSrc12", I, 0, 0, 0, 0x10, 25, EngineNames::none},
+    {"PSD1", "PhaseDpt12", F, -100, 100, 0, 0xf, 26, EngineNames::none},
+    {"PSF1", "PhaseFB12", F, 0, 100, 50, 0xf, 27, EngineNames::none},
+    {"HiD1", "HiPass12", F, 0, 100, 0, 0xf, 29, EngineNames::none},
+    {"LoD1", "LoPass12", F, 0, 100, 100, 0xf, 28, EngineNames::none},
+    {"Mfx2", "MXEffect34", I, 0, 7, 0, 0x0, 37, EngineNames::effect},
+    {"SC2", "SoftClip34", F, 0, 100, 25, 0xf, 38, EngineNames::none},
+    {"SCS2", "SoftClipSrc34", I, 0, 0, 0, 0x10, 39, EngineNames::none},
+    {"SCD2", "SoftClipDpt34", F, -100, 100, 0, 0xf, 40, EngineNames::none},
+    {"DC2", "Decimate34", F, 0, 100, 50, 0xf, 41, EngineNames::none},
+    {"DCS2", "DecimateSrc34", I, 0, 0, 0, 0x10, 42, EngineNames::none},
+    {"DCD2", "DecimateDpt34", F, -100, 100, 0, 0xf, 43, EngineNames::none},
+    {"FS2", "FreqShift34", F, -100, 100, 0, 0xf, 44, EngineNames::none},
+    {"FSS2", "FreqSrc34", I, 0, 0, 0, 0x10, 45, EngineNames::none},
+    {"FSD2", "FreqDpt34", F, -100, 100, 0, 0xf, 46, EngineNames::none},
+    {"PS2", "PhaseC34", F, 0, 100, 50, 0xf, 47, EngineNames::none},
+    {"PSS2", "PhaseSrc34", I, 0, 0, 0, 0x10, 48, EngineNames::none},
+    {"PSD2", "PhaseDpt34", F, -100, 100, 0, 0xf, 49, EngineNames::none},
+    {"PSF2", "PhaseFB34", F, 0, 100, 50, 0xf, 50, EngineNames::none},
+    {"HiD2", "HiPass34", F, 0, 100, 0, 0xf, 52, EngineNames::none},
+    {"LoD2", "LoPass34", F, 0, 100, 100, 0xf, 51, EngineNames::none},
+    {"FBMd", "FeedbackMode", I, 0, 1, 0, 0x0, 81, EngineNames::feedbackMode},
+    {"DyMo1", "CompMode1", I, 0, 2, 0, 0x0, 60, EngineNames::compressorMode},
+    {"DyPS1", "CompPeakSource1", I, 0, 3, 0, 0x0, 61, EngineNames::compressorTap},
+    {"DyCT1", "CompTarget1", I, 0, 3, 0, 0x0, 62, EngineNames::compressorTap},
+    {"DyLk1", "CompLink1", I, 0, 1, 0, 0x0, 63, EngineNames::none},
+    {"DyTh1", "CompThreshold1", F, -96, 0, -12, 0xf, 64, EngineNames::none},
+    {"DyCp1", "Compression1", F, 0, 10, 5, 0xf, 65, EngineNames::none},
+    {"DyAt1", "CompAttack1", F, 0, 10, 3, 0xf, 66, EngineNames::none},
+    {"DyRe1", "CompRelease1", F, 0, 12, 7, 0xf, 67, EngineNames::none},
+    {"DyGr1", "ComGainreduction1", M, 0, 36, 0, 0x0, 68, EngineNames::none},
+    {"DyOu1", "CompOutput1", F, -24, 24, 0, 0xf, 69, EngineNames::none},
+    {"DyMo2", "CompMode2", I, 0, 2, 0, 0x0, 70, EngineNames::compressorMode},
+    {"DyPS2", "CompPeakSource2", I, 0, 3, 0, 0x0, 71, EngineNames::compressorTap},
+    {"DyCT2", "CompTarget2", I, 0, 3, 0, 0x0, 72, EngineNames::compressorTap},
+    {"DyLk2", "CompLink2", I, 0, 1, 0, 0x0, 73, EngineNames::none},
+    {"DyTh2", "CompThreshold2", F, -96, 0, -12, 0xf, 74, EngineNames::none},
+    {"DyCp2", "Compression2", F, 0, 10, 5, 0xf, 75, EngineNames::none},
+    {"DyAt2", "CompAttack2", F, 0, 10, 3, 0xf, 76, EngineNames::none},
+    {"DyRe2", "CompRelease2", F, 0, 12, 7, 0xf, 77, EngineNames::none},
+    {"DyGr2", "ComGainreduction2", M, 0, 36, 0, 0x0, 78, EngineNames::none},
+    {"DyOu2", "CompOutput2", F, -24, 24, 0, 0xf, 79, EngineNames::none},
+    {"GSize12", "Grain Size 12", F, 0, 100, 50, 0xf, 30, EngineNames::none},
+    {"GTrsp12", "Grain Transpose 12", F, -12, 12, 0, 0xf, 31, EngineNames::none},
+    {"GDir12", "Grain Direction 12", I, 0, 1, 0, 0x4, 32, EngineNames::grainDirection},
+    {"GTime12", "Grain TimeBase 12", I, 0, 1, 0, 0x4, 33, EngineNames::grainTimeBase},
+    {"GSize34", "Grain Size 34", F, 0, 100, 50, 0xf, 53, EngineNames::none},
+    {"GTrsp34", "Grain Transpose 34", F, -12, 12, 0, 0xf, 54, EngineNames::none},
+    {"GDir34", "Grain Direction 34", I, 0, 1, 0, 0x4, 55, EngineNames::grainDirection},
+    {"GTime34", "Grain TimeBase 34", I, 0, 1, 0, 0x4, 56, EngineNames::grainTimeBase},
+    {"DFStg12", "Diffusor Stages 12", I, 1, 4, 1, 0x4, 34, EngineNames::none},
+    {"DFSiz12", "Diffusor Size 12", F, 0, 100, 50, 0xf, 35, EngineNames::none},
+    {"Dfsn12", "Diffusion 12", F, 30, 70, 50, 0xf, 36, EngineNames::none},
+    {"DFStg34", "Diffusor Stages 34", I, 1, 4, 1, 0x4, 57, EngineNames::none},
+    {"DFSiz34", "Diffusor Size 34", F, 0, 100, 50, 0xf, 58, EngineNames::none},
+    {"Dfsn34", "Diffusion 34", F, 30, 70, 50, 0xf, 59, EngineNames::none},
+    {"InGn12", "Input Gain 12", F, 0, 100, 100, 0xf, 82, EngineNames::none},
+    {"InFt12", "Input Filter 12", I, 0, 2, 0, 0x4, 83, EngineNames::inputFilter},
+    {"InFC12", "Input Cutoff 12", F, 0, 140, 140, 0xf, 84, EngineNames::none},
+    {"InTr12", "Transient Balance 12", F, -100, 100, 0, 0xf, 85, EngineNames::none},
+    {"InGn34", "Input Gain 34", F, 0, 100, 100, 0xf, 86, EngineNames::none},
+    {"InFt34", "Input Filter 34", I, 0, 2, 0, 0x4, 87, EngineNames::inputFilter},
+    {"InFC34", "Input Cutoff 34", F, 0, 140, 140, 0xf, 88, EngineNames::none},
+    {"InTr34", "Transient Balance 34", F, -100, 100, 0, 0xf, 89, EngineNames::none},
 };
 
 // State texts of older versions name these parameters by their former keys.
@@ -199,9 +197,9 @@ void addSortKeysAndAliases(RecordTable& built)
         addParameterAlias(&built[size_t(alias.index)], alias.key);
 }
 
-const RecordTable& records()
+const RecordTable& engineRecords()
 {
-    static const RecordTable table = buildParameterRecords(rows, addSortKeysAndAliases);
+    static const RecordTable table = buildParameterRecords(engineRows, addSortKeysAndAliases);
     return table;
 }
 
@@ -247,18 +245,18 @@ int32_t ZOFmain::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZOFmain::getParameterInfo(int32_t localIndex)
 {
-    return parameterRecord(records(), localIndex);
+    return parameterRecord(engineRecords(), localIndex);
 }
 
 int32_t ZOFmain::getValueStrings(int32_t localIndex, const ZQ_ValueName** list)
 {
-    return rowValueNames(rows, localIndex, list, namesOf);
+    return rowValueNames(engineRows, localIndex, list, engineNamesOf);
 }
 
 void* ZOFmain::getParameterPointer(int32_t localIndex)
 {
     if (!paramBlock || localIndex < 0 || localIndex >= parameterCount) return nullptr;
-    return paramBlock + 4 * rows[localIndex].slot;
+    return paramBlock + 4 * engineRows[localIndex].slot;
 }
 
 void* ZOFmain::getLineParameters(int32_t index)

@@ -4,6 +4,7 @@
 #include "effect/ZOFInputStage.h"
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOFLineProcessor.h"
+#include "effect/ZOF_Unit.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"
@@ -23,12 +24,12 @@
 
 namespace
 {
-constexpr int32_t unit = 16;
-constexpr int32_t lineCount = ZOFmainState::lines;
+using ZOF::unit;
+constexpr int32_t stateLineCount = ZOFmainState::lines;
 
 bool linesReady(const ZOFmainState& state, const ZOFmainParameters& parameters)
 {
-    for (int32_t k = 0; k < lineCount; ++k)
+    for (int32_t k = 0; k < stateLineCount; ++k)
     {
         const ZOFchannelState* line = state.lineState[k];
         if (!line || !line->line.ring || !line->filterRef || !parameters.lineParameters[k]) return false;
@@ -98,8 +99,8 @@ void resetEngine(ZOFmainState& state)
 void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 {
     using namespace ZOF_Vec4Ops;
-    alignas(16) float level[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
+    alignas(16) float level[stateLineCount];
+    for (int32_t k = 0; k < stateLineCount; ++k)
     {
         // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
         // std::max(peak, |x|) does.
@@ -123,7 +124,7 @@ void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 
 void publishLineMeters(ZOFmainState& state)
 {
-    for (int32_t k = 0; k < lineCount; ++k)
+    for (int32_t k = 0; k < stateLineCount; ++k)
     {
         const float level = state.lineOutputMeter.level[k];
         state.lineState[k]->rmsMeter = level >= 1e-5f ? fastLog2(level) * 6.0377364f : -120.0f;

@@ -16,11 +16,11 @@ namespace
 {
 constexpr int32_t envelopeChunkKind = 5;
 
-struct Records
+struct MultiStageRecords
 {
     ZQ_ParameterInfo table[ZQ_MultiStage::numOwnParameters];
 
-    Records()
+    MultiStageRecords()
     {
         add(ZQ_MultiStage::kTimeUnit, "TmUn", "TimeUnit", ZQ_PARAM_INTEGER, 0, 3, 1, 0);
         add(ZQ_MultiStage::kEnvelope, "Env", "Envelope", ZQ_PARAM_BINARY | (envelopeChunkKind << 8), 0,
@@ -184,7 +184,7 @@ int32_t ZQ_MultiStage::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZQ_MultiStage::getParameterInfo(int32_t localIndex)
 {
-    static const Records records;
+    static const MultiStageRecords records;
     return localIndex >= 0 && localIndex < numOwnParameters ? &records.table[localIndex] : nullptr;
 }
 

@@ -27,11 +27,11 @@ const ZQ_ValueName waveNames[] = {"sine",      "triangle",  "saw up",     "saw d
 const ZQ_ValueName slewNames[] = {"off", "fast", "slow"};
 const ZQ_ValueName userWaveNames[] = {"steps", "lines"};
 
-struct Records
+struct PendraRecords
 {
     ZQ_ParameterInfo table[ZQ_PendraLFO::numOwnParameters];
 
-    Records()
+    PendraRecords()
     {
         using L = ZQ_PendraLFO;
         add(L::kSync, "Sync", "Sync", ZQ_PARAM_INTEGER, syncMin, syncMax, 4, 0x4);
@@ -131,7 +131,7 @@ int32_t ZQ_PendraLFO::getParamBlockSize()
 
 const ZQ_ParameterInfo* ZQ_PendraLFO::getParameterInfo(int32_t localIndex)
 {
-    static const Records records;
+    static const PendraRecords records;
     return localIndex >= 0 && localIndex < numOwnParameters ? &records.table[localIndex] : nullptr;
 }
 

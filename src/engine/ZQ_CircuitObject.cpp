@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int32_t roundUp16(int32_t bytes)
+constexpr int32_t roundedBlockSize(int32_t bytes)
 {
     return (bytes + 15) & ~15;
 }
@@ -145,7 +145,7 @@ int32_t ZQ_CircuitObject::ownTablesSize() const
 
 int32_t ZQ_CircuitObject::getParamBlockSize()
 {
-    return roundUp16(ownTablesSize());
+    return roundedBlockSize(ownTablesSize());
 }
 
 void ZQ_CircuitObject::resetState()
@@ -374,7 +374,7 @@ void ZQ_CircuitObject::initialize(ZQ_RenderContext* renderContext)
     header->runEntries = reinterpret_cast<ZQ_ModuleRunEntry*>(base + sizeof(Header) +
                                                               sizeof(SwitchPair) * size_t(switchCount));
     header->indexList = reinterpret_cast<int32_t*>(header->runEntries + runCount);
-    header->subclassArea = base + roundUp16(ownTablesSize());
+    header->subclassArea = base + roundedBlockSize(ownTablesSize());
     header->circuitNumber = circuitNumber;
     header->runList[0] = runListEnd;
     if (State* state = getState()) state->extension = state + 1;

@@ -19,7 +19,7 @@
 
 namespace
 {
-std::mutex& fileLock()
+std::mutex& preferencesFileLock()
 {
     static std::mutex lock;
     return lock;
@@ -136,7 +136,7 @@ bool isLoading()
 void loadPreferencesFile(const ZQ_ProductNames& info, ZQ_IPreferencesStorage* store)
 {
     if (!store) return;
-    std::lock_guard guard(fileLock());
+    std::lock_guard guard(preferencesFileLock());
     loading = true;
     if (!readPreferencesFile(formatFileName("com.%s.%s.Preferences.txt", info).c_str(), info, store))
         readPreferencesFile(formatFileName("com.%s.%s.UIprefs.txt", info).c_str(), info, store);
@@ -213,7 +213,7 @@ bool splitPreferenceValue(int32_t id, const char* value, ZQ_IPreferencesStorage*
 void writePreferencesFile(const char* fileName, const PrefRec* first, const ZQ_ProductNames& info,
                           const char* author)
 {
-    std::lock_guard guard(fileLock());
+    std::lock_guard guard(preferencesFileLock());
     auto file = preferencesFile(fileName, info, ZQ_FileUse::Write);
     if (!file)
     {

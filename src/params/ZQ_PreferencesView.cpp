@@ -16,7 +16,7 @@
 namespace
 {
 
-int32_t instanceCount = 0;
+int32_t viewInstanceCount = 0;
 char authorText[ZQ_PreferencesFile::authorCapacity] = {};
 
 bool fits(const char* text)
@@ -41,15 +41,15 @@ bool matches(const PrefRec* record, const char* section, const char* key, int32_
 ZQ_PreferencesView::ZQ_PreferencesView(const char* viewName)
 {
     if (viewName) std::memcpy(name, viewName, strnlen(viewName, nameSize - 1));
-    ++instanceCount;
+    ++viewInstanceCount;
     authorText[0] = 0;
 }
 
 ZQ_PreferencesView::~ZQ_PreferencesView()
 {
-    --instanceCount;
+    --viewInstanceCount;
     ZQ_STD::logPrintf("ZQ_PreferencesView::~ZQ_PreferencesView(), instanceCount after destruction: %d",
-                      instanceCount);
+                      viewInstanceCount);
     delete midiAssignMap;
     freeList(transientList);
     freeList(persistentList);
@@ -81,7 +81,7 @@ void ZQ_PreferencesView::receiveMessage(ZQ_Object* sender, int32_t message, int3
 
 int32_t ZQ_PreferencesView::getInstanceCount()
 {
-    return instanceCount;
+    return viewInstanceCount;
 }
 
 const char* ZQ_PreferencesView::getAuthor()

@@ -36,7 +36,7 @@ bool sectionMatches(const ZQ_ModuleInfo& info, const char* sectionID)
     return false;
 }
 
-float valueAt(const void* value)
+float floatAt(const void* value)
 {
     float result;
     std::memcpy(&result, value, sizeof result);
@@ -106,7 +106,7 @@ const ZQ_ModuleInfo* ZQ_View_Interface::findModuleInfo(const char* sectionID)
 float ZQ_View_Interface::getParameterValue(int32_t index, bool)
 {
     const void* value = getParameterValuePtr(index);
-    return value ? valueAt(value) : 0.0f;
+    return value ? floatAt(value) : 0.0f;
 }
 
 void ZQ_View_Interface::copyModuleInfos()
@@ -404,11 +404,11 @@ void ZQ_View_Interface::extern_setParameter(int32_t index, const void* value, bo
 void ZQ_View_Interface::touchPageParameter(int32_t index, const void* value)
 {
     if (!viewMan || index < 0) return;
-    if (index == ledParameter) viewMan->animateGraphics(valueAt(value));
+    if (index == ledParameter) viewMan->animateGraphics(floatAt(value));
     if (index != pageParameter) return;
     if (pagesOnParameter >= 0 && getParameterValue(pagesOnParameter, false) != 1.0f) return;
     char name[nameSize];
-    ZQ_STD::snprintf(name, sizeof name, "#page%d", int32_t(valueAt(value)));
+    ZQ_STD::snprintf(name, sizeof name, "#page%d", int32_t(floatAt(value)));
     ZQ_STD::logPrintf("touch selecting page '%s'", name);
     viewMan->setSelectedName(name);
 }
@@ -443,9 +443,9 @@ void ZQ_View_Interface::getParameterText(int32_t index, const void* value, char*
     }
     const ZQ_ParameterInfo* info = getParamInfo(index, false);
     if (!info || info->type == ZQ_PARAM_META || info->type == ZQ_PARAM_METER)
-        ZQ_STD::snprintf(buffer, size, "%.2f", double(valueAt(value)));
+        ZQ_STD::snprintf(buffer, size, "%.2f", double(floatAt(value)));
     else
-        ZQ_STD::snprintf(buffer, size, "%d", int32_t(valueAt(value)));
+        ZQ_STD::snprintf(buffer, size, "%d", int32_t(floatAt(value)));
 }
 
 void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* buffer, size_t size, bool rounded)
@@ -462,7 +462,7 @@ void ZQ_View_Interface::valueNameText(int32_t index, const void* value, char* bu
         ZQ_STD::snprintf(buffer, size, "void");
         return;
     }
-    const int32_t number = int32_t(rounded ? roundHalfUp(valueAt(value)) : valueAt(value));
+    const int32_t number = int32_t(rounded ? roundHalfUp(floatAt(value)) : floatAt(value));
     const ZQ_ValueName* names = nullptr;
     ZQ_AudioMan* audioMan = getAudioMan();
     const int32_t count = audioMan ? audioMan->getValueStrings(index, &names, false) : 0;

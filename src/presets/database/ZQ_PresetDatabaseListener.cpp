@@ -18,7 +18,7 @@ using ZQ_FilesystemSupport::toBoostPath;
 
 constexpr size_t productSuffixLength = 8; // "_Presets"
 
-void logLine(const std::string& line)
+void logListenerLine(const std::string& line)
 {
     ZQ_STD::writeLogText(line.c_str(), line.size());
 }
@@ -51,7 +51,7 @@ void Database::Impl::setObserver(std::unique_ptr<ZQ_FilesystemObserver> made)
 
 void Database::Impl::watchScanRoots()
 {
-    if (!observer) setObserver(std::make_unique<ZQ_FilesystemObserver>(logLine));
+    if (!observer) setObserver(std::make_unique<ZQ_FilesystemObserver>(logListenerLine));
 }
 
 void Database::Impl::refreshObserver()
@@ -63,7 +63,7 @@ void Database::Impl::refreshObserver()
     }
     catch (const std::exception& error)
     {
-        logLine(fmt::format("ERROR: during update of filesystem obsercer: {}", error.what()));
+        logListenerLine(fmt::format("ERROR: during update of filesystem obsercer: {}", error.what()));
         ZQ_STD::logPrintf("       browser database will require manual updates.");
     }
 }
@@ -78,7 +78,7 @@ void Database::Impl::pollObserver()
     }
     catch (const std::exception& error)
     {
-        logLine(fmt::format("ERROR: file system events lost - {}", error.what()));
+        logListenerLine(fmt::format("ERROR: file system events lost - {}", error.what()));
     }
 }
 
@@ -93,7 +93,7 @@ template <typename... Paths>
 bool Database::Impl::admitEvent(const char* blockedMessage, const Paths&... paths)
 {
     if (state.load() == kStateReady) return true;
-    logLine(fmt::format(fmt::runtime(blockedMessage), paths.string()...));
+    logListenerLine(fmt::format(fmt::runtime(blockedMessage), paths.string()...));
     changesBlocked.store(true);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "presets/database/PresetFormat.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -48,11 +49,6 @@ std::optional<std::string> textBelow(const fs::path& folder, const fs::path& pat
     if (text.size() > root.size() && root.back() != '/' && text[root.size()] != '/') return std::nullopt;
     const std::size_t start = text.find_first_not_of('/', root.size());
     return start == std::string::npos ? std::string() : withoutTrailingSlash(text.substr(start));
-}
-
-void logSqliteError(const std::exception& error)
-{
-    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
 }
 
 void bindTexts(ZQ_Sqlite::Statement& statement, const std::vector<std::string>& texts)
@@ -118,7 +114,7 @@ std::vector<int64_t> Database::Impl::findPresetIDs(const std::string& name,
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     return presetIDs;
 }
@@ -139,7 +135,7 @@ std::optional<int64_t> Database::Impl::lookupPresetID(const std::string& name, c
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     return std::nullopt;
 }
@@ -220,7 +216,7 @@ std::vector<std::string> Database::Impl::queryDistinctStrings(const std::string&
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     return texts;
 }
@@ -235,7 +231,7 @@ BrowserPath Database::Impl::getPresetPath(int64_t presetID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetTiming.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -24,11 +25,6 @@ namespace
 const char* const dumpSelect =
     "SELECT p.path, p.name, p.format, m.tagID FROM main.presets p, main.tagMap m WHERE "
     "m.presetID = p.presetID AND m.tagID <= 9999 ORDER BY p.name COLLATE NOCASE;";
-
-void logSqliteError(const std::exception& error)
-{
-    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
-}
 
 // The lines of an old favourites file: runs of printable ASCII; every other byte ends a line.
 std::vector<std::string> printableLines(const std::string& bytes)
@@ -73,7 +69,7 @@ bool Database::Impl::dumpFavourites(bool logTiming)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
         return false;
     }
 }
@@ -89,7 +85,7 @@ void Database::Impl::clearFavouritesDump(bool logTiming)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     if (logTiming) ZQ_Presets::logTiming("clean favourites", steadySeconds() - start);
 }
@@ -135,7 +131,7 @@ bool Database::Impl::restoreFavouritesDump(bool logTiming)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
         return false;
     }
     if (logTiming) ZQ_Presets::logTiming("favourites restore", steadySeconds() - start);
@@ -185,7 +181,7 @@ void Database::Impl::restoreOldFavourites(const boost::filesystem::path& file, i
     }
     catch (const ZQ_Sqlite::sqlite_exception& failure)
     {
-        logSqliteError(failure);
+        ZQ_Sqlite::logError(failure);
     }
     if (logging) logTiming("restore old favourites", steadySeconds() - start);
 }

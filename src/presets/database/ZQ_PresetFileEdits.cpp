@@ -7,6 +7,7 @@
 #include "presets/database/ZQ_PresetNaming.h"
 #include "presets/database/ZQ_SqliteBoundQuery.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_SqliteTransactionEnd.h"
 
@@ -20,11 +21,6 @@ namespace ZQ_Presets
 {
 namespace
 {
-void logSqliteError(const std::exception& error)
-{
-    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
-}
-
 // A failure to begin is logged and raised to the caller.
 void beginTransaction(const ZQ_Sqlite::Connection& connection)
 {
@@ -103,7 +99,7 @@ void Database::Impl::renamePresetEntry(int64_t presetID, const std::string& name
             stepWith(connection, "UPDATE main.presets SET name=? WHERE presetID=?;", name, presetID);
             bumpChangeCounter();
         },
-        logSqliteError);
+        ZQ_Sqlite::logError);
 }
 
 void Database::Impl::setPresetPath(int64_t presetID, const BrowserPath& browserPath)
@@ -116,7 +112,7 @@ void Database::Impl::setPresetPath(int64_t presetID, const BrowserPath& browserP
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
 }
 
@@ -134,7 +130,7 @@ std::vector<BrowserPath> Database::Impl::findPathsUnder(const BrowserPath& brows
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logSqliteError(error);
+        ZQ_Sqlite::logError(error);
     }
     return paths;
 }
@@ -159,7 +155,7 @@ void Database::Impl::movePresetPaths(const BrowserPath& oldPath, const BrowserPa
         }
         catch (const ZQ_Sqlite::sqlite_exception& error)
         {
-            logSqliteError(error);
+            ZQ_Sqlite::logError(error);
         }
     }
     if (rebuildCache) rebuildDirectoryCache();

@@ -4,6 +4,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetTexts.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
+#include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -17,11 +18,6 @@ namespace
 {
 constexpr int64_t categoryTagLimit = 10;
 const char* const insertTagSql = "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);";
-
-void logTagEditError(const std::exception& error)
-{
-    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
-}
 
 // Runs a statement on a preset and the two values; whether it stepped to its end.
 bool runOnPreset(const ZQ_Sqlite::Connection& connection, const char* sql, int64_t presetID,
@@ -55,7 +51,7 @@ bool Database::Impl::hasTag(int64_t presetID, int64_t tagID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
         return false;
     }
 }
@@ -89,7 +85,7 @@ bool Database::Impl::addTag(int64_t presetID, int64_t tagID)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
         return false;
     }
 }
@@ -136,7 +132,7 @@ bool Database::Impl::removeTagRange(int64_t presetID, int64_t firstTagID, int64_
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
         return false;
     }
 }
@@ -152,7 +148,7 @@ int64_t Database::Impl::countCategoryTags(int64_t presetID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
         return 0;
     }
 }
@@ -172,7 +168,7 @@ std::pair<int32_t, bool> Database::Impl::getFavourite(int64_t presetID) const
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
     }
     return {-1, false};
 }
@@ -208,7 +204,7 @@ void Database::Impl::setFavourite(int64_t presetID, int32_t mark)
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
-        logTagEditError(error);
+        ZQ_Sqlite::logError(error);
     }
 }
 
@@ -230,7 +226,7 @@ void Database::Impl::clearFavouriteMarks(const std::optional<std::vector<int32_t
         }
         catch (const ZQ_Sqlite::sqlite_exception& error)
         {
-            logTagEditError(error);
+            ZQ_Sqlite::logError(error);
         }
     }
     bumpChangeCounter();

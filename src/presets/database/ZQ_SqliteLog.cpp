@@ -12,4 +12,9 @@ void sqliteLogCallback(void*, int code, const char* message)
     if (code == SQLITE_NOTICE_RECOVER_WAL || code == SQLITE_WARNING_AUTOINDEX) return;
     ZQ_STD::logPrintf("sqlite log: (%d) %s\n", code, message);
 }
+
+void logError(const std::exception& error)
+{
+    ZQ_STD::logPrintf("sqlite error:%s\n", error.what());
+}
 } // namespace ZQ_Sqlite
