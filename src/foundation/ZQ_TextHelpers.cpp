@@ -91,6 +91,11 @@ int32_t Strcmp(const char* a, const char* b)
     return std::strcmp(a, b) == 0 ? 0 : 1;
 }
 
+bool same(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
+
 int32_t findString(const char* needle, const char* text)
 {
     if (needle[0] == 0) return -1;

@@ -13,6 +13,9 @@ int32_t Strlen(const char* text);
 // 0 when both texts are equal, 1 otherwise: an equality test, not an ordering.
 int32_t Strcmp(const char* a, const char* b);
 
+// Whether both texts are there and equal; a missing text equals none.
+bool same(const char* a, const char* b);
+
 // Index of the first occurrence of needle in text; -1 when absent or when needle is empty.
 int32_t findString(const char* needle, const char* text);
 

@@ -1,10 +1,12 @@
 #include "gui/controls/ZQ_CompositeView.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
 
@@ -18,7 +20,6 @@ constexpr ZQ_PortDefinition listenerDefinitions[ZQ_CompositeView::numListeners] 
 };
 constexpr char compositeViewColours[3][32] = {"CompositeViewBackground", "Text", "Highlight"};
 constexpr char compositeViewGraphics[2][32] = {"Alpha", "Shape"};
-constexpr int32_t secondaryButton = 2;
 constexpr int32_t keyArrowRight = 29;
 
 // The adjustments every composite view copies and pastes.
@@ -32,11 +33,6 @@ AdjustmentClipboard clipboard;
 int32_t code(int32_t entry)
 {
     return entry * 65536 + ZQ_CompositeView::commandOwn;
-}
-
-float roundHalfUp(float x)
-{
-    return std::floor(x + 0.5f);
 }
 } // namespace
 
@@ -147,7 +143,7 @@ void ZQ_CompositeView::mouseDoubleClick(ZQ_Point, int32_t)
 
 bool ZQ_CompositeView::mouseDown(ZQ_Point point, int32_t modifiers)
 {
-    if (modifiers & secondaryButton)
+    if (modifiers & modifierSecondary)
         openControlMenu(point);
     else
         showNextGraphic();

@@ -13,6 +13,9 @@ namespace ZQ_ControlMenuItems
 {
 inline constexpr int32_t commandControlSpecific = 5;
 inline constexpr int32_t commandAttach = 16;
+// The indexes of the "learn" and "unlearn" entries under commandControlSpecific.
+inline constexpr int32_t learnIndex = 200;
+inline constexpr int32_t unlearnIndex = 201;
 
 // An entry's code: the index above the command.
 constexpr int32_t code(int32_t index, int32_t command)

@@ -2,6 +2,7 @@
 // What the rotary controls share: the value names of a selector parameter, the label child that shows
 // one of them, the drag sensitivity chosen by a parameter's range, graphics drawn in a blend mode,
 // the wheel gesture's undo step and the offer of a control to a control link's menu.
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_ValueDrag.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_ModifierKeys.h"
@@ -14,17 +15,13 @@ struct ZQ_ParameterInfo;
 
 namespace ZQ_KnobCommon
 {
-constexpr int32_t commandControlSpecific = 5;
+using ZQ_ControlMenuItems::code;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t commandListedControl = 16;
 constexpr uint32_t flagCheckable = 0x20000;
 constexpr uint32_t flagChecked = 0x60000;
 constexpr uint32_t flagSeparator = 0x80000;
 constexpr uint32_t hiddenParameter = 0x100;
-
-constexpr int32_t code(int32_t index, int32_t command)
-{
-    return index << 16 | command;
-}
 
 // One name of 32 bytes per integer of a selector's range, tracked-allocated.
 class ValueNames

@@ -3,6 +3,7 @@
 #include "gui/controls/ZQ_ViewGraphicControl.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_NodeView.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/graphics/ZQ_View_StackBlur.h"
@@ -16,18 +17,13 @@
 namespace
 {
 constexpr int32_t commandGraphic = 4;
-constexpr int32_t commandControlSpecific = 5;
-constexpr int32_t commandListedControl = 16;
+using ZQ_ControlMenuItems::commandControlSpecific;
+constexpr int32_t graphicCommandListedControl = 16;
 constexpr int32_t maskControls = 2048;
 
 // Only "blur" and "hsv" make an effect; the others are offered without one.
 constexpr const char* effectNames[] = {"blur", "hsv",  "gamma", "noise",   "b+c",
                                        "turbulence", "gradient", "mask", "glow", "texture"};
-
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
 
 // Every stack of the graphics chain, children included.
 template <class Visit> void forEachStack(ZQ_Graphic* first, Visit&& visit)
@@ -48,18 +44,18 @@ void ZQ_ViewGraphicControl::showContextMenu(ZQ_Point point)
     {
         const int32_t effects = viewMan->addSubMenu(0, "Add New...", nullptr, false);
         for (const char* effect : effectNames)
-            viewMan->addMenuItem(effects, code(commandControlSpecific, commandAddEffect), effect, nullptr, 0,
+            viewMan->addMenuItem(effects, ZQ_Menu::code(commandControlSpecific, commandAddEffect), effect, nullptr, 0,
                                  const_cast<char*>(effect));
-        viewMan->addMenuItem(0, code(commandControlSpecific, commandNewFolder), "New Folder", nullptr, 0, nullptr);
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewFolder), "New Folder", nullptr, 0, nullptr);
         const int32_t graphics = viewMan->addSubMenu(0, "Add Graphic", nullptr, false);
-        viewMan->buildGraphicsMenu(graphics, code(commandGraphic, 1));
+        viewMan->buildGraphicsMenu(graphics, ZQ_Menu::code(commandGraphic, 1));
     }
-    viewMan->addMenuItem(0, code(commandControlSpecific, commandNewStack), "New Stack", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewStack), "New Stack", nullptr, 0, nullptr);
     forEachStack(viewMan->getFirstGraphic(),
                  [&](ZQ_View_StackGraphic* stack)
                  {
                      const uint32_t flags = ZQ_Menu::flagCheckable | (stack == editedStack ? ZQ_Menu::flagChecked : 0);
-                     viewMan->addMenuItem(0, code(commandControlSpecific, commandChooseStack), stack->getName(),
+                     viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandChooseStack), stack->getName(),
                                           nullptr, flags, static_cast<ZQ_Graphic*>(stack));
                  });
     viewMan->showMenu(0, 0);
@@ -96,7 +92,7 @@ bool ZQ_ViewGraphicControl::editMenuCommand(ZQ_Point point, int32_t chosen, cons
 {
     const int32_t command = entry.value & 0xFFFF;
     if (command == commandControlSpecific) return true;
-    if (command == commandListedControl && (entry.value >> 16) == 0)
+    if (command == graphicCommandListedControl && (entry.value >> 16) == 0)
     {
         // Another control of the type's name (a placeholder) is no node view to show the tree in.
         if (auto* nodeView = dynamic_cast<ZQ_View_NodeView*>(static_cast<ZQ_ViewControl*>(entry.userData)))

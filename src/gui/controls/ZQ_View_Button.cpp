@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
@@ -25,12 +26,12 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr int32_t menuTypes[] = {0x804};
+constexpr int32_t buttonIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t buttonMenuTypes[] = {0x804};
 constexpr ZQ_PortDefinition buttonPorts[] = {
-    {ZQ_View_Button::portValue, "Button Value", 1, integerTypes},
-    {ZQ_View_Button::portMirror, "Mirror Value", 1, integerTypes},
-    {ZQ_View_Button::portMenu, "Context Menu", 1, menuTypes},
+    {ZQ_View_Button::portValue, "Button Value", 1, buttonIntegerTypes},
+    {ZQ_View_Button::portMirror, "Mirror Value", 1, buttonIntegerTypes},
+    {ZQ_View_Button::portMenu, "Context Menu", 1, buttonMenuTypes},
 };
 constexpr char buttonColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
 constexpr char buttonGraphics[4][32] = {"ButtonBackground", "ButtonForeGround", "ButtonONGraphic",
@@ -40,20 +41,17 @@ constexpr int32_t indexCommand = 1;
 constexpr int32_t indexButtonAction = 2;
 constexpr int32_t indexPushOnly = 100;
 // Command 16: the client pane at index 0, a value-to-string object above
-constexpr int32_t indexPane = 0;
-constexpr int32_t indexFormatter = 1;
+constexpr int32_t buttonIndexPane = 0;
+constexpr int32_t buttonIndexFormatter = 1;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 void copyText(char (&target)[ZQ_View_Button::textSize], const char* text)
 {
     std::snprintf(target, sizeof target, "%s", text ? text : "");
 }
 
-ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
+ZQ_ViewControl* buttonFindInTree(ZQ_ViewMan* viewMan, const char* name)
 {
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, name));
 }
@@ -347,12 +345,12 @@ void ZQ_View_Button::setProperty(const char* propertyName, int32_t propertyId, c
     if (!propertyName || !text) return;
     if (same(propertyName, "clientpane"))
     {
-        clientPane = findInTree(viewMan, text);
+        clientPane = buttonFindInTree(viewMan, text);
         if (!clientPane) ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);
     }
     else if (same(propertyName, "master"))
     {
-        master = dynamic_cast<ZQ_View_Button*>(findInTree(viewMan, text));
+        master = dynamic_cast<ZQ_View_Button*>(buttonFindInTree(viewMan, text));
         if (!master) ZQ_STD::logPrintf("WOOOPS... %s wants master %s, but it doesn't exist...\n", getName(), text);
     }
     else if (same(propertyName, "ActionID"))
@@ -380,7 +378,7 @@ bool ZQ_View_Button::buildEditMenu(ZQ_Point point, bool asPopup)
     broadcast(int32_t(flagControl), ZQ_Message_ListContainers, panes, clientPane);
     viewMan->addPresetNavigationItems(0, code(indexCommand, commandControlSpecific));
     addButtonActionsMenu(viewMan->addSubMenu(0, "Button Actions", nullptr, false));
-    addValueToStringMenu(*viewMan, ports[portValue], indexFormatter);
+    addValueToStringMenu(*viewMan, ports[portValue], buttonIndexFormatter);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
@@ -441,7 +439,7 @@ bool ZQ_View_Button::editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_Me
     const int32_t index = indexOf(entry.value);
     if (commandOf(entry.value) == commandAttach)
     {
-        if (index >= indexFormatter)
+        if (index >= buttonIndexFormatter)
             ports[portValue].valueToString = static_cast<ZQ_ValueToStringObject*>(entry.userData);
         else
             clientPane = static_cast<ZQ_ViewControl*>(entry.userData);

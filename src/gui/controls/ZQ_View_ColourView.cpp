@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int32_t maskColours = 0x2000;
+constexpr int32_t colourViewMaskColours = 0x2000;
 constexpr int32_t maxWheelSteps = 300;
 constexpr uint32_t layerShown = 1;
 constexpr uint32_t layerUnused = 4;
@@ -23,19 +23,14 @@ constexpr uint32_t checkerBlack = 0x000000FFu;
 constexpr uint32_t checkerWhite = 0xFFFFFFFFu;
 
 const int32_t floatType[] = {1};
-const ZQ_PortDefinition listenerPorts[] = {
+const ZQ_PortDefinition colourViewListenerPorts[] = {
     {0, "Red", 1, floatType},
     {1, "Green", 1, floatType},
     {2, "Blue", 1, floatType},
     {3, "Alpha", 1, floatType},
 };
-constexpr int32_t numComponents = int32_t(std::size(listenerPorts));
-constexpr char slotNames[1][32] = {"Background"};
-
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
+constexpr int32_t numComponents = int32_t(std::size(colourViewListenerPorts));
+constexpr char colourViewSlotNames[1][32] = {"Background"};
 
 float component(const ZQ_Colour& colour, int32_t port)
 {
@@ -72,7 +67,7 @@ ZQ_ViewControl* findControl(ZQ_ViewMan* viewMan, const char* name)
 
 ZQ_View_ColourView::ZQ_View_ColourView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, numComponents, listenerPorts, 1, slotNames, 1, slotNames, false);
+    setupControl(0, 0, nullptr, numComponents, colourViewListenerPorts, 1, colourViewSlotNames, 1, colourViewSlotNames, false);
     acceptsWheel = true;
     nameAfterType(*this, "ColourView");
 }
@@ -310,23 +305,23 @@ void ZQ_View_ColourView::showColourMenu(ZQ_Point point)
     if (!viewMan) return;
     viewMan->beginMenu(this, point, 0);
     viewMan->addMenuItem(0, commandColour, "create new Colour", nullptr, 0, nullptr);
-    viewMan->addMenuItem(0, code(commandSpecific, subNewGradient), "create new Gradient", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subNewGradient), "create new Gradient", nullptr, 0, nullptr);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     if (editedColour)
     {
         char text[64];
         std::snprintf(text, sizeof text, "Duplicate %s", editedColour->getName());
-        viewMan->addMenuItem(0, code(commandSpecific, subDuplicate), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subDuplicate), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
         std::snprintf(text, sizeof text, "Rename %s", editedColour->getName());
-        viewMan->addMenuItem(0, code(commandSpecific, subRename), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subRename), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
         if (editedColour->isGradient())
-            viewMan->addMenuItem(0, code(commandSpecific, subAddElement), "add Gradient Element", nullptr, 0, nullptr);
+            viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subAddElement), "add Gradient Element", nullptr, 0, nullptr);
         viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     }
     // The persistent colours add themselves (message 57).
     int32_t menu = 0;
     colourMenu = menu;
-    broadcast(maskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &menu);
+    broadcast(colourViewMaskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &menu);
     colourMenu = -1;
     viewMan->showMenu(0, 0);
 }
@@ -368,7 +363,7 @@ bool ZQ_View_ColourView::buildEditMenu(ZQ_Point point, bool asPopup)
     }
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(commandSpecific, subMainEditor), "MainEditor", nullptr,
+    viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subMainEditor), "MainEditor", nullptr,
                          ZQ_Menu::flagCheckable | (mainEditor ? ZQ_Menu::flagChecked : 0u), nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }

@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ModClient.h"
@@ -15,16 +16,13 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition controlLinkPorts[] = {{0, "dummyParam", 1, integerTypes}};
+constexpr int32_t linkIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition controlLinkPorts[] = {{0, "dummyParam", 1, linkIntegerTypes}};
 constexpr char controlLinkGraphics[2][32] = {"ControlLinkBackground", "ControlLinkActiveState"};
 constexpr int32_t commandLock = 28;
 constexpr const char* propertyNames[2] = {"linkedControl1", "linkedControl2"};
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 bool isOfType(const ZQ_ViewControl* control, const char* type)
 {

@@ -3,8 +3,11 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
@@ -25,31 +28,23 @@
 
 namespace
 {
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_REFERENCE};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, 1540};
+constexpr int32_t displayIntegerTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_REFERENCE};
+constexpr int32_t displayMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t displayTargetTypes[] = {ZQ_PARAM_FLOAT, 1540};
 constexpr ZQ_PortDefinition displayPorts[] = {
-    {0, "integer", 2, integerTypes}, {1, "meter", 1, meterTypes}, {2, "target", 2, targetTypes}};
+    {0, "integer", 2, displayIntegerTypes}, {1, "meter", 1, displayMeterTypes}, {2, "target", 2, displayTargetTypes}};
 constexpr char displayColours[4][32] = {"Background", "Border", "Text", "TextInactive"};
 constexpr char displayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char dragModeNames[][ZQ_ViewProperty::nameSize] = {"auto", "force drag", "force menu", ""};
 constexpr uint32_t commandFlag = 0x80000000u;
 constexpr uint32_t checkedItem = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
-constexpr int32_t commandControlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t commandAttachPane = 16;
 constexpr float menuRangeLimit = 40.0f;
 constexpr float dragRangeLimit = 49.0f;
 constexpr int32_t sourceSelectorMenuLimit = 10;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
-
-float roundHalfUp(float x)
-{
-    return std::floor(x + 0.5f);
-}
+using ZQ_STD::same;
 
 int32_t itemCode(int32_t index, int32_t command)
 {

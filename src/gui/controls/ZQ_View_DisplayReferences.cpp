@@ -1,5 +1,6 @@
 // The display on a reference parameter: the menu of modulation targets, the companions of a matrix
 // slot, the assign protocol of dropped sources and parameters, and the beam dragged onto a target.
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_Display.h"
 #include "gui/controls/ZQ_View_Label.h"
 
@@ -46,7 +47,7 @@ void menuItemText(char (&text)[ZQ_ViewMan::menuTextSize], const std::string& who
     text[length] = '\0';
 }
 
-bool referenceHasPortOn(ZQ_ViewControl& control, int32_t index)
+bool referencesHasPortOn(ZQ_ViewControl& control, int32_t index)
 {
     for (int32_t port = 0; port < control.getNumPorts(); ++port)
         if (const ZQ_ParameterInfo* p = control.getParamInfo(port); p && p->ParamID == index) return true;
@@ -59,7 +60,7 @@ ZQ_ViewControl* findLabelledControl(ZQ_ViewControl* first, int32_t index, const 
     for (ZQ_ViewControl* control = first; control; control = control->getNextControl())
     {
         const char* label = control->getLabelText();
-        if (control != except && label && *label && referenceHasPortOn(*control, index)) return control;
+        if (control != except && label && *label && referencesHasPortOn(*control, index)) return control;
         if (ZQ_ViewControl* found = findLabelledControl(control->getFirstChildControl(), index, except))
             return found;
     }
@@ -86,10 +87,7 @@ bool labelRepeatedBeside(const ZQ_ViewControl& control, const char* label)
     return false;
 }
 
-uint32_t checkedWhen(bool on)
-{
-    return on ? ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked : ZQ_Menu::flagCheckable;
-}
+using ZQ_ControlMenuItems::checkable;
 
 bool isFloatTarget(const ZQ_ParameterInfo* p)
 {
@@ -187,7 +185,7 @@ bool ZQ_View_Display::addMatrixSlotMenus()
                 char text[ZQ_ViewMan::menuTextSize] = {};
                 bridge->getParameterText(companion.ParamID, &v, text, sizeof text);
                 viewMan->addMenuItem(menu, itemCode(i), text, nullptr,
-                                     checkedWhen(std::floor(current + 0.5f) == v) | ZQ_Menu::flagCopiedText,
+                                     checkable(std::floor(current + 0.5f) == v) | ZQ_Menu::flagCopiedText,
                                      const_cast<ZQ_ParameterInfo*>(&companion));
                 if (++items >= maxCompanionItems) return false;
             }
@@ -236,7 +234,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
         char text[ZQ_ViewMan::menuTextSize];
         menuItemText(text, targetText(module, *recent));
         viewMan->addMenuItem(recentMenu, itemCode(recent->ParamID), text, nullptr,
-                             checkedWhen(recent->ParamID == current) | ZQ_Menu::flagCopiedText, nullptr);
+                             checkable(recent->ParamID == current) | ZQ_Menu::flagCopiedText, nullptr);
     }
 
     const ZQ_ParameterInfo* referenced =
@@ -244,7 +242,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
     const ZQ_ModuleInfo* referencedModule = referenced ? bridge->getModuleInfo(referenced->moduleID) : nullptr;
     if (current == -1 || !referencedModule)
         // A reference to nothing that exists offers the same item as no reference.
-        viewMan->addMenuItem(0, itemCode(-1), "not assigned", nullptr, checkedWhen(current == -1), nullptr);
+        viewMan->addMenuItem(0, itemCode(-1), "not assigned", nullptr, checkable(current == -1), nullptr);
     else
     {
         char text[ZQ_ViewMan::menuTextSize];
@@ -276,7 +274,7 @@ void ZQ_View_Display::buildTargetMenu(ZQ_Point point)
             if (moduleMenu < 0) continue;
             const std::string name = controlNameOf(i);
             viewMan->addMenuItem(moduleMenu, itemCode(i), name.empty() ? t->name : name.c_str(), nullptr,
-                                 checkedWhen(i == current) | ZQ_Menu::flagCopiedText, nullptr);
+                                 checkable(i == current) | ZQ_Menu::flagCopiedText, nullptr);
         }
     }
     if (sortMenu) viewMan->sortMenus();

@@ -5,19 +5,19 @@
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
+constexpr int32_t encoderValueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition encoderRGBPorts[] = {
-    {0, "EncoderRGB Position", 2, valueTypes}, {1, "EncoderRGB R", 2, valueTypes},
-    {2, "EncoderRGB G", 2, valueTypes},        {3, "EncoderRGB B", 2, valueTypes},
-    {4, "EncoderRGB Button", 2, valueTypes},
+    {0, "EncoderRGB Position", 2, encoderValueTypes}, {1, "EncoderRGB R", 2, encoderValueTypes},
+    {2, "EncoderRGB G", 2, encoderValueTypes},        {3, "EncoderRGB B", 2, encoderValueTypes},
+    {4, "EncoderRGB Button", 2, encoderValueTypes},
 };
 constexpr char encoderRGBGraphics[1][32] = {"EncoderRGBBackground"};
-constexpr int32_t secondaryButton = 2;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_EncoderRGB::description =
@@ -62,7 +62,7 @@ bool ZQ_View_EncoderRGB::mouseDown(ZQ_Point, int32_t modifiers)
         return true;
     }
     pressed = true;
-    if (modifiers & secondaryButton)
+    if (modifiers & modifierSecondary)
         latched = true;
     else
         releaseCountdown = releaseTicks;

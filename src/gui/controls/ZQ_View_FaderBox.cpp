@@ -17,21 +17,21 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t faderMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t faderFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr char faderBoxColours[4][32] = {"Background", "Border", "Value", "Hilite"};
 constexpr char faderBoxGraphics[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
-constexpr int32_t indexVertical = 1;
+constexpr int32_t faderIndexVertical = 1;
 
 const std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1>& portDefinitions()
 {
     static const auto made = []
     {
         std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1> ports{};
-        ports[0] = {ZQ_View_FaderBox::portHiliteStep, "Hilite Step", 1, meterTypes};
+        ports[0] = {ZQ_View_FaderBox::portHiliteStep, "Hilite Step", 1, faderMeterTypes};
         for (int32_t i = 1; i <= ZQ_View_FaderBox::faderCount; ++i)
         {
-            ports[size_t(i)] = {i, "", 2, floatTypes};
+            ports[size_t(i)] = {i, "", 2, faderFloatTypes};
             std::snprintf(ports[size_t(i)].name, ZQ_PortDefinition::nameSize, "Value %d", int(i));
         }
         return ports;
@@ -39,10 +39,7 @@ const std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1>& portDefin
     return made;
 }
 
-float fractionOf(float value, float minimum, float maximum)
-{
-    return maximum != minimum ? (value - minimum) / (maximum - minimum) : 0.0f;
-}
+using ZQ_ControlDrawing::fractionOf;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_FaderBox::description =
@@ -206,7 +203,7 @@ bool ZQ_View_FaderBox::buildEditMenu(ZQ_Point point, bool asPopup)
     if (asPopup) beginEditMenu(*viewMan, *this, point);
     ZQ_ViewControl::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
-    viewMan->addMenuItem(0, code(indexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
+    viewMan->addMenuItem(0, code(faderIndexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
                          nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
@@ -214,7 +211,7 @@ bool ZQ_View_FaderBox::buildEditMenu(ZQ_Point point, bool asPopup)
 bool ZQ_View_FaderBox::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    if (menuType == ZQ_ViewMan::editMenuType && entry->value == code(indexVertical, commandControlSpecific))
+    if (menuType == ZQ_ViewMan::editMenuType && entry->value == code(faderIndexVertical, commandControlSpecific))
     {
         vertical = !vertical;
         redraw();

@@ -20,11 +20,11 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t gSwitchTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr int32_t gSwitchIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition gSwitchPorts[] = {
-    {ZQ_View_GSwitch::portFile, "File", 1, textTypes},
-    {ZQ_View_GSwitch::portScale, "Scale", 1, integerTypes},
+    {ZQ_View_GSwitch::portFile, "File", 1, gSwitchTextTypes},
+    {ZQ_View_GSwitch::portScale, "Scale", 1, gSwitchIntegerTypes},
 };
 constexpr char gSwitchColours[2][32] = {"Background", "Border"};
 constexpr char gSwitchGraphics[1][32] = {"GSwitchBackground"};

@@ -4,6 +4,8 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_MessageSenders.h"
+#include "foundation/ZQ_TextHelpers.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Rack.h"
@@ -30,7 +32,7 @@ constexpr char gridColours[12][32] = {"Background",   "Border",     "Dot",      
                                       "ModuleSelect", "TextSelect", "TextOff",      "ModulebackOff"};
 constexpr char gridGraphics[4][32] = {"Background", "ModuleBG", "ModuleBGSelect", "ModuleBGOff"};
 
-constexpr int32_t controlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t listedControl = 16;
 // Cell-menu commands by their high half; inputs are the columns and "same" the column count.
 constexpr int32_t commandRemove = 10;
@@ -45,22 +47,13 @@ constexpr int32_t unitHighlight = 2;
 // The outer control points of a wire's curve lie this many cell heights beyond its ends.
 constexpr float curveReach = 5.0f;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
-int32_t code(int32_t index, int32_t command)
-{
-    return index << 16 | command;
-}
+using ZQ_ControlMenuItems::code;
 
-uint32_t checkedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_ControlMenuItems::checkable;
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* gridBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
@@ -142,7 +135,7 @@ void ZQ_View_Grid::setParameterValue(int32_t port, const void* value)
 
 void ZQ_View_Grid::applyStructure()
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = gridBridgeOf(viewMan);
     for (int32_t row = 0; row < ZQ_GridStructure::maxRows; ++row)
         for (int32_t column = 0; column < ZQ_GridStructure::maxColumns; ++column)
         {
@@ -288,7 +281,7 @@ void ZQ_View_Grid::moveInColumn(Place from, int32_t toRow)
 
 bool ZQ_View_Grid::showParkedMenu(ZQ_Point point, Place clicked)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = gridBridgeOf(viewMan);
     if (!viewMan || !bridge) return false;
     std::vector<std::pair<int32_t, ZQ_GridCell*>> offered;
     for (ZQ_GridCell& cell : structure.cells)
@@ -303,7 +296,7 @@ bool ZQ_View_Grid::showParkedMenu(ZQ_Point point, Place clicked)
     std::stable_sort(offered.begin(), offered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     viewMan->beginMenu(this, point, 0);
-    const int32_t command = code(clicked.row * columns + clicked.column + commandPlace, controlSpecific);
+    const int32_t command = code(clicked.row * columns + clicked.column + commandPlace, commandControlSpecific);
     for (const auto& [index, cell] : offered)
         viewMan->addMenuItem(0, command, cell->name, nullptr, 0, cell);
     return viewMan->showMenu(0, 0);
@@ -316,8 +309,8 @@ bool ZQ_View_Grid::showCellMenu(ZQ_Point point, ZQ_GridCell& cell)
     // The menu keeps its own copies of the numbered texts.
     const auto entry = [this, &cell](int32_t index, const char* text, bool checked)
     {
-        viewMan->addMenuItem(0, code(index, controlSpecific), text, nullptr,
-                             checkedWhen(checked) | ZQ_Menu::flagCopiedText, &cell);
+        viewMan->addMenuItem(0, code(index, commandControlSpecific), text, nullptr,
+                             checkable(checked) | ZQ_Menu::flagCopiedText, &cell);
     };
     const auto separator = [this]
     { viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr); };
@@ -343,7 +336,7 @@ bool ZQ_View_Grid::showCellMenu(ZQ_Point point, ZQ_GridCell& cell)
     if (!cell.has(ZQ_GridCell::fixed))
     {
         separator();
-        viewMan->addMenuItem(0, code(commandRemove, controlSpecific), "remove", nullptr, 0, &cell);
+        viewMan->addMenuItem(0, code(commandRemove, commandControlSpecific), "remove", nullptr, 0, &cell);
     }
     return viewMan->showMenu(0, 0);
 }
@@ -383,7 +376,7 @@ bool ZQ_View_Grid::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
     }
     if (menuType != 0) return ZQ_FontControl::menuCommand(point, menuType, chosen, entry);
     auto* cell = static_cast<ZQ_GridCell*>(entry->userData);
-    if (command == controlSpecific && cell && applyCellCommand(entry->value >> 16, *cell)) writeStructure();
+    if (command == commandControlSpecific && cell && applyCellCommand(entry->value >> 16, *cell)) writeStructure();
     pressedCell = hoverCell = {};
     return true;
 }

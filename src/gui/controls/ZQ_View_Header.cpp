@@ -4,6 +4,7 @@
 #include "gui/core/ZQ_View_MouseDelegate.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cstring>
 #include <iterator>
@@ -14,11 +15,10 @@ constexpr char headerColours[][32] = {"Background", "Background disabled", "Text
                                     "Line"};
 constexpr char headerGraphics[][32] = {"Background", "Background disabled", "Triangle enflated",
                                      "Triangle deflated"};
-constexpr int32_t numColourSlots = int32_t(std::size(headerColours));
+constexpr int32_t headerNumColourSlots = int32_t(std::size(headerColours));
 constexpr int32_t numGraphicSlots = int32_t(std::size(headerGraphics));
 constexpr char renderStyleNames[][ZQ_ViewProperty::nameSize] = {"none", "undeline", ""};
 constexpr char triangleNames[][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
-constexpr int32_t secondaryButton = 2;
 
 void markDirty(ZQ_ViewControl* control)
 {
@@ -28,9 +28,9 @@ void markDirty(ZQ_ViewControl* control)
 
 ZQ_View_Header::ZQ_View_Header(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, headerColours, numGraphicSlots, headerGraphics,
+    setupControl(0, 0, nullptr, 0, nullptr, headerNumColourSlots, headerColours, numGraphicSlots, headerGraphics,
                  false);
-    for (int32_t slot = 0; slot < numColourSlots; ++slot)
+    for (int32_t slot = 0; slot < headerNumColourSlots; ++slot)
         colours[slot] =
             ZQ_TextControlEdits::defaultSlotColour(viewMan, headerColours[slot], slot == colourText);
     char name[nameSize];
@@ -121,7 +121,7 @@ ZQ_Rect ZQ_View_Header::triangleSquare() const
 
 bool ZQ_View_Header::mouseDown(ZQ_Point point, int32_t modifiers)
 {
-    if ((modifiers & secondaryButton) && mouseDelegate)
+    if ((modifiers & modifierSecondary) && mouseDelegate)
         if (const ZQ_View_MouseDelegate::Answer answer =
                 mouseDelegate->delegateMouseDown(this, point, modifiers);
             answer.handled)

@@ -5,7 +5,9 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_InfoDisplayPresets.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/core/ZQ_Menu.h"
@@ -24,17 +26,17 @@
 
 namespace
 {
-constexpr char typeName[] = "InfoDisplay";
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition infoDisplayPorts[] = {{0, "integer", 1, integerTypes},
-                                                 {1, "MIDILearnMode", 1, integerTypes},
-                                                 {2, "MIDILearnType", 1, integerTypes},
-                                                 {3, "Display PAGES", 1, integerTypes}};
+constexpr char infoTypeName[] = "InfoDisplay";
+constexpr int32_t infoIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition infoDisplayPorts[] = {{0, "integer", 1, infoIntegerTypes},
+                                                 {1, "MIDILearnMode", 1, infoIntegerTypes},
+                                                 {2, "MIDILearnType", 1, infoIntegerTypes},
+                                                 {3, "Display PAGES", 1, infoIntegerTypes}};
 constexpr char infoDisplayColours[3][32] = {"Background", "Border", "Text"};
 constexpr char infoDisplayGraphics[1][32] = {"Background"};
-constexpr int32_t slotBackground = 0, slotBorder = 1, slotText = 2;
+constexpr int32_t infoSlotBackground = 0, slotBorder = 1, slotText = 2;
 constexpr int32_t portMode = 0, portMidiMode = 1, portMidiType = 2, portPages = 3;
-constexpr int32_t commandSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t commandChooseMode = 23;
 constexpr int32_t commandSetParameter = 25;
 constexpr int32_t indexPreset = 2, indexChannel = 200, indexSurround = 300, indexInit = 400,
@@ -49,12 +51,9 @@ constexpr const char* surroundNames[] = {"all channels", "no lfe", "dry c + lfe"
 // What could end the meta comment of the init state or start a script or an InterCom field.
 constexpr const char* authorHazards[] = {"*/", "<?", "?>", "\\@", "\\#", "\\+"};
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
-int32_t code(int32_t index, int32_t command)
+int32_t infoCode(int32_t index, int32_t command)
 {
     return int32_t(uint32_t(index) << 16) | command;
 }
@@ -68,7 +67,7 @@ int64_t nowTicks()
 ZQ_View_InfoDisplay::ZQ_View_InfoDisplay(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_FontControl(viewMan, bounds), alive(std::make_shared<ZQ_View_InfoDisplay*>(this))
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, infoTypeName);
     factory = &create;
     setupControl(ZQ_GuiObject::flagStatusDisplay, 4, infoDisplayPorts, 0, nullptr, 3, infoDisplayColours, 1, infoDisplayGraphics,
                  true);
@@ -87,7 +86,7 @@ ZQ_ViewControl* ZQ_View_InfoDisplay::create(ZQ_ViewMan* viewMan, const ZQ_Rect& 
 
 const char* ZQ_View_InfoDisplay::getControlType() const
 {
-    return typeName;
+    return infoTypeName;
 }
 
 void ZQ_View_InfoDisplay::passStatusOn(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -298,7 +297,7 @@ void ZQ_View_InfoDisplay::draw(ZQ_Context* context)
     if (!context) return;
     context->pushClip();
     context->clipTo(bounds);
-    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[0], colours[slotBackground], colours[slotBorder],
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[0], colours[infoSlotBackground], colours[slotBorder],
                                         bounds);
     context->setFont(font);
     context->setFontSize(fontSize);
@@ -442,7 +441,7 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
     {
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter.ParamID, false) + 0.5f));
         for (int32_t v = int32_t(parameter.minValue); v <= int32_t(parameter.maxValue); ++v)
-            viewMan->addMenuItem(menu, code(v, commandSetParameter), names ? names[v - int32_t(parameter.minValue)] : "",
+            viewMan->addMenuItem(menu, infoCode(v, commandSetParameter), names ? names[v - int32_t(parameter.minValue)] : "",
                                  nullptr, v == current ? checked : ZQ_Menu::flagCheckable,
                                  const_cast<ZQ_ParameterInfo*>(&parameter));
     };
@@ -453,7 +452,7 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
     if (const ZQ_ParameterInfo* pages = getParamInfo(portPages))
     {
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(pages->ParamID, false) + 0.5f));
-        viewMan->addMenuItem(menu, code(1 - current, commandSetParameter), "Show Midi pages", nullptr,
+        viewMan->addMenuItem(menu, infoCode(1 - current, commandSetParameter), "Show Midi pages", nullptr,
                              current == 1 ? checked : ZQ_Menu::flagCheckable, const_cast<ZQ_ParameterInfo*>(pages));
     }
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
@@ -469,7 +468,7 @@ void ZQ_View_InfoDisplay::addPresetItems()
     presetPaths.clear();
     for (const ZQ_InfoDisplayPresets::Preset& preset : listed)
     {
-        viewMan->addMenuItem(0, code(indexPreset, commandSpecific), preset.name.c_str(), nullptr,
+        viewMan->addMenuItem(0, infoCode(indexPreset, commandControlSpecific), preset.name.c_str(), nullptr,
                              (preset.name == current ? checked : ZQ_Menu::flagCheckable) |
                                  ZQ_Menu::flagCopiedText,
                              reinterpret_cast<void*>(uintptr_t(presetPaths.size())));
@@ -487,7 +486,7 @@ void ZQ_View_InfoDisplay::addChannelItems()
         if (!parameter) return false;
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter->ParamID, false) + 0.5f));
         for (int32_t k = 0; k < count; ++k)
-            viewMan->addMenuItem(0, code(base + k, commandSpecific), names[k], nullptr, k == current ? checked : 0,
+            viewMan->addMenuItem(0, infoCode(base + k, commandControlSpecific), names[k], nullptr, k == current ? checked : 0,
                                  nullptr);
         return true;
     };
@@ -509,7 +508,7 @@ void ZQ_View_InfoDisplay::addModeItems(bool separate)
     for (int32_t i = int32_t(mode->minValue); i <= int32_t(mode->maxValue); ++i)
     {
         const int32_t at = i - int32_t(mode->minValue);
-        viewMan->addMenuItem(0, code(at, commandChooseMode), modeNames[at], nullptr,
+        viewMan->addMenuItem(0, infoCode(at, commandChooseMode), modeNames[at], nullptr,
                              i == modeIndex ? checked : ZQ_Menu::flagCheckable, nullptr);
     }
 }
@@ -527,7 +526,7 @@ bool ZQ_View_InfoDisplay::mouseDown(ZQ_Point point, int32_t modifiers)
     if (!(modifiers & modifierSecondary)) addPresetItems();
     const bool itemsBefore = viewMan->getMenuItemCount() > 0;
     if (itemsBefore) viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(indexInit, commandSpecific), "init", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, infoCode(indexInit, commandControlSpecific), "init", nullptr, 0, nullptr);
     if (modifiers & modifierSecondary)
     {
         if (channelInfo) addChannelItems();
@@ -563,14 +562,14 @@ bool ZQ_View_InfoDisplay::menuCommand(ZQ_Point point, int32_t menuType, int32_t 
     }
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = int32_t(int16_t(uint32_t(entry->value) >> 16));
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandSpecific)
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific)
     {
         if (index == 1 || index == 2) infoDisplayType ^= index;
         if (index == indexChannelInfo) channelInfo = !channelInfo;
         redraw();
         return true;
     }
-    if (menuType == 0 && command == commandSpecific)
+    if (menuType == 0 && command == commandControlSpecific)
     {
         if (index == indexPreset) return loadListedPreset(int32_t(reinterpret_cast<uintptr_t>(entry->userData)));
         if (index >= indexChannel && index < indexChannel + 10) setCoreParameter("ChLay", float(index - indexChannel));
@@ -602,12 +601,12 @@ bool ZQ_View_InfoDisplay::buildEditMenu(ZQ_Point point, bool standalone)
     }
     ZQ_FontControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(1, commandSpecific), "parameter info", nullptr,
+    viewMan->addMenuItem(0, infoCode(1, commandControlSpecific), "parameter info", nullptr,
                          (infoDisplayType & 1) ? checked : ZQ_Menu::flagCheckable, nullptr);
-    viewMan->addMenuItem(0, code(2, commandSpecific), "edit info", nullptr,
+    viewMan->addMenuItem(0, infoCode(2, commandControlSpecific), "edit info", nullptr,
                          (infoDisplayType & 2) ? checked : ZQ_Menu::flagCheckable, nullptr);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(indexChannelInfo, commandSpecific), "channel info", nullptr,
+    viewMan->addMenuItem(0, infoCode(indexChannelInfo, commandControlSpecific), "channel info", nullptr,
                          channelInfo ? checked : ZQ_Menu::flagCheckable, nullptr);
     return standalone ? viewMan->showMenu(0, 0) : true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -14,17 +15,17 @@
 
 namespace
 {
-constexpr char keyboardType[] = "Keyboard";
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr char keyboardKeyboardType[] = "Keyboard";
+constexpr int32_t keyboardMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t keyboardIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t bitmapTypes[] = {ZQ_PARAM_LEVELS};
 constexpr ZQ_PortDefinition keyboardPorts[] = {
-    {ZQ_View_Keyboard::portKeyMeter, "KeyMeter", 1, meterTypes},
-    {ZQ_View_Keyboard::portVelMeter, "VelMeter", 1, meterTypes},
-    {ZQ_View_Keyboard::portInternalKey, "InternalKey", 1, integerTypes},
-    {ZQ_View_Keyboard::portInternalVel, "InternalVel", 1, integerTypes},
+    {ZQ_View_Keyboard::portKeyMeter, "KeyMeter", 1, keyboardMeterTypes},
+    {ZQ_View_Keyboard::portVelMeter, "VelMeter", 1, keyboardMeterTypes},
+    {ZQ_View_Keyboard::portInternalKey, "InternalKey", 1, keyboardIntegerTypes},
+    {ZQ_View_Keyboard::portInternalVel, "InternalVel", 1, keyboardIntegerTypes},
     {ZQ_View_Keyboard::portKeyPressed, "KeyPressed", 1, bitmapTypes},
-    {ZQ_View_Keyboard::portQuantizeBits, "QuantizeBits", 1, integerTypes},
+    {ZQ_View_Keyboard::portQuantizeBits, "QuantizeBits", 1, keyboardIntegerTypes},
 };
 constexpr char keyboardColours[3][32] = {"Background", "Border", "Value"};
 constexpr char keyboardGraphics[16][32] = {"KeyboardBackground",
@@ -48,9 +49,9 @@ enum ColourSlot
     colourBackground = 0,
     colourBorder = 1,
 };
-constexpr int32_t commandControlSpecific = 5;
-constexpr int32_t menuVertical = 1;
-constexpr int32_t firstOctave = ZQ_View_Keyboard::lowestNote / 12;
+using ZQ_ControlMenuItems::commandControlSpecific;
+constexpr int32_t keyboardMenuVertical = 1;
+constexpr int32_t keyboardFirstOctave = ZQ_View_Keyboard::lowestNote / 12;
 
 // Keys of a partial octave by its remaining semitones.
 constexpr int32_t whiteKeysOfRemainder[13] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6, 7};
@@ -63,18 +64,18 @@ constexpr int32_t colourIndices[12] = {0, 0, 1, 1, 2, 3, 2, 4, 3, 5, 4, 6};
 constexpr int32_t blackNotes[5] = {1, 3, 6, 8, 10};
 constexpr float blackKeyPercent[5] = {9.285714f, 25.0f, 51.42857f, 67.14286f, 82.14286f};
 constexpr float blackKeyWidthFactor = 0.0785714f;
-constexpr float blackZone = 0.65f;
+constexpr float keyboardBlackZone = 0.65f;
 // The entry of keyEdges that holds each black key's left edge.
 constexpr int32_t blackLeftEdge[5] = {1, 3, 6, 8, 10};
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* keyboardBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
 } // namespace
 
 ZQ_View_Keyboard::ZQ_View_Keyboard(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Keyboard(viewMan, bounds, keyboardType, {portKeyPressed + 1, keyboardPorts, 3, keyboardColours})
+    : ZQ_View_Keyboard(viewMan, bounds, keyboardKeyboardType, {portKeyPressed + 1, keyboardPorts, 3, keyboardColours})
 {
     factory = &create;
     layoutKeys();
@@ -172,7 +173,7 @@ void ZQ_View_Keyboard::layoutKeys()
         keyEdges[size_t(left + 1)] = keyEdges[size_t(left)] + blackKeyWidth;
     }
     keyEdges[5] = 3.0f * whiteKeyWidth;
-    blackKeyHeight = std::floor(b.h * blackZone);
+    blackKeyHeight = std::floor(b.h * keyboardBlackZone);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,14 +182,14 @@ void ZQ_View_Keyboard::layoutKeys()
 void ZQ_View_Keyboard::noteUnderPress(float px, float py, int32_t& note, float& velocity) const
 {
     const float height = getBounds().h;
-    int32_t octave = firstOctave;
+    int32_t octave = keyboardFirstOctave;
     while (px > octaveWidth && octaveWidth > 0.0f)
     {
         px -= octaveWidth;
         ++octave;
     }
     // Past the whole octaves lies only the top C, black zone or not.
-    const bool topKey = octave >= firstOctave + octaveCount;
+    const bool topKey = octave >= keyboardFirstOctave + octaveCount;
     int32_t pitchClass = 0;
     if (py > blackKeyHeight || topKey)
         pitchClass = whiteKeyNote(int32_t(px / whiteKeyWidth));
@@ -253,7 +254,7 @@ void ZQ_View_Keyboard::timer()
 
 bool ZQ_View_Keyboard::pollMeter(int32_t port, float shown)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = keyboardBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = ports[port].parameter;
     if (!bridge || !parameter) return false;
     const auto* current = static_cast<const float*>(bridge->getParameterValuePtr(parameter->ParamID));
@@ -264,7 +265,7 @@ bool ZQ_View_Keyboard::pollMeter(int32_t port, float shown)
 
 bool ZQ_View_Keyboard::pollPressedKeys()
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = keyboardBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = ports[portKeyPressed].parameter;
     if (!bridge || !parameter) return false;
     const void* current = bridge->getParameterValuePtr(parameter->ParamID);
@@ -303,12 +304,12 @@ void ZQ_View_Keyboard::drawKeyEdges(ZQ_Context* context)
         const int32_t pitchClass = whiteNotes[j % 7];
         const float x0 = b.x + float(j) * whiteKeyWidth + 0.5f;
         // C and F have no black key at their left.
-        const float top = pitchClass == 0 || pitchClass == 5 ? 0.0f : std::floor(b.h * blackZone);
+        const float top = pitchClass == 0 || pitchClass == 5 ? 0.0f : std::floor(b.h * keyboardBlackZone);
         context->drawLine({x0, b.y + top + 0.5f}, {x0, bottom}, 1.0f);
         const int32_t note = lowestNote + (j / 7) * 12 + pitchClass;
         context->drawLine({x0 + whiteKeyWidth - 2.0f, bottom}, {x0, bottom}, note == shownNote ? 4.0f : 1.0f);
     }
-    const float blackBottom = b.y + std::floor(b.h * blackZone) - 0.5f;
+    const float blackBottom = b.y + std::floor(b.h * keyboardBlackZone) - 0.5f;
     for (int32_t k = 0; k < blackKeyCount; ++k)
     {
         const float xb =
@@ -329,7 +330,7 @@ void ZQ_View_Keyboard::drawHeldKeys(ZQ_Context* context)
         ZQ_Graphic* key = isPressed(note) ? getGraphic(graphicFirstKey + note % 12) : nullptr;
         if (!key) continue;
         const int32_t pitchClass = note % 12;
-        float left = b.x + float(note / 12 - firstOctave) * octaveWidth;
+        float left = b.x + float(note / 12 - keyboardFirstOctave) * octaveWidth;
         left += isBlackKey(pitchClass) ? keyEdges[size_t(blackLeftEdge[indexInColour(pitchClass)])] - 1.0f
                                        : float(indexInColour(pitchClass)) * whiteKeyWidth;
         key->drawSimple(*context, {left, b.y, key->getWidth(), key->getHeight()}, 1.0f);
@@ -352,7 +353,7 @@ void ZQ_View_Keyboard::addEditMenuEntries(ZQ_Point point, bool asPopup)
     }
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, menuVertical << 16 | commandControlSpecific, "vertical", nullptr,
+    viewMan->addMenuItem(0, keyboardMenuVertical << 16 | commandControlSpecific, "vertical", nullptr,
                          ZQ_Menu::flagCheckable, nullptr);
 }
 

@@ -3,6 +3,8 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -15,13 +17,13 @@
 
 namespace
 {
-constexpr char keyboardType[] = "KeyboardV2";
+constexpr char keyboardV2KeyboardType[] = "KeyboardV2";
 constexpr char keyboardV2Colours[4][32] = {"Background", "Border", "Value", "Quantize"};
 constexpr int32_t colourQuantize = 3;
-constexpr int32_t commandControlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t menuNoteOffOnMouseUp = 2;
-constexpr int32_t firstOctave = ZQ_View_Keyboard::lowestNote / 12;
-constexpr float blackZone = 0.65f;
+constexpr int32_t keyboardV2FirstOctave = ZQ_View_Keyboard::lowestNote / 12;
+constexpr float keyboardV2BlackZone = 0.65f;
 constexpr float filledDotRadius = 5.0f;
 constexpr float openDotRadius = 4.0f;
 constexpr float openDotWidth = 2.0f;
@@ -49,19 +51,13 @@ int32_t pitchClassOf(int32_t note)
     return ((note % 12) + 12) % 12;
 }
 
-uint32_t checkedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_ControlMenuItems::checkable;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 } // namespace
 
 ZQ_View_KeyboardV2::ZQ_View_KeyboardV2(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Keyboard(viewMan, bounds, keyboardType,
+    : ZQ_View_Keyboard(viewMan, bounds, keyboardV2KeyboardType,
                        {portQuantizeBits + 1, notePortDefinitions(), 4, keyboardV2Colours})
 {
     factory = &create;
@@ -130,7 +126,7 @@ void ZQ_View_KeyboardV2::layoutKeys()
                                            ? octaveWidth * centres[black++] - blackKeyWidth / 2.0f
                                            : float(indexInColour(pitchClass)) * whiteKeyWidth;
     const float zone =
-        RelHeightSeparation > 0.0f && RelHeightSeparation < 1.0f ? RelHeightSeparation : blackZone;
+        RelHeightSeparation > 0.0f && RelHeightSeparation < 1.0f ? RelHeightSeparation : keyboardV2BlackZone;
     blackKeyHeight = std::floor(zone * height);
 }
 
@@ -142,13 +138,13 @@ int32_t ZQ_View_KeyboardV2::noteAt(ZQ_Point point) const
     const ZQ_Rect& b = getBounds();
     float px = point.x - b.x;
     const float py = point.y - b.y;
-    int32_t octave = firstOctave;
+    int32_t octave = keyboardV2FirstOctave;
     while (px >= octaveWidth && octaveWidth > 0.0f)
     {
         px -= octaveWidth;
         ++octave;
     }
-    const bool topC = octave == firstOctave + whiteKeysShown / 7 && px < whiteKeyWidth;
+    const bool topC = octave == keyboardV2FirstOctave + whiteKeysShown / 7 && px < whiteKeyWidth;
     if (py > blackKeyHeight || topC) return octave * 12 + whiteKeyNote(int32_t(px / whiteKeyWidth));
     for (int32_t pitchClass = 0; pitchClass < 11; ++pitchClass)
     {
@@ -313,7 +309,7 @@ void ZQ_View_KeyboardV2::drawKeys(ZQ_Context* context)
         const int32_t pitchClass = note % 12;
         ZQ_Graphic* key = getGraphic(graphicFirstKey + pitchClass);
         if (!key) continue;
-        const ZQ_Rect rect{b.x + float(note / 12 - firstOctave) * octaveWidth + keyEdges[size_t(pitchClass)],
+        const ZQ_Rect rect{b.x + float(note / 12 - keyboardV2FirstOctave) * octaveWidth + keyEdges[size_t(pitchClass)],
                            b.y, isBlackKey(pitchClass) ? blackKeyWidth : whiteKeyWidth,
                            key->getHeight() * keyScale};
         if (isShownHeld(note)) key->draw(*context, rect, 1.0f, 0.0f, opacityOf(note), nullptr, nullptr);
@@ -324,7 +320,7 @@ void ZQ_View_KeyboardV2::drawKeys(ZQ_Context* context)
     ZQ_Graphic* top = getGraphic(graphicTopKey);
     if (top && isShownHeld(topNote))
         top->draw(*context,
-                  {b.x + float(topNote / 12 - firstOctave) * octaveWidth, b.y, top->getWidth() * keyScale,
+                  {b.x + float(topNote / 12 - keyboardV2FirstOctave) * octaveWidth, b.y, top->getWidth() * keyScale,
                    top->getHeight() * keyScale},
                   1.0f, 0.0f, opacityOf(topNote), nullptr, nullptr);
 }
@@ -367,7 +363,7 @@ bool ZQ_View_KeyboardV2::buildEditMenu(ZQ_Point point, bool asPopup)
     if (!viewMan) return false;
     addEditMenuEntries(point, asPopup);
     viewMan->addMenuItem(0, menuNoteOffOnMouseUp << 16 | commandControlSpecific, "NoteOffOnMouseUp", nullptr,
-                         checkedWhen(controlMode == 1), nullptr);
+                         checkable(controlMode == 1), nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 

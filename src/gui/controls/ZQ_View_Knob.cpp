@@ -17,11 +17,11 @@ int ZQ_View_Knob::radialDragActive = 0;
 namespace
 {
 constexpr char knobGraphics[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t knobFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t knobSelectorTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition knobPorts[] = {
-    {ZQ_View_Knob::portValue, "Knob Value", 2, floatTypes},
-    {ZQ_View_Knob::portMenu, "Menu", 1, selectorTypes},
+    {ZQ_View_Knob::portValue, "Knob Value", 2, knobFloatTypes},
+    {ZQ_View_Knob::portMenu, "Menu", 1, knobSelectorTypes},
 };
 constexpr float degreesPerRadian = 57.295776f;
 // A value this many degrees past the sweep holds; past the next mark it is the minimum.

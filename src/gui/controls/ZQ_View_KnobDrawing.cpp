@@ -21,7 +21,7 @@ enum GraphicSlot
     graphicPointer = 2,
 };
 
-int32_t roundHalfUp(float value)
+int32_t nearestWhole(float value)
 {
     return int32_t(value + 0.5f);
 }
@@ -46,9 +46,9 @@ float ZQ_View_Knob::drawnPosition()
     float restRange = r;
     if (q != 0.0f && minValue > 0.0f)
     {
-        float top = float(roundHalfUp((r + maxValue) / q)) * q - float(int32_t(r));
+        float top = float(nearestWhole((r + maxValue) / q)) * q - float(int32_t(r));
         if (top > maxValue) top -= q;
-        float bottom = float(roundHalfUp((r + minValue) / q)) * q - float(int32_t(r));
+        float bottom = float(nearestWhole((r + minValue) / q)) * q - float(int32_t(r));
         if (bottom < minValue) bottom += q;
         // An empty raster leaves the plain range.
         if (top != bottom) restRange = top - bottom;

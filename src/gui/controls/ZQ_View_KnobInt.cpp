@@ -3,7 +3,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_BlendMode.h"
@@ -21,26 +24,18 @@ using namespace ZQ_KnobCommon;
 namespace
 {
 constexpr char knobIntGraphics[3][32] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
-constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_META};
-constexpr int32_t targetTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_FLOAT};
+constexpr int32_t knobIntValueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_META};
+constexpr int32_t knobIntTargetTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition knobIntPorts[] = {
-    {ZQ_View_KnobInt::portValue, "Knob Value", 2, valueTypes},
-    {ZQ_View_KnobInt::portModTarget, "Mod Target", 2, targetTypes},
+    {ZQ_View_KnobInt::portValue, "Knob Value", 2, knobIntValueTypes},
+    {ZQ_View_KnobInt::portModTarget, "Mod Target", 2, knobIntTargetTypes},
 };
-constexpr int32_t learnIndex = 200;
-constexpr int32_t unlearnIndex = 201;
+using ZQ_ControlMenuItems::learnIndex;
+using ZQ_ControlMenuItems::unlearnIndex;
 // A reference parameter's entry of this index stands for "no reference".
 constexpr int32_t noReferenceIndex = 65535;
 
-float roundHalfUp(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 // A flag word with its top bit set marks a parameter whose menu never ticks and always sends.
 bool alwaysSends(const ZQ_ParameterInfo& parameter)

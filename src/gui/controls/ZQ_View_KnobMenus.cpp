@@ -3,6 +3,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -16,7 +17,7 @@ namespace
 // The edit menu's own entries: command 5 with these indices.
 enum EditEntry
 {
-    toggleTouchSelect = 1,
+    knobMenuToggleTouchSelect = 1,
     valueToCustomScale = 2,
     valueToCustomSnap = 3,
     valueToQuantise = 4,
@@ -30,10 +31,7 @@ constexpr int32_t keyControlOn = 203;
 // Command 16 of the "Value To String" entries carries this index apart from the base's own.
 constexpr int32_t valueToStringIndex = 1;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 template <typename T> T scanned(const char* value, const char* format)
 {
@@ -115,7 +113,7 @@ bool ZQ_View_Knob::buildEditMenu(ZQ_Point point, bool asPopup)
     }
     ZQ_View_ModClient::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(toggleTouchSelect, commandControlSpecific), "touchSelect", nullptr,
+    viewMan->addMenuItem(0, code(knobMenuToggleTouchSelect, commandControlSpecific), "touchSelect", nullptr,
                          touchSelect ? flagChecked : flagCheckable, nullptr);
     const struct
     {
@@ -156,12 +154,12 @@ bool ZQ_View_Knob::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
     if (chosen == 0 || !entry) return true;
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = entry->value >> 16;
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index >= toggleTouchSelect &&
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index >= knobMenuToggleTouchSelect &&
         index <= valueToPointerSize)
     {
         switch (index)
         {
-        case toggleTouchSelect: touchSelect = !touchSelect; break;
+        case knobMenuToggleTouchSelect: touchSelect = !touchSelect; break;
         case valueToCustomScale: customScale = value; break;
         case valueToCustomSnap: customSnap = value; break;
         case valueToQuantise:

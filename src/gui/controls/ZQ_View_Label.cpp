@@ -15,11 +15,11 @@ namespace
 constexpr const char* allocationTag = "ZQ_View_Label";
 constexpr char labelColours[][32] = {"LabelBackground", "Text"};
 constexpr char labelGraphics[][32] = {"LabelBackground"};
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr int32_t menuTypes[] = {0x804};
+constexpr int32_t labelTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr int32_t labelMenuTypes[] = {0x804};
 constexpr ZQ_PortDefinition labelPorts[] = {
-    {ZQ_View_Label::portText, "Text", 1, textTypes},
-    {ZQ_View_Label::portMenu, "Menu", 1, menuTypes},
+    {ZQ_View_Label::portText, "Text", 1, labelTextTypes},
+    {ZQ_View_Label::portMenu, "Menu", 1, labelMenuTypes},
 };
 
 // Edit-menu sub-commands besides the alignments.

@@ -3,7 +3,9 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
@@ -20,47 +22,41 @@
 
 namespace
 {
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t layerIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition layerSelectorPorts[] = {
-    {ZQ_View_LayerSelector::portSelector, "integer", 1, integerTypes}};
+    {ZQ_View_LayerSelector::portSelector, "integer", 1, layerIntegerTypes}};
 constexpr char layerSelectorColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
 constexpr char layerSelectorGraphics[2][32] = {"SelectorBackground", "SelectorForeGround"};
-enum Slot
+enum LayerSlot
 {
-    colourBackground = 0,
-    colourBorder = 1,
-    colourText = 2,
-    colourBackgroundHilite = 3,
-    colourTextHilite = 4,
-    graphicBackground = 0,
-    graphicForeground = 1,
+    layerColourBackground = 0,
+    layerColourBorder = 1,
+    layerColourText = 2,
+    layerColourBackgroundHilite = 3,
+    layerColourTextHilite = 4,
+    layerGraphicBackground = 0,
+    layerGraphicForeground = 1,
 };
-constexpr int32_t commandControlSpecific = 5;
-constexpr int32_t commandListedControl = 16;
+using ZQ_ControlMenuItems::commandControlSpecific;
+constexpr int32_t layerCommandListedControl = 16;
 // Edit-menu flags by the high half of their command; the control menu's one entry is index 1 too.
 enum MenuIndex : int32_t
 {
     menuSkipSelected = 1,
-    menuVertical = 2,
+    layerMenuVertical = 2,
     menuScrolling = 3,
     menuSetAsDefault = 1,
 };
-constexpr float fontSize = 9.0f;
-constexpr float inset = 1.5f;
+constexpr float layerFontSize = 9.0f;
+constexpr float layerInset = 1.5f;
 constexpr float textLift = 2.0f;
 constexpr int32_t centred = 1;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
-uint32_t checkedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_ControlMenuItems::checkable;
 
-int32_t roundHalfUp(float value)
+int32_t nearestLayer(float value)
 {
     return int32_t(std::floor(value + 0.5f));
 }
@@ -171,7 +167,7 @@ void ZQ_View_LayerSelector::setParameterValue(int32_t port, const void* value)
         }
     ZQ_ViewControl* first = firstPane();
     if (!first) return;
-    const int32_t layer = roundHalfUp(selectorValue - rangeMin);
+    const int32_t layer = nearestLayer(selectorValue - rangeMin);
     if (layer >= 0 && layer < first->getNumLayers() && layer != first->getCurrentLayer())
     {
         ZQ_STD::logPrintf("%s sets pane to layer %d", getName(), int(layer));
@@ -298,7 +294,7 @@ void ZQ_View_LayerSelector::addPaneEntries(int32_t subMenu, ZQ_ViewControl* from
     {
         if (control->isContainer() && !control->isDisposed() && control->getNumLayers() >= 2)
         {
-            viewMan->addMenuItem(subMenu, commandListedControl, control->getName(), nullptr,
+            viewMan->addMenuItem(subMenu, layerCommandListedControl, control->getName(), nullptr,
                                  isAttached(control) ? ZQ_Menu::flagChecked : 0u, control);
         }
         addPaneEntries(subMenu, control->getFirstChildControl());
@@ -318,11 +314,11 @@ bool ZQ_View_LayerSelector::buildEditMenu(ZQ_Point point, bool asPopup)
     addPaneEntries(viewMan->addSubMenu(0, "Attach Pane", nullptr, false), viewMan->getRootControl());
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     viewMan->addMenuItem(0, menuScrolling << 16 | commandControlSpecific, "scrolling", nullptr,
-                         checkedWhen(scrolling), nullptr);
-    viewMan->addMenuItem(0, menuVertical << 16 | commandControlSpecific, "vertical", nullptr,
-                         checkedWhen(vertical), nullptr);
+                         checkable(scrolling), nullptr);
+    viewMan->addMenuItem(0, layerMenuVertical << 16 | commandControlSpecific, "vertical", nullptr,
+                         checkable(vertical), nullptr);
     viewMan->addMenuItem(0, menuSkipSelected << 16 | commandControlSpecific, "skip selected", nullptr,
-                         checkedWhen(skipSelected), nullptr);
+                         checkable(skipSelected), nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
@@ -339,7 +335,7 @@ bool ZQ_View_LayerSelector::menuCommand(ZQ_Point point, int32_t menuType, int32_
         redraw();
         return true;
     }
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandListedControl)
+    if (menuType == ZQ_ViewMan::editMenuType && command == layerCommandListedControl)
     {
         attachPane(static_cast<ZQ_ViewControl*>(entry->userData), -1);
         redraw();
@@ -361,14 +357,14 @@ void ZQ_View_LayerSelector::drawTabs(ZQ_Context* context, int32_t count, int32_t
                                      NameOf nameOf)
 {
     const ZQ_Rect& b = getBounds();
-    const ZQ_Rect inner{b.x + inset, b.y + inset, b.w - 2.0f * inset, b.h - 2.0f * inset};
+    const ZQ_Rect inner{b.x + layerInset, b.y + layerInset, b.w - 2.0f * layerInset, b.h - 2.0f * layerInset};
     const int32_t cells = skipSelected && count > 1 ? count - 1 : count;
     if (cells < 1) return;
     const float size = (alongY ? inner.h : inner.w) / float(cells);
-    ZQ_Colour* border = getColour(colourBorder);
-    ZQ_Colour* text = getColour(colourText);
-    ZQ_Colour* hiliteText = getColour(colourTextHilite);
-    ZQ_Colour* hiliteBack = getColour(colourBackgroundHilite);
+    ZQ_Colour* border = getColour(layerColourBorder);
+    ZQ_Colour* text = getColour(layerColourText);
+    ZQ_Colour* hiliteText = getColour(layerColourTextHilite);
+    ZQ_Colour* hiliteBack = getColour(layerColourBackgroundHilite);
     int32_t cell = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -402,17 +398,17 @@ void ZQ_View_LayerSelector::drawTabs(ZQ_Context* context, int32_t count, int32_t
 void ZQ_View_LayerSelector::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Colour* background = getColour(colourBackground))
+    if (ZQ_Graphic* background = getGraphic(layerGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Colour* background = getColour(layerColourBackground))
     {
         context->setPaintColour(background);
         context->fillRect(b);
     }
-    context->setFontSize(fontSize);
-    if (ZQ_Colour* border = getColour(colourBorder))
+    context->setFontSize(layerFontSize);
+    if (ZQ_Colour* border = getColour(layerColourBorder))
     {
         context->setPaintColour(border);
-        context->strokeRect({b.x + inset, b.y + inset, b.w - 2.0f * inset, b.h - 2.0f * inset}, 1.0f);
+        context->strokeRect({b.x + layerInset, b.y + layerInset, b.w - 2.0f * layerInset, b.h - 2.0f * layerInset}, 1.0f);
     }
     float position = 0.5f;
     if (ZQ_ViewControl* first = firstPane())
@@ -431,7 +427,7 @@ void ZQ_View_LayerSelector::draw(ZQ_Context* context)
                  [this](int32_t i) { return valueNames[size_t(i)].data(); });
         if (isBound()) position = count < 2 ? float(selected) : float(selected) / float(count - 1);
     }
-    if (ZQ_Graphic* foreground = getGraphic(graphicForeground)) foreground->drawSimple(*context, b, position);
+    if (ZQ_Graphic* foreground = getGraphic(layerGraphicForeground)) foreground->drawSimple(*context, b, position);
 }
 
 // ---------------------------------------------------------------------------------------------

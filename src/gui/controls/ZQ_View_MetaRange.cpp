@@ -31,10 +31,10 @@ constexpr ZQ_PortDefinition metaRangePorts[] = {
 // The meta sources by the first digit of a link key.
 constexpr const char* sourceKeys[8] = {"X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3", "X_4", "Y_4"};
 constexpr float grabDistanceSquared = 100.0f;
-constexpr float fineStep = 0.01f;
+constexpr float metaRangeFineStep = 0.01f;
 constexpr float defaultRange = 100.0f;
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* metaRangeBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
@@ -61,7 +61,7 @@ void ZQ_View_MetaRange::connectParameterPort(int32_t port, const ZQ_ParameterInf
         int32_t link = 0;
         ZQ_STD::SScanf(parameter->key, "ML%d", &link);
         const int32_t row = link / 10;
-        ZQ_View_Interface* bridge = bridgeOf(viewMan);
+        ZQ_View_Interface* bridge = metaRangeBridgeOf(viewMan);
         source = row >= 1 && row <= 8 && bridge ? bridge->findParameter("PCore", sourceKeys[row - 1]) : nullptr;
     }
     else if (parameter && port == portLower)
@@ -97,7 +97,7 @@ void ZQ_View_MetaRange::setParameterValue(int32_t port, const void* value)
         resetRanges();
         return;
     }
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = metaRangeBridgeOf(viewMan);
     target = bridge ? bridge->getParamInfo(int32_t(given), false) : nullptr;
     if (!target) return;
     bipolar = target->maxValue == -target->minValue ? 1 : 0;
@@ -177,7 +177,7 @@ bool ZQ_View_MetaRange::mouseDown(ZQ_Point point, int32_t modifiers)
 
 void ZQ_View_MetaRange::setTargetValue(float value)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = metaRangeBridgeOf(viewMan);
     if (!bridge || !target) return;
     bridge->view_setParameter(target->ParamID, &value);
     bridge->extern_setParameter(target->ParamID, &value, false);
@@ -190,7 +190,7 @@ void ZQ_View_MetaRange::mouseDrag(ZQ_Point point, int32_t)
     if (fine)
     {
         const float d = roundHalfUp(point.x - downPoint.x);
-        const float value = std::clamp(dragStart + d * (dragTarget == targetScale ? -fineStep : fineStep), dragMin, dragMax);
+        const float value = std::clamp(dragStart + d * (dragTarget == targetScale ? -metaRangeFineStep : metaRangeFineStep), dragMin, dragMax);
         if (dragTarget == targetScale)
             setTargetValue(value);
         else
@@ -255,7 +255,7 @@ void ZQ_View_MetaRange::mouseDoubleClick(ZQ_Point, int32_t)
 
 void ZQ_View_MetaRange::timer()
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = metaRangeBridgeOf(viewMan);
     if (!isVisible() || !target || !bridge) return;
     bool changed = false;
     const auto poll = [&](const ZQ_ParameterInfo* parameter, float& stored)

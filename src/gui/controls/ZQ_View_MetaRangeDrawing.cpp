@@ -10,12 +10,12 @@
 
 namespace
 {
-enum Colours
+enum MetaRangeColours
 {
-    colourBackground = 0,
-    colourBorder = 1,
-    colourValue = 2,
-    colourMetaLine = 3,
+    metaRangeColourBackground = 0,
+    metaRangeColourBorder = 1,
+    metaRangeColourValue = 2,
+    metaRangeColourMetaLine = 3,
 };
 constexpr float lineWidth = 0.8f;
 constexpr float pointerHalfWidth = 3.5f;
@@ -31,7 +31,7 @@ void ZQ_View_MetaRange::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
     const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f;
-    if (ZQ_Colour* background = getColour(colourBackground))
+    if (ZQ_Colour* background = getColour(metaRangeColourBackground))
     {
         context->setPaintColour(background);
         context->fillRect(b);
@@ -44,20 +44,20 @@ void ZQ_View_MetaRange::draw(ZQ_Context* context)
         getGraphic(3 + bipolar)->drawSimple(*context, {left, top, snapped(r.x + r.w, s) - left, snapped(r.y + r.h, s) - top},
                                             1.0f);
     }
-    if (ZQ_Colour* line = getColour(colourMetaLine); line && target && source)
+    if (ZQ_Colour* line = getColour(metaRangeColourMetaLine); line && target && source)
     {
         const float reach = sourceValue >= 0.0f ? (upperRange.maxValue != 0.0f ? upper / upperRange.maxValue : 0.0f)
                                                 : (lowerRange.minValue != 0.0f ? lower / lowerRange.minValue : 0.0f);
         context->setPaintColour(line);
         context->drawLine({cx, cy}, {cx + (b.w - 7.0f) * reach * sourceValue * 0.005f, cy}, lineWidth);
     }
-    if (ZQ_Colour* border = getColour(colourBorder))
+    if (ZQ_Colour* border = getColour(metaRangeColourBorder))
     {
         context->setPaintColour(border);
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, lineWidth);
         context->drawLine({cx, b.y + 0.5f}, {cx, b.y + b.h - 0.5f}, lineWidth);
     }
-    if (ZQ_Colour* value = getColour(colourValue))
+    if (ZQ_Colour* value = getColour(metaRangeColourValue))
     {
         const float xu = scaleX(upper, upperRange.minValue, upperRange.maxValue);
         const float xl = scaleX(lower, lowerRange.minValue, lowerRange.maxValue);

@@ -21,15 +21,15 @@ constexpr char metaXYColours[1][32] = {"DisplayInfoColour"};
 constexpr char metaXYGraphics[7][32] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
                                       "MetaXYIndicator1",  "MetaXYIndicator2",  "MetaXYIndicator3",
                                       "MetaXYIndicator4"};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t metaXYFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr ZQ_PortDefinition metaXYPorts[ZQ_View_MetaXY::portCount] = {
-    {0, "MetaX Value1", 2, floatTypes}, {1, "MetaX Value2", 2, floatTypes}, {2, "MetaX Value3", 2, floatTypes},
-    {3, "MetaX Value4", 2, floatTypes}, {4, "MetaY Value1", 2, floatTypes}, {5, "MetaY Value2", 2, floatTypes},
-    {6, "MetaY Value3", 2, floatTypes}, {7, "MetaY Value4", 2, floatTypes},
+    {0, "MetaX Value1", 2, metaXYFloatTypes}, {1, "MetaX Value2", 2, metaXYFloatTypes}, {2, "MetaX Value3", 2, metaXYFloatTypes},
+    {3, "MetaX Value4", 2, metaXYFloatTypes}, {4, "MetaY Value1", 2, metaXYFloatTypes}, {5, "MetaY Value2", 2, metaXYFloatTypes},
+    {6, "MetaY Value3", 2, metaXYFloatTypes}, {7, "MetaY Value4", 2, metaXYFloatTypes},
 };
 
 // The step of a fine drag or wheel: a hundredth of the group's step, at least 0.01.
-float fineStep(float step)
+float metaXYFineStep(float step)
 {
     return std::max(step * 0.01f, 0.01f);
 }
@@ -119,8 +119,8 @@ void ZQ_View_MetaXY::mouseDrag(ZQ_Point point, int32_t)
     mousePoint = point;
     const float dx = point.x - pressPoint.x;
     const float dy = pressPoint.y - point.y;
-    float gx = fineDrag ? fineStep(stepX) * dx : stepX * dx * 0.5f;
-    float gy = fineDrag ? fineStep(stepY) * dy : stepY * dy * 0.5f;
+    float gx = fineDrag ? metaXYFineStep(stepX) * dx : stepX * dx * 0.5f;
+    float gy = fineDrag ? metaXYFineStep(stepY) * dy : stepY * dy * 0.5f;
     gx *= sensitivityX;
     gy *= sensitivityY;
     for (int32_t i = 0; i < groupSize; ++i)
@@ -166,7 +166,7 @@ void ZQ_View_MetaXY::showStatus(const ZQ_ParameterInfo* parameter, float value, 
 
 void ZQ_View_MetaXY::mouseWheel(int32_t amount, int32_t modifiers)
 {
-    const float step = modifiers & modifierShift ? fineStep(stepY) : stepY;
+    const float step = modifiers & modifierShift ? metaXYFineStep(stepY) : stepY;
     for (int32_t i = 0; i < groupSize; ++i)
     {
         const int32_t port = firstYPort + i;

@@ -10,12 +10,12 @@
 
 namespace
 {
-enum Graphics
+enum MetaXYGraphics
 {
-    graphicBackground = 0,
-    graphicActive = 1,
-    graphicGrab = 2,
-    graphicIndicator1 = 3,
+    metaXYGraphicBackground = 0,
+    metaXYGraphicActive = 1,
+    metaXYGraphicGrab = 2,
+    metaXYGraphicIndicator1 = 3,
 };
 constexpr float bandAlpha = 0.4f;
 
@@ -36,8 +36,8 @@ ZQ_Rect centredSquare(ZQ_Point centre, float side)
 void ZQ_View_MetaXY::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Graphic* active = getGraphic(graphicActive); active && dragging) active->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(metaXYGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* active = getGraphic(metaXYGraphicActive); active && dragging) active->drawSimple(*context, b, 1.0f);
     if (displayMode == panWidth)
     {
         float pan = 0.0f, width = 0.0f;
@@ -89,7 +89,7 @@ void ZQ_View_MetaXY::drawPanWidth(ZQ_Context* context, float left, float right)
 void ZQ_View_MetaXY::drawGrabFeedback(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* grab = getGraphic(graphicGrab))
+    if (ZQ_Graphic* grab = getGraphic(metaXYGraphicGrab))
     {
         const float side = grab->getWidth();
         if (dragging)
@@ -124,6 +124,6 @@ void ZQ_View_MetaXY::drawGrabFeedback(ZQ_Context* context)
                        {{b.x, b.y + hh, hw, hh}, std::min(1.0f, -bx - by)},
                        {{b.x + hw, b.y + hh, hw, hh}, std::min(1.0f, bx - by)}};
     for (int32_t i = 0; i < 4; ++i)
-        if (ZQ_Graphic* indicator = getGraphic(graphicIndicator1 + i); indicator && indicators[i].opacity > 0.0f)
+        if (ZQ_Graphic* indicator = getGraphic(metaXYGraphicIndicator1 + i); indicator && indicators[i].opacity > 0.0f)
             indicator->draw(*context, indicators[i].quarter, 0.0f, 0.0f, indicators[i].opacity, nullptr, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "params/ZQ_ValueToStringObject.h"
 
@@ -11,31 +12,25 @@
 
 namespace
 {
-constexpr int32_t commandControlSpecific = 5;
-constexpr int32_t commandAttach = 16;
+using ZQ_ControlMenuItems::commandControlSpecific;
+using ZQ_ControlMenuItems::commandAttach;
 constexpr int32_t firstModeIndex = 3; // display mode m is index m + 3
 constexpr int32_t formatterXIndex = 7; // the entries' index; X takes 6 to 9
 constexpr int32_t formatterYIndex = 11; // Y takes 10 and more
 constexpr int32_t firstFormatterX = 6;
 constexpr int32_t firstFormatterY = 10;
-constexpr int32_t learnIndex = 200;
-constexpr int32_t unlearnIndex = 201;
+using ZQ_ControlMenuItems::learnIndex;
+using ZQ_ControlMenuItems::unlearnIndex;
 constexpr const char* modeNames[] = {"no display", "pan width", "grab feedback"};
 
-constexpr int32_t code(int32_t index, int32_t command)
-{
-    return index << 16 | command;
-}
+using ZQ_ControlMenuItems::code;
 
 void addSeparator(ZQ_ViewMan* viewMan, int32_t menu)
 {
     viewMan->addMenuItem(menu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
 }
 
-uint32_t checkable(bool checked)
-{
-    return ZQ_Menu::flagCheckable | (checked ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_ControlMenuItems::checkable;
 
 // One checkable entry per registered value-to-string object, the port's own one checked.
 void addFormatterMenu(ZQ_ViewMan* viewMan, const char* title, int32_t index, const ZQ_ValueToStringObject* current)

@@ -4,7 +4,9 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -18,18 +20,18 @@
 
 namespace
 {
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t meterMeterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t recordTypes[] = {ZQ_PARAM_LEVELS};
 constexpr ZQ_PortDefinition meterPorts[] = {
-    {0, "Meter Value", 1, meterTypes}, {1, "MultiMeter", 1, recordTypes}, {2, "SurroundVU", 1, recordTypes}};
+    {0, "Meter Value", 1, meterMeterTypes}, {1, "MultiMeter", 1, recordTypes}, {2, "SurroundVU", 1, recordTypes}};
 constexpr char meterColours[10][32] = {"Background", "Border", "Value",  "Value2", "Value3",
                                       "Value4",     "Value5", "Value6", "Value7", "Value8"};
 constexpr char meterGraphics[3][32] = {"MeterBackground", "MeterValue", "MeterHandle"};
-constexpr int32_t controlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 // The edit menu's flags, by the high half of their command.
 enum MenuFlag : int32_t
 {
-    menuVertical = 1,
+    meterMenuVertical = 1,
     menuModuleUpdate = 2,
     menuDimming = 3,
     menuRunningLight = 4,
@@ -38,20 +40,14 @@ enum MenuFlag : int32_t
 constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL;
 constexpr float fullScaleWithoutDivisor = 1.0f / 254.0f;
 
-bool same(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* meterBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
 
-uint32_t checkedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_ControlMenuItems::checkable;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_Meter::description =
@@ -95,7 +91,7 @@ void ZQ_View_Meter::timer()
 
 bool ZQ_View_Meter::pollRecord(int32_t port, bool withDivisor)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = meterBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = ports[port].parameter;
     if (!parameter || !bridge) return true;
     if (--pollCountdown >= 0) return true;
@@ -139,7 +135,7 @@ bool ZQ_View_Meter::inRunningWindow(float x) const
 
 void ZQ_View_Meter::pollValue()
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = meterBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = ports[portValue].parameter;
     if (!parameter || !bridge) return;
     const auto* current = static_cast<const float*>(bridge->getParameterValuePtr(parameter->ParamID));
@@ -179,7 +175,7 @@ void ZQ_View_Meter::pollValue()
 
 void ZQ_View_Meter::pushModuleValues(const ZQ_ParameterInfo& meter)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = meterBridgeOf(viewMan);
     const int32_t count = bridge->getNumAllParameters();
     for (int32_t index = meter.ParamID - meter.localIndex; index < count; ++index)
     {
@@ -390,8 +386,8 @@ bool ZQ_View_Meter::buildEditMenu(ZQ_Point point, bool asPopup)
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     const auto entry = [this](int32_t flag, const char* text, bool on)
-    { viewMan->addMenuItem(0, flag << 16 | controlSpecific, text, nullptr, checkedWhen(on), nullptr); };
-    entry(menuVertical, "vertical", vertical);
+    { viewMan->addMenuItem(0, flag << 16 | commandControlSpecific, text, nullptr, checkable(on), nullptr); };
+    entry(meterMenuVertical, "vertical", vertical);
     entry(menuModuleUpdate, "ModuleUpdate", moduleUpdate);
     entry(menuDimming, "Dimming", dimming);
     entry(menuRunningLight, "RunningLight", runningLight);
@@ -401,11 +397,11 @@ bool ZQ_View_Meter::buildEditMenu(ZQ_Point point, bool asPopup)
 bool ZQ_View_Meter::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    if (menuType != ZQ_ViewMan::editMenuType || (entry->value & 0xFFFF) != controlSpecific)
+    if (menuType != ZQ_ViewMan::editMenuType || (entry->value & 0xFFFF) != commandControlSpecific)
         return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
     switch (entry->value >> 16)
     {
-    case menuVertical:
+    case meterMenuVertical:
         vertical = !vertical;
         break;
     case menuModuleUpdate:

@@ -4,6 +4,8 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -21,29 +23,26 @@ namespace
 constexpr char multiKnobColours[3][32] = {"positive", "negative", "label"};
 constexpr char multiKnobGraphics[4][32] = {"MultiKnobBackground", "MultiKnobForeGround", "MultiKnobForeGround1",
                                       "MultiKnobForeGround2"};
-enum Slot
+enum MultiKnobSlot
 {
-    colourPositive = 0,
-    colourNegative = 1,
-    colourLabel = 2,
-    graphicBackground = 0,
-    graphicForeground = 1,
+    multiKnobColourPositive = 0,
+    multiKnobColourNegative = 1,
+    multiKnobColourLabel = 2,
+    multiKnobGraphicBackground = 0,
+    multiKnobGraphicForeground = 1,
 };
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t multiKnobFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t multiKnobSelectorTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition multiKnobPorts[ZQ_View_MultiKnob::portCount] = {
-    {0, "Value", 2, floatTypes}, {1, "Menu", 1, selectorTypes},  {2, "Aux1", 2, floatTypes},
-    {3, "Menu1", 1, selectorTypes}, {4, "Aux2", 2, floatTypes}, {5, "Menu2", 1, selectorTypes},
+    {0, "Value", 2, multiKnobFloatTypes}, {1, "Menu", 1, multiKnobSelectorTypes},  {2, "Aux1", 2, multiKnobFloatTypes},
+    {3, "Menu1", 1, multiKnobSelectorTypes}, {4, "Aux2", 2, multiKnobFloatTypes}, {5, "Menu2", 1, multiKnobSelectorTypes},
 };
-constexpr int32_t learnIndex = 200;
-constexpr int32_t unlearnIndex = 201;
-constexpr int32_t toggleTouchSelect = 1;
+using ZQ_ControlMenuItems::learnIndex;
+using ZQ_ControlMenuItems::unlearnIndex;
+constexpr int32_t multiKnobToggleTouchSelect = 1;
 constexpr uint32_t labelFallbackColour = 255;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 // The share of the positive or the negative half; an empty half counts as none.
 float arcShare(float v, float minimum, float maximum)
@@ -173,7 +172,7 @@ bool ZQ_View_MultiKnob::menuCommand(ZQ_Point point, int32_t menuType, int32_t ch
     if (chosen == 0 || !entry) return true;
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = entry->value >> 16;
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index == toggleTouchSelect)
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index == multiKnobToggleTouchSelect)
     {
         touchSelect = !touchSelect;
         return true;
@@ -202,7 +201,7 @@ bool ZQ_View_MultiKnob::buildEditMenu(ZQ_Point point, bool asPopup)
     }
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, flagSeparator, nullptr);
-    viewMan->addMenuItem(0, code(toggleTouchSelect, commandControlSpecific), "touchSelect", nullptr,
+    viewMan->addMenuItem(0, code(multiKnobToggleTouchSelect, commandControlSpecific), "touchSelect", nullptr,
                          touchSelect ? flagChecked : flagCheckable, nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
@@ -210,14 +209,14 @@ bool ZQ_View_MultiKnob::buildEditMenu(ZQ_Point point, bool asPopup)
 void ZQ_View_MultiKnob::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = bounds;
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Graphic* foreground = getGraphic(graphicForeground))
+    if (ZQ_Graphic* background = getGraphic(multiKnobGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* foreground = getGraphic(multiKnobGraphicForeground))
     {
         const float range = ranges[partMain].span();
         const float p = (values[partMain] - ranges[partMain].minValue) / (range != 0.0f ? range : 1.0f);
         foreground->drawSimple(*context, {b.x + b.w / 4.0f, b.y + b.w / 4.0f, b.w / 2.0f, b.h - b.w / 2.0f}, p);
     }
-    if (getColour(colourPositive) && getColour(colourNegative))
+    if (getColour(multiKnobColourPositive) && getColour(multiKnobColourNegative))
     {
         drawArc(*context, partLeft);
         drawArc(*context, partRight);
@@ -230,7 +229,7 @@ void ZQ_View_MultiKnob::drawArc(ZQ_Context& context, int32_t part)
     const float v = values[part];
     const float a = arcShare(v, ranges[part].minValue, ranges[part].maxValue);
     if (a == 0.0f) return;
-    context.setPaintColour(getColour(v > 0.0f ? colourPositive : colourNegative));
+    context.setPaintColour(getColour(v > 0.0f ? multiKnobColourPositive : multiKnobColourNegative));
     const ZQ_Rect& b = bounds;
     const ZQ_Point centre{b.x + b.w / 2.0f, b.y + b.h / 2.0f};
     const float inner = 0.75f * b.w / 2.0f;
@@ -248,7 +247,7 @@ void ZQ_View_MultiKnob::drawSelectorNames(ZQ_Context& context)
 {
     const ZQ_Rect& b = bounds;
     context.setFontSize(TextSize);
-    if (ZQ_Colour* label = getColour(colourLabel))
+    if (ZQ_Colour* label = getColour(multiKnobColourLabel))
         context.setPaintColour(label);
     else
         context.setColourRGBA(labelFallbackColour);

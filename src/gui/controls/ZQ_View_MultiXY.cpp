@@ -18,21 +18,21 @@ namespace
 constexpr char multiXYColours[4][32] = {"XY 1 Colour", "XY 2 Colour", "XY 3 Colour", "XY 4 Colour"};
 constexpr char multiXYGraphics[6][32] = {"Background",  "Background Focus", "XY 1 Handle",
                                       "XY 2 Handle", "XY 3 Handle",      "XY 4 Handle"};
-enum Graphics
+enum MultiXYGraphics
 {
-    graphicBackground = 0,
-    graphicBackgroundFocus = 1,
-    graphicFirstHandle = 2,
+    multiXYGraphicBackground = 0,
+    multiXYGraphicBackgroundFocus = 1,
+    multiXYGraphicFirstHandle = 2,
 };
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t multiXYIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t multiXYFloatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t binaryTypes[] = {ZQ_PARAM_BINARY};
 constexpr ZQ_PortDefinition multiXYPorts[] = {
-    {0, "FocusedXY", 1, integerTypes},   {1, "XY 1 State", 1, integerTypes}, {2, "XY 2 State", 1, integerTypes},
-    {3, "XY 3 State", 1, integerTypes},  {4, "XY 4 State", 1, integerTypes}, {5, "XY 1 X", 1, floatTypes},
-    {6, "XY 1 Y", 1, floatTypes},        {7, "XY 2 X", 1, floatTypes},       {8, "XY 2 Y", 1, floatTypes},
-    {9, "XY 3 X", 1, floatTypes},        {10, "XY 3 Y", 1, floatTypes},      {11, "XY 4 X", 1, floatTypes},
-    {12, "XY 4 Y", 1, floatTypes},       {13, "Context Menu", 1, binaryTypes}, {14, "Command", 1, binaryTypes},
+    {0, "FocusedXY", 1, multiXYIntegerTypes},   {1, "XY 1 State", 1, multiXYIntegerTypes}, {2, "XY 2 State", 1, multiXYIntegerTypes},
+    {3, "XY 3 State", 1, multiXYIntegerTypes},  {4, "XY 4 State", 1, multiXYIntegerTypes}, {5, "XY 1 X", 1, multiXYFloatTypes},
+    {6, "XY 1 Y", 1, multiXYFloatTypes},        {7, "XY 2 X", 1, multiXYFloatTypes},       {8, "XY 2 Y", 1, multiXYFloatTypes},
+    {9, "XY 3 X", 1, multiXYFloatTypes},        {10, "XY 3 Y", 1, multiXYFloatTypes},      {11, "XY 4 X", 1, multiXYFloatTypes},
+    {12, "XY 4 Y", 1, multiXYFloatTypes},       {13, "Context Menu", 1, binaryTypes}, {14, "Command", 1, binaryTypes},
 };
 static_assert(std::size(multiXYPorts) == ZQ_View_MultiXY::portCommand + 1);
 constexpr uint32_t handleColour = 0xFE7F9CFFu;
@@ -265,10 +265,10 @@ bool ZQ_View_MultiXY::menuCommand(ZQ_Point point, int32_t menuType, int32_t chos
 void ZQ_View_MultiXY::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    ZQ_Graphic* focusedBackground = getGraphic(graphicBackgroundFocus);
+    ZQ_Graphic* focusedBackground = getGraphic(multiXYGraphicBackgroundFocus);
     if (focusedBackground && handleState(focusedHandle()) == HandleFocused)
         focusedBackground->drawSimple(*context, b, 1.0f);
-    else if (ZQ_Graphic* background = getGraphic(graphicBackground))
+    else if (ZQ_Graphic* background = getGraphic(multiXYGraphicBackground))
         background->drawSimple(*context, b, 1.0f);
     int32_t order[handleCount];
     const int32_t count = drawOrder(order);
@@ -282,7 +282,7 @@ void ZQ_View_MultiXY::drawHandle(ZQ_Context* context, int32_t handle, HandleStat
     const ZQ_Rect& b = getBounds();
     const ZQ_Point centre = handlePosition(handle);
     const ZQ_Point at{b.x + centre.x, b.y + centre.y};
-    if (ZQ_Graphic* graphic = getGraphic(graphicFirstHandle + handle))
+    if (ZQ_Graphic* graphic = getGraphic(multiXYGraphicFirstHandle + handle))
     {
         // A frame strip shows one frame per state.
         const float frame = state == HandleDisabled ? 0.0f : state == HandleEnabled ? 0.5f : 1.0f;

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float fontSize = 12.0f;
+constexpr float nodeFontSize = 12.0f;
 constexpr float triangleWidth = 12.0f;
 constexpr float nameGap = 10.0f;
 } // namespace
@@ -17,7 +17,7 @@ constexpr float nameGap = 10.0f;
 void ZQ_View_NodeView::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    const int32_t lines = beginListing(context, fontSize);
+    const int32_t lines = beginListing(context, nodeFontSize);
     for (int32_t line = 0; line < lines; ++line)
     {
         int32_t depth = 0;

@@ -15,12 +15,12 @@ namespace
 {
 constexpr char paletteColours[4][32] = {"Background", "Border", "Highlite", "Text"};
 constexpr char paletteGraphics[3][32] = {"PaletteBackground", "PaletteMin", "PaletteMax"};
-enum Colour : int32_t
+enum PaletteColour : int32_t
 {
-    paletteBackground = 0,
-    paletteBorder = 1,
-    colourHighlite = 2,
-    colourText = 3,
+    paletteColourBackground = 0,
+    paletteColourBorder = 1,
+    paletteColourHighlite = 2,
+    paletteColourText = 3,
 };
 constexpr float labelFontSize = 8.0f;
 
@@ -179,18 +179,18 @@ void ZQ_View_Palette::draw(ZQ_Context* context)
     rebuildButtons();
     const ZQ_Rect& b = getBounds();
     if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Colour* fill = getColour(paletteBackground))
+    if (ZQ_Colour* fill = getColour(paletteColourBackground))
     {
         context->setPaintColour(fill);
         context->fillRect(b);
     }
-    if (ZQ_Colour* border = getColour(paletteBorder))
+    if (ZQ_Colour* border = getColour(paletteColourBorder))
     {
         context->setPaintColour(border);
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
     }
-    ZQ_Colour* highlite = getColour(colourHighlite);
-    ZQ_Colour* text = getColour(colourText);
+    ZQ_Colour* highlite = getColour(paletteColourHighlite);
+    ZQ_Colour* text = getColour(paletteColourText);
     for (int32_t i = 0; i < numButtons; ++i)
     {
         const Button& button = buttons[size_t(i)];

@@ -12,21 +12,21 @@
 namespace
 {
 constexpr char radiusDialGraphics[3][32] = {"RadiusDialBackground", "RadiusDialBall", "RadiusDialMeter"};
-enum GraphicSlot
+enum RadiusGraphicSlot
 {
-    graphicBackground = 0,
-    graphicBall = 1,
-    graphicMeter = 2,
+    radiusGraphicBackground = 0,
+    radiusGraphicBall = 1,
+    radiusGraphicMeter = 2,
 };
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t radiusFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t radiusMeterTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition radiusDialPorts[] = {
-    {ZQ_View_RadiusDial::portAngle, "RadiusDial Angle", 2, floatTypes},
-    {ZQ_View_RadiusDial::portRadius, "RadiusDial Radius", 2, floatTypes},
-    {ZQ_View_RadiusDial::portAngleMeter, "RadiusDial AngleMeter", 1, meterTypes},
-    {ZQ_View_RadiusDial::portRadiusMeter, "RadiusDial RadiusMeter", 1, meterTypes},
+    {ZQ_View_RadiusDial::portAngle, "RadiusDial Angle", 2, radiusFloatTypes},
+    {ZQ_View_RadiusDial::portRadius, "RadiusDial Radius", 2, radiusFloatTypes},
+    {ZQ_View_RadiusDial::portAngleMeter, "RadiusDial AngleMeter", 1, radiusMeterTypes},
+    {ZQ_View_RadiusDial::portRadiusMeter, "RadiusDial RadiusMeter", 1, radiusMeterTypes},
 };
-constexpr float twoPi = 6.2831855f;
+constexpr float radiusTwoPi = 6.2831855f;
 constexpr float quarterPi = 0.7853982f;
 
 float nonZero(float value)
@@ -69,7 +69,7 @@ ZQ_Rect ZQ_View_RadiusDial::ballRect(const ZQ_Graphic& ball, float angle, float 
 {
     const ZQ_Rect& b = bounds;
     const float gw = ball.getWidth(), gh = ball.getHeight();
-    const float a = angle / nonZero(maxValue) * twoPi - quarterPi;
+    const float a = angle / nonZero(maxValue) * radiusTwoPi - quarterPi;
     const float d = (b.w - gw) / 2.0f * radius / nonZero(radiusRange.maxValue);
     return {b.x + (b.w - gw) / 2.0f + std::sin(a) * d, b.y + (b.h - gh) / 2.0f - std::cos(a) * d, gw, gh};
 }
@@ -94,7 +94,7 @@ bool ZQ_View_RadiusDial::mouseDown(ZQ_Point point, int32_t modifiers)
         buildAssignMenu(0);
         return viewMan->showMenu(0, 0);
     }
-    if (ZQ_Graphic* ball = getGraphic(graphicBall))
+    if (ZQ_Graphic* ball = getGraphic(radiusGraphicBall))
     {
         const ZQ_Rect at = ballRect(*ball, angleValue, radiusValue);
         if (point.x >= at.x && point.x <= at.x + at.w && point.y >= at.y && point.y <= at.y + at.h)
@@ -113,7 +113,7 @@ bool ZQ_View_RadiusDial::mouseDown(ZQ_Point point, int32_t modifiers)
 void ZQ_View_RadiusDial::mouseDrag(ZQ_Point point, int32_t)
 {
     const ZQ_Rect& b = bounds;
-    ZQ_Graphic* ball = getGraphic(graphicBall);
+    ZQ_Graphic* ball = getGraphic(radiusGraphicBall);
     if (ballDrag && ball)
     {
         ballCentre = {ballCentre.x + point.x - lastPoint.x, ballCentre.y + point.y - lastPoint.y};
@@ -124,7 +124,7 @@ void ZQ_View_RadiusDial::mouseDrag(ZQ_Point point, int32_t)
         const float room = b.w - ball->getWidth();
         const float limit = radiusRange.maxValue;
         const float radius = room > 0.0f ? std::min(limit * std::sqrt(dx * dx + dy * dy) * 2.0f / room, limit) : limit;
-        const float angle = wrapAngle((0.125f - std::atan2(dx, dy) / twoPi) * maxValue);
+        const float angle = wrapAngle((0.125f - std::atan2(dx, dy) / radiusTwoPi) * maxValue);
         ParameterValueSet(portAngle, &angle);
         ParameterValueSet(portRadius, &radius);
         return;
@@ -153,9 +153,9 @@ void ZQ_View_RadiusDial::timer()
 
 void ZQ_View_RadiusDial::draw(ZQ_Context* context)
 {
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, bounds, 1.0f);
-    if (ZQ_Graphic* meter = getGraphic(graphicMeter))
+    if (ZQ_Graphic* background = getGraphic(radiusGraphicBackground)) background->drawSimple(*context, bounds, 1.0f);
+    if (ZQ_Graphic* meter = getGraphic(radiusGraphicMeter))
         meter->drawSimple(*context, ballRect(*meter, meterAngle, meterRadius), 1.0f);
-    if (ZQ_Graphic* ball = getGraphic(graphicBall))
+    if (ZQ_Graphic* ball = getGraphic(radiusGraphicBall))
         ball->drawSimple(*context, ballRect(*ball, angleValue, radiusValue), 1.0f);
 }

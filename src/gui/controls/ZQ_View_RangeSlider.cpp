@@ -18,24 +18,24 @@
 
 namespace
 {
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t rangeFloatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition rangeSliderPorts[] = {
-    {ZQ_View_RangeSlider::portMin, "Min Value", 1, floatTypes},
-    {ZQ_View_RangeSlider::portMax, "Max Value", 1, floatTypes},
-    {ZQ_View_RangeSlider::portZoom, "Zoom", 1, floatTypes},
-    {ZQ_View_RangeSlider::portScroll, "Scroll", 1, floatTypes},
+    {ZQ_View_RangeSlider::portMin, "Min Value", 1, rangeFloatTypes},
+    {ZQ_View_RangeSlider::portMax, "Max Value", 1, rangeFloatTypes},
+    {ZQ_View_RangeSlider::portZoom, "Zoom", 1, rangeFloatTypes},
+    {ZQ_View_RangeSlider::portScroll, "Scroll", 1, rangeFloatTypes},
 };
 constexpr char rangeSliderColours[4][32] = {"SliderBackground", "SliderMin", "SliderMax", "SliderRange"};
 constexpr char rangeSliderGraphics[3][32] = {"Background", "Border", "Value"};
-enum Slot
+enum RangeSliderSlot
 {
-    colourBackground = 0,
-    colourFrame = 1,
-    colourHandles = 2,
-    colourRange = 3,
-    graphicBackground = 0,
-    graphicStartHandle = 1,
-    graphicEndHandle = 2,
+    rangeSliderColourBackground = 0,
+    rangeSliderColourFrame = 1,
+    rangeSliderColourHandles = 2,
+    rangeSliderColourRange = 3,
+    rangeSliderGraphicBackground = 0,
+    rangeSliderGraphicStartHandle = 1,
+    rangeSliderGraphicEndHandle = 2,
 };
 constexpr int32_t commandListedClient = 16;
 constexpr uint32_t clientChecked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
@@ -45,7 +45,7 @@ constexpr float wheelStep = 0.01f;
 constexpr float smallestSpan = 0.0001f;
 constexpr float log2OfE = 1.442695f;
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* rangeBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
@@ -120,7 +120,7 @@ int ZQ_View_RangeSlider::getProperties(ZQ_ViewProperty* properties)
 
 float ZQ_View_RangeSlider::portValue(int32_t port, float fallback)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = rangeBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = ports[port].parameter;
     if (!bridge || !parameter) return fallback;
     const auto* current = static_cast<const float*>(bridge->getParameterValuePtr(parameter->ParamID));
@@ -501,18 +501,18 @@ void ZQ_View_RangeSlider::autoSlideStep()
 void ZQ_View_RangeSlider::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Colour* background = getColour(colourBackground))
+    if (ZQ_Graphic* background = getGraphic(rangeSliderGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Colour* background = getColour(rangeSliderColourBackground))
     {
         context->setPaintColour(background);
         context->fillRect(b);
     }
-    if (ZQ_Colour* frame = getColour(colourFrame))
+    if (ZQ_Colour* frame = getColour(rangeSliderColourFrame))
     {
         context->setPaintColour(frame);
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
     }
-    if (ZQ_Colour* range = getColour(colourRange))
+    if (ZQ_Colour* range = getColour(rangeSliderColourRange))
     {
         context->setPaintColour(range);
         context->fillRect(rangeBarRect());
@@ -523,12 +523,12 @@ void ZQ_View_RangeSlider::draw(ZQ_Context* context)
 
 void ZQ_View_RangeSlider::drawHandle(ZQ_Context* context, const ZQ_Rect& rect, bool endHandle)
 {
-    if (ZQ_Graphic* graphic = getGraphic(endHandle ? graphicEndHandle : graphicStartHandle))
+    if (ZQ_Graphic* graphic = getGraphic(endHandle ? rangeSliderGraphicEndHandle : rangeSliderGraphicStartHandle))
     {
         graphic->drawSimple(*context, rect, 1.0f);
         return;
     }
-    ZQ_Colour* colour = getColour(colourHandles);
+    ZQ_Colour* colour = getColour(rangeSliderColourHandles);
     if (!colour) return;
     const ZQ_Point corners[4] = {{rect.x, rect.y},
                                  {rect.x + rect.w, rect.y},

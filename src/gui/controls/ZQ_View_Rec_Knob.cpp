@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
@@ -16,21 +17,21 @@ using namespace ZQ_KnobCommon;
 namespace
 {
 constexpr char recKnobGraphics[2][32] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
-constexpr int32_t selectorTypes[] = {ZQ_PARAM_INTEGER};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t recFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t recSelectorTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t recMeterTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition recKnobPorts[] = {
-    {ZQ_View_Rec_Knob::portValue, "Value", 2, floatTypes},
-    {ZQ_View_Rec_Knob::portMenu, "Menu", 1, selectorTypes},
-    {ZQ_View_Rec_Knob::portRecParam, "RecParam", 2, floatTypes},
-    {ZQ_View_Rec_Knob::portRecStep, "RecStep", 1, meterTypes},
+    {ZQ_View_Rec_Knob::portValue, "Value", 2, recFloatTypes},
+    {ZQ_View_Rec_Knob::portMenu, "Menu", 1, recSelectorTypes},
+    {ZQ_View_Rec_Knob::portRecParam, "RecParam", 2, recFloatTypes},
+    {ZQ_View_Rec_Knob::portRecStep, "RecStep", 1, recMeterTypes},
 };
 constexpr int32_t setOffsetIndex = 1;
-constexpr int32_t learnIndex = 200;
+using ZQ_ControlMenuItems::learnIndex;
 // Arming sets the last write to values no recording gives, so the first one always writes.
 constexpr float noRecordedValue = 1000.0f;
 
-float fractionOf(float v, float minimum, float maximum)
+float recFractionOf(float v, float minimum, float maximum)
 {
     const float range = maximum - minimum;
     return (v - minimum) / (range != 0.0f ? range : 1.0f);
@@ -213,9 +214,9 @@ bool ZQ_View_Rec_Knob::menuCommand(ZQ_Point point, int32_t menuType, int32_t cho
 
 void ZQ_View_Rec_Knob::draw(ZQ_Context* context)
 {
-    float p = fractionOf(value, minValue, maxValue);
+    float p = recFractionOf(value, minValue, maxValue);
     if (const ZQ_ParameterInfo* row = getParamInfo(portRecParam); row && recordState != recordOff)
-        p = fractionOf(recordedValue, row->minValue, row->maxValue);
+        p = recFractionOf(recordedValue, row->minValue, row->maxValue);
     if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*context, bounds, 1.0f);
     if (ZQ_Graphic* foreground = getGraphic(1)) foreground->drawSimple(*context, bounds, p);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -14,17 +15,17 @@
 
 namespace
 {
-constexpr char typeName[] = "Scale4";
+constexpr char scaleTypeName[] = "Scale4";
 constexpr int32_t curveTypes[] = {772};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr ZQ_PortDefinition scale4Ports[] = {{0, "Scale", 1, curveTypes}, {1, "Meter", 1, meterTypes}};
+constexpr int32_t scaleMeterTypes[] = {ZQ_PARAM_METER};
+constexpr ZQ_PortDefinition scale4Ports[] = {{0, "Scale", 1, curveTypes}, {1, "Meter", 1, scaleMeterTypes}};
 constexpr char scale4Colours[8][32] = {"Background", "Border", "Dot", "Line", "Text", "SelectDot", "Meter", "Fill"};
 constexpr char scale4Graphics[1][32] = {"Background"};
 constexpr char dotShapeNames[][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
-constexpr int32_t slotBackground = 0, slotBorder = 1, slotDot = 2, slotLine = 3, slotFill = 7;
-constexpr float inset = 5.0f;
+constexpr int32_t scaleSlotBackground = 0, scaleSlotBorder = 1, scaleSlotDot = 2, scaleSlotLine = 3, scaleSlotFill = 7;
+constexpr float scaleInset = 5.0f;
 constexpr float pickDistance = 49.0f; // 7 pixels, squared
-constexpr int32_t commandSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr const char* noteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 uint32_t withByte(uint32_t word, int32_t i, int32_t byte)
@@ -42,7 +43,7 @@ uint32_t cleared(uint32_t word)
 
 ZQ_View_Scale4::ZQ_View_Scale4(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, scaleTypeName);
     factory = &create;
     setupControl(0, 2, scale4Ports, 0, nullptr, 8, scale4Colours, 1, scale4Graphics, false);
 }
@@ -54,7 +55,7 @@ ZQ_ViewControl* ZQ_View_Scale4::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bound
 
 const char* ZQ_View_Scale4::getControlType() const
 {
-    return typeName;
+    return scaleTypeName;
 }
 
 void ZQ_View_Scale4::setParameterValue(int32_t port, const void* value)
@@ -232,7 +233,7 @@ bool ZQ_View_Scale4::buildEditMenu(ZQ_Point point, bool standalone)
     }
     ZQ_ViewControl::buildEditMenu(point, false);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, (1 << 16) | commandSpecific, "secondary", nullptr,
+    viewMan->addMenuItem(0, (1 << 16) | commandControlSpecific, "secondary", nullptr,
                          curveMode == curveVelocity ? ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked
                                                     : ZQ_Menu::flagCheckable,
                          nullptr);
@@ -242,7 +243,7 @@ bool ZQ_View_Scale4::buildEditMenu(ZQ_Point point, bool standalone)
 bool ZQ_View_Scale4::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    if (menuType == ZQ_ViewMan::editMenuType && (entry->value & 0xFFFF) == commandSpecific)
+    if (menuType == ZQ_ViewMan::editMenuType && (entry->value & 0xFFFF) == commandControlSpecific)
     {
         if ((entry->value >> 16) == 1)
         {
@@ -257,15 +258,15 @@ bool ZQ_View_Scale4::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
 void ZQ_View_Scale4::draw(ZQ_Context* context)
 {
     if (!context) return;
-    plotRect = {bounds.x + inset, bounds.y + inset, bounds.w - 2 * inset, bounds.h - 2 * inset};
-    if (colours[slotBackground])
+    plotRect = {bounds.x + scaleInset, bounds.y + scaleInset, bounds.w - 2 * scaleInset, bounds.h - 2 * scaleInset};
+    if (colours[scaleSlotBackground])
     {
-        context->setPaintColour(colours[slotBackground]);
+        context->setPaintColour(colours[scaleSlotBackground]);
         context->fillRect(bounds);
     }
-    if (colours[slotBorder])
+    if (colours[scaleSlotBorder])
     {
-        context->setPaintColour(colours[slotBorder]);
+        context->setPaintColour(colours[scaleSlotBorder]);
         context->strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, 0.8f);
     }
     if (graphics[0]) graphics[0]->drawSimple(*context, bounds, 1.0f);
@@ -273,7 +274,7 @@ void ZQ_View_Scale4::draw(ZQ_Context* context)
     for (int32_t i = 0; i < numPoints; ++i) points[size_t(i)] = screenPoint(i);
     const ZQ_Point start = {plotRect.x, points[0].y};
     const ZQ_Point end = {plotRect.x + plotRect.w, points[3].y};
-    if (colours[slotFill])
+    if (colours[scaleSlotFill])
     {
         const ZQ_Point outline[8] = {start,
                                      points[0],
@@ -283,17 +284,17 @@ void ZQ_View_Scale4::draw(ZQ_Context* context)
                                      end,
                                      {plotRect.x + plotRect.w, plotRect.y + plotRect.h},
                                      {plotRect.x, plotRect.y + plotRect.h}};
-        context->fillPolygonWithColour(outline, 8, colours[slotFill]);
+        context->fillPolygonWithColour(outline, 8, colours[scaleSlotFill]);
     }
-    if (colours[slotLine])
+    if (colours[scaleSlotLine])
     {
-        context->setPaintColour(colours[slotLine]);
+        context->setPaintColour(colours[scaleSlotLine]);
         context->drawLine(start, points[0], lineWidth);
         for (int32_t i = 0; i + 1 < numPoints; ++i) context->drawLine(points[size_t(i)], points[size_t(i + 1)], lineWidth);
         context->drawLine(points[3], end, lineWidth);
     }
-    if (!colours[slotDot]) return;
-    context->setPaintColour(colours[slotDot]);
+    if (!colours[scaleSlotDot]) return;
+    context->setPaintColour(colours[scaleSlotDot]);
     const float s = dotSize;
     for (int32_t i = 0; i < numPoints; ++i)
     {

@@ -22,20 +22,20 @@
 namespace
 {
 constexpr int32_t maskGraphics = 0x1000;
-constexpr int32_t maskColours = 0x2000;
+constexpr int32_t shapeMaskColours = 0x2000;
 constexpr int32_t pathShapes = 1;
 constexpr uint32_t frameColour = 0xffffff40u;
 constexpr uint32_t paramTextColour = 0xffffffc0u;
 constexpr float shapesFontSize = 8.0f;
 constexpr float emptyFontSize = 24.0f;
 
-const int32_t floatTypes[] = {1, 2};
-const ZQ_PortDefinition listenerPorts[] = {
-    {0, "Value", 2, floatTypes},
-    {1, "Preview Width", 2, floatTypes},
-    {2, "Preview Height", 2, floatTypes},
+const int32_t shapeFloatTypes[] = {1, 2};
+const ZQ_PortDefinition shapeListenerPorts[] = {
+    {0, "Value", 2, shapeFloatTypes},
+    {1, "Preview Width", 2, shapeFloatTypes},
+    {2, "Preview Height", 2, shapeFloatTypes},
 };
-constexpr char slotNames[1][32] = {"Background"};
+constexpr char shapeSlotNames[1][32] = {"Background"};
 
 struct ShapeKind
 {
@@ -62,11 +62,6 @@ constexpr const char* slotTitles[] = {"colour 1", "colour 2", "colour 3",  "colo
                                       "colour 7", "colour 8", "colour 9", "colour 10", "colour 11", "colour 12"};
 constexpr int32_t numSlotTitles = int32_t(std::size(slotTitles));
 
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
-
 uint32_t tickedWhen(bool on)
 {
     return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
@@ -75,7 +70,7 @@ uint32_t tickedWhen(bool on)
 
 ZQ_View_ShapeView::ZQ_View_ShapeView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, int32_t(std::size(listenerPorts)), listenerPorts, 1, slotNames, 1, slotNames, false);
+    setupControl(0, 0, nullptr, int32_t(std::size(shapeListenerPorts)), shapeListenerPorts, 1, shapeSlotNames, 1, shapeSlotNames, false);
     nameAfterType(*this, "ShapeView");
     layout();
 }
@@ -181,7 +176,7 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
     viewMan->beginMenu(this, point, 0);
     const int32_t createMenu = viewMan->addSubMenu(0, "create new", nullptr, false);
     for (const int32_t kind : menuOrder)
-        viewMan->addMenuItem(createMenu, code(commandCreate, kind), shapeKinds[kind - 1].entry, nullptr, 0, nullptr);
+        viewMan->addMenuItem(createMenu, ZQ_Menu::code(commandCreate, kind), shapeKinds[kind - 1].entry, nullptr, 0, nullptr);
 
     selectMenu = viewMan->addSubMenu(0, "select shape", nullptr, false);
     broadcast(maskGraphics, ZQ_Message_CallBack, ZQ_Message_GraphicReply, &selectMenu);
@@ -195,11 +190,11 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
         {
             const int32_t slotMenu = viewMan->addSubMenu(shapeMenu, slotTitles[slot], nullptr, false);
             if (slot == 0) firstSlotMenu = slotMenu;
-            viewMan->addMenuItem(slotMenu, code(commandColourSlot, slot), "no colour", nullptr, 0, nullptr);
+            viewMan->addMenuItem(slotMenu, ZQ_Menu::code(commandColourSlot, slot), "no colour", nullptr, 0, nullptr);
         }
         slotMenus = slots;
         int32_t firstMenu = firstSlotMenu;
-        broadcast(maskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &firstMenu);
+        broadcast(shapeMaskColours, ZQ_Message_CallBack, ZQ_Message_ColourReply, &firstMenu);
         firstSlotMenu = slotMenus = 0;
     }
 
@@ -211,7 +206,7 @@ void ZQ_View_ShapeView::addColourReply(ZQ_Colour* colour)
 {
     ZQ_STD::logPrintf("reply from %s", colour->getName());
     for (int32_t slot = 0; slot < slotMenus; ++slot)
-        viewMan->addMenuItem(firstSlotMenu + slot, code(commandColourSlot, slot), colour->getName(), nullptr, 0, colour);
+        viewMan->addMenuItem(firstSlotMenu + slot, ZQ_Menu::code(commandColourSlot, slot), colour->getName(), nullptr, 0, colour);
 }
 
 void ZQ_View_ShapeView::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

@@ -3,6 +3,8 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Numeric.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
@@ -23,41 +25,33 @@ using namespace ZQ_ControlMenuItems;
 
 namespace
 {
-constexpr char typeName[] = "Slider";
-constexpr int32_t valueTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_INTEGER};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr char sliderTypeName[] = "Slider";
+constexpr int32_t sliderValueTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_INTEGER};
+constexpr int32_t sliderMeterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t dataTypes[] = {ZQ_PARAM_BINARY};
 constexpr ZQ_PortDefinition sliderPorts[] = {
-    {ZQ_View_Slider::portValue, "Slider Value", 3, valueTypes},
-    {ZQ_View_Slider::portFeedback, "Feedback", 1, meterTypes},
+    {ZQ_View_Slider::portValue, "Slider Value", 3, sliderValueTypes},
+    {ZQ_View_Slider::portFeedback, "Feedback", 1, sliderMeterTypes},
     {ZQ_View_Slider::portSnapping, "Snapping", 1, dataTypes},
 };
 constexpr char sliderColours[3][32] = {"Background", "Border", "Value"};
 constexpr char sliderGraphics[3][32] = {"SliderBackground", "SliderValue", "SliderHandle"};
 constexpr const char* iterativeKey = "Iterative Mode";
 constexpr const char* iterativeModeNames[] = {"Off", "Only Buttons", "All"};
-constexpr int32_t indexVertical = 1;
+constexpr int32_t sliderIndexVertical = 1;
 constexpr int32_t indexUpsideDown = 2;
-constexpr int32_t indexPane = 0;
-constexpr int32_t indexFormatter = 1;
+constexpr int32_t sliderIndexPane = 0;
+constexpr int32_t sliderIndexFormatter = 1;
 // Context-menu entries of snap point i carry index i + 2.
 constexpr int32_t firstSnapIndex = 2;
-constexpr float fineStep = 0.01f;
+constexpr float sliderFineStep = 0.01f;
 // A sweep of the range takes about this many track lengths.
 constexpr float sweepLengths = 1.5f;
 // Drag scales are tried up to this power of ten; a range that needs more keeps the scale 1.
 constexpr int32_t maxScaleDecades = 30;
 constexpr uint32_t trackOutline = 0xFF880044u;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
-
-float roundHalfUp(float x)
-{
-    return std::floor(x + 0.5f);
-}
+using ZQ_STD::same;
 
 // The first of the candidates 2, 2.5, 5, 10, 20, 25, 50, 100, ... that meets the test, or 0.
 template <class Test> float firstScaleCandidate(Test meets)
@@ -73,7 +67,7 @@ template <class Test> float firstScaleCandidate(Test meets)
     return 0.0f;
 }
 
-ZQ_ViewControl* findInTree(ZQ_ViewMan* viewMan, const char* name)
+ZQ_ViewControl* sliderFindInTree(ZQ_ViewMan* viewMan, const char* name)
 {
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, name));
 }
@@ -414,7 +408,7 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
     }
     if (fineMode)
     {
-        setValue(valueRange.clampToRange(dragStartValue + fineStep * dragDistance(point)));
+        setValue(valueRange.clampToRange(dragStartValue + sliderFineStep * dragDistance(point)));
         return;
     }
     if ((vertical ? bounds.h : bounds.w) > range * 100.0f)
@@ -468,7 +462,7 @@ void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
     float step = 1.0f;
     if ((modifiers & modifierShift) || (valueRange.span() <= 1.0f && valueNames.empty()))
     {
-        step = fineStep;
+        step = sliderFineStep;
         fineMode = true;
     }
     if ((amount < 0) != upsideDown) step = -step;
@@ -478,7 +472,7 @@ void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
 
 void ZQ_View_Slider::getPreferenceDescriptions(Descriptions& list)
 {
-    if (const ZQ_PreferenceDescription* iterative = ZQ_PreferenceDescriptions::find(typeName, iterativeKey))
+    if (const ZQ_PreferenceDescription* iterative = ZQ_PreferenceDescriptions::find(sliderTypeName, iterativeKey))
         list.push_back(iterative);
 }
 
@@ -534,8 +528,8 @@ void ZQ_View_Slider::draw(ZQ_Context* context)
                                    range != 0.0f ? (value - valueRange.minValue) / range : 0.0f);
     if (colours[slotValue]) drawValueBar(*context);
     const ZQ_Rect t = track();
-    const bool inset = leftInset != 0.0f || topInset != 0.0f || rightInset != 0.0f || bottomInset != 0.0f;
-    if ((editFlags & editMode) && inset)
+    const bool sliderInset = leftInset != 0.0f || topInset != 0.0f || rightInset != 0.0f || bottomInset != 0.0f;
+    if ((editFlags & editMode) && sliderInset)
     {
         context->setColourRGBA(trackOutline);
         context->strokeRect({t.x + 0.5f, t.y + 0.5f, t.w - 1.0f, t.h - 1.0f}, 1.0f);
@@ -586,12 +580,12 @@ bool ZQ_View_Slider::buildEditMenu(ZQ_Point point, bool asPopup)
     if (asPopup) beginEditMenu(*viewMan, *this, point);
     ZQ_View_ModClient::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
-    viewMan->addMenuItem(0, code(indexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
+    viewMan->addMenuItem(0, code(sliderIndexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
                          nullptr);
     viewMan->addMenuItem(0, code(indexUpsideDown, commandControlSpecific), "upsideDown", nullptr,
                          checkable(upsideDown), nullptr);
     addSeparator(*viewMan, 0);
-    addValueToStringMenu(*viewMan, ports[portValue], indexFormatter);
+    addValueToStringMenu(*viewMan, ports[portValue], sliderIndexFormatter);
     addSeparator(*viewMan, 0);
     const int32_t panes = viewMan->addSubMenu(0, "Attach Pane", nullptr, false);
     broadcast(int32_t(flagControl), ZQ_Message_ListLayeredContainers, panes, nullptr);
@@ -612,16 +606,16 @@ bool ZQ_View_Slider::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
 bool ZQ_View_Slider::editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry)
 {
     const int32_t index = indexOf(entry.value);
-    if (commandOf(entry.value) == commandControlSpecific && (index == indexVertical || index == indexUpsideDown))
+    if (commandOf(entry.value) == commandControlSpecific && (index == sliderIndexVertical || index == indexUpsideDown))
     {
-        bool& flag = index == indexVertical ? vertical : upsideDown;
+        bool& flag = index == sliderIndexVertical ? vertical : upsideDown;
         flag = !flag;
         redraw();
         return true;
     }
-    if (commandOf(entry.value) == commandAttach && (index == indexFormatter || index == indexPane))
+    if (commandOf(entry.value) == commandAttach && (index == sliderIndexFormatter || index == sliderIndexPane))
     {
-        if (index == indexFormatter)
+        if (index == sliderIndexFormatter)
             ports[portValue].valueToString = static_cast<ZQ_ValueToStringObject*>(entry.userData);
         else
             layerSelection.togglePane(static_cast<ZQ_ViewControl*>(entry.userData), -1);
@@ -678,7 +672,7 @@ void ZQ_View_Slider::setProperty(const char* propertyName, int32_t propertyId, c
             upsideDown = same(text, "upsideDown");
         else if (same(propertyName, "clientpane") && propertyId >= 0 && propertyId < LayerSelectionExtension::maxPanes)
         {
-            if (ZQ_ViewControl* pane = findInTree(viewMan, text))
+            if (ZQ_ViewControl* pane = sliderFindInTree(viewMan, text))
                 layerSelection.togglePane(pane, propertyId);
             else
                 ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);

@@ -20,26 +20,26 @@ namespace
 constexpr char snapshotDialColours[3][32] = {"Background", "Border", "Value"};
 constexpr char snapshotDialGraphics[7][32] = {"SnapshotDialBackground", "SnapshotDialValue", "SelectCirc", "DialCirc",
                                       "DialHighlite", "DialDownlite", "DialMeter"};
-enum Slot
+enum DialSlot
 {
-    colourBackground = 0,
-    colourBorder = 1,
-    graphicBackground = 0,
-    graphicSelect = 2,
-    graphicDial = 3,
-    graphicHighlight = 4,
-    graphicDownlight = 5,
-    graphicMeter = 6,
+    dialColourBackground = 0,
+    dialColourBorder = 1,
+    dialGraphicBackground = 0,
+    dialGraphicSelect = 2,
+    dialGraphicDial = 3,
+    dialGraphicHighlight = 4,
+    dialGraphicDownlight = 5,
+    dialGraphicMeter = 6,
 };
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t dialFloatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t dialMeterTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition snapshotDialPorts[] = {
-    {ZQ_View_SnapshotDial::portPosition, "SnapshotDial Value", 1, floatTypes},
-    {ZQ_View_SnapshotDial::portMeter, "Snapshot Meter", 1, meterTypes},
+    {ZQ_View_SnapshotDial::portPosition, "SnapshotDial Value", 1, dialFloatTypes},
+    {ZQ_View_SnapshotDial::portMeter, "Snapshot Meter", 1, dialMeterTypes},
 };
 // Presses farther out than this share of the half width lie on the ring.
 constexpr float ringStart = 0.65f;
-constexpr float twoPi = 6.2831855f;
+constexpr float dialTwoPi = 6.2831855f;
 constexpr int32_t fallbackSlots = 8;
 } // namespace
 
@@ -102,7 +102,7 @@ bool ZQ_View_SnapshotDial::onRing(ZQ_Point point) const
 int32_t ZQ_View_SnapshotDial::slotAt(ZQ_Point point)
 {
     const int32_t n = slotCount();
-    const float turn = std::atan2(bounds.x + bounds.w / 2.0f - point.x, point.y - (bounds.y + bounds.h / 2.0f)) / twoPi;
+    const float turn = std::atan2(bounds.x + bounds.w / 2.0f - point.x, point.y - (bounds.y + bounds.h / 2.0f)) / dialTwoPi;
     return int32_t((turn + 0.5f + 0.5f / numSnapShots) * numSnapShots) % n;
 }
 
@@ -226,25 +226,25 @@ void ZQ_View_SnapshotDial::draw(ZQ_Context* context)
     const float n = numSnapShots;
     const int32_t slots = int32_t(n);
     const float perSlot = n != 0.0f ? 1.0f / n : 0.0f;
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Colour* fill = getColour(colourBackground))
+    if (ZQ_Graphic* background = getGraphic(dialGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Colour* fill = getColour(dialColourBackground))
     {
         context->setPaintColour(fill);
         context->fillRect(b);
     }
-    if (ZQ_Colour* border = getColour(colourBorder))
+    if (ZQ_Colour* border = getColour(dialColourBorder))
     {
         context->setPaintColour(border);
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
     }
-    if (ZQ_Graphic* select = getGraphic(graphicSelect))
+    if (ZQ_Graphic* select = getGraphic(dialGraphicSelect))
         for (int32_t i = 0; i < slots; ++i) select->drawSimple(*context, b, float(i) * perSlot);
-    if (ZQ_Graphic* highlight = getGraphic(graphicHighlight))
+    if (ZQ_Graphic* highlight = getGraphic(dialGraphicHighlight))
         for (int32_t i = 0; i < slots; ++i)
             if (i != selectedSnapshot) highlight->drawSimple(*context, b, float(i) * perSlot);
-    if (ZQ_Graphic* meter = getGraphic(graphicMeter)) meter->drawSimple(*context, b, meterValue * perSlot);
+    if (ZQ_Graphic* meter = getGraphic(dialGraphicMeter)) meter->drawSimple(*context, b, meterValue * perSlot);
     // One slot has no second position: the selection then stands at the start.
-    if (ZQ_Graphic* downlight = getGraphic(graphicDownlight))
+    if (ZQ_Graphic* downlight = getGraphic(dialGraphicDownlight))
         downlight->drawSimple(*context, b, n > 1.0f ? float(selectedSnapshot) / (n - 1.0f) : 0.0f);
-    if (ZQ_Graphic* dial = getGraphic(graphicDial)) dial->drawSimple(*context, b, position * perSlot);
+    if (ZQ_Graphic* dial = getGraphic(dialGraphicDial)) dial->drawSimple(*context, b, position * perSlot);
 }

@@ -25,7 +25,7 @@ enum EditCommand
 // The alias menu of an entry offers its base and the parameters up to this many after it.
 constexpr int32_t aliasSpan = 31;
 
-ZQ_View_Interface* bridgeOf(ZQ_ViewMan* viewMan)
+ZQ_View_Interface* dialMenuBridgeOf(ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
@@ -33,14 +33,14 @@ ZQ_View_Interface* bridgeOf(ZQ_ViewMan* viewMan)
 
 const ZQ_ParameterInfo* ZQ_View_SnapshotDial::valueParameter(int32_t index)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = bridge && index != 0 ? bridge->getParamInfo(index, false) : nullptr;
     return parameter && parameter->kind() < ZQ_PARAM_BINARY ? parameter : nullptr;
 }
 
 float ZQ_View_SnapshotDial::currentValue(int32_t index)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
     return bridge ? bridge->getParameterValue(index, false) : 0.0f;
 }
 
@@ -49,7 +49,7 @@ void ZQ_View_SnapshotDial::setValue(int32_t index, float value)
     const ZQ_ParameterInfo* parameter = valueParameter(index);
     if (!parameter) return;
     viewMan->addUndoObject(new ZQ_ViewControl_ParameterUndo(viewMan, "Change Parameter", parameter, this));
-    bridgeOf(viewMan)->view_setParameter(index, &value);
+    dialMenuBridgeOf(viewMan)->view_setParameter(index, &value);
 }
 
 void ZQ_View_SnapshotDial::copySlot()
@@ -162,7 +162,7 @@ bool ZQ_View_SnapshotDial::menuCommand(ZQ_Point point, int32_t menuType, int32_t
 
 bool ZQ_View_SnapshotDial::buildEditMenu(ZQ_Point point, bool asPopup)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
     if (!viewMan) return false;
     if (asPopup)
     {
@@ -208,7 +208,7 @@ bool ZQ_View_SnapshotDial::buildEditMenu(ZQ_Point point, bool asPopup)
 void ZQ_View_SnapshotDial::outputControl(FILE* file)
 {
     ZQ_ViewControl::outputControl(file);
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
     if (!file || !bridge) return;
     const auto line = [&](const char* setting, int32_t id, int32_t index)
     {
@@ -239,7 +239,7 @@ void ZQ_View_SnapshotDial::readEntry(const char* propertyName, int32_t id, const
                           value ? value : "");
         return;
     }
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = bridge ? bridge->findParameter(module.c_str(), key.c_str()) : nullptr;
     (isBase ? snapshotParameters : snapshotOffsets)[id] = parameter ? parameter->ParamID : -1;
     if (isBase && id >= snapshotCount) snapshotCount = id + 1;

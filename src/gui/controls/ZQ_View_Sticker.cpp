@@ -11,6 +11,7 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_MultiFrameGraphic.h"
 #include "gui/graphics/ZQ_PngGraphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,18 +24,17 @@
 
 namespace
 {
-constexpr char typeName[] = "Sticker";
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr int32_t valueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
+constexpr char stickerTypeName[] = "Sticker";
+constexpr int32_t stickerTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr int32_t stickerValueTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition stickerPorts[] = {
-    {0, "Text", 1, textTypes},
-    {1, "Sticker Image Name", 1, textTypes},
-    {2, "Sticker Position X", 2, valueTypes},
-    {3, "Sticker Position Y", 2, valueTypes},
+    {0, "Text", 1, stickerTextTypes},
+    {1, "Sticker Image Name", 1, stickerTextTypes},
+    {2, "Sticker Position X", 2, stickerValueTypes},
+    {3, "Sticker Position Y", 2, stickerValueTypes},
 };
 constexpr char stickerColours[1][32] = {"Text"};
 constexpr char stickerGraphics[2][32] = {"Sticker Background Ani", "Custom Image Missing FB"};
-constexpr int32_t secondaryButton = 2;
 constexpr int32_t editTextLength = 32;
 constexpr float dragInvalidation = 50.0f;
 constexpr float timerInvalidation = 20.0f;
@@ -47,7 +47,7 @@ struct DragStart
 };
 DragStart dragStart;
 
-int32_t code(int32_t entry)
+int32_t stickerCode(int32_t entry)
 {
     return entry * 65536 + ZQ_View_Sticker::commandOwn;
 }
@@ -77,7 +77,7 @@ bool hasDotDot(const char* text)
 
 ZQ_View_Sticker::ZQ_View_Sticker(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, stickerTypeName);
     factory = &create;
     setupControl(0, int32_t(std::size(stickerPorts)), stickerPorts, 0, nullptr, 1, stickerColours, 2,
                  stickerGraphics, true);
@@ -92,7 +92,7 @@ ZQ_ViewControl* ZQ_View_Sticker::create(ZQ_ViewMan* viewMan, const ZQ_Rect& boun
 
 const char* ZQ_View_Sticker::getControlType() const
 {
-    return typeName;
+    return stickerTypeName;
 }
 
 int ZQ_View_Sticker::getProperties(ZQ_ViewProperty* properties)
@@ -347,7 +347,7 @@ void ZQ_View_Sticker::mouseDoubleClick(ZQ_Point, int32_t modifiers)
         viewMan->startTextInput(this, editTextLength, displayText, nullptr);
         return;
     }
-    if ((modifiers & secondaryButton) || !textEditable || !ports[portText].parameter) return;
+    if ((modifiers & modifierSecondary) || !textEditable || !ports[portText].parameter) return;
     if (isLongText())
     {
         viewMan->startTextInput(this, int32_t(longText.size()), longText.data(), nullptr);
@@ -378,13 +378,13 @@ bool ZQ_View_Sticker::openImageMenu(ZQ_Point point)
         char* text = menuTexts[size_t(i)].data();
         copyText(text, menuTextSize, title.c_str());
         const bool checked = !current.empty() && current == image->getFileName();
-        viewMan->addMenuItem(0, code(entryFirstImage + i), text, nullptr,
+        viewMan->addMenuItem(0, stickerCode(entryFirstImage + i), text, nullptr,
                              ZQ_Menu::flagCheckable | (checked ? ZQ_Menu::flagChecked : 0u), nullptr);
     }
     if (imageCustomizable)
     {
         viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-        viewMan->addMenuItem(0, code(entryOpenFolder), "Open custom folder.. ", nullptr, ZQ_Menu::flagCheckable,
+        viewMan->addMenuItem(0, stickerCode(entryOpenFolder), "Open custom folder.. ", nullptr, ZQ_Menu::flagCheckable,
                              nullptr);
     }
     return viewMan->showMenu(0, 0);
@@ -392,7 +392,7 @@ bool ZQ_View_Sticker::openImageMenu(ZQ_Point point)
 
 bool ZQ_View_Sticker::mouseDown(ZQ_Point point, int32_t modifiers)
 {
-    if ((modifiers & secondaryButton) && background() && viewMan) return openImageMenu(point);
+    if ((modifiers & modifierSecondary) && background() && viewMan) return openImageMenu(point);
     if (movable)
     {
         dragStart = {point, bounds};
@@ -507,7 +507,7 @@ bool ZQ_View_Sticker::buildEditMenu(ZQ_Point point, bool asPopup)
     ZQ_FontControl::buildEditMenu(point, false);
     auto checkable = [this](int32_t entry, const char* text, bool on)
     {
-        viewMan->addMenuItem(0, code(entry), text, nullptr,
+        viewMan->addMenuItem(0, stickerCode(entry), text, nullptr,
                              ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u), nullptr);
     };
     checkable(entryMovable, "movable", movable);

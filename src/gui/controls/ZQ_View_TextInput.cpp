@@ -11,14 +11,14 @@ namespace
 constexpr char textInputColours[][32] = {"Background",   "Background disabled",     "Text",        "Text disabled",
                                     "Text not set", "Text not set & disabled", "Cursor Color"};
 constexpr char textInputGraphics[][32] = {"Background", "Background disabled"};
-constexpr int32_t numColourSlots = int32_t(std::size(textInputColours));
+constexpr int32_t inputNumColourSlots = int32_t(std::size(textInputColours));
 } // namespace
 
 ZQ_View_TextInput::ZQ_View_TextInput(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, numColourSlots, textInputColours, 2, textInputGraphics, false);
-    for (int32_t slot = 0; slot < numColourSlots; ++slot)
+    setupControl(0, 0, nullptr, 0, nullptr, inputNumColourSlots, textInputColours, 2, textInputGraphics, false);
+    for (int32_t slot = 0; slot < inputNumColourSlots; ++slot)
         colours[slot] =
             ZQ_TextControlEdits::defaultSlotColour(viewMan, textInputColours[slot], slot == colourText);
     char name[nameSize];

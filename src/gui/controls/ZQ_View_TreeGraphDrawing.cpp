@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr float fontSize = 12.0f;
+constexpr float treeFontSize = 12.0f;
 constexpr float nameFontSize = 10.0f;
 constexpr float miniatureGap = 12.0f;
 // Controls with any of these object flags get their names in the marked colour.
@@ -43,7 +43,7 @@ const char* labelOf(ZQ_ViewControl* control)
 void ZQ_View_TreeGraph::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    const int32_t lines = beginListing(context, fontSize);
+    const int32_t lines = beginListing(context, treeFontSize);
     for (int32_t line = 0; line < lines; ++line)
     {
         auto* control = dynamic_cast<ZQ_ViewControl*>(nodeAtY(float(line * lineHeight), nullptr));
@@ -112,5 +112,5 @@ void ZQ_View_TreeGraph::drawNames(ZQ_Context* context, const ZQ_Rect& nameBox, Z
     context->drawText(label, {nameBox.x, nameBox.y + 3.0f, nameBox.w, nameBox.h - 3.0f}, 0, 0);
     context->setFontSize(nameFontSize);
     context->drawText(control->getName(), nameBox, 2, 1);
-    context->setFontSize(fontSize);
+    context->setFontSize(treeFontSize);
 }

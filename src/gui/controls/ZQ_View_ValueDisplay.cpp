@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/ZQ_ViewEffects.h"
@@ -20,10 +21,7 @@ constexpr char valueDisplayColours[3][32] = {"Background", "Border", "Text"};
 constexpr char valueDisplayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds", ""};
 
-bool same(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_ValueDisplay::description =

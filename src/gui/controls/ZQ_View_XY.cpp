@@ -2,6 +2,8 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Scanner.h"
+#include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -14,28 +16,25 @@ namespace
 {
 constexpr char xYColours[3][32] = {"Background", "Border", "Value"};
 constexpr char xYGraphics[2][32] = {"XYBackground", "XYPuck"};
-enum Slot
+enum XYSlot
 {
-    colourBackground = 0,
-    colourBorder = 1,
-    colourValue = 2,
-    graphicBackground = 0,
-    graphicPuck = 1,
+    xyColourBackground = 0,
+    xyColourBorder = 1,
+    xyColourValue = 2,
+    xyGraphicBackground = 0,
+    xyGraphicPuck = 1,
 };
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
+constexpr int32_t xyFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr ZQ_PortDefinition xYPorts[] = {
-    {ZQ_View_XY::portX, "X Value", 2, floatTypes},
-    {ZQ_View_XY::portY, "Y Value", 2, floatTypes},
+    {ZQ_View_XY::portX, "X Value", 2, xyFloatTypes},
+    {ZQ_View_XY::portY, "Y Value", 2, xyFloatTypes},
 };
-constexpr int32_t commandControlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr float markerSize = 6.0f;
-constexpr float lineWidth = 0.8f;
+constexpr float xyLineWidth = 0.8f;
 
 // Where a value lies in its range; an empty range puts it at the start.
-float fractionOf(float value, float minimum, float maximum)
-{
-    return maximum != minimum ? (value - minimum) / (maximum - minimum) : 0.0f;
-}
+using ZQ_ControlDrawing::fractionOf;
 } // namespace
 
 const ZQ_ControlDescription ZQ_View_XY::description =
@@ -126,28 +125,28 @@ void ZQ_View_XY::draw(ZQ_Context* context)
     const ZQ_Rect& b = getBounds();
     const float fx = fractionOf(xValue, xRange.minValue, xRange.maxValue);
     const float fy = fractionOf(yValue, yRange.minValue, yRange.maxValue);
-    if (ZQ_Colour* background = getColour(colourBackground))
+    if (ZQ_Colour* background = getColour(xyColourBackground))
     {
         context->setPaintColour(background);
         context->fillRect(b);
     }
-    if (ZQ_Colour* border = getColour(colourBorder))
+    if (ZQ_Colour* border = getColour(xyColourBorder))
     {
         context->setPaintColour(border);
-        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, lineWidth);
+        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, xyLineWidth);
     }
-    if (ZQ_Graphic* background = getGraphic(graphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Graphic* puck = getGraphic(graphicPuck))
+    if (ZQ_Graphic* background = getGraphic(xyGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* puck = getGraphic(xyGraphicPuck))
     {
         const float gw = puck->getWidth(), gh = puck->getHeight();
         puck->drawSimple(*context, {b.x + (b.w - gw) * fx, b.y + (b.h - gh) * (1.0f - fy), gw, gh}, 1.0f);
     }
-    else if (ZQ_Colour* value = getColour(colourValue))
+    else if (ZQ_Colour* value = getColour(xyColourValue))
     {
         context->setPaintColour(value);
         context->strokeRect({b.x + (b.w - 7.0f) * fx + 0.5f, b.y + (b.h - 7.0f) * (1.0f - fy) + 0.5f, markerSize,
                              markerSize},
-                            lineWidth);
+                            xyLineWidth);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Format.h"
+#include "gui/controls/ZQ_ControlMenuItems.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,7 @@
 namespace
 {
 constexpr char wizardProduct[] = "Pendra2";
-constexpr int32_t commandControlSpecific = 5;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t metaRows = 8;
 constexpr int32_t linksPerRow = 8;
 

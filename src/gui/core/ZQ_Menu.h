@@ -29,6 +29,17 @@ inline constexpr int32_t alternateModifier = 4;
 // The menu tag the view manager builds trees with.
 inline constexpr int32_t menuTag = 32;
 
+// A table entry's code: the command in the low 16 bits, the entry's index above them.
+constexpr int32_t code(int32_t command, int32_t index)
+{
+    return command | (index << 16);
+}
+// The flags of an entry that shows a tick, ticked or not.
+constexpr uint32_t tickedWhen(bool on)
+{
+    return flagCheckable | (on ? flagChecked : 0u);
+}
+
 class Item
 {
   public:

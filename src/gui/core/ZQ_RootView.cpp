@@ -68,10 +68,7 @@ constexpr Shortcut editShortcuts[] = {
     {"Undo", "@u"}, {"Redo", "@r"}, {"Delete Selection", "\b"}, {"+", "+"}, {"-", "-"},
 };
 
-uint32_t tickedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_Menu::tickedWhen;
 } // namespace
 
 const char ZQ_RootView::cloneModeNames[numCloneModes][32] = {

@@ -29,7 +29,7 @@ const ZQ_ScriptAttribute ZQ_ScriptAttributeTable[ZQ_ScriptRow::count] = {
 
 namespace
 {
-bool endsLine(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+bool isLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 bool separates(char c) { return c == ' ' || c == '\t' || c == '='; }
 
 // pos stands on the first character of a "//" or "/*" comment; answers the position behind it.
@@ -70,7 +70,7 @@ void ZQ_ScriptTokenizer::tokenizeLine(int32_t& pos, const char* text, int32_t en
     while (pos < end)
     {
         const char c = text[pos];
-        if (endsLine(c))
+        if (isLineEnd(c))
         {
             ++pos;
             break;

@@ -46,8 +46,6 @@ enum MenuCommand : int32_t
     cmdWheelRaster = 29,
 };
 
-constexpr uint32_t tickable = ZQ_Menu::flagCheckable;
-constexpr uint32_t ticked = ZQ_Menu::flagCheckable | ZQ_Menu::flagChecked;
 constexpr uint32_t unlockableFlags = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INSTANCE_SETTING;
 constexpr int32_t numMaskLayers = 32;
 constexpr int32_t kindMeter = 3;
@@ -57,15 +55,8 @@ constexpr const char* wheelRasterKey = "MouseWheel Raster";
 
 int32_t parameterMenuModule = 0;
 
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
-
-uint32_t menuTickedWhen(bool on)
-{
-    return on ? ticked : tickable;
-}
+using ZQ_Menu::code;
+using ZQ_Menu::tickedWhen;
 
 ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
 {
@@ -204,7 +195,7 @@ void ZQ_ViewControl::addParametersMenu()
         const int32_t selectMenu = viewMan->addSubMenu(parametersMenu, "Select Module", nullptr, false);
         for (int32_t m = 0; m < modules; ++m)
             viewMan->addMenuItem(selectMenu, code(cmdSelectModule, m), moduleName(bridge, m), nullptr,
-                                 menuTickedWhen(m == module), nullptr);
+                                 tickedWhen(m == module), nullptr);
         return;
     }
     for (int32_t port = 0; port < numPorts; ++port)
@@ -228,7 +219,7 @@ void ZQ_ViewControl::addPortParameters(int32_t portMenu, int32_t port, int32_t m
             !ports[port].definition || !ports[port].definition->accepts(parameter->type))
             continue;
         viewMan->addMenuItem(portMenu, code(cmdConnect, port), parameter->name, nullptr,
-                             menuTickedWhen(ports[port].parameter == parameter),
+                             tickedWhen(ports[port].parameter == parameter),
                              const_cast<ZQ_ParameterInfo*>(parameter));
     }
 }
@@ -278,7 +269,7 @@ void ZQ_ViewControl::addLayerMenus()
         char fallback[16];
         std::snprintf(fallback, sizeof fallback, "Layer %d", int(layer + 1));
         viewMan->addMenuItem(maskMenu, code(cmdLayerMask, layer), layerName ? layerName : fallback, nullptr,
-                             menuTickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText),
+                             tickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText),
                              nullptr);
     }
     viewMan->addMenuItem(maskMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
@@ -311,7 +302,7 @@ void ZQ_ViewControl::addArrangeEntries()
     viewMan->addMenuItem(0, cmdArrange, "bring to front", nullptr, 0, nullptr);
     viewMan->addMenuItem(0, code(cmdArrange, 1), "send to back", nullptr, 0, nullptr);
     if (!(editFlags & editNoLockEntry))
-        viewMan->addMenuItem(0, cmdLock, "locked", nullptr, menuTickedWhen(editFlags & editLocked), nullptr);
+        viewMan->addMenuItem(0, cmdLock, "locked", nullptr, tickedWhen(editFlags & editLocked), nullptr);
     viewMan->addMenuItem(0, cmdRename, "Rename Control", nullptr, 0, nullptr);
     if (getFirstChildControl()) viewMan->addMenuItem(0, cmdSelectChildren, "Select Children", nullptr, 0, nullptr);
 }
@@ -324,7 +315,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
     case ZQ_Message_ListContainers:
         if (isDisposed() || !container || (message == ZQ_Message_ListLayeredContainers && getNumLayers() < 2))
             return;
-        viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, menuTickedWhen(data == this), this);
+        viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, tickedWhen(data == this), this);
         return;
     case ZQ_Message_ListControlsOfType:
     {
@@ -332,7 +323,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
         const char* type = getControlType();
         // Not every control has a type name (the root view has none).
         if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
-        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, menuTickedWhen(query->current == this),
+        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, tickedWhen(query->current == this),
                              this);
         return;
     }
@@ -349,7 +340,7 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
         else if (std::strncmp(colour->getName(), "default", 7) == 0)
             target = slotMenu + 2;
         viewMan->addMenuItem(target, code(cmdColour, slot), colour->getName(), nullptr,
-                             menuTickedWhen(getColour(slot) == colour), colour);
+                             tickedWhen(getColour(slot) == colour), colour);
         return;
     }
     case ZQ_Message_ListenerSearch:
@@ -588,7 +579,7 @@ void ZQ_ViewControl::buildAssignMenu(int32_t menu)
             for (int32_t slot = 0; slot < targets && !assigned; ++slot)
                 assigned = bridge->getMetaTarget(meta, slot) == parameter->ParamID;
             viewMan->addMenuItem(assignMenu, cmdAssignMeta | (meta << 16) | (port << 24),
-                                 bridge->getNextMetaParameterName(), nullptr, menuTickedWhen(assigned), nullptr);
+                                 bridge->getNextMetaParameterName(), nullptr, tickedWhen(assigned), nullptr);
         }
     }
 }
@@ -620,7 +611,7 @@ void ZQ_ViewControl::addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const Z
     {
         const bool locked =
             std::any_of(parameters, end, [](const ZQ_ParameterInfo* p) { return p && (p->flags & ZQ_PF_LOCKED); });
-        viewMan->addMenuItem(menu, cmdLockParameters, locked ? "Locked" : "Lock", nullptr, menuTickedWhen(locked),
+        viewMan->addMenuItem(menu, cmdLockParameters, locked ? "Locked" : "Lock", nullptr, tickedWhen(locked),
                              nullptr);
     }
     ZQ_ViewControl* root = viewMan->getRootControl();
@@ -631,7 +622,7 @@ void ZQ_ViewControl::addMidiLearnMenu(int32_t menu, ZQ_ViewMan* viewMan, const Z
     addLearnEntries(menu, viewMan, parameters, count, lockOffered);
     const char* raster = viewMan->getPreference(wheelRasterSection, wheelRasterKey, 0);
     viewMan->addMenuItem(menu, code(cmdWheelRaster, 1), "MouseWheel is rastered", nullptr,
-                         menuTickedWhen(raster && std::strcmp(raster, "YES") == 0), nullptr);
+                         tickedWhen(raster && std::strcmp(raster, "YES") == 0), nullptr);
 }
 
 void ZQ_ViewControl::addMidiLearnItems(int32_t menu, ZQ_ViewMan* viewMan, const ZQ_ParameterInfo* const* parameters,

@@ -20,7 +20,7 @@
 namespace
 {
 constexpr int32_t maxTyped = 10;
-constexpr int32_t kindMeter = 3;
+constexpr int32_t portKindMeter = 3;
 constexpr int32_t kindData = 4;
 constexpr int32_t kindReference = 5;
 constexpr int32_t typeWordNoRefresh = 260;
@@ -64,7 +64,7 @@ bool roundsToInteger(const ZQ_ParameterInfo* info)
     return info->kind() == 0 || info->kind() == kindReference;
 }
 
-ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
+ZQ_View_Interface* portBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
 }
@@ -125,21 +125,21 @@ float ZQ_ViewControl::getValue(int32_t port)
 {
     if (!portInRange(port, "getValue")) return 0.0f;
     ZQ_ControlPort& record = ports[port];
-    if (record.parameter && record.parameter->kind() == kindMeter)
+    if (record.parameter && record.parameter->kind() == portKindMeter)
         if (const auto* current = static_cast<const float*>(getParameterValuePtr(port))) record.value = *current;
     return record.value;
 }
 
 const void* ZQ_ViewControl::getParameterValuePtr(int32_t port)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     if (port < 0 || port >= numPorts || !ports[port].parameter || !bridge) return nullptr;
     return bridge->getParameterValuePtr(ports[port].parameter->ParamID);
 }
 
 void ZQ_ViewControl::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     if (port < 0 || port >= numPorts || !bridge) return;
     ZQ_ControlPort& record = ports[port];
     if (!parameter)
@@ -160,7 +160,7 @@ void ZQ_ViewControl::connectParameterPort(int32_t port, const ZQ_ParameterInfo* 
     bridge->connect(&record, -1, false);
     record.owner = this;
     record.parameter = parameter;
-    if (parameter->kind() != kindMeter && !bridge->connect(&record, parameter->ParamID, true))
+    if (parameter->kind() != portKindMeter && !bridge->connect(&record, parameter->ParamID, true))
     {
         ZQ_STD::logPrintf("Error: ZQ_ViewControl::connectParameterPort failed to connect the parameter, will "
                           "simply return. param: %s",
@@ -170,7 +170,7 @@ void ZQ_ViewControl::connectParameterPort(int32_t port, const ZQ_ParameterInfo* 
     const int32_t kind = parameter->kind();
     if ((!record.valueToString || !record.valueToString->isValueToString()) && (kind == 1 || kind == 2) && viewMan)
         record.valueToString = viewMan->findValueToStringObject("generic");
-    if (parameter->type != kindMeter && parameter->type != typeWordNoRefresh)
+    if (parameter->type != portKindMeter && parameter->type != typeWordNoRefresh)
         setParameterValue(port, bridge->getParameterValuePtr(parameter->ParamID));
     for (int32_t lower = 0; lower < port; ++lower)
         if (ports[lower].parameter) return;
@@ -186,7 +186,7 @@ void ZQ_ViewControl::connectParameter(const char* portName, const char* moduleNa
         ZQ_STD::logPrintf("ZQ_ViewControl::connectParameter wrong port!\n");
         return;
     }
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     const ZQ_ParameterInfo* parameter = bridge && moduleName && key ? bridge->findParameter(moduleName, key) : nullptr;
     if (!parameter)
     {
@@ -203,7 +203,7 @@ void ZQ_ViewControl::connectParameter(const char* portName, const char* moduleNa
 
 void ZQ_ViewControl::reassignToModule(int32_t module, bool siblingsToo)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     const ZQ_ModuleInfo* moduleInfo = bridge ? bridge->getModuleInfo(module) : nullptr;
     if (moduleInfo)
         for (int32_t port = 0; port < numPorts; ++port)
@@ -222,7 +222,7 @@ void ZQ_ViewControl::reassignToModule(int32_t module, bool siblingsToo)
 
 void ZQ_ViewControl::retargetToOffset(int32_t baseIndex, int32_t offset)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     if (!bridge) return;
     for (int32_t port = 0; port < numPorts; ++port)
     {
@@ -278,7 +278,7 @@ void ZQ_ViewControl::ParameterValueSet(int32_t port, const void* value)
 
 void ZQ_ViewControl::sendValueToParameter(int32_t port, const void* value)
 {
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     if (port < 0 || port >= numPorts || !ports[port].parameter || !bridge) return;
     bridge->view_setParameter(ports[port].parameter->ParamID, value);
     showValueStatus(port, value);
@@ -290,7 +290,7 @@ void ZQ_ViewControl::showValueStatus(int32_t port, const void* value)
     const ZQ_ControlPort& record = ports[port];
     if (!record.parameter || !record.valueToString || viewMan->isParameterRefreshPending()) return;
     ZQ_StatusInfo* status = viewMan->getStatusInfo(0);
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
+    ZQ_View_Interface* bridge = portBridgeOf(viewMan);
     status->module = bridge ? bridge->getModuleInfo(record.parameter->moduleID) : nullptr;
     std::snprintf(status->parameterName, sizeof status->parameterName, "%s", record.parameter->name);
     status->text[0] = '\0';

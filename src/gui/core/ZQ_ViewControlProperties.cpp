@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/base/ZQ_View_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -16,10 +17,7 @@
 
 namespace
 {
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 // Equal values of one property in two records of the same kind.
 bool sameValue(const ZQ_ViewProperty& property, const void* other)

@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
@@ -57,10 +58,7 @@ constexpr std::pair<const char*, const char*> ownPreferences[] = {
     {"AudioPrefs", "Output Clipper Algorithm"},
 };
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 std::string_view bounded(const char* text, size_t size)
 {

@@ -3,6 +3,7 @@
 
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_ScriptLineReader.h"
 #include "gui/core/ZQ_ScriptTokenizer.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -27,10 +28,7 @@ constexpr const char* noSuchControl = "no control of that name";
 constexpr const char* noSuchGraphic = "no graphic of that name";
 constexpr const char* noColour = "no colour name, rgba or parent colour";
 
-bool sameScriptText(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 const char* text(ZQ_ScriptTokenizer& line, int32_t row)
 {
@@ -234,7 +232,7 @@ ZQ_ViewMan::ScriptLineHandler ZQ_ViewMan::scriptLineHandler(const char* keyword)
         {"THEME", &ZQ_ViewMan::readThemeLine},
     };
     for (const auto& [name, handler] : handlers)
-        if (sameScriptText(keyword, name)) return handler;
+        if (same(keyword, name)) return handler;
     return nullptr;
 }
 
@@ -281,7 +279,7 @@ void ZQ_ViewMan::setParsePosition(ZQ_ViewControl* control)
 ZQ_ViewControl* ZQ_ViewMan::findControlForLine(const char* name, bool underContainer)
 {
     if (!name) return nullptr;
-    if (parseControl && sameScriptText(parseControl->getName(), name)) return parseControl;
+    if (parseControl && same(parseControl->getName(), name)) return parseControl;
     if (underContainer && parseContainer)
         if (auto* found = dynamic_cast<ZQ_ViewControl*>(findNamedNode(parseContainer, name))) return found;
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name));
@@ -346,7 +344,7 @@ const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
     if (parentName)
     {
         for (ZQ_ViewControl* up = parseControl; up && !parent; up = up->getParentControl())
-            if (sameScriptText(up->getName(), parentName)) parent = up;
+            if (same(up->getName(), parentName)) parent = up;
         if (!parent) parent = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, parentName));
     }
     if (!parent)
@@ -406,9 +404,9 @@ const char* ZQ_ViewMan::readVPropertyLine(ZQ_ScriptTokenizer& line, bool)
 {
     const char* name = text(line, ZQ_ScriptRow::vPropertyName);
     const char* value = text(line, ZQ_ScriptRow::vPropertyValue);
-    if (!value || !(sameScriptText(name, "ObjectInstance") || sameScriptText(name, "Author") || sameScriptText(name, "Preference")))
+    if (!value || !(same(name, "ObjectInstance") || same(name, "Author") || same(name, "Preference")))
         return "no view manager value of that name";
-    if (sameScriptText(name, "ObjectInstance") && !isControlIDCounter(value)) return "control id counter out of range";
+    if (same(name, "ObjectInstance") && !isControlIDCounter(value)) return "control id counter out of range";
     readVProperty(name, intAttribute(line, ZQ_ScriptRow::vPropertyId, 0), value);
     return nullptr;
 }
@@ -416,11 +414,11 @@ const char* ZQ_ViewMan::readVPropertyLine(ZQ_ScriptTokenizer& line, bool)
 void ZQ_ViewMan::readVProperty(const char* name, int32_t id, const char* value)
 {
     if (!name || !value) return;
-    if (sameScriptText(name, "ObjectInstance"))
+    if (same(name, "ObjectInstance"))
         controlID = int32_t(std::strtol(value, nullptr, 10));
-    else if (sameScriptText(name, "Author"))
+    else if (same(name, "Author"))
         setAuthor(value);
-    else if (sameScriptText(name, "Preference"))
+    else if (same(name, "Preference"))
         splitPreferenceValue(id, value, this);
 }
 
@@ -512,7 +510,7 @@ void ZQ_ViewMan::loadTheme(const char* fileName)
 {
     ZQ_STD::logPrintf("filename %s", fileName ? fileName : "(null)");
     std::filesystem::path chosen = fileName ? fileName : "";
-    if (sameScriptText(fileName, "default"))
+    if (same(fileName, "default"))
     {
         graphicPathIndex = getStartupThemeIndex(chosen);
         // An installed theme's script lies in its own folder.

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr char typeName[] = "ViewPrimitive";
+constexpr char primitiveTypeName[] = "ViewPrimitive";
 constexpr char viewPrimitiveColours[4][32] = {"Diffuse", "Specular", "Ambient", "Reflection"};
 constexpr char viewPrimitiveGraphics[2][32] = {"Shape", "ReflectionMap"};
 constexpr int32_t valuePortTypes[] = {1};
@@ -55,7 +55,7 @@ struct BallLight
 ZQ_ViewPrimitive::ZQ_ViewPrimitive(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, primitiveTypeName);
     factory = &create;
     setupControl(flagLight, 1, &valuePort, 0, nullptr, 4, viewPrimitiveColours, 2, viewPrimitiveGraphics, false);
 }
@@ -69,7 +69,7 @@ ZQ_ViewControl* ZQ_ViewPrimitive::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bou
 
 const char* ZQ_ViewPrimitive::getControlType() const
 {
-    return typeName;
+    return primitiveTypeName;
 }
 
 ZQ_Rect ZQ_ViewPrimitive::getDrawBounds() const

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr char typeName[] = "BumpFilter";
+constexpr char bumpTypeName[] = "BumpFilter";
 
 // The 3 x 3 neighbourhood in rows, and the eight triangles around the centre point 4.
 constexpr int32_t gridX[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
@@ -19,7 +19,7 @@ constexpr int32_t gridY[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
 constexpr int32_t triangles[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2},
                                      {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
 
-uint32_t scaled(uint32_t byte, uint32_t k)
+uint32_t invertedScaled(uint32_t byte, uint32_t k)
 {
     return (byte * (255u - k) + 127u) >> 8;
 }
@@ -52,7 +52,7 @@ ZQ_Vector3 reliefNormal(const uint32_t* pixels, int32_t stride, int32_t width, i
 ZQ_View_BumpFilter::ZQ_View_BumpFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, bumpTypeName);
     factory = &create;
     setupControl(flagFilter, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
 }
@@ -66,7 +66,7 @@ ZQ_ViewControl* ZQ_View_BumpFilter::create(ZQ_ViewMan* viewMan, const ZQ_Rect& b
 
 const char* ZQ_View_BumpFilter::getControlType() const
 {
-    return typeName;
+    return bumpTypeName;
 }
 
 ZQ_Rect ZQ_View_BumpFilter::getDrawBounds() const
@@ -112,15 +112,15 @@ void ZQ_View_BumpFilter::applyBump(ZQ_Context* context)
                 // White laid over the pixel with coverage k.
                 const auto k = uint32_t(std::min(-slope * highLight, 1.0f) * 255.0f);
                 for (uint32_t& byte : bytes)
-                    byte = scaled(byte, k) + k;
+                    byte = invertedScaled(byte, k) + k;
             }
             else
             {
                 // Black laid over it: the colours darken, the coverage grows.
                 const auto k = uint32_t(std::min(slope * shade, 1.0f) * 255.0f);
                 for (int32_t i = 0; i < 3; ++i)
-                    bytes[i] = scaled(bytes[i], k);
-                bytes[3] = scaled(bytes[3], k) + k;
+                    bytes[i] = invertedScaled(bytes[i], k);
+                bytes[3] = invertedScaled(bytes[3], k) + k;
             }
             pixel = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (bytes[3] << 24);
         }

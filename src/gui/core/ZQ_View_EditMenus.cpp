@@ -40,15 +40,8 @@ struct CopiedColour
 };
 CopiedColour copiedColour;
 
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
-
-uint32_t tickedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_Menu::code;
+using ZQ_Menu::tickedWhen;
 
 void copyText(char* to, size_t capacity, const char* from)
 {

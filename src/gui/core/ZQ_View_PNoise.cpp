@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr char typeName[] = "PNoise";
+constexpr char noiseTypeName[] = "PNoise";
 constexpr char pNoiseColours[1][32] = {"NoiseGradient"};
 
 constexpr int32_t tableSize = 256;
@@ -192,7 +192,7 @@ void fillPerlinGradient(ZQ_Context* context, float zoomX, float zoomY, float alp
 
 ZQ_View_PNoise::ZQ_View_PNoise(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, noiseTypeName);
     factory = &create;
     setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, pNoiseColours, 0, nullptr, false);
 }
@@ -206,7 +206,7 @@ ZQ_ViewControl* ZQ_View_PNoise::create(ZQ_ViewMan* viewMan, const ZQ_Rect& bound
 
 const char* ZQ_View_PNoise::getControlType() const
 {
-    return typeName;
+    return noiseTypeName;
 }
 
 ZQ_Rect ZQ_View_PNoise::getDrawBounds() const

@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_LayerVisibility.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -26,10 +27,7 @@ constexpr ZQ_PortDefinition layerPort{0, "LayerMem", int32_t(std::size(layerPort
 constexpr const char* yesFlagNames[] = {"movable", "hideOnInit", "RackMember", "clickThrough",
                                         "disableStandardMenu"};
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 void copyName(char (&target)[ZQ_View_Pane::layerNameSize], const char* text)
 {

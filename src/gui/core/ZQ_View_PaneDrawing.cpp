@@ -19,7 +19,7 @@ namespace
 constexpr float borderWidth = 0.8f;
 constexpr float highlightWidth = 2.0f;
 constexpr float decorationFontSize = 12.0f;
-constexpr int32_t centred = 1;
+constexpr int32_t paneCentred = 1;
 
 bool holds(const ZQ_Rect& outer, const ZQ_Rect& inner)
 {
@@ -230,7 +230,7 @@ void ZQ_View_Pane::drawEditDecoration(ZQ_Context* context)
     std::snprintf(text, sizeof text, "%s - Layer %d", getName(), int(currentLayer) + 1);
     context->setColour(0.0f, 0.0f, 0.4f, 0.2f);
     context->setFontSize(decorationFontSize);
-    context->drawText(text, bounds, centred, 0);
+    context->drawText(text, bounds, paneCentred, 0);
 }
 
 void ZQ_View_Pane::boundsChanged()

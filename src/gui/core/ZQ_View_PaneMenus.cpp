@@ -21,8 +21,8 @@ namespace
 constexpr int32_t controlMenuType = 0;
 
 // Commands (low 16 bits) of the context menu and the edit menu.
-constexpr int32_t cmdControlSpecific = 5;
-constexpr int32_t cmdReassignChildren = 22;
+constexpr int32_t cmdPaneControlSpecific = 5;
+constexpr int32_t cmdPaneReassignChildren = 22;
 constexpr int32_t cmdTheme = 23;
 constexpr int32_t cmdTextAntialiasing = 30;
 constexpr int32_t cmdGamma = 31;
@@ -53,15 +53,8 @@ enum PaneCommand : int32_t
 constexpr const char* antialiasingKey = "Text Antialiasing";
 constexpr const char* allViews = "AllViews";
 
-int32_t code(int32_t command, int32_t index)
-{
-    return command | (index << 16);
-}
-
-uint32_t tickedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
+using ZQ_Menu::code;
+using ZQ_Menu::tickedWhen;
 
 void addSeparator(ZQ_ViewMan* viewMan, int32_t menu)
 {
@@ -79,7 +72,7 @@ struct Toggle
 void addToggles(ZQ_ViewMan* viewMan, std::initializer_list<Toggle> toggles)
 {
     for (const Toggle& toggle : toggles)
-        viewMan->addMenuItem(0, code(cmdControlSpecific, toggle.command), toggle.text, nullptr,
+        viewMan->addMenuItem(0, code(cmdPaneControlSpecific, toggle.command), toggle.text, nullptr,
                              tickedWhen(toggle.on), nullptr);
 }
 
@@ -143,7 +136,7 @@ void ZQ_View_Pane::addInterfaceSizes(int32_t modifiers)
         std::snprintf(text, sizeof text, "%s - %d x %d", labels.texts[step], int(width), int(height));
         uint32_t flags = ZQ_Menu::flagCopiedText | tickedWhen(scale == viewMan->getGUIScale());
         if (limited && (float(width) >= screen.w || float(height) >= screen.h)) flags |= ZQ_Menu::flagDisabled;
-        viewMan->addMenuItem(0, code(cmdControlSpecific, step + 1), text, nullptr, flags, nullptr);
+        viewMan->addMenuItem(0, code(cmdPaneControlSpecific, step + 1), text, nullptr, flags, nullptr);
     }
 }
 
@@ -152,13 +145,13 @@ bool ZQ_View_Pane::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
     if (chosen == 0 || !entry) return true;
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = entry->value >> 16;
-    if (menuType == controlMenuType && (command == cmdControlSpecific || command == cmdTheme ||
+    if (menuType == controlMenuType && (command == cmdPaneControlSpecific || command == cmdTheme ||
                                         command == cmdTextAntialiasing || command == cmdGamma))
         return contextMenuCommand(command, index);
     if (menuType == ZQ_ViewMan::editMenuType)
     {
-        if (command == cmdControlSpecific) return editCommand(index);
-        if (command == cmdReassignChildren && rackMember) reassignRackMember(index);
+        if (command == cmdPaneControlSpecific) return editCommand(index);
+        if (command == cmdPaneReassignChildren && rackMember) reassignRackMember(index);
     }
     return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
 }
@@ -169,7 +162,7 @@ bool ZQ_View_Pane::contextMenuCommand(int32_t command, int32_t index)
     ZQ_View_Interface* bridge = viewMan->getViewInterface();
     switch (command)
     {
-    case cmdControlSpecific:
+    case cmdPaneControlSpecific:
         if (index == preferencesPaneIndex)
         {
             viewMan->showPreferencesPane();
@@ -216,7 +209,7 @@ bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
                          {"filtersOnBackground", paneFiltersOnBackground, filtersOnBackground}});
     const int32_t blendMenu = viewMan->addSubMenu(0, "Blendmode", nullptr, false);
     for (int32_t mode = 0; mode < numBlendModes; ++mode)
-        viewMan->addMenuItem(blendMenu, code(cmdControlSpecific, paneBlendModes + mode), blendModeNames[mode],
+        viewMan->addMenuItem(blendMenu, code(cmdPaneControlSpecific, paneBlendModes + mode), blendModeNames[mode],
                              nullptr, tickedWhen(mode == blendMode), nullptr);
     addSeparator(viewMan, 0);
     const struct
@@ -231,7 +224,7 @@ bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
                       {"un-cache", paneUnCache},
                       {"inject file", paneInjectFile}};
     for (const auto& operation : operations)
-        viewMan->addMenuItem(0, code(cmdControlSpecific, operation.command), operation.text, nullptr, 0, nullptr);
+        viewMan->addMenuItem(0, code(cmdPaneControlSpecific, operation.command), operation.text, nullptr, 0, nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
@@ -247,13 +240,13 @@ void ZQ_View_Pane::addEditMenuHead(ZQ_Point point, bool asPopup)
     {
         addSeparator(viewMan, 0);
         const int32_t selection = viewMan->addSubMenu(0, "Selection", nullptr, false);
-        viewMan->addMenuItem(selection, code(cmdControlSpecific, paneEmbedToLayer), "embed to Layer", nullptr, 0,
+        viewMan->addMenuItem(selection, code(cmdPaneControlSpecific, paneEmbedToLayer), "embed to Layer", nullptr, 0,
                              nullptr);
     }
     addSeparator(viewMan, 0);
     char renameText[ZQ_ViewMan::menuTextSize];
     std::snprintf(renameText, sizeof renameText, "rename %s", layerNames[currentLayer]);
-    viewMan->addMenuItem(0, code(cmdControlSpecific, paneRenameLayer), renameText, nullptr, ZQ_Menu::flagCopiedText,
+    viewMan->addMenuItem(0, code(cmdPaneControlSpecific, paneRenameLayer), renameText, nullptr, ZQ_Menu::flagCopiedText,
                          nullptr);
     addSeparator(viewMan, 0);
     addToggles(viewMan, {{"movable", paneMovable, movable}, {"hideOnInit", paneHideOnInit, hideOnInit}});

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_LayerVisibility.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ScrollBar.h"
@@ -24,10 +25,7 @@ constexpr int32_t selectedOnTopEntry = 2;
 constexpr float glideThreshold = 10.0f;
 constexpr float idleGlide = 0.35f;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 // Repaints caused inside its lifetime stay within the rack.
 class RackDrawClip

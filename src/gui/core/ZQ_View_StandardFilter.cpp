@@ -9,14 +9,14 @@
 
 namespace
 {
-constexpr char typeName[] = "StandardFilter";
+constexpr char filterTypeName[] = "StandardFilter";
 constexpr char standardFilterColours[1][32] = {"Overlay"};
 } // namespace
 
 ZQ_View_StandardFilter::ZQ_View_StandardFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_ViewControl(viewMan, bounds)
 {
-    nameAfterType(*this, typeName);
+    nameAfterType(*this, filterTypeName);
     factory = &create;
     setupControl(flagFilter, 0, nullptr, 0, nullptr, 1, standardFilterColours, 0, nullptr, false);
 }
@@ -30,7 +30,7 @@ ZQ_ViewControl* ZQ_View_StandardFilter::create(ZQ_ViewMan* viewMan, const ZQ_Rec
 
 const char* ZQ_View_StandardFilter::getControlType() const
 {
-    return typeName;
+    return filterTypeName;
 }
 
 ZQ_Rect ZQ_View_StandardFilter::getDrawBounds() const

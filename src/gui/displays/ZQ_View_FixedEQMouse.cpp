@@ -2,14 +2,9 @@
 // output gain.
 #include "gui/displays/ZQ_View_FixedEQ.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierAlt = 8;
-} // namespace
 
 bool ZQ_View_FixedEQ::mouseDown(ZQ_Point point, int32_t modifiers)
 {

@@ -11,11 +11,11 @@
 
 namespace
 {
-using EQ = ZQ_View_GenericEQ_View;
+using GenericEQ = ZQ_View_GenericEQ_View;
 
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t modeTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t genericFloatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t genericMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t genericModeTypes[] = {ZQ_PARAM_INTEGER};
 
 // base, then " band" and the band number from 1 when there is one, then " M" for a meter.
 constexpr void writePortName(char (&out)[ZQ_PortDefinition::nameSize], const char* base, int32_t band,
@@ -38,9 +38,9 @@ constexpr void writePortName(char (&out)[ZQ_PortDefinition::nameSize], const cha
     out[at] = '\0';
 }
 
-constexpr std::array<ZQ_PortDefinition, EQ::numEqPorts> makePortDefinitions()
+constexpr std::array<ZQ_PortDefinition, GenericEQ::numEqPorts> makePortDefinitions()
 {
-    std::array<ZQ_PortDefinition, EQ::numEqPorts> made{};
+    std::array<ZQ_PortDefinition, GenericEQ::numEqPorts> made{};
     const char* const bases[] = {"Freq", "Gain", "Q"};
     auto define = [&made](int32_t port, const char* base, int32_t band, bool metered, const int32_t* types)
     {
@@ -51,18 +51,18 @@ constexpr std::array<ZQ_PortDefinition, EQ::numEqPorts> makePortDefinitions()
     };
     for (int32_t set = 0; set < 2; ++set)
     {
-        const int32_t first = set * EQ::editedPorts;
-        const int32_t* types = set ? meterTypes : floatTypes;
+        const int32_t first = set * GenericEQ::editedPorts;
+        const int32_t* types = set ? genericMeterTypes : genericFloatTypes;
         for (int32_t kind = 0; kind < 3; ++kind)
-            for (int32_t band = 0; band < EQ::maxBands; ++band)
-                define(first + kind * EQ::maxBands + band, bases[kind], band + 1, set == 1, types);
-        define(first + EQ::portOutputGain, "Output Gain", 0, set == 1, types);
+            for (int32_t band = 0; band < GenericEQ::maxBands; ++band)
+                define(first + kind * GenericEQ::maxBands + band, bases[kind], band + 1, set == 1, types);
+        define(first + GenericEQ::portOutputGain, "Output Gain", 0, set == 1, types);
     }
-    define(EQ::portEqMode, "EQ Mode", 0, false, modeTypes);
+    define(GenericEQ::portEqMode, "EQ Mode", 0, false, genericModeTypes);
     return made;
 }
 
-constexpr std::array<ZQ_PortDefinition, EQ::numEqPorts> portDefinitions = makePortDefinitions();
+constexpr std::array<ZQ_PortDefinition, GenericEQ::numEqPorts> genericPorts = makePortDefinitions();
 
 constexpr char genericEQViewColours[32][32] = {
     "Background",       "Border",        "Value",       "Meter",       "EQ_Handle1",  "EQ_Handle2",
@@ -79,7 +79,7 @@ std::array<float, ZQ_View_GenericEQ_View::editedPorts> ZQ_View_GenericEQ_View::p
 
 const ZQ_ControlDescription ZQ_View_GenericEQ_View::description =
     ZQ_ControlDescription("GenericEQ_View", designWidth, designHeight, 0x1700)
-        .withPorts(portDefinitions)
+        .withPorts(genericPorts)
         .withColours(genericEQViewColours)
         .withGraphics(genericEQViewGraphics);
 

@@ -4,13 +4,12 @@
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/displays/ZQ_View_GenericEQ_View.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int32_t modifierSecondary = 2;
-constexpr int32_t modifierAlt = 8;
 // The output-gain handle's hit box in pixels, whatever the scale.
 constexpr float gainHandleBox = 20.0f;
 constexpr float handleHitFactor = 1.15f;

@@ -18,15 +18,15 @@ namespace
 {
 using MDG = ZQ_View_MultiDataGraph;
 
-constexpr int32_t multiGraphBinaryTypes[] = {ZQ_PARAM_BINARY};
-constexpr int32_t multiGraphMeterTypes[] = {ZQ_PARAM_METER};
-constexpr int32_t multiGraphFloatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t multiBinaryTypes[] = {ZQ_PARAM_BINARY};
+constexpr int32_t multiMeterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t multiFloatTypes[] = {ZQ_PARAM_FLOAT};
 
 constexpr ZQ_PortDefinition multiDataGraphPorts[] = {
-    {0, "RenderData", 1, multiGraphBinaryTypes},
-    {1, "RenderConfig", 1, multiGraphBinaryTypes},
-    {2, "DoUpdate", 1, multiGraphMeterTypes},
-    {3, "Blur", 1, multiGraphFloatTypes},
+    {0, "RenderData", 1, multiBinaryTypes},
+    {1, "RenderConfig", 1, multiBinaryTypes},
+    {2, "DoUpdate", 1, multiMeterTypes},
+    {3, "Blur", 1, multiFloatTypes},
 };
 constexpr char multiDataGraphColours[15][32] = {
     "Graph Colour 0", "Graph Colour 1", "Graph Colour 2", "Graph Colour 3", "Graph Colour 4",

@@ -17,12 +17,12 @@ namespace
 constexpr int32_t orderCurveTypes[] = {ZQ_PARAM_BINARY | 2 << 8};
 constexpr int32_t clusterTypes[] = {ZQ_PARAM_BINARY | 3 << 8};
 constexpr int32_t selectTypes[] = {ZQ_PARAM_FLOAT};
-constexpr int32_t modeTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t orderModeTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition multiOrderPorts[] = {
     {0, "Curve", 1, orderCurveTypes},
     {1, "Cluster", 1, clusterTypes},
     {2, "Select", 1, selectTypes},
-    {3, "Mode", 1, modeTypes},
+    {3, "Mode", 1, orderModeTypes},
 };
 constexpr char multiOrderColours[7][32] = {"Background", "Border",       "Dot",        "Line",
                                      "Text",       "SelectBorder", "TweenBorder"};

@@ -17,17 +17,17 @@
 
 namespace
 {
-using EQ = ZQ_View_SplineEQ;
+using SplineEQ = ZQ_View_SplineEQ;
 
-constexpr int32_t floatTypes[] = {ZQ_PARAM_FLOAT};
+constexpr int32_t splineFloatTypes[] = {ZQ_PARAM_FLOAT};
 
-constexpr std::array<ZQ_PortDefinition, EQ::numSplinePorts> makePortDefinitions()
+constexpr std::array<ZQ_PortDefinition, SplineEQ::numSplinePorts> makeSplinePorts()
 {
-    std::array<ZQ_PortDefinition, EQ::numSplinePorts> made{};
+    std::array<ZQ_PortDefinition, SplineEQ::numSplinePorts> made{};
     auto define = [&made](int32_t port, const char* base, int32_t band)
     {
         ZQ_PortDefinition& definition = made[size_t(port)];
-        definition = {port, {}, 1, floatTypes};
+        definition = {port, {}, 1, splineFloatTypes};
         int32_t at = 0;
         for (const char* c = base; *c; ++c)
             definition.name[at++] = *c;
@@ -38,15 +38,15 @@ constexpr std::array<ZQ_PortDefinition, EQ::numSplinePorts> makePortDefinitions(
     };
     const char* const bases[] = {"Freq", "Gain", "Q"};
     for (int32_t kind = 0; kind < 3; ++kind)
-        for (int32_t band = 0; band < EQ::portBandCount; ++band)
-            define(kind * EQ::portBandCount + band, bases[kind], band + 1);
-    define(EQ::portGlobalGain, "Global Gain", 0);
-    define(EQ::portSnapshotMorph, "Snapshot Morph", 0);
-    define(EQ::portMorphGain, "Morph Gain 1", 0);
+        for (int32_t band = 0; band < SplineEQ::portBandCount; ++band)
+            define(kind * SplineEQ::portBandCount + band, bases[kind], band + 1);
+    define(SplineEQ::portGlobalGain, "Global Gain", 0);
+    define(SplineEQ::portSnapshotMorph, "Snapshot Morph", 0);
+    define(SplineEQ::portMorphGain, "Morph Gain 1", 0);
     return made;
 }
 
-constexpr std::array<ZQ_PortDefinition, EQ::numSplinePorts> portDefinitions = makePortDefinitions();
+constexpr std::array<ZQ_PortDefinition, SplineEQ::numSplinePorts> splinePorts = makeSplinePorts();
 
 constexpr char splineEQColours[27][32] = {
     "Background",      "Zero Line",       "Mixed Curve",     "Handle1",         "Handle2",
@@ -58,13 +58,13 @@ constexpr char splineEQColours[27][32] = {
 };
 constexpr char splineEQGraphics[1][32] = {"Background"};
 
-constexpr float qRange = EQ::highestQ - EQ::lowestQ;
-constexpr float gainRange = EQ::highestGain - EQ::lowestGain;
+constexpr float qRange = SplineEQ::highestQ - SplineEQ::lowestQ;
+constexpr float gainRange = SplineEQ::highestGain - SplineEQ::lowestGain;
 
 // The exponent of the Q port's curve, so that the middle (50) is Q 4.
 float qExponent()
 {
-    static const float e = -std::log((4.0f - EQ::lowestQ) / qRange) / std::log(2.0f);
+    static const float e = -std::log((4.0f - SplineEQ::lowestQ) / qRange) / std::log(2.0f);
     return e;
 }
 
@@ -78,11 +78,11 @@ float tanApprox(float x)
 // log2 of the plot's frequency span, and of its lowest frequency.
 float octaves()
 {
-    return fastLog2(EQ::highestFrequency) - fastLog2(EQ::lowestFrequency);
+    return fastLog2(SplineEQ::highestFrequency) - fastLog2(SplineEQ::lowestFrequency);
 }
 
 // The cutoff's approximation has its pole at half the rate.
-constexpr float highestCutoff = 0.49f * EQ::sampleRate;
+constexpr float highestCutoff = 0.49f * SplineEQ::sampleRate;
 } // namespace
 
 float ZQ_View_SplineEQ::qOfPosition(float position)
@@ -112,7 +112,7 @@ float ZQ_View_SplineEQ::freqToX(float frequency) const
 }
 
 const ZQ_ControlDescription ZQ_View_SplineEQ::description = ZQ_ControlDescription("SplineEQ_View", 221, 117, 0x1700)
-                                                                 .withPorts(portDefinitions)
+                                                                 .withPorts(splinePorts)
                                                                  .withColours(splineEQColours)
                                                                  .withGraphics(splineEQGraphics)
                                                                  .withWheel();

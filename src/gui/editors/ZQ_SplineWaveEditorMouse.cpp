@@ -2,6 +2,7 @@
 #include "gui/editors/ZQ_SplineWaveEditor.h"
 
 #include "foundation/ZQ_Log.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@ namespace
 {
 constexpr float areaReach = 5.0f;
 constexpr float pointReach = 10.0f;
-constexpr int32_t shiftKey = 1;
-constexpr int32_t secondaryButton = 2;
 
 float distance(ZQ_Point a, ZQ_Point b)
 {
@@ -92,9 +91,9 @@ void ZQ_SplineWaveEditor::pressPoint(int32_t point, bool extend)
 
 bool ZQ_SplineWaveEditor::mouseDown(ZQ_Point point, int32_t modifiers)
 {
-    if (modifiers & secondaryButton) return showMenu(point);
+    if (modifiers & modifierSecondary) return showMenu(point);
     dragMode = hitTest(point);
-    const bool extend = (modifiers & shiftKey) != 0;
+    const bool extend = (modifiers & modifierShift) != 0;
     switch (dragMode)
     {
     case dragNone:

@@ -3,13 +3,14 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_View_RangeSlider.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float areaReach = 5.0f;
+constexpr float unorderedAreaReach = 5.0f;
 constexpr float rectangleReach = 8.0f;
 constexpr float knotReach = 10.0f;
 constexpr float segmentReach = 5.0f;
@@ -17,11 +18,8 @@ constexpr float segmentReach = 5.0f;
 constexpr float steepReach = 3.0f;
 constexpr int32_t steepSamples = 64;
 constexpr float toolDragScale = 0.01f;
-constexpr int32_t shiftKey = 1;
-constexpr int32_t secondaryButton = 2;
-constexpr int32_t controlKey = 4;
 
-float distance(ZQ_Point a, ZQ_Point b)
+float pointDistance(ZQ_Point a, ZQ_Point b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -48,7 +46,7 @@ bool ZQ_UnorderedSplineEditor::hitHandles(ZQ_Point point)
     const auto take = [&](int32_t knot, bool outgoing)
     {
         if (!knots[knot].selected) return;
-        const float d = distance(getHandlePoint(knot, outgoing, true), point);
+        const float d = pointDistance(getHandlePoint(knot, outgoing, true), point);
         if (d >= best) return;
         best = d;
         found = outgoing ? dragOutgoingHandle : dragIncomingHandle;
@@ -77,7 +75,7 @@ bool ZQ_UnorderedSplineEditor::hitKnots(ZQ_Point point)
     int32_t found = -1;
     for (int32_t i = 0; i < knots.getCount(); ++i)
     {
-        const float d = distance(curveToView(knots[i].point(), 0.0f), point);
+        const float d = pointDistance(curveToView(knots[i].point(), 0.0f), point);
         if (d < best)
         {
             best = d;
@@ -105,7 +103,7 @@ bool ZQ_UnorderedSplineEditor::hitSegments(ZQ_Point point)
     bool found = false;
     const auto take = [&](float t, ZQ_Point at, const SplineKnot& a, const SplineKnot& b)
     {
-        const float d = distance(at, point);
+        const float d = pointDistance(at, point);
         if (d >= best) return false;
         best = d;
         hitIdA = a.id;
@@ -148,7 +146,7 @@ bool ZQ_UnorderedSplineEditor::hitSegments(ZQ_Point point)
 int32_t ZQ_UnorderedSplineEditor::hitTest(ZQ_Point point)
 {
     dragMode = dragNone;
-    if (!grown(getCurveArea(), areaReach, areaReach).contains(point)) return dragNone;
+    if (!grown(getCurveArea(), unorderedAreaReach, unorderedAreaReach).contains(point)) return dragNone;
     if ((handlesMode && hitHandles(point)) || hitKnots(point) || hitSegments(point)) return dragMode;
     return dragNone;
 }
@@ -176,8 +174,8 @@ bool ZQ_UnorderedSplineEditor::pressOutside(ZQ_Point point, int32_t modifiers)
         redraw();
         return false;
     }
-    const bool shift = (modifiers & shiftKey) != 0;
-    const bool control = (modifiers & controlKey) != 0;
+    const bool shift = (modifiers & modifierShift) != 0;
+    const bool control = (modifiers & modifierControl) != 0;
     if (shift)
         rectMode = control ? rectangleToggle : rectangleAdd;
     else if (control)
@@ -197,13 +195,13 @@ bool ZQ_UnorderedSplineEditor::mouseDown(ZQ_Point point, int32_t modifiers)
 {
     pressView = point;
     pressCurve = viewToCurve(point, 0.0f);
-    if (modifiers & secondaryButton) return showMenu(point);
+    if (modifiers & modifierSecondary) return showMenu(point);
     switch (hitTest(point))
     {
     case dragNone:
         return pressOutside(point, modifiers);
     case dragKnot:
-        pressKnot((modifiers & shiftKey) != 0);
+        pressKnot((modifiers & modifierShift) != 0);
         break;
     case dragSegment:
         applyToolClick(hitIdA, hitIdB);

@@ -3,6 +3,7 @@
 #include "gui/editors/ZQ_View_GenericStep.h"
 
 #include "foundation/ZQ_Log.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +11,13 @@
 
 namespace
 {
-constexpr int32_t modifierShift = 1, modifierRight = 2, modifierControl = 4, modifierAlt = 8;
 // Bars narrower than this grab the playing step from a few steps away.
 constexpr float grabWidth = 6.0f;
 constexpr int32_t grabReach = 5;
 constexpr float grabValueReach = 0.5f;
 constexpr double warpMinimum = 0.0001, warpMaximum = 0.9999;
 
-float clampBipolar(float value)
+float clampStepValue(float value)
 {
     return std::clamp(value, -1.0f, 1.0f);
 }
@@ -66,7 +66,7 @@ ZQ_Point ZQ_View_GenericStep::pressPointOf(ZQ_Point point) const
 bool ZQ_View_GenericStep::mouseDown(ZQ_Point point, int32_t modifiers)
 {
     if (!showsSteps()) return false;
-    if (modifiers & modifierRight) return showContextMenu(point);
+    if (modifiers & modifierSecondary) return showContextMenu(point);
     grabbedStep = -1;
     // Only a plain press on an unselected step may drop the selection at its release.
     pendingDeselect = false;
@@ -115,7 +115,7 @@ void ZQ_View_GenericStep::pressDrawing()
         return;
     }
     if (!isStepShown(lastStep)) return;
-    const float value = clampBipolar(pressValue);
+    const float value = clampStepValue(pressValue);
     if (value == values[lastStep]) return;
     values[lastStep] = value;
     sendGestureValues();
@@ -156,7 +156,7 @@ void ZQ_View_GenericStep::dragStep(ZQ_Point point)
             dragAltDraw(at, lo, hi);
     }
     for (float& value : values)
-        value = clampBipolar(value);
+        value = clampStepValue(value);
     if (editing) restoreUnselected();
     sendGestureValues();
 }
@@ -169,7 +169,7 @@ void ZQ_View_GenericStep::drawFreeHand(ZQ_Point point)
     const int32_t target = grabbedStep >= 0 ? grabbedStep : at.step;
     const auto write = [this](int32_t step, float value)
     {
-        if (isStepShown(step)) values[step] = clampBipolar(value);
+        if (isStepShown(step)) values[step] = clampStepValue(value);
     };
     if (target == lastStep)
         write(target, at.value);

@@ -28,7 +28,7 @@ constexpr char multiStageColours[14][32] = {"Background", "Border",    "Dot",   
                                       "SelectDot",  "Grid",      "SelectLoop", "LoopRegion", "ShadeEnv",
                                       "LoopPoint",  "PhaseLine", "OffLine",    "Fill"};
 constexpr char multiStageGraphics[5][32] = {"Background", "EnvDrag0", "EnvDrag1", "EnvDrag2", "MultiEnv"};
-constexpr char dotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
+constexpr char stageDotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 // A fresh control's records, until the parameters arrive.
 constexpr int32_t startSegments = 16;
@@ -78,7 +78,7 @@ int ZQ_View_MultiStage::getProperties(ZQ_ViewProperty* properties)
     properties[n++] = makeViewProperty("alpha icon off", P::typeFloat, &alphaIconOff, 0, 100, 100, 1);
     properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
     properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, dotShapeNames);
+    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, stageDotShapeNames);
     return n;
 }
 

@@ -32,7 +32,7 @@ struct EnvelopeClipboard
     bool filled = false;
 };
 
-EnvelopeClipboard& clipboard()
+EnvelopeClipboard& envelopeClipboard()
 {
     static EnvelopeClipboard shared;
     return shared;
@@ -72,7 +72,7 @@ bool ZQ_View_MultiStage::showBackgroundMenu(ZQ_Point point)
     { viewMan->addMenuItem(0, code(command, commandControlSpecific), text, nullptr, 0, nullptr); };
     viewMan->beginMenu(this, point, 0);
     item(commandCopy, "Copy");
-    if (clipboard().filled) item(commandPaste, "Paste");
+    if (envelopeClipboard().filled) item(commandPaste, "Paste");
     addSeparator(*viewMan, 0);
     item(commandHalfSize, "Half Size");
     if (envelope.points[envelope.numSegments].x <= doublableTime) item(commandDoubleSize, "Double Size");
@@ -113,12 +113,12 @@ void ZQ_View_MultiStage::applyCommand(int32_t command, const ZQ_MenuEntry& entry
     switch (command)
     {
     case commandCopy:
-        clipboard() = {envelope, true};
+        envelopeClipboard() = {envelope, true};
         send = false;
         break;
     case commandPaste:
-        send = clipboard().filled;
-        if (send) envelope = clipboard().envelope;
+        send = envelopeClipboard().filled;
+        if (send) envelope = envelopeClipboard().envelope;
         break;
     case commandHalfSize:
         Edits::scaleTimes(envelope, 0.5f);

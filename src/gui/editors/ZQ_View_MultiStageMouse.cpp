@@ -5,22 +5,18 @@
 #include "engine/ZQ_SegmentCubic.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/editors/ZQ_MultiStageEdits.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int32_t shiftKey = 1;
-constexpr int32_t rightButton = 2;
-constexpr int32_t controlKey = 4;
-constexpr int32_t altKey = 8;
-
 constexpr float maxTime = ZQ_MultiStageEdits::maxTime;
 // A point is hit within this squared distance in pixels.
-constexpr float pointReach = 59.0f;
+constexpr float stagePointReach = 59.0f;
 // Boxes of the segment hit test are at least this high.
-constexpr float segmentReach = 5.0f;
+constexpr float stageSegmentReach = 5.0f;
 // The mode icons lie in this strip along the bottom, the loop bar in this one along the top.
 constexpr float iconStrip = 14.0f;
 constexpr float loopStrip = 10.0f;
@@ -32,10 +28,10 @@ constexpr float minimumFit = 4.0f;
 bool inSampleBox(ZQ_Point a, ZQ_Point b, ZQ_Point point)
 {
     float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-    if (bottom - top < segmentReach)
+    if (bottom - top < stageSegmentReach)
     {
-        top -= segmentReach * 0.5f;
-        bottom += segmentReach * 0.5f;
+        top -= stageSegmentReach * 0.5f;
+        bottom += stageSegmentReach * 0.5f;
     }
     return point.x >= std::min(a.x, b.x) && point.x <= std::max(a.x, b.x) && point.y >= top &&
            point.y <= bottom;
@@ -49,7 +45,7 @@ int32_t ZQ_View_MultiStage::hitPoint(ZQ_Point point)
 {
     const ZQ_MultiStageEnvelope& envelope = current();
     int32_t best = -1;
-    float bestDistance = pointReach;
+    float bestDistance = stagePointReach;
     for (int32_t i = 0; i <= envelope.numSegments; ++i)
     {
         const float dx = pixelX(envelope.points[i].x) - point.x;
@@ -134,8 +130,8 @@ bool ZQ_View_MultiStage::pressLoopBar(ZQ_Point point)
 bool ZQ_View_MultiStage::pressPoint(ZQ_Point point, int32_t modifiers, int32_t index)
 {
     hoverPoint = index;
-    if (modifiers & rightButton) return showPointMenu(point, index);
-    if (modifiers & altKey)
+    if (modifiers & modifierSecondary) return showPointMenu(point, index);
+    if (modifiers & modifierAlt)
     {
         hoverPoint = -1;
         if (current().numSegments < 2) return false;
@@ -144,8 +140,8 @@ bool ZQ_View_MultiStage::pressPoint(ZQ_Point point, int32_t modifiers, int32_t i
         dragMode = dragErase;
         return true;
     }
-    noSnap = modifiers & shiftKey;
-    const bool control = (modifiers & controlKey) != 0;
+    noSnap = modifiers & modifierShift;
+    const bool control = (modifiers & modifierControl) != 0;
     dragMode = control == (editMode == editLevelsOnly) ? dragMove : dragLevel;
     redraw();
     return true;
@@ -154,7 +150,7 @@ bool ZQ_View_MultiStage::pressPoint(ZQ_Point point, int32_t modifiers, int32_t i
 bool ZQ_View_MultiStage::pressBackground(ZQ_Point point, int32_t modifiers)
 {
     hoverPoint = -1;
-    if (modifiers & altKey)
+    if (modifiers & modifierAlt)
     {
         if (ZQ_MultiStageEdits::insertPoint(current(), timeAt(point.x), levelAt(point.y)) >= 0) sendRecord();
         return false;
@@ -167,11 +163,11 @@ bool ZQ_View_MultiStage::pressBackground(ZQ_Point point, int32_t modifiers)
         (std::fabs(start.curveX) <= std::fabs(start.curveY) ? start.curveX : start.curveY) = 0.0f;
         runningBendX = start.curveX;
         runningBendY = start.curveY;
-        bendAll = modifiers & controlKey;
+        bendAll = modifiers & modifierControl;
         redraw();
         return true;
     }
-    if (modifiers & rightButton) return showBackgroundMenu(point);
+    if (modifiers & modifierSecondary) return showBackgroundMenu(point);
     dragMode = dragZoom;
     runningBendX = runningBendY = 0.0f;
     return true;

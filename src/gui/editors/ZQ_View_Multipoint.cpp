@@ -28,7 +28,7 @@ constexpr ZQ_PortDefinition multipointPorts[] = {
 constexpr char multipointColours[8][32] = {"Background", "Border",    "Dot",        "Line",
                                      "Text",       "SelectDot", "MorphCurve", "Curve Fill"};
 constexpr char multipointGraphics[1][32] = {"Background"};
-constexpr char dotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
+constexpr char multipointDotShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 // The inner rectangle lies this far inside the bounds.
 constexpr float innerInset = 5.0f;
@@ -80,7 +80,7 @@ int ZQ_View_Multipoint::getProperties(ZQ_ViewProperty* properties)
     int n = 0;
     properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
     properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, dotShapeNames);
+    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, multipointDotShapeNames);
     return n;
 }
 

@@ -17,7 +17,7 @@ namespace
 constexpr float titleFontSize = 32.0f;
 constexpr int32_t titleAlignment = 1;
 constexpr int32_t titleFlags = 2;
-constexpr float borderWidth = 0.8f;
+constexpr float multipointBorderWidth = 0.8f;
 constexpr float thinWidth = 1.0f;
 // Samples of a drawn segment, and of a segment of the morph preview.
 constexpr int32_t segmentSamples = 32;
@@ -48,7 +48,7 @@ void ZQ_View_Multipoint::draw(ZQ_Context* context)
     c.clipTo(bounds);
     if (useColour(c, colourBackground)) c.fillRect(bounds);
     if (useColour(c, colourBorder))
-        c.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, borderWidth);
+        c.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, multipointBorderWidth);
     ZQ_ControlDrawing::drawGraphic(c, graphics[0], bounds, 1.0f);
     if (useColour(c, colourText))
     {

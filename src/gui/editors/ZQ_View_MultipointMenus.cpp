@@ -6,6 +6,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/editors/ZQ_MultipointEdits.h"
 #include "gui/editors/ZQ_MultipointOrderView.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace
 {
 using namespace ZQ_ControlMenuItems;
 
-constexpr int32_t altKey = 8;
 // "line up selected" takes over from "clear" at this many selected points.
 constexpr int32_t lineUpSelection = 3;
 constexpr float smoothCurvature = 1.0f / 3.0f;
@@ -29,7 +29,7 @@ struct WavesetClipboard
     bool filled = false;
 };
 
-WavesetClipboard& clipboard()
+WavesetClipboard& wavesetClipboard()
 {
     static WavesetClipboard shared;
     return shared;
@@ -48,7 +48,7 @@ bool ZQ_View_Multipoint::showPointsMenu(ZQ_Point point, int32_t dot, int32_t mod
     const int32_t count = curveSet.numPoints;
     const bool canInsert = dot < 0 && count < maxPoints;
     const bool canRemove = dot >= 1 && count > ZQ_MultipointCurveSet::minPoints;
-    if (modifiers & altKey)
+    if (modifiers & modifierAlt)
     {
         if (canInsert)
         {
@@ -85,7 +85,7 @@ bool ZQ_View_Multipoint::showPointsMenu(ZQ_Point point, int32_t dot, int32_t mod
     addItem(commandClearOrLineUp, selection.count < lineUpSelection ? "clear" : "line up selected");
     addSeparator(*viewMan, 0);
     addItem(commandCopyWaveset, "copy waveset");
-    if (clipboard().filled) addItem(commandPasteWaveset, "paste waveset");
+    if (wavesetClipboard().filled) addItem(commandPasteWaveset, "paste waveset");
     addSeparator(*viewMan, 0);
     buildMidiLearnMenu(0);
     return viewMan->showMenu(0, 0);
@@ -100,7 +100,7 @@ bool ZQ_View_Multipoint::showTableMenu(ZQ_Point point)
     addItem(commandMaximize, "maximize");
     addSeparator(*viewMan, 0);
     addItem(commandCopyWaveset, "copy waveset");
-    if (clipboard().filled) addItem(commandPasteWaveset, "paste waveset");
+    if (wavesetClipboard().filled) addItem(commandPasteWaveset, "paste waveset");
     return viewMan->showMenu(0, 0);
 }
 
@@ -208,7 +208,7 @@ void ZQ_View_Multipoint::removePoint(int32_t point)
 
 void ZQ_View_Multipoint::copyWaveset()
 {
-    WavesetClipboard& shared = clipboard();
+    WavesetClipboard& shared = wavesetClipboard();
     shared.curveSet = curveSet;
     shared.waveTables = waveTables;
     shared.filled = true;
@@ -216,7 +216,7 @@ void ZQ_View_Multipoint::copyWaveset()
 
 void ZQ_View_Multipoint::pasteWaveset()
 {
-    const WavesetClipboard& shared = clipboard();
+    const WavesetClipboard& shared = wavesetClipboard();
     if (!shared.filled) return;
     curveSet = shared.curveSet;
     waveTables = shared.waveTables;

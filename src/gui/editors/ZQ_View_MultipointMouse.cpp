@@ -4,17 +4,13 @@
 
 #include "gui/editors/ZQ_MultipointEdits.h"
 #include "gui/editors/ZQ_MultipointOrderView.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int32_t shiftKey = 1;
-constexpr int32_t rightButton = 2;
-constexpr int32_t controlKey = 4;
-constexpr int32_t altKey = 8;
-
 // A bend changes by this for a pixel of vertical movement.
 constexpr float bendPerPixel = 0.01f;
 
@@ -40,27 +36,27 @@ bool ZQ_View_Multipoint::pressPoints(ZQ_Point point, int32_t modifiers)
     int32_t dot = hitTestPoint(point);
     // The end dot stands for point 0, whose value it shows.
     if (dot == curveSet.numPoints) dot = 0;
-    if (modifiers & rightButton)
+    if (modifiers & modifierSecondary)
     {
         dragMode = dragNone;
         return showPointsMenu(point, dot, modifiers);
     }
     if (dot < 0)
     {
-        if (!(modifiers & shiftKey)) selection.clear();
+        if (!(modifiers & modifierShift)) selection.clear();
         rubberBand = true;
         dragRect = {point.x, point.y, 0.0f, 0.0f};
         redraw();
         return true;
     }
-    if (modifiers & shiftKey)
+    if (modifiers & modifierShift)
     {
         selection.set(dot, !selection.has(dot));
         redraw();
         return false;
     }
-    if (modifiers & controlKey) dragMode |= dragInnerCurvature;
-    if (modifiers & altKey) dragMode |= dragOuterCurvature;
+    if (modifiers & modifierControl) dragMode |= dragInnerCurvature;
+    if (modifiers & modifierAlt) dragMode |= dragOuterCurvature;
     return pressDot(dot);
 }
 
@@ -94,12 +90,12 @@ bool ZQ_View_Multipoint::pressDot(int32_t dot)
 bool ZQ_View_Multipoint::pressTable(ZQ_Point point, int32_t modifiers)
 {
     lastDrawIndex = -1;
-    if (modifiers & rightButton)
+    if (modifiers & modifierSecondary)
     {
         dragMode = dragNone;
         return showTableMenu(point);
     }
-    dragMode = modifiers & altKey ? drawErase : modifiers & controlKey ? drawLine : drawFree;
+    dragMode = modifiers & modifierAlt ? drawErase : modifiers & modifierControl ? drawLine : drawFree;
     if (!innerRect().contains(point)) return true;
     const int32_t k = sampleAt(point.x);
     if (k < 0) return true;

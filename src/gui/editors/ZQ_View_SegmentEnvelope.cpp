@@ -15,13 +15,13 @@ namespace
 {
 using Data = ZQ_SegmentEnvelopeData;
 
-constexpr int32_t recordTypes[] = {ZQ_PARAM_BINARY};
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition segmentEnvelopePorts[] = {{0, "Envelope", 1, recordTypes}};
+constexpr int32_t envelopeRecordTypes[] = {ZQ_PARAM_BINARY};
+constexpr int32_t envelopeIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr ZQ_PortDefinition segmentEnvelopePorts[] = {{0, "Envelope", 1, envelopeRecordTypes}};
 constexpr ZQ_PortDefinition listenerDefinitions[] = {
-    {0, "Saw Shape", 1, integerTypes},
-    {1, "Square Shape", 1, integerTypes},
-    {2, "Triangle Shape", 1, integerTypes},
+    {0, "Saw Shape", 1, envelopeIntegerTypes},
+    {1, "Square Shape", 1, envelopeIntegerTypes},
+    {2, "Triangle Shape", 1, envelopeIntegerTypes},
 };
 constexpr char segmentEnvelopeColours[9][32] = {"Background", "Border", "SeglineLeft",  "SeglineRight", "Line",
                                      "LineSelected", "Fill", "Tool", "ToolSelected"};

@@ -13,7 +13,7 @@ namespace
 {
 using namespace ZQ_ControlMenuItems;
 
-constexpr const char* shapeNames[] = {"Saw", "Square", "Triangle"};
+constexpr const char* envelopeShapeNames[] = {"Saw", "Square", "Triangle"};
 
 // The controls of the tree from start: its subtree and its following siblings with theirs.
 int32_t countControls(ZQ_ViewControl* start)
@@ -30,7 +30,7 @@ bool ZQ_View_SegmentEnvelope::showShapeMenu(ZQ_Point point, int32_t slot)
     if (!viewMan) return false;
     viewMan->beginMenu(this, point, 0);
     for (int32_t shape = 0; shape < 3; ++shape)
-        viewMan->addMenuItem(0, code(shape + 1, commandControlSpecific), shapeNames[shape], nullptr,
+        viewMan->addMenuItem(0, code(shape + 1, commandControlSpecific), envelopeShapeNames[shape], nullptr,
                              checkable(data->shape[slot] == shape), nullptr);
     return viewMan->showMenu(0, 0);
 }

@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace
 {
 using Data = ZQ_SegmentEnvelopeData;
 
-constexpr int32_t modifierShift = 1, modifierRight = 2;
 // The shape tool moves one shape per this many pixels.
 constexpr float pixelsPerShape = 20.0f;
 constexpr float ratchetStep = 0.1f, fineRatchetStep = 0.01f;
@@ -60,7 +60,7 @@ bool ZQ_View_SegmentEnvelope::mouseDown(ZQ_Point point, int32_t modifiers)
     pressedSegment = slot;
     if (!isSlot(slot)) return false;
     dragTarget = hitTool(point, slot);
-    if (modifiers & modifierRight)
+    if (modifiers & modifierSecondary)
     {
         if (behaviour.rightDragRatchet)
             dragTarget = targetRatchet;

@@ -9,23 +9,23 @@
 
 namespace
 {
-constexpr int32_t integerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
+constexpr int32_t selectorIntegerTypes[] = {ZQ_PARAM_INTEGER};
+constexpr int32_t selectorMeterTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition segmentSelectorPorts[] = {
-    {0, "Select A", 1, integerTypes}, {1, "Select B", 1, integerTypes}, {2, "Select C", 1, integerTypes},
-    {3, "Select D", 1, integerTypes}, {4, "Meter A", 1, meterTypes},    {5, "Meter B", 1, meterTypes},
-    {6, "Meter C", 1, meterTypes},    {7, "Meter D", 1, meterTypes},
+    {0, "Select A", 1, selectorIntegerTypes}, {1, "Select B", 1, selectorIntegerTypes}, {2, "Select C", 1, selectorIntegerTypes},
+    {3, "Select D", 1, selectorIntegerTypes}, {4, "Meter A", 1, selectorMeterTypes},    {5, "Meter B", 1, selectorMeterTypes},
+    {6, "Meter C", 1, selectorMeterTypes},    {7, "Meter D", 1, selectorMeterTypes},
 };
-constexpr ZQ_PortDefinition listenerDefinitions[] = {
-    {0, "Row 1", 1, integerTypes},
-    {1, "Row 2", 1, integerTypes},
-    {2, "Row 3", 1, integerTypes},
-    {3, "Row 4", 1, integerTypes},
+constexpr ZQ_PortDefinition selectorListenerDefinitions[] = {
+    {0, "Row 1", 1, selectorIntegerTypes},
+    {1, "Row 2", 1, selectorIntegerTypes},
+    {2, "Row 3", 1, selectorIntegerTypes},
+    {3, "Row 4", 1, selectorIntegerTypes},
 };
 constexpr char segmentSelectorColours[7][32] = {"Background", "Border", "SelectFrame", "Row1", "Row2", "Row3", "Row4"};
 constexpr char segmentSelectorGraphics[5][32] = {"Background", "Row1", "Row2", "Row3", "Row4"};
 constexpr char layoutNames[3][ZQ_ViewProperty::nameSize] = {"rows", "2x2", ""};
-constexpr char shapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
+constexpr char selectorShapeNames[3][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
 
 int32_t roundHalfUp(float value)
 {
@@ -36,7 +36,7 @@ int32_t roundHalfUp(float value)
 const ZQ_ControlDescription ZQ_View_SegmentSelector::description =
     ZQ_ControlDescription("SegmentSelector", 256, 64, 0x1700)
         .withPorts(segmentSelectorPorts)
-        .withListeners(listenerDefinitions)
+        .withListeners(selectorListenerDefinitions)
         .withColours(segmentSelectorColours)
         .withGraphics(segmentSelectorGraphics)
         .withTimer();
@@ -51,7 +51,7 @@ int ZQ_View_SegmentSelector::getProperties(ZQ_ViewProperty* properties)
     using P = ZQ_ViewProperty;
     int n = 0;
     properties[n++] = makeViewProperty("layout", P::typeInt, &layout, 0, 1, 1, 1, layoutNames);
-    properties[n++] = makeViewProperty("handle shape", P::typeInt, &handleShape, 0, 1, 0, 1, shapeNames);
+    properties[n++] = makeViewProperty("handle shape", P::typeInt, &handleShape, 0, 1, 0, 1, selectorShapeNames);
     properties[n++] = makeViewProperty("handle width", P::typeFloat, &handleWidth, 10, 100, 80, 1);
     properties[n++] = makeViewProperty("handle height", P::typeFloat, &handleHeight, 10, 100, 80, 1);
     properties[n++] = makeViewProperty("handle x off", P::typeFloat, &handleXOffset, -50, 50, 0, 1);

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/base/ZQ_View_Property.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -13,10 +14,7 @@
 
 namespace
 {
-bool same(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 } // namespace
 
 ZQ_View_StackGraphic::ZQ_View_StackGraphic(ZQ_GuiOwner* owner, int32_t themeIndex) : ZQ_Graphic(owner, themeIndex)

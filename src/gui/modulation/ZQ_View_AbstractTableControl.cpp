@@ -2,6 +2,7 @@
 #include "gui/modulation/ZQ_View_AbstractTableControl.h"
 
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_TextHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +23,7 @@ static_assert(std::size(tableGraphicNames) == ZQ_View_AbstractTableControl::numT
 // Scrolled to the end: the clamp takes it back to the last full screen.
 constexpr int32_t scrolledToEnd = 2000;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 using SlotCount = int32_t (ZQ_ViewControl_Element::*)() const;
 using SlotAt = const ZQ_SlotInfo* (ZQ_ViewControl_Element::*)(int32_t) const;

@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_UndoRecords.h"
@@ -32,10 +33,7 @@ constexpr const char* weightKey = "WireWeight";
 constexpr const char* transparencyKey = "WireTransparency";
 constexpr size_t valueNameSize = 32;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 // The option's index, or -1 (at most ten, up to an empty name).
 int32_t optionIndex(const char* stored, const char* const* names, int32_t count)

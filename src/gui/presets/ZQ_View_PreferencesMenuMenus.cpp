@@ -2,6 +2,7 @@
 // through the view manager, with the keys that take more than storing (gamma, UI size, skin, wires).
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Messages.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/ZQ_View_PreferencesMenu.h"
 #include "params/PrefRec.h"
@@ -14,10 +15,7 @@ namespace
 constexpr uint32_t flagCheckable = 0x20000;
 constexpr uint32_t flagChecked = 0x40000;
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
+using ZQ_STD::same;
 
 const char* optionOf(const PrefRec& entry, int32_t index)
 {

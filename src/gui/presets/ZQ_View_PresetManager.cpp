@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition presetManagerPorts[] = {{0, "MPreset", 1, textTypes}};
+constexpr int32_t managerTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr ZQ_PortDefinition presetManagerPorts[] = {{0, "MPreset", 1, managerTextTypes}};
 constexpr char presetManagerColours[6][32] = {"PresetManagerBackground", "Text", "HiliteBack", "HiliteText", "ScrollBorder",
                                      "ScrollBar"};
 constexpr char presetManagerGraphics[1][32] = {"PresetManagerBackground"};

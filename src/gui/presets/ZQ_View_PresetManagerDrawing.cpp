@@ -20,7 +20,7 @@ constexpr float iconAdvance = 16.0f;
 constexpr float triangleInsetX = 2.0f;
 constexpr float triangleInsetY = 5.0f;
 constexpr float triangleSize = 8.0f;
-constexpr float trackInset = 2.5f;
+constexpr float managerTrackInset = 2.5f;
 constexpr float trackFromRight = 13.5f;
 constexpr float trackBreadth = 11.0f;
 constexpr float thumbBreadth = 10.0f;
@@ -119,8 +119,8 @@ void ZQ_View_PresetManager::drawScrollBar(ZQ_Context& c)
 {
     c.pushClip();
     c.clipTo(bounds);
-    trackRect = {bounds.x + float(int32_t(bounds.w)) - trackFromRight, bounds.y + trackInset, trackBreadth,
-                 bounds.h - 2 * trackInset};
+    trackRect = {bounds.x + float(int32_t(bounds.w)) - trackFromRight, bounds.y + managerTrackInset, trackBreadth,
+                 bounds.h - 2 * managerTrackInset};
     if (ZQ_Colour* border = slot(colourScrollBorder))
     {
         c.setPaintColour(border);

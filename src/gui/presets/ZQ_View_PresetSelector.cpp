@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition presetSelectorPorts[] = {{0, "Preset", 1, textTypes}};
+constexpr int32_t selectorTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr ZQ_PortDefinition presetSelectorPorts[] = {{0, "Preset", 1, selectorTextTypes}};
 constexpr ZQ_PortDefinition listenerDefinitions[] = {{0, "Listener", 0, nullptr}};
 constexpr char presetSelectorColours[14][32] = {"PresetSelectorBackground",
                                       "Text",

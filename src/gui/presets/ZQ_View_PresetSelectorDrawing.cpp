@@ -10,14 +10,14 @@
 
 namespace
 {
-constexpr float markInset = 3.0f;
+constexpr float selectorMarkInset = 3.0f;
 constexpr float markSize = 14.0f;
 // The names start right of the mark's icon.
 constexpr float textIndent = 16.0f;
 constexpr float barInset = 2.5f;
 constexpr float barBreadth = 11.0f;
-constexpr float thumbBreadth = 10.0f;
-constexpr float halfPixel = 0.5f;
+constexpr float selectorThumbBreadth = 10.0f;
+constexpr float selectorHalfPixel = 0.5f;
 
 // The first of the slots that is set, or null.
 ZQ_Colour* firstSet(std::initializer_list<ZQ_Colour*> choices)
@@ -83,7 +83,7 @@ void ZQ_View_PresetSelector::drawVertical(ZQ_Context& context)
                bounds.h - 2 * barInset};
     const float thumbHeight = float(visibleRows) / float(total) * (barRect.h - 1);
     step = (barRect.h - 1 - thumbHeight) / float(total - visibleRows);
-    thumbRect = {barRect.x + halfPixel, barRect.y + halfPixel + float(first) * step, thumbBreadth, thumbHeight};
+    thumbRect = {barRect.x + selectorHalfPixel, barRect.y + selectorHalfPixel + float(first) * step, selectorThumbBreadth, thumbHeight};
     context.setPaintColour(slot(colourScrollBorder));
     context.strokeRect(barRect, 1.0f);
     context.setPaintColour(slot(colourScrollBar));
@@ -113,10 +113,10 @@ void ZQ_View_PresetSelector::drawHorizontal(ZQ_Context& context)
         barRect.w = thumbRect.w = 0.0f;
         return;
     }
-    barRect = {bounds.x + halfPixel, bounds.y + bounds.h - barBreadth - halfPixel, bounds.w - 1, barBreadth};
+    barRect = {bounds.x + selectorHalfPixel, bounds.y + bounds.h - barBreadth - selectorHalfPixel, bounds.w - 1, barBreadth};
     step = (barRect.w - 1) / float(needed);
-    thumbRect = {barRect.x + halfPixel + float(first) * step, barRect.y + halfPixel, float(columns) * step,
-                 thumbBreadth};
+    thumbRect = {barRect.x + selectorHalfPixel + float(first) * step, barRect.y + selectorHalfPixel, float(columns) * step,
+                 selectorThumbBreadth};
     context.setPaintColour(slot(colourScrollBorder));
     context.strokeRect(barRect, 1.0f);
     context.setPaintColour(slot(colourScrollBar));
@@ -138,7 +138,7 @@ void ZQ_View_PresetSelector::drawAppearance(ZQ_Context& context, const ZQ_Rect& 
 {
     const int32_t mark = item.record->mark;
     const bool favourite = mark >= 1, junk = mark == 0;
-    const ZQ_Rect back{row.x, row.y + markInset, columnWidth, markSize};
+    const ZQ_Rect back{row.x, row.y + selectorMarkInset, columnWidth, markSize};
     ZQ_Colour* plain = favourite ? slot(colourFavBack) : junk ? slot(colourJunkBack) : nullptr;
     ZQ_Colour* lit = favourite ? slot(colourFavHiliteBack) : junk ? slot(colourJunkHiliteBack) : nullptr;
     if (ZQ_Colour* fill = selected ? firstSet({lit, slot(colourHiliteBack), plain}) : plain)
@@ -165,7 +165,7 @@ void ZQ_View_PresetSelector::drawAppearance(ZQ_Context& context, const ZQ_Rect& 
     context.popClip();
     if (mark == -1) return;
     if (ZQ_Graphic* icon = markIcon(mark))
-        icon->drawSimple(context, {row.x, row.y + markInset, markSize, markSize}, 0.0f);
+        icon->drawSimple(context, {row.x, row.y + selectorMarkInset, markSize, markSize}, 0.0f);
 }
 
 ZQ_Graphic* ZQ_View_PresetSelector::markIcon(int32_t mark) const

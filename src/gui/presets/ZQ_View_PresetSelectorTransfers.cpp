@@ -32,7 +32,7 @@ constexpr uint32_t offeredOperations = 55;
 constexpr ZQ_Clipboard::DropSource fromSelector = 2;
 constexpr const char* archiveStem = "Presets";
 constexpr const char* archiveExtension = ".zip";
-constexpr float positionInset = 8.0f;
+constexpr float selectorPositionInset = 8.0f;
 
 // The file's name, or "<stem> <n><extension>" from 2 on while that is taken.
 std::string memberName(const fs::path& file, std::set<std::string>& taken)
@@ -53,7 +53,7 @@ ZQ_Clipboard::Item* presetItemOf(std::vector<ZQ_Clipboard::Item>& items, int32_t
 }
 
 // The module type of the presets a preset view drags (a selector, the folder tree); empty for other sources.
-std::string sourceModuleType(ZQ_Clipboard::Initiator* source)
+std::string selectorSourceModuleType(ZQ_Clipboard::Initiator* source)
 {
     if (auto* selector = dynamic_cast<ZQ_View_PresetSelector*>(source)) return selector->getShortModuleType();
     if (auto* folders = dynamic_cast<PresetFolderDragSource*>(source))
@@ -99,8 +99,8 @@ void ZQ_View_PresetSelector::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
         ZQ_Point at;
         if (orientation == horizontal && visibleRows > 0)
             at = {bounds.x + float(found.index / visibleRows) * columnWidth -
-                      float(int32_t(float(first) * columnWidth)) + positionInset,
-                  bounds.y + float(found.index % visibleRows) * rowHeight + positionInset};
+                      float(int32_t(float(first) * columnWidth)) + selectorPositionInset,
+                  bounds.y + float(found.index % visibleRows) * rowHeight + selectorPositionInset};
         positions.emplace_back(at.x + origin.x, at.y + origin.y);
     }
     ZQ_Clipboard::Item files(ZQ_Clipboard::filesType, std::move(paths), type, false);
@@ -182,7 +182,7 @@ ZQ_DragDrop::Feedback ZQ_View_PresetSelector::dragOver(ZQ_DragDrop::Session& ses
     ZQ_DragDrop::SessionCore* core = session.getCore();
     if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return refused;
     ZQ_Clipboard::Initiator* source = core->clipboard.initiator;
-    if (!list || (source && sourceModuleType(source) != list->getModuleShortName())) return refused;
+    if (!list || (source && selectorSourceModuleType(source) != list->getModuleShortName())) return refused;
     if (!presetItemOf(core->clipboard.items, list->getClipboardType())) return refused;
     if (list->getDatabase() && !list->isDatabaseReady()) return refused;
     auto* folder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder());

@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr int32_t textTypes[] = {ZQ_PARAM_TEXT};
-constexpr ZQ_PortDefinition presetTaggerPorts[] = {{0, "meta text", 1, textTypes}};
+constexpr int32_t taggerTextTypes[] = {ZQ_PARAM_TEXT};
+constexpr ZQ_PortDefinition presetTaggerPorts[] = {{0, "meta text", 1, taggerTextTypes}};
 constexpr char presetTaggerColours[5][32] = {"Background", "Border", "Text", "BackSelect", "TextSelect"};
 
 // The meta-text keys and the groups they show; the last key a parameter matches wins.

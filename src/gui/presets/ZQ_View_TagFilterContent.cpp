@@ -43,7 +43,7 @@ const std::string& sectionTitle(const ZQ_Tags::TagGroup& group)
     return group.displayName.empty() ? group.name : group.displayName;
 }
 
-void show(ZQ_ViewControl* control, bool on)
+void setShown(ZQ_ViewControl* control, bool on)
 {
     if (control && control->isVisible() != on) control->setVisible(on, ZQ_ViewControl::allLayers, false);
 }
@@ -332,8 +332,8 @@ void ZQ_View_TagFilter::rebuildSubCategoryTags()
     const ZQ_Tags::Description* tags = tagModel();
     const ZQ_Tags::TagGroup* group =
         tags && selectedSubCategory ? tags->findGroupByID(*selectedSubCategory) : nullptr;
-    show(subCategoriesFlow, group != nullptr);
-    show(subCategoriesSeparator, group != nullptr);
+    setShown(subCategoriesFlow, group != nullptr);
+    setShown(subCategoriesSeparator, group != nullptr);
     if (!group) return;
     for (const ZQ_Tags::Tag& tag : group->tags)
         subCategoriesFlow->addChildControl(createTagItem(tag.tagID, tag.name, itemSubCategoryTag));
@@ -373,8 +373,8 @@ void ZQ_View_TagFilter::rebuildChosenTags()
     if (viewMan && dynamic_cast<Control*>(viewMan->getActiveControl())) viewMan->setActiveControl(nullptr);
     deleteChildren(chosenTagsFlow);
     const std::vector<int64_t> collected = collectCategoryTags();
-    show(chosenTagsFlow, !collected.empty());
-    show(chosenTagsSeparator, !collected.empty());
+    setShown(chosenTagsFlow, !collected.empty());
+    setShown(chosenTagsSeparator, !collected.empty());
     if (collected.empty()) return;
     const ZQ_Tags::Description* tags = tagModel();
     const ZQ_Tags::TagGroup* categories = tags->findGroupByName("Categories", std::strcmp);
@@ -391,9 +391,9 @@ void ZQ_View_TagFilter::rebuildChosenTags()
 
 void ZQ_View_TagFilter::updateFlowVisibility()
 {
-    show(subCategoriesFlow, selectedSubCategory.has_value());
-    show(subCategoriesSeparator, selectedSubCategory.has_value());
+    setShown(subCategoriesFlow, selectedSubCategory.has_value());
+    setShown(subCategoriesSeparator, selectedSubCategory.has_value());
     const bool chosen = !collectCategoryTags().empty() || !wholeGroups.empty();
-    show(chosenTagsFlow, chosen);
-    show(chosenTagsSeparator, chosen);
+    setShown(chosenTagsFlow, chosen);
+    setShown(chosenTagsSeparator, chosen);
 }

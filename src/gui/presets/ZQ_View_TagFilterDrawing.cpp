@@ -9,7 +9,7 @@
 namespace
 {
 // The drawn track is inset this much at the left and top, and twice that smaller.
-constexpr float trackInset = 2.5f;
+constexpr float filterTrackInset = 2.5f;
 } // namespace
 
 bool ZQ_View_TagFilter::isWindowReady() const
@@ -21,11 +21,11 @@ bool ZQ_View_TagFilter::isWindowReady() const
 void ZQ_View_TagFilter::updateGeometry()
 {
     content = {bounds.x, bounds.y, std::max(bounds.w - scrollBarWidth, 0.0f), bounds.h};
-    const float innerHeight = std::max(bounds.h - 2.0f * trackInset, 0.0f);
-    scrollBar.track = {bounds.x + bounds.w - scrollBarWidth + trackInset, bounds.y + trackInset,
-                       scrollBarWidth - 2.0f * trackInset, innerHeight};
+    const float innerHeight = std::max(bounds.h - 2.0f * filterTrackInset, 0.0f);
+    scrollBar.track = {bounds.x + bounds.w - scrollBarWidth + filterTrackInset, bounds.y + filterTrackInset,
+                       scrollBarWidth - 2.0f * filterTrackInset, innerHeight};
     // The viewport's height is the track's, its width takes the bar in, which draws clipped to it.
-    scrollBar.viewport = {bounds.x, bounds.y + trackInset, bounds.w, innerHeight};
+    scrollBar.viewport = {bounds.x, bounds.y + filterTrackInset, bounds.w, innerHeight};
     scrollBar.thumbDirty = true;
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t fileTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t statusTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition wavetableSelectorPorts[] = {{0, "Wavetable File", 1, fileTypes},
                                                  {1, "Wavetable Status", 1, statusTypes}};
-constexpr ZQ_PortDefinition listenerDefinitions[] = {
+constexpr ZQ_PortDefinition wavetableListenerDefinitions[] = {
     {0, "Prev Folder", 0, nullptr},
     {1, "Next Folder", 0, nullptr},
     {2, "Prev Table", 0, nullptr},
@@ -101,7 +101,7 @@ Neighbours markWavetableNeighbours(WaveTableTree* root, WaveTableTree* current)
 const ZQ_ControlDescription ZQ_View_WavetableSelector::description =
     ZQ_ControlDescription("WavetableSelector On-Off", 26, 12, 0x1700)
         .withPorts(wavetableSelectorPorts)
-        .withListeners(listenerDefinitions)
+        .withListeners(wavetableListenerDefinitions)
         .withColours(wavetableSelectorColours)
         .withGraphics(wavetableSelectorGraphics)
         .withTimer();
