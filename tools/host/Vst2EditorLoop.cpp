@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int32_t maxSide = 16384;
 constexpr auto idleInterval = std::chrono::milliseconds(10);
 } // namespace
 
@@ -29,7 +28,7 @@ Vst2EditorLoop::Vst2EditorLoop(Vst2Effect& effect) : effect(effect)
     effect.answers.abilities.push_back("sizeWindow");
     effect.answers.sizeWindow = [this](VstInt32 newWidth, VstInt32 newHeight)
     {
-        if (newWidth <= 0 || newHeight <= 0 || newWidth > maxSide || newHeight > maxSide) return false;
+        if (newWidth <= 0 || newHeight <= 0 || newWidth > maxEditorSide || newHeight > maxEditorSide) return false;
         windows.resize(topLevel, newWidth, newHeight);
         return true;
     };

@@ -11,19 +11,18 @@
 namespace
 {
 // Smaller than any editor, so that the window has the editor's size only once the view asked for it.
-constexpr int32_t initialWidth = 320;
-constexpr int32_t initialHeight = 240;
-constexpr int32_t maxSide = 16384;
+constexpr int32_t vst3InitialWidth = 320;
+constexpr int32_t vst3InitialHeight = 240;
 constexpr int pollMs = 5;
 } // namespace
 
 Vst3EditorLoop::Vst3EditorLoop()
 {
-    topLevel = windows.createTopLevel(initialWidth, initialHeight);
+    topLevel = windows.createTopLevel(vst3InitialWidth, vst3InitialHeight);
     if (!topLevel) throw HostError("no X display");
     frame.resizeWindow = [this](int32_t width, int32_t height)
     {
-        if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return false;
+        if (width <= 0 || height <= 0 || width > maxEditorSide || height > maxEditorSide) return false;
         windows.resize(topLevel, width, height);
         return true;
     };
