@@ -163,6 +163,7 @@ function(zq_add_x11_editor_test target test)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/DebugLogOn.cpp)
   zq_use_build_paths(${target})
+  zq_compile_in_batches(${target})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} PkgConfig::ZQ_TEST_XCB GTest::gtest GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/host
                                                ${ARG_INCLUDES})

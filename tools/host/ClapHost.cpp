@@ -15,18 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError("cannot read '" + path + "'");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The section identifier of a module name "SECTION: Display name".
 std::string sectionOf(const char* module)
 {
@@ -187,7 +179,7 @@ void ClapHost::loadStateFile(const std::string& path, int32_t)
             return int64_t(n);
         }
     };
-    const std::string text = readFile(path);
+    const std::string text = readStateBytes(path);
     Reader reader{text};
     const clap_istream stream{&reader, Reader::read};
     if (!session->state->load(session->plugin, &stream))

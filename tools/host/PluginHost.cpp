@@ -8,6 +8,8 @@
 #include "platform/ZQ_PngFile.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 void PluginHost::showEditor(const HostOptions&)
 {
@@ -19,6 +21,13 @@ void PluginHost::writeEditorPicture(const std::string& path, const std::vector<u
 {
     if (!writePng(path, pixels.data(), width, height, width)) throw HostError("cannot write '" + path + "'");
     std::printf("editor: %d x %d pixels in '%s'\n", width, height, path.c_str());
+}
+
+std::string PluginHost::readStateBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw HostError("cannot read '" + path + "'");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)

@@ -40,6 +40,8 @@ class PluginHost
     // Writes an editor's picture (opaque 0xAARRGGBB) and says so; throws HostError when it cannot.
     static void writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
                                    int32_t width, int32_t height);
+    // The whole of a state file; throws HostError when it cannot be read.
+    static std::string readStateBytes(const std::string& path);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.

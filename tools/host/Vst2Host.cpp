@@ -10,18 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError("cannot read '" + path + "'");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The events of one block as the interface lays them out: the header, then one pointer per event.
 class BlockEvents
 {
@@ -80,7 +72,7 @@ Vst2Host::~Vst2Host()
 
 void Vst2Host::loadStateFile(const std::string& path, int32_t)
 {
-    std::string text = readFile(path);
+    std::string text = readStateBytes(path);
     if (effect->dispatch(effSetChunk, 0, VstIntPtr(text.size()), text.data()) == 0)
         throw HostError("the plug-in refused the state '" + path + "'");
 }

@@ -10,17 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError("cannot read '" + path + "'");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 template <typename Interface> Interface* query(vst3::FUnknown* object, const char* what)
 {
     Interface* found = nullptr;
@@ -84,7 +76,7 @@ Vst3Host::~Vst3Host()
 
 void Vst3Host::loadStateFile(const std::string& path, int32_t)
 {
-    const std::string text = readFile(path);
+    const std::string text = readStateBytes(path);
     const int32_t length = int32_t(text.size());
     std::string bytes(reinterpret_cast<const char*>(&length), sizeof length);
     vst3host::MemoryStream stream(bytes + text);
