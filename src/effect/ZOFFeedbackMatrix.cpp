@@ -118,8 +118,8 @@ void matrixUser(const float* lines, float* feedback, ZOFfeedbackGains& gains,
 namespace
 {
 constexpr ZOFmatrixRoutine matrixRoutines[] = {matrixFourMono,    matrixDualPingpong, matrixQuadPingpong,
-                                         matrixQuadPermute, matrixQuadNetwork,  matrix12Into34,
-                                         matrixUser};
+                                               matrixQuadPermute, matrixQuadNetwork,  matrix12Into34,
+                                               matrixUser};
 
 // Proportional: the same loss per second of delay, (m/100)^3 per second; below 10 per cent the law
 // goes over to 0.001^t scaled by m/10, meeting the first at m = 10.
@@ -133,7 +133,8 @@ float proportionalTarget(float masterFeedback, float seconds)
 
 ZOFmatrixRoutine matrixRoutine(int32_t matrix)
 {
-    return matrix >= 0 && matrix < int32_t(std::size(matrixRoutines)) ? matrixRoutines[matrix] : matrixFourMono;
+    return matrix >= 0 && matrix < int32_t(std::size(matrixRoutines)) ? matrixRoutines[matrix]
+                                                                      : matrixFourMono;
 }
 
 void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32_t mode, const float* seconds,

@@ -97,7 +97,8 @@ void restNonFiniteMemories(ZOFinputStageState& stage)
     }
 }
 
-constexpr ZOFinputFilterRoutine inputRoutines[] = {inputFilterBypass, inputFilterLowpass, inputFilterHighpass};
+constexpr ZOFinputFilterRoutine inputRoutines[] = {inputFilterBypass, inputFilterLowpass,
+                                                   inputFilterHighpass};
 } // namespace
 
 void inputFilterBypass(float* a, float* b, ZOFinputStageState& stage)
@@ -115,7 +116,8 @@ void inputFilterHighpass(float* a, float* b, ZOFinputStageState& stage)
 
 ZOFinputFilterRoutine inputFilterRoutine(int32_t filter)
 {
-    return filter >= 0 && filter < int32_t(std::size(inputRoutines)) ? inputRoutines[filter] : inputFilterBypass;
+    return filter >= 0 && filter < int32_t(std::size(inputRoutines)) ? inputRoutines[filter]
+                                                                     : inputFilterBypass;
 }
 
 void shapeInputStages(ZOFinputStageState* const* stages, float* const* lines, int32_t pairs)

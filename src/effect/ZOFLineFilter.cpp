@@ -112,9 +112,9 @@ constexpr FilterShape allpass{11, QLaw::fixed, 150.0f};
 constexpr FilterShape lp6{9, QLaw::fixed, 150.0f};
 constexpr FilterShape hp6{10, QLaw::fixed, 140.0f};
 
-constexpr ZOFlineFilterRoutine filterRoutines[] = {lineFilterBypass,   lineFilterLowpass,    lineFilterBandpass,
-                                             lineFilterHighpass, lineFilterBandreject, lineFilterAllpass,
-                                             lineFilterLP6,      lineFilterHP6};
+constexpr ZOFlineFilterRoutine filterRoutines[] = {
+    lineFilterBypass,     lineFilterLowpass, lineFilterBandpass, lineFilterHighpass,
+    lineFilterBandreject, lineFilterAllpass, lineFilterLP6,      lineFilterHP6};
 } // namespace
 
 void lp6Correction(ZQ_SvfCoefficients& c, float note)
@@ -169,5 +169,5 @@ void lineFilterHP6(const ZOFchannelParameters& p, ZOFchannelState& l, const ZQ_R
 ZOFlineFilterRoutine lineFilterRoutine(int32_t filterType)
 {
     return filterType >= 0 && filterType < int32_t(std::size(filterRoutines)) ? filterRoutines[filterType]
-                                                                        : lineFilterBypass;
+                                                                              : lineFilterBypass;
 }

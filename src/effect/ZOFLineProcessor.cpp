@@ -4,13 +4,13 @@
 #include "effect/ZOF_CpuFeatures.h"
 #include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_Unit.h"
-#include "foundation/ZQ_FloatFlush.h"
 #include "effect/ZOF_Vec4.h"
 #include "effect/ZOFchannelParameters.h"
 #include "effect/ZOFchannelState.h"
-#include "foundation/ZQ_FastMath.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_FastMath.h"
+#include "foundation/ZQ_FloatFlush.h"
 
 #include <algorithm>
 #include <bit>

@@ -66,9 +66,9 @@ std::vector<Case> cases()
     // A steady tone 24 dB over the threshold, on the dry path only.
     const std::vector<float> tone = sine(9600, 0.5f);
     const std::vector<StageSetting> compressed = {{"ZOF2", "Dry", 100.0f},   {"ZOF2", "Wet", 0.0f},
-                                             {"ZOF2", "DyPS1", 0.0f},   {"ZOF2", "DyCT1", 0.0f},
-                                             {"ZOF2", "DyTh1", -30.0f}, {"ZOF2", "DyCp1", 10.0f},
-                                             {"ZOF2", "DyAt1", 0.0f},   {"ZOF2", "DyRe1", 3.0f}};
+                                                  {"ZOF2", "DyPS1", 0.0f},   {"ZOF2", "DyCT1", 0.0f},
+                                                  {"ZOF2", "DyTh1", -30.0f}, {"ZOF2", "DyCp1", 10.0f},
+                                                  {"ZOF2", "DyAt1", 0.0f},   {"ZOF2", "DyRe1", 3.0f}};
     const auto with = [](std::vector<StageSetting> base, std::initializer_list<StageSetting> more)
     {
         base.insert(base.end(), more);

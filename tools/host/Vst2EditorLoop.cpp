@@ -28,7 +28,8 @@ Vst2EditorLoop::Vst2EditorLoop(Vst2Effect& effect) : effect(effect)
     effect.answers.abilities.push_back("sizeWindow");
     effect.answers.sizeWindow = [this](VstInt32 newWidth, VstInt32 newHeight)
     {
-        if (newWidth <= 0 || newHeight <= 0 || newWidth > maxEditorSide || newHeight > maxEditorSide) return false;
+        if (newWidth <= 0 || newHeight <= 0 || newWidth > maxEditorSide || newHeight > maxEditorSide)
+            return false;
         windows.resize(topLevel, newWidth, newHeight);
         return true;
     };

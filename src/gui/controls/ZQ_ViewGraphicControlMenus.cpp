@@ -44,19 +44,21 @@ void ZQ_ViewGraphicControl::showContextMenu(ZQ_Point point)
     {
         const int32_t effects = viewMan->addSubMenu(0, "Add New...", nullptr, false);
         for (const char* effect : effectNames)
-            viewMan->addMenuItem(effects, ZQ_Menu::code(commandControlSpecific, commandAddEffect), effect, nullptr, 0,
-                                 const_cast<char*>(effect));
-        viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewFolder), "New Folder", nullptr, 0, nullptr);
+            viewMan->addMenuItem(effects, ZQ_Menu::code(commandControlSpecific, commandAddEffect), effect,
+                                 nullptr, 0, const_cast<char*>(effect));
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewFolder), "New Folder",
+                             nullptr, 0, nullptr);
         const int32_t graphics = viewMan->addSubMenu(0, "Add Graphic", nullptr, false);
         viewMan->buildGraphicsMenu(graphics, ZQ_Menu::code(commandGraphic, 1));
     }
-    viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewStack), "New Stack", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandNewStack), "New Stack", nullptr, 0,
+                         nullptr);
     forEachStack(viewMan->getFirstGraphic(),
                  [&](ZQ_View_StackGraphic* stack)
                  {
                      const uint32_t flags = ZQ_Menu::flagCheckable | (stack == editedStack ? ZQ_Menu::flagChecked : 0);
-                     viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandChooseStack), stack->getName(),
-                                          nullptr, flags, static_cast<ZQ_Graphic*>(stack));
+                     viewMan->addMenuItem(0, ZQ_Menu::code(commandControlSpecific, commandChooseStack),
+                                          stack->getName(), nullptr, flags, static_cast<ZQ_Graphic*>(stack));
                  });
     viewMan->showMenu(0, 0);
 }

@@ -67,7 +67,8 @@ ZQ_ViewControl* findControl(ZQ_ViewMan* viewMan, const char* name)
 
 ZQ_View_ColourView::ZQ_View_ColourView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, numComponents, colourViewListenerPorts, 1, colourViewSlotNames, 1, colourViewSlotNames, false);
+    setupControl(0, 0, nullptr, numComponents, colourViewListenerPorts, 1, colourViewSlotNames, 1,
+                 colourViewSlotNames, false);
     acceptsWheel = true;
     nameAfterType(*this, "ColourView");
 }
@@ -305,17 +306,21 @@ void ZQ_View_ColourView::showColourMenu(ZQ_Point point)
     if (!viewMan) return;
     viewMan->beginMenu(this, point, 0);
     viewMan->addMenuItem(0, commandColour, "create new Colour", nullptr, 0, nullptr);
-    viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subNewGradient), "create new Gradient", nullptr, 0, nullptr);
+    viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subNewGradient), "create new Gradient", nullptr, 0,
+                         nullptr);
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     if (editedColour)
     {
         char text[64];
         std::snprintf(text, sizeof text, "Duplicate %s", editedColour->getName());
-        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subDuplicate), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subDuplicate), text, nullptr,
+                             ZQ_Menu::flagCopiedText, nullptr);
         std::snprintf(text, sizeof text, "Rename %s", editedColour->getName());
-        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subRename), text, nullptr, ZQ_Menu::flagCopiedText, nullptr);
+        viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subRename), text, nullptr,
+                             ZQ_Menu::flagCopiedText, nullptr);
         if (editedColour->isGradient())
-            viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subAddElement), "add Gradient Element", nullptr, 0, nullptr);
+            viewMan->addMenuItem(0, ZQ_Menu::code(commandSpecific, subAddElement), "add Gradient Element",
+                                 nullptr, 0, nullptr);
         viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     }
     // The persistent colours add themselves (message 57).

@@ -31,8 +31,9 @@ namespace
 constexpr int32_t displayIntegerTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_REFERENCE};
 constexpr int32_t displayMeterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t displayTargetTypes[] = {ZQ_PARAM_FLOAT, 1540};
-constexpr ZQ_PortDefinition displayPorts[] = {
-    {0, "integer", 2, displayIntegerTypes}, {1, "meter", 1, displayMeterTypes}, {2, "target", 2, displayTargetTypes}};
+constexpr ZQ_PortDefinition displayPorts[] = {{0, "integer", 2, displayIntegerTypes},
+                                              {1, "meter", 1, displayMeterTypes},
+                                              {2, "target", 2, displayTargetTypes}};
 constexpr char displayColours[4][32] = {"Background", "Border", "Text", "TextInactive"};
 constexpr char displayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
 constexpr char dragModeNames[][ZQ_ViewProperty::nameSize] = {"auto", "force drag", "force menu", ""};

@@ -203,15 +203,16 @@ bool ZQ_View_FaderBox::buildEditMenu(ZQ_Point point, bool asPopup)
     if (asPopup) beginEditMenu(*viewMan, *this, point);
     ZQ_ViewControl::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
-    viewMan->addMenuItem(0, code(faderIndexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
-                         nullptr);
+    viewMan->addMenuItem(0, code(faderIndexVertical, commandControlSpecific), "vertical", nullptr,
+                         checkable(vertical), nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
 bool ZQ_View_FaderBox::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    if (menuType == ZQ_ViewMan::editMenuType && entry->value == code(faderIndexVertical, commandControlSpecific))
+    if (menuType == ZQ_ViewMan::editMenuType &&
+        entry->value == code(faderIndexVertical, commandControlSpecific))
     {
         vertical = !vertical;
         redraw();

@@ -296,7 +296,8 @@ bool ZQ_View_Grid::showParkedMenu(ZQ_Point point, Place clicked)
     std::stable_sort(offered.begin(), offered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     viewMan->beginMenu(this, point, 0);
-    const int32_t command = code(clicked.row * columns + clicked.column + commandPlace, commandControlSpecific);
+    const int32_t command =
+        code(clicked.row * columns + clicked.column + commandPlace, commandControlSpecific);
     for (const auto& [index, cell] : offered)
         viewMan->addMenuItem(0, command, cell->name, nullptr, 0, cell);
     return viewMan->showMenu(0, 0);
@@ -376,7 +377,8 @@ bool ZQ_View_Grid::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
     }
     if (menuType != 0) return ZQ_FontControl::menuCommand(point, menuType, chosen, entry);
     auto* cell = static_cast<ZQ_GridCell*>(entry->userData);
-    if (command == commandControlSpecific && cell && applyCellCommand(entry->value >> 16, *cell)) writeStructure();
+    if (command == commandControlSpecific && cell && applyCellCommand(entry->value >> 16, *cell))
+        writeStructure();
     pressedCell = hoverCell = {};
     return true;
 }

@@ -28,8 +28,8 @@ void markDirty(ZQ_ViewControl* control)
 
 ZQ_View_Header::ZQ_View_Header(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, headerNumColourSlots, headerColours, numGraphicSlots, headerGraphics,
-                 false);
+    setupControl(0, 0, nullptr, 0, nullptr, headerNumColourSlots, headerColours, numGraphicSlots,
+                 headerGraphics, false);
     for (int32_t slot = 0; slot < headerNumColourSlots; ++slot)
         colours[slot] =
             ZQ_TextControlEdits::defaultSlotColour(viewMan, headerColours[slot], slot == colourText);

@@ -29,9 +29,9 @@ namespace
 constexpr char infoTypeName[] = "InfoDisplay";
 constexpr int32_t infoIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition infoDisplayPorts[] = {{0, "integer", 1, infoIntegerTypes},
-                                                 {1, "MIDILearnMode", 1, infoIntegerTypes},
-                                                 {2, "MIDILearnType", 1, infoIntegerTypes},
-                                                 {3, "Display PAGES", 1, infoIntegerTypes}};
+                                                  {1, "MIDILearnMode", 1, infoIntegerTypes},
+                                                  {2, "MIDILearnType", 1, infoIntegerTypes},
+                                                  {3, "Display PAGES", 1, infoIntegerTypes}};
 constexpr char infoDisplayColours[3][32] = {"Background", "Border", "Text"};
 constexpr char infoDisplayGraphics[1][32] = {"Background"};
 constexpr int32_t infoSlotBackground = 0, slotBorder = 1, slotText = 2;
@@ -297,8 +297,8 @@ void ZQ_View_InfoDisplay::draw(ZQ_Context* context)
     if (!context) return;
     context->pushClip();
     context->clipTo(bounds);
-    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[0], colours[infoSlotBackground], colours[slotBorder],
-                                        bounds);
+    ZQ_ControlDrawing::drawDisplayFrame(*context, graphics[0], colours[infoSlotBackground],
+                                        colours[slotBorder], bounds);
     context->setFont(font);
     context->setFontSize(fontSize);
     const ZQ_Rect text = {bounds.x + 2, bounds.y + 1, bounds.w - 4, bounds.h};
@@ -441,8 +441,9 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
     {
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter.ParamID, false) + 0.5f));
         for (int32_t v = int32_t(parameter.minValue); v <= int32_t(parameter.maxValue); ++v)
-            viewMan->addMenuItem(menu, infoCode(v, commandSetParameter), names ? names[v - int32_t(parameter.minValue)] : "",
-                                 nullptr, v == current ? checked : ZQ_Menu::flagCheckable,
+            viewMan->addMenuItem(menu, infoCode(v, commandSetParameter),
+                                 names ? names[v - int32_t(parameter.minValue)] : "", nullptr,
+                                 v == current ? checked : ZQ_Menu::flagCheckable,
                                  const_cast<ZQ_ParameterInfo*>(&parameter));
     };
     addValues(*learnMode, midiModeNames);
@@ -453,7 +454,8 @@ void ZQ_View_InfoDisplay::addMidiMenus(int32_t modifiers)
     {
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(pages->ParamID, false) + 0.5f));
         viewMan->addMenuItem(menu, infoCode(1 - current, commandSetParameter), "Show Midi pages", nullptr,
-                             current == 1 ? checked : ZQ_Menu::flagCheckable, const_cast<ZQ_ParameterInfo*>(pages));
+                             current == 1 ? checked : ZQ_Menu::flagCheckable,
+                             const_cast<ZQ_ParameterInfo*>(pages));
     }
     viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
 }
@@ -486,8 +488,8 @@ void ZQ_View_InfoDisplay::addChannelItems()
         if (!parameter) return false;
         const int32_t current = int32_t(std::floor(bridge->getParameterValue(parameter->ParamID, false) + 0.5f));
         for (int32_t k = 0; k < count; ++k)
-            viewMan->addMenuItem(0, infoCode(base + k, commandControlSpecific), names[k], nullptr, k == current ? checked : 0,
-                                 nullptr);
+            viewMan->addMenuItem(0, infoCode(base + k, commandControlSpecific), names[k], nullptr,
+                                 k == current ? checked : 0, nullptr);
         return true;
     };
     addChoices("ChLay", indexChannel, channelNames, int32_t(std::size(channelNames)));

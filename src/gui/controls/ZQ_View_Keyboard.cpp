@@ -75,7 +75,8 @@ ZQ_View_Interface* keyboardBridgeOf(const ZQ_ViewMan* viewMan)
 } // namespace
 
 ZQ_View_Keyboard::ZQ_View_Keyboard(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
-    : ZQ_View_Keyboard(viewMan, bounds, keyboardKeyboardType, {portKeyPressed + 1, keyboardPorts, 3, keyboardColours})
+    : ZQ_View_Keyboard(viewMan, bounds, keyboardKeyboardType,
+                       {portKeyPressed + 1, keyboardPorts, 3, keyboardColours})
 {
     factory = &create;
     layoutKeys();

@@ -309,9 +309,9 @@ void ZQ_View_KeyboardV2::drawKeys(ZQ_Context* context)
         const int32_t pitchClass = note % 12;
         ZQ_Graphic* key = getGraphic(graphicFirstKey + pitchClass);
         if (!key) continue;
-        const ZQ_Rect rect{b.x + float(note / 12 - keyboardV2FirstOctave) * octaveWidth + keyEdges[size_t(pitchClass)],
-                           b.y, isBlackKey(pitchClass) ? blackKeyWidth : whiteKeyWidth,
-                           key->getHeight() * keyScale};
+        const ZQ_Rect rect{
+            b.x + float(note / 12 - keyboardV2FirstOctave) * octaveWidth + keyEdges[size_t(pitchClass)], b.y,
+            isBlackKey(pitchClass) ? blackKeyWidth : whiteKeyWidth, key->getHeight() * keyScale};
         if (isShownHeld(note)) key->draw(*context, rect, 1.0f, 0.0f, opacityOf(note), nullptr, nullptr);
         if (note >= lowestNote + 12) continue;
         rootSquares[size_t(pitchClass)] = {rect.x, rect.y + rect.h - rect.w, rect.w, rect.w};
@@ -320,8 +320,8 @@ void ZQ_View_KeyboardV2::drawKeys(ZQ_Context* context)
     ZQ_Graphic* top = getGraphic(graphicTopKey);
     if (top && isShownHeld(topNote))
         top->draw(*context,
-                  {b.x + float(topNote / 12 - keyboardV2FirstOctave) * octaveWidth, b.y, top->getWidth() * keyScale,
-                   top->getHeight() * keyScale},
+                  {b.x + float(topNote / 12 - keyboardV2FirstOctave) * octaveWidth, b.y,
+                   top->getWidth() * keyScale, top->getHeight() * keyScale},
                   1.0f, 0.0f, opacityOf(topNote), nullptr, nullptr);
 }
 

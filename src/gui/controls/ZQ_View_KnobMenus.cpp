@@ -154,8 +154,8 @@ bool ZQ_View_Knob::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen,
     if (chosen == 0 || !entry) return true;
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = entry->value >> 16;
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index >= knobMenuToggleTouchSelect &&
-        index <= valueToPointerSize)
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific &&
+        index >= knobMenuToggleTouchSelect && index <= valueToPointerSize)
     {
         switch (index)
         {

@@ -398,7 +398,8 @@ void ZQ_View_LayerSelector::drawTabs(ZQ_Context* context, int32_t count, int32_t
 void ZQ_View_LayerSelector::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(layerGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(layerGraphicBackground))
+        background->drawSimple(*context, b, 1.0f);
     if (ZQ_Colour* background = getColour(layerColourBackground))
     {
         context->setPaintColour(background);
@@ -408,7 +409,8 @@ void ZQ_View_LayerSelector::draw(ZQ_Context* context)
     if (ZQ_Colour* border = getColour(layerColourBorder))
     {
         context->setPaintColour(border);
-        context->strokeRect({b.x + layerInset, b.y + layerInset, b.w - 2.0f * layerInset, b.h - 2.0f * layerInset}, 1.0f);
+        context->strokeRect(
+            {b.x + layerInset, b.y + layerInset, b.w - 2.0f * layerInset, b.h - 2.0f * layerInset}, 1.0f);
     }
     float position = 0.5f;
     if (ZQ_ViewControl* first = firstPane())
@@ -427,7 +429,8 @@ void ZQ_View_LayerSelector::draw(ZQ_Context* context)
                  [this](int32_t i) { return valueNames[size_t(i)].data(); });
         if (isBound()) position = count < 2 ? float(selected) : float(selected) / float(count - 1);
     }
-    if (ZQ_Graphic* foreground = getGraphic(layerGraphicForeground)) foreground->drawSimple(*context, b, position);
+    if (ZQ_Graphic* foreground = getGraphic(layerGraphicForeground))
+        foreground->drawSimple(*context, b, position);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -190,7 +190,9 @@ void ZQ_View_MetaRange::mouseDrag(ZQ_Point point, int32_t)
     if (fine)
     {
         const float d = roundHalfUp(point.x - downPoint.x);
-        const float value = std::clamp(dragStart + d * (dragTarget == targetScale ? -metaRangeFineStep : metaRangeFineStep), dragMin, dragMax);
+        const float value =
+            std::clamp(dragStart + d * (dragTarget == targetScale ? -metaRangeFineStep : metaRangeFineStep),
+                       dragMin, dragMax);
         if (dragTarget == targetScale)
             setTargetValue(value);
         else

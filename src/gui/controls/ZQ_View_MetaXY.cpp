@@ -23,8 +23,9 @@ constexpr char metaXYGraphics[7][32] = {"MetaXYBackground",  "MetaXYActiveState"
                                       "MetaXYIndicator4"};
 constexpr int32_t metaXYFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr ZQ_PortDefinition metaXYPorts[ZQ_View_MetaXY::portCount] = {
-    {0, "MetaX Value1", 2, metaXYFloatTypes}, {1, "MetaX Value2", 2, metaXYFloatTypes}, {2, "MetaX Value3", 2, metaXYFloatTypes},
-    {3, "MetaX Value4", 2, metaXYFloatTypes}, {4, "MetaY Value1", 2, metaXYFloatTypes}, {5, "MetaY Value2", 2, metaXYFloatTypes},
+    {0, "MetaX Value1", 2, metaXYFloatTypes}, {1, "MetaX Value2", 2, metaXYFloatTypes},
+    {2, "MetaX Value3", 2, metaXYFloatTypes}, {3, "MetaX Value4", 2, metaXYFloatTypes},
+    {4, "MetaY Value1", 2, metaXYFloatTypes}, {5, "MetaY Value2", 2, metaXYFloatTypes},
     {6, "MetaY Value3", 2, metaXYFloatTypes}, {7, "MetaY Value4", 2, metaXYFloatTypes},
 };
 

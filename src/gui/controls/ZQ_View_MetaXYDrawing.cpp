@@ -36,8 +36,10 @@ ZQ_Rect centredSquare(ZQ_Point centre, float side)
 void ZQ_View_MetaXY::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(metaXYGraphicBackground)) background->drawSimple(*context, b, 1.0f);
-    if (ZQ_Graphic* active = getGraphic(metaXYGraphicActive); active && dragging) active->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(metaXYGraphicBackground))
+        background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* active = getGraphic(metaXYGraphicActive); active && dragging)
+        active->drawSimple(*context, b, 1.0f);
     if (displayMode == panWidth)
     {
         float pan = 0.0f, width = 0.0f;
@@ -124,6 +126,7 @@ void ZQ_View_MetaXY::drawGrabFeedback(ZQ_Context* context)
                        {{b.x, b.y + hh, hw, hh}, std::min(1.0f, -bx - by)},
                        {{b.x + hw, b.y + hh, hw, hh}, std::min(1.0f, bx - by)}};
     for (int32_t i = 0; i < 4; ++i)
-        if (ZQ_Graphic* indicator = getGraphic(metaXYGraphicIndicator1 + i); indicator && indicators[i].opacity > 0.0f)
+        if (ZQ_Graphic* indicator = getGraphic(metaXYGraphicIndicator1 + i);
+            indicator && indicators[i].opacity > 0.0f)
             indicator->draw(*context, indicators[i].quarter, 0.0f, 0.0f, indicators[i].opacity, nullptr, nullptr);
 }

@@ -12,8 +12,8 @@
 
 namespace
 {
-using ZQ_ControlMenuItems::commandControlSpecific;
 using ZQ_ControlMenuItems::commandAttach;
+using ZQ_ControlMenuItems::commandControlSpecific;
 constexpr int32_t firstModeIndex = 3; // display mode m is index m + 3
 constexpr int32_t formatterXIndex = 7; // the entries' index; X takes 6 to 9
 constexpr int32_t formatterYIndex = 11; // Y takes 10 and more

@@ -22,8 +22,9 @@ namespace
 {
 constexpr int32_t meterMeterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t recordTypes[] = {ZQ_PARAM_LEVELS};
-constexpr ZQ_PortDefinition meterPorts[] = {
-    {0, "Meter Value", 1, meterMeterTypes}, {1, "MultiMeter", 1, recordTypes}, {2, "SurroundVU", 1, recordTypes}};
+constexpr ZQ_PortDefinition meterPorts[] = {{0, "Meter Value", 1, meterMeterTypes},
+                                            {1, "MultiMeter", 1, recordTypes},
+                                            {2, "SurroundVU", 1, recordTypes}};
 constexpr char meterColours[10][32] = {"Background", "Border", "Value",  "Value2", "Value3",
                                       "Value4",     "Value5", "Value6", "Value7", "Value8"};
 constexpr char meterGraphics[3][32] = {"MeterBackground", "MeterValue", "MeterHandle"};

@@ -34,8 +34,9 @@ enum MultiKnobSlot
 constexpr int32_t multiKnobFloatTypes[] = {ZQ_PARAM_FLOAT, ZQ_PARAM_META};
 constexpr int32_t multiKnobSelectorTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition multiKnobPorts[ZQ_View_MultiKnob::portCount] = {
-    {0, "Value", 2, multiKnobFloatTypes}, {1, "Menu", 1, multiKnobSelectorTypes},  {2, "Aux1", 2, multiKnobFloatTypes},
-    {3, "Menu1", 1, multiKnobSelectorTypes}, {4, "Aux2", 2, multiKnobFloatTypes}, {5, "Menu2", 1, multiKnobSelectorTypes},
+    {0, "Value", 2, multiKnobFloatTypes}, {1, "Menu", 1, multiKnobSelectorTypes},
+    {2, "Aux1", 2, multiKnobFloatTypes},  {3, "Menu1", 1, multiKnobSelectorTypes},
+    {4, "Aux2", 2, multiKnobFloatTypes},  {5, "Menu2", 1, multiKnobSelectorTypes},
 };
 using ZQ_ControlMenuItems::learnIndex;
 using ZQ_ControlMenuItems::unlearnIndex;
@@ -172,7 +173,8 @@ bool ZQ_View_MultiKnob::menuCommand(ZQ_Point point, int32_t menuType, int32_t ch
     if (chosen == 0 || !entry) return true;
     const int32_t command = entry->value & 0xFFFF;
     const int32_t index = entry->value >> 16;
-    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific && index == multiKnobToggleTouchSelect)
+    if (menuType == ZQ_ViewMan::editMenuType && command == commandControlSpecific &&
+        index == multiKnobToggleTouchSelect)
     {
         touchSelect = !touchSelect;
         return true;
@@ -209,7 +211,8 @@ bool ZQ_View_MultiKnob::buildEditMenu(ZQ_Point point, bool asPopup)
 void ZQ_View_MultiKnob::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = bounds;
-    if (ZQ_Graphic* background = getGraphic(multiKnobGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(multiKnobGraphicBackground))
+        background->drawSimple(*context, b, 1.0f);
     if (ZQ_Graphic* foreground = getGraphic(multiKnobGraphicForeground))
     {
         const float range = ranges[partMain].span();

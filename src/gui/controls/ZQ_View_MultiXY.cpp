@@ -28,11 +28,14 @@ constexpr int32_t multiXYIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t multiXYFloatTypes[] = {ZQ_PARAM_FLOAT};
 constexpr int32_t binaryTypes[] = {ZQ_PARAM_BINARY};
 constexpr ZQ_PortDefinition multiXYPorts[] = {
-    {0, "FocusedXY", 1, multiXYIntegerTypes},   {1, "XY 1 State", 1, multiXYIntegerTypes}, {2, "XY 2 State", 1, multiXYIntegerTypes},
-    {3, "XY 3 State", 1, multiXYIntegerTypes},  {4, "XY 4 State", 1, multiXYIntegerTypes}, {5, "XY 1 X", 1, multiXYFloatTypes},
-    {6, "XY 1 Y", 1, multiXYFloatTypes},        {7, "XY 2 X", 1, multiXYFloatTypes},       {8, "XY 2 Y", 1, multiXYFloatTypes},
-    {9, "XY 3 X", 1, multiXYFloatTypes},        {10, "XY 3 Y", 1, multiXYFloatTypes},      {11, "XY 4 X", 1, multiXYFloatTypes},
-    {12, "XY 4 Y", 1, multiXYFloatTypes},       {13, "Context Menu", 1, binaryTypes}, {14, "Command", 1, binaryTypes},
+    {0, "FocusedXY", 1, multiXYIntegerTypes},  {1, "XY 1 State", 1, multiXYIntegerTypes},
+    {2, "XY 2 State", 1, multiXYIntegerTypes}, {3, "XY 3 State", 1, multiXYIntegerTypes},
+    {4, "XY 4 State", 1, multiXYIntegerTypes}, {5, "XY 1 X", 1, multiXYFloatTypes},
+    {6, "XY 1 Y", 1, multiXYFloatTypes},       {7, "XY 2 X", 1, multiXYFloatTypes},
+    {8, "XY 2 Y", 1, multiXYFloatTypes},       {9, "XY 3 X", 1, multiXYFloatTypes},
+    {10, "XY 3 Y", 1, multiXYFloatTypes},      {11, "XY 4 X", 1, multiXYFloatTypes},
+    {12, "XY 4 Y", 1, multiXYFloatTypes},      {13, "Context Menu", 1, binaryTypes},
+    {14, "Command", 1, binaryTypes},
 };
 static_assert(std::size(multiXYPorts) == ZQ_View_MultiXY::portCommand + 1);
 constexpr uint32_t handleColour = 0xFE7F9CFFu;

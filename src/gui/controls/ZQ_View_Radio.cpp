@@ -15,8 +15,9 @@ namespace
 {
 constexpr int32_t radioIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition radioPorts[ZQ_View_Radio::numPorts] = {
-    {0, "Radio 1", 1, radioIntegerTypes}, {1, "Radio 2", 1, radioIntegerTypes}, {2, "Radio 3", 1, radioIntegerTypes},
-    {3, "Radio 4", 1, radioIntegerTypes}, {4, "Radio 5", 1, radioIntegerTypes}, {5, "Radio 6", 1, radioIntegerTypes},
+    {0, "Radio 1", 1, radioIntegerTypes}, {1, "Radio 2", 1, radioIntegerTypes},
+    {2, "Radio 3", 1, radioIntegerTypes}, {3, "Radio 4", 1, radioIntegerTypes},
+    {4, "Radio 5", 1, radioIntegerTypes}, {5, "Radio 6", 1, radioIntegerTypes},
     {6, "Radio 7", 1, radioIntegerTypes}, {7, "Radio 8", 1, radioIntegerTypes},
 };
 constexpr char radioColours[5][32] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};

@@ -153,7 +153,8 @@ void ZQ_View_RadiusDial::timer()
 
 void ZQ_View_RadiusDial::draw(ZQ_Context* context)
 {
-    if (ZQ_Graphic* background = getGraphic(radiusGraphicBackground)) background->drawSimple(*context, bounds, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(radiusGraphicBackground))
+        background->drawSimple(*context, bounds, 1.0f);
     if (ZQ_Graphic* meter = getGraphic(radiusGraphicMeter))
         meter->drawSimple(*context, ballRect(*meter, meterAngle, meterRadius), 1.0f);
     if (ZQ_Graphic* ball = getGraphic(radiusGraphicBall))

@@ -501,7 +501,8 @@ void ZQ_View_RangeSlider::autoSlideStep()
 void ZQ_View_RangeSlider::draw(ZQ_Context* context)
 {
     const ZQ_Rect& b = getBounds();
-    if (ZQ_Graphic* background = getGraphic(rangeSliderGraphicBackground)) background->drawSimple(*context, b, 1.0f);
+    if (ZQ_Graphic* background = getGraphic(rangeSliderGraphicBackground))
+        background->drawSimple(*context, b, 1.0f);
     if (ZQ_Colour* background = getColour(rangeSliderColourBackground))
     {
         context->setPaintColour(background);
@@ -523,7 +524,8 @@ void ZQ_View_RangeSlider::draw(ZQ_Context* context)
 
 void ZQ_View_RangeSlider::drawHandle(ZQ_Context* context, const ZQ_Rect& rect, bool endHandle)
 {
-    if (ZQ_Graphic* graphic = getGraphic(endHandle ? rangeSliderGraphicEndHandle : rangeSliderGraphicStartHandle))
+    if (ZQ_Graphic* graphic =
+            getGraphic(endHandle ? rangeSliderGraphicEndHandle : rangeSliderGraphicStartHandle))
     {
         graphic->drawSimple(*context, rect, 1.0f);
         return;

@@ -22,7 +22,8 @@ constexpr ZQ_PortDefinition scale4Ports[] = {{0, "Scale", 1, curveTypes}, {1, "M
 constexpr char scale4Colours[8][32] = {"Background", "Border", "Dot", "Line", "Text", "SelectDot", "Meter", "Fill"};
 constexpr char scale4Graphics[1][32] = {"Background"};
 constexpr char dotShapeNames[][ZQ_ViewProperty::nameSize] = {"square", "circle", ""};
-constexpr int32_t scaleSlotBackground = 0, scaleSlotBorder = 1, scaleSlotDot = 2, scaleSlotLine = 3, scaleSlotFill = 7;
+constexpr int32_t scaleSlotBackground = 0, scaleSlotBorder = 1, scaleSlotDot = 2, scaleSlotLine = 3,
+                  scaleSlotFill = 7;
 constexpr float scaleInset = 5.0f;
 constexpr float pickDistance = 49.0f; // 7 pixels, squared
 using ZQ_ControlMenuItems::commandControlSpecific;
@@ -258,7 +259,8 @@ bool ZQ_View_Scale4::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
 void ZQ_View_Scale4::draw(ZQ_Context* context)
 {
     if (!context) return;
-    plotRect = {bounds.x + scaleInset, bounds.y + scaleInset, bounds.w - 2 * scaleInset, bounds.h - 2 * scaleInset};
+    plotRect = {bounds.x + scaleInset, bounds.y + scaleInset, bounds.w - 2 * scaleInset,
+                bounds.h - 2 * scaleInset};
     if (colours[scaleSlotBackground])
     {
         context->setPaintColour(colours[scaleSlotBackground]);

@@ -70,7 +70,8 @@ uint32_t tickedWhen(bool on)
 
 ZQ_View_ShapeView::ZQ_View_ShapeView(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, int32_t(std::size(shapeListenerPorts)), shapeListenerPorts, 1, shapeSlotNames, 1, shapeSlotNames, false);
+    setupControl(0, 0, nullptr, int32_t(std::size(shapeListenerPorts)), shapeListenerPorts, 1, shapeSlotNames,
+                 1, shapeSlotNames, false);
     nameAfterType(*this, "ShapeView");
     layout();
 }
@@ -176,7 +177,8 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
     viewMan->beginMenu(this, point, 0);
     const int32_t createMenu = viewMan->addSubMenu(0, "create new", nullptr, false);
     for (const int32_t kind : menuOrder)
-        viewMan->addMenuItem(createMenu, ZQ_Menu::code(commandCreate, kind), shapeKinds[kind - 1].entry, nullptr, 0, nullptr);
+        viewMan->addMenuItem(createMenu, ZQ_Menu::code(commandCreate, kind), shapeKinds[kind - 1].entry,
+                             nullptr, 0, nullptr);
 
     selectMenu = viewMan->addSubMenu(0, "select shape", nullptr, false);
     broadcast(maskGraphics, ZQ_Message_CallBack, ZQ_Message_GraphicReply, &selectMenu);
@@ -190,7 +192,8 @@ void ZQ_View_ShapeView::showMenu(ZQ_Point point)
         {
             const int32_t slotMenu = viewMan->addSubMenu(shapeMenu, slotTitles[slot], nullptr, false);
             if (slot == 0) firstSlotMenu = slotMenu;
-            viewMan->addMenuItem(slotMenu, ZQ_Menu::code(commandColourSlot, slot), "no colour", nullptr, 0, nullptr);
+            viewMan->addMenuItem(slotMenu, ZQ_Menu::code(commandColourSlot, slot), "no colour", nullptr, 0,
+                                 nullptr);
         }
         slotMenus = slots;
         int32_t firstMenu = firstSlotMenu;
@@ -206,7 +209,8 @@ void ZQ_View_ShapeView::addColourReply(ZQ_Colour* colour)
 {
     ZQ_STD::logPrintf("reply from %s", colour->getName());
     for (int32_t slot = 0; slot < slotMenus; ++slot)
-        viewMan->addMenuItem(firstSlotMenu + slot, ZQ_Menu::code(commandColourSlot, slot), colour->getName(), nullptr, 0, colour);
+        viewMan->addMenuItem(firstSlotMenu + slot, ZQ_Menu::code(commandColourSlot, slot), colour->getName(),
+                             nullptr, 0, colour);
 }
 
 void ZQ_View_ShapeView::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

@@ -472,7 +472,8 @@ void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
 
 void ZQ_View_Slider::getPreferenceDescriptions(Descriptions& list)
 {
-    if (const ZQ_PreferenceDescription* iterative = ZQ_PreferenceDescriptions::find(sliderTypeName, iterativeKey))
+    if (const ZQ_PreferenceDescription* iterative =
+            ZQ_PreferenceDescriptions::find(sliderTypeName, iterativeKey))
         list.push_back(iterative);
 }
 
@@ -528,7 +529,8 @@ void ZQ_View_Slider::draw(ZQ_Context* context)
                                    range != 0.0f ? (value - valueRange.minValue) / range : 0.0f);
     if (colours[slotValue]) drawValueBar(*context);
     const ZQ_Rect t = track();
-    const bool sliderInset = leftInset != 0.0f || topInset != 0.0f || rightInset != 0.0f || bottomInset != 0.0f;
+    const bool sliderInset =
+        leftInset != 0.0f || topInset != 0.0f || rightInset != 0.0f || bottomInset != 0.0f;
     if ((editFlags & editMode) && sliderInset)
     {
         context->setColourRGBA(trackOutline);
@@ -580,8 +582,8 @@ bool ZQ_View_Slider::buildEditMenu(ZQ_Point point, bool asPopup)
     if (asPopup) beginEditMenu(*viewMan, *this, point);
     ZQ_View_ModClient::buildEditMenu(point, false);
     addSeparator(*viewMan, 0);
-    viewMan->addMenuItem(0, code(sliderIndexVertical, commandControlSpecific), "vertical", nullptr, checkable(vertical),
-                         nullptr);
+    viewMan->addMenuItem(0, code(sliderIndexVertical, commandControlSpecific), "vertical", nullptr,
+                         checkable(vertical), nullptr);
     viewMan->addMenuItem(0, code(indexUpsideDown, commandControlSpecific), "upsideDown", nullptr,
                          checkable(upsideDown), nullptr);
     addSeparator(*viewMan, 0);
@@ -606,14 +608,16 @@ bool ZQ_View_Slider::menuCommand(ZQ_Point point, int32_t menuType, int32_t chose
 bool ZQ_View_Slider::editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry)
 {
     const int32_t index = indexOf(entry.value);
-    if (commandOf(entry.value) == commandControlSpecific && (index == sliderIndexVertical || index == indexUpsideDown))
+    if (commandOf(entry.value) == commandControlSpecific &&
+        (index == sliderIndexVertical || index == indexUpsideDown))
     {
         bool& flag = index == sliderIndexVertical ? vertical : upsideDown;
         flag = !flag;
         redraw();
         return true;
     }
-    if (commandOf(entry.value) == commandAttach && (index == sliderIndexFormatter || index == sliderIndexPane))
+    if (commandOf(entry.value) == commandAttach &&
+        (index == sliderIndexFormatter || index == sliderIndexPane))
     {
         if (index == sliderIndexFormatter)
             ports[portValue].valueToString = static_cast<ZQ_ValueToStringObject*>(entry.userData);

@@ -102,7 +102,8 @@ bool ZQ_View_SnapshotDial::onRing(ZQ_Point point) const
 int32_t ZQ_View_SnapshotDial::slotAt(ZQ_Point point)
 {
     const int32_t n = slotCount();
-    const float turn = std::atan2(bounds.x + bounds.w / 2.0f - point.x, point.y - (bounds.y + bounds.h / 2.0f)) / dialTwoPi;
+    const float turn =
+        std::atan2(bounds.x + bounds.w / 2.0f - point.x, point.y - (bounds.y + bounds.h / 2.0f)) / dialTwoPi;
     return int32_t((turn + 0.5f + 0.5f / numSnapShots) * numSnapShots) % n;
 }
 
@@ -242,7 +243,8 @@ void ZQ_View_SnapshotDial::draw(ZQ_Context* context)
     if (ZQ_Graphic* highlight = getGraphic(dialGraphicHighlight))
         for (int32_t i = 0; i < slots; ++i)
             if (i != selectedSnapshot) highlight->drawSimple(*context, b, float(i) * perSlot);
-    if (ZQ_Graphic* meter = getGraphic(dialGraphicMeter)) meter->drawSimple(*context, b, meterValue * perSlot);
+    if (ZQ_Graphic* meter = getGraphic(dialGraphicMeter))
+        meter->drawSimple(*context, b, meterValue * perSlot);
     // One slot has no second position: the selection then stands at the start.
     if (ZQ_Graphic* downlight = getGraphic(dialGraphicDownlight))
         downlight->drawSimple(*context, b, n > 1.0f ? float(selectedSnapshot) / (n - 1.0f) : 0.0f);

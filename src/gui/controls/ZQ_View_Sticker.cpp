@@ -384,8 +384,8 @@ bool ZQ_View_Sticker::openImageMenu(ZQ_Point point)
     if (imageCustomizable)
     {
         viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-        viewMan->addMenuItem(0, stickerCode(entryOpenFolder), "Open custom folder.. ", nullptr, ZQ_Menu::flagCheckable,
-                             nullptr);
+        viewMan->addMenuItem(0, stickerCode(entryOpenFolder), "Open custom folder.. ", nullptr,
+                             ZQ_Menu::flagCheckable, nullptr);
     }
     return viewMan->showMenu(0, 0);
 }

@@ -17,7 +17,8 @@ constexpr int32_t inputNumColourSlots = int32_t(std::size(textInputColours));
 ZQ_View_TextInput::ZQ_View_TextInput(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_FontControl(viewMan, bounds)
 {
-    setupControl(0, 0, nullptr, 0, nullptr, inputNumColourSlots, textInputColours, 2, textInputGraphics, false);
+    setupControl(0, 0, nullptr, 0, nullptr, inputNumColourSlots, textInputColours, 2, textInputGraphics,
+                 false);
     for (int32_t slot = 0; slot < inputNumColourSlots; ++slot)
         colours[slot] =
             ZQ_TextControlEdits::defaultSlotColour(viewMan, textInputColours[slot], slot == colourText);

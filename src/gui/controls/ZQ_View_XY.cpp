@@ -144,9 +144,9 @@ void ZQ_View_XY::draw(ZQ_Context* context)
     else if (ZQ_Colour* value = getColour(xyColourValue))
     {
         context->setPaintColour(value);
-        context->strokeRect({b.x + (b.w - 7.0f) * fx + 0.5f, b.y + (b.h - 7.0f) * (1.0f - fy) + 0.5f, markerSize,
-                             markerSize},
-                            xyLineWidth);
+        context->strokeRect(
+            {b.x + (b.w - 7.0f) * fx + 0.5f, b.y + (b.h - 7.0f) * (1.0f - fy) + 0.5f, markerSize, markerSize},
+            xyLineWidth);
     }
 }
 

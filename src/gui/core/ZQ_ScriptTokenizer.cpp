@@ -29,7 +29,10 @@ const ZQ_ScriptAttribute ZQ_ScriptAttributeTable[ZQ_ScriptRow::count] = {
 
 namespace
 {
-bool isLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+bool isLineEnd(char c)
+{
+    return c == '\0' || c == '\n' || c == '\r';
+}
 bool separates(char c) { return c == ' ' || c == '\t' || c == '='; }
 
 // pos stands on the first character of a "//" or "/*" comment; answers the position behind it.

@@ -268,9 +268,9 @@ void ZQ_ViewControl::addLayerMenus()
         const char* layerName = parent ? parent->getLayerName(layer) : nullptr;
         char fallback[16];
         std::snprintf(fallback, sizeof fallback, "Layer %d", int(layer + 1));
-        viewMan->addMenuItem(maskMenu, code(cmdLayerMask, layer), layerName ? layerName : fallback, nullptr,
-                             tickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText),
-                             nullptr);
+        viewMan->addMenuItem(
+            maskMenu, code(cmdLayerMask, layer), layerName ? layerName : fallback, nullptr,
+            tickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText), nullptr);
     }
     viewMan->addMenuItem(maskMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
     viewMan->addMenuItem(maskMenu, code(cmdLayerMask, numMaskLayers), "all layers", nullptr, 0, nullptr);
@@ -323,8 +323,8 @@ void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32
         const char* type = getControlType();
         // Not every control has a type name (the root view has none).
         if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
-        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr, tickedWhen(query->current == this),
-                             this);
+        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr,
+                             tickedWhen(query->current == this), this);
         return;
     }
     case ZQ_Message_ColourMenuReply:

@@ -209,8 +209,8 @@ bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
                          {"filtersOnBackground", paneFiltersOnBackground, filtersOnBackground}});
     const int32_t blendMenu = viewMan->addSubMenu(0, "Blendmode", nullptr, false);
     for (int32_t mode = 0; mode < numBlendModes; ++mode)
-        viewMan->addMenuItem(blendMenu, code(cmdPaneControlSpecific, paneBlendModes + mode), blendModeNames[mode],
-                             nullptr, tickedWhen(mode == blendMode), nullptr);
+        viewMan->addMenuItem(blendMenu, code(cmdPaneControlSpecific, paneBlendModes + mode),
+                             blendModeNames[mode], nullptr, tickedWhen(mode == blendMode), nullptr);
     addSeparator(viewMan, 0);
     const struct
     {
@@ -224,7 +224,8 @@ bool ZQ_View_Pane::buildEditMenu(ZQ_Point point, bool asPopup)
                       {"un-cache", paneUnCache},
                       {"inject file", paneInjectFile}};
     for (const auto& operation : operations)
-        viewMan->addMenuItem(0, code(cmdPaneControlSpecific, operation.command), operation.text, nullptr, 0, nullptr);
+        viewMan->addMenuItem(0, code(cmdPaneControlSpecific, operation.command), operation.text, nullptr, 0,
+                             nullptr);
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
@@ -240,14 +241,14 @@ void ZQ_View_Pane::addEditMenuHead(ZQ_Point point, bool asPopup)
     {
         addSeparator(viewMan, 0);
         const int32_t selection = viewMan->addSubMenu(0, "Selection", nullptr, false);
-        viewMan->addMenuItem(selection, code(cmdPaneControlSpecific, paneEmbedToLayer), "embed to Layer", nullptr, 0,
-                             nullptr);
+        viewMan->addMenuItem(selection, code(cmdPaneControlSpecific, paneEmbedToLayer), "embed to Layer",
+                             nullptr, 0, nullptr);
     }
     addSeparator(viewMan, 0);
     char renameText[ZQ_ViewMan::menuTextSize];
     std::snprintf(renameText, sizeof renameText, "rename %s", layerNames[currentLayer]);
-    viewMan->addMenuItem(0, code(cmdPaneControlSpecific, paneRenameLayer), renameText, nullptr, ZQ_Menu::flagCopiedText,
-                         nullptr);
+    viewMan->addMenuItem(0, code(cmdPaneControlSpecific, paneRenameLayer), renameText, nullptr,
+                         ZQ_Menu::flagCopiedText, nullptr);
     addSeparator(viewMan, 0);
     addToggles(viewMan, {{"movable", paneMovable, movable}, {"hideOnInit", paneHideOnInit, hideOnInit}});
 }

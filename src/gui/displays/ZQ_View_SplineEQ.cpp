@@ -111,11 +111,12 @@ float ZQ_View_SplineEQ::freqToX(float frequency) const
     return (fastLog2(f) - fastLog2(lowestFrequency)) * getPlot().w / octaves();
 }
 
-const ZQ_ControlDescription ZQ_View_SplineEQ::description = ZQ_ControlDescription("SplineEQ_View", 221, 117, 0x1700)
-                                                                 .withPorts(splinePorts)
-                                                                 .withColours(splineEQColours)
-                                                                 .withGraphics(splineEQGraphics)
-                                                                 .withWheel();
+const ZQ_ControlDescription ZQ_View_SplineEQ::description =
+    ZQ_ControlDescription("SplineEQ_View", 221, 117, 0x1700)
+        .withPorts(splinePorts)
+        .withColours(splineEQColours)
+        .withGraphics(splineEQGraphics)
+        .withWheel();
 
 ZQ_View_SplineEQ::ZQ_View_SplineEQ(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {

@@ -11,7 +11,8 @@ namespace
 {
 constexpr int32_t unorderedChunkTypes[] = {ZQ_PARAM_BINARY};
 constexpr int32_t unorderedIntegerTypes[] = {ZQ_PARAM_INTEGER};
-constexpr ZQ_PortDefinition unorderedSplineEditorPorts[] = {{0, "Spline", 1, unorderedChunkTypes}, {1, "ZoomX", 1, unorderedIntegerTypes}};
+constexpr ZQ_PortDefinition unorderedSplineEditorPorts[] = {{0, "Spline", 1, unorderedChunkTypes},
+                                                            {1, "ZoomX", 1, unorderedIntegerTypes}};
 constexpr char unorderedSplineEditorColours[11][32] = {"Background", "Border",    "Grid",      "Loop",
                                       "Dot",        "DotSelect", "Line",      "LineSelect",
                                       "LineHilite", "Knots",     "SelectRect"};

@@ -20,8 +20,9 @@ constexpr int32_t stepTypes[] = {ZQ_PARAM_BINARY | 9 << 8};
 constexpr int32_t meterTypes[] = {ZQ_PARAM_METER};
 constexpr int32_t stepIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr ZQ_PortDefinition genericStepPorts[] = {
-    {0, "Steps", 1, stepTypes},       {1, "Meter", 1, meterTypes},    {2, "NumSteps", 1, stepIntegerTypes},
-    {3, "StepMode", 1, stepIntegerTypes}, {4, "WaveMode", 1, meterTypes}, {5, "WaveVal", 1, meterTypes},
+    {0, "Steps", 1, stepTypes},           {1, "Meter", 1, meterTypes},
+    {2, "NumSteps", 1, stepIntegerTypes}, {3, "StepMode", 1, stepIntegerTypes},
+    {4, "WaveMode", 1, meterTypes},       {5, "WaveVal", 1, meterTypes},
 };
 constexpr char genericStepColours[8][32] = {"Background", "Border",    "Dot",   "Line",
                                      "Text",       "SelectDot", "Meter", "Fill"};

@@ -80,7 +80,8 @@ int ZQ_View_Multipoint::getProperties(ZQ_ViewProperty* properties)
     int n = 0;
     properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
     properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, multipointDotShapeNames);
+    properties[n++] =
+        makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, multipointDotShapeNames);
     return n;
 }
 

@@ -48,7 +48,8 @@ void ZQ_View_Multipoint::draw(ZQ_Context* context)
     c.clipTo(bounds);
     if (useColour(c, colourBackground)) c.fillRect(bounds);
     if (useColour(c, colourBorder))
-        c.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f}, multipointBorderWidth);
+        c.strokeRect({bounds.x + 0.5f, bounds.y + 0.5f, bounds.w - 1.0f, bounds.h - 1.0f},
+                     multipointBorderWidth);
     ZQ_ControlDrawing::drawGraphic(c, graphics[0], bounds, 1.0f);
     if (useColour(c, colourText))
     {

@@ -12,8 +12,9 @@ namespace
 constexpr int32_t selectorIntegerTypes[] = {ZQ_PARAM_INTEGER};
 constexpr int32_t selectorMeterTypes[] = {ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition segmentSelectorPorts[] = {
-    {0, "Select A", 1, selectorIntegerTypes}, {1, "Select B", 1, selectorIntegerTypes}, {2, "Select C", 1, selectorIntegerTypes},
-    {3, "Select D", 1, selectorIntegerTypes}, {4, "Meter A", 1, selectorMeterTypes},    {5, "Meter B", 1, selectorMeterTypes},
+    {0, "Select A", 1, selectorIntegerTypes}, {1, "Select B", 1, selectorIntegerTypes},
+    {2, "Select C", 1, selectorIntegerTypes}, {3, "Select D", 1, selectorIntegerTypes},
+    {4, "Meter A", 1, selectorMeterTypes},    {5, "Meter B", 1, selectorMeterTypes},
     {6, "Meter C", 1, selectorMeterTypes},    {7, "Meter D", 1, selectorMeterTypes},
 };
 constexpr ZQ_PortDefinition selectorListenerDefinitions[] = {
@@ -51,7 +52,8 @@ int ZQ_View_SegmentSelector::getProperties(ZQ_ViewProperty* properties)
     using P = ZQ_ViewProperty;
     int n = 0;
     properties[n++] = makeViewProperty("layout", P::typeInt, &layout, 0, 1, 1, 1, layoutNames);
-    properties[n++] = makeViewProperty("handle shape", P::typeInt, &handleShape, 0, 1, 0, 1, selectorShapeNames);
+    properties[n++] =
+        makeViewProperty("handle shape", P::typeInt, &handleShape, 0, 1, 0, 1, selectorShapeNames);
     properties[n++] = makeViewProperty("handle width", P::typeFloat, &handleWidth, 10, 100, 80, 1);
     properties[n++] = makeViewProperty("handle height", P::typeFloat, &handleHeight, 10, 100, 80, 1);
     properties[n++] = makeViewProperty("handle x off", P::typeFloat, &handleXOffset, -50, 50, 0, 1);

@@ -1,8 +1,8 @@
 #include "gui/modulation/ZQ_View_WireIn.h"
 
 #include "engine/ZQ_ParameterInfo.h"
-#include "foundation/ZQ_Log.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"

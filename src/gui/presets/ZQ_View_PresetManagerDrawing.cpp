@@ -119,8 +119,8 @@ void ZQ_View_PresetManager::drawScrollBar(ZQ_Context& c)
 {
     c.pushClip();
     c.clipTo(bounds);
-    trackRect = {bounds.x + float(int32_t(bounds.w)) - trackFromRight, bounds.y + managerTrackInset, trackBreadth,
-                 bounds.h - 2 * managerTrackInset};
+    trackRect = {bounds.x + float(int32_t(bounds.w)) - trackFromRight, bounds.y + managerTrackInset,
+                 trackBreadth, bounds.h - 2 * managerTrackInset};
     if (ZQ_Colour* border = slot(colourScrollBorder))
     {
         c.setPaintColour(border);

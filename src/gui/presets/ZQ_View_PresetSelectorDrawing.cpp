@@ -83,7 +83,8 @@ void ZQ_View_PresetSelector::drawVertical(ZQ_Context& context)
                bounds.h - 2 * barInset};
     const float thumbHeight = float(visibleRows) / float(total) * (barRect.h - 1);
     step = (barRect.h - 1 - thumbHeight) / float(total - visibleRows);
-    thumbRect = {barRect.x + selectorHalfPixel, barRect.y + selectorHalfPixel + float(first) * step, selectorThumbBreadth, thumbHeight};
+    thumbRect = {barRect.x + selectorHalfPixel, barRect.y + selectorHalfPixel + float(first) * step,
+                 selectorThumbBreadth, thumbHeight};
     context.setPaintColour(slot(colourScrollBorder));
     context.strokeRect(barRect, 1.0f);
     context.setPaintColour(slot(colourScrollBar));
@@ -113,10 +114,11 @@ void ZQ_View_PresetSelector::drawHorizontal(ZQ_Context& context)
         barRect.w = thumbRect.w = 0.0f;
         return;
     }
-    barRect = {bounds.x + selectorHalfPixel, bounds.y + bounds.h - barBreadth - selectorHalfPixel, bounds.w - 1, barBreadth};
+    barRect = {bounds.x + selectorHalfPixel, bounds.y + bounds.h - barBreadth - selectorHalfPixel,
+               bounds.w - 1, barBreadth};
     step = (barRect.w - 1) / float(needed);
-    thumbRect = {barRect.x + selectorHalfPixel + float(first) * step, barRect.y + selectorHalfPixel, float(columns) * step,
-                 selectorThumbBreadth};
+    thumbRect = {barRect.x + selectorHalfPixel + float(first) * step, barRect.y + selectorHalfPixel,
+                 float(columns) * step, selectorThumbBreadth};
     context.setPaintColour(slot(colourScrollBorder));
     context.strokeRect(barRect, 1.0f);
     context.setPaintColour(slot(colourScrollBar));

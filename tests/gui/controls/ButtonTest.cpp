@@ -38,7 +38,7 @@ std::string button(const std::string& name, const std::string& bounds, const std
 }
 
 std::string buttonProperty(const std::string& control, const std::string& name, const std::string& value,
-                     const std::string& id = "1")
+                           const std::string& id = "1")
 {
     return "PROPERTY control='" + control + "' name='" + name + "' id='" + id + "' value='" + value + "'\n";
 }
@@ -127,11 +127,13 @@ TEST(ButtonTest, ClicksToggleBetweenTheMinimumAndTheOnValue)
 TEST(ButtonTest, SlavesOfAMasterFormARadioGroupThatFollowsTheEngine)
 {
     EditorFixture editor;
-    std::string body = button("master", "10 10 30 14", "ZOFc1", "Inp") + buttonProperty("master", "isMaster", "YES", "0");
+    std::string body =
+        button("master", "10 10 30 14", "ZOFc1", "Inp") + buttonProperty("master", "isMaster", "YES", "0");
     for (int32_t i = 1; i <= 3; ++i)
     {
         const std::string name = "slave" + std::to_string(i);
-        body += button(name, std::to_string(10 + 40 * i) + " 10 30 14") + buttonProperty(name, "master", "master") +
+        body += button(name, std::to_string(10 + 40 * i) + " 10 30 14") +
+                buttonProperty(name, "master", "master") +
                 buttonProperty(name, "onValue", std::to_string(i), "0");
     }
     ViewsTest::open(editor, body);
@@ -154,7 +156,8 @@ TEST(ButtonTest, APushOnlyButtonStaysOnThreeTicksAfterAShortClickAndFallsBackAtT
 {
     EditorFixture editor;
     editor.setValue("ZOF2", "FBMd", 0);
-    ViewsTest::open(editor, button("push", "10 10 30 14", "ZOF2", "FBMd") + buttonProperty("push", "PushOnly", "Yes"));
+    ViewsTest::open(editor, button("push", "10 10 30 14", "ZOF2", "FBMd") +
+                                buttonProperty("push", "PushOnly", "Yes"));
 
     // The window runs the editor's timer once at every release: that is the first of the three ticks.
     editor.click(20, 15);
@@ -291,13 +294,15 @@ TEST(ButtonTest, TheWebCommandOpensTheHelpMenuWithTheUserGuideOnlyWhenOneExists)
     DocumentedEditor documented;
     EditorFixture editor;
     ViewsTest::open(editor, button("help", "10 10 30 14") + buttonProperty("help", "ActionID", "5F776562"));
-    const std::vector<std::string> withoutGuide = ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
+    const std::vector<std::string> withoutGuide =
+        ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
     EXPECT_EQ(withoutGuide, (std::vector<std::string>{"Visit www.q-vo.com", "Docs Folder", "Support Forum",
                                                       "q-vo on Twitter", "q-vo on Facebook", "q-vo on YouTube", "-",
                                                       "Install Soundset..."}));
 
     std::ofstream(documented.documentation() / "ZOF2 user guide.pdf") << "%PDF";
-    const std::vector<std::string> withGuide = ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
+    const std::vector<std::string> withGuide =
+        ViewsTest::texts(ViewsTest::shownMenu(editor, [&] { editor.click(20, 15); }));
     ASSERT_GE(withGuide.size(), 2u);
     EXPECT_EQ(withGuide[1], "User Guide");
 

@@ -16,11 +16,12 @@
 
 namespace
 {
-const char* const colourViewColours = "COLOUR name='ink' rgba='ff8000ff'\n"
-                            "COLOUR name='grad' rgba='ffffffff'\n"
-                            "COL_ELEMENT name='mid' parent='grad' rgba='000000ff' location='0.500000'\n"
-                            "COL_ELEMENT name='end' parent='grad' rgba='00ff00ff' location='1.000000'\n"
-                            "COLOUR name='last' rgba='336699ff'\n";
+const char* const colourViewColours =
+    "COLOUR name='ink' rgba='ff8000ff'\n"
+    "COLOUR name='grad' rgba='ffffffff'\n"
+    "COL_ELEMENT name='mid' parent='grad' rgba='000000ff' location='0.500000'\n"
+    "COL_ELEMENT name='end' parent='grad' rgba='00ff00ff' location='1.000000'\n"
+    "COLOUR name='last' rgba='336699ff'\n";
 const char* const controls =
     "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' layerMask='ffffffff'\n"
     "CONTROL type='Pane' name='Panel' bounds='10.00 10.00 100.00 100.00' parent='Main' layerMask='ffffffff'\n"

@@ -52,14 +52,15 @@ TEST_P(DisplayPictureTest, ASelectorAReferenceAndABeamOntoATarget)
 {
     EditorFixture editor(std::make_unique<DisplayTestProduct>());
     ZQ_View_Display::resetBeam();
-    editor.writeScript(palette + "CONTROL type='Pane' name='Main' bounds='0 0 240 140' parent='root' layerMask='ffffffff'\n" +
-                       slots("Main", "colours", {"panel", "none", "none", "none"}) +
-                       display("sel", "10 10 90 16", "ZOFc1", "FTyp") +
-                       display("ref", "10 34 160 16", "MX1", "Slot") +
-                       display("slot", "10 80 90 16", "MX1", "Slot2") +
-                       "CONTROL type='ValueDisplay' name='res' bounds='150 110 70 16' parent='Main'\n" +
-                       slots("res", "colours", {"well", "frame", "ink"}) +
-                       "PARAMETER control='res' port='meter / parameter' module='ZOFc1' parameter='Res'\n");
+    editor.writeScript(
+        palette +
+        "CONTROL type='Pane' name='Main' bounds='0 0 240 140' parent='root' layerMask='ffffffff'\n" +
+        slots("Main", "colours", {"panel", "none", "none", "none"}) +
+        display("sel", "10 10 90 16", "ZOFc1", "FTyp") + display("ref", "10 34 160 16", "MX1", "Slot") +
+        display("slot", "10 80 90 16", "MX1", "Slot2") +
+        "CONTROL type='ValueDisplay' name='res' bounds='150 110 70 16' parent='Main'\n" +
+        slots("res", "colours", {"well", "frame", "ink"}) +
+        "PARAMETER control='res' port='meter / parameter' module='ZOFc1' parameter='Res'\n");
     editor.open(240, 140);
     editor.getViewMan().setGUIScale(float(GetParam()));
     editor.setValue("ZOFc1", "FTyp", 3);
@@ -78,12 +79,14 @@ TEST_P(DisplayPictureTest, ASelectorAReferenceAndABeamOntoATarget)
 TEST_P(DisplayPictureTest, TheKeyCurveOfTheScaleEditor)
 {
     EditorFixture editor(EditorFixture::Product::Kinds);
-    editor.writeScript(palette + "CONTROL type='Pane' name='Main' bounds='0 0 160 100' parent='root' layerMask='ffffffff'\n" +
-                       slots("Main", "colours", {"panel", "none", "none", "none"}) +
-                       "CONTROL type='Scale4' name='s' bounds='10 10 140 80' parent='Main'\n" +
-                       slots("s", "colours", {"well", "frame", "warm", "ink", "none", "none", "none", "lit"}) +
-                       "PROPERTY control='s' name='line width' id='0' value='2.00'\n"
-                       "PARAMETER control='s' port='Scale' module='Kinds' parameter='Curve'\n");
+    editor.writeScript(
+        palette +
+        "CONTROL type='Pane' name='Main' bounds='0 0 160 100' parent='root' layerMask='ffffffff'\n" +
+        slots("Main", "colours", {"panel", "none", "none", "none"}) +
+        "CONTROL type='Scale4' name='s' bounds='10 10 140 80' parent='Main'\n" +
+        slots("s", "colours", {"well", "frame", "warm", "ink", "none", "none", "none", "lit"}) +
+        "PROPERTY control='s' name='line width' id='0' value='2.00'\n"
+        "PARAMETER control='s' port='Scale' module='Kinds' parameter='Curve'\n");
     editor.open(160, 100);
     editor.getViewMan().setGUIScale(float(GetParam()));
     auto* scale = dynamic_cast<ZQ_View_Scale4*>(editor.findControl("s"));

@@ -22,10 +22,11 @@
 namespace
 {
 // The control at 20, 20, 400 x 300: its top strip 20..60, its bottom strip 280..320.
-const char* const graphicScript = "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root'\n"
-                           "CONTROL type='GraphicControl' name='GC' bounds='20.00 20.00 400.00 300.00' parent='Main'\n"
-                           "CONTROL type='NodeView' name='Tree' bounds='430.00 20.00 150.00 300.00' parent='Main'\n"
-                           "PROPERTY control='GC' name='clientNodeView' id='1' value='Tree'\n";
+const char* const graphicScript =
+    "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root'\n"
+    "CONTROL type='GraphicControl' name='GC' bounds='20.00 20.00 400.00 300.00' parent='Main'\n"
+    "CONTROL type='NodeView' name='Tree' bounds='430.00 20.00 150.00 300.00' parent='Main'\n"
+    "PROPERTY control='GC' name='clientNodeView' id='1' value='Tree'\n";
 
 // The centre of a top-strip column (x, y, w, h, value), 80 units each.
 ZQ_Point topColumn(int column)

@@ -65,7 +65,7 @@ class LayerSelectorTest : public testing::Test
 };
 
 const char* const tabColours = "COLOUR name='ink' rgba='e0e0e0ff'\n"
-                            "PROPERTY control='tabs' name='colours' id='2' value='ink'\n";
+                               "PROPERTY control='tabs' name='colours' id='2' value='ink'\n";
 } // namespace
 
 TEST_F(LayerSelectorTest, TheTabsAreTheFirstPanesLayersAndAClickShowsOneOnEveryPane)

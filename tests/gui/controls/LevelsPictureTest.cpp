@@ -60,32 +60,35 @@ std::string levelsPictureScript()
         "PROPERTY control='vu' name='direction' id='0' value='vertical'\n"
         "PARAMETER control='vu' port='Meter Value' module='Kinds' parameter='VelMtr'\n"
         "CONTROL type='Meter' name='multi' bounds='10 54 150 18' parent='Main'\n" +
-        slots("multi", "colours", {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
+        slots("multi", "colours",
+              {"well", "frame", "lit", "warm", "cold", "red", "ink", "shade", "lit", "warm"}) +
         "PARAMETER control='multi' port='MultiMeter' module='Kinds' parameter='KeyPrs'\n";
     for (int32_t i = 0; i < 4; ++i)
         script += runningLight(i);
     script += "CONTROL type='Grid' name='grid' bounds='10 100 240 112' parent='Main'\n" +
-              slots("grid", "colours", {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none",
-                             "shade", "none"}) +
+              slots("grid", "colours",
+                    {"well", "frame", "none", "warm", "ink", "cold", "frame", "none", "none", "none", "shade",
+                     "none"}) +
               "PARAMETER control='grid' port='Grid Structure' module='Kinds' parameter='Grid'\n";
     return script;
 }
-
 
 ZQ_GridStructure chain()
 {
     constexpr uint32_t on = ZQ_GridCell::active;
     constexpr auto from = [](int32_t column) { return ZQ_GridCell::inputFromColumn << column; };
-    return makeStructure(3, 4, {
-        {0, 0, "LFO1", on},
-        {1, 0, "LFO2", on},
-        {0, 1, "MSEG1", on | from(0)},
-        {1, 1, "LFO3", on | from(0)},
-        {2, 1, "ZOF2", on | from(1) | ZQ_GridCell::hasSideChain | ZQ_GridCell::sideChainFromColumn},
-        {0, 2, "LFO4", 0},
-        {1, 3, "MSEG2", on | ZQ_GridCell::sameColumn | from(1)},
-        {2, 3, "CLIP", ZQ_GridCell::parked},
-    });
+    return makeStructure(
+        3, 4,
+        {
+            {0, 0, "LFO1", on},
+            {1, 0, "LFO2", on},
+            {0, 1, "MSEG1", on | from(0)},
+            {1, 1, "LFO3", on | from(0)},
+            {2, 1, "ZOF2", on | from(1) | ZQ_GridCell::hasSideChain | ZQ_GridCell::sideChainFromColumn},
+            {0, 2, "LFO4", 0},
+            {1, 3, "MSEG2", on | ZQ_GridCell::sameColumn | from(1)},
+            {2, 3, "CLIP", ZQ_GridCell::parked},
+        });
 }
 
 class LevelsPictureTest : public testing::TestWithParam<int>

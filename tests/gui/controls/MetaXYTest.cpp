@@ -189,7 +189,8 @@ TEST(MetaXYDisplayTest, OnlyTheBandRedrawsForAHostChange)
     {
         SCOPED_TRACE(mode);
         EditorFixture fresh;
-        fresh.writeScript(inMainPane(metaScript(port("MetaX Value1", 1, "Res"), metaProperty("displayMode", mode))));
+        fresh.writeScript(
+            inMainPane(metaScript(port("MetaX Value1", 1, "Res"), metaProperty("displayMode", mode))));
         fresh.open();
         ZQ_ViewControl* meta = fresh.findControl("meta");
         ASSERT_NE(meta, nullptr);
@@ -201,8 +202,9 @@ TEST(MetaXYDisplayTest, OnlyTheBandRedrawsForAHostChange)
 
 TEST_F(MetaXYTest, ASavedGrabFeedbackKeepsItsSensitivities)
 {
-    ZQ_View_MetaXY* meta = open(metaScript("", metaProperty("displayMode", "2") + metaProperty("controlSensitivityX", "2") +
-                                               metaProperty("controlSensitivityY", "3")));
+    ZQ_View_MetaXY* meta =
+        open(metaScript("", metaProperty("displayMode", "2") + metaProperty("controlSensitivityX", "2") +
+                                metaProperty("controlSensitivityY", "3")));
     ASSERT_NE(meta, nullptr);
     EXPECT_FLOAT_EQ(meta->getSensitivityX(), 2);
     EXPECT_FLOAT_EQ(meta->getSensitivityY(), 3);

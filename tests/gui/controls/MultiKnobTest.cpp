@@ -18,13 +18,13 @@ using testing::HasSubstr;
 constexpr float multiCx = 68.0f, multiCy = 68.0f;
 
 const char* const multiKnobScript = "CONTROL type='MultiKnob' name='m' bounds='20 20 96 96' parent='Main'\n"
-                                "PARAMETER control='m' port='Value' module='ZOFc1' parameter='Res'\n"
-                                "PARAMETER control='m' port='Aux1' module='RT1' parameter='Sym'\n"
-                                "PARAMETER control='m' port='Menu1' module='RT1' parameter='Src'\n"
-                                "PARAMETER control='m' port='Aux2' module='ZOFc1' parameter='Pan'\n"
-                                "PARAMETER control='m' port='Menu2' module='RT1' parameter='Src2'\n"
-                                "PROPERTY control='m' name='colours' id='0' value='green'\n"
-                                "PROPERTY control='m' name='colours' id='1' value='red'\n";
+                                    "PARAMETER control='m' port='Value' module='ZOFc1' parameter='Res'\n"
+                                    "PARAMETER control='m' port='Aux1' module='RT1' parameter='Sym'\n"
+                                    "PARAMETER control='m' port='Menu1' module='RT1' parameter='Src'\n"
+                                    "PARAMETER control='m' port='Aux2' module='ZOFc1' parameter='Pan'\n"
+                                    "PARAMETER control='m' port='Menu2' module='RT1' parameter='Src2'\n"
+                                    "PROPERTY control='m' name='colours' id='0' value='green'\n"
+                                    "PROPERTY control='m' name='colours' id='1' value='red'\n";
 
 class MultiKnobTest : public RotaryTest
 {

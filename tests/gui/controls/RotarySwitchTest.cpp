@@ -60,7 +60,9 @@ TEST_F(RotarySwitchTest, ADragStepsEveryFortyPixelsRoundedToTheNearestValue)
 
 TEST_F(RotarySwitchTest, WithoutConstantStepsTheStepSizeCoversTheWholeRange)
 {
-    ASSERT_NE(openSwitch("ZOFc1", "FTyp", switchProperty("constSteps", "0") + switchProperty("stepSize", "100")), nullptr);
+    ASSERT_NE(
+        openSwitch("ZOFc1", "FTyp", switchProperty("constSteps", "0") + switchProperty("stepSize", "100")),
+        nullptr);
     editor.setValue("ZOFc1", "FTyp", 0);
     dragBy(switchCx, switchCy, 50);
     EXPECT_FLOAT_EQ(value("ZOFc1", "FTyp"), 4) << "3.5 rounded";
@@ -156,8 +158,8 @@ TEST_F(RotarySwitchTest, ASavedSwitchAlwaysCarriesItsFourLines)
 
 TEST_F(RotarySwitchTest, TheGraphicsDrawTheStepBetweenTheTwoAngles)
 {
-    ZQ_View_KnobInt* rotary =
-        openSwitch("ZOFc1", "FTyp", switchProperty("angleValue1", "20") + switchProperty("angleValueN", "90"));
+    ZQ_View_KnobInt* rotary = openSwitch(
+        "ZOFc1", "FTyp", switchProperty("angleValue1", "20") + switchProperty("angleValueN", "90"));
     ASSERT_NE(rotary, nullptr);
     RecordingGraphic* background = makeGraphic();
     RecordingGraphic* pointer = makeGraphic();

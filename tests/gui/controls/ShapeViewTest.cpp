@@ -20,16 +20,17 @@
 
 namespace
 {
-const char* const shapeScript = "COLOUR name='ink' rgba='ff8000ff'\n"
-                           "COLOUR name='paper' rgba='2040ffff'\n"
-                           "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' "
-                           "layerMask='ffffffff'\n"
-                           "CONTROL type='ShapeEditView' name='Shapes' bounds='20.00 30.00 300.00 100.00' "
-                           "parent='Main' layerMask='ffffffff'\n"
-                           "CONTROL type='ColourView' name='*i*Col_Co1' bounds='20.00 200.00 30.00 30.00' "
-                           "parent='Main' layerMask='ffffffff'\n"
-                           "CONTROL type='ColourView' name='*i*Col_Co2' bounds='60.00 200.00 30.00 30.00' "
-                           "parent='Main' layerMask='ffffffff'\n";
+const char* const shapeScript =
+    "COLOUR name='ink' rgba='ff8000ff'\n"
+    "COLOUR name='paper' rgba='2040ffff'\n"
+    "CONTROL type='Pane' name='Main' bounds='0.00 0.00 600.00 400.00' parent='root' "
+    "layerMask='ffffffff'\n"
+    "CONTROL type='ShapeEditView' name='Shapes' bounds='20.00 30.00 300.00 100.00' "
+    "parent='Main' layerMask='ffffffff'\n"
+    "CONTROL type='ColourView' name='*i*Col_Co1' bounds='20.00 200.00 30.00 30.00' "
+    "parent='Main' layerMask='ffffffff'\n"
+    "CONTROL type='ColourView' name='*i*Col_Co2' bounds='60.00 200.00 30.00 30.00' "
+    "parent='Main' layerMask='ffffffff'\n";
 
 // Three parameters "a", "b", "c" and three colour slots; it notes the parameter changes.
 class NotingShape : public ZQ_Shape

@@ -28,16 +28,16 @@ std::string entry(const char* name, int32_t id, const char* value)
            "'\n";
 }
 
-const std::string snapshotScript = std::string("CONTROL type='SnapshotDial' name='d' bounds='20 20 129 129' parent='Main'\n"
-                                           "PARAMETER control='d' port='SnapshotDial Value' module='RT1' parameter='Dial'\n"
-                                           "PARAMETER control='d' port='Snapshot Meter' module='RT1' parameter='DMtr'\n") +
-                               entry("s_parameter", 0, "RT1:A0") + entry("s_offset", 0, "RT1:A1") +
-                               entry("s_parameter", 1, "RT1:B0") + entry("s_offset", 1, "RT1:B1") +
-                               entry("s_parameter", 2, "RT1:Row0") +
-                               "CONTROL type='Knob' name='ka' bounds='200 20 48 48' parent='Main'\n"
-                               "PARAMETER control='ka' port='Knob Value' module='RT1' parameter='A0'\n"
-                               "CONTROL type='Knob' name='kr' bounds='260 20 48 48' parent='Main'\n"
-                               "PARAMETER control='kr' port='Knob Value' module='RT1' parameter='Row0'\n";
+const std::string snapshotScript =
+    std::string("CONTROL type='SnapshotDial' name='d' bounds='20 20 129 129' parent='Main'\n"
+                "PARAMETER control='d' port='SnapshotDial Value' module='RT1' parameter='Dial'\n"
+                "PARAMETER control='d' port='Snapshot Meter' module='RT1' parameter='DMtr'\n") +
+    entry("s_parameter", 0, "RT1:A0") + entry("s_offset", 0, "RT1:A1") + entry("s_parameter", 1, "RT1:B0") +
+    entry("s_offset", 1, "RT1:B1") + entry("s_parameter", 2, "RT1:Row0") +
+    "CONTROL type='Knob' name='ka' bounds='200 20 48 48' parent='Main'\n"
+    "PARAMETER control='ka' port='Knob Value' module='RT1' parameter='A0'\n"
+    "CONTROL type='Knob' name='kr' bounds='260 20 48 48' parent='Main'\n"
+    "PARAMETER control='kr' port='Knob Value' module='RT1' parameter='Row0'\n";
 
 // The ring point of a slot of eight, clockwise from straight above.
 ZQ_Point slotPoint(int32_t slot)
@@ -79,7 +79,8 @@ TEST_F(SnapshotDialTest, TheSlotsGoClockwiseFromStraightAbove)
 {
     for (int32_t slot = 0; slot < 8; ++slot) EXPECT_EQ(dial->slotAt(slotPoint(slot)), slot) << slot;
     // Each slot is centred on its angle: 20 degrees past slot 0 is still slot 0.
-    EXPECT_EQ(dial->slotAt({dialCx + std::sin(0.35f) * ringRadius, dialCy - std::cos(0.35f) * ringRadius}), 0);
+    EXPECT_EQ(dial->slotAt({dialCx + std::sin(0.35f) * ringRadius, dialCy - std::cos(0.35f) * ringRadius}),
+              0);
     EXPECT_TRUE(dial->onRing(slotPoint(3)));
     EXPECT_FALSE(dial->onRing({dialCx + 40, dialCy}));
 }

@@ -22,7 +22,7 @@ std::string valueDisplayScript(const std::string& parameter, const std::string& 
 }
 
 ZQ_View_ValueDisplay* openValueDisplay(EditorFixture& editor, const std::string& parameter,
-                                  const std::string& properties = "")
+                                       const std::string& properties = "")
 {
     editor.writeScript(valueDisplayScript(parameter, properties));
     editor.open();

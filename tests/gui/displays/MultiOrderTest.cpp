@@ -231,7 +231,8 @@ TEST_F(MultiOrderTest, TheTileMenuAndTheControlAltPressActOnTheSelectedWave)
 {
     settle();
     click(4);
-    EXPECT_TRUE(ViewsTest::shownMenu(editor(), [this] { click(4, modifierSecondary); }).empty()) << "the selected tile";
+    EXPECT_TRUE(ViewsTest::shownMenu(editor(), [this] { click(4, modifierSecondary); }).empty())
+        << "the selected tile";
 
     ZQ_MultipointCurveSet before = engine();
     choose("Duplicate", 9);
