@@ -19,10 +19,11 @@ endfunction()
 
 # zq_compile_in_batches(<target>)
 # The target's sources are compiled ZQ_BATCH_SIZE to a batch: the system, Boost and framework headers
-# and the inline code they bring, most of a translation unit's cost, are then compiled once a batch. A batch names its sources by their path
-# relative to itself, so a clone in another folder writes the same batches and ccache (see the top
-# CMakeLists.txt) gives it the objects built here. The batches are made once the folder's CMakeLists.txt
-# has run, from the sources the target has then.
+# and the inline code they bring, most of a translation unit's cost, are then compiled once a batch. A
+# batch names its sources by their path relative to itself, so a clone in another folder writes the same
+# batches and ccache (see the top CMakeLists.txt) gives it the objects built here. A source with
+# definitions of its own (the build's paths) is compiled alone. The batches are made once the folder's
+# CMakeLists.txt has run, from the sources the target has then.
 function(zq_compile_in_batches target)
   if(ZQ_UNITY_BUILD)
     # A deferred call reads its arguments when it runs: the target's name goes in as text.
@@ -37,9 +38,8 @@ function(zq_write_batches target)
   set(batches "")
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE)
-    get_source_file_property(alone ${source} ZQ_COMPILE_ALONE)
     get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
-    if(NOT path MATCHES "\\.cpp$" OR alone OR definitions)
+    if(NOT path MATCHES "\\.cpp$" OR definitions)
       continue()
     endif()
     list(APPEND members ${path})
@@ -146,13 +146,6 @@ function(zq_add_views_test target)
   set(support ${PROJECT_SOURCE_DIR}/tests/support)
   target_sources(${target} PRIVATE ${support}/EditorFixture.cpp ${support}/ViewsTestProduct.cpp
                  ${support}/TestTableControl.cpp)
-endfunction()
-
-# zq_compile_alone(<sources>...)
-# Keeps sources out of the batches: each defines file-local names another source of its target defines
-# too, which one batch cannot hold twice.
-function(zq_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES ZQ_COMPILE_ALONE ON)
 endfunction()
 
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])
