@@ -3,6 +3,7 @@
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/ZQ_PropertyWriter.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -37,15 +38,21 @@ namespace ZQ_Property
 {
 bool readNumber(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
 {
+    if (!line.value) return true;
     void* value = row.field(control);
-    if (row.type == ZQ_ViewProperty::typeFloat)
+    const bool isFloat = row.type == ZQ_ViewProperty::typeFloat;
+    if (row.zeroFirst)
     {
-        if (row.zeroFirst) *static_cast<float*>(value) = 0.0f;
-        if (line.value) ZQ_STD::SScanf(line.value, "%f", static_cast<float*>(value));
-        return true;
+        if (isFloat)
+            *static_cast<float*>(value) = 0.0f;
+        else
+            *static_cast<int32_t*>(value) = 0;
     }
-    if (row.zeroFirst) *static_cast<int32_t*>(value) = 0;
-    if (line.value) ZQ_STD::SScanf(line.value, readsHexadecimal(row) ? "%X" : "%d", static_cast<int32_t*>(value));
+    const char* format = isFloat ? "%f" : readsHexadecimal(row) ? "%X" : "%d";
+    if (row.cScan)
+        std::sscanf(line.value, format, value);
+    else
+        ZQ_STD::SScanf(line.value, format, value);
     return true;
 }
 

@@ -10,12 +10,14 @@
 //       ZQ_Property::line<&ZQ_View_Dial::readTarget, &ZQ_View_Dial::writeTarget>("target", Place::afterRecords),
 //   };
 //
-// A member of a class that is no control (a mix-in) names the control class as Self.
+// A member of a class that is no control (a mix-in) names the control class as Self; a field may also be
+// a variable all controls of the type share.
 #include "gui/core/ZQ_PropertyRow.h"
 #include "gui/core/ZQ_PropertyTable.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 
 namespace ZQ_Property
@@ -33,13 +35,15 @@ namespace detail
 {
 template <auto member, class Self> void* fieldOf(ZQ_ViewControl& control)
 {
-    return &(static_cast<Self&>(control).*member);
+    if constexpr (std::is_member_object_pointer_v<decltype(member)>)
+        return &(static_cast<Self&>(control).*member);
+    else
+        return member;
 }
 
 template <auto maker> int recordsOf(ZQ_ViewControl& control, ZQ_ViewProperty* out, int room)
 {
-    using Self = ZQ_PropertyDetail::ClassOf<maker>;
-    return (static_cast<Self&>(control).*maker)(out, room);
+    return std::invoke(maker, static_cast<ZQ_PropertyDetail::ControlOf<maker>&>(control), out, room);
 }
 
 template <class Value> constexpr int typeOf()
@@ -61,11 +65,25 @@ template <class Value> constexpr int typeOf()
 }
 
 template <class Value, class Owner> std::type_identity<Value> fieldType(Value Owner::*);
+template <class Value> std::type_identity<Value> fieldType(Value*);
 template <auto member> using FieldType = typename decltype(fieldType(member))::type;
+
+// A member's class; a variable shared by all controls of a type belongs to none.
+template <auto member> struct FieldOwner
+{
+    using Class = ZQ_ViewControl;
+};
+template <auto member>
+    requires std::is_member_object_pointer_v<decltype(member)>
+struct FieldOwner<member>
+{
+    using Class = ZQ_PropertyDetail::ClassOf<member>;
+};
+template <auto member> using OwnerOf = typename FieldOwner<member>::Class;
 } // namespace detail
 
 // A row of the field: its name, type and, for text, capacity.
-template <auto member, class Self = ZQ_PropertyDetail::ClassOf<member>>
+template <auto member, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow field(const char* name)
 {
     using Value = detail::FieldType<member>;
@@ -79,7 +97,7 @@ constexpr ZQ_PropertyRow field(const char* name)
 
 // A published record: the inspector shows it, clones copy it, the writer writes it among the records
 // when it differs from its default, and lines of its name are read into it.
-template <auto member, class Self = ZQ_PropertyDetail::ClassOf<member>>
+template <auto member, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow record(const char* name, float minimum, float maximum, float defaultValue, float step,
                                 const char (*choices)[ZQ_ViewProperty::nameSize] = nullptr)
 {
@@ -87,8 +105,8 @@ constexpr ZQ_PropertyRow record(const char* name, float minimum, float maximum, 
 }
 
 // A number line: written with the printf format at its place ("%X" reads hexadecimal), read with "%f"
-// or "%d"; text that does not scan leaves the value as it was.
-template <auto member, class Self = ZQ_PropertyDetail::ClassOf<member>>
+// or "%d"; text that does not scan leaves the value as it was, and so does a line without a value.
+template <auto member, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow number(const char* name, Place place, const char* format)
 {
     ZQ_PropertyRow row = field<member, Self>(name);
@@ -100,8 +118,9 @@ constexpr ZQ_PropertyRow number(const char* name, Place place, const char* forma
 }
 
 // A setting line: written as onText while the field holds `on` (true for a flag), as offText while it
-// does not (either may be null: no line); the match says which lines change it.
-template <auto member, auto on = true, class Self = ZQ_PropertyDetail::ClassOf<member>>
+// does not (either may be null: no line); the match says which lines change it (only anyLine takes a
+// line without a value).
+template <auto member, auto on = true, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow flag(const char* name, Place place, const char* onText, const char* offText = nullptr,
                               Match match = Match::onText)
 {
@@ -119,12 +138,12 @@ constexpr ZQ_PropertyRow flag(const char* name, Place place, const char* onText,
 }
 
 // A line the control reads (and writes, at its place) itself: reader takes the line (answering false
-// lets it go on to the slots and the base's names), writer the property writer.
+// lets it go on to the slots and the base's names), writer the property writer; either may be nullptr.
 template <auto reader, auto writer = nullptr> constexpr ZQ_PropertyRow line(const char* name, Place place = Place::none)
 {
     ZQ_PropertyRow row;
     row.name = name;
-    row = row.readBy<reader>();
+    if constexpr (!std::is_same_v<decltype(reader), std::nullptr_t>) row = row.readBy<reader>();
     if constexpr (!std::is_same_v<decltype(writer), std::nullptr_t>) row = row.writtenBy<writer>(place);
     return row;
 }

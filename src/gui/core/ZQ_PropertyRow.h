@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <functional>
 #include <utility>
 
 class ZQ_ViewControl;
@@ -30,6 +31,17 @@ template <class Owner, class Type> struct MemberOf<Type Owner::*>
 };
 // The class a member pointer names.
 template <auto member> using ClassOf = typename MemberOf<decltype(member)>::Class;
+
+// The control class a reader, writer or predicate works on: a member function's class, or the class a
+// function takes by reference first.
+template <class Callable> struct CallOf : MemberOf<Callable>
+{
+};
+template <class Result, class Owner, class... Arguments> struct CallOf<Result (*)(Owner&, Arguments...)>
+{
+    using Class = Owner;
+};
+template <auto callable> using ControlOf = std::remove_const_t<typename CallOf<decltype(callable)>::Class>;
 } // namespace ZQ_PropertyDetail
 
 struct ZQ_PropertyRow
@@ -60,6 +72,7 @@ struct ZQ_PropertyRow
     using Read = bool (*)(ZQ_ViewControl&, const ZQ_PropertyRow&, const ZQ_PropertyLine&);
     using Write = void (*)(ZQ_ViewControl&, const ZQ_PropertyRow&, ZQ_PropertyWriter&);
     using Shown = bool (*)(ZQ_ViewControl&, const ZQ_PropertyRow&);
+    using Hook = void (*)(ZQ_ViewControl&);
 
     // A copy whose field is also a published record.
     constexpr ZQ_PropertyRow published(float low, float high, float initial, float increment,
@@ -96,6 +109,13 @@ struct ZQ_PropertyRow
         changed.zeroFirst = true;
         return changed;
     }
+    // A number line is read with the C library's sscanf (exponents, no decimal comma).
+    constexpr ZQ_PropertyRow libraryScan() const
+    {
+        ZQ_PropertyRow changed = *this;
+        changed.cScan = true;
+        return changed;
+    }
     // The row's lines are written only while the control's predicate holds.
     template <auto predicate> constexpr ZQ_PropertyRow writtenIf() const
     {
@@ -103,11 +123,26 @@ struct ZQ_PropertyRow
         changed.shown = &holds<predicate>;
         return changed;
     }
-    // The control's own reader takes the row's lines instead of the kind's.
+    // The control's own reader (a member function, or a function of the control, given the line and,
+    // if it asks, the row) takes the row's lines instead of the kind's.
     template <auto reader> constexpr ZQ_PropertyRow readBy() const
     {
         ZQ_PropertyRow changed = *this;
         changed.read = &readWith<reader>;
+        return changed;
+    }
+    // The row only writes its lines; the lines of its name are read by another row.
+    constexpr ZQ_PropertyRow writtenOnly() const
+    {
+        ZQ_PropertyRow changed = *this;
+        changed.read = nullptr;
+        return changed;
+    }
+    // The control's member function runs after the row read a line.
+    template <auto hook> constexpr ZQ_PropertyRow afterReading() const
+    {
+        ZQ_PropertyRow changed = *this;
+        changed.after = &runHook<hook>;
         return changed;
     }
     // The control's own writer writes the row's lines at that place.
@@ -136,8 +171,9 @@ struct ZQ_PropertyRow
     Field field = nullptr;
     // Records the control makes at run time, for parts it holds.
     Records records = nullptr;
-    // The row's own lines.
+    // The row's own lines. A reader (the row's kind, or the control's own) replaces the record's read.
     Read read = nullptr;
+    Hook after = nullptr;
     Write write = nullptr;
     Shown shown = nullptr;
     Place place = Place::none;
@@ -150,6 +186,7 @@ struct ZQ_PropertyRow
     int32_t onValue = 1;
     float quietValue = 0.0f;
     bool zeroFirst = false;
+    bool cScan = false;
     // The rows of another table, walked in this row's place.
     const ZQ_PropertyTable* included = nullptr;
 
@@ -158,24 +195,26 @@ struct ZQ_PropertyRow
 
     template <auto predicate> static bool holds(ZQ_ViewControl& control, const ZQ_PropertyRow&)
     {
-        using Self = ZQ_PropertyDetail::ClassOf<predicate>;
-        return (static_cast<Self&>(control).*predicate)();
+        return std::invoke(predicate, static_cast<ZQ_PropertyDetail::ControlOf<predicate>&>(control));
+    }
+    template <auto hook> static void runHook(ZQ_ViewControl& control)
+    {
+        std::invoke(hook, static_cast<ZQ_PropertyDetail::ControlOf<hook>&>(control));
     }
     template <auto reader>
-    static bool readWith(ZQ_ViewControl& control, const ZQ_PropertyRow&, const ZQ_PropertyLine& line)
+    static bool readWith(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
     {
-        using Self = ZQ_PropertyDetail::ClassOf<reader>;
-        if constexpr (std::is_same_v<decltype((std::declval<Self&>().*reader)(line)), bool>)
-            return (static_cast<Self&>(control).*reader)(line);
+        auto& self = static_cast<ZQ_PropertyDetail::ControlOf<reader>&>(control);
+        if constexpr (std::is_invocable_v<decltype(reader), decltype(self), const ZQ_PropertyRow&, const ZQ_PropertyLine&>)
+            std::invoke(reader, self, row, line);
+        else if constexpr (std::is_same_v<decltype(std::invoke(reader, self, line)), bool>)
+            return std::invoke(reader, self, line);
         else
-        {
-            (static_cast<Self&>(control).*reader)(line);
-            return true;
-        }
+            std::invoke(reader, self, line);
+        return true;
     }
     template <auto writer> static void writeWith(ZQ_ViewControl& control, const ZQ_PropertyRow&, ZQ_PropertyWriter& out)
     {
-        using Self = ZQ_PropertyDetail::ClassOf<writer>;
-        (static_cast<Self&>(control).*writer)(out);
+        std::invoke(writer, static_cast<ZQ_PropertyDetail::ControlOf<writer>&>(control), out);
     }
 };

@@ -135,18 +135,26 @@ int ZQ_ViewControl::getProperties(ZQ_ViewProperty* properties)
 
 bool ZQ_ViewControl::readRows(const char* propertyName, const ZQ_PropertyLine& line)
 {
+    const char* text = line.value ? line.value : "";
     bool taken = false;
     propertyTable().visit(
         [&](const ZQ_PropertyRow& row)
         {
-            if (row.read && same(row.name, propertyName)) taken = row.read(*this, row, line) || taken;
+            if ((!row.read && !row.isRecord) || !same(row.name, propertyName)) return true;
+            bool used = true;
+            if (row.read)
+                used = row.read(*this, row, line);
+            else
+                ZQ_View_Property::readValue(row.record(*this), text);
+            if (used && row.after) row.after(*this);
+            taken = taken || used;
             return true;
         });
     if (taken) return true;
-    // A published record without a reader of its own takes the value as its type reads it.
+    // Records made at run time are found by name among all the records.
     ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
     const ZQ_ViewProperty* property = findViewProperty(records, getProperties(records), propertyName);
-    if (property) ZQ_View_Property::readValue(*property, line.value ? line.value : "");
+    if (property) ZQ_View_Property::readValue(*property, text);
     return property != nullptr;
 }
 
