@@ -29,8 +29,8 @@ void switchFlag(const ZQ_PropertyRow& row, void* value, bool on)
 {
     if (row.type == ZQ_ViewProperty::typeBool)
         *static_cast<bool*>(value) = on;
-    else if (on)
-        *static_cast<int32_t*>(value) = row.onValue;
+    else
+        *static_cast<int32_t*>(value) = on ? row.onValue : 0;
 }
 } // namespace
 

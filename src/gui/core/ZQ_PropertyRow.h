@@ -206,7 +206,12 @@ struct ZQ_PropertyRow
     {
         auto& self = static_cast<ZQ_PropertyDetail::ControlOf<reader>&>(control);
         if constexpr (std::is_invocable_v<decltype(reader), decltype(self), const ZQ_PropertyRow&, const ZQ_PropertyLine&>)
-            std::invoke(reader, self, row, line);
+        {
+            if constexpr (std::is_same_v<decltype(std::invoke(reader, self, row, line)), bool>)
+                return std::invoke(reader, self, row, line);
+            else
+                std::invoke(reader, self, row, line);
+        }
         else if constexpr (std::is_same_v<decltype(std::invoke(reader, self, line)), bool>)
             return std::invoke(reader, self, line);
         else

@@ -19,6 +19,8 @@ class ZQ_PropertyWriter
     void number(const char* name, int32_t id, const char* format, int value);
 
     const char* controlName() const { return control; }
+    // For an operation that writes its own lines.
+    FILE* stream() const { return file; }
 
   private:
     FILE* file;
