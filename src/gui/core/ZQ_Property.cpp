@@ -80,6 +80,7 @@ bool readFlag(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const ZQ_Prope
     case Match::exactly:
         if (line.value) switchFlag(row, value, isPropertyText(line.value, row.text));
         break;
+    case Match::everyLine: switchFlag(row, value, isPropertyText(line.value, row.text)); break;
     }
     return true;
 }

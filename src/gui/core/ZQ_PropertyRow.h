@@ -55,14 +55,16 @@ struct ZQ_PropertyRow
         beforeRecords,
         afterRecords,
     };
-    // Which lines switch a setting: its "on" text (and its "off" text back), any line at all, or every
-    // line, to on for the "on" text and to off for any other.
+    // Which lines switch a setting: its "on" text (and its "off" text back), any line at all, every
+    // line with a value (to on for the "on" text, to off for any other), or every line (one without a
+    // value switches it off).
     enum class Match : uint8_t
     {
         onText,
         offText,
         anyLine,
         exactly,
+        everyLine,
     };
 
     using Field = void* (*)(ZQ_ViewControl&);
