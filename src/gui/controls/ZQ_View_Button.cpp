@@ -340,7 +340,8 @@ int ZQ_View_Button::onValueRecord(ZQ_ViewProperty* out, int room)
 {
     if (room < 1) return 0;
     const ZQ_View_Button* ranged = master ? master : this;
-    out[0] = makeViewProperty("onValue", ZQ_ViewProperty::typeFloat, &onValue, ranged->minValue, ranged->maxValue, 1, 1);
+    out[0] = makeViewProperty("onValue", ZQ_ViewProperty::typeFloat, &onValue, ranged->minValue,
+                              ranged->maxValue, 1, 1);
     return 1;
 }
 

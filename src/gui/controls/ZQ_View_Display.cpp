@@ -97,7 +97,8 @@ const ZQ_PropertyRow ZQ_View_Display::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_Display::inactiveValue>("inactiveValue", -100, 100, 0, 1),
     ZQ_Property::record<&ZQ_View_Display::onOffFeedback>("only On-Off Feedback", 0, 1, 0, 1),
     ZQ_Property::record<&ZQ_View_Display::dragMode>("Drag Mode", 0, 2, 0, 1, dragModeNames),
-    ZQ_Property::flag<&ZQ_View_Display::dragMode, dragForce>("forceDrag", Place::none, nullptr, nullptr, Match::anyLine),
+    ZQ_Property::flag<&ZQ_View_Display::dragMode, dragForce>("forceDrag", Place::none, nullptr, nullptr,
+                                                             Match::anyLine),
     ZQ_Property::include(ZQ_TextControlEdits::displayFontLines),
 };
 

@@ -117,9 +117,9 @@ constexpr ZQ_PropertyRow number(const char* name, Place place, const char* forma
     return row;
 }
 
-// A setting line: written as onText while the field holds `on` (true for a flag; an integer's off is 0),
-// as offText while it does not (either may be null: no line); the match says which lines change it (only anyLine takes a
-// line without a value).
+// A setting line: written as onText while the field holds `on` (true for a flag; an integer's off is
+// 0), as offText while it does not (either may be null: no line); the match says which lines change it
+// (anyLine and everyLine take a line without a value).
 template <auto member, auto on = true, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow flag(const char* name, Place place, const char* onText, const char* offText = nullptr,
                               Match match = Match::onText)

@@ -207,7 +207,8 @@ struct ZQ_PropertyRow
     static bool readWith(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
     {
         auto& self = static_cast<ZQ_PropertyDetail::ControlOf<reader>&>(control);
-        if constexpr (std::is_invocable_v<decltype(reader), decltype(self), const ZQ_PropertyRow&, const ZQ_PropertyLine&>)
+        using Self = decltype(self);
+        if constexpr (std::is_invocable_v<decltype(reader), Self, const ZQ_PropertyRow&, const ZQ_PropertyLine&>)
         {
             if constexpr (std::is_same_v<decltype(std::invoke(reader, self, row, line)), bool>)
                 return std::invoke(reader, self, row, line);

@@ -94,7 +94,8 @@ const ZQ_PropertyRow ZQ_View_StandardFilter::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_StandardFilter::hue>("hue", -1, 1, 0, 0.01f),
     ZQ_Property::record<&ZQ_View_StandardFilter::saturation>("saturation", -1, 1, 0, 0.01f),
     ZQ_Property::record<&ZQ_View_StandardFilter::value>("value", -1, 1, 0, 0.01f),
-    ZQ_Property::record<&ZQ_View_StandardFilter::overlayBlendMode>("Colour BlendMode", 0, numBlendModes - 1, 0, 1, blendModeNames),
+    ZQ_Property::record<&ZQ_View_StandardFilter::overlayBlendMode>("Colour BlendMode", 0, numBlendModes - 1, 0, 1,
+                                                                   blendModeNames),
 };
 const ZQ_PropertyTable ZQ_View_StandardFilter::properties{propertyRows};
 

@@ -87,7 +87,8 @@ const ZQ_PropertyRow ZQ_View_GenericEQ_View::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_GenericEQ_View::handleInactiveAlpha>("HandleInactiveAlpha", 0.0f, 1.0f, 0.5f, 0.01f),
     ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineAlpha>("BandOutlineAlpha", 0.0f, 1.0f, 0.5f, 0.01f),
     ZQ_Property::record<&ZQ_View_GenericEQ_View::handleHighlightAlpha>("HandleHighlightAlpha", 0.0f, 0.3f, 0.1f, 0.01f),
-    ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineCompleteEQ>("BandOutlineCompleteEQ", 0.0f, 1.0f, 0.0f, 1.0f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineCompleteEQ>("BandOutlineCompleteEQ", 0.0f, 1.0f, 0.0f,
+                                                                        1.0f),
 };
 
 const ZQ_ControlDescription ZQ_View_GenericEQ_View::description =

@@ -119,12 +119,18 @@ const ZQ_PropertyRow ZQ_View_AbstractTableControl::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_AbstractTableControl::widthScrollbar>("widthScrollbar", 1, 200, 10, 1),
     ZQ_Property::record<&ZQ_View_AbstractTableControl::offsetXScrollbar>("offsetXScrollbar", 0, 200, 0, 1),
     ZQ_Property::records<&ZQ_View_AbstractTableControl::elementRecords>(),
-    ZQ_Property::line<&ZQ_View_AbstractTableControl::readDeleteAllPane, &ZQ_View_AbstractTableControl::writeDeleteAllPane>("deleteAllPane", Place::afterRecords),
-    ZQ_Property::line<&ZQ_View_AbstractTableControl::readMasterTable, &ZQ_View_AbstractTableControl::writeMasterTable>("masterTable", Place::afterRecords),
-    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontAlignment>("displayTextAlignment", Place::none, "%d").libraryScan(),
-    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVAlignment>("displayTextVAlignment", Place::none, "%d").libraryScan(),
-    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVOffset>("displayTextVOffset", Place::none, "%f").libraryScan(),
-    ZQ_Property::number<&ZQ_View_AbstractTableControl::displayTextSize>("displayTextSize", Place::none, "%f").libraryScan(),
+    ZQ_Property::line<&ZQ_View_AbstractTableControl::readDeleteAllPane,
+                      &ZQ_View_AbstractTableControl::writeDeleteAllPane>("deleteAllPane", Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_AbstractTableControl::readMasterTable, &ZQ_View_AbstractTableControl::writeMasterTable>(
+        "masterTable", Place::afterRecords),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontAlignment>("displayTextAlignment", Place::none, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVAlignment>("displayTextVAlignment", Place::none, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVOffset>("displayTextVOffset", Place::none, "%f")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::displayTextSize>("displayTextSize", Place::none, "%f")
+        .libraryScan(),
 };
 const ZQ_PropertyTable ZQ_View_AbstractTableControl::properties{propertyRows};
 
@@ -188,7 +194,8 @@ void ZQ_View_AbstractTableControl::readDeleteAllPane(const ZQ_PropertyLine& line
 {
     const char* text = line.value ? line.value : "";
     deleteAllPane = findControl(text);
-    if (!deleteAllPane) std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
+    if (!deleteAllPane)
+        std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
 }
 
 void ZQ_View_AbstractTableControl::readMasterTable(const ZQ_PropertyLine& line)

@@ -35,7 +35,8 @@ const ZQ_PropertyRow ZQ_View_ModAssigner::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_ModAssigner::displayText>("Display Text", 0, float(textSize), 0, 1),
     ZQ_Property::record<&ZQ_View_ModAssigner::mouseOverAlign>("mouseOverAlign", 0, 2, 1, 1, alignNames),
     ZQ_Property::record<&ZQ_View_ModAssigner::showMatrix>("showMatrix", 0, 1, 1, 1),
-    ZQ_Property::line<&ZQ_View_ModAssigner::readSource, &ZQ_View_ModAssigner::writeSource>("ModSource", ZQ_Property::Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_ModAssigner::readSource, &ZQ_View_ModAssigner::writeSource>("ModSource",
+                                                                         ZQ_Property::Place::afterRecords),
 };
 
 const ZQ_ControlDescription ZQ_View_ModAssigner::description = ZQ_ControlDescription("ModAssigner", 64, 12)

@@ -360,7 +360,8 @@ bool ZQ_View_ModulationTable::menuCommand(ZQ_Point point, int32_t menuType, int3
 // A slave follows its master's source.
 const ZQ_PropertyRow ZQ_View_ModulationTable::propertyRows[] = {
     ZQ_Property::include(ZQ_View_AbstractTableControl::properties),
-    ZQ_Property::line<&ZQ_View_ModulationTable::readWatched, &ZQ_View_ModulationTable::writeWatched>("watchedModSource", ZQ_Property::Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_ModulationTable::readWatched, &ZQ_View_ModulationTable::writeWatched>("watchedModSource",
+                                                                             ZQ_Property::Place::afterRecords),
 };
 const ZQ_PropertyTable ZQ_View_ModulationTable::properties{propertyRows};
 
