@@ -51,11 +51,6 @@ constexpr const char* surroundNames[] = {"all channels", "no lfe", "dry c + lfe"
 // What could end the meta comment of the init state or start a script or an InterCom field.
 constexpr const char* authorHazards[] = {"*/", "<?", "?>", "\\@", "\\#", "\\+"};
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
-
 int32_t code(int32_t index, int32_t command)
 {
     return int32_t(uint32_t(index) << 16) | command;
