@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 
 namespace ZQ_TextControlEdits
 {
@@ -24,45 +26,32 @@ void copyCut(char* target, size_t targetSize, const char* source)
 
 namespace
 {
-void readAlignmentLine(ZQ_FontControl& control, const ZQ_PropertyLine& line)
+// A font figure read through the control's setter; text that does not scan leaves it as it was.
+template <auto get, auto set> void readFontFigure(ZQ_FontControl& control, const ZQ_PropertyLine& line)
 {
-    int32_t number = control.getFontAlignment();
-    ZQ_STD::SScanf(line.value, "%d", &number);
-    control.setFontAlignment(number);
+    auto figure = std::invoke(get, control);
+    ZQ_STD::SScanf(line.value, std::is_same_v<decltype(figure), float> ? "%f" : "%d", &figure);
+    std::invoke(set, control, figure);
 }
 
-void readVAlignmentLine(ZQ_FontControl& control, const ZQ_PropertyLine& line)
-{
-    int32_t number = control.getFontVAlignment();
-    ZQ_STD::SScanf(line.value, "%d", &number);
-    control.setFontVAlignment(number);
-}
-
-void readSizeLine(ZQ_FontControl& control, const ZQ_PropertyLine& line)
-{
-    float amount = control.getFontSize();
-    ZQ_STD::SScanf(line.value, "%f", &amount);
-    control.setFontSize(amount);
-}
-
-void readVOffsetLine(ZQ_FontControl& control, const ZQ_PropertyLine& line)
-{
-    float amount = control.getFontVOffset();
-    ZQ_STD::SScanf(line.value, "%f", &amount);
-    control.setFontVOffset(amount);
-}
-
-constexpr ZQ_PropertyRow sizeLine = ZQ_Property::line<&readSizeLine>("displayTextSize");
-constexpr ZQ_PropertyRow vOffsetLine = ZQ_Property::line<&readVOffsetLine>("displayTextVOffset");
+constexpr auto readAlignmentLine =
+    &readFontFigure<&ZQ_FontControl::getFontAlignment, &ZQ_FontControl::setFontAlignment>;
+constexpr auto readVAlignmentLine =
+    &readFontFigure<&ZQ_FontControl::getFontVAlignment, &ZQ_FontControl::setFontVAlignment>;
+constexpr ZQ_PropertyRow sizeLine =
+    ZQ_Property::line<&readFontFigure<&ZQ_FontControl::getFontSize, &ZQ_FontControl::setFontSize>>("displayTextSize");
+constexpr ZQ_PropertyRow vOffsetLine =
+    ZQ_Property::line<&readFontFigure<&ZQ_FontControl::getFontVOffset, &ZQ_FontControl::setFontVOffset>>(
+        "displayTextVOffset");
 constexpr ZQ_PropertyRow labelFontRows[] = {
-    ZQ_Property::line<&readAlignmentLine>("labelTextAlignment"),
-    ZQ_Property::line<&readVAlignmentLine>("labelTextVAlignment"),
+    ZQ_Property::line<readAlignmentLine>("labelTextAlignment"),
+    ZQ_Property::line<readVAlignmentLine>("labelTextVAlignment"),
     sizeLine,
     vOffsetLine,
 };
 constexpr ZQ_PropertyRow displayFontRows[] = {
-    ZQ_Property::line<&readAlignmentLine>("displayTextAlignment"),
-    ZQ_Property::line<&readVAlignmentLine>("displayTextVAlignment"),
+    ZQ_Property::line<readAlignmentLine>("displayTextAlignment"),
+    ZQ_Property::line<readVAlignmentLine>("displayTextVAlignment"),
     sizeLine,
     vOffsetLine,
 };
