@@ -206,8 +206,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // their own lines at their places.
     virtual const ZQ_PropertyTable& propertyTable() const { return ZQ_PropertyTable::none; }
     int getProperties(ZQ_ViewProperty* properties) override;
-    // Every row of the name reads the line, in table order; a line no row takes may be a "colours",
-    // "graphics" or "prototype" line, other names go to setUnknownProperty.
+    // Every row of the name reads the line, in table order; a line no row takes goes to a record of its
+    // name made at run time, or may be a "colours", "graphics" or "prototype" line; other names go to
+    // setUnknownProperty.
     virtual void setProperty(const char* propertyName, int32_t propertyId, const char* value);
     virtual void setUnknownProperty(const char*) {}
     // The rows' lines placed before the records, the "prototype" and LISTENER lines, the published
