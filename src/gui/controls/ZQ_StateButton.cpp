@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_StateButton.h"
 
 #include "gui/controls/ZQ_ControlDrawing.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -133,9 +134,9 @@ float Control::fitWidthToText(ZQ_Context* context)
     return width;
 }
 
-int Control::getProperties(ZQ_ViewProperty* properties)
-{
-    const int n = ZQ_FontControl::getProperties(properties);
-    return n + describeProperties(properties + n);
-}
+const ZQ_PropertyRow Control::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::include(resizeProperties<Control>),
+};
+const ZQ_PropertyTable Control::properties{propertyRows};
 } // namespace ZQ_StateButton

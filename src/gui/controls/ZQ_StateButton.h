@@ -71,7 +71,7 @@ class Control : public ZQ_FontControl, public ZQ_UserDataMixIn, public ZQ_Layout
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // The caption's width plus the margins (and the icon), made the button's width.
     float fitWidthToText(ZQ_Context* context);
@@ -88,6 +88,9 @@ class Control : public ZQ_FontControl, public ZQ_UserDataMixIn, public ZQ_Layout
     StateButtonProgressSource* progressSource = nullptr;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     const StateButtonState* shownState() const;
 };
 } // namespace ZQ_StateButton

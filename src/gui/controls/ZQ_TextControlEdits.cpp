@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Scanner.h"
 #include "gui/core/ZQ_FontControl.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -9,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 
 namespace ZQ_TextControlEdits
 {
@@ -21,41 +24,41 @@ void copyCut(char* target, size_t targetSize, const char* source)
     target[length] = 0;
 }
 
-bool readFontRecord(ZQ_FontControl& control, const char* kind, const char* name, const char* value)
+namespace
 {
-    const size_t kindLength = std::strlen(kind);
-    const auto ofKind = [&](const char* field)
-    { return std::strncmp(name, kind, kindLength) == 0 && std::strcmp(name + kindLength, field) == 0; };
-    int32_t number = 0;
-    float amount = 0.0f;
-    if (ofKind("TextAlignment"))
-    {
-        number = control.getFontAlignment();
-        ZQ_STD::SScanf(value, "%d", &number);
-        control.setFontAlignment(number);
-    }
-    else if (ofKind("TextVAlignment"))
-    {
-        number = control.getFontVAlignment();
-        ZQ_STD::SScanf(value, "%d", &number);
-        control.setFontVAlignment(number);
-    }
-    else if (std::strcmp(name, "displayTextSize") == 0)
-    {
-        amount = control.getFontSize();
-        ZQ_STD::SScanf(value, "%f", &amount);
-        control.setFontSize(amount);
-    }
-    else if (std::strcmp(name, "displayTextVOffset") == 0)
-    {
-        amount = control.getFontVOffset();
-        ZQ_STD::SScanf(value, "%f", &amount);
-        control.setFontVOffset(amount);
-    }
-    else
-        return false;
-    return true;
+// A font figure read through the control's setter; text that does not scan leaves it as it was.
+template <auto get, auto set> void readFontFigure(ZQ_FontControl& control, const ZQ_PropertyLine& line)
+{
+    auto figure = std::invoke(get, control);
+    ZQ_STD::SScanf(line.value, std::is_same_v<decltype(figure), float> ? "%f" : "%d", &figure);
+    std::invoke(set, control, figure);
 }
+
+constexpr auto readAlignmentLine =
+    &readFontFigure<&ZQ_FontControl::getFontAlignment, &ZQ_FontControl::setFontAlignment>;
+constexpr auto readVAlignmentLine =
+    &readFontFigure<&ZQ_FontControl::getFontVAlignment, &ZQ_FontControl::setFontVAlignment>;
+constexpr ZQ_PropertyRow sizeLine =
+    ZQ_Property::line<&readFontFigure<&ZQ_FontControl::getFontSize, &ZQ_FontControl::setFontSize>>("displayTextSize");
+constexpr ZQ_PropertyRow vOffsetLine =
+    ZQ_Property::line<&readFontFigure<&ZQ_FontControl::getFontVOffset, &ZQ_FontControl::setFontVOffset>>(
+        "displayTextVOffset");
+constexpr ZQ_PropertyRow labelFontRows[] = {
+    ZQ_Property::line<readAlignmentLine>("labelTextAlignment"),
+    ZQ_Property::line<readVAlignmentLine>("labelTextVAlignment"),
+    sizeLine,
+    vOffsetLine,
+};
+constexpr ZQ_PropertyRow displayFontRows[] = {
+    ZQ_Property::line<readAlignmentLine>("displayTextAlignment"),
+    ZQ_Property::line<readVAlignmentLine>("displayTextVAlignment"),
+    sizeLine,
+    vOffsetLine,
+};
+} // namespace
+
+const ZQ_PropertyTable labelFontLines{labelFontRows};
+const ZQ_PropertyTable displayFontLines{displayFontRows};
 
 ZQ_Colour* defaultSlotColour(ZQ_ViewMan* viewMan, const char* slotName, bool isTextSlot)
 {

@@ -4,6 +4,7 @@
 // they paint their background.
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_PropertyTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,11 @@ extern const char truncationNames[3][ZQ_ViewProperty::nameSize];
 // Copies at most targetSize - 1 bytes of source (null: none) and terminates the target.
 void copyCut(char* target, size_t targetSize, const char* source);
 
-// The script records of the text controls' font fields: kind + "TextAlignment" and kind + "TextVAlignment"
-// ("%d", kind "label" or "display"), "displayTextSize" and "displayTextVOffset" ("%f"). False for other
-// names.
-bool readFontRecord(ZQ_FontControl& control, const char* kind, const char* name, const char* value);
+// The old script lines of the text controls' font fields, read through the font setters: kind +
+// "TextAlignment" and kind + "TextVAlignment" ("%d", kind "label" or "display"), "displayTextSize" and
+// "displayTextVOffset" ("%f"); a value that does not scan leaves the field.
+extern const ZQ_PropertyTable labelFontLines;
+extern const ZQ_PropertyTable displayFontLines;
 
 // The view manager's colour "default" + slot name, or null; the text slot falls back to "black".
 ZQ_Colour* defaultSlotColour(ZQ_ViewMan* viewMan, const char* slotName, bool isTextSlot);

@@ -2,6 +2,8 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_View_NodeView.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -340,42 +342,46 @@ void ZQ_ViewGraphicControl::boundsChanged()
     if (editedStack) editedStack->prepareContexts(bounds);
 }
 
-void ZQ_ViewGraphicControl::outputControl(FILE* file)
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_ViewGraphicControl::propertyRows[] = {
+    ZQ_Property::line<&ZQ_ViewGraphicControl::readBlendModeLine, &ZQ_ViewGraphicControl::writeBlendModeLine>(
+        "blendMode", Place::withControl),
+    ZQ_Property::line<&ZQ_ViewGraphicControl::readClientNodeView, &ZQ_ViewGraphicControl::writeClientNodeView>(
+        "clientNodeView", Place::afterRecords),
+};
+const ZQ_PropertyTable ZQ_ViewGraphicControl::properties{propertyRows};
+
+bool ZQ_ViewGraphicControl::readBlendModeLine(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::outputControl(file);
-    if (!file || blendMode == 0) return;
+    if (!line.value) return false;
+    blendMode = readBlendMode(line.value);
+    return true;
+}
+
+void ZQ_ViewGraphicControl::writeBlendModeLine(ZQ_PropertyWriter& out) const
+{
+    if (blendMode == 0) return;
     // A mode read from a bad value has no name: it is written as its number.
     if (blendMode > 0 && blendMode < numBlendModes)
-        std::fprintf(file, "\nPROPERTY control='%s' name='blendMode' id='0' value='%s'", getName(),
-                     blendModeNames[blendMode]);
+        out.line("blendMode", 0, blendModeNames[blendMode]);
     else
-        std::fprintf(file, "\nPROPERTY control='%s' name='blendMode' id='0' value='%d'", getName(), int(blendMode));
+        out.number("blendMode", 0, "%d", int(blendMode));
 }
 
-void ZQ_ViewGraphicControl::outputProperties(FILE* file)
+bool ZQ_ViewGraphicControl::readClientNodeView(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::outputProperties(file);
-    if (!file || !clientNodeView) return;
-    std::fprintf(file, "\nPROPERTY control='%s' name='clientNodeView' id='1' value='%s'", getName(),
-                 clientNodeView->getName());
+    if (!line.value) return false;
+    ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    auto* nodeView = root ? dynamic_cast<ZQ_View_NodeView*>(root->find(line.value)) : nullptr;
+    if (nodeView)
+        clientNodeView = nodeView;
+    else
+        std::printf("WOOOPS... %s wants clientNodeView %s, but it doesn't exist...\n", getName(), line.value);
+    return true;
 }
 
-void ZQ_ViewGraphicControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_ViewGraphicControl::writeClientNodeView(ZQ_PropertyWriter& out) const
 {
-    if (propertyName && value && std::strcmp(propertyName, "blendMode") == 0)
-    {
-        blendMode = readBlendMode(value);
-        return;
-    }
-    if (propertyName && value && std::strcmp(propertyName, "clientNodeView") == 0)
-    {
-        ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
-        auto* nodeView = root ? dynamic_cast<ZQ_View_NodeView*>(root->find(value)) : nullptr;
-        if (nodeView)
-            clientNodeView = nodeView;
-        else
-            std::printf("WOOOPS... %s wants clientNodeView %s, but it doesn't exist...\n", getName(), value);
-        return;
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    out.reference("clientNodeView", 1, clientNodeView);
 }

@@ -48,11 +48,7 @@ class ZQ_ViewGraphicControl : public ZQ_ViewControl, public iView_StackControlle
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
     void boundsChanged() override;
-    // "blendMode" after the common lines.
-    void outputControl(FILE* file) override;
-    // "clientNodeView" after the common lines.
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // The union of the selected image layers' bounds into the x, y, w and h figures.
     virtual void updateSelectionRecords();
@@ -68,6 +64,14 @@ class ZQ_ViewGraphicControl : public ZQ_ViewControl, public iView_StackControlle
     int32_t getElementRecords(const ZQ_ViewProperty*& records);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    // A line without a value goes on to the base's names.
+    bool readBlendModeLine(const ZQ_PropertyLine& line);
+    void writeBlendModeLine(ZQ_PropertyWriter& out) const;
+    bool readClientNodeView(const ZQ_PropertyLine& line);
+    void writeClientNodeView(ZQ_PropertyWriter& out) const;
     void showContextMenu(ZQ_Point point);
     bool controlMenuCommand(const ZQ_MenuEntry& entry);
     bool editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry);

@@ -9,6 +9,8 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -57,11 +59,29 @@ ZQ_ViewControl* buttonFindInTree(ZQ_ViewMan* viewMan, const char* name)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_Button::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Button::isMaster>("isMaster", 0, 1, 0, 1),
+    ZQ_Property::records<&ZQ_View_Button::onValueRecord>(),
+    ZQ_Property::line<&ZQ_View_Button::readClientPane, &ZQ_View_Button::writeClientPane>("clientpane",
+                                                                                        Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_Button::readMaster, &ZQ_View_Button::writeMaster>("master", Place::afterRecords),
+    ZQ_Property::number<&ZQ_View_Button::actionID>("ActionID", Place::afterRecords, "%X").withId(1).unless(0),
+    ZQ_Property::flag<&ZQ_View_Button::pushOnly, 1>("PushOnly", Place::afterRecords, "Yes", nullptr,
+                                                    ZQ_Property::Match::exactly)
+        .withId(1),
+    ZQ_Property::line<&ZQ_View_Button::readButtonAction, &ZQ_View_Button::writeButtonActionLines>(
+        "buttonAction", Place::afterRecords),
+    ZQ_Property::number<&ZQ_View_Button::fontSize>("TextSize", Place::none, "%f"),
+};
+
 const ZQ_ControlDescription ZQ_View_Button::description =
     ZQ_ControlDescription("Button On-Off", 26, 12, 0x1700)
         .withPorts(buttonPorts)
         .withColours(buttonColours)
-        .withGraphics(buttonGraphics);
+        .withGraphics(buttonGraphics)
+        .withProperties(propertyRows);
 
 ZQ_View_Button::~ZQ_View_Button() = default;
 
@@ -314,56 +334,48 @@ ZQ_ViewControl* ZQ_View_Button::clone(bool siblingsToo, ZQ_ViewControl* newParen
     return made;
 }
 
-int ZQ_View_Button::getProperties(ZQ_ViewProperty* properties)
+int ZQ_View_Button::onValueRecord(ZQ_ViewProperty* out, int room)
 {
-    int n = ZQ_ViewControl::getProperties(properties);
+    if (room < 1) return 0;
     const ZQ_View_Button* ranged = master ? master : this;
-    properties[n++] = makeViewProperty("isMaster", ZQ_ViewProperty::typeBool, &isMaster, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("onValue", ZQ_ViewProperty::typeFloat, &onValue, ranged->minValue,
-                                       ranged->maxValue, 1, 1);
-    return n;
+    out[0] = makeViewProperty("onValue", ZQ_ViewProperty::typeFloat, &onValue, ranged->minValue,
+                              ranged->maxValue, 1, 1);
+    return 1;
 }
 
-void ZQ_View_Button::outputProperties(FILE* file)
+void ZQ_View_Button::readClientPane(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::outputProperties(file);
-    if (!file) return;
-    if (clientPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(),
-                     clientPane->getName());
-    if (master)
-        std::fprintf(file, "\nPROPERTY control='%s' name='master' id='1' value='%s'", getName(), master->getName());
-    if (actionID != 0)
-        std::fprintf(file, "\nPROPERTY control='%s' name='ActionID' id='1' value='%X'", getName(), unsigned(actionID));
-    if (pushOnly) std::fprintf(file, "\nPROPERTY control='%s' name='PushOnly' id='1' value='Yes'", getName());
-    writeButtonActions(file);
+    if (!line.value) return;
+    clientPane = buttonFindInTree(viewMan, line.value);
+    if (!clientPane)
+        ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), line.value);
 }
 
-void ZQ_View_Button::setProperty(const char* propertyName, int32_t propertyId, const char* text)
+void ZQ_View_Button::writeClientPane(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
-    if (!propertyName || !text) return;
-    if (same(propertyName, "clientpane"))
-    {
-        clientPane = buttonFindInTree(viewMan, text);
-        if (!clientPane) ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);
-    }
-    else if (same(propertyName, "master"))
-    {
-        master = dynamic_cast<ZQ_View_Button*>(buttonFindInTree(viewMan, text));
-        if (!master) ZQ_STD::logPrintf("WOOOPS... %s wants master %s, but it doesn't exist...\n", getName(), text);
-    }
-    else if (same(propertyName, "ActionID"))
-    {
-        unsigned code = 0;
-        if (ZQ_STD::SScanf(text, "%X", &code) == 1) actionID = code;
-    }
-    else if (same(propertyName, "PushOnly"))
-        pushOnly = same(text, "Yes") ? 1 : 0;
-    else if (same(propertyName, "TextSize"))
-        ZQ_STD::SScanf(text, "%f", &fontSize);
-    else
-        setButtonActionProperty(propertyName, propertyId, text, viewMan);
+    out.reference("clientpane", 1, clientPane);
+}
+
+void ZQ_View_Button::readMaster(const ZQ_PropertyLine& line)
+{
+    if (!line.value) return;
+    master = dynamic_cast<ZQ_View_Button*>(buttonFindInTree(viewMan, line.value));
+    if (!master) ZQ_STD::logPrintf("WOOOPS... %s wants master %s, but it doesn't exist...\n", getName(), line.value);
+}
+
+void ZQ_View_Button::writeMaster(ZQ_PropertyWriter& out) const
+{
+    out.reference("master", 1, master);
+}
+
+void ZQ_View_Button::readButtonAction(const ZQ_PropertyLine& line)
+{
+    if (line.value) setButtonActionProperty("buttonAction", line.id, line.value, viewMan);
+}
+
+void ZQ_View_Button::writeButtonActionLines(ZQ_PropertyWriter& out)
+{
+    writeButtonActions(out.stream());
 }
 
 bool ZQ_View_Button::buildEditMenu(ZQ_Point point, bool asPopup)

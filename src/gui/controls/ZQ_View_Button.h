@@ -65,9 +65,6 @@ class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, pub
     void draw(ZQ_Context* context) override;
     // A clone of a master is its slave.
     ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
     // The text of both states.
     void setText(const char* text) override;
@@ -100,6 +97,16 @@ class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, pub
     std::optional<std::filesystem::path> findUserGuide() const;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // The on value's range is its master's.
+    int onValueRecord(ZQ_ViewProperty* out, int room);
+    void readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPane(ZQ_PropertyWriter& out) const;
+    void readMaster(const ZQ_PropertyLine& line);
+    void writeMaster(ZQ_PropertyWriter& out) const;
+    void readButtonAction(const ZQ_PropertyLine& line);
+    void writeButtonActionLines(ZQ_PropertyWriter& out);
     bool showHelpMenu(ZQ_Point point);
     bool helpMenuCommand(int32_t index, const ZQ_MenuEntry& entry);
     bool editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry);

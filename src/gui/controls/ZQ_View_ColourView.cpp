@@ -3,6 +3,8 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_EditMenus.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -458,22 +460,22 @@ void ZQ_View_ColourView::specificCommand(int32_t subCommand)
     }
 }
 
-void ZQ_View_ColourView::outputControl(FILE* file)
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_ColourView::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_ColourView::readEditedColour, &ZQ_View_ColourView::writeEditedColour>(
+        "editColour", Place::withControl),
+    ZQ_Property::flag<&ZQ_View_ColourView::mainEditor>("MainEditor", Place::withControl, "YES", nullptr,
+                                                       ZQ_Property::Match::anyLine),
+};
+const ZQ_PropertyTable ZQ_View_ColourView::properties{propertyRows};
+
+void ZQ_View_ColourView::readEditedColour(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
-    if (editedColour)
-        std::fprintf(file, "\nPROPERTY control='%s' name='editColour' id='0' value='%s'", getName(),
-                     editedColour->getName());
-    if (mainEditor) std::fprintf(file, "\nPROPERTY control='%s' name='MainEditor' id='0' value='YES'", getName());
+    editedColour = line.value && viewMan ? viewMan->findColour(line.value) : nullptr;
 }
 
-void ZQ_View_ColourView::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_ColourView::writeEditedColour(ZQ_PropertyWriter& out) const
 {
-    if (propertyName && std::strcmp(propertyName, "editColour") == 0)
-        editedColour = value && viewMan ? viewMan->findColour(value) : nullptr;
-    else if (propertyName && std::strcmp(propertyName, "MainEditor") == 0)
-        // Any value switches it on.
-        mainEditor = true;
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    out.reference("editColour", 0, editedColour);
 }

@@ -38,8 +38,7 @@ class ZQ_View_ColourView : public ZQ_ViewControl
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // Publishes the edited colour: the listening controls' values, status record 1, message 56 and, in
     // main-editor mode, the grid of component fields.
@@ -53,6 +52,12 @@ class ZQ_View_ColourView : public ZQ_ViewControl
     ZQ_ViewControl* getRequester() const { return requester; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    // The colour of that name; a line without a name clears it.
+    void readEditedColour(const ZQ_PropertyLine& line);
+    void writeEditedColour(ZQ_PropertyWriter& out) const;
     bool hasConnectedListener() const;
     // The colour becomes the edited one: label, validation, redraw.
     void edit(ZQ_Colour* colour);

@@ -7,6 +7,8 @@
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ModClient.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "platform/ZQ_ModifierKeys.h"
 
@@ -38,10 +40,26 @@ bool spotUnder(const ZQ_ViewControl* control, ZQ_Point point)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_ControlLink::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_ControlLink::readLinkedControl1, &ZQ_View_ControlLink::writeLinkedControl1>(
+        propertyNames[0], Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_ControlLink::readLinkedControl2, &ZQ_View_ControlLink::writeLinkedControl2>(
+        propertyNames[1], Place::afterRecords),
+    ZQ_Property::flag<&ZQ_View_ControlLink::midiLearnable>("isMidiLearnable", Place::afterRecords, nullptr, "no")
+        .withId(1)
+        .published(0, 1, 1, 1)
+        .readBy<&ZQ_View_ControlLink::readMidiLearnable>(),
+    ZQ_Property::record<&ZQ_View_ControlLink::switchProportionalCtrl>("switchProportionalCtrl", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_ControlLink::forwardRightClick>("forwardRightClick", 0, 1, 0, 1),
+};
+
 const ZQ_ControlDescription ZQ_View_ControlLink::description =
     ZQ_ControlDescription("ControlLink", 28, 28, 0x1700)
         .withPorts(controlLinkPorts)
         .withGraphics(controlLinkGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 void ZQ_View_ControlLink::offerAsCandidate(ZQ_ViewControl& candidate, int32_t subMenu, const void* linked)
@@ -272,45 +290,39 @@ void ZQ_View_ControlLink::collectMidiLearnableParameters(std::vector<const ZQ_Pa
         if (control) control->collectMidiLearnableParameters(list);
 }
 
-int ZQ_View_ControlLink::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = ZQ_ViewControl::getProperties(properties);
-    properties[n++] = makeViewProperty("isMidiLearnable", ZQ_ViewProperty::typeBool, &midiLearnable, 0, 1, 1, 1);
-    properties[n++] =
-        makeViewProperty("switchProportionalCtrl", ZQ_ViewProperty::typeBool, &switchProportionalCtrl, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("forwardRightClick", ZQ_ViewProperty::typeBool, &forwardRightClick, 0, 1, 0, 1);
-    return n;
-}
-
-void ZQ_View_ControlLink::outputProperties(FILE* file)
-{
-    ZQ_ViewControl::outputProperties(file);
-    if (!file) return;
-    const ZQ_ViewControl* linked[2] = {linkedControl1, linkedControl2};
-    for (int32_t i = 0; i < 2; ++i)
-        if (linked[i])
-            std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='1' value='%s'", getName(), propertyNames[i],
-                         linked[i]->getName());
-    if (!midiLearnable) std::fprintf(file, "\nPROPERTY control='%s' name='isMidiLearnable' id='1' value='no'", getName());
-}
-
 ZQ_ViewControl* ZQ_View_ControlLink::findInTree(const char* name) const
 {
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, name));
 }
 
-void ZQ_View_ControlLink::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_ControlLink::readMidiLearnable(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName || !value) return;
-    for (int32_t i = 0; i < 2; ++i)
-        if (same(propertyName, propertyNames[i]))
-        {
-            ZQ_ViewControl* found = findInTree(value);
-            if (!found)
-                ZQ_STD::logPrintf("WOOOPS... %s wants %s %s, but it doesn't exist...\n", getName(), propertyNames[i],
-                                  value);
-            (i == 0 ? linkedControl1 : linkedControl2) = found;
-        }
-    if (same(propertyName, "isMidiLearnable") && same(value, "no")) midiLearnable = false;
+    midiLearnable = line.value && std::strcmp(line.value, "YES") == 0;
+}
+
+ZQ_ViewControl* ZQ_View_ControlLink::findLinked(const char* propertyName, const char* name) const
+{
+    ZQ_ViewControl* found = findInTree(name);
+    if (!found) ZQ_STD::logPrintf("WOOOPS... %s wants %s %s, but it doesn't exist...\n", getName(), propertyName, name);
+    return found;
+}
+
+void ZQ_View_ControlLink::readLinkedControl1(const ZQ_PropertyLine& line)
+{
+    if (line.value) linkedControl1 = findLinked(propertyNames[0], line.value);
+}
+
+void ZQ_View_ControlLink::readLinkedControl2(const ZQ_PropertyLine& line)
+{
+    if (line.value) linkedControl2 = findLinked(propertyNames[1], line.value);
+}
+
+void ZQ_View_ControlLink::writeLinkedControl1(ZQ_PropertyWriter& out) const
+{
+    out.reference(propertyNames[0], 1, linkedControl1);
+}
+
+void ZQ_View_ControlLink::writeLinkedControl2(ZQ_PropertyWriter& out) const
+{
+    out.reference(propertyNames[1], 1, linkedControl2);
 }

@@ -40,9 +40,6 @@ class ZQ_View_ControlLink : public ZQ_KitControl<ZQ_View_ControlLink, ZQ_ViewCon
     void draw(ZQ_Context* context) override;
     void drawMidiLearnState(ZQ_Context* context) override;
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return midiLearnable; }
     void collectMidiLearnableParameters(std::vector<const ZQ_ParameterInfo*>& list) override;
 
@@ -54,6 +51,15 @@ class ZQ_View_ControlLink : public ZQ_KitControl<ZQ_View_ControlLink, ZQ_ViewCon
     bool isActiveShown() const { return pressed || activityTicks > 0; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // The record reads YES and NO, the line "no".
+    void readMidiLearnable(const ZQ_PropertyLine& line);
+    void readLinkedControl1(const ZQ_PropertyLine& line);
+    void readLinkedControl2(const ZQ_PropertyLine& line);
+    void writeLinkedControl1(ZQ_PropertyWriter& out) const;
+    void writeLinkedControl2(ZQ_PropertyWriter& out) const;
+    ZQ_ViewControl* findLinked(const char* propertyName, const char* name) const;
     struct Skips
     {
         bool first = false;

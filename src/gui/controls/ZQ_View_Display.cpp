@@ -11,6 +11,8 @@
 #include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -70,11 +72,38 @@ void ZQ_View_Display::resetBeam()
     beamRect = {};
 }
 
+using Place = ZQ_Property::Place;
+using Match = ZQ_Property::Match;
+
+const ZQ_PropertyRow ZQ_View_Display::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_Display::menuUpsideDown>("Value Menu upside down", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Display::sortMenu>("Sort Menu alphabetically", 0, 1, 0, 1),
+    ZQ_Property::line<&ZQ_View_Display::readClientPane, &ZQ_View_Display::writeClientPane>("clientpane",
+                                                                                          Place::afterRecords),
+    ZQ_Property::flag<&ZQ_View_Display::iterate>("iterate", Place::afterRecords, "yes", nullptr, Match::anyLine)
+        .withId(1),
+    ZQ_Property::flag<&ZQ_View_Display::invisibleDefault>("invisibleDefault", Place::afterRecords, "yes", nullptr,
+                                                          Match::anyLine)
+        .withId(1),
+    ZQ_Property::number<&ZQ_View_Display::normedMouseTravel>("normedMouseTravel", Place::afterRecords, "%i")
+        .unless(0)
+        .zeroUnlessScanned()
+        .published(0, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_Display::inactiveValue>("inactiveValue", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_Display::onOffFeedback>("only On-Off Feedback", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Display::dragMode>("Drag Mode", 0, 2, 0, 1, dragModeNames),
+    ZQ_Property::flag<&ZQ_View_Display::dragMode, dragForce>("forceDrag", Place::none, nullptr, nullptr,
+                                                             Match::anyLine),
+    ZQ_Property::include(ZQ_TextControlEdits::displayFontLines),
+};
+
 const ZQ_ControlDescription ZQ_View_Display::description =
     ZQ_ControlDescription("Display", 64, 12, 0x1100)
         .withPorts(displayPorts)
         .withColours(displayColours)
         .withGraphics(displayGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_View_Display::~ZQ_View_Display()
@@ -574,57 +603,18 @@ void ZQ_View_Display::copyAttributesTo(ZQ_ViewControl* clone)
     made->onOffFeedback = onOffFeedback;
 }
 
-void ZQ_View_Display::outputProperties(FILE* file)
+void ZQ_View_Display::readClientPane(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::outputProperties(file);
-    if (!file) return;
-    if (clientPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(),
-                     clientPane->getName());
-    if (iterate) std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
-    if (invisibleDefault)
-        std::fprintf(file, "\nPROPERTY control='%s' name='invisibleDefault' id='1' value='yes'", getName());
-    if (normedMouseTravel != 0)
-        std::fprintf(file, "\nPROPERTY control='%s' name='normedMouseTravel' id='0' value='%i'", getName(),
-                     normedMouseTravel);
+    if (!line.value) return;
+    ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    clientPane = root ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, line.value)) : nullptr;
+    if (!clientPane)
+        std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), line.value);
+    else if (getParamInfo(portInteger))
+        showClientLayer(int32_t(value - minValue + 0.5f));
 }
 
-int ZQ_View_Display::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_Display::writeClientPane(ZQ_PropertyWriter& out) const
 {
-    int n = ZQ_FontControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] = makeViewProperty("Value Menu upside down", P::typeBool, &menuUpsideDown, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Sort Menu alphabetically", P::typeBool, &sortMenu, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("normedMouseTravel", P::typeInt, &normedMouseTravel, 0, 100, 0, 1);
-    properties[n++] = makeViewProperty("inactiveValue", P::typeInt, &inactiveValue, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("only On-Off Feedback", P::typeBool, &onOffFeedback, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Drag Mode", P::typeInt, &dragMode, 0, 2, 0, 1, dragModeNames);
-    return n;
-}
-
-void ZQ_View_Display::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    ZQ_FontControl::setProperty(propertyName, propertyId, text);
-    if (!propertyName || !text || ZQ_TextControlEdits::readFontRecord(*this, "display", propertyName, text))
-        return;
-    if (same(propertyName, "clientpane"))
-    {
-        ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
-        clientPane = root ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, text)) : nullptr;
-        if (!clientPane)
-            std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);
-        else if (getParamInfo(portInteger))
-            showClientLayer(int32_t(value - minValue + 0.5f));
-    }
-    else if (same(propertyName, "iterate"))
-        iterate = true;
-    else if (same(propertyName, "forceDrag"))
-        dragMode = dragForce;
-    else if (same(propertyName, "invisibleDefault"))
-        invisibleDefault = true;
-    else if (same(propertyName, "normedMouseTravel"))
-    {
-        normedMouseTravel = 0;
-        ZQ_STD::SScanf(text, "%d", &normedMouseTravel);
-    }
+    out.reference("clientpane", 1, clientPane);
 }

@@ -58,9 +58,6 @@ class ZQ_View_Display : public ZQ_KitControl<ZQ_View_Display, ZQ_FontControl>
     void drawOverlay(ZQ_Context* context, const ZQ_Rect& clip) override;
     ZQ_Rect getBoundsRect() const override { return beamRect; }
     void copyAttributesTo(ZQ_ViewControl* clone) override;
-    void outputProperties(FILE* file) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
 
     // Adds the value items to the open menu; the item of the current value, 0 when none.
@@ -94,6 +91,11 @@ class ZQ_View_Display : public ZQ_KitControl<ZQ_View_Display, ZQ_FontControl>
     static void resetBeam();
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // The pane whose layer follows an integer parameter's value.
+    void readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPane(ZQ_PropertyWriter& out) const;
     const ZQ_ParameterInfo* integerParameter();
     const ZQ_ParameterInfo* referenceParameter();
     bool allowsValue(int32_t value) const;

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -20,10 +21,15 @@ constexpr ZQ_PortDefinition encoderRGBPorts[] = {
 constexpr char encoderRGBGraphics[1][32] = {"EncoderRGBBackground"};
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_EncoderRGB::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_EncoderRGB::padMode>("Pad Mode", 0, 1, 0, 1),
+};
+
 const ZQ_ControlDescription ZQ_View_EncoderRGB::description =
     ZQ_ControlDescription("EncoderRGB", 64, 64, 0x1700)
         .withPorts(encoderRGBPorts)
         .withGraphics(encoderRGBGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 bool ZQ_View_EncoderRGB::acceptsMouse()
@@ -128,8 +134,3 @@ void ZQ_View_EncoderRGB::draw(ZQ_Context* context)
     context->fillRect({b.x + 4, b.y + 4, b.w - 8, b.h - 8});
 }
 
-int ZQ_View_EncoderRGB::getProperties(ZQ_ViewProperty* properties)
-{
-    properties[0] = makeViewProperty("Pad Mode", ZQ_ViewProperty::typeBool, &padMode, 0, 1, 0, 1);
-    return 1;
-}

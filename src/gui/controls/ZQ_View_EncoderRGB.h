@@ -33,13 +33,14 @@ class ZQ_View_EncoderRGB : public ZQ_KitControl<ZQ_View_EncoderRGB, ZQ_ViewContr
     void mouseWheel(int32_t amount, int32_t modifiers) override;
     void timer() override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     int32_t getPosition() const { return position; }
     bool isPressed() const { return pressed; }
     bool isLatched() const { return latched; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     void sendButton(float value);
 
     int32_t position = 0;

@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "platform/ZQ_ModifierKeys.h"
 
@@ -42,11 +43,17 @@ const std::array<ZQ_PortDefinition, ZQ_View_FaderBox::faderCount + 1>& portDefin
 using ZQ_ControlDrawing::fractionOf;
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_FaderBox::propertyRows[] = {
+    ZQ_Property::flag<&ZQ_View_FaderBox::vertical>("direction", ZQ_Property::Place::withControl, "vertical",
+                                                   "horizontal", ZQ_Property::Match::exactly),
+};
+
 const ZQ_ControlDescription ZQ_View_FaderBox::description =
     ZQ_ControlDescription("FaderBox16", 161, 103, 0x1700)
         .withPorts({portDefinitions().data(), faderCount + 1})
         .withColours(faderBoxColours)
         .withGraphics(faderBoxGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 void ZQ_View_FaderBox::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
@@ -221,17 +228,3 @@ bool ZQ_View_FaderBox::menuCommand(ZQ_Point point, int32_t menuType, int32_t cho
     return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
 }
 
-void ZQ_View_FaderBox::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (file)
-        std::fprintf(file, "\nPROPERTY control='%s' name='direction' id='0' value='%s'", getName(),
-                     vertical ? "vertical" : "horizontal");
-}
-
-void ZQ_View_FaderBox::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    if (propertyName && value && std::strcmp(propertyName, "direction") == 0)
-        vertical = std::strcmp(value, "vertical") == 0;
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-}

@@ -34,8 +34,6 @@ class ZQ_View_FaderBox : public ZQ_KitControl<ZQ_View_FaderBox, ZQ_ViewControl>
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
     // The area of fader i: side by side when vertical, stacked when horizontal.
     ZQ_Rect faderRect(int32_t fader) const;
@@ -46,6 +44,8 @@ class ZQ_View_FaderBox : public ZQ_KitControl<ZQ_View_FaderBox, ZQ_ViewControl>
     bool isVertical() const { return vertical; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     void drawFader(ZQ_Context& context, int32_t fader);
 
     float minValues[faderCount] = {};

@@ -7,6 +7,8 @@
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Rack.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -80,11 +82,20 @@ ZQ_Graphic* frameFor(ZQ_Graphic* graphic, const char* name)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_Grid::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::line<&ZQ_View_Grid::readClient, &ZQ_View_Grid::writeClientRack>("clientRack",
+                                                                                ZQ_Property::Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_Grid::readClient, &ZQ_View_Grid::writeClientPane>("clientPane",
+                                                                                ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_Grid::description =
     ZQ_ControlDescription("Grid", 200, 100, 0x1700)
         .withPorts(gridPorts)
         .withColours(gridColours)
-        .withGraphics(gridGraphics);
+        .withGraphics(gridGraphics)
+        .withProperties(propertyRows);
 
 ZQ_View_Rack* ZQ_View_Grid::rack() const
 {
@@ -422,36 +433,30 @@ void ZQ_View_Grid::placeParked(int32_t target, ZQ_GridCell& cell)
 // ---------------------------------------------------------------------------------------------
 // Script and messages
 
-void ZQ_View_Grid::outputProperties(FILE* file)
+void ZQ_View_Grid::readClient(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::outputProperties(file);
-    if (!file) return;
-    if (clientRack)
-        std::fprintf(file, "\nPROPERTY control='%s' name='clientRack' id='1' value='%s'", getName(),
-                     clientRack->getName());
-    if (clientPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='clientPane' id='1' value='%s'", getName(),
-                     clientPane->getName());
-}
-
-void ZQ_View_Grid::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    const bool forRack = same(propertyName, "clientRack");
-    if (!forRack && !same(propertyName, "clientPane")) return;
-    auto* found = value && viewMan
-                      ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value))
+    auto* found = line.value && viewMan
+                      ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), line.value))
                       : nullptr;
     if (!found)
     {
         std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(),
-                    value ? value : "");
+                    line.value ? line.value : "");
         return;
     }
-    (forRack ? clientRack : clientPane) = found;
+    (same(row.name, "clientRack") ? clientRack : clientPane) = found;
     writeStructure();
 }
 
+void ZQ_View_Grid::writeClientRack(ZQ_PropertyWriter& out) const
+{
+    out.reference("clientRack", 1, clientRack);
+}
+
+void ZQ_View_Grid::writeClientPane(ZQ_PropertyWriter& out) const
+{
+    out.reference("clientPane", 1, clientPane);
+}
 // An attached control that is deleted is let go.
 void ZQ_View_Grid::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {

@@ -56,8 +56,6 @@ class ZQ_View_Grid : public ZQ_KitControl<ZQ_View_Grid, ZQ_FontControl>
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
 
     // Announces the selected module (message 78); null clears the selection.
@@ -79,6 +77,12 @@ class ZQ_View_Grid : public ZQ_KitControl<ZQ_View_Grid, ZQ_FontControl>
     ZQ_Rect cellBox(int32_t column, int32_t row) const;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // The rack or the pane the row names; the structure is written to it.
+    void readClient(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line);
+    void writeClientRack(ZQ_PropertyWriter& out) const;
+    void writeClientPane(ZQ_PropertyWriter& out) const;
     float cellWidth() const { return bounds.w / float(columns); }
     float cellHeight() const { return bounds.h / float(rows); }
     ZQ_GridCell& cellOf(Place place) { return structure.cell(place.column, place.row); }

@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_Header.h"
 
 #include "gui/controls/ZQ_TextControlEdits.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_View_MouseDelegate.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -207,28 +208,21 @@ void ZQ_View_Header::draw(ZQ_Context* context)
     }
 }
 
-int ZQ_View_Header::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("text truncation", P::typeInt, &textTruncation, 0, 1, 0, 1,
-                                       ZQ_TextControlEdits::truncationNames);
-    properties[n++] =
-        makeViewProperty("render style", P::typeInt, &renderStyle, 0, 1, 0, 1, renderStyleNames);
-    properties[n++] =
-        makeViewProperty("triangle position", P::typeInt, &trianglePosition, 0, 2, 0, 1, triangleNames);
-    return n + describeProperties(properties + n);
-}
+// The font line but none of the text records: the header's sizes come from its own edit menu.
+const ZQ_PropertyRow ZQ_View_Header::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::fontLine),
+    ZQ_Property::record<&ZQ_View_Header::textTruncation>("text truncation", 0, 1, 0, 1,
+                                                         ZQ_TextControlEdits::truncationNames),
+    ZQ_Property::record<&ZQ_View_Header::renderStyle>("render style", 0, 1, 0, 1, renderStyleNames),
+    ZQ_Property::record<&ZQ_View_Header::trianglePosition>("triangle position", 0, 2, 0, 1, triangleNames),
+    ZQ_Property::include(resizeProperties<ZQ_View_Header>),
+    ZQ_Property::line<&ZQ_View_Header::readLabelText>("labeltext"),
+    ZQ_Property::include(ZQ_TextControlEdits::labelFontLines),
+};
+const ZQ_PropertyTable ZQ_View_Header::properties{propertyRows};
 
-void ZQ_View_Header::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_Header::readLabelText(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName) return;
-    if (std::strcmp(propertyName, "labeltext") == 0)
-    {
-        text = value ? value : "";
-        truncatedText.clear();
-    }
-    else
-        ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value);
+    text = line.value ? line.value : "";
+    truncatedText.clear();
 }

@@ -71,12 +71,15 @@ class ZQ_View_Header : public ZQ_FontControl,
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     bool layout(ZQ_Context* context, const ZQ_Rect& clip) override;
     void placeContent() override;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    void readLabelText(const ZQ_PropertyLine& line);
     ZQ_Rect triangleSquare() const;
     void invalidateParentLayout();
 

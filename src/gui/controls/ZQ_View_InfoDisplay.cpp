@@ -11,6 +11,8 @@
 #include "gui/controls/ZQ_InfoDisplayPresets.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -50,8 +52,6 @@ constexpr const char* channelNames[] = {"auto/surround", "multichannel", "stereo
 constexpr const char* surroundNames[] = {"all channels", "no lfe", "dry c + lfe"};
 // What could end the meta comment of the init state or start a script or an InterCom field.
 constexpr const char* authorHazards[] = {"*/", "<?", "?>", "\\@", "\\#", "\\+"};
-
-using ZQ_STD::same;
 
 int32_t infoCode(int32_t index, int32_t command)
 {
@@ -701,46 +701,46 @@ bool ZQ_View_InfoDisplay::drop(ZQ_DragDrop::Session& session)
     return findDropItem(session, item) && presets->drop(*viewMan, session, *item);
 }
 
-void ZQ_View_InfoDisplay::outputProperties(FILE* file)
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_InfoDisplay::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_InfoDisplay::bigFontScale>("bigFontScale", 1, 5, 3, 0.1f),
+    ZQ_Property::record<&ZQ_View_InfoDisplay::topOffset>("topOffset", -1, 1, 0.05f, 0.01f),
+    ZQ_Property::record<&ZQ_View_InfoDisplay::bottomOffset>("bottomOffset", -1, 1, 0.52f, 0.01f),
+    ZQ_Property::record<&ZQ_View_InfoDisplay::bigOffset>("bigOffset", -1, 1, -0.1f, 0.01f),
+    ZQ_Property::number<&ZQ_View_InfoDisplay::infoDisplayType>("infodisplaytype", Place::afterRecords, "%X"),
+    ZQ_Property::flag<&ZQ_View_InfoDisplay::channelInfo>("channel", Place::afterRecords, "YES", nullptr,
+                                                         ZQ_Property::Match::anyLine),
+    ZQ_Property::line<&ZQ_View_InfoDisplay::readIdleName, &ZQ_View_InfoDisplay::writeIdleName>("idleName",
+                                                                                              Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_InfoDisplay::readClientPane, &ZQ_View_InfoDisplay::writeClientPane>(
+        "clientpane", Place::afterRecords),
+};
+const ZQ_PropertyTable ZQ_View_InfoDisplay::properties{propertyRows};
+
+void ZQ_View_InfoDisplay::readIdleName(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::outputProperties(file);
-    if (!file) return;
-    std::fprintf(file, "\nPROPERTY control='%s' name='infodisplaytype' id='0' value='%X'", getName(),
-                 unsigned(infoDisplayType));
-    if (channelInfo) std::fprintf(file, "\nPROPERTY control='%s' name='channel' id='0' value='YES'", getName());
-    if (!idleName.empty())
-        std::fprintf(file, "\nPROPERTY control='%s' name='idleName' id='0' value='%s'", getName(), idleName.c_str());
-    if (clientPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(),
-                     clientPane->getName());
+    if (!line.value) return;
+    idleName = line.value;
+    refitText = true;
 }
 
-int ZQ_View_InfoDisplay::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_InfoDisplay::writeIdleName(ZQ_PropertyWriter& out) const
 {
-    int n = ZQ_FontControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] = makeViewProperty("bigFontScale", P::typeFloat, &bigFontScale, 1, 5, 3, 0.1f);
-    properties[n++] = makeViewProperty("topOffset", P::typeFloat, &topOffset, -1, 1, 0.05f, 0.01f);
-    properties[n++] = makeViewProperty("bottomOffset", P::typeFloat, &bottomOffset, -1, 1, 0.52f, 0.01f);
-    properties[n++] = makeViewProperty("bigOffset", P::typeFloat, &bigOffset, -1, 1, -0.1f, 0.01f);
-    return n;
+    if (!idleName.empty()) out.line("idleName", 0, idleName.c_str());
 }
 
-void ZQ_View_InfoDisplay::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_InfoDisplay::readClientPane(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (same(propertyName, "infodisplaytype") && value)
-        ZQ_STD::SScanf(value, "%X", &infoDisplayType);
-    else if (same(propertyName, "channel"))
-        channelInfo = true;
-    else if (same(propertyName, "idleName") && value)
-    {
-        idleName = value;
-        refitText = true;
-    }
-    else if (same(propertyName, "clientpane") && value)
-    {
-        clientPane = dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, value));
-        if (!clientPane) ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), value);
-    }
+    if (!line.value) return;
+    clientPane =
+        dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, line.value));
+    if (!clientPane)
+        ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), line.value);
+}
+
+void ZQ_View_InfoDisplay::writeClientPane(ZQ_PropertyWriter& out) const
+{
+    out.reference("clientpane", 1, clientPane);
 }

@@ -48,9 +48,7 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
-    void outputProperties(FILE* file) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // View_AbstractButtonActionProvider
     const char* getProviderName() const override { return getName(); }
@@ -95,6 +93,13 @@ class ZQ_View_InfoDisplay : public ZQ_FontControl,
     bool isChannelInfo() const { return channelInfo; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    void readIdleName(const ZQ_PropertyLine& line);
+    void writeIdleName(ZQ_PropertyWriter& out) const;
+    void readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPane(ZQ_PropertyWriter& out) const;
     void passStatusOn(ZQ_Object* sender, int32_t message, int32_t param, void* data);
     void connectFreePorts();
     void buildTexts(std::unique_ptr<char[][nameSize]>& table, const ZQ_ParameterInfo& parameter,

@@ -2,10 +2,10 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -51,10 +50,32 @@ int32_t pitchClassOf(int32_t note)
     return ((note % 12) + 12) % 12;
 }
 
-using ZQ_ControlMenuItems::checkable;
-
-using ZQ_STD::same;
+uint32_t checkedWhen(bool on)
+{
+    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
+}
 } // namespace
+
+using Place = ZQ_Property::Place;
+
+// The black keys' centres are written with the control and also among the records.
+const ZQ_PropertyRow ZQ_View_KeyboardV2::propertyRows[] = {
+    ZQ_Property::number<&ZQ_View_KeyboardV2::cs_pos_norm>("cs_pos_norm", Place::withControl, "%f")
+        .published(0, 1, 0.13f, 0.001f),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::ds_pos_norm>("ds_pos_norm", Place::withControl, "%f")
+        .published(0, 1, 0.3f, 0.001f),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::fs_pos_norm>("fs_pos_norm", Place::withControl, "%f")
+        .published(0, 1, 0.55f, 0.001f),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::gs_pos_norm>("gs_pos_norm", Place::withControl, "%f")
+        .published(0, 1, 0.71f, 0.001f),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::as_pos_norm>("as_pos_norm", Place::withControl, "%f")
+        .published(0, 1, 0.87f, 0.001f),
+    ZQ_Property::record<&ZQ_View_KeyboardV2::velocityEffectOnAlpha>("velocityEffectOnAlpha", 0, 1, 0, 0.01f),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::controlMode>("controlMode", Place::withControl, "%d"),
+    ZQ_Property::number<&ZQ_View_KeyboardV2::RelHeightSeparation>("RelHeightSeparation", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_KeyboardV2::separationShown>(),
+};
+const ZQ_PropertyTable ZQ_View_KeyboardV2::properties{propertyRows};
 
 ZQ_View_KeyboardV2::ZQ_View_KeyboardV2(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_View_Keyboard(viewMan, bounds, keyboardV2KeyboardType,
@@ -404,72 +425,15 @@ bool ZQ_View_KeyboardV2::menuCommand(ZQ_Point point, int32_t menuType, int32_t c
 // ---------------------------------------------------------------------------------------------
 // Script
 
-int ZQ_View_KeyboardV2::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    const struct
-    {
-        const char* name;
-        float* field;
-        float initial;
-    } centres[] = {{"cs_pos_norm", &cs_pos_norm, 0.13f},
-                   {"ds_pos_norm", &ds_pos_norm, 0.3f},
-                   {"fs_pos_norm", &fs_pos_norm, 0.55f},
-                   {"gs_pos_norm", &gs_pos_norm, 0.71f},
-                   {"as_pos_norm", &as_pos_norm, 0.87f}};
-    int n = 0;
-    for (const auto& centre : centres)
-        properties[n++] =
-            makeViewProperty(centre.name, P::typeFloat, centre.field, 0, 1, centre.initial, 0.001f);
-    properties[n++] =
-        makeViewProperty("velocityEffectOnAlpha", P::typeFloat, &velocityEffectOnAlpha, 0, 1, 0, 0.01f);
-    return n;
-}
-
-void ZQ_View_KeyboardV2::outputControl(FILE* file)
-{
-    ZQ_View_Keyboard::outputControl(file);
-    if (!file) return;
-    const struct
-    {
-        const char* name;
-        float value;
-    } centres[] = {{"cs_pos_norm", cs_pos_norm},
-                   {"ds_pos_norm", ds_pos_norm},
-                   {"fs_pos_norm", fs_pos_norm},
-                   {"gs_pos_norm", gs_pos_norm},
-                   {"as_pos_norm", as_pos_norm}};
-    for (const auto& centre : centres)
-        std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='%f'", getName(), centre.name,
-                     double(centre.value));
-    std::fprintf(file, "\nPROPERTY control='%s' name='controlMode' id='0' value='%d'", getName(),
-                 int(controlMode));
-    if (RelHeightSeparation > 0.0f && RelHeightSeparation < 1.0f)
-        std::fprintf(file, "\nPROPERTY control='%s' name='RelHeightSeparation' id='0' value='%f'", getName(),
-                     double(RelHeightSeparation));
-}
-
+// The base first, so that a graphics line lays the keys out with its graphic.
 void ZQ_View_KeyboardV2::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    const struct
-    {
-        const char* name;
-        float* field;
-    } floats[] = {{"cs_pos_norm", &cs_pos_norm},
-                  {"ds_pos_norm", &ds_pos_norm},
-                  {"fs_pos_norm", &fs_pos_norm},
-                  {"gs_pos_norm", &gs_pos_norm},
-                  {"as_pos_norm", &as_pos_norm},
-                  {"velocityEffectOnAlpha", &velocityEffectOnAlpha},
-                  {"RelHeightSeparation", &RelHeightSeparation}};
-    if (value)
-    {
-        for (const auto& entry : floats)
-            if (same(propertyName, entry.name)) ZQ_STD::SScanf(value, "%f", entry.field);
-        if (same(propertyName, "controlMode")) ZQ_STD::SScanf(value, "%d", &controlMode);
-    }
-    // The base first, so that a graphics line lays the keys out with its graphic.
     ZQ_View_Keyboard::setProperty(propertyName, propertyId, value);
     layoutKeys();
     redraw();
+}
+
+bool ZQ_View_KeyboardV2::separationShown() const
+{
+    return RelHeightSeparation > 0.0f && RelHeightSeparation < 1.0f;
 }

@@ -38,9 +38,9 @@ class ZQ_View_KeyboardV2 : public ZQ_View_Keyboard
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
     void drawLockIndicator(ZQ_Context* context, const ZQ_Rect& area) override;
-    void outputControl(FILE* file) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    // Every line lays the keys out again.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void layoutKeys() override;
 
     // The note under a point and the velocity of a press at py (relative to the control), 1 to 127.
@@ -60,6 +60,11 @@ class ZQ_View_KeyboardV2 : public ZQ_View_Keyboard
     float getKeyEdge(int32_t pitchClass) const { return keyEdges[size_t(pitchClass % 12)]; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    // The separation line is written for a height inside the keys.
+    bool separationShown() const;
     bool hasKeyGeometry() const { return whiteKeyWidth > 0.0f; }
     bool isShownHeld(int32_t note) const;
     float opacityOf(int32_t note) const;

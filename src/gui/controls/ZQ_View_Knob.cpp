@@ -3,8 +3,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
+#include "gui/graphics/ZQ_BlendMode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +41,42 @@ float roundedToHundredths(float value)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_Knob::propertyRows[] = {
+    ZQ_Property::include(ZQ_View_ModClient::matrixSpotProperties),
+    ZQ_Property::record<&ZQ_View_Knob::foreGroundBlend>("foreGroundBlend", 0, 12, 0, 1, blendModeNames),
+    ZQ_Property::record<&ZQ_View_Knob::pointerBlend>("pointerBlend", 0, 12, 0, 0.01f, blendModeNames),
+    ZQ_Property::record<&ZQ_View_Knob::pointerNeedsRotation>("pointerNeedsRotation", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Knob::backgroundNeedsValue>("backgroundNeedsValue", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Knob::customScale>("customScale", 0, 10, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_Knob::customSnap>("customSnap", 0, 10, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_Knob::radialExtent>("radialExtent", -0.5f, 3, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_Knob::quantizeStep>("quantize step", 0, 20, 0, 0.1f),
+    ZQ_Property::record<&ZQ_View_Knob::useModulo>("use modulo", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Knob::normedMouseTravel>("normedMouseTravel", 0, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_Knob::MatrixRingRadius>("MatrixRingRadius", 1, 99, 95, 1),
+    ZQ_Property::record<&ZQ_View_Knob::MatrixRingWidth>("MatrixRingWidth", 1, 99, 4, 0.2f),
+    ZQ_Property::flag<&ZQ_View_Knob::touchSelect>("touchSelect", Place::withControl, nullptr, "NO",
+                                                  ZQ_Property::Match::offText),
+    ZQ_Property::number<&ZQ_View_Knob::pointerSize>("pointerSize", Place::withControl, "%.2f")
+        .unless(10.0f)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_Knob::pointerRadius>("pointerRadius", Place::withControl, "%.2f")
+        .unless(50.0f)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_Knob::normedMouseTravel>("mouseTravelInPercentageOfUISize", Place::withControl, "%d")
+        .unless(0)
+        .zeroUnlessScanned(),
+    ZQ_Property::line<&ZQ_View_Knob::readQuantize>("quantize"),
+    ZQ_Property::line<&ZQ_View_Knob::readModulo>("modulo"),
+};
+
 const ZQ_ControlDescription ZQ_View_Knob::description =
     ZQ_ControlDescription("Knob", 48, 48, 0x1700)
         .withPorts(knobPorts)
         .withGraphics(knobGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 void ZQ_View_Knob::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)

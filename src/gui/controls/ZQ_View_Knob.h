@@ -21,7 +21,6 @@ class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
     // The knob sweeps this many degrees; the rest of the circle is the gap at the bottom.
     static constexpr float sweepDegrees = 300.0f;
     static constexpr int32_t maxRingPoints = 200;
-    static constexpr int32_t propertyCount = 12;
 
     // Set to 0 by every knob press, to 1 when a press set the value by its angle; shared by all knobs.
     static int radialDragActive;
@@ -46,11 +45,8 @@ class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
     bool acceptsKeyControl() override;
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
     void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers, bool relative = false) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
     void collectMidiLearnableParameters(std::vector<const ZQ_ParameterInfo*>& list) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void drawModulationRing(ZQ_Context* context, float depth, bool halfLength, ZQ_Colour* outer,
                             ZQ_Colour* inner) override;
 
@@ -69,6 +65,11 @@ class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
     ZQ_View_Label* valueCaption() const override;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // The old names of the quantise step: "quantize" without modulo, "modulo" with it unless 0.
+    void readQuantize(const ZQ_PropertyLine& line);
+    void readModulo(const ZQ_PropertyLine& line);
     // Degrees from seven o'clock clockwise; 300 to 360 is the gap.
     float mouseAngle(ZQ_Point point) const;
     int32_t centreX() const;

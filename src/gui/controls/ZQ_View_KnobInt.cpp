@@ -4,9 +4,9 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
-#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_BlendMode.h"
@@ -44,10 +44,31 @@ bool alwaysSends(const ZQ_ParameterInfo& parameter)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+// The step records are also written with the control; text that does not scan reads as 0.
+const ZQ_PropertyRow ZQ_View_KnobInt::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_KnobInt::foreGroundBlend>("foreGroundBlend", 0, 12, 0, 1, blendModeNames),
+    ZQ_Property::record<&ZQ_View_KnobInt::pointerBlend>("pointerBlend", 0, 12, 0, 0.01f, blendModeNames),
+    ZQ_Property::number<&ZQ_View_KnobInt::constSteps>("constSteps", Place::withControl, "%d")
+        .published(0, 1, 1, 1)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_KnobInt::stepSize>("stepSize", Place::withControl, "%d")
+        .published(1, 400, 20, 1)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_KnobInt::angleValue1>("angleValue1", Place::withControl, "%.2f")
+        .published(0, 100, 0, 0.5f)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_KnobInt::angleValueN>("angleValueN", Place::withControl, "%.2f")
+        .published(0, 100, 100, 0.5f)
+        .zeroUnlessScanned(),
+};
+
 const ZQ_ControlDescription ZQ_View_KnobInt::description =
     ZQ_ControlDescription("Rotary Switch", 28, 28, 0x1700)
         .withPorts(knobIntPorts)
         .withGraphics(knobIntGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 void ZQ_View_KnobInt::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -274,45 +295,3 @@ void ZQ_View_KnobInt::addChildControl(ZQ_ViewControl* child, uint32_t childLayer
     if (valueNames.exists()) showInLabel(child, valueNames.at(value - minValue));
 }
 
-int ZQ_View_KnobInt::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("foreGroundBlend", P::typeInt, &foreGroundBlend, 0, 12, 0, 1, blendModeNames);
-    properties[n++] = makeViewProperty("pointerBlend", P::typeInt, &pointerBlend, 0, 12, 0, 0.01f, blendModeNames);
-    properties[n++] = makeViewProperty("constSteps", P::typeInt, &constSteps, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("stepSize", P::typeInt, &stepSize, 1, 400, 20, 1);
-    properties[n++] = makeViewProperty("angleValue1", P::typeFloat, &angleValue1, 0, 100, 0, 0.5f);
-    properties[n++] = makeViewProperty("angleValueN", P::typeFloat, &angleValueN, 0, 100, 100, 0.5f);
-    return n;
-}
-
-void ZQ_View_KnobInt::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
-    const char* name = getName();
-    std::fprintf(file, "\nPROPERTY control='%s' name='constSteps' id='0' value='%d'", name, int(constSteps));
-    std::fprintf(file, "\nPROPERTY control='%s' name='stepSize' id='0' value='%d'", name, int(stepSize));
-    std::fprintf(file, "\nPROPERTY control='%s' name='angleValue1' id='0' value='%.2f'", name, double(angleValue1));
-    std::fprintf(file, "\nPROPERTY control='%s' name='angleValueN' id='0' value='%.2f'", name, double(angleValueN));
-}
-
-void ZQ_View_KnobInt::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
-    if (!text) return;
-    const auto scan = [text](const char* format, auto& target)
-    {
-        target = 0;
-        ZQ_STD::SScanf(text, format, &target);
-    };
-    if (same(propertyName, "constSteps"))
-        scan("%d", constSteps);
-    else if (same(propertyName, "stepSize"))
-        scan("%d", stepSize);
-    else if (same(propertyName, "angleValue1"))
-        scan("%f", angleValue1);
-    else if (same(propertyName, "angleValueN"))
-        scan("%f", angleValueN);
-}

@@ -35,10 +35,7 @@ class ZQ_View_KnobInt : public ZQ_KitControl<ZQ_View_KnobInt>
     void draw(ZQ_Context* context) override;
     bool isRound() const override { return true; }
     void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers, bool relative = false) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The named values of the selector as checkable entries; answers the checked entry (0 for none).
     virtual int32_t buildValueMenu();
@@ -46,6 +43,8 @@ class ZQ_View_KnobInt : public ZQ_KitControl<ZQ_View_KnobInt>
     int32_t getSwitchValue() const { return value; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // The status record 0 shows the parameter and the value's name.
     void showStatus();
     float draggedValue(float pointY) const;

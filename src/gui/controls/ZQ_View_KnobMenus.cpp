@@ -1,11 +1,10 @@
-// The knob's script lines, published properties, edit menu and menu commands.
+// The knob's old quantise lines, edit menu and menu commands.
 #include "gui/controls/ZQ_View_Knob.h"
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
-#include "gui/graphics/ZQ_BlendMode.h"
 #include "params/ZQ_ValueToStringObject.h"
 
 #include <cstring>
@@ -41,66 +40,18 @@ template <typename T> T scanned(const char* value, const char* format)
 }
 } // namespace
 
-int ZQ_View_Knob::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_Knob::readQuantize(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = getMatrixSpotProperties(properties);
-    properties[n++] = makeViewProperty("foreGroundBlend", P::typeInt, &foreGroundBlend, 0, 12, 0, 1, blendModeNames);
-    properties[n++] = makeViewProperty("pointerBlend", P::typeInt, &pointerBlend, 0, 12, 0, 0.01f, blendModeNames);
-    properties[n++] = makeViewProperty("pointerNeedsRotation", P::typeBool, &pointerNeedsRotation, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("backgroundNeedsValue", P::typeBool, &backgroundNeedsValue, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("customScale", P::typeFloat, &customScale, 0, 10, 0, 0.01f);
-    properties[n++] = makeViewProperty("customSnap", P::typeFloat, &customSnap, 0, 10, 0, 0.01f);
-    properties[n++] = makeViewProperty("radialExtent", P::typeFloat, &radialExtent, -0.5f, 3, 0, 0.01f);
-    properties[n++] = makeViewProperty("quantize step", P::typeFloat, &quantizeStep, 0, 20, 0, 0.1f);
-    properties[n++] = makeViewProperty("use modulo", P::typeBool, &useModulo, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("normedMouseTravel", P::typeInt, &normedMouseTravel, 0, 100, 0, 1);
-    properties[n++] = makeViewProperty("MatrixRingRadius", P::typeFloat, &MatrixRingRadius, 1, 99, 95, 1);
-    properties[n++] = makeViewProperty("MatrixRingWidth", P::typeFloat, &MatrixRingWidth, 1, 99, 4, 0.2f);
-    return n;
+    quantizeStep = scanned<float>(line.value, "%f");
+    useModulo = false;
+    ZQ_STD::logPrintf("%s quantise->quantise_mod %f", getName(), double(quantizeStep));
 }
 
-void ZQ_View_Knob::outputControl(FILE* file)
+void ZQ_View_Knob::readModulo(const ZQ_PropertyLine& line)
 {
-    ZQ_View_ModClient::outputControl(file);
-    if (!file) return;
-    const char* name = getName();
-    if (!touchSelect) std::fprintf(file, "\nPROPERTY control='%s' name='touchSelect' id='0' value='NO'", name);
-    if (pointerSize != 10.0f)
-        std::fprintf(file, "\nPROPERTY control='%s' name='pointerSize' id='0' value='%.2f'", name, double(pointerSize));
-    if (pointerRadius != 50.0f)
-        std::fprintf(file, "\nPROPERTY control='%s' name='pointerRadius' id='0' value='%.2f'", name,
-                     double(pointerRadius));
-    if (normedMouseTravel != 0)
-        std::fprintf(file, "\nPROPERTY control='%s' name='mouseTravelInPercentageOfUISize' id='0' value='%d'", name,
-                     int(normedMouseTravel));
-}
-
-void ZQ_View_Knob::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_View_ModClient::setProperty(propertyName, propertyId, value);
-    if (same(propertyName, "touchSelect"))
-    {
-        if (same(value, "NO")) touchSelect = false;
-    }
-    else if (same(propertyName, "quantize"))
-    {
-        quantizeStep = scanned<float>(value, "%f");
-        useModulo = false;
-        ZQ_STD::logPrintf("%s quantise->quantise_mod %f", getName(), double(quantizeStep));
-    }
-    else if (same(propertyName, "modulo"))
-    {
-        quantizeStep = scanned<float>(value, "%f");
-        ZQ_STD::logPrintf("%s modulo->quantise_mod %f", getName(), double(quantizeStep));
-        useModulo = quantizeStep != 0.0f;
-    }
-    else if (same(propertyName, "pointerSize"))
-        pointerSize = scanned<float>(value, "%f");
-    else if (same(propertyName, "pointerRadius"))
-        pointerRadius = scanned<float>(value, "%f");
-    else if (same(propertyName, "mouseTravelInPercentageOfUISize"))
-        normedMouseTravel = scanned<int32_t>(value, "%d");
+    quantizeStep = scanned<float>(line.value, "%f");
+    ZQ_STD::logPrintf("%s modulo->quantise_mod %f", getName(), double(quantizeStep));
+    useModulo = quantizeStep != 0.0f;
 }
 
 bool ZQ_View_Knob::buildEditMenu(ZQ_Point point, bool asPopup)

@@ -6,6 +6,8 @@
 #include "foundation/ZQ_MemoryRecord.h"
 #include "gui/controls/ZQ_TextControlEdits.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -260,61 +262,47 @@ ZQ_ViewControl* ZQ_View_Label::clone(bool siblingsToo, ZQ_ViewControl* newParent
     return made;
 }
 
-int ZQ_View_Label::getProperties(ZQ_ViewProperty* properties)
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_Label::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::line<&ZQ_View_Label::readLabelText, &ZQ_View_Label::writeLabelText>("labeltext", Place::withControl),
+    ZQ_Property::include(ZQ_TextControlEdits::labelFontLines),
+    ZQ_Property::flag<&ZQ_View_Label::parentLabel>("parentLabel", Place::withControl, "yes"),
+    ZQ_Property::flag<&ZQ_View_Label::metaDisplay>("metaDisplay", Place::withControl, "yes")
+        .readBy<&ZQ_View_Label::readMetaDisplay>(),
+    ZQ_Property::flag<&ZQ_View_Label::hasShadow>("hasShadow", Place::withControl, "yes"),
+    ZQ_Property::flag<&ZQ_View_Label::clickThrough>("clickThrough", Place::withControl, "yes")
+        .published(0, 1, 0, 1)
+        .readBy<&ZQ_View_Label::readClickThrough>(),
+    ZQ_Property::flag<&ZQ_View_Label::fitTextToRect>("fitTextToRect", Place::withControl, "yes"),
+    ZQ_Property::record<&ZQ_View_Label::textTruncation>("text truncation", 0, 1, 0, 1,
+                                                        ZQ_TextControlEdits::truncationNames),
+    ZQ_Property::record<&ZQ_View_Label::userEdit>("user edit", 0, 1, 1, 1),
+    ZQ_Property::include(resizeProperties<ZQ_View_Label>),
+};
+const ZQ_PropertyTable ZQ_View_Label::properties{propertyRows};
+
+void ZQ_View_Label::readLabelText(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] = makeViewProperty("clickThrough", P::typeBool, &clickThrough, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("text truncation", P::typeInt, &textTruncation, 0, 1, 0, 1,
-                                       ZQ_TextControlEdits::truncationNames);
-    properties[n++] = makeViewProperty("user edit", P::typeBool, &userEdit, 0, 1, 1, 1);
-    return n + describeProperties(properties + n);
+    if (textLocked) return;
+    ZQ_TextControlEdits::copyCut(text, sizeof text, line.value);
+    clearCaches();
 }
 
-void ZQ_View_Label::outputControl(FILE* file)
+void ZQ_View_Label::writeLabelText(ZQ_PropertyWriter& out) const
 {
-    ZQ_FontControl::outputControl(file);
-    if (!file) return;
-    if (!hasTextParameter())
-        std::fprintf(file, "\nPROPERTY control='%s' name='labeltext' id='%d' value='%s'", getName(), 0, text);
-    const struct
-    {
-        bool on;
-        const char* name;
-    } flags[] = {{parentLabel, "parentLabel"},
-                 {metaDisplay, "metaDisplay"},
-                 {hasShadow, "hasShadow"},
-                 {clickThrough, "clickThrough"},
-                 {fitTextToRect, "fitTextToRect"}};
-    for (const auto& flag : flags)
-        if (flag.on)
-            std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='yes'", getName(), flag.name);
+    if (!hasTextParameter()) out.line("labeltext", 0, text);
 }
 
-void ZQ_View_Label::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_Label::readClickThrough(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName) return;
-    const std::string name = propertyName;
-    if (name == "labeltext")
-    {
-        if (textLocked) return;
-        ZQ_TextControlEdits::copyCut(text, sizeof text, value);
-        clearCaches();
-    }
-    else if (ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value))
-        return;
-    else if (name == "fitTextToRect")
-        fitTextToRect = fitTextToRect || isYes(value);
-    else if (name == "parentLabel")
-        parentLabel = parentLabel || isYes(value);
-    else if (name == "hasShadow")
-        hasShadow = hasShadow || isYes(value);
-    else if (name == "clickThrough")
-        clickThrough = clickThrough || isYes(value);
-    else if (name == "metaDisplay" && isYes(value))
-    {
-        metaDisplay = true;
-        updateMetaDisplay();
-    }
+    clickThrough = isYes(line.value) || (line.value && std::strcmp(line.value, "YES") == 0);
+}
+
+void ZQ_View_Label::readMetaDisplay(const ZQ_PropertyLine& line)
+{
+    if (!isYes(line.value)) return;
+    metaDisplay = true;
+    updateMetaDisplay();
 }

@@ -66,11 +66,18 @@ class ZQ_View_Label : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
     void draw(ZQ_Context* context) override;
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
     ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    // "labeltext" unless the text is locked (written while no parameter gives the text).
+    void readLabelText(const ZQ_PropertyLine& line);
+    void writeLabelText(ZQ_PropertyWriter& out) const;
+    // The record reads YES and NO; the line's "yes" switches it on too.
+    void readClickThrough(const ZQ_PropertyLine& line);
+    void readMetaDisplay(const ZQ_PropertyLine& line);
     void clearCaches();
     bool hasTextParameter() const { return ports[portText].parameter != nullptr; }
     bool isEditingLayout() const { return (getEditFlags() & editMode) != 0; }

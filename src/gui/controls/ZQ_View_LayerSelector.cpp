@@ -7,6 +7,8 @@
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -62,11 +64,34 @@ int32_t nearestLayer(float value)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+using Match = ZQ_Property::Match;
+
+// The MIDI-learn record reads YES, and then its line "yes".
+const ZQ_PropertyRow ZQ_View_LayerSelector::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_LayerSelector::throughMidiLearn>("throughMidiLearn", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_LayerSelector::alwaysSyncToPrefs>("alwaysSyncToPrefs", 0, 1, 0, 1),
+    ZQ_Property::line<&ZQ_View_LayerSelector::readClientPane, &ZQ_View_LayerSelector::writeClientPanes>(
+        "clientpane", Place::afterRecords),
+    ZQ_Property::flag<&ZQ_View_LayerSelector::skipSelected>("skipselected", Place::afterRecords, "yes", nullptr,
+                                                            Match::everyLine)
+        .withId(1),
+    ZQ_Property::flag<&ZQ_View_LayerSelector::vertical>("vertical", Place::afterRecords, "yes", nullptr,
+                                                        Match::everyLine)
+        .withId(1),
+    ZQ_Property::flag<&ZQ_View_LayerSelector::scrolling>("scrolling", Place::afterRecords, "yes", nullptr,
+                                                         Match::everyLine)
+        .withId(1),
+    ZQ_Property::flag<&ZQ_View_LayerSelector::throughMidiLearn>("throughMidiLearn", Place::afterRecords, "yes",
+                                                                nullptr, Match::everyLine),
+};
+
 const ZQ_ControlDescription ZQ_View_LayerSelector::description =
     ZQ_ControlDescription("LayerSelector", 200, 16, 0)
         .withPorts(layerSelectorPorts)
         .withColours(layerSelectorColours)
         .withGraphics(layerSelectorGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_View_LayerSelector::ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -74,15 +99,6 @@ ZQ_View_LayerSelector::ZQ_View_LayerSelector(ZQ_ViewMan* viewMan, const ZQ_Rect&
 {
     // Pages can be switched while the editor is being edited.
     editFlags |= editMouseDown;
-}
-
-int ZQ_View_LayerSelector::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("throughMidiLearn", P::typeBool, &throughMidiLearn, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("alwaysSyncToPrefs", P::typeBool, &alwaysSyncToPrefs, 0, 1, 0, 1);
-    return n;
 }
 
 ZQ_ViewControl* ZQ_View_LayerSelector::firstPane() const
@@ -436,49 +452,22 @@ void ZQ_View_LayerSelector::draw(ZQ_Context* context)
 // ---------------------------------------------------------------------------------------------
 // Script
 
-void ZQ_View_LayerSelector::outputProperties(FILE* file)
+bool ZQ_View_LayerSelector::readClientPane(const ZQ_PropertyLine& line)
 {
-    ZQ_ViewControl::outputProperties(file);
-    if (!file) return;
-    for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
-        if (ZQ_ViewControl* pane = layerSelection.getPane(slot))
-            std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='%d' value='%s'", getName(),
-                         int(slot), pane->getName());
-    const struct
-    {
-        bool on;
-        const char* line;
-    } flags[] = {{skipSelected, "\nPROPERTY control='%s' name='skipselected' id='1' value='yes'"},
-                 {vertical, "\nPROPERTY control='%s' name='vertical' id='1' value='yes'"},
-                 {scrolling, "\nPROPERTY control='%s' name='scrolling' id='1' value='yes'"},
-                 {throughMidiLearn, "\nPROPERTY control='%s' name='throughMidiLearn' id='0' value='yes'"}};
-    for (const auto& flag : flags)
-        if (flag.on) std::fprintf(file, flag.line, getName());
+    if (line.id < 0 || line.id >= LayerSelectionExtension::maxPanes) return false;
+    auto* pane = line.value && viewMan
+                     ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), line.value))
+                     : nullptr;
+    if (pane)
+        attachPane(pane, line.id);
+    else
+        ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(),
+                          line.value ? line.value : "");
+    return true;
 }
 
-void ZQ_View_LayerSelector::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_LayerSelector::writeClientPanes(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-    if (same(propertyName, "clientpane") && propertyId >= 0 && propertyId < LayerSelectionExtension::maxPanes)
-    {
-        auto* pane = value && viewMan
-                         ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value))
-                         : nullptr;
-        if (pane)
-            attachPane(pane, propertyId);
-        else
-            ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(),
-                              value ? value : "");
-        return;
-    }
-    const struct
-    {
-        const char* name;
-        bool* flag;
-    } flags[] = {{"skipselected", &skipSelected},
-                 {"vertical", &vertical},
-                 {"scrolling", &scrolling},
-                 {"throughMidiLearn", &throughMidiLearn}};
-    for (const auto& flag : flags)
-        if (same(propertyName, flag.name)) *flag.flag = same(value, "yes");
+    for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
+        out.reference("clientpane", slot, layerSelection.getPane(slot));
 }

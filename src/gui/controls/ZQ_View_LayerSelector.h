@@ -31,9 +31,6 @@ class ZQ_View_LayerSelector : public ZQ_KitControl<ZQ_View_LayerSelector, ZQ_Vie
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // Shows the first pane's layer of that name through the selector's value; false when none has it.
     virtual bool selectLayerByName(const char* name);
@@ -52,6 +49,11 @@ class ZQ_View_LayerSelector : public ZQ_KitControl<ZQ_View_LayerSelector, ZQ_Vie
     const std::vector<std::array<char, 32>>& getValueNames() const { return valueNames; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // A line naming a slot the selector does not have goes on to the base's names.
+    bool readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPanes(ZQ_PropertyWriter& out) const;
     // The first filled slot's pane, whose layers make the tabs.
     ZQ_ViewControl* firstPane() const;
     bool isAttached(const ZQ_ViewControl* control) const;

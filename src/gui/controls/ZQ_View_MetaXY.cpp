@@ -2,7 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
-#include "foundation/ZQ_Scanner.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringContext.h"
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 int32_t ZQ_View_MetaXY::metaXYAssignMode = 0;
 
@@ -41,11 +40,41 @@ bool isOdd(int32_t i)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+// With a display its figures and the sensitivities are written with the control, in their own order;
+// the sensitivity lines have their own names.
+const ZQ_PropertyRow ZQ_View_MetaXY::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_MetaXY::displayMode>("displayMode", 0, 3, 0, 1),
+    ZQ_Property::record<&ZQ_View_MetaXY::displayLineWidth>("displayLineWidth", 0.1f, 5, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_MetaXY::displayPaddingSides>("displayPaddingSides", 0, 50, 0, 0.1f),
+    ZQ_Property::record<&ZQ_View_MetaXY::displayPaddingHigh>("displayPaddingHigh", 0, 50, 0, 0.1f),
+    ZQ_Property::record<&ZQ_View_MetaXY::sensitivityX>("sensitivityX", 0.1f, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_MetaXY::sensitivityY>("sensitivityY", 0.1f, 10, 1, 0.1f),
+    ZQ_Property::number<&ZQ_View_MetaXY::displayMode>("displayMode", Place::withControl, "%d")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>()
+        .writtenOnly(),
+    ZQ_Property::number<&ZQ_View_MetaXY::displayLineWidth>("displayLineWidth", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>()
+        .writtenOnly(),
+    ZQ_Property::number<&ZQ_View_MetaXY::displayPaddingHigh>("displayPaddingHigh", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>()
+        .writtenOnly(),
+    ZQ_Property::number<&ZQ_View_MetaXY::displayPaddingSides>("displayPaddingSides", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>()
+        .writtenOnly(),
+    ZQ_Property::number<&ZQ_View_MetaXY::sensitivityX>("controlSensitivityX", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>(),
+    ZQ_Property::number<&ZQ_View_MetaXY::sensitivityY>("controlSensitivityY", Place::withControl, "%f")
+        .writtenIf<&ZQ_View_MetaXY::hasDisplay>(),
+};
+
 const ZQ_ControlDescription ZQ_View_MetaXY::description =
     ZQ_ControlDescription("MetaXY", 28, 28, 0x1700)
         .withPorts(metaXYPorts)
         .withColours(metaXYColours)
         .withGraphics(metaXYGraphics)
+        .withProperties(propertyRows)
         .withTimer()
         .withWheel();
 
@@ -207,53 +236,13 @@ void ZQ_View_MetaXY::timer()
     redraw();
 }
 
-void ZQ_View_MetaXY::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (!file || displayMode == noDisplay) return;
-    const char* name = getName();
-    std::fprintf(file, "\nPROPERTY control='%s' name='displayMode' id='0' value='%d'", name, int(displayMode));
-    const struct
-    {
-        const char* key;
-        float value;
-    } lines[] = {{"displayLineWidth", displayLineWidth},   {"displayPaddingHigh", displayPaddingHigh},
-                 {"displayPaddingSides", displayPaddingSides}, {"controlSensitivityX", sensitivityX},
-                 {"controlSensitivityY", sensitivityY}};
-    for (const auto& line : lines)
-        std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='%f'", name, line.key, double(line.value));
-}
-
 void ZQ_View_MetaXY::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    const struct
-    {
-        const char* key;
-        float* field;
-    } floats[] = {{"displayLineWidth", &displayLineWidth},
-                  {"displayPaddingSides", &displayPaddingSides},
-                  {"displayPaddingHigh", &displayPaddingHigh},
-                  {"controlSensitivityX", &sensitivityX},
-                  {"controlSensitivityY", &sensitivityY}};
-    if (propertyName && value)
-    {
-        if (std::strcmp(propertyName, "displayMode") == 0) ZQ_STD::SScanf(value, "%d", &displayMode);
-        for (const auto& entry : floats)
-            if (std::strcmp(propertyName, entry.key) == 0) ZQ_STD::SScanf(value, "%f", entry.field);
-    }
     ZQ_ViewControl::setProperty(propertyName, propertyId, value);
     redraw();
 }
 
-int ZQ_View_MetaXY::getProperties(ZQ_ViewProperty* properties)
+bool ZQ_View_MetaXY::hasDisplay() const
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("displayMode", P::typeInt, &displayMode, 0, 3, 0, 1);
-    properties[n++] = makeViewProperty("displayLineWidth", P::typeFloat, &displayLineWidth, 0.1f, 5, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("displayPaddingSides", P::typeFloat, &displayPaddingSides, 0, 50, 0, 0.1f);
-    properties[n++] = makeViewProperty("displayPaddingHigh", P::typeFloat, &displayPaddingHigh, 0, 50, 0, 0.1f);
-    properties[n++] = makeViewProperty("sensitivityX", P::typeFloat, &sensitivityX, 0.1f, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("sensitivityY", P::typeFloat, &sensitivityY, 0.1f, 10, 1, 0.1f);
-    return n;
+    return displayMode != noDisplay;
 }

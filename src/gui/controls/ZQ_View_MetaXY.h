@@ -42,9 +42,8 @@ class ZQ_View_MetaXY : public ZQ_KitControl<ZQ_View_MetaXY, ZQ_ViewControl>
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
-    void outputControl(FILE* file) override;
+    // Every line redraws.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     int32_t getDisplayMode() const { return displayMode; }
     float getSensitivityX() const { return sensitivityX; }
@@ -55,6 +54,9 @@ class ZQ_View_MetaXY : public ZQ_KitControl<ZQ_View_MetaXY, ZQ_ViewControl>
     bool isDragging() const { return dragging; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    bool hasDisplay() const;
     // The status record of a moved parameter, its value made text by the object.
     void showStatus(const ZQ_ParameterInfo* parameter, float value, ZQ_ValueToStringObject* formatter);
     void drawPanWidth(ZQ_Context* context, float left, float right);

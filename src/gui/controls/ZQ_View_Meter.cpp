@@ -3,11 +3,11 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -41,8 +41,6 @@ enum MenuFlag : int32_t
 constexpr uint32_t notPushed = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL;
 constexpr float fullScaleWithoutDivisor = 1.0f / 254.0f;
 
-using ZQ_STD::same;
-
 ZQ_View_Interface* meterBridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
@@ -51,11 +49,31 @@ ZQ_View_Interface* meterBridgeOf(const ZQ_ViewMan* viewMan)
 using ZQ_ControlMenuItems::checkable;
 } // namespace
 
+using Place = ZQ_Property::Place;
+using Match = ZQ_Property::Match;
+
+// The flags are set by their names alone, whatever the value; the running light's figures are written
+// with it.
+const ZQ_PropertyRow ZQ_View_Meter::propertyRows[] = {
+    ZQ_Property::flag<&ZQ_View_Meter::vertical>("direction", Place::withControl, "vertical", "horizontal",
+                                                Match::everyLine),
+    ZQ_Property::flag<&ZQ_View_Meter::moduleUpdate>("ModuleUpdate", Place::withControl, "Yes", nullptr,
+                                                    Match::anyLine),
+    ZQ_Property::flag<&ZQ_View_Meter::dimming>("Dimming", Place::withControl, "Yes", nullptr, Match::anyLine),
+    ZQ_Property::flag<&ZQ_View_Meter::runningLight>("RunningLight", Place::withControl, "Yes", nullptr,
+                                                    Match::anyLine),
+    ZQ_Property::number<&ZQ_View_Meter::runningStep>("runningStep", Place::withControl, "%.2f")
+        .writtenIf<&ZQ_View_Meter::isRunningLight>(),
+    ZQ_Property::number<&ZQ_View_Meter::runningRange>("runningRange", Place::withControl, "%.2f")
+        .writtenIf<&ZQ_View_Meter::isRunningLight>(),
+};
+
 const ZQ_ControlDescription ZQ_View_Meter::description =
     ZQ_ControlDescription("Meter", 103, 16, 0x1700)
         .withPorts(meterPorts)
         .withColours(meterColours)
         .withGraphics(meterGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 void ZQ_View_Meter::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
@@ -334,46 +352,6 @@ void ZQ_View_Meter::copyAttributesTo(ZQ_ViewControl* clone)
     copy->runningLight = true;
     copy->runningStep = runningStep + runningRange;
     copy->runningRange = runningRange;
-}
-
-void ZQ_View_Meter::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
-    const char* name = getName();
-    std::fprintf(file, "\nPROPERTY control='%s' name='direction' id='0' value='%s'", name,
-                 vertical ? "vertical" : "horizontal");
-    if (moduleUpdate)
-        std::fprintf(file, "\nPROPERTY control='%s' name='ModuleUpdate' id='0' value='Yes'", name);
-    if (dimming) std::fprintf(file, "\nPROPERTY control='%s' name='Dimming' id='0' value='Yes'", name);
-    if (!runningLight) return;
-    std::fprintf(file, "\nPROPERTY control='%s' name='RunningLight' id='0' value='Yes'", name);
-    std::fprintf(file, "\nPROPERTY control='%s' name='runningStep' id='0' value='%.2f'", name,
-                 double(runningStep));
-    std::fprintf(file, "\nPROPERTY control='%s' name='runningRange' id='0' value='%.2f'", name,
-                 double(runningRange));
-}
-
-// The flags are set by their names alone, whatever the value.
-void ZQ_View_Meter::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    if (propertyName)
-    {
-        const char* given = text ? text : "";
-        if (same(propertyName, "direction"))
-            vertical = same(given, "vertical");
-        else if (same(propertyName, "ModuleUpdate"))
-            moduleUpdate = true;
-        else if (same(propertyName, "Dimming"))
-            dimming = true;
-        else if (same(propertyName, "RunningLight"))
-            runningLight = true;
-        else if (same(propertyName, "runningStep"))
-            ZQ_STD::SScanf(given, "%f", &runningStep);
-        else if (same(propertyName, "runningRange"))
-            ZQ_STD::SScanf(given, "%f", &runningRange);
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
 }
 
 bool ZQ_View_Meter::buildEditMenu(ZQ_Point point, bool asPopup)

@@ -49,8 +49,6 @@ class ZQ_View_Meter : public ZQ_KitControl<ZQ_View_Meter, ZQ_ViewControl>
     void draw(ZQ_Context* context) override;
     // A running light's clone is the next light of the chain.
     void copyAttributesTo(ZQ_ViewControl* clone) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
 
@@ -65,6 +63,8 @@ class ZQ_View_Meter : public ZQ_KitControl<ZQ_View_Meter, ZQ_ViewControl>
     float getRunningRange() const { return runningRange; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // Reads a record when the shared countdown runs out; false ends the tick.
     bool pollRecord(int32_t port, bool withDivisor);
     void pollValue();

@@ -8,6 +8,7 @@
 #include "gui/controls/iModulationAssigner.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -24,13 +25,17 @@ ZQ_View_ModClient::ZQ_View_ModClient(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
 {
 }
 
+const ZQ_PropertyRow ZQ_View_ModClient::matrixSpotRows[] = {
+    ZQ_Property::record<&ZQ_View_ModClient::spotX>("MatrixSpot X", 0, 100, 90, 1),
+    ZQ_Property::record<&ZQ_View_ModClient::spotY>("MatrixSpot Y", 0, 100, 10, 1),
+    ZQ_Property::record<&ZQ_View_ModClient::spotActive>("MatrixSpot Active", 5, 50, 10, 1),
+    ZQ_Property::record<&ZQ_View_ModClient::spotRadius>("MatrixSpot Radius", 4, 30, 8, 0.2f),
+};
+const ZQ_PropertyTable ZQ_View_ModClient::matrixSpotProperties{matrixSpotRows};
+
 int ZQ_View_ModClient::getMatrixSpotProperties(ZQ_ViewProperty* out)
 {
-    out[0] = makeViewProperty("MatrixSpot X", ZQ_ViewProperty::typeFloat, &spotX, 0, 100, 90, 1);
-    out[1] = makeViewProperty("MatrixSpot Y", ZQ_ViewProperty::typeFloat, &spotY, 0, 100, 10, 1);
-    out[2] = makeViewProperty("MatrixSpot Active", ZQ_ViewProperty::typeFloat, &spotActive, 5, 50, 10, 1);
-    out[3] = makeViewProperty("MatrixSpot Radius", ZQ_ViewProperty::typeFloat, &spotRadius, 4, 30, 8, 0.2f);
-    return spotPropertyCount;
+    return matrixSpotProperties.records(*this, out);
 }
 
 ZQ_View_Label* ZQ_View_ModClient::valueCaption() const

@@ -17,11 +17,12 @@ class ZQ_View_Label;
 class ZQ_View_ModClient : public ZQ_ViewControl
 {
   public:
-    static constexpr int32_t spotPropertyCount = 4;
-
     ZQ_View_ModClient(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds);
 
-    // "MatrixSpot X", "MatrixSpot Y", "MatrixSpot Active" and "MatrixSpot Radius" at out[0..3].
+    // "MatrixSpot X", "MatrixSpot Y", "MatrixSpot Active" and "MatrixSpot Radius": the knob and the
+    // slider put these records before their own.
+    static const ZQ_PropertyTable matrixSpotProperties;
+    // The four records at out[0..3].
     int getMatrixSpotProperties(ZQ_ViewProperty* out);
     // The spot handlers take the event only when it lands on the spot of a visible, linked client.
     bool matrixSpotMouseDown(ZQ_Point point, int32_t modifiers);
@@ -68,6 +69,7 @@ class ZQ_View_ModClient : public ZQ_ViewControl
     void endDepthDrag() { depthDragging = false; }
 
   private:
+    static const ZQ_PropertyRow matrixSpotRows[];
     void endValueCaption();
     bool takesSpotEvent(ZQ_Point point) const;
     // The source's name in the "Modulation" value list, else in the modulator list.

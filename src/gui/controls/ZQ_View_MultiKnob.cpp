@@ -3,9 +3,9 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 using namespace ZQ_KnobCommon;
 
@@ -43,8 +42,6 @@ using ZQ_ControlMenuItems::unlearnIndex;
 constexpr int32_t multiKnobToggleTouchSelect = 1;
 constexpr uint32_t labelFallbackColour = 255;
 
-using ZQ_STD::same;
-
 // The share of the positive or the negative half; an empty half counts as none.
 float arcShare(float v, float minimum, float maximum)
 {
@@ -53,11 +50,27 @@ float arcShare(float v, float minimum, float maximum)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+// Text that does not scan reads as 0.
+const ZQ_PropertyRow ZQ_View_MultiKnob::propertyRows[] = {
+    ZQ_Property::flag<&ZQ_View_MultiKnob::touchSelect>("touchSelect", Place::withControl, nullptr, "NO",
+                                                       ZQ_Property::Match::offText),
+    ZQ_Property::number<&ZQ_View_MultiKnob::TextAlignment>("TextAlignment", Place::withControl, "%d")
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_MultiKnob::TextVAlignment>("TextVAlignment", Place::withControl, "%d")
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_MultiKnob::TextSize>("TextSize", Place::withControl, "%.2f").zeroUnlessScanned(),
+    ZQ_Property::number<&ZQ_View_MultiKnob::TextVOffset>("TextVOffset", Place::withControl, "%.2f")
+        .zeroUnlessScanned(),
+};
+
 const ZQ_ControlDescription ZQ_View_MultiKnob::description =
     ZQ_ControlDescription("MultiKnob", 96, 96, 0x1700)
         .withPorts(multiKnobPorts)
         .withColours(multiKnobColours)
-        .withGraphics(multiKnobGraphics);
+        .withGraphics(multiKnobGraphics)
+        .withProperties(propertyRows);
 
 void ZQ_View_MultiKnob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
@@ -269,44 +282,3 @@ void ZQ_View_MultiKnob::addChildControl(ZQ_ViewControl* child, uint32_t childLay
     if (namesOf(partMain + 1).exists()) showInLabel(child, selectedName(partMain + 1));
 }
 
-void ZQ_View_MultiKnob::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
-    const char* name = getName();
-    if (!touchSelect) std::fprintf(file, "\nPROPERTY control='%s' name='touchSelect' id='0' value='NO'", name);
-    char text[32];
-    const auto line = [&](const char* setting)
-    { std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='%d' value='%s'", name, setting, 0, text); };
-    std::snprintf(text, sizeof text, "%d", int(TextAlignment));
-    line("TextAlignment");
-    std::snprintf(text, sizeof text, "%d", int(TextVAlignment));
-    line("TextVAlignment");
-    std::snprintf(text, sizeof text, "%.2f", double(TextSize));
-    line("TextSize");
-    std::snprintf(text, sizeof text, "%.2f", double(TextVOffset));
-    line("TextVOffset");
-}
-
-void ZQ_View_MultiKnob::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
-    if (!text) return;
-    const auto scan = [text](const char* format, auto& target)
-    {
-        target = 0;
-        ZQ_STD::SScanf(text, format, &target);
-    };
-    if (same(propertyName, "touchSelect"))
-    {
-        if (same(text, "NO")) touchSelect = false;
-    }
-    else if (same(propertyName, "TextAlignment"))
-        scan("%d", TextAlignment);
-    else if (same(propertyName, "TextVAlignment"))
-        scan("%d", TextVAlignment);
-    else if (same(propertyName, "TextSize"))
-        scan("%f", TextSize);
-    else if (same(propertyName, "TextVOffset"))
-        scan("%f", TextVOffset);
-}

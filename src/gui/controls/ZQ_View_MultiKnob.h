@@ -32,12 +32,12 @@ class ZQ_View_MultiKnob : public ZQ_KitControl<ZQ_View_MultiKnob>, private ZQ_Va
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
     void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers, bool relative = false) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
     int32_t getActivePart() const { return activePart; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // The names of the selector of a part's port + 1.
     ZQ_KnobCommon::ValueNames& namesOf(int32_t selectorPort) { return names[selectorPort / 2]; }
     const char* selectedName(int32_t selectorPort);

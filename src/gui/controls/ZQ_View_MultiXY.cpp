@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_MultiXY.h"
 
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -54,22 +55,19 @@ std::string signedText(float value)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_MultiXY::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_MultiXY::handleRadius>("Handle Radius", 2, 100, 10, 1),
+    ZQ_Property::record<&ZQ_View_MultiXY::borderOffset>("Border Offset", 0, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_MultiXY::allowDisable>("Allow Disable", 0, 1, 0, 1),
+};
+
 const ZQ_ControlDescription ZQ_View_MultiXY::description =
     ZQ_ControlDescription("MultiXY", 128, 128, 0x1100)
         .withPorts(multiXYPorts)
         .withColours(multiXYColours)
         .withGraphics(multiXYGraphics)
+        .withProperties(propertyRows)
         .withWheel();
-
-int ZQ_View_MultiXY::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("Handle Radius", P::typeFloat, &handleRadius, 2, 100, 10, 1);
-    properties[n++] = makeViewProperty("Border Offset", P::typeFloat, &borderOffset, 0, 100, 0, 1);
-    properties[n++] = makeViewProperty("Allow Disable", P::typeBool, &allowDisable, 0, 1, 0, 1);
-    return n;
-}
 
 bool ZQ_View_MultiXY::currentValue(int32_t port, float& value)
 {

@@ -53,7 +53,6 @@ class ZQ_View_MultiXY : public ZQ_KitControl<ZQ_View_MultiXY, ZQ_ViewControl>
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
     bool isMidiLearnable() override { return true; }
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // From the parameters, on every use.
     HandleState handleState(int32_t handle);
@@ -71,6 +70,8 @@ class ZQ_View_MultiXY : public ZQ_KitControl<ZQ_View_MultiXY, ZQ_ViewControl>
     void callCommand(int32_t port, uint32_t flags, const char* text);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     struct MultiXYDrag
     {
         bool fine = false;

@@ -2,6 +2,8 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -79,19 +81,22 @@ iPaletteClient::~iPaletteClient()
     if (palette) palette->connectClient(this, false);
 }
 
-const ZQ_ControlDescription ZQ_View_Palette::description =
-    ZQ_ControlDescription("Palette", 24, 103, 0x1700).withColours(paletteColours).withGraphics(paletteGraphics);
+// A line naming no control goes on to the base's names.
+const ZQ_PropertyRow ZQ_View_Palette::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Palette::vertical>("Vertical", 0, 1, 1, 1),
+    ZQ_Property::line<&ZQ_View_Palette::readClient, &ZQ_View_Palette::writeClients>("client",
+                                                                                    ZQ_Property::Place::afterRecords),
+};
+
+const ZQ_ControlDescription ZQ_View_Palette::description = ZQ_ControlDescription("Palette", 24, 103, 0x1700)
+                                                               .withColours(paletteColours)
+                                                               .withGraphics(paletteGraphics)
+                                                               .withProperties(propertyRows);
 
 ZQ_View_Palette::~ZQ_View_Palette()
 {
     for (int32_t slot = 0; slot < maxClients; ++slot)
         releaseSlot(slot);
-}
-
-int ZQ_View_Palette::getProperties(ZQ_ViewProperty* properties)
-{
-    properties[0] = makeViewProperty("Vertical", ZQ_ViewProperty::typeBool, &vertical, 0, 1, 1, 1);
-    return 1;
 }
 
 void ZQ_View_Palette::releaseSlot(int32_t slot)
@@ -234,35 +239,23 @@ bool ZQ_View_Palette::menuCommand(ZQ_Point point, int32_t menuType, int32_t chos
     return true;
 }
 
-void ZQ_View_Palette::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+bool ZQ_View_Palette::readClient(const ZQ_PropertyLine& line)
 {
-    if (!propertyName || std::strcmp(propertyName, "client") != 0 || !viewMan)
-    {
-        ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-        return;
-    }
-    ZQ_GuiObject* named = value ? findNamedNode(viewMan->getRootControl(), value) : nullptr;
-    if (!named)
-    {
-        ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-        return;
-    }
+    ZQ_GuiObject* named = line.value && viewMan ? findNamedNode(viewMan->getRootControl(), line.value) : nullptr;
+    if (!named) return false;
     if (auto* client = dynamic_cast<iPaletteClient*>(named))
         connectClient(client, true);
     else
         ZQ_STD::logPrintf("NULL -> iPaletteClient* client = dynamic_cast<iPaletteClient*>( inClient );");
+    return true;
 }
-
-void ZQ_View_Palette::outputProperties(FILE* file)
+void ZQ_View_Palette::writeClients(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::outputProperties(file);
-    if (!file) return;
     for (int32_t slot = 0; slot < maxClients; ++slot)
     {
         auto* control = dynamic_cast<ZQ_ViewControl*>(clients[size_t(slot)]);
         if (!control) continue;
         ZQ_STD::logPrintf("Name %d %s", int(slot), control->getName());
-        std::fprintf(file, "\nPROPERTY control='%s' name='client' id='%d' value='%s'", getName(), int(slot),
-                     control->getName());
+        out.reference("client", slot, control);
     }
 }

@@ -62,9 +62,6 @@ class ZQ_View_Palette : public ZQ_KitControl<ZQ_View_Palette, ZQ_ViewControl>
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // Takes the client out of every slot; when connecting, into the first free one (with all taken it
     // stays unconnected), moving it over from another palette.
@@ -78,6 +75,10 @@ class ZQ_View_Palette : public ZQ_KitControl<ZQ_View_Palette, ZQ_ViewControl>
     const Button& getButton(int32_t index) const { return buttons[size_t(index)]; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    bool readClient(const ZQ_PropertyLine& line);
+    void writeClients(ZQ_PropertyWriter& out) const;
     void rebuildButtons();
     void releaseSlot(int32_t slot);
 

@@ -5,6 +5,8 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -14,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -82,11 +83,25 @@ struct ClientMenuMaker
 };
 } // namespace
 
+// The glue distance's default is the value at creation, so that any other value is written and read
+// back. A client line naming no control goes on to the base's names.
+const ZQ_PropertyRow ZQ_View_RangeSlider::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_RangeSlider::triangleHeight>("triangle Height", 3, 16, 6, 0.1f),
+    ZQ_Property::record<&ZQ_View_RangeSlider::glueDistance>("Glue Distance", 3, 24, 12, 0.1f),
+    ZQ_Property::record<&ZQ_View_RangeSlider::vertical>("Vertical", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_RangeSlider::flipTriangles>("Flip Triangles", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_RangeSlider::dragMiddle>("Drag Middle", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_RangeSlider::slidable>("Slidable", 0, 1, 0, 1),
+    ZQ_Property::line<&ZQ_View_RangeSlider::readClient, &ZQ_View_RangeSlider::writeClients>(
+        "client", ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_RangeSlider::description =
     ZQ_ControlDescription("RangeSlider", 24, 103, 0x1700)
         .withPorts(rangeSliderPorts)
         .withColours(rangeSliderColours)
         .withGraphics(rangeSliderGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_View_RangeSlider::~ZQ_View_RangeSlider()
@@ -99,20 +114,6 @@ ZQ_View_RangeSlider::~ZQ_View_RangeSlider()
             client->rangeSlider = nullptr;
             client = nullptr;
         }
-}
-
-int ZQ_View_RangeSlider::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("triangle Height", P::typeFloat, &triangleHeight, 3, 16, 6, 0.1f);
-    // The default is the value at creation, so that any other value is written and read back.
-    properties[n++] = makeViewProperty("Glue Distance", P::typeFloat, &glueDistance, 3, 24, 12, 0.1f);
-    properties[n++] = makeViewProperty("Vertical", P::typeBool, &vertical, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("Flip Triangles", P::typeBool, &flipTriangles, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Drag Middle", P::typeBool, &dragMiddle, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Slidable", P::typeBool, &slidable, 0, 1, 0, 1);
-    return n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,31 +581,30 @@ bool ZQ_View_RangeSlider::menuCommand(ZQ_Point point, int32_t menuType, int32_t 
     return ZQ_ViewControl::menuCommand(point, menuType, chosen, entry);
 }
 
-void ZQ_View_RangeSlider::outputProperties(FILE* file)
+void ZQ_View_RangeSlider::writeClients(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::outputProperties(file);
-    if (!file) return;
     for (size_t i = 0; i < clients.size(); ++i)
         if (auto* control = dynamic_cast<ZQ_ViewControl*>(clients[i]))
         {
             ZQ_STD::logPrintf("Name %d %s", int(i), control->getName());
-            std::fprintf(file, "\nPROPERTY control='%s' name='client' id='%d' value='%s'", getName(), int(i),
-                         control->getName());
+            out.reference("client", int32_t(i), control);
         }
+}
+bool ZQ_View_RangeSlider::readClient(const ZQ_PropertyLine& line)
+{
+    auto* found = line.value && viewMan
+                      ? dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), line.value))
+                      : nullptr;
+    if (!found) return false;
+    if (auto* client = dynamic_cast<iRangeSliderClient*>(found))
+        connectClient(client, true);
+    else
+        ZQ_STD::logPrintf("NULL -> iRangeSliderClient* client = dynamic_cast<iRangeSliderClient*>( inClient );");
+    return true;
 }
 
 void ZQ_View_RangeSlider::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    if (propertyName && value && viewMan && std::strcmp(propertyName, "client") == 0)
-        if (auto* found = dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), value)))
-        {
-            if (auto* client = dynamic_cast<iRangeSliderClient*>(found))
-                connectClient(client, true);
-            else
-                ZQ_STD::logPrintf(
-                    "NULL -> iRangeSliderClient* client = dynamic_cast<iRangeSliderClient*>( inClient );");
-            return;
-        }
     ZQ_ViewControl::setProperty(propertyName, propertyId, value);
     redraw();
 }

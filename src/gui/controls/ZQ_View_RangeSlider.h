@@ -44,9 +44,8 @@ class ZQ_View_RangeSlider : public ZQ_KitControl<ZQ_View_RangeSlider, ZQ_ViewCon
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    void outputProperties(FILE* file) override;
+    // Every line redraws.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The section as fractions of the full range and as values: the parameters' when connected.
     virtual float getStartFraction();
@@ -77,6 +76,10 @@ class ZQ_View_RangeSlider : public ZQ_KitControl<ZQ_View_RangeSlider, ZQ_ViewCon
     float getAutoSlideSpeed() const { return autoSlideSpeed; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    bool readClient(const ZQ_PropertyLine& line);
+    void writeClients(ZQ_PropertyWriter& out) const;
     // Positions measured along the track from its start: from the left, or up from the bottom.
     float alongTrack(ZQ_Point point) const;
     float trackLength() const;

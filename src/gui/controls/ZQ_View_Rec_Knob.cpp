@@ -3,8 +3,8 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_Scanner.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
@@ -38,10 +38,17 @@ float recFractionOf(float v, float minimum, float maximum)
 }
 } // namespace
 
+// Text that does not scan reads as 0.
+const ZQ_PropertyRow ZQ_View_Rec_Knob::propertyRows[] = {
+    ZQ_Property::number<&ZQ_View_Rec_Knob::recParamOffset>("recParamOffset", ZQ_Property::Place::withControl, "%d")
+        .zeroUnlessScanned(),
+};
+
 const ZQ_ControlDescription ZQ_View_Rec_Knob::description =
     ZQ_ControlDescription("Rec_Knob", 28, 28, 0x1700)
         .withPorts(recKnobPorts)
         .withGraphics(recKnobGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 void ZQ_View_Rec_Knob::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
@@ -227,20 +234,3 @@ void ZQ_View_Rec_Knob::addChildControl(ZQ_ViewControl* child, uint32_t childLaye
     if (sourceNames.exists()) showInLabel(child, sourceActive ? selectedSourceName() : "...");
 }
 
-void ZQ_View_Rec_Knob::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (file)
-        std::fprintf(file, "\nPROPERTY control='%s' name='recParamOffset' id='0' value='%d'", getName(),
-                     int(recParamOffset));
-}
-
-void ZQ_View_Rec_Knob::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    if (propertyName && text && std::strcmp(propertyName, "recParamOffset") == 0)
-    {
-        recParamOffset = 0;
-        ZQ_STD::SScanf(text, "%d", &recParamOffset);
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, text);
-}

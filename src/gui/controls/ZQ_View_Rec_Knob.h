@@ -40,8 +40,6 @@ class ZQ_View_Rec_Knob : public ZQ_KitControl<ZQ_View_Rec_Knob>,
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
     void addChildControl(ZQ_ViewControl* child, uint32_t childLayerMask = allLayers, bool relative = false) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
     // Writes the recorded value into the current step's parameter, once per change of step or value.
     virtual void recordStep();
@@ -51,6 +49,8 @@ class ZQ_View_Rec_Knob : public ZQ_KitControl<ZQ_View_Rec_Knob>,
     float getDragSensitivity() const { return dragSensitivity; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     const char* selectedSourceName() const;
 
     float recordedValue = 0.0f;

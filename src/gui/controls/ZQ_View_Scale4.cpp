@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -315,26 +316,11 @@ void ZQ_View_Scale4::draw(ZQ_Context* context)
     }
 }
 
-void ZQ_View_Scale4::outputControl(FILE* file)
-{
-    ZQ_ViewControl::outputControl(file);
-    if (file && curveMode == curveVelocity)
-        std::fprintf(file, "\nPROPERTY control='%s' name='scaleVal' id='0' value='YES'", getName());
-}
-
-int ZQ_View_Scale4::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = ZQ_ViewControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, dotShapeNames);
-    return n;
-}
-
-void ZQ_View_Scale4::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-    if (propertyName && value && std::strcmp(propertyName, "scaleVal") == 0 && std::strcmp(value, "YES") == 0)
-        curveMode = curveVelocity;
-}
+// A velocity curve is written as the scaleVal line, which only switches it on.
+const ZQ_PropertyRow ZQ_View_Scale4::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Scale4::lineWidth>("line width", 1, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_Scale4::dotSize>("dot size", 3, 10, 5, 0.1f),
+    ZQ_Property::record<&ZQ_View_Scale4::dotShape>("dot shape", 0, 1, 0, 1, dotShapeNames),
+    ZQ_Property::flag<&ZQ_View_Scale4::curveMode, curveVelocity>("scaleVal", ZQ_Property::Place::withControl, "YES"),
+};
+const ZQ_PropertyTable ZQ_View_Scale4::properties{propertyRows};

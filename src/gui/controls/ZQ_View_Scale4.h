@@ -39,9 +39,7 @@ class ZQ_View_Scale4 : public ZQ_ViewControl
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool standalone) override;
     void draw(ZQ_Context* context) override;
-    void outputControl(FILE* file) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // The screen position of point i of the two words.
     virtual void velocityPointToScreen(uint32_t xWord, uint32_t yWord, int32_t i, float& x, float& y);
@@ -54,6 +52,9 @@ class ZQ_View_Scale4 : public ZQ_ViewControl
     static int32_t pointByte(uint32_t word, int32_t i) { return int32_t(word >> (24 - 8 * i)) & 0x7F; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     uint32_t& xWord() { return curveData.words[size_t(curveMode * 2)]; }
     uint32_t& yWord() { return curveData.words[size_t(curveMode * 2 + 1)]; }
     ZQ_Point screenPoint(int32_t i);

@@ -9,6 +9,8 @@
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -73,11 +75,31 @@ ZQ_ViewControl* sliderFindInTree(ZQ_ViewMan* viewMan, const char* name)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+using Match = ZQ_Property::Match;
+
+const ZQ_PropertyRow ZQ_View_Slider::propertyRows[] = {
+    ZQ_Property::include(ZQ_View_ModClient::matrixSpotProperties),
+    ZQ_Property::record<&ZQ_View_Slider::leftInset>("leftInset", 0, 16, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::rightInset>("rightInset", 0, 16, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::topInset>("topInset", 0, 16, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::bottomInset>("bottomInset", 0, 16, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::feedbackIsValue>("feedbackIsValue", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::wantRTZ>("wantRTZ", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Slider::enableRelative>("enableRelative", 0, 1, 1, 1),
+    ZQ_Property::flag<&ZQ_View_Slider::vertical>("direction", Place::afterRecords, "vertical", "horizontal",
+                                                 Match::exactly),
+    ZQ_Property::flag<&ZQ_View_Slider::upsideDown>("order", Place::afterRecords, "upsideDown", nullptr, Match::exactly),
+    ZQ_Property::line<&ZQ_View_Slider::readClientPane, &ZQ_View_Slider::writeClientPanes>("clientpane",
+                                                                                        Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_Slider::description =
     ZQ_ControlDescription("Slider", 24, 103, 0x1700)
         .withPorts(sliderPorts)
         .withColours(sliderColours)
         .withGraphics(sliderGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_View_Slider::~ZQ_View_Slider() = default;
@@ -639,48 +661,17 @@ void ZQ_View_Slider::copyAttributesTo(ZQ_ViewControl* clone)
     }
 }
 
-int ZQ_View_Slider::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_Slider::readClientPane(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = getMatrixSpotProperties(properties);
-    properties[n++] = makeViewProperty("leftInset", P::typeFloat, &leftInset, 0, 16, 0, 1);
-    properties[n++] = makeViewProperty("rightInset", P::typeFloat, &rightInset, 0, 16, 0, 1);
-    properties[n++] = makeViewProperty("topInset", P::typeFloat, &topInset, 0, 16, 0, 1);
-    properties[n++] = makeViewProperty("bottomInset", P::typeFloat, &bottomInset, 0, 16, 0, 1);
-    properties[n++] = makeViewProperty("feedbackIsValue", P::typeBool, &feedbackIsValue, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("wantRTZ", P::typeBool, &wantRTZ, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("enableRelative", P::typeBool, &enableRelative, 0, 1, 1, 1);
-    return n;
+    if (!line.value || line.id < 0 || line.id >= LayerSelectionExtension::maxPanes) return;
+    if (ZQ_ViewControl* pane = sliderFindInTree(viewMan, line.value))
+        layerSelection.togglePane(pane, line.id);
+    else
+        ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), line.value);
 }
 
-void ZQ_View_Slider::outputProperties(FILE* file)
+void ZQ_View_Slider::writeClientPanes(ZQ_PropertyWriter& out) const
 {
-    ZQ_View_ModClient::outputProperties(file);
-    if (!file) return;
-    std::fprintf(file, "\nPROPERTY control='%s' name='direction' id='0' value='%s'", getName(),
-                 vertical ? "vertical" : "horizontal");
-    if (upsideDown) std::fprintf(file, "\nPROPERTY control='%s' name='order' id='0' value='upsideDown'", getName());
     for (int32_t slot = 0; slot < LayerSelectionExtension::maxPanes; ++slot)
-        if (const ZQ_ViewControl* pane = layerSelection.getPane(slot))
-            std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='%d' value='%s'", getName(), int(slot),
-                         pane->getName());
-}
-
-void ZQ_View_Slider::setProperty(const char* propertyName, int32_t propertyId, const char* text)
-{
-    if (propertyName && text)
-    {
-        if (same(propertyName, "direction"))
-            vertical = same(text, "vertical");
-        else if (same(propertyName, "order"))
-            upsideDown = same(text, "upsideDown");
-        else if (same(propertyName, "clientpane") && propertyId >= 0 && propertyId < LayerSelectionExtension::maxPanes)
-        {
-            if (ZQ_ViewControl* pane = sliderFindInTree(viewMan, text))
-                layerSelection.togglePane(pane, propertyId);
-            else
-                ZQ_STD::logPrintf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);
-        }
-    }
-    ZQ_View_ModClient::setProperty(propertyName, propertyId, text);
+        out.reference("clientpane", slot, layerSelection.getPane(slot));
 }

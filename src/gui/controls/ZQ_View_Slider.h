@@ -67,9 +67,6 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
     void copyAttributesTo(ZQ_ViewControl* clone) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
     void drawModulationRing(ZQ_Context* context, float depth, bool halfLength, ZQ_Colour* colour,
                             ZQ_Colour* lineColour) override;
@@ -101,6 +98,11 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     LayerSelectionExtension& getLayerSelection() { return layerSelection; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // A "clientpane" line toggles the pane of its name in the slot of its id.
+    void readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPanes(ZQ_PropertyWriter& out) const;
     ZQ_Rect track() const;
     float trackLength() const;
     // The handle's size along the axis; 0 without a handle graphic.

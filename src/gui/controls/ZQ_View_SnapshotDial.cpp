@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -43,11 +44,19 @@ constexpr float dialTwoPi = 6.2831855f;
 constexpr int32_t fallbackSlots = 8;
 } // namespace
 
+// The entries' lines are written together, each base with its offset.
+const ZQ_PropertyRow ZQ_View_SnapshotDial::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_SnapshotDial::readEntry, &ZQ_View_SnapshotDial::writeEntries>(
+        "s_parameter", ZQ_Property::Place::withControl),
+    ZQ_Property::line<&ZQ_View_SnapshotDial::readEntry>("s_offset"),
+};
+
 const ZQ_ControlDescription ZQ_View_SnapshotDial::description =
     ZQ_ControlDescription("SnapshotDial", 129, 129, 0x1700)
         .withPorts(snapshotDialPorts)
         .withColours(snapshotDialColours)
         .withGraphics(snapshotDialGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_SnapshotDial::ZQ_View_SnapshotDial(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)

@@ -37,8 +37,6 @@ class ZQ_View_SnapshotDial : public ZQ_KitControl<ZQ_View_SnapshotDial, ZQ_ViewC
     void draw(ZQ_Context* context) override;
     bool isRound() const override { return true; }
     bool isMidiLearnable() override { return true; }
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
     // The parameter index of entry i in slot k, or 0 for none.
     virtual int32_t getSnapshotParameter(int32_t entry, int32_t slot);
@@ -51,6 +49,8 @@ class ZQ_View_SnapshotDial : public ZQ_KitControl<ZQ_View_SnapshotDial, ZQ_ViewC
     int32_t slotAt(ZQ_Point point);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // Command 5 of the control menu carries these indices.
     enum RingCommand
     {
@@ -75,7 +75,8 @@ class ZQ_View_SnapshotDial : public ZQ_KitControl<ZQ_View_SnapshotDial, ZQ_ViewC
     void pasteSlot();
     void interpolate(bool clockwise);
     void editEntries(int32_t index, const ZQ_ParameterInfo* chosen);
-    void readEntry(const char* propertyName, int32_t id, const char* value);
+    void readEntry(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line);
+    void writeEntries(ZQ_PropertyWriter& out) const;
 
     int32_t selectedSnapshot = 0;
     int32_t interpolationTarget = 0;

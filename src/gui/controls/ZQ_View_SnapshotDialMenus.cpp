@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/controls/ZQ_KnobCommon.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 
 #include <cmath>
@@ -205,18 +206,17 @@ bool ZQ_View_SnapshotDial::buildEditMenu(ZQ_Point point, bool asPopup)
     return asPopup ? viewMan->showMenu(0, 0) : true;
 }
 
-void ZQ_View_SnapshotDial::outputControl(FILE* file)
+void ZQ_View_SnapshotDial::writeEntries(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::outputControl(file);
     ZQ_View_Interface* bridge = dialMenuBridgeOf(viewMan);
-    if (!file || !bridge) return;
+    if (!bridge) return;
     const auto line = [&](const char* setting, int32_t id, int32_t index)
     {
         const ZQ_ParameterInfo* parameter = bridge->getParamInfo(index, false);
         const ZQ_ModuleInfo* module = parameter ? bridge->getModuleInfo(parameter->moduleID) : nullptr;
         if (!parameter || !module) return;
-        std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='%d' value='%s:%s'", getName(), setting, int(id),
-                     module->shortID, parameter->key);
+        const std::string text = std::string(module->shortID) + ":" + parameter->key;
+        out.line(setting, id, text.c_str());
     };
     for (int32_t i = 0; i < snapshotCount; ++i)
     {
@@ -224,12 +224,13 @@ void ZQ_View_SnapshotDial::outputControl(FILE* file)
         if (snapshotOffsets[i] > 0) line("s_offset", i, snapshotOffsets[i]);
     }
 }
-
 // An entry's line names "module:key"; ids beyond the table and over-long names are refused.
-void ZQ_View_SnapshotDial::readEntry(const char* propertyName, int32_t id, const char* value)
+void ZQ_View_SnapshotDial::readEntry(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
 {
+    const char* propertyName = row.name;
+    const int32_t id = line.id;
+    const char* value = line.value;
     const bool isBase = std::strcmp(propertyName, "s_parameter") == 0;
-    if (!isBase && std::strcmp(propertyName, "s_offset") != 0) return;
     const char* colon = value ? std::strchr(value, ':') : nullptr;
     const std::string module = colon ? std::string(value, colon) : std::string(value ? value : "");
     const std::string key = colon ? std::string(colon + 1) : std::string();
@@ -245,8 +246,3 @@ void ZQ_View_SnapshotDial::readEntry(const char* propertyName, int32_t id, const
     if (isBase && id >= snapshotCount) snapshotCount = id + 1;
 }
 
-void ZQ_View_SnapshotDial::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    if (propertyName) readEntry(propertyName, propertyId, value);
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-}

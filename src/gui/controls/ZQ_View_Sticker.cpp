@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_Font.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -93,18 +94,6 @@ ZQ_ViewControl* ZQ_View_Sticker::create(ZQ_ViewMan* viewMan, const ZQ_Rect& boun
 const char* ZQ_View_Sticker::getControlType() const
 {
     return stickerTypeName;
-}
-
-int ZQ_View_Sticker::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] = makeViewProperty("Text Offset X", P::typeFloat, &textOffsetX, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("Text Offset Y", P::typeFloat, &textOffsetY, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("Text Editable", P::typeBool, &textEditable, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Movable", P::typeBool, &movable, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("Image Customizable", P::typeBool, &imageCustomizable, 0, 1, 0, 1);
-    return n;
 }
 
 void ZQ_View_Sticker::setText(const char* text)
@@ -581,47 +570,51 @@ bool ZQ_View_Sticker::menuCommand(ZQ_Point point, int32_t menuType, int32_t chos
     return true;
 }
 
-void ZQ_View_Sticker::outputProperties(FILE* file)
+using Place = ZQ_Property::Place;
+
+// Its own lines, the font line among them, come before the records.
+const ZQ_PropertyRow ZQ_View_Sticker::propertyRows[] = {
+    ZQ_Property::flag<&ZQ_View_Sticker::movable>("movable", Place::beforeRecords, "YES"),
+    ZQ_Property::flag<&ZQ_View_Sticker::textEditable>("textEditable", Place::beforeRecords, "YES"),
+    ZQ_Property::number<&ZQ_View_Sticker::textOffsetX>("textOffsetX", Place::beforeRecords, "%f")
+        .unless(0)
+        .zeroUnlessScanned()
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_Sticker::textOffsetY>("textOffsetY", Place::beforeRecords, "%f")
+        .unless(0)
+        .zeroUnlessScanned()
+        .libraryScan(),
+    ZQ_Property::flag<&ZQ_View_Sticker::imageCustomizable>("imageCustomizable", Place::beforeRecords, "YES"),
+    ZQ_Property::include(ZQ_FontControl::fontLine),
+    ZQ_Property::include(ZQ_FontControl::textRecords),
+    ZQ_Property::record<&ZQ_View_Sticker::textOffsetX>("Text Offset X", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_Sticker::textOffsetY>("Text Offset Y", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_View_Sticker::textEditable>("Text Editable", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Sticker::movable>("Movable", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Sticker::imageCustomizable>("Image Customizable", 0, 1, 0, 1),
+    ZQ_Property::line<&ZQ_View_Sticker::readTextAlignment>("stickerTextAlignment"),
+    ZQ_Property::line<&ZQ_View_Sticker::readTextVAlignment>("stickerTextVAlignment"),
+    ZQ_Property::line<&ZQ_View_Sticker::readTextSize>("displayTextSize"),
+    ZQ_Property::line<&ZQ_View_Sticker::readTextVOffset>("displayTextVOffset"),
+};
+const ZQ_PropertyTable ZQ_View_Sticker::properties{propertyRows};
+
+void ZQ_View_Sticker::readTextAlignment(const ZQ_PropertyLine& line)
 {
-    if (file)
-    {
-        const char* name = getName();
-        if (movable) std::fprintf(file, "\nPROPERTY control='%s' name='movable' id='0' value='%s'", name, "YES");
-        if (textEditable)
-            std::fprintf(file, "\nPROPERTY control='%s' name='textEditable' id='0' value='%s'", name, "YES");
-        if (textOffsetX != 0.0f)
-            std::fprintf(file, "\nPROPERTY control='%s' name='textOffsetX' id='0' value='%f'", name, double(textOffsetX));
-        if (textOffsetY != 0.0f)
-            std::fprintf(file, "\nPROPERTY control='%s' name='textOffsetY' id='0' value='%f'", name, double(textOffsetY));
-        if (imageCustomizable)
-            std::fprintf(file, "\nPROPERTY control='%s' name='imageCustomizable' id='0' value='%s'", name, "YES");
-        if (font) std::fprintf(file, "\nPROPERTY control='%s' name='font' id='0' value='%s'", name, font->getName());
-    }
-    ZQ_ViewControl::outputProperties(file);
+    if (line.value) setFontAlignment(std::atoi(line.value));
 }
 
-void ZQ_View_Sticker::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_View_Sticker::readTextVAlignment(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName || !value) return;
-    auto is = [propertyName](const char* name) { return std::strcmp(propertyName, name) == 0; };
-    const bool yes = std::strcmp(value, "YES") == 0;
-    if (is("stickerTextAlignment"))
-        setFontAlignment(std::atoi(value));
-    else if (is("stickerTextVAlignment"))
-        setFontVAlignment(std::atoi(value));
-    else if (is("displayTextSize"))
-        setFontSize(float(std::atof(value)));
-    else if (is("displayTextVOffset"))
-        setFontVOffset(float(std::atof(value)));
-    else if (is("textOffsetX"))
-        textOffsetX = float(std::atof(value));
-    else if (is("textOffsetY"))
-        textOffsetY = float(std::atof(value));
-    else if (is("movable"))
-        movable = movable || yes;
-    else if (is("textEditable"))
-        textEditable = textEditable || yes;
-    else if (is("imageCustomizable"))
-        imageCustomizable = imageCustomizable || yes;
+    if (line.value) setFontVAlignment(std::atoi(line.value));
+}
+
+void ZQ_View_Sticker::readTextSize(const ZQ_PropertyLine& line)
+{
+    if (line.value) setFontSize(float(std::atof(line.value)));
+}
+
+void ZQ_View_Sticker::readTextVOffset(const ZQ_PropertyLine& line)
+{
+    if (line.value) setFontVOffset(float(std::atof(line.value)));
 }

@@ -57,9 +57,7 @@ class ZQ_View_Sticker : public ZQ_FontControl
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     void setVisibleAsSibling(bool show, uint32_t mask) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     void setText(const char* text) override;
     const char* getText() const override { return displayText; }
 
@@ -73,6 +71,14 @@ class ZQ_View_Sticker : public ZQ_FontControl
     bool isPlaced() const { return placed; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    // The sticker's names of the font fields; a value that does not scan sets 0.
+    void readTextAlignment(const ZQ_PropertyLine& line);
+    void readTextVAlignment(const ZQ_PropertyLine& line);
+    void readTextSize(const ZQ_PropertyLine& line);
+    void readTextVOffset(const ZQ_PropertyLine& line);
     ZQ_Graphic* background() const { return getGraphic(0); }
     ZQ_Graphic* fallback() const { return getGraphic(1); }
     // The frame of a "multi" background, and the same as a bitmap; null when there is none.

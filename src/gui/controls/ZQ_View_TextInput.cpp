@@ -1,6 +1,7 @@
 #include "gui/controls/ZQ_View_TextInput.h"
 
 #include "gui/controls/ZQ_TextControlEdits.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/graphics/ZQ_Context.h"
 
 #include <cstring>
@@ -139,42 +140,27 @@ void ZQ_View_TextInput::draw(ZQ_Context* context)
     context->popClip();
 }
 
-int ZQ_View_TextInput::getProperties(ZQ_ViewProperty* properties)
+const ZQ_PropertyRow ZQ_View_TextInput::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_TextInput::textTruncation>("text truncation", 0, 1, 0, 1,
+                                                            ZQ_TextControlEdits::truncationNames),
+    ZQ_Property::record<&ZQ_View_TextInput::emptyText>("empty string replace", 0, float(emptyTextSize), 0, 1)
+        .afterReading<&ZQ_View_TextInput::emptyTextChanged>(),
+    ZQ_Property::include(resizeProperties<ZQ_View_TextInput>),
+    ZQ_Property::line<&ZQ_View_TextInput::readLabelText>("labeltext"),
+    ZQ_Property::include(ZQ_TextControlEdits::labelFontLines),
+    ZQ_Property::flag<&ZQ_View_TextInput::fitTextToRect>("fitTextToRect", ZQ_Property::Place::withControl, "yes"),
+};
+const ZQ_PropertyTable ZQ_View_TextInput::properties{propertyRows};
+
+void ZQ_View_TextInput::readLabelText(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] = makeViewProperty("text truncation", P::typeInt, &textTruncation, 0, 1, 0, 1,
-                                       ZQ_TextControlEdits::truncationNames);
-    properties[n] =
-        makeViewProperty("empty string replace", P::typeText, emptyText, 0, float(emptyTextSize), 0, 1);
-    properties[n++].capacity = emptyTextSize;
-    return n + describeProperties(properties + n);
+    ZQ_TextControlEdits::copyCut(text, sizeof text, line.value);
+    truncatedText.clear();
 }
 
-void ZQ_View_TextInput::outputControl(FILE* file)
+void ZQ_View_TextInput::emptyTextChanged()
 {
-    ZQ_FontControl::outputControl(file);
-    if (file && fitTextToRect)
-        std::fprintf(file, "\nPROPERTY control='%s' name='fitTextToRect' id='0' value='yes'", getName());
-}
-
-void ZQ_View_TextInput::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName) return;
-    const std::string name = propertyName;
-    if (name == "labeltext")
-    {
-        ZQ_TextControlEdits::copyCut(text, sizeof text, value);
-        truncatedText.clear();
-    }
-    else if (ZQ_TextControlEdits::readFontRecord(*this, "label", propertyName, value))
-        return;
-    else if (name == "fitTextToRect")
-        fitTextToRect = fitTextToRect || (value && std::strcmp(value, "yes") == 0);
-    else if (name == "empty string replace")
-    {
-        truncatedEmptyText.clear();
-        redraw();
-    }
+    truncatedEmptyText.clear();
+    redraw();
 }

@@ -58,11 +58,14 @@ class ZQ_View_TextInput : public ZQ_FontControl, public ZQ_Layout::ResizeSetable
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    void readLabelText(const ZQ_PropertyLine& line);
+    void emptyTextChanged();
     bool isEmptyState() const { return !text[0] && emptyText[0]; }
     // The colour of a slot by the enabled state: the disabled slot when disabled and set, else the normal
     // one.

@@ -1,10 +1,10 @@
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 
 #include "engine/ZQ_ParameterInfo.h"
-#include "foundation/ZQ_Scanner.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_TextControlEdits.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -24,11 +24,20 @@ constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds"
 using ZQ_STD::same;
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_ValueDisplay::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_ValueDisplay::decimalPlaces>("Decimal Places", 0, 10, 0, 1),
+    ZQ_Property::record<&ZQ_View_ValueDisplay::textFormat>("Text Format", 0, 1, 0, 1, textFormatNames)
+        .readBy<&ZQ_View_ValueDisplay::readTextFormat>(),
+    ZQ_Property::include(ZQ_TextControlEdits::displayFontLines),
+};
+
 const ZQ_ControlDescription ZQ_View_ValueDisplay::description =
     ZQ_ControlDescription("ValueDisplay", 64, 12, 0x1100)
         .withPorts(valueDisplayPorts)
         .withColours(valueDisplayColours)
-        .withGraphics(valueDisplayGraphics);
+        .withGraphics(valueDisplayGraphics)
+        .withProperties(propertyRows);
 
 void ZQ_View_ValueDisplay::connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter)
 {
@@ -86,23 +95,7 @@ void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
     if (getParamInfo(0)) context->drawText(formatValue().c_str(), bounds, fontAlignment, fontVAlignment);
 }
 
-int ZQ_View_ValueDisplay::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_ValueDisplay::readTextFormat(const ZQ_PropertyLine& line)
 {
-    int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] =
-        makeViewProperty("Decimal Places", ZQ_ViewProperty::typeInt, &decimalPlaces, 0, 10, 0, 1);
-    properties[n++] =
-        makeViewProperty("Text Format", ZQ_ViewProperty::typeInt, &textFormat, 0, 1, 0, 1, textFormatNames);
-    return n;
-}
-
-void ZQ_View_ValueDisplay::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName || !value) return;
-    if (ZQ_TextControlEdits::readFontRecord(*this, "display", propertyName, value)) return;
-    if (same(propertyName, "Decimal Places"))
-        ZQ_STD::SScanf(value, "%d", &decimalPlaces);
-    else if (same(propertyName, "Text Format"))
-        textFormat = same(value, "Seconds") ? formatSeconds : formatNone;
+    textFormat = line.value && same(line.value, "Seconds") ? formatSeconds : formatNone;
 }

@@ -27,8 +27,6 @@ class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontC
     // Redraws when the parameter's current value differs from the one shown.
     void timer() override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
     bool isMidiLearnable() override { return true; }
 
     // The parameter's current value as text; empty without a parameter.
@@ -39,6 +37,10 @@ class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontC
     int32_t getTextFormat() const { return textFormat; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // Only "Seconds" names a format; any other text is none.
+    void readTextFormat(const ZQ_PropertyLine& line);
     float minValue = 0.0f;
     float maxValue = 0.0f;
     float value = 0.0f;

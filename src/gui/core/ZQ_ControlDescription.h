@@ -1,12 +1,15 @@
 #pragma once
 // What a control type is, in one place: its script type name, the size and label bits the registrar
-// gives it, its parameter and listener ports, its colour and graphic slots, whether it runs on the editor
-// timer, takes the wheel or holds children. ZQ_KitControl makes the type's factory, type name and set-up
-// from it, and the registrar's record comes from it too:
+// gives it, its parameter and listener ports, its colour and graphic slots, its property rows, whether
+// it runs on the editor timer, takes the wheel or holds children. ZQ_KitControl makes the type's
+// factory, type name, set-up and property table from it, and the registrar's record comes from it too:
 //
-//   const ZQ_ControlDescription ZQ_View_Dial::description =
-//       ZQ_ControlDescription("Dial", 48, 48, 0x1700).withPorts(ports).withGraphics(graphics).withWheel();
+//   const ZQ_ControlDescription ZQ_View_Dial::description = ZQ_ControlDescription("Dial", 48, 48, 0x1700)
+//       .withPorts(ports).withGraphics(graphics).withProperties(propertyRows).withWheel();
+//
+// A type that names no property rows has its base class's.
 #include "gui/core/ZQ_ControlPort.h"
+#include "gui/core/ZQ_PropertyTable.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 
 #include <cstdint>
@@ -42,6 +45,12 @@ struct ZQ_ControlDescription
     {
         return with(&ZQ_ControlDescription::graphicSlots, names);
     }
+    constexpr ZQ_ControlDescription withProperties(std::span<const ZQ_PropertyRow> rows) const
+    {
+        ZQ_ControlDescription changed = with(&ZQ_ControlDescription::properties, ZQ_PropertyTable{rows});
+        changed.declaresProperties = true;
+        return changed;
+    }
     constexpr ZQ_ControlDescription withTimer() const { return with(&ZQ_ControlDescription::timer, true); }
     constexpr ZQ_ControlDescription withWheel() const { return with(&ZQ_ControlDescription::wheel, true); }
     constexpr ZQ_ControlDescription asContainer() const
@@ -60,6 +69,8 @@ struct ZQ_ControlDescription
     Ports listenerPorts;
     Slots colourSlots;
     Slots graphicSlots;
+    ZQ_PropertyTable properties;
+    bool declaresProperties = false;
     bool timer = false;
     bool wheel = false;
     bool holdsChildren = false;

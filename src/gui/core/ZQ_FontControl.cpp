@@ -2,6 +2,8 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_Font.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 
 #include <cstring>
 #include <system_error>
@@ -103,35 +105,35 @@ int32_t ZQ_FontControl::getInstanceCount()
     return fontControlCount;
 }
 
-int ZQ_FontControl::getProperties(ZQ_ViewProperty* properties)
+const ZQ_PropertyRow ZQ_FontControl::fontLineRows[] = {
+    ZQ_Property::line<&ZQ_FontControl::readFont, &ZQ_FontControl::writeFont>("font", ZQ_Property::Place::beforeRecords),
+};
+const ZQ_PropertyTable ZQ_FontControl::fontLine{fontLineRows};
+
+const ZQ_PropertyRow ZQ_FontControl::textRecordRows[] = {
+    ZQ_Property::record<&ZQ_FontControl::fontSize>("FontSize", 7.0f, 100.0f, 9.0f, 1.0f),
+    ZQ_Property::record<&ZQ_FontControl::fontVOffset>("FontVOffset", -20.0f, 20.0f, -2.0f, 1.0f),
+    ZQ_Property::record<&ZQ_FontControl::fontAlignment>("FontAlignment", 0.0f, 2.0f, 1.0f, 1.0f, horizontalNames),
+    ZQ_Property::record<&ZQ_FontControl::fontVAlignment>("FontVAlignment", 0.0f, 2.0f, 1.0f, 1.0f, verticalNames),
+};
+const ZQ_PropertyTable ZQ_FontControl::textRecords{textRecordRows};
+
+const ZQ_PropertyRow ZQ_FontControl::propertyRows[] = {
+    ZQ_Property::include(fontLine),
+    ZQ_Property::include(textRecords),
+};
+const ZQ_PropertyTable ZQ_FontControl::properties{propertyRows};
+
+void ZQ_FontControl::readFont(const ZQ_PropertyLine& line)
 {
-    properties[0] = makeViewProperty("FontSize", ZQ_ViewProperty::typeFloat, &fontSize, 7.0f, 100.0f, 9.0f, 1.0f);
-    properties[1] = makeViewProperty("FontVOffset", ZQ_ViewProperty::typeFloat, &fontVOffset, -20.0f, 20.0f, -2.0f,
-                                     1.0f);
-    properties[2] = makeViewProperty("FontAlignment", ZQ_ViewProperty::typeInt, &fontAlignment, 0.0f, 2.0f, 1.0f, 1.0f,
-                                     horizontalNames);
-    properties[3] = makeViewProperty("FontVAlignment", ZQ_ViewProperty::typeInt, &fontVAlignment, 0.0f, 2.0f, 1.0f, 1.0f,
-                                     verticalNames);
-    return 4;
+    ZQ_Font* found = line.value ? dynamic_cast<ZQ_Font*>(findNamedNode(firstFont, line.value)) : firstFont;
+    setFont(found);
+    if (!font) ZQ_STD::logPrintf("%s - Font unavailable: %s", getName(), line.value ? line.value : "");
 }
 
-void ZQ_FontControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+void ZQ_FontControl::writeFont(ZQ_PropertyWriter& out) const
 {
-    if (propertyName && std::strcmp(propertyName, "font") == 0)
-    {
-        ZQ_Font* found = value ? dynamic_cast<ZQ_Font*>(findNamedNode(firstFont, value)) : firstFont;
-        setFont(found);
-        if (!font) ZQ_STD::logPrintf("%s - Font unavailable: %s", getName(), value ? value : "");
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
-}
-
-void ZQ_FontControl::outputProperties(FILE* file)
-{
-    if (file && font)
-        std::fprintf(file, "\nPROPERTY control='%s' name='font' id='0' value='%s'", getName(),
-                     font->getName());
-    ZQ_ViewControl::outputProperties(file);
+    out.reference("font", 0, font);
 }
 
 void ZQ_FontControl::copyAttributesTo(ZQ_ViewControl* clone)

@@ -34,18 +34,30 @@ class ZQ_FontControl : public ZQ_ViewControl
     int32_t getFontVAlignment() const { return fontVAlignment; }
     float getFontVOffset() const { return fontVOffset; }
 
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    void outputProperties(FILE* file) override;
+    // The "font" line (written before the records) and the four text records, both in the table every
+    // font control has unless its type names its own.
+    static const ZQ_PropertyTable fontLine;
+    static const ZQ_PropertyTable textRecords;
+    static const ZQ_PropertyTable properties;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     void copyAttributesTo(ZQ_ViewControl* clone) override;
     // The edit menu with the "Font" and "Font Size" submenus; their entries reach every selected control.
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
 
   protected:
+    // The font of that name; a line without one takes the first font.
+    void readFont(const ZQ_PropertyLine& line);
+    void writeFont(ZQ_PropertyWriter& out) const;
+
     ZQ_Font* font = nullptr;    // not owned; null: the context's default font
     int32_t fontAlignment = 1;  // 0 left, 1 centre, 2 right
     int32_t fontVAlignment = 1; // 0 top, 1 centre, 2 bottom
     float fontSize = 9.0f;
     float fontVOffset = -2.0f; // added to the top of the text rectangle
+
+  private:
+    static const ZQ_PropertyRow fontLineRows[];
+    static const ZQ_PropertyRow textRecordRows[];
+    static const ZQ_PropertyRow propertyRows[];
 };

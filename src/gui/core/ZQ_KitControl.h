@@ -1,7 +1,7 @@
 #pragma once
 // The base a control class names once to get what every control type writes the same way: the name
-// "<type> <id>", its factory, its type name and the set-up of its ports and slots, all from the class's
-// `static const ZQ_ControlDescription description`. Base is the control class it builds on.
+// "<type> <id>", its factory, its type name, the set-up of its ports and slots and its property table, all
+// from the class's `static const ZQ_ControlDescription description`. Base is the control class it builds on.
 //
 //   class ZQ_View_Dial : public ZQ_KitControl<ZQ_View_Dial>
 //   {
@@ -40,4 +40,8 @@ template <class Self, class Base = ZQ_ViewControl> class ZQ_KitControl : public 
         return new Self(viewMan, bounds);
     }
     const char* getControlType() const override { return Self::description.typeName; }
+    const ZQ_PropertyTable& propertyTable() const override
+    {
+        return Self::description.declaresProperties ? Self::description.properties : Base::propertyTable();
+    }
 };

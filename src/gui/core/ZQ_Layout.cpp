@@ -11,23 +11,12 @@ namespace ZQ_Layout
 {
 namespace
 {
-constexpr char resizeTypeNames[][ZQ_ViewProperty::nameSize] = {"Fixed", "Flexible", ""};
 constexpr char containerColourNames[][32] = {"Background", "Border"};
 constexpr char containerGraphicNames[][32] = {"Background"};
 constexpr int32_t createControlCommand = 1;
 } // namespace
 
 const char alignNames[4][ZQ_ViewProperty::nameSize] = {"min", "center", "max", ""};
-
-int ResizeSetable::describeProperties(ZQ_ViewProperty* records)
-{
-    using P = ZQ_ViewProperty;
-    records[0] = makeViewProperty("Resize Type H", P::typeInt, &resizeTypeH, 0, 1, 0, 1, resizeTypeNames);
-    records[1] = makeViewProperty("Resize Type V", P::typeInt, &resizeTypeV, 0, 1, 0, 1, resizeTypeNames);
-    records[2] = makeViewProperty("Weight H", P::typeFloat, &weightH, 1, 1000, 100, 1);
-    records[3] = makeViewProperty("Weight V", P::typeFloat, &weightV, 1, 1000, 100, 1);
-    return numProperties;
-}
 
 const ResizeSetable* resizeOf(const ZQ_ViewControl* control)
 {

@@ -3,6 +3,7 @@
 // marked dirty. A stack lines its children up in one direction and shares the free space among the
 // flexible ones by weight; a line flow fills lines of fixed height; a spacer fills a gap and may draw a
 // separator line. Children tell a layout how they want to be sized through ResizeSetable.
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewControl.h"
 
 #include <cstdint>
@@ -36,7 +37,6 @@ class ResizeSetable : public ResizePolicy
   public:
     static constexpr int32_t fixed = 0;
     static constexpr int32_t flexible = 1;
-    static constexpr int numProperties = 4;
 
     virtual int32_t getResizeTypeH() const { return resizeTypeH; }
     virtual int32_t getResizeTypeV() const { return resizeTypeV; }
@@ -47,15 +47,28 @@ class ResizeSetable : public ResizePolicy
     virtual void setWeightH(float weight) { weightH = weight; }
     virtual void setWeightV(float weight) { weightV = weight; }
 
-    // Appends "Resize Type H", "Resize Type V", "Weight H" and "Weight V"; answers 4.
-    int describeProperties(ZQ_ViewProperty* records);
+    // "Resize Type H", "Resize Type V", "Weight H" and "Weight V" of a control class Self.
+    template <class Self> static const ZQ_PropertyTable resizeProperties;
 
   private:
+    static constexpr char resizeTypeNames[][ZQ_ViewProperty::nameSize] = {"Fixed", "Flexible", ""};
+
+    template <class Self> static const ZQ_PropertyRow resizeRows[4];
+
     int resizeTypeH = fixed;
     int resizeTypeV = fixed;
     float weightH = 100.0f;
     float weightV = 100.0f;
 };
+
+template <class Self>
+const ZQ_PropertyRow ResizeSetable::resizeRows[4] = {
+    ZQ_Property::record<&ResizeSetable::resizeTypeH, Self>("Resize Type H", 0, 1, 0, 1, resizeTypeNames),
+    ZQ_Property::record<&ResizeSetable::resizeTypeV, Self>("Resize Type V", 0, 1, 0, 1, resizeTypeNames),
+    ZQ_Property::record<&ResizeSetable::weightH, Self>("Weight H", 1, 1000, 100, 1),
+    ZQ_Property::record<&ResizeSetable::weightV, Self>("Weight V", 1, 1000, 100, 1),
+};
+template <class Self> const ZQ_PropertyTable ResizeSetable::resizeProperties{resizeRows<Self>};
 
 // The resize settings of a control that has them, else null.
 const ResizeSetable* resizeOf(const ZQ_ViewControl* control);
@@ -137,7 +150,7 @@ class Stack : public Base, public ResizeSetable
     void performLayout(ZQ_Context* context, const ZQ_Rect& clip) override;
     void placeContent() override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     int32_t getOrientation() const { return orientation; }
     void setOrientation(int32_t value) { orientation = value; }
@@ -145,6 +158,9 @@ class Stack : public Base, public ResizeSetable
     void setParameters(const Parameters& parameters);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     int orientation = vertical;
     int align = alignCenter;
     float spacing = 0.0f;
@@ -172,7 +188,7 @@ class LineFlow : public Base, public ResizeSetable
     void performLayout(ZQ_Context* context, const ZQ_Rect& clip) override;
     void placeContent() override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     float getLineHeight() const { return lineHeight; }
     void setLineHeight(float value) { lineHeight = value; }
@@ -183,6 +199,9 @@ class LineFlow : public Base, public ResizeSetable
     void setLineFlowMode(int32_t mode) { lineFlowMode = mode; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     float lineStart(float used) const;
     void placeItem(ZQ_ViewControl* child, float x, float lineTop) const;
 
@@ -206,12 +225,15 @@ class Spacer : public ZQ_ViewControl, public ResizeSetable
     const char* getControlType() const override { return "Layout-Spacer"; }
 
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     ZQ_ViewControl* getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best) override;
 
     void setLine(float size, int32_t alignment);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     float lineSize = 1.0f;
     int lineAlign = 1;
 };

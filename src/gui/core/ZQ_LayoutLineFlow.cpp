@@ -143,20 +143,17 @@ void LineFlow::draw(ZQ_Context* context)
     drawFrame(context, graphicAt(0), colourAt(slotBackground), colourAt(slotBorder));
 }
 
-int LineFlow::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("line height", P::typeFloat, &lineHeight, 0, 999, 16, 1);
-    properties[n++] = makeViewProperty("align line", P::typeInt, &alignLine, 0, 2, 0, 1, alignNames);
-    properties[n++] = makeViewProperty("align item (V)", P::typeInt, &alignItem, 0, 2, 0, 1, alignNames);
-    properties[n++] = makeViewProperty("item spacing", P::typeFloat, &itemSpacing, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin H", P::typeFloat, &marginH, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin V", P::typeFloat, &marginV, 0, 99, 0, 1);
-    properties[n++] =
-        makeViewProperty("line flow mode", P::typeInt, &lineFlowMode, 0, 1, 0, 1, flowModeNames);
-    return n + describeProperties(properties + n);
-}
+const ZQ_PropertyRow LineFlow::propertyRows[] = {
+    ZQ_Property::record<&LineFlow::lineHeight>("line height", 0, 999, 16, 1),
+    ZQ_Property::record<&LineFlow::alignLine>("align line", 0, 2, 0, 1, alignNames),
+    ZQ_Property::record<&LineFlow::alignItem>("align item (V)", 0, 2, 0, 1, alignNames),
+    ZQ_Property::record<&LineFlow::itemSpacing>("item spacing", 0, 99, 0, 1),
+    ZQ_Property::record<&LineFlow::marginH>("margin H", 0, 99, 0, 1),
+    ZQ_Property::record<&LineFlow::marginV>("margin V", 0, 99, 0, 1),
+    ZQ_Property::record<&LineFlow::lineFlowMode>("line flow mode", 0, 1, 0, 1, flowModeNames),
+    ZQ_Property::include(resizeProperties<LineFlow>),
+};
+const ZQ_PropertyTable LineFlow::properties{propertyRows};
 
 void LineFlow::setMargins(float horizontal, float vertical)
 {

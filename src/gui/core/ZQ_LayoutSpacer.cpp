@@ -59,14 +59,12 @@ void Spacer::draw(ZQ_Context* context)
     }
 }
 
-int Spacer::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("Line Size", P::typeFloat, &lineSize, 0, 999, 1, 1);
-    properties[n++] = makeViewProperty("Line Align", P::typeInt, &lineAlign, 0, 2, 1, 1, alignNames);
-    return n + describeProperties(properties + n);
-}
+const ZQ_PropertyRow Spacer::propertyRows[] = {
+    ZQ_Property::record<&Spacer::lineSize>("Line Size", 0, 999, 1, 1),
+    ZQ_Property::record<&Spacer::lineAlign>("Line Align", 0, 2, 1, 1, alignNames),
+    ZQ_Property::include(resizeProperties<Spacer>),
+};
+const ZQ_PropertyTable Spacer::properties{propertyRows};
 
 ZQ_ViewControl* Spacer::getControlInPoint(ZQ_Point point, bool relative, ZQ_ViewControl* best)
 {

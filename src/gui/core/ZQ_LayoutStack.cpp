@@ -185,17 +185,15 @@ void Stack::draw(ZQ_Context* context)
     drawFrame(context, graphicAt(0), colourAt(slotBackground), colourAt(slotBorder));
 }
 
-int Stack::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("orientation", P::typeInt, &orientation, 0, 1, 0, 1, orientationNames);
-    properties[n++] = makeViewProperty("align (non orientation)", P::typeInt, &align, 0, 2, 0, 1, alignNames);
-    properties[n++] = makeViewProperty("spacing", P::typeFloat, &spacing, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin H", P::typeFloat, &marginH, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin V", P::typeFloat, &marginV, 0, 99, 0, 1);
-    return n + describeProperties(properties + n);
-}
+const ZQ_PropertyRow Stack::propertyRows[] = {
+    ZQ_Property::record<&Stack::orientation>("orientation", 0, 1, 0, 1, orientationNames),
+    ZQ_Property::record<&Stack::align>("align (non orientation)", 0, 2, 0, 1, alignNames),
+    ZQ_Property::record<&Stack::spacing>("spacing", 0, 99, 0, 1),
+    ZQ_Property::record<&Stack::marginH>("margin H", 0, 99, 0, 1),
+    ZQ_Property::record<&Stack::marginV>("margin V", 0, 99, 0, 1),
+    ZQ_Property::include(resizeProperties<Stack>),
+};
+const ZQ_PropertyTable Stack::properties{propertyRows};
 
 void Stack::setParameters(const Parameters& parameters)
 {

@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Rect.h"
 #include "gui/base/ZQ_GuiObject.h"
 #include "gui/core/ZQ_ControlPort.h"
+#include "gui/core/ZQ_PropertyTable.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "params/ZQ_View_IPreferenceListener.h"
@@ -200,12 +201,20 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool acceptsKeyControl();
     virtual void collectMidiLearnableParameters(std::vector<const ZQ_ParameterInfo*>& list);
 
-    // GUI-script properties: the "colours", "graphics" and "prototype" lines and the published
-    // properties; other names go to setUnknownProperty.
+    // GUI-script properties. The type's table (propertyTable) names them once: its published rows are
+    // the records getProperties answers, its rows read the PROPERTY lines of their names and write
+    // their own lines at their places.
+    virtual const ZQ_PropertyTable& propertyTable() const { return ZQ_PropertyTable::none; }
+    int getProperties(ZQ_ViewProperty* properties) override;
+    // Every row of the name reads the line, in table order; a line no row takes goes to a record of its
+    // name made at run time, or may be a "colours", "graphics" or "prototype" line; other names go to
+    // setUnknownProperty.
     virtual void setProperty(const char* propertyName, int32_t propertyId, const char* value);
     virtual void setUnknownProperty(const char*) {}
+    // The rows' lines placed before the records, the "prototype" and LISTENER lines, the published
+    // records that differ from their defaults, then the rows' lines placed after the records.
     virtual void outputProperties(FILE* file);
-    // The CONTROL line with the slot and PARAMETER lines.
+    // The CONTROL line with the slot and PARAMETER lines, then the rows' lines placed with the control.
     virtual void outputControl(FILE* file);
     // This control and its following siblings with their subtrees; included controls are skipped whole.
     virtual void outputControls(FILE* file);
@@ -435,6 +444,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     bool hasLockedParameter() const;
     bool portInRange(int32_t port, const char* accessor) const;
     void writeParameterLines(FILE* file);
+    void writeRowLines(FILE* file, ZQ_PropertyRow::Place place);
+    bool readRows(const char* propertyName, const ZQ_PropertyLine& line);
     void retargetToOffset(int32_t baseIndex, int32_t offset);
     // Keyboard entry on a selector with a list of named values, and on a number.
     bool typeNamedValue(NamedValueList& list, int32_t character);

@@ -1,4 +1,5 @@
-// The control base's GUI-script properties: applying PROPERTY lines and writing its own.
+// The control base's GUI-script properties: the type's table walked for the records, the PROPERTY lines
+// read and the lines written, with the base's own slot, prototype and LISTENER lines.
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "engine/ZQ_ModuleInfo.h"
@@ -8,6 +9,7 @@
 #include "foundation/ZQ_MessageSenders.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/base/ZQ_View_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_ValueToStringObject.h"
@@ -124,9 +126,39 @@ void ZQ_ViewControl::setGraphicByName(ZQ_Graphic* graphic, const char* slotName)
             }
 }
 
+int ZQ_ViewControl::getProperties(ZQ_ViewProperty* properties)
+{
+    return propertyTable().records(*this, properties);
+}
+
+bool ZQ_ViewControl::readRows(const char* propertyName, const ZQ_PropertyLine& line)
+{
+    const char* text = line.value ? line.value : "";
+    bool taken = false;
+    propertyTable().visit(
+        [&](const ZQ_PropertyRow& row)
+        {
+            if ((!row.read && !row.isRecord) || !same(row.name, propertyName)) return true;
+            bool used = true;
+            if (row.read)
+                used = row.read(*this, row, line);
+            else
+                ZQ_View_Property::readValue(row.record(*this), text);
+            if (used && row.after) row.after(*this);
+            taken = taken || used;
+            return true;
+        });
+    if (taken) return true;
+    // Records made at run time are found by name among all the records.
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    const ZQ_ViewProperty* property = findViewProperty(records, getProperties(records), propertyName);
+    if (property) ZQ_View_Property::readValue(*property, text);
+    return property != nullptr;
+}
+
 void ZQ_ViewControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    if (!propertyName) return;
+    if (!propertyName || readRows(propertyName, {propertyId, value})) return;
     const char* text = value ? value : "";
     const bool none = std::strcmp(text, "none") == 0;
     if (same(propertyName, "colours"))
@@ -144,13 +176,6 @@ void ZQ_ViewControl::setProperty(const char* propertyName, int32_t propertyId, c
         if (graphic) graphic->retain(this, propertyId);
         return;
     }
-    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
-    const int count = getProperties(records);
-    if (const ZQ_ViewProperty* property = findViewProperty(records, count, propertyName))
-    {
-        ZQ_View_Property::readValue(*property, text);
-        return;
-    }
     if (isEditing() && same(propertyName, "prototype") && viewMan)
         if (auto* found = dynamic_cast<ZQ_ViewControl*>(findNamedNode(viewMan->getRootControl(), text)))
         {
@@ -160,9 +185,21 @@ void ZQ_ViewControl::setProperty(const char* propertyName, int32_t propertyId, c
     setUnknownProperty(propertyName);
 }
 
+void ZQ_ViewControl::writeRowLines(FILE* file, ZQ_PropertyRow::Place place)
+{
+    ZQ_PropertyWriter out(file, getName());
+    propertyTable().visit(
+        [&](const ZQ_PropertyRow& row)
+        {
+            if (row.write && row.place == place && (!row.shown || row.shown(*this, row))) row.write(*this, row, out);
+            return true;
+        });
+}
+
 void ZQ_ViewControl::outputProperties(FILE* file)
 {
     if (!file) return;
+    writeRowLines(file, ZQ_PropertyRow::Place::beforeRecords);
     if (prototype)
         std::fprintf(file, "\nPROPERTY control='%s' name='prototype' id='0' value='%s'", getName(),
                      prototype->getName());
@@ -182,6 +219,7 @@ void ZQ_ViewControl::outputProperties(FILE* file)
     for (int i = 0; i < count; ++i)
         if (records[i].value)
             writePropertyLine(file, getName(), records[i], findViewProperty(freshRecords, freshCount, records[i].name));
+    writeRowLines(file, ZQ_PropertyRow::Place::afterRecords);
 }
 
 void ZQ_ViewControl::outputControl(FILE* file)
@@ -202,6 +240,7 @@ void ZQ_ViewControl::outputControl(FILE* file)
     writeSlotLines(file, getName(), "colours", numColours, reinterpret_cast<const ZQ_GuiObject* const*>(colours));
     writeSlotLines(file, getName(), "graphics", numGraphics, reinterpret_cast<const ZQ_GuiObject* const*>(graphics));
     writeParameterLines(file);
+    writeRowLines(file, ZQ_PropertyRow::Place::withControl);
 }
 
 void ZQ_ViewControl::writeParameterLines(FILE* file)

@@ -1,5 +1,6 @@
 #include "gui/core/ZQ_ViewLight.h"
 
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/core/ZQ_ViewPrimitive.h"
@@ -161,17 +162,15 @@ bool ZQ_ViewLight::illuminateArea(ZQ_Context* context, const ZQ_ViewPrimitive* l
     return total != 0.0f;
 }
 
-int ZQ_ViewLight::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("x", P::typeFloat, &x, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("y", P::typeFloat, &y, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("z", P::typeFloat, &z, -100, 100, 0, 1);
-    properties[n++] = makeViewProperty("brightness", P::typeFloat, &brightness, 0, 100, 1, 0.01f);
-    properties[n++] = makeViewProperty("fallOff", P::typeFloat, &fallOff, 0, 1, 1, 0.01f);
-    properties[n++] = makeViewProperty("specularity", P::typeFloat, &specularity, 0, 1, 1, 0.01f);
-    properties[n++] = makeViewProperty("softness", P::typeFloat, &softness, 0, 10, 1, 0.01f);
-    properties[n++] = makeViewProperty("size", P::typeFloat, &size, 1, 100, 1, 0.01f);
-    return n;
-}
+const ZQ_PropertyRow ZQ_ViewLight::propertyRows[] = {
+    ZQ_Property::record<&ZQ_ViewLight::x>("x", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_ViewLight::y>("y", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_ViewLight::z>("z", -100, 100, 0, 1),
+    ZQ_Property::record<&ZQ_ViewLight::brightness>("brightness", 0, 100, 1, 0.01f),
+    ZQ_Property::record<&ZQ_ViewLight::fallOff>("fallOff", 0, 1, 1, 0.01f),
+    ZQ_Property::record<&ZQ_ViewLight::specularity>("specularity", 0, 1, 1, 0.01f),
+    ZQ_Property::record<&ZQ_ViewLight::softness>("softness", 0, 10, 1, 0.01f),
+    ZQ_Property::record<&ZQ_ViewLight::size>("size", 1, 100, 1, 0.01f),
+};
+const ZQ_PropertyTable ZQ_ViewLight::properties{propertyRows};
+

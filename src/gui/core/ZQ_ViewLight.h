@@ -23,7 +23,7 @@ class ZQ_ViewLight : public ZQ_ViewControl, public ZQ_ContextLight
     const char* getControlType() const override;
     ZQ_Rect getDrawBounds() const override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // Whether the point is lit past the context's other primitives; the direction runs from the light
     // to the point.
@@ -48,6 +48,9 @@ class ZQ_ViewLight : public ZQ_ViewControl, public ZQ_ContextLight
     const ZQ_Colour* getSlotColour() const;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     // Whether no other primitive hits the ray from `from` towards the point before it.
     bool unshadowed(ZQ_Context* context, const ZQ_ViewPrimitive* lit, const ZQ_Vector3& from,
                     const ZQ_Vector3& point, ZQ_Vector3& direction) const;

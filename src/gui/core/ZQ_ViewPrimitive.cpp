@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_ViewPrimitive.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_ViewLight.h"
 #include "gui/core/ZQ_ViewMan.h"
@@ -266,25 +267,22 @@ void ZQ_ViewPrimitive::renderBall(ZQ_Context* context, float ballX, float ballY,
         }
 }
 
-int ZQ_ViewPrimitive::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("specular", P::typeFloat, &specular, 0, 100, 50, 1);
-    properties[n++] = makeViewProperty("specDepth", P::typeFloat, &specDepth, 0, 1, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("ambient", P::typeFloat, &ambient, 0, 1, 0.8f, 0.01f);
-    properties[n++] = makeViewProperty("diffuse", P::typeFloat, &diffuse, 0, 1, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("reflection", P::typeFloat, &reflection, 0, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("baseShape", P::typeInt, &baseShape, 0, 3, 0, 1);
-    properties[n++] = makeViewProperty("capStyle", P::typeInt, &capStyle, 0, 2, 0, 1);
-    properties[n++] = makeViewProperty("radius", P::typeFloat, &radius, 0.2f, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("bevel", P::typeFloat, &bevel, 0, 1, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("extrusion", P::typeFloat, &extrusion, 0, 100, 10, 1);
-    properties[n++] = makeViewProperty("extent1", P::typeFloat, &extent1, 0.1f, 1, 0.5f, 0.01f);
-    properties[n++] = makeViewProperty("extent2", P::typeFloat, &extent2, 0.1f, 1, 0.4f, 0.01f);
-    properties[n++] = makeViewProperty("parent bounds", P::typeBool, &parentBounds, 0, 1, 1, 1);
-    properties[n++] =
-        makeViewProperty("anisotropy_density", P::typeFloat, &anisotropyDensity, 0.1f, 4, 1, 0.01f);
-    properties[n++] = makeViewProperty("anisotropy_height", P::typeFloat, &anisotropyHeight, 0, 2, 1, 0.01f);
-    return n;
-}
+const ZQ_PropertyRow ZQ_ViewPrimitive::propertyRows[] = {
+    ZQ_Property::record<&ZQ_ViewPrimitive::specular>("specular", 0, 100, 50, 1),
+    ZQ_Property::record<&ZQ_ViewPrimitive::specDepth>("specDepth", 0, 1, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::ambient>("ambient", 0, 1, 0.8f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::diffuse>("diffuse", 0, 1, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::reflection>("reflection", 0, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::baseShape>("baseShape", 0, 3, 0, 1),
+    ZQ_Property::record<&ZQ_ViewPrimitive::capStyle>("capStyle", 0, 2, 0, 1),
+    ZQ_Property::record<&ZQ_ViewPrimitive::radius>("radius", 0.2f, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::bevel>("bevel", 0, 1, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::extrusion>("extrusion", 0, 100, 10, 1),
+    ZQ_Property::record<&ZQ_ViewPrimitive::extent1>("extent1", 0.1f, 1, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::extent2>("extent2", 0.1f, 1, 0.4f, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::parentBounds>("parent bounds", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_ViewPrimitive::anisotropyDensity>("anisotropy_density", 0.1f, 4, 1, 0.01f),
+    ZQ_Property::record<&ZQ_ViewPrimitive::anisotropyHeight>("anisotropy_height", 0, 2, 1, 0.01f),
+};
+const ZQ_PropertyTable ZQ_ViewPrimitive::properties{propertyRows};
+

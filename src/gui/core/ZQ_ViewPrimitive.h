@@ -42,7 +42,7 @@ class ZQ_ViewPrimitive : public ZQ_ViewControl, public ZQ_ContextPrimitive
     ZQ_Rect getDrawBounds() const override;
     void draw(ZQ_Context* context) override { render(context); }
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // The top surface's normal at the hit, by the cap style.
     virtual ZQ_Vector3& capNormal(ZQ_Vector3& normal, const ZQ_Vector3& centre, const ZQ_Vector3& hit) const;
@@ -69,6 +69,9 @@ class ZQ_ViewPrimitive : public ZQ_ViewControl, public ZQ_ContextPrimitive
     static bool takesOwnMenuCommand(int32_t menuType, const ZQ_MenuEntry& entry);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     bool intersectBall(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,
                        ZQ_Vector3& point, float& distance) const;
     bool intersectSlabSegment(const ZQ_Vector3& origin, const ZQ_Vector3& direction, ZQ_Vector3* normal,

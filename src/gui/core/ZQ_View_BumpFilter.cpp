@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_View_BumpFilter.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_Vector3.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -126,11 +127,9 @@ void ZQ_View_BumpFilter::applyBump(ZQ_Context* context)
         }
 }
 
-int ZQ_View_BumpFilter::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("highLight", P::typeFloat, &highLight, 0, 10, 0.5f, 0.01f);
-    properties[n++] = makeViewProperty("shade", P::typeFloat, &shade, 0, 10, 0.5f, 0.01f);
-    return n;
-}
+const ZQ_PropertyRow ZQ_View_BumpFilter::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_BumpFilter::highLight>("highLight", 0, 10, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_View_BumpFilter::shade>("shade", 0, 10, 0.5f, 0.01f),
+};
+const ZQ_PropertyTable ZQ_View_BumpFilter::properties{propertyRows};
+

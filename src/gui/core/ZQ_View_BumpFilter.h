@@ -14,12 +14,15 @@ class ZQ_View_BumpFilter : public ZQ_ViewControl
     ZQ_Rect getDrawBounds() const override;
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // In place, row by row from the top: each pixel sees its upper and left neighbours already changed.
     virtual void applyBump(ZQ_Context* context);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     float highLight = 1.0f;
     float shade = 1.0f;
 };

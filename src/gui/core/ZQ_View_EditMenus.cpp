@@ -4,6 +4,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -782,18 +783,13 @@ void ZQ_View_EditMenus::receiveMessage(ZQ_Object* sender, int32_t message, int32
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }
 
-void ZQ_View_EditMenus::setUnknownProperty(const char* propertyName)
-{
-    if (propertyName && std::strcmp(propertyName, "iterate") == 0) iterate = true;
-}
-
-void ZQ_View_EditMenus::outputProperties(FILE* file)
-{
-    ZQ_ViewControl::outputProperties(file);
-    if (file && iterate)
-        std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
-}
-
+// Any line of the name sets it.
+const ZQ_PropertyRow ZQ_View_EditMenus::propertyRows[] = {
+    ZQ_Property::flag<&ZQ_View_EditMenus::iterate>("iterate", ZQ_Property::Place::afterRecords, "yes", nullptr,
+                                                   ZQ_Property::Match::anyLine)
+        .withId(1),
+};
+const ZQ_PropertyTable ZQ_View_EditMenus::properties{propertyRows};
 void ZQ_View_EditMenus::copyAttributesTo(ZQ_ViewControl* clone)
 {
     auto* field = dynamic_cast<ZQ_View_EditMenus*>(clone);

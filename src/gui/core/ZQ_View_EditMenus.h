@@ -88,8 +88,7 @@ class ZQ_View_EditMenus : public ZQ_ViewControl
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    void setUnknownProperty(const char* propertyName) override;
-    void outputProperties(FILE* file) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     void copyAttributesTo(ZQ_ViewControl* clone) override;
 
     // The colour every component field copies and pastes, shared by all fields.
@@ -97,6 +96,9 @@ class ZQ_View_EditMenus : public ZQ_ViewControl
     static void clearCopiedColour();
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     ZQ_ViewControl* targetControl() const;
     void clearBinding(int32_t newKind, ZQ_GuiObject* newTarget);
     // A colour or graphic slot: its object's name, "n/a" for an empty slot.

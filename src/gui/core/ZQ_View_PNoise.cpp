@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_View_PNoise.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -235,15 +236,13 @@ void ZQ_View_PNoise::drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool dra
     ZQ_ViewControl::drawTree(context, clip, drawContent, drawDecoration, siblingsToo);
 }
 
-int ZQ_View_PNoise::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("Octaves", P::typeInt, &octaves, 1, 9, 8, 1);
-    properties[n++] = makeViewProperty("Alpha", P::typeFloat, &alpha, 0, 9, 2, 0.1f);
-    properties[n++] = makeViewProperty("Beta", P::typeFloat, &beta, 0, 9, 2, 0.1f);
-    properties[n++] = makeViewProperty("zoomX", P::typeFloat, &zoomX, 0, 100, 1, 0.1f);
-    properties[n++] = makeViewProperty("zoomY", P::typeFloat, &zoomY, 0, 100, 1, 0.1f);
-    properties[n++] = makeViewProperty("ParentBounds", P::typeBool, &parentBounds, 0, 1, 1, 1);
-    return n;
-}
+const ZQ_PropertyRow ZQ_View_PNoise::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_PNoise::octaves>("Octaves", 1, 9, 8, 1),
+    ZQ_Property::record<&ZQ_View_PNoise::alpha>("Alpha", 0, 9, 2, 0.1f),
+    ZQ_Property::record<&ZQ_View_PNoise::beta>("Beta", 0, 9, 2, 0.1f),
+    ZQ_Property::record<&ZQ_View_PNoise::zoomX>("zoomX", 0, 100, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_PNoise::zoomY>("zoomY", 0, 100, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_PNoise::parentBounds>("ParentBounds", 0, 1, 1, 1),
+};
+const ZQ_PropertyTable ZQ_View_PNoise::properties{propertyRows};
+

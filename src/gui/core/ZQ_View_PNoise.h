@@ -18,9 +18,12 @@ class ZQ_View_PNoise : public ZQ_ViewControl
     ZQ_Rect getDrawBounds() const override;
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     int32_t octaves = 8;
     float alpha = 2.0f;
     float beta = 2.0f;

@@ -5,6 +5,8 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_LayerVisibility.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -23,18 +25,14 @@ constexpr char paneGraphics[1][32] = {"PaneBackground"};
 constexpr int32_t layerPortTypes[] = {ZQ_PARAM_INTEGER, ZQ_PARAM_FLOAT, ZQ_PARAM_META, ZQ_PARAM_METER};
 constexpr ZQ_PortDefinition layerPort{0, "LayerMem", int32_t(std::size(layerPortTypes)), layerPortTypes};
 
-// Flags that a PROPERTY line of "YES" sets and the writer emits while set.
-constexpr const char* yesFlagNames[] = {"movable", "hideOnInit", "RackMember", "clickThrough",
-                                        "disableStandardMenu"};
-
-using ZQ_STD::same;
-
 void copyName(char (&target)[ZQ_View_Pane::layerNameSize], const char* text)
 {
     std::snprintf(target, sizeof target, "%s", text ? text : "");
 }
 
 } // namespace
+
+using ZQ_STD::same;
 
 ZQ_View_Pane::ZQ_View_Pane(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_View_Pane(viewMan, bounds, {numColourSlots, paneColours, 1, paneGraphics, &layerPort})
@@ -374,75 +372,69 @@ void ZQ_View_Pane::receiveMessage(ZQ_Object* sender, int32_t message, int32_t pa
     ZQ_ViewControl::receiveMessage(sender, message, param, data);
 }
 
-int ZQ_View_Pane::getProperties(ZQ_ViewProperty* properties)
+using Place = ZQ_Property::Place;
+
+// Lines of "YES" set the flags, and the writer emits them while set.
+const ZQ_PropertyRow ZQ_View_Pane::placementRows[] = {
+    ZQ_Property::flag<&ZQ_View_Pane::movable>("movable", Place::withControl, "YES"),
+    ZQ_Property::flag<&ZQ_View_Pane::hideOnInit>("hideOnInit", Place::withControl, "YES"),
+};
+const ZQ_PropertyTable ZQ_View_Pane::placementProperties{placementRows};
+
+// The click-through and standard-menu records also take only "YES" from their lines; the offscreen
+// and background settings have lines of their own, which only switch them off.
+const ZQ_PropertyRow ZQ_View_Pane::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Pane::blendMode>("BlendMode", 0, 12, 0, 1, blendModeNames),
+    ZQ_Property::record<&ZQ_View_Pane::inset>("Inset", 0, 10, 0, 1),
+    ZQ_Property::record<&ZQ_View_Pane::radius>("Radius", 0, 30, 0, 0.1f),
+    ZQ_Property::record<&ZQ_View_Pane::useOffscreen>("useOffscreen", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_Pane::keepOffscreenCached>("keepOffscreenCached", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Pane::filtersOnBackground>("filtersOnBackground", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Pane::aboveOverlays>("isAboveOverlays", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Pane::zOrder>("Z Layer", 0, 127, 0, 1),
+    ZQ_Property::line<&ZQ_View_Pane::readLayer, &ZQ_View_Pane::writeLayers>("layer", Place::withControl),
+    ZQ_Property::line<&ZQ_View_Pane::readLayerGraphic>("graphics"),
+    ZQ_Property::include(placementProperties),
+    ZQ_Property::flag<&ZQ_View_Pane::rackMember>("RackMember", Place::withControl, "YES"),
+    ZQ_Property::flag<&ZQ_View_Pane::clickThrough>("clickThrough", Place::withControl, "YES")
+        .published(0, 1, 0, 1),
+    ZQ_Property::flag<&ZQ_View_Pane::disableStandardMenu>("disableStandardMenu", Place::withControl, "YES")
+        .published(0, 1, 0, 1),
+    ZQ_Property::flag<&ZQ_View_Pane::keepOffscreenCached>("OScache", Place::none, nullptr, "NO",
+                                                          ZQ_Property::Match::offText),
+    ZQ_Property::flag<&ZQ_View_Pane::filtersOnBackground>("FxOnback", Place::none, nullptr, "NO",
+                                                          ZQ_Property::Match::offText),
+};
+const ZQ_PropertyTable ZQ_View_Pane::properties{propertyRows};
+void ZQ_View_Pane::readLayer(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("BlendMode", P::typeInt, &blendMode, 0, 12, 0, 1, blendModeNames);
-    properties[n++] = makeViewProperty("Inset", P::typeFloat, &inset, 0, 10, 0, 1);
-    properties[n++] = makeViewProperty("Radius", P::typeFloat, &radius, 0, 30, 0, 0.1f);
-    properties[n++] = makeViewProperty("useOffscreen", P::typeBool, &useOffscreen, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("keepOffscreenCached", P::typeBool, &keepOffscreenCached, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("filtersOnBackground", P::typeBool, &filtersOnBackground, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("isAboveOverlays", P::typeBool, &aboveOverlays, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("Z Layer", P::typeInt, &zOrder, 0, 127, 0, 1);
-    properties[n++] = makeViewProperty("clickThrough", P::typeBool, &clickThrough, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("disableStandardMenu", P::typeBool, &disableStandardMenu, 0, 1, 0, 1);
-    return n;
+    const int32_t index = line.id;
+    if (index < 0 || index >= maxLayers) return;
+    if (index >= numLayers) numLayers = uint8_t(index + 1);
+    copyName(layerNames[index], line.value);
+    if (collapsible && index == currentLayer) applyCollapse(layerNames[index]);
+    if (hasNonMeterParameter() && ports[0].value == float(index)) selectLayer(index);
 }
 
-void ZQ_View_Pane::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+// Slot 0 is the control's graphic slot.
+bool ZQ_View_Pane::readLayerGraphic(const ZQ_PropertyLine& line)
 {
-    if (same(propertyName, "layer"))
-    {
-        if (propertyId < 0 || propertyId >= maxLayers) return;
-        if (propertyId >= numLayers) numLayers = uint8_t(propertyId + 1);
-        copyName(layerNames[propertyId], value);
-        if (collapsible && propertyId == currentLayer) applyCollapse(layerNames[propertyId]);
-        if (hasNonMeterParameter() && ports[0].value == float(propertyId)) selectLayer(propertyId);
-        return;
-    }
-    if (same(propertyName, "graphics") && propertyId > 0)
-    {
-        if (propertyId >= maxLayers || !viewMan) return;
-        ZQ_Graphic* graphic = same(value, "none") ? nullptr : viewMan->findGraphicAnyPath(value);
-        layerGraphics[propertyId] = graphic;
-        if (graphic) graphic->retain(this, propertyId);
-        return;
-    }
-    bool* const yesFlags[] = {&movable, &hideOnInit, &rackMember, &clickThrough, &disableStandardMenu};
-    for (size_t i = 0; i < std::size(yesFlagNames); ++i)
-        if (same(propertyName, yesFlagNames[i]))
-        {
-            if (same(value, "YES")) *yesFlags[i] = true;
-            return;
-        }
-    if (same(propertyName, "OScache") || same(propertyName, "FxOnback"))
-    {
-        if (same(value, "NO")) (same(propertyName, "OScache") ? keepOffscreenCached : filtersOnBackground) = false;
-        return;
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    const int32_t index = line.id;
+    if (index <= 0) return false;
+    if (index >= maxLayers || !viewMan) return true;
+    ZQ_Graphic* graphic = same(line.value, "none") ? nullptr : viewMan->findGraphicAnyPath(line.value);
+    layerGraphics[index] = graphic;
+    if (graphic) graphic->retain(this, index);
+    return true;
 }
-
-void ZQ_View_Pane::outputControl(FILE* file)
+void ZQ_View_Pane::writeLayers(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
     for (int32_t i = 0; i < numLayers; ++i)
     {
-        std::fprintf(file, "\nPROPERTY control='%s' name='layer' id='%d' value='%s'", getName(), int(i),
-                     layerNames[i]);
-        if (i > 0 && layerGraphics[i])
-            std::fprintf(file, "\nPROPERTY control='%s' name='graphics' id='%d' value='%s'", getName(), int(i),
-                         layerGraphics[i]->getName());
+        out.line("layer", i, layerNames[i]);
+        if (i > 0) out.reference("graphics", i, layerGraphics[i]);
     }
-    const bool yesFlags[] = {movable, hideOnInit, rackMember, clickThrough, disableStandardMenu};
-    for (size_t i = 0; i < std::size(yesFlagNames); ++i)
-        if (yesFlags[i])
-            std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='YES'", getName(), yesFlagNames[i]);
 }
-
 void ZQ_View_Pane::copyAttributesTo(ZQ_ViewControl* clone)
 {
     auto* copy = dynamic_cast<ZQ_View_Pane*>(clone);

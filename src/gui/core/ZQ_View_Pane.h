@@ -89,9 +89,7 @@ class ZQ_View_Pane : public ZQ_ViewControl
     void timer() override;
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    void outputControl(FILE* file) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
     void copyAttributesTo(ZQ_ViewControl* clone) override;
 
     // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed.
@@ -125,6 +123,10 @@ class ZQ_View_Pane : public ZQ_ViewControl
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
   protected:
+    // The pane's rows; the movable and hide-on-init lines alone, for the rack.
+    static const ZQ_PropertyTable properties;
+    static const ZQ_PropertyTable placementProperties;
+
     // Slots of a subclass with its own (the rack); without a layer port there is no port at all.
     struct SlotSetup
     {
@@ -145,6 +147,12 @@ class ZQ_View_Pane : public ZQ_ViewControl
     void addEditMenuHead(ZQ_Point point, bool asPopup);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyRow placementRows[];
+
+    void readLayer(const ZQ_PropertyLine& line);
+    bool readLayerGraphic(const ZQ_PropertyLine& line);
+    void writeLayers(ZQ_PropertyWriter& out) const;
     // The current layer's background graphic, else layer 0's.
     ZQ_Graphic* getBackgroundGraphic() const;
     // Registers or removes the pane as an overlay when its z layer changed since the last draw.

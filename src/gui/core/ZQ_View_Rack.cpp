@@ -5,6 +5,8 @@
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/ZQ_LayerVisibility.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ScrollBar.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -398,44 +400,24 @@ void ZQ_View_Rack::connectParameterPort(int32_t port, const ZQ_ParameterInfo* pa
     ZQ_ViewControl::connectParameterPort(port, parameter);
 }
 
-int ZQ_View_Rack::getProperties(ZQ_ViewProperty* properties)
-{
-    return ZQ_ViewControl::getProperties(properties);
-}
+using Place = ZQ_Property::Place;
 
-void ZQ_View_Rack::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+// The units are the layers; a rack has no records and no layer graphics.
+const ZQ_PropertyRow ZQ_View_Rack::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_Rack::readUnit, &ZQ_View_Rack::writeUnits>("layer", Place::withControl),
+    ZQ_Property::include(placementProperties),
+    ZQ_Property::flag<&ZQ_View_Rack::allowSwapping>("allowSwapping", Place::withControl, nullptr, "NO",
+                                                    ZQ_Property::Match::offText),
+};
+const ZQ_PropertyTable ZQ_View_Rack::properties{propertyRows};
+void ZQ_View_Rack::readUnit(const ZQ_PropertyLine& line)
 {
-    if (same(propertyName, "layer"))
-    {
-        if (propertyId < 0 || propertyId >= maxLayers) return;
-        if (propertyId >= numLayers) numLayers = uint8_t(propertyId + 1);
-        std::snprintf(layerNameBuffer(propertyId), layerNameSize, "%s", value ? value : "");
-        return;
-    }
-    if (same(propertyName, "movable") || same(propertyName, "hideOnInit"))
-    {
-        ZQ_View_Pane::setProperty(propertyName, propertyId, value);
-        return;
-    }
-    if (same(propertyName, "allowSwapping"))
-    {
-        if (same(value, "NO")) allowSwapping = false;
-        return;
-    }
-    ZQ_ViewControl::setProperty(propertyName, propertyId, value);
+    if (line.id < 0 || line.id >= maxLayers) return;
+    if (line.id >= numLayers) numLayers = uint8_t(line.id + 1);
+    std::snprintf(layerNameBuffer(line.id), layerNameSize, "%s", line.value ? line.value : "");
 }
-
-void ZQ_View_Rack::outputControl(FILE* file)
+void ZQ_View_Rack::writeUnits(ZQ_PropertyWriter& out) const
 {
-    ZQ_ViewControl::outputControl(file);
-    if (!file) return;
     for (int32_t i = 0; i < numLayers; ++i)
-        std::fprintf(file, "\nPROPERTY control='%s' name='layer' id='%d' value='%s'", getName(), int(i),
-                     getLayerName(i));
-    if (isMovable())
-        std::fprintf(file, "\nPROPERTY control='%s' name='movable' id='0' value='YES'", getName());
-    if (isHideOnInit())
-        std::fprintf(file, "\nPROPERTY control='%s' name='hideOnInit' id='0' value='YES'", getName());
-    if (!allowSwapping)
-        std::fprintf(file, "\nPROPERTY control='%s' name='allowSwapping' id='0' value='NO'", getName());
+        out.line("layer", i, getLayerName(i));
 }

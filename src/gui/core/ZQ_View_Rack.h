@@ -61,9 +61,7 @@ class ZQ_View_Rack : public ZQ_View_Pane
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     void setGraphic(ZQ_Graphic* graphic, int32_t slot) override;
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    void outputControl(FILE* file) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     uint32_t getVisibleUnits() const { return visibleUnits; }
     float getContentHeight() const { return contentHeight; }
@@ -76,6 +74,11 @@ class ZQ_View_Rack : public ZQ_View_Pane
     const char* getSelectedUnitName() const { return selectedUnitName; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    void readUnit(const ZQ_PropertyLine& line);
+    void writeUnits(ZQ_PropertyWriter& out) const;
     // The first of the 32 units of that name, or -1.
     int32_t findUnit(const char* name) const;
     // Scrolls the unit's children into view by the scroll mode.

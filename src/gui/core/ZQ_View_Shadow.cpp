@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -252,19 +253,17 @@ void ZQ_View_Shadow::paintDropShadow(ZQ_Context& target)
     ZQ_STD::logPrintf("done painting Shadow %d %d", int(maskWidth), int(maskHeight));
 }
 
-int ZQ_View_Shadow::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("angle", P::typeFloat, &angle, 0, 360, 45, 5);
-    properties[n++] = makeViewProperty("distance", P::typeFloat, &distance, 0, 20, 3, 1);
-    properties[n++] = makeViewProperty("blur", P::typeFloat, &blur, 0, 1, 0.5f, 0.01f);
-    properties[n++] = makeViewProperty("alpha", P::typeFloat, &alpha, 0, 1, 0.8f, 0.01f);
-    properties[n++] = makeViewProperty("inside", P::typeBool, &inside, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("ParentBounds", P::typeBool, &parentBounds, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("highLight", P::typeFloat, &highLight, 0, 4, 0, 0.01f);
-    properties[n++] = makeViewProperty("shade", P::typeFloat, &shade, 0, 4, 0, 0.01f);
-    properties[n++] = makeViewProperty("depth", P::typeFloat, &depth, 0, 1, 0.5f, 0.01f);
-    properties[n++] = makeViewProperty("softness", P::typeFloat, &softness, 0, 1, 0.5f, 0.01f);
-    return n;
-}
+const ZQ_PropertyRow ZQ_View_Shadow::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Shadow::angle>("angle", 0, 360, 45, 5),
+    ZQ_Property::record<&ZQ_View_Shadow::distance>("distance", 0, 20, 3, 1),
+    ZQ_Property::record<&ZQ_View_Shadow::blur>("blur", 0, 1, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_View_Shadow::alpha>("alpha", 0, 1, 0.8f, 0.01f),
+    ZQ_Property::record<&ZQ_View_Shadow::inside>("inside", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Shadow::parentBounds>("ParentBounds", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_Shadow::highLight>("highLight", 0, 4, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_Shadow::shade>("shade", 0, 4, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_Shadow::depth>("depth", 0, 1, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_View_Shadow::softness>("softness", 0, 1, 0.5f, 0.01f),
+};
+const ZQ_PropertyTable ZQ_View_Shadow::properties{propertyRows};
+

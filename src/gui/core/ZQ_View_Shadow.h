@@ -19,7 +19,7 @@ class ZQ_View_Shadow : public ZQ_ViewControl
     ZQ_Rect getDrawBounds() const override;
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // The mask becomes the target's alpha ramped along the direction `turns` (0 down, 0.25 right).
     virtual void buildBevelMask(ZQ_Context* target, float turns);
@@ -32,6 +32,9 @@ class ZQ_View_Shadow : public ZQ_ViewControl
     int32_t getMaskHeight() const { return maskHeight; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     // Reallocated when the target's size is not the mask's.
     bool fitMask(int32_t width, int32_t height);
     void freeMask();

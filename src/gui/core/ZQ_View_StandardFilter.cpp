@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_View_StandardFilter.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -83,20 +84,18 @@ void ZQ_View_StandardFilter::fillOverlay(ZQ_Context& target, ZQ_Colour* overlay)
     target.setBlendMode(savedMode);
 }
 
-int ZQ_View_StandardFilter::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("alpha", P::typeFloat, &alpha, 0, 1, 1, 0.01f);
-    properties[n++] = makeViewProperty("brightness", P::typeFloat, &brightness, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("contrast", P::typeFloat, &contrast, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("gamma", P::typeFloat, &gamma, 0, 2, 1, 0.01f);
-    properties[n++] = makeViewProperty("noise", P::typeFloat, &noise, 0, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("gauss", P::typeFloat, &gauss, 1, 10, 1, 0.05f);
-    properties[n++] = makeViewProperty("hue", P::typeFloat, &hue, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("saturation", P::typeFloat, &saturation, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("value", P::typeFloat, &value, -1, 1, 0, 0.01f);
-    properties[n++] = makeViewProperty("Colour BlendMode", P::typeInt, &overlayBlendMode, 0,
-                                       numBlendModes - 1, 0, 1, blendModeNames);
-    return n;
-}
+const ZQ_PropertyRow ZQ_View_StandardFilter::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_StandardFilter::alpha>("alpha", 0, 1, 1, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::brightness>("brightness", -1, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::contrast>("contrast", -1, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::gamma>("gamma", 0, 2, 1, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::noise>("noise", 0, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::gauss>("gauss", 1, 10, 1, 0.05f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::hue>("hue", -1, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::saturation>("saturation", -1, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::value>("value", -1, 1, 0, 0.01f),
+    ZQ_Property::record<&ZQ_View_StandardFilter::overlayBlendMode>("Colour BlendMode", 0, numBlendModes - 1, 0, 1,
+                                                                   blendModeNames),
+};
+const ZQ_PropertyTable ZQ_View_StandardFilter::properties{propertyRows};
+

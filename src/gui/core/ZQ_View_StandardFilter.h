@@ -18,9 +18,12 @@ class ZQ_View_StandardFilter : public ZQ_ViewControl
     ZQ_Rect getDrawBounds() const override;
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     void applyFilter(ZQ_Context& target);
     void fillOverlay(ZQ_Context& target, ZQ_Colour* overlay);
 

@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_View_Surface.h"
 
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -97,12 +98,10 @@ void ZQ_View_Surface::compositeLayer(ZQ_Context* target, const ZQ_Rect& paneBoun
     if (keepCached) layerCacheValid = true;
 }
 
-int ZQ_View_Surface::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("BlendMode", P::typeInt, &blendMode, 0, numBlendModes - 1, 0, 1, blendModeNames);
-    properties[n++] = makeViewProperty("compositing", P::typeInt, &compositing, 0, 2, 0, 1, compositingNames);
-    properties[n++] = makeViewProperty("keepOffscreenCached", P::typeBool, &keepCached, 0, 1, 1, 1);
-    return n;
-}
+const ZQ_PropertyRow ZQ_View_Surface::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Surface::blendMode>("BlendMode", 0, numBlendModes - 1, 0, 1, blendModeNames),
+    ZQ_Property::record<&ZQ_View_Surface::compositing>("compositing", 0, 2, 0, 1, compositingNames),
+    ZQ_Property::record<&ZQ_View_Surface::keepCached>("keepOffscreenCached", 0, 1, 1, 1),
+};
+const ZQ_PropertyTable ZQ_View_Surface::properties{propertyRows};
+

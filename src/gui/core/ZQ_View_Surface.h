@@ -29,7 +29,7 @@ class ZQ_View_Surface : public ZQ_ViewControl
     void draw(ZQ_Context* context) override;
     void boundsChanged() override;
     ZQ_Context* getOffScreenContext() override { return layer.get(); }
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
     // A layer of the parent's size; without a parent there is none.
     virtual void addOffScreenContext();
@@ -46,6 +46,9 @@ class ZQ_View_Surface : public ZQ_ViewControl
     void compositeLayer(ZQ_Context* target, const ZQ_Rect& paneBounds);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     // Sized to the parent, pane coordinates mapped to its top-left corner.
     void fitLayerToParent();
 

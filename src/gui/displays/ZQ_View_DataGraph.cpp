@@ -7,6 +7,7 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "params/ZQ_PreferenceDescription.h"
@@ -72,11 +73,29 @@ const ZQ_PreferenceDescription& graphModeDescription(bool withScope)
 
 int32_t ZQ_View_DataGraph::graphMode = GraphAfterGlow::glow;
 
+const ZQ_PropertyRow ZQ_View_DataGraph::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_DataGraph::minDb>("min dB", -100.0f, 10.0f, -24.0f, 1.0f),
+    ZQ_Property::record<&ZQ_View_DataGraph::rangeDb>("range dB", 6.0f, 120.0f, 48.0f, 1.0f),
+    ZQ_Property::record<&ZQ_View_DataGraph::lineWidthGraph>("Line Width Graph", 0.5f, 5.0f, 1.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::lineWidthNormal>("Line Width Normal", 0.5f, 5.0f, 1.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::lineWidthThick>("Line Width Thick", 0.5f, 5.0f, 1.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::redrawsBeforeStandby>("Redraws before Standby", 1.0f, 100.0f, 5.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::polygonLine>("PolygonLine", 0.0f, 3.0f, 0.0f, 1.0f),
+    ZQ_Property::record<&ZQ_View_DataGraph::polyXoff>("Poly Xoff", -10.0f, 10.0f, 0.0f, 0.05f),
+    ZQ_Property::record<&ZQ_View_DataGraph::polyYoff>("Poly Yoff", 0.5f, 10.0f, 1.0f, 0.05f),
+    ZQ_Property::record<&ZQ_View_DataGraph::averageFactor>("AverageFactor", 1.0f, 20.0f, 7.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::xResolution>("xResolution", 0.1f, 1.0f, 0.1f, 0.1f),
+    ZQ_Property::record<&ZQ_View_DataGraph::labelPosition>("Label Position", 0.0f, 2.0f, 0.0f, 1.0f),
+    ZQ_Property::record<&ZQ_View_DataGraph::hexagonClip>("hexagonClip", 0.0f, 50.0f, 0.0f, 0.1f),
+};
+
 const ZQ_ControlDescription ZQ_View_DataGraph::description =
     ZQ_ControlDescription("DataGraph", 128, 128, 0x1700)
         .withPorts(dataGraphPorts)
         .withColours(dataGraphColours)
         .withGraphics(dataGraphGraphics)
+        .withProperties(propertyRows)
         .withTimer()
         .withWheel();
 
@@ -332,31 +351,6 @@ void ZQ_View_DataGraph::selectScopeSource(int32_t index)
             return;
         }
     }
-}
-
-int ZQ_View_DataGraph::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = ZQ_KitControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] = makeViewProperty("min dB", P::typeFloat, &minDb, -100.0f, 10.0f, -24.0f, 1.0f);
-    properties[n++] = makeViewProperty("range dB", P::typeFloat, &rangeDb, 6.0f, 120.0f, 48.0f, 1.0f);
-    properties[n++] =
-        makeViewProperty("Line Width Graph", P::typeFloat, &lineWidthGraph, 0.5f, 5.0f, 1.0f, 0.1f);
-    properties[n++] =
-        makeViewProperty("Line Width Normal", P::typeFloat, &lineWidthNormal, 0.5f, 5.0f, 1.0f, 0.1f);
-    properties[n++] =
-        makeViewProperty("Line Width Thick", P::typeFloat, &lineWidthThick, 0.5f, 5.0f, 1.0f, 0.1f);
-    properties[n++] = makeViewProperty("Redraws before Standby", P::typeInt, &redrawsBeforeStandby, 1.0f,
-                                       100.0f, 5.0f, 0.1f);
-    properties[n++] = makeViewProperty("PolygonLine", P::typeInt, &polygonLine, 0.0f, 3.0f, 0.0f, 1.0f);
-    properties[n++] = makeViewProperty("Poly Xoff", P::typeFloat, &polyXoff, -10.0f, 10.0f, 0.0f, 0.05f);
-    properties[n++] = makeViewProperty("Poly Yoff", P::typeFloat, &polyYoff, 0.5f, 10.0f, 1.0f, 0.05f);
-    properties[n++] =
-        makeViewProperty("AverageFactor", P::typeFloat, &averageFactor, 1.0f, 20.0f, 7.0f, 0.1f);
-    properties[n++] = makeViewProperty("xResolution", P::typeFloat, &xResolution, 0.1f, 1.0f, 0.1f, 0.1f);
-    properties[n++] = makeViewProperty("Label Position", P::typeInt, &labelPosition, 0.0f, 2.0f, 0.0f, 1.0f);
-    properties[n++] = makeViewProperty("hexagonClip", P::typeFloat, &hexagonClip, 0.0f, 50.0f, 0.0f, 0.1f);
-    return n;
 }
 
 void ZQ_View_DataGraph::getPreferenceDescriptions(Descriptions& list)

@@ -72,7 +72,6 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     void assignSource(int32_t kind, const char* sourceName, int32_t sourceRecord) override;
     void draw(ZQ_Context* context) override;
     void boundsChanged() override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void getPreferenceDescriptions(Descriptions& list) override;
     void notifyPreferenceChanged(const char* key, const char* value) override;
     bool handlesPreference(const char* key) override;
@@ -115,6 +114,8 @@ class ZQ_View_DataGraph : public ZQ_KitControl<ZQ_View_DataGraph, ZQ_FontControl
     ~ZQ_View_DataGraph() override;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     static constexpr uint32_t hexagonOutlineColour = 0xcc00ccaa;
     void drawHexagonOutline(ZQ_Context* context);
     const ZQ_ParameterInfo* parameterOfID(int32_t id) const;

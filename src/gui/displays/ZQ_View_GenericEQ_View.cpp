@@ -4,6 +4,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/displays/EQBandShapes.h"
 
@@ -77,11 +78,25 @@ constexpr char genericEQViewGraphics[1][32] = {"Background"};
 
 std::array<float, ZQ_View_GenericEQ_View::editedPorts> ZQ_View_GenericEQ_View::pasteBuffer{};
 
+const ZQ_PropertyRow ZQ_View_GenericEQ_View::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::meterLineWidth>("MeterLineWidth", 0.01f, 10.0f, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::neutralLineWidth>("NeutralLineWidth", 0.01f, 10.0f, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::handleSize>("HandleSize", 5.0f, 20.0f, 10.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineWidth>("BandOutlineWidth", 0.01f, 10.0f, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::handleInactiveAlpha>("HandleInactiveAlpha", 0.0f, 1.0f, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineAlpha>("BandOutlineAlpha", 0.0f, 1.0f, 0.5f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::handleHighlightAlpha>("HandleHighlightAlpha", 0.0f, 0.3f, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_GenericEQ_View::bandOutlineCompleteEQ>("BandOutlineCompleteEQ", 0.0f, 1.0f, 0.0f,
+                                                                        1.0f),
+};
+
 const ZQ_ControlDescription ZQ_View_GenericEQ_View::description =
     ZQ_ControlDescription("GenericEQ_View", designWidth, designHeight, 0x1700)
         .withPorts(genericPorts)
         .withColours(genericEQViewColours)
-        .withGraphics(genericEQViewGraphics);
+        .withGraphics(genericEQViewGraphics)
+        .withProperties(propertyRows);
 
 float* ZQ_View_GenericEQ_View::BandValues::at(int32_t port)
 {
@@ -191,28 +206,6 @@ void ZQ_View_GenericEQ_View::addFilterConfigurationForName(int32_t id, const cha
     }
     ZQ_STD::logPrintf("adding configuration for id %d, %s", int(id), text);
     configurations.push_back(std::move(made));
-}
-
-int ZQ_View_GenericEQ_View::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = ZQ_KitControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] =
-        makeViewProperty("MeterLineWidth", P::typeFloat, &meterLineWidth, 0.01f, 10.0f, 0.1f, 0.01f);
-    properties[n++] =
-        makeViewProperty("NeutralLineWidth", P::typeFloat, &neutralLineWidth, 0.01f, 10.0f, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("HandleSize", P::typeFloat, &handleSize, 5.0f, 20.0f, 10.0f, 0.1f);
-    properties[n++] =
-        makeViewProperty("BandOutlineWidth", P::typeFloat, &bandOutlineWidth, 0.01f, 10.0f, 0.1f, 0.01f);
-    properties[n++] =
-        makeViewProperty("HandleInactiveAlpha", P::typeFloat, &handleInactiveAlpha, 0.0f, 1.0f, 0.5f, 0.01f);
-    properties[n++] =
-        makeViewProperty("BandOutlineAlpha", P::typeFloat, &bandOutlineAlpha, 0.0f, 1.0f, 0.5f, 0.01f);
-    properties[n++] = makeViewProperty("HandleHighlightAlpha", P::typeFloat, &handleHighlightAlpha, 0.0f,
-                                       0.3f, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("BandOutlineCompleteEQ", P::typeBool, &bandOutlineCompleteEQ, 0.0f,
-                                       1.0f, 0.0f, 1.0f);
-    return n;
 }
 
 void ZQ_View_GenericEQ_View::addPeakShape(ZQ_Point* points, int32_t n, float c, float g, float q)

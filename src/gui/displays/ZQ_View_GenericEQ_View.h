@@ -64,7 +64,6 @@ class ZQ_View_GenericEQ_View : public ZQ_KitControl<ZQ_View_GenericEQ_View, ZQ_F
     void mouseUp(ZQ_Point point) override;
     void draw(ZQ_Context* context) override;
     void boundsChanged() override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The shapes at this control's size: n points, c a point position, g design pixels, q 0..100.
     virtual void addPeakShape(ZQ_Point* points, int32_t n, float c, float g, float q);
@@ -94,6 +93,8 @@ class ZQ_View_GenericEQ_View : public ZQ_KitControl<ZQ_View_GenericEQ_View, ZQ_F
     static const std::array<float, editedPorts>& getPasteBuffer() { return pasteBuffer; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // One set of the 25 values: per band frequency, gain and Q, and the output gain.
     struct BandValues
     {

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -84,11 +85,18 @@ const ZQ_PreferenceDescription& multiGraphModeDescription(bool withData)
 
 int32_t ZQ_View_MultiDataGraph::graphMode = GraphAfterGlow::fast;
 
+const ZQ_PropertyRow ZQ_View_MultiDataGraph::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_MultiDataGraph::lineWidthNormal>("Line Width Normal", 0.5f, 5.0f, 1.0f, 0.1f),
+    ZQ_Property::record<&ZQ_View_MultiDataGraph::lineWidthThick>("Line Width Thick", 0.5f, 5.0f, 1.0f, 0.1f),
+};
+
 const ZQ_ControlDescription ZQ_View_MultiDataGraph::description =
     ZQ_ControlDescription("MultiDataGraph", 128, 128, 0x1700)
         .withPorts(multiDataGraphPorts)
         .withColours(multiDataGraphColours)
         .withGraphics(multiDataGraphGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_MultiDataGraph::ZQ_View_MultiDataGraph(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -400,17 +408,6 @@ void ZQ_View_MultiDataGraph::chooseGraphMode(int32_t mode)
     if (mode < 0 || mode >= GraphAfterGlow::modeCount) return;
     graphMode = mode;
     GraphAfterGlow::storeMode(viewMan, "MultiDataGraph", mode);
-}
-
-int ZQ_View_MultiDataGraph::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = ZQ_KitControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n++] =
-        makeViewProperty("Line Width Normal", P::typeFloat, &lineWidthNormal, 0.5f, 5.0f, 1.0f, 0.1f);
-    properties[n++] =
-        makeViewProperty("Line Width Thick", P::typeFloat, &lineWidthThick, 0.5f, 5.0f, 1.0f, 0.1f);
-    return n;
 }
 
 void ZQ_View_MultiDataGraph::getPreferenceDescriptions(Descriptions& list)

@@ -55,7 +55,6 @@ class ZQ_View_MultiDataGraph : public ZQ_KitControl<ZQ_View_MultiDataGraph, ZQ_F
     void timer() override;
     void draw(ZQ_Context* context) override;
     void boundsChanged() override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void getPreferenceDescriptions(Descriptions& list) override;
     void notifyPreferenceChanged(const char* key, const char* value) override;
 
@@ -77,6 +76,8 @@ class ZQ_View_MultiDataGraph : public ZQ_KitControl<ZQ_View_MultiDataGraph, ZQ_F
     int64_t getLastDrawTime() const { return lastDrawTime; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     const uint8_t* block(int32_t port, int32_t& size) const;
     void afterGlow();
     void readGraphModePreference();

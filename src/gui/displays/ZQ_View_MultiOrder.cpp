@@ -3,6 +3,8 @@
 #include "gui/displays/ZQ_View_MultiOrder.h"
 
 #include "engine/ZQ_ParameterInfo.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/editors/ZQ_View_Multipoint.h"
 
@@ -10,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -46,11 +47,18 @@ float slot(int32_t i)
 }
 } // namespace
 
+// A line without a value goes on to the base's names.
+const ZQ_PropertyRow ZQ_View_MultiOrder::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_MultiOrder::readClient, &ZQ_View_MultiOrder::writeClient>(
+        clientProperty, ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_MultiOrder::description =
     ZQ_ControlDescription("MultiOrder", 200, 16, 0x1700)
         .withPorts(multiOrderPorts)
         .withColours(multiOrderColours)
         .withGraphics(multiOrderGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_MultiOrder::ZQ_View_MultiOrder(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -120,29 +128,24 @@ void ZQ_View_MultiOrder::markBetween(int32_t a, int32_t b, bool inclusive)
         markWaveDirty(wave);
 }
 
-void ZQ_View_MultiOrder::outputProperties(FILE* file)
+void ZQ_View_MultiOrder::writeClient(ZQ_PropertyWriter& out) const
 {
-    ZQ_KitControl::outputProperties(file);
-    if (!file || !client) return;
-    std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='1' value='%s'", getName(), clientProperty,
-                 client->getName());
+    out.reference(clientProperty, 1, client);
 }
-
-void ZQ_View_MultiOrder::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+bool ZQ_View_MultiOrder::readClient(const ZQ_PropertyLine& line)
 {
-    ZQ_KitControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName || !value || std::strcmp(propertyName, clientProperty) != 0) return;
+    if (!line.value) return false;
     ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
-    auto* found = root ? dynamic_cast<ZQ_View_Multipoint*>(findNamedNode(root, value)) : nullptr;
+    auto* found = root ? dynamic_cast<ZQ_View_Multipoint*>(findNamedNode(root, line.value)) : nullptr;
     if (!found)
     {
         detachClient();
-        std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), value);
-        return;
+        std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), line.value);
+        return true;
     }
     attachClient(found);
+    return true;
 }
-
 void ZQ_View_MultiOrder::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     if (message == ZQ_Message_LayerChanged && client && sender == static_cast<ZQ_Object*>(client))

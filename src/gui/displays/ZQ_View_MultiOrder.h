@@ -58,8 +58,6 @@ class ZQ_View_MultiOrder : public ZQ_KitControl<ZQ_View_MultiOrder>, public ZQ_M
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     void boundsChanged() override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
 
     // The tile's rectangle from its animated place.
     virtual void layoutTile(int32_t wave);
@@ -83,6 +81,10 @@ class ZQ_View_MultiOrder : public ZQ_KitControl<ZQ_View_MultiOrder>, public ZQ_M
     int32_t getDragMode() const { return dragMode; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    bool readClient(const ZQ_PropertyLine& line);
+    void writeClient(ZQ_PropertyWriter& out) const;
     void detachClient();
     // Every tile back at the middle, flying out to its place.
     void restartTiles();

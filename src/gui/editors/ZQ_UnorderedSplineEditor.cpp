@@ -4,6 +4,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 
 #include <cstring>
 
@@ -35,11 +36,17 @@ ZQ_PaletteEntry paletteEntry(int32_t code, const char* label, int32_t kind)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_UnorderedSplineEditor::propertyRows[] = {
+    ZQ_Property::record<&ZQ_UnorderedSplineEditor::lineWidth>("Line Width", 1, 5, 3, 0.1f),
+    ZQ_Property::record<&ZQ_UnorderedSplineEditor::dotRadius>("Dot Radius", 2, 6, 4, 0.1f),
+};
+
 const ZQ_ControlDescription ZQ_UnorderedSplineEditor::description =
     ZQ_ControlDescription("UnoSplineWave", 256, 64, 0x1100)
         .withPorts(unorderedSplineEditorPorts)
         .withColours(unorderedSplineEditorColours)
         .withGraphics(unorderedSplineEditorGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_UnorderedSplineEditor::ZQ_UnorderedSplineEditor(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -62,14 +69,6 @@ ZQ_UnorderedSplineEditor::ZQ_UnorderedSplineEditor(ZQ_ViewMan* viewMan, const ZQ
                       paletteEntry('Q', "Q", paletteTool),
                       paletteEntry(paletteHandles, "HS", paletteSwitch),
                       ZQ_PaletteEntry{}};
-}
-
-int ZQ_UnorderedSplineEditor::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    properties[0] = makeViewProperty("Line Width", P::typeFloat, &lineWidth, 1, 5, 3, 0.1f);
-    properties[1] = makeViewProperty("Dot Radius", P::typeFloat, &dotRadius, 2, 6, 4, 0.1f);
-    return 2;
 }
 
 // ---------------------------------------------------------------------------------------------

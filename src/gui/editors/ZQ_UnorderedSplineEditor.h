@@ -82,7 +82,6 @@ class ZQ_UnorderedSplineEditor : public ZQ_KitControl<ZQ_UnorderedSplineEditor>,
     void mouseWheel(int32_t amount, int32_t modifiers) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // iPaletteClient
     const ZQ_PaletteEntry* getPaletteState() override;
@@ -121,6 +120,8 @@ class ZQ_UnorderedSplineEditor : public ZQ_KitControl<ZQ_UnorderedSplineEditor>,
     float getRangeEndValue() const { return rangeEnd; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     ZQ_SplineView viewMapping() const;
     // The curve between two knots, a before b in x order, in view coordinates.
     SplineCurve viewCurve(const SplineKnot& a, const SplineKnot& b) const;

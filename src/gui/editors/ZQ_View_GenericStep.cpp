@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Random.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -42,11 +43,18 @@ float clampBipolar(float value)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_GenericStep::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_GenericStep::lineWidth>("line width", 1, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_GenericStep::dotSize>("dot size", 3, 10, 5, 0.1f),
+    ZQ_Property::record<&ZQ_View_GenericStep::dotShape>("dot shape", 0, 1, 0, 1, dotShapeNames),
+};
+
 const ZQ_ControlDescription ZQ_View_GenericStep::description =
     ZQ_ControlDescription("GenericStep", 132, 68, 0x1700)
         .withPorts(genericStepPorts)
         .withColours(genericStepColours)
         .withGraphics(genericStepGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_GenericStep::ZQ_View_GenericStep(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -56,16 +64,6 @@ ZQ_View_GenericStep::ZQ_View_GenericStep(ZQ_ViewMan* viewMan, const ZQ_Rect& bou
     for (float& value : values)
         value = ZQ_Random::drawBipolar();
     sharedAltDrawMode() = altErase;
-}
-
-int ZQ_View_GenericStep::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, dotShapeNames);
-    return n;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -100,7 +100,6 @@ class ZQ_View_GenericStep : public ZQ_KitControl<ZQ_View_GenericStep>
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     struct StepPoint
     {
@@ -131,6 +130,8 @@ class ZQ_View_GenericStep : public ZQ_KitControl<ZQ_View_GenericStep>
     static bool isClipboardFilled();
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // The alt-draw mode every step editor of the process shares.
     static int32_t& sharedAltDrawMode();
     ZQ_Rect plotArea() const;

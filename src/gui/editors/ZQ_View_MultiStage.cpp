@@ -3,6 +3,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/editors/ZQ_MultiStageEdits.h"
 
 #include <algorithm>
@@ -56,11 +57,20 @@ void setStartRecord(ZQ_MultiStageEnvelope& envelope)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_MultiStage::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_MultiStage::layerOffset>("layerOffset", 0, 28, 0, 1),
+    ZQ_Property::record<&ZQ_View_MultiStage::alphaIconOff>("alpha icon off", 0, 100, 100, 1),
+    ZQ_Property::record<&ZQ_View_MultiStage::lineWidth>("line width", 1, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_MultiStage::dotSize>("dot size", 3, 10, 5, 0.1f),
+    ZQ_Property::record<&ZQ_View_MultiStage::dotShape>("dot shape", 0, 1, 0, 1, dotShapeNames),
+};
+
 const ZQ_ControlDescription ZQ_View_MultiStage::description =
     ZQ_ControlDescription("MultiStage", 200, 100, 0x1700)
         .withPorts(multiStagePorts)
         .withColours(multiStageColours)
         .withGraphics(multiStageGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_MultiStage::ZQ_View_MultiStage(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -68,18 +78,6 @@ ZQ_View_MultiStage::ZQ_View_MultiStage(ZQ_ViewMan* viewMan, const ZQ_Rect& bound
 {
     for (ZQ_MultiStageEnvelope& envelope : envelopes)
         setStartRecord(envelope);
-}
-
-int ZQ_View_MultiStage::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("layerOffset", P::typeInt, &layerOffset, 0, 28, 0, 1);
-    properties[n++] = makeViewProperty("alpha icon off", P::typeFloat, &alphaIconOff, 0, 100, 100, 1);
-    properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] = makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, stageDotShapeNames);
-    return n;
 }
 
 int32_t ZQ_View_MultiStage::envelopeOfPort(int32_t port)

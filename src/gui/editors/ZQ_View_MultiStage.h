@@ -105,7 +105,6 @@ class ZQ_View_MultiStage : public ZQ_KitControl<ZQ_View_MultiStage>
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // One step of the running drag; with notify the changed record is sent.
     virtual void dragTo(ZQ_Point point, bool notify);
@@ -149,6 +148,8 @@ class ZQ_View_MultiStage : public ZQ_KitControl<ZQ_View_MultiStage>
     static int32_t envelopeOfPort(int32_t port);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     ZQ_MultiStageEnvelope& current() { return envelopes[currentEnvelope]; }
     bool isConnected(int32_t envelope) const { return ports[envelopePort(envelope)].parameter != nullptr; }
     void makeCurrent(int32_t envelope);

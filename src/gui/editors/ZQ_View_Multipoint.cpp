@@ -4,6 +4,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/editors/ZQ_MultipointEdits.h"
 #include "gui/editors/ZQ_MultipointOrderView.h"
 #include "gui/editors/ZQ_MultipointSegment.h"
@@ -51,11 +52,18 @@ bool isWave(int32_t wave)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_Multipoint::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_Multipoint::lineWidth>("line width", 1, 10, 1, 0.1f),
+    ZQ_Property::record<&ZQ_View_Multipoint::dotSize>("dot size", 3, 10, 5, 0.1f),
+    ZQ_Property::record<&ZQ_View_Multipoint::dotShape>("dot shape", 0, 1, 0, 1, dotShapeNames),
+};
+
 const ZQ_ControlDescription ZQ_View_Multipoint::description =
     ZQ_ControlDescription("MultiPoint", 200, 100, 0x1700)
         .withPorts(multipointPorts)
         .withColours(multipointColours)
-        .withGraphics(multipointGraphics);
+        .withGraphics(multipointGraphics)
+        .withProperties(propertyRows);
 
 ZQ_View_Multipoint::ZQ_View_Multipoint(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
@@ -72,17 +80,6 @@ ZQ_View_Multipoint::ZQ_View_Multipoint(ZQ_ViewMan* viewMan, const ZQ_Rect& bound
 ZQ_View_Multipoint::~ZQ_View_Multipoint()
 {
     if (orderView) orderView->forgetClient(this);
-}
-
-int ZQ_View_Multipoint::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("line width", P::typeFloat, &lineWidth, 1, 10, 1, 0.1f);
-    properties[n++] = makeViewProperty("dot size", P::typeFloat, &dotSize, 3, 10, 5, 0.1f);
-    properties[n++] =
-        makeViewProperty("dot shape", P::typeInt, &dotShape, 0, 1, 0, 1, multipointDotShapeNames);
-    return n;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,7 +91,6 @@ class ZQ_View_Multipoint : public ZQ_KitControl<ZQ_View_Multipoint>
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The wave services of the order view.
     virtual int32_t getCurrentWave() const { return currentWave; }
@@ -128,6 +127,8 @@ class ZQ_View_Multipoint : public ZQ_KitControl<ZQ_View_Multipoint>
     ZQ_MultipointOrderView* getOrderView() const { return orderView; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     bool isOneShot() const { return editMode == modeOneShot; }
     bool inTableMode() const { return editMode == modeWaveTables; }
     void sendCurve();

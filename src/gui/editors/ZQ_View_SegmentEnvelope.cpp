@@ -5,6 +5,8 @@
 #include "foundation/ZQ_Log.h"
 #include "gui/base/ZQ_GuiObject.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewMan.h"
 
@@ -67,12 +69,24 @@ void setDefaultRecord(Data& data)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_SegmentEnvelope::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::usageProfile>("usage profile", 0, 4, 2, 1, profileNames),
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::handleWidth>("handle width", 8, 100, 20, 1),
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::handleHeight>("handle height", 4, 100, 10, 1),
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::toolSize>("tool size", 10, 100, 80, 1),
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::magnifyInset>("magnify inset", 0, 200, 40, 1),
+    ZQ_Property::record<&ZQ_View_SegmentEnvelope::hexagonClip>("hexagonClip", 0, 50, 0, 0.1f),
+    ZQ_Property::line<&ZQ_View_SegmentEnvelope::readMagnifier, &ZQ_View_SegmentEnvelope::writeMagnifier>(
+        "magnifier", ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_SegmentEnvelope::description =
     ZQ_ControlDescription("SegmentEnvelope", 256, 64, 0x1700)
         .withPorts(segmentEnvelopePorts)
         .withListeners(listenerDefinitions)
         .withColours(segmentEnvelopeColours)
-        .withGraphics(segmentEnvelopeGraphics);
+        .withGraphics(segmentEnvelopeGraphics)
+        .withProperties(propertyRows);
 
 ZQ_View_SegmentEnvelope::ZQ_View_SegmentEnvelope(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
@@ -86,19 +100,6 @@ ZQ_View_SegmentEnvelope::~ZQ_View_SegmentEnvelope()
     // Neither partner is owned: each forgets the other.
     if (magnifier) magnifier->dropSource();
     if (source) source->magnifier = nullptr;
-}
-
-int ZQ_View_SegmentEnvelope::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("usage profile", P::typeInt, &usageProfile, 0, 4, 2, 1, profileNames);
-    properties[n++] = makeViewProperty("handle width", P::typeFloat, &handleWidth, 8, 100, 20, 1);
-    properties[n++] = makeViewProperty("handle height", P::typeFloat, &handleHeight, 4, 100, 10, 1);
-    properties[n++] = makeViewProperty("tool size", P::typeFloat, &toolSize, 10, 100, 80, 1);
-    properties[n++] = makeViewProperty("magnify inset", P::typeFloat, &magnifyInset, 0, 200, 40, 1);
-    properties[n++] = makeViewProperty("hexagonClip", P::typeFloat, &hexagonClip, 0, 50, 0, 0.1f);
-    return n;
 }
 
 const ZQ_View_SegmentEnvelope::Behaviour& ZQ_View_SegmentEnvelope::behaviourOf(int32_t profile)
@@ -204,32 +205,19 @@ void ZQ_View_SegmentEnvelope::setMagnifyStep(ZQ_View_SegmentEnvelope* magnifier,
     magnifier->updateShapeListeners();
 }
 
-void ZQ_View_SegmentEnvelope::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+bool ZQ_View_SegmentEnvelope::readMagnifier(const ZQ_PropertyLine& line)
 {
-    if (!propertyName || std::strcmp(propertyName, "magnifier") != 0 || !viewMan)
-    {
-        ZQ_KitControl::setProperty(propertyName, propertyId, value);
-        return;
-    }
-    ZQ_GuiObject* named = value ? findNamedNode(viewMan->getRootControl(), value) : nullptr;
-    if (!named)
-    {
-        ZQ_KitControl::setProperty(propertyName, propertyId, value);
-        return;
-    }
+    ZQ_GuiObject* named = line.value && viewMan ? findNamedNode(viewMan->getRootControl(), line.value) : nullptr;
+    if (!named) return false;
     auto* found = dynamic_cast<ZQ_View_SegmentEnvelope*>(named);
     attachMagnifier(found);
     setMagnifyStep(found, this, magnifyStep);
+    return true;
 }
-
-void ZQ_View_SegmentEnvelope::outputProperties(FILE* file)
+void ZQ_View_SegmentEnvelope::writeMagnifier(ZQ_PropertyWriter& out) const
 {
-    ZQ_KitControl::outputProperties(file);
-    if (file && magnifier)
-        std::fprintf(file, "\nPROPERTY control='%s' name='magnifier' id='%d' value='%s'", getName(), 0,
-                     magnifier->getName());
+    out.reference("magnifier", 0, magnifier);
 }
-
 void ZQ_View_SegmentEnvelope::updateShapeListeners()
 {
     listenerGuard = true;

@@ -68,9 +68,6 @@ class ZQ_View_SegmentEnvelope : public ZQ_KitControl<ZQ_View_SegmentEnvelope>
     // An arriving record is copied into the record this control shows, its values taken within their ranges.
     void setParameterValue(int32_t port, const void* value) override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    void outputProperties(FILE* file) override;
 
     void listenerValueChanged(int32_t port, const void* value) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
@@ -110,6 +107,11 @@ class ZQ_View_SegmentEnvelope : public ZQ_KitControl<ZQ_View_SegmentEnvelope>
     static const Behaviour& behaviourOf(int32_t profile);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    // A line naming no control goes on to the base's names.
+    bool readMagnifier(const ZQ_PropertyLine& line);
+    void writeMagnifier(ZQ_PropertyWriter& out) const;
     // The control whose record this one shows: its source when it is a magnifier.
     ZQ_View_SegmentEnvelope& recordOwner() { return source ? *source : *this; }
     // Makes this control the source of newMagnifier (null unlinks), the links on both sides.

@@ -3,6 +3,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_Property.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,37 +35,33 @@ int32_t roundHalfUp(float value)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_SegmentSelector::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_SegmentSelector::layout>("layout", 0, 1, 1, 1, layoutNames),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::handleShape>("handle shape", 0, 1, 0, 1, selectorShapeNames),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::handleWidth>("handle width", 10, 100, 80, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::handleHeight>("handle height", 10, 100, 80, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::handleXOffset>("handle x off", -50, 50, 0, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::handleYOffset>("handle y off", -50, 50, 0, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::pinchX>("pinch X", -50, 50, 0, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::pinchY>("pinch Y", -50, 50, 0, 1),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::mouseOverInset>("mouse over inset", -2, 2, 0.5f, 0.1f),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::valueHigh>("value high", 0, 1, 0.7f, 0.01f),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::valueLow>("value low", 0, 1, 0.1f, 0.01f),
+    ZQ_Property::record<&ZQ_View_SegmentSelector::softFade>("soft fade", 0, 0.3f, 0.1f, 0.01f),
+};
+
 const ZQ_ControlDescription ZQ_View_SegmentSelector::description =
     ZQ_ControlDescription("SegmentSelector", 256, 64, 0x1700)
         .withPorts(segmentSelectorPorts)
         .withListeners(selectorListenerDefinitions)
         .withColours(segmentSelectorColours)
         .withGraphics(segmentSelectorGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_SegmentSelector::ZQ_View_SegmentSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
 {
-}
-
-int ZQ_View_SegmentSelector::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("layout", P::typeInt, &layout, 0, 1, 1, 1, layoutNames);
-    properties[n++] =
-        makeViewProperty("handle shape", P::typeInt, &handleShape, 0, 1, 0, 1, selectorShapeNames);
-    properties[n++] = makeViewProperty("handle width", P::typeFloat, &handleWidth, 10, 100, 80, 1);
-    properties[n++] = makeViewProperty("handle height", P::typeFloat, &handleHeight, 10, 100, 80, 1);
-    properties[n++] = makeViewProperty("handle x off", P::typeFloat, &handleXOffset, -50, 50, 0, 1);
-    properties[n++] = makeViewProperty("handle y off", P::typeFloat, &handleYOffset, -50, 50, 0, 1);
-    properties[n++] = makeViewProperty("pinch X", P::typeFloat, &pinchX, -50, 50, 0, 1);
-    properties[n++] = makeViewProperty("pinch Y", P::typeFloat, &pinchY, -50, 50, 0, 1);
-    properties[n++] = makeViewProperty("mouse over inset", P::typeFloat, &mouseOverInset, -2, 2, 0.5f, 0.1f);
-    properties[n++] = makeViewProperty("value high", P::typeFloat, &valueHigh, 0, 1, 0.7f, 0.01f);
-    properties[n++] = makeViewProperty("value low", P::typeFloat, &valueLow, 0, 1, 0.1f, 0.01f);
-    properties[n++] = makeViewProperty("soft fade", P::typeFloat, &softFade, 0, 0.3f, 0.1f, 0.01f);
-    return n;
 }
 
 // ---------------------------------------------------------------------------------------------

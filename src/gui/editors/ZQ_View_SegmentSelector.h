@@ -54,7 +54,6 @@ class ZQ_View_SegmentSelector : public ZQ_KitControl<ZQ_View_SegmentSelector>
     void mouseLeave(ZQ_Point previous, ZQ_Point point) override;
     void timer() override;
     void draw(ZQ_Context* context) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The cell of a handle (whole, for hit tests) or the handle's own rectangle within it.
     ZQ_Rect getCellRect(int32_t column, int32_t row, bool forHandle) const;
@@ -72,6 +71,8 @@ class ZQ_View_SegmentSelector : public ZQ_KitControl<ZQ_View_SegmentSelector>
     int32_t getHoverColumn() const { return hoverColumn; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     struct Cell
     {
         int32_t row = -1;

@@ -3,11 +3,13 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -22,8 +24,6 @@ static_assert(std::size(tableGraphicNames) == ZQ_View_AbstractTableControl::numT
 
 // Scrolled to the end: the clamp takes it back to the last full screen.
 constexpr int32_t scrolledToEnd = 2000;
-
-using ZQ_STD::same;
 
 using SlotCount = int32_t (ZQ_ViewControl_Element::*)() const;
 using SlotAt = const ZQ_SlotInfo* (ZQ_ViewControl_Element::*)(int32_t) const;
@@ -104,39 +104,54 @@ void ZQ_View_AbstractTableControl::setPropertyDefaults()
     }
 }
 
-int ZQ_View_AbstractTableControl::getProperties(ZQ_ViewProperty* properties)
+using Place = ZQ_Property::Place;
+
+// The elements' records follow the table's own; the display text lines are only read.
+const ZQ_PropertyRow ZQ_View_AbstractTableControl::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::headerFontSize>("headerFontSize", 0, 50, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::maxDisplayedRows>("maxDisplayedRows", 1, 70, 15, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::gapYRow>("gapYRow", 1, 50, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::gapXColumn>("gapXColumn", 1, 50, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::rowHeightFactor>("rowHeightFactor", 1, 10, 1.2f, 0.1f),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::headerOffsetY>("headerOffsetY", 0, 200, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::offsetYToolbar>("offsetYToolbar", 0, 200, 20, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::offsetXRowIndex>("offsetXRowIndex", 1, 200, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::widthScrollbar>("widthScrollbar", 1, 200, 10, 1),
+    ZQ_Property::record<&ZQ_View_AbstractTableControl::offsetXScrollbar>("offsetXScrollbar", 0, 200, 0, 1),
+    ZQ_Property::records<&ZQ_View_AbstractTableControl::elementRecords>(),
+    ZQ_Property::line<&ZQ_View_AbstractTableControl::readDeleteAllPane,
+                      &ZQ_View_AbstractTableControl::writeDeleteAllPane>("deleteAllPane", Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_AbstractTableControl::readMasterTable, &ZQ_View_AbstractTableControl::writeMasterTable>(
+        "masterTable", Place::afterRecords),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontAlignment>("displayTextAlignment", Place::none, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVAlignment>("displayTextVAlignment", Place::none, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::fontVOffset>("displayTextVOffset", Place::none, "%f")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_AbstractTableControl::displayTextSize>("displayTextSize", Place::none, "%f")
+        .libraryScan(),
+};
+const ZQ_PropertyTable ZQ_View_AbstractTableControl::properties{propertyRows};
+
+// The elements' records go into the room that is left; what does not fit is dropped.
+int ZQ_View_AbstractTableControl::elementRecords(ZQ_ViewProperty* out, int room)
 {
-    int count = ZQ_FontControl::getProperties(properties);
-    const ZQ_ViewProperty own[] = {
-        makeViewProperty("headerFontSize", ZQ_ViewProperty::typeFloat, &headerFontSize, 0, 50, 10, 1),
-        makeViewProperty("maxDisplayedRows", ZQ_ViewProperty::typeInt, &maxDisplayedRows, 1, 70, 15, 1),
-        makeViewProperty("gapYRow", ZQ_ViewProperty::typeFloat, &gapYRow, 1, 50, 10, 1),
-        makeViewProperty("gapXColumn", ZQ_ViewProperty::typeFloat, &gapXColumn, 1, 50, 10, 1),
-        makeViewProperty("rowHeightFactor", ZQ_ViewProperty::typeFloat, &rowHeightFactor, 1, 10, 1.2f, 0.1f),
-        makeViewProperty("headerOffsetY", ZQ_ViewProperty::typeFloat, &headerOffsetY, 0, 200, 10, 1),
-        makeViewProperty("offsetYToolbar", ZQ_ViewProperty::typeFloat, &offsetYToolbar, 0, 200, 20, 1),
-        makeViewProperty("offsetXRowIndex", ZQ_ViewProperty::typeFloat, &offsetXRowIndex, 1, 200, 10, 1),
-        makeViewProperty("widthScrollbar", ZQ_ViewProperty::typeFloat, &widthScrollbar, 1, 200, 10, 1),
-        makeViewProperty("offsetXScrollbar", ZQ_ViewProperty::typeFloat, &offsetXScrollbar, 0, 200, 0, 1),
-    };
-    for (const ZQ_ViewProperty& record : own)
-        properties[count++] = record;
-    // The elements' records go into the room that is left; what does not fit is dropped.
+    int count = 0;
     bool cut = false;
     for (ZQ_ViewControl_Element* element : elements)
     {
         ZQ_ViewProperty part[ZQ_ViewProperty::maxProperties];
         const int made = element->getProperties(part);
-        const int room = ZQ_ViewProperty::maxProperties - count;
-        const int taken = std::min(made, room);
-        std::copy(part, part + taken, properties + count);
+        const int taken = std::min(made, room - count);
+        std::copy(part, part + taken, out + count);
         count += taken;
         cut = cut || taken < made;
     }
     if (cut) ZQ_STD::logPrintf("ERROR: wow?! many properties?");
     return count;
 }
-
 ZQ_ViewControl* ZQ_View_AbstractTableControl::findControl(const char* controlName) const
 {
     ZQ_GuiObject* start = viewMan ? viewMan->getRootControl() : nullptr;
@@ -165,58 +180,48 @@ void ZQ_View_AbstractTableControl::keepInRange(const char* propertyName)
     }
 }
 
-void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t propertyId,
-                                               const char* value)
+// Every line lays the table out again, but a refused master table.
+void ZQ_View_AbstractTableControl::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
     ZQ_FontControl::setProperty(propertyName, propertyId, value);
     if (!propertyName) return;
     keepInRange(propertyName);
-    const char* text = value ? value : "";
-    if (same(propertyName, "deleteAllPane"))
-    {
-        deleteAllPane = findControl(text);
-        if (!deleteAllPane)
-            std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
-    }
-    else if (same(propertyName, "masterTable"))
-    {
-        auto* table = dynamic_cast<ZQ_View_AbstractTableControl*>(findControl(text));
-        if (!table)
-        {
-            std::printf("WOOOPS... %s wants masterTable %s, but it doesn't exist...\n", getName(), text);
-            return;
-        }
-        if (!setMasterTable(table))
-        {
-            std::printf("WOOOPS... %s can't take masterTable %s, the chain would close in a circle...\n",
-                        getName(), text);
-            return;
-        }
-    }
-    else if (same(propertyName, "displayTextAlignment"))
-        std::sscanf(text, "%d", &fontAlignment);
-    else if (same(propertyName, "displayTextVAlignment"))
-        std::sscanf(text, "%d", &fontVAlignment);
-    else if (same(propertyName, "displayTextVOffset"))
-        std::sscanf(text, "%f", &fontVOffset);
-    else if (same(propertyName, "displayTextSize"))
-        std::sscanf(text, "%f", &displayTextSize);
+    if (std::exchange(masterRefused, false)) return;
     layout();
     redraw();
 }
 
-void ZQ_View_AbstractTableControl::outputProperties(FILE* file)
+void ZQ_View_AbstractTableControl::readDeleteAllPane(const ZQ_PropertyLine& line)
 {
-    ZQ_FontControl::outputProperties(file);
-    if (!file) return;
-    if (deleteAllPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='deleteAllPane' id='1' value='%s'", getName(),
-                     deleteAllPane->getName());
-    if (master)
-        std::fprintf(file, "\nPROPERTY control='%s' name='masterTable' id='1' value='%s'", getName(),
-                     master->getName());
+    const char* text = line.value ? line.value : "";
+    deleteAllPane = findControl(text);
+    if (!deleteAllPane)
+        std::printf("WOOOPS... %s wants deleteAllPane %s, but it doesn't exist...\n", getName(), text);
 }
 
+void ZQ_View_AbstractTableControl::readMasterTable(const ZQ_PropertyLine& line)
+{
+    const char* text = line.value ? line.value : "";
+    auto* table = dynamic_cast<ZQ_View_AbstractTableControl*>(findControl(text));
+    if (!table)
+        std::printf("WOOOPS... %s wants masterTable %s, but it doesn't exist...\n", getName(), text);
+    else if (!setMasterTable(table))
+        std::printf("WOOOPS... %s can't take masterTable %s, the chain would close in a circle...\n", getName(),
+                    text);
+    else
+        return;
+    masterRefused = true;
+}
+
+void ZQ_View_AbstractTableControl::writeDeleteAllPane(ZQ_PropertyWriter& out) const
+{
+    out.reference("deleteAllPane", 1, deleteAllPane);
+}
+
+void ZQ_View_AbstractTableControl::writeMasterTable(ZQ_PropertyWriter& out) const
+{
+    out.reference("masterTable", 1, master);
+}
 void ZQ_View_AbstractTableControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param,
                                                   void* data)
 {

@@ -143,9 +143,9 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
 
     // ZQ_ViewControl
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    // Keeps a number within its record's range and lays the table out again.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    void outputProperties(FILE* file) override;
     void draw(ZQ_Context* context) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
@@ -156,12 +156,21 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
 
   protected:
+    static const ZQ_PropertyTable properties;
+
     // The drag behind mouseDrag: the scroll handle, or the active interactions; true on a change.
     virtual bool dragInTable(ZQ_Point point);
     virtual void drawRows(ZQ_Context* context);
     virtual void drawRow(ZQ_Context* context, int32_t row, int32_t state, float rowTop);
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    int elementRecords(ZQ_ViewProperty* out, int room);
+    void readDeleteAllPane(const ZQ_PropertyLine& line);
+    void readMasterTable(const ZQ_PropertyLine& line);
+    void writeDeleteAllPane(ZQ_PropertyWriter& out) const;
+    void writeMasterTable(ZQ_PropertyWriter& out) const;
     struct ResolvedColours
     {
         ZQ_Colour* border = nullptr;
@@ -229,6 +238,8 @@ class ZQ_View_AbstractTableControl : public ZQ_FontControl, public View_Abstract
     float headerOffsetY = 10.0f;
     float headerFontSize = 10.0f;
     float displayTextSize = 0.0f;
+    // Set by a refused masterTable line, which leaves the layout alone.
+    bool masterRefused = false;
     float downArrowTop = 0.0f;
     float scrollHandleOffsetY = 0.0f;
     float trackTop = 0.0f;

@@ -6,6 +6,7 @@
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_ControlLink.h"
 #include "gui/controls/ZQ_View_LayerSelector.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -261,15 +262,12 @@ void ZQ_View_MidiLearnPane::setVisible(bool show, uint32_t layerMask, bool sibli
     if (viewMan) viewMan->stopMidiLearn();
 }
 
-int ZQ_View_MidiLearnPane::getProperties(ZQ_ViewProperty* properties)
-{
-    // The pane's own first, so that scripts keep its Z layer and flags.
-    const int n = ZQ_View_Pane::getProperties(properties);
-    properties[n] = makeViewProperty("clickThroughAlpha", ZQ_ViewProperty::typeFloat, &clickThroughAlpha,
-                                     0.0f, 1.0f, 0.2f, 0.1f);
-    return n + 1;
-}
-
+// The pane's own first, so that scripts keep its Z layer and flags.
+const ZQ_PropertyRow ZQ_View_MidiLearnPane::propertyRows[] = {
+    ZQ_Property::include(ZQ_View_Pane::properties),
+    ZQ_Property::record<&ZQ_View_MidiLearnPane::clickThroughAlpha>("clickThroughAlpha", 0.0f, 1.0f, 0.2f, 0.1f),
+};
+const ZQ_PropertyTable ZQ_View_MidiLearnPane::properties{propertyRows};
 bool ZQ_View_MidiLearnPane::overlayNeedsRebuild() const
 {
     return rebuild || !mask || int32_t(bounds.w) * int32_t(bounds.h) != cachedSize ||

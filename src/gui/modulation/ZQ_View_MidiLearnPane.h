@@ -56,9 +56,12 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
     void collectLearnableControls();
     ZQ_ViewControl* hitBelow(ZQ_Point point);
     // A "throughMidiLearn" layer selector or a rack: presses pass through the pane.

@@ -6,6 +6,8 @@
 #include "gui/controls/ZQ_MatrixRouteEdits.h"
 #include "gui/controls/ZQ_View_ModClient.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_RootView.h"
 #include "platform/ZQ_ModifierKeys.h"
 
@@ -28,9 +30,19 @@ void copyName(char (&to)[ZQ_View_ModAssigner::textSize], const char* from)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_ModAssigner::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_ModAssigner::displayText>("Display Text", 0, float(textSize), 0, 1),
+    ZQ_Property::record<&ZQ_View_ModAssigner::mouseOverAlign>("mouseOverAlign", 0, 2, 1, 1, alignNames),
+    ZQ_Property::record<&ZQ_View_ModAssigner::showMatrix>("showMatrix", 0, 1, 1, 1),
+    ZQ_Property::line<&ZQ_View_ModAssigner::readSource, &ZQ_View_ModAssigner::writeSource>("ModSource",
+                                                                         ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_ModAssigner::description = ZQ_ControlDescription("ModAssigner", 64, 12)
                                                                    .withColours(modAssignerColours)
                                                                    .withGraphics(modAssignerGraphics)
+                                                                   .withProperties(propertyRows)
                                                                    .withTimer();
 
 ZQ_View_ModAssigner::ZQ_View_ModAssigner(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -243,33 +255,16 @@ bool ZQ_View_ModAssigner::menuCommand(ZQ_Point point, int32_t menuType, int32_t 
     return true;
 }
 
-int ZQ_View_ModAssigner::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_ModAssigner::readSource(const ZQ_PropertyLine& line)
 {
-    int n = ZQ_FontControl::getProperties(properties);
-    using P = ZQ_ViewProperty;
-    properties[n] = makeViewProperty("Display Text", P::typeText, displayText, 0, float(textSize), 0, 1);
-    properties[n++].capacity = textSize;
-    properties[n++] = makeViewProperty("mouseOverAlign", P::typeInt, &mouseOverAlign, 0, 2, 1, 1, alignNames);
-    properties[n++] = makeViewProperty("showMatrix", P::typeBool, &showMatrix, 0, 1, 1, 1);
-    return n;
-}
-
-void ZQ_View_ModAssigner::outputProperties(FILE* file)
-{
-    ZQ_FontControl::outputProperties(file);
-    if (file && sourceName[0])
-        std::fprintf(file, "\nPROPERTY control='%s' name='ModSource' id='0' value='%s'", getName(),
-                     sourceName);
-}
-
-void ZQ_View_ModAssigner::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_FontControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName || std::strcmp(propertyName, "ModSource") != 0) return;
-    copyName(sourceName, value);
+    copyName(sourceName, line.value);
     sourceIndex = -1;
 }
 
+void ZQ_View_ModAssigner::writeSource(ZQ_PropertyWriter& out) const
+{
+    if (sourceName[0]) out.line("ModSource", 0, sourceName);
+}
 void ZQ_View_ModAssigner::copyAttributesTo(ZQ_ViewControl* clone)
 {
     ZQ_FontControl::copyAttributesTo(clone);

@@ -61,9 +61,6 @@ class ZQ_View_ModAssigner : public ZQ_KitControl<ZQ_View_ModAssigner, ZQ_FontCon
     void drawOverlay(ZQ_Context* context, const ZQ_Rect& clip) override;
     // What the beam, the marker and the target's highlight cover.
     ZQ_Rect getBoundsRect() const override { return beamRect; }
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void copyAttributesTo(ZQ_ViewControl* clone) override;
 
     // iModulationAssigner
@@ -81,6 +78,10 @@ class ZQ_View_ModAssigner : public ZQ_KitControl<ZQ_View_ModAssigner, ZQ_FontCon
     ZQ_ViewControl* getDropTarget() const { return dropTarget; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    void readSource(const ZQ_PropertyLine& line);
+    void writeSource(ZQ_PropertyWriter& out) const;
     struct DestPair
     {
         int32_t d1;

@@ -6,6 +6,8 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/modulation/GenericTableColumn_FloatValueDisplay.h"
@@ -355,11 +357,22 @@ bool ZQ_View_ModulationTable::menuCommand(ZQ_Point point, int32_t menuType, int3
     return ZQ_View_AbstractTableControl::menuCommand(point, menuType, chosen, entry);
 }
 
-void ZQ_View_ModulationTable::setProperty(const char* propertyName, int32_t propertyId, const char* value)
+// A slave follows its master's source.
+const ZQ_PropertyRow ZQ_View_ModulationTable::propertyRows[] = {
+    ZQ_Property::include(ZQ_View_AbstractTableControl::properties),
+    ZQ_Property::line<&ZQ_View_ModulationTable::readWatched, &ZQ_View_ModulationTable::writeWatched>("watchedModSource",
+                                                                             ZQ_Property::Place::afterRecords),
+};
+const ZQ_PropertyTable ZQ_View_ModulationTable::properties{propertyRows};
+
+void ZQ_View_ModulationTable::readWatched(const ZQ_PropertyLine& line)
 {
-    if (propertyName && std::strcmp(propertyName, "watchedModSource") == 0 && !getMaster())
-        watchSourceNamed(value);
-    ZQ_View_AbstractTableControl::setProperty(propertyName, propertyId, value);
+    if (!getMaster()) watchSourceNamed(line.value);
+}
+
+void ZQ_View_ModulationTable::writeWatched(ZQ_PropertyWriter& out) const
+{
+    if (watched > 0) out.line("watchedModSource", 1, sourceName(watched));
 }
 
 void ZQ_View_ModulationTable::outputProperties(FILE* file)
@@ -370,7 +383,4 @@ void ZQ_View_ModulationTable::outputProperties(FILE* file)
         return;
     }
     ZQ_View_AbstractTableControl::outputProperties(file);
-    if (watched > 0)
-        std::fprintf(file, "\nPROPERTY control='%s' name='watchedModSource' id='1' value='%s'", getName(),
-                     sourceName(watched));
 }

@@ -66,10 +66,16 @@ class ZQ_View_ModulationTable : public ZQ_View_AbstractTableControl
     void mouseUp(ZQ_Point point) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    // A missing file is logged.
     void outputProperties(FILE* file) override;
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+    static const ZQ_PropertyTable properties;
+
+    void readWatched(const ZQ_PropertyLine& line);
+    void writeWatched(ZQ_PropertyWriter& out) const;
     ZQ_View_Interface* bridge() const;
     void collectSourceNames();
     // Rebuilds the candidates for the source; followMaster keeps the master's.

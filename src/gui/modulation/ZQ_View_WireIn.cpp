@@ -6,6 +6,7 @@
 #include "foundation/ZQ_TextHelpers.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/modulation/WirePaintWorker.h"
 #include "gui/modulation/WireSettings.h"
@@ -13,9 +14,11 @@
 #include "gui/modulation/ZQ_View_WireOut.h"
 #include "params/ZQ_PreferenceDescription.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -33,8 +36,6 @@ constexpr const char* weightKey = "WireWeight";
 constexpr const char* transparencyKey = "WireTransparency";
 constexpr size_t valueNameSize = 32;
 
-using ZQ_STD::same;
-
 // The option's index, or -1 (at most ten, up to an empty name).
 int32_t optionIndex(const char* stored, const char* const* names, int32_t count)
 {
@@ -44,10 +45,17 @@ int32_t optionIndex(const char* stored, const char* const* names, int32_t count)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_WireIn::propertyRows[] = {
+    ZQ_Property::records<&ZQ_View_WireIn::shadingRecords>(),
+    ZQ_Property::line<&ZQ_View_WireIn::readWireUp>("WireUp!"),
+    ZQ_Property::line<&ZQ_View_WireIn::readWireColour>("WireColor"),
+};
+
 const ZQ_ControlDescription ZQ_View_WireIn::description = ZQ_ControlDescription("Wire In", 24, 24, 0x1700)
                                                               .withPorts(wireInPorts)
                                                               .withColours(wireInColours)
-                                                              .withGraphics(wireInGraphics);
+                                                              .withGraphics(wireInGraphics)
+                                                              .withProperties(propertyRows);
 
 ZQ_View_WireIn::ZQ_View_WireIn(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {
@@ -311,54 +319,55 @@ void ZQ_View_WireIn::setParameterValue(int32_t port, const void* given)
     invalidateWirePath();
 }
 
-void ZQ_View_WireIn::setProperty(const char* propertyName, int32_t propertyId, const char* text)
+void ZQ_View_WireIn::readWireUp(const ZQ_PropertyLine& line)
 {
-    ZQ_KitControl::setProperty(propertyName, propertyId, text);
-    if (same(propertyName, "WireUp!"))
-    {
-        const size_t prefix = std::strlen(ZQ_View_WireOut::namePrefix);
-        if (!text || std::strncmp(text, ZQ_View_WireOut::namePrefix, prefix) != 0) return;
-        for (size_t i = 0; i < valueNames.size(); ++i)
-            if (valueNames[i] == text + prefix)
-            {
-                setWireParameter(float(minValue + int32_t(i)), true);
-                break;
-            }
-        if (boss) boss->updateWireSequence(this);
-    }
-    else if (same(propertyName, "WireColor"))
-    {
-        if (!text)
+    const char* text = line.value;
+    const size_t prefix = std::strlen(ZQ_View_WireOut::namePrefix);
+    if (!text || std::strncmp(text, ZQ_View_WireOut::namePrefix, prefix) != 0) return;
+    for (size_t i = 0; i < valueNames.size(); ++i)
+        if (valueNames[i] == text + prefix)
         {
-            if (boss)
-                boss->notifyBossAboutWireColourRemoval(this);
-            else
-                ZQ_STD::logPrintf("ALERT! %s inValue is NULL for %s", getName(), propertyName);
-            return;
+            setWireParameter(float(minValue + int32_t(i)), true);
+            break;
         }
-        colourIndex = WireSettings::colourIndexOf(int32_t(std::strtol(text, nullptr, 10)));
-        colours[slotWire] = wireColourOf(colourIndex);
-        if (isNaturalAndSequenced()) queueWirePaintJob();
-        invalidateWirePath();
-        if (!boss)
-            findWireboss();
-        else if (sequenced)
-            boss->wireColourChanged(this);
-    }
+    if (boss) boss->updateWireSequence(this);
 }
 
-int ZQ_View_WireIn::getProperties(ZQ_ViewProperty* properties)
+// A line without a value lets the colour go.
+void ZQ_View_WireIn::readWireColour(const ZQ_PropertyLine& line)
 {
-    int n = ZQ_KitControl::getProperties(properties);
+    if (!line.value)
+    {
+        if (boss)
+            boss->notifyBossAboutWireColourRemoval(this);
+        else
+            ZQ_STD::logPrintf("ALERT! %s inValue is NULL for %s", getName(), "WireColor");
+        return;
+    }
+    colourIndex = WireSettings::colourIndexOf(int32_t(std::strtol(line.value, nullptr, 10)));
+    colours[slotWire] = wireColourOf(colourIndex);
+    if (isNaturalAndSequenced()) queueWirePaintJob();
+    invalidateWirePath();
+    if (!boss)
+        findWireboss();
+    else if (sequenced)
+        boss->wireColourChanged(this);
+}
+// The natural wires' shading, shared by all sockets.
+int ZQ_View_WireIn::shadingRecords(ZQ_ViewProperty* out, int room)
+{
     using P = ZQ_ViewProperty;
     WireSettings::Shading& shading = WireSettings::shading();
-    properties[n++] = makeViewProperty("AmbientLightOffset", P::typeFloat, &shading.ambientLightOffset, 0, 1, 0.05f, 0.01f);
-    properties[n++] = makeViewProperty("Roundness", P::typeFloat, &shading.roundness, 0, 1, 0.35f, 0.01f);
-    properties[n++] = makeViewProperty("LightNShadow", P::typeFloat, &shading.lightNShadow, 0, 1, 0.35f, 0.01f);
-    properties[n++] = makeViewProperty("HighLight", P::typeFloat, &shading.highLight, 0, 1, 0.18f, 0.01f);
-    return n;
+    const ZQ_ViewProperty made[] = {
+        makeViewProperty("AmbientLightOffset", P::typeFloat, &shading.ambientLightOffset, 0, 1, 0.05f, 0.01f),
+        makeViewProperty("Roundness", P::typeFloat, &shading.roundness, 0, 1, 0.35f, 0.01f),
+        makeViewProperty("LightNShadow", P::typeFloat, &shading.lightNShadow, 0, 1, 0.35f, 0.01f),
+        makeViewProperty("HighLight", P::typeFloat, &shading.highLight, 0, 1, 0.18f, 0.01f),
+    };
+    const int count = std::min(room, int(std::size(made)));
+    std::copy(made, made + count, out);
+    return count;
 }
-
 void ZQ_View_WireIn::getPreferenceDescriptions(Descriptions& list)
 {
     for (const char* key : {weightKey, transparencyKey})

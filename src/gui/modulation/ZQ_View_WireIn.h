@@ -68,8 +68,6 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void boundsChanged() override { updateWirePath(true); }
     void overlayListChanged(ZQ_ViewControl* const* list, void** swapped, bool added, int32_t raised) override;
     ZQ_Rect getBoundsRect() const override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void getPreferenceDescriptions(Descriptions& list) override;
 
     // The source items of the wire menu; answers the entry of the current value (0 without one).
@@ -120,6 +118,11 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void createSourceClones();
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    int shadingRecords(ZQ_ViewProperty* out, int room);
+    void readWireUp(const ZQ_PropertyLine& line);
+    void readWireColour(const ZQ_PropertyLine& line);
     // One row of the Wireboss's table: a Wire In of the view tree and its id.
     struct WireTableEntry
     {

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr char sideNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
-constexpr char triangleNames[4][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
 
 std::string upperAscii(std::string text)
 {
@@ -20,30 +18,6 @@ std::string upperAscii(std::string text)
     return text;
 }
 } // namespace
-
-int TagSectionsView::describeStyleProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("layout line height", P::typeFloat, &layoutLineHeight, 0, 99, 16, 1);
-    properties[n++] = makeViewProperty("tag item spacing", P::typeFloat, &tagItemSpacing, 0, 99, 4, 1);
-    properties[n++] = makeViewProperty("tag item height", P::typeFloat, &tagItemHeight, 0, 99, 14, 1);
-    properties[n++] = makeViewProperty("tag text marginH", P::typeFloat, &tagTextMarginH, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag text marginV", P::typeFloat, &tagTextMarginV, 0, 99, 2, 1);
-    // Starts at 9 while its default is 2.
-    properties[n++] = makeViewProperty("tag font size", P::typeFloat, &tagFontSize, 0, 99, 2, 1);
-    properties[n++] = makeViewProperty("tag font v offset", P::typeFloat, &tagFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("tag separator line size", P::typeFloat, &tagSeparatorLineSize, 0, 99, 1, 1);
-    properties[n++] =
-        makeViewProperty("tag separator line align", P::typeInt, &tagSeparatorLineAlign, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header alignment", P::typeInt, &headerAlignment, 0, 2, 0, 1, sideNames);
-    properties[n++] = makeViewProperty("header triangle position", P::typeInt, &headerTrianglePosition, 0, 2, 0,
-                                       1, triangleNames);
-    properties[n++] = makeViewProperty("header font size", P::typeFloat, &headerFontSize, 0, 99, 10, 1);
-    properties[n++] = makeViewProperty("header font v offset", P::typeFloat, &headerFontVOffset, -50, 50, -2, 1);
-    properties[n++] = makeViewProperty("header line size", P::typeFloat, &headerLineSize, 0, 99, 1, 1);
-    return n;
-}
 
 ZQ_View_Header* TagSectionsView::makeSectionHeader(ZQ_ViewMan* viewMan, const ZQ_Rect& row, const std::string& title,
                                                    const HeaderLook& look, ZQ_HeaderCollapseListener* listener) const

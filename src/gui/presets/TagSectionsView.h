@@ -3,6 +3,7 @@
 // values of their script properties, their section headers, the layout of their stack of sections (each
 // section's content under its header), their relayout and tree drawing, and their edit menu.
 #include "foundation/ZQ_Rect.h"
+#include "gui/core/ZQ_Property.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,9 @@ class TagSectionsView
         ZQ_Graphic* triangleClosed = nullptr;
     };
 
+    // The records of the style values of a view class Self.
+    template <class Self> static const ZQ_PropertyTable styleProperties;
+
   protected:
     // The style values of the script properties.
     float layoutLineHeight = 16.0f;
@@ -52,8 +56,6 @@ class TagSectionsView
     float headerFontVOffset = -2.0f;
     float headerLineSize = 1.0f;
 
-    // The records of the style values' properties; their count.
-    int describeStyleProperties(ZQ_ViewProperty* properties);
     // An open header one line high with the title in upper case, told to the listener when toggled.
     ZQ_View_Header* makeSectionHeader(ZQ_ViewMan* viewMan, const ZQ_Rect& row, const std::string& title,
                                       const HeaderLook& look, ZQ_HeaderCollapseListener* listener) const;
@@ -68,4 +70,31 @@ class TagSectionsView
                              ZQ_Graphic* background, ZQ_Colour* fill);
     // As a popup the menu opens with the view's name; the base entries follow, then a separator.
     static bool buildSharedEditMenu(ZQ_ViewControl& view, ZQ_Point point, bool asPopup);
+
+  private:
+    static constexpr char sideNames[4][ZQ_ViewProperty::nameSize] = {"left", "center", "right", ""};
+    static constexpr char triangleNames[4][ZQ_ViewProperty::nameSize] = {"none", "left", "right", ""};
+    template <class Self> static const ZQ_PropertyRow styleRows[14];
 };
+
+template <class Self>
+const ZQ_PropertyRow TagSectionsView::styleRows[14] = {
+    ZQ_Property::record<&TagSectionsView::layoutLineHeight, Self>("layout line height", 0, 99, 16, 1),
+    ZQ_Property::record<&TagSectionsView::tagItemSpacing, Self>("tag item spacing", 0, 99, 4, 1),
+    ZQ_Property::record<&TagSectionsView::tagItemHeight, Self>("tag item height", 0, 99, 14, 1),
+    ZQ_Property::record<&TagSectionsView::tagTextMarginH, Self>("tag text marginH", 0, 99, 2, 1),
+    ZQ_Property::record<&TagSectionsView::tagTextMarginV, Self>("tag text marginV", 0, 99, 2, 1),
+    // Starts at 9 while its default is 2.
+    ZQ_Property::record<&TagSectionsView::tagFontSize, Self>("tag font size", 0, 99, 2, 1),
+    ZQ_Property::record<&TagSectionsView::tagFontVOffset, Self>("tag font v offset", -50, 50, -2, 1),
+    ZQ_Property::record<&TagSectionsView::tagSeparatorLineSize, Self>("tag separator line size", 0, 99, 1, 1),
+    ZQ_Property::record<&TagSectionsView::tagSeparatorLineAlign, Self>("tag separator line align", 0, 2, 0, 1,
+                                                                       sideNames),
+    ZQ_Property::record<&TagSectionsView::headerAlignment, Self>("header alignment", 0, 2, 0, 1, sideNames),
+    ZQ_Property::record<&TagSectionsView::headerTrianglePosition, Self>("header triangle position", 0, 2, 0, 1,
+                                                                        triangleNames),
+    ZQ_Property::record<&TagSectionsView::headerFontSize, Self>("header font size", 0, 99, 10, 1),
+    ZQ_Property::record<&TagSectionsView::headerFontVOffset, Self>("header font v offset", -50, 50, -2, 1),
+    ZQ_Property::record<&TagSectionsView::headerLineSize, Self>("header line size", 0, 99, 1, 1),
+};
+template <class Self> const ZQ_PropertyTable TagSectionsView::styleProperties{styleRows<Self>};

@@ -7,6 +7,8 @@
 #include "foundation/ZQ_Messages.h"
 #include "foundation/ZQ_Scanner.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "params/PrefRec.h"
 #include "params/ZQ_PreferenceDescription.h"
@@ -29,15 +31,6 @@ constexpr char preferencesMenuColours[10][32] = {"Background",      "Border",   
                                       "PropertyNameColour"};
 constexpr char preferencesMenuGraphics[3][32] = {"ScrollUp", "ScrollDown", "Expand"};
 
-// The properties read again as floats and as integers, stored without the table's range.
-constexpr std::string_view floatNames[] = {"headerFontSize",     "gapYRow",          "gapXColumn",
-                                           "scrollbarOffsetX",   "propertyNameOffsetX", "rowHeightFactor",
-                                           "headerWidth",        "valueWidth",       "propertyNameWidth",
-                                           "scrollSpeed",        "expandButtonSizeFactor", "scrollbarWidth",
-                                           "HLUnderscoreLength", "HLUnderscoreWidth", "HLUnderscoreOffsetY"};
-constexpr std::string_view integerNames[] = {"padding", "headerTextVOffset", "nameTextAlignment",
-                                             "headerTextAlignment", "valueTextAlignment"};
-constexpr std::string_view alignmentNames[] = {"nameTextAlignment", "headerTextAlignment", "valueTextAlignment"};
 constexpr int32_t maxAlignment = 2;
 constexpr float minHeaderHeight = 10.0f;
 constexpr float maxHeaderHeight = 70.0f;
@@ -47,11 +40,6 @@ constexpr const char* hiddenKeys[] = {"LayerSelector", "KeyControl", "NKS Colour
                                       "Auto Tag Features"};
 constexpr const char* threadsKey = "Number Of Threads";
 constexpr const char* iterativeKey = "Iterative Mode";
-
-template <size_t N> bool isAmong(const std::string_view (&names)[N], std::string_view name)
-{
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
 
 // The text cut to at most limit bytes, never inside a character.
 std::string cutText(std::string_view text, size_t limit)
@@ -89,6 +77,29 @@ bool readInteger(const char* text, int32_t& value)
     return true;
 }
 
+// "left->right" of a list line, the right part cut to the part limit; logged and false without "->".
+bool splitAtArrow(const ZQ_PropertyLine& line, std::string& left, std::string& right)
+{
+    const std::string_view value = line.value ? line.value : "";
+    const size_t arrow = value.find("->");
+    if (arrow == std::string_view::npos)
+    {
+        ZQ_STD::logPrintf("ZQ_View_PreferencesMenu::setProperty no delimiter '->' found, will ignore: %s",
+                          std::string(value).c_str());
+        return false;
+    }
+    left = value.substr(0, arrow);
+    right = cutText(value.substr(arrow + 2), ZQ_View_PreferencesMenu::partLimit);
+    return true;
+}
+
+// The lines that only gather names leave the layout as it is.
+bool isListLine(std::string_view name)
+{
+    return name == "AddToGroup" || name == "PreferenceDisplayName" || name == "ValueDisplayName" ||
+           name == "AddToGroupIgnoreList" || name == "AddToPreferenceIgnoreList";
+}
+
 void appendOnce(std::vector<std::string>& list, std::string_view text)
 {
     if (std::find(list.begin(), list.end(), text) == list.end()) list.emplace_back(text);
@@ -110,12 +121,6 @@ float ZQ_View_PreferencesMenu::rowGap = 5.0f;
 float ZQ_View_PreferencesMenu::columnGap = 10.0f;
 float ZQ_View_PreferencesMenu::rowHeight = 1.2f * 9.0f + 5.0f;
 
-const ZQ_ControlDescription ZQ_View_PreferencesMenu::description =
-    ZQ_ControlDescription("PreferencesMenu", 430, 12, 0x1100)
-        .withColours(preferencesMenuColours)
-        .withGraphics(preferencesMenuGraphics)
-        .withWheel();
-
 ZQ_View_PreferencesMenu::ZQ_View_PreferencesMenu(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
 {
@@ -126,117 +131,173 @@ ZQ_View_PreferencesMenu::~ZQ_View_PreferencesMenu() = default;
 // ---------------------------------------------------------------------------------------------
 // Properties and script records
 
-int ZQ_View_PreferencesMenu::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = ZQ_FontControl::getProperties(properties);
-    properties[n++] = makeViewProperty("headerWidth", P::typeFloat, &headerWidth, 1, 400, 200, 1);
-    properties[n++] = makeViewProperty("headerFontSize", P::typeFloat, &headerFontSize, 10, 50, 10, 1);
-    properties[n++] = makeViewProperty("headerHeight", P::typeFloat, &headerHeight, minHeaderHeight,
-                                       maxHeaderHeight, 10, 1);
-    properties[n++] = makeViewProperty("padding", P::typeInt, &padding, 1, 30, 1, 1);
-    properties[n++] = makeViewProperty("headerTextVOffset", P::typeInt, &headerTextVOffset, -30, 30, 0, 1);
-    properties[n++] = makeViewProperty("nameTextAlignment", P::typeInt, &nameTextAlignment, 0, 2, 1, 1);
-    properties[n++] = makeViewProperty("headerTextAlignment", P::typeInt, &headerTextAlignment, 0, 2, 1, 1);
-    properties[n++] = makeViewProperty("valueTextAlignment", P::typeInt, &valueTextAlignment, 0, 2, 1, 1);
-    properties[n++] = makeViewProperty("gapYRow", P::typeFloat, &rowGap, 1, 50, 10, 1);
-    properties[n++] = makeViewProperty("gapXColumn", P::typeFloat, &columnGap, 1, 100, 10, 1);
-    properties[n++] = makeViewProperty("rowHeightFactor", P::typeFloat, &rowHeightFactor, 1, 10, 1.2f, 0.1f);
-    properties[n++] = makeViewProperty("propertyNameOffsetX", P::typeFloat, &propertyNameOffsetX, 1, 300, 100, 1);
-    properties[n++] = makeViewProperty("valueWidth", P::typeFloat, &valueWidth, 1, 300, 100, 1);
-    properties[n++] = makeViewProperty("propertyNameWidth", P::typeFloat, &propertyNameWidth, 1, 300, 100, 1);
-    properties[n++] = makeViewProperty("scrollbarOffsetX", P::typeFloat, &scrollbarOffsetX, 1, 100, 10, 1);
-    properties[n++] = makeViewProperty("scrollbarWidth", P::typeFloat, &scrollbarWidth, 1, 100, 15, 1);
-    properties[n++] = makeViewProperty("expandButtonSizeFactor", P::typeFloat, &expandButtonSizeFactor, 0.1f, 1,
-                                       0.8f, 0.1f);
-    properties[n++] = makeViewProperty("scrollSpeed", P::typeFloat, &scrollSpeed, 1, 100, 1, 1);
-    properties[n++] = makeViewProperty("showExpandButtons", P::typeBool, &showExpandButtons, 0, 1, 0, 1);
-    properties[n++] = makeViewProperty("HLUnderscoreLength", P::typeFloat, &underscoreLength, 0, 300, 0, 1);
-    properties[n++] = makeViewProperty("HLUnderscoreOffsetY", P::typeFloat, &underscoreOffsetY, -50, 50, 0, 1);
-    properties[n++] = makeViewProperty("HLUnderscoreWidth", P::typeFloat, &underscoreWidth, 1, 10, 2, 0.1f);
-    return n;
-}
+using Place = ZQ_Property::Place;
+using Menu = ZQ_View_PreferencesMenu;
+
+const ZQ_PropertyRow ZQ_View_PreferencesMenu::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&Menu::headerWidth>("headerWidth", 1, 400, 200, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::headerFontSize>("headerFontSize", 10, 50, 10, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::headerHeight>("headerHeight", minHeaderHeight, maxHeaderHeight, 10, 1)
+        .readBy<&Menu::readHeaderHeight>(),
+    ZQ_Property::record<&Menu::padding>("padding", 1, 30, 1, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::headerTextVOffset>("headerTextVOffset", -30, 30, 0, 1)
+        .readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::nameTextAlignment>("nameTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
+    ZQ_Property::record<&Menu::headerTextAlignment>("headerTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
+    ZQ_Property::record<&Menu::valueTextAlignment>("valueTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
+    ZQ_Property::record<&Menu::rowGap>("gapYRow", 1, 50, 10, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::columnGap>("gapXColumn", 1, 100, 10, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::rowHeightFactor>("rowHeightFactor", 1, 10, 1.2f, 0.1f).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::propertyNameOffsetX>("propertyNameOffsetX", 1, 300, 100, 1)
+        .readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::valueWidth>("valueWidth", 1, 300, 100, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::propertyNameWidth>("propertyNameWidth", 1, 300, 100, 1)
+        .readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::scrollbarOffsetX>("scrollbarOffsetX", 1, 100, 10, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::scrollbarWidth>("scrollbarWidth", 1, 100, 15, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::expandButtonSizeFactor>("expandButtonSizeFactor", 0.1f, 1, 0.8f, 0.1f)
+        .readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::scrollSpeed>("scrollSpeed", 1, 100, 1, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::showExpandButtons>("showExpandButtons", 0, 1, 0, 1)
+        .readBy<&Menu::readShowExpandButtons>(),
+    ZQ_Property::record<&Menu::underscoreLength>("HLUnderscoreLength", 0, 300, 0, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::underscoreOffsetY>("HLUnderscoreOffsetY", -50, 50, 0, 1)
+        .readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::underscoreWidth>("HLUnderscoreWidth", 1, 10, 2, 0.1f).readBy<&Menu::readFiniteNumber>(),
+    // The writer's lines of the numbers above, after the records.
+    ZQ_Property::number<&Menu::nameTextAlignment>("nameTextAlignment", Place::afterRecords, "%d").writtenOnly(),
+    ZQ_Property::number<&Menu::headerTextAlignment>("headerTextAlignment", Place::afterRecords, "%d").writtenOnly(),
+    ZQ_Property::number<&Menu::valueTextAlignment>("valueTextAlignment", Place::afterRecords, "%d").writtenOnly(),
+    ZQ_Property::number<&Menu::padding>("padding", Place::afterRecords, "%d").writtenOnly(),
+    ZQ_Property::number<&Menu::headerTextVOffset>("headerTextVOffset", Place::afterRecords, "%d").writtenOnly(),
+    ZQ_Property::line<nullptr, &Menu::writeShowExpandButtons>("showExpandButtons", Place::afterRecords),
+    ZQ_Property::line<&Menu::readGroupMember, &Menu::writeGroupMembers>("AddToGroup", Place::afterRecords),
+    ZQ_Property::line<&Menu::readPreferenceDisplayName, &Menu::writePreferenceDisplayNames>("PreferenceDisplayName",
+                                                                                           Place::afterRecords),
+    ZQ_Property::line<&Menu::readValueDisplayName, &Menu::writeValueDisplayNames>("ValueDisplayName",
+                                                                                 Place::afterRecords),
+    ZQ_Property::line<&Menu::readGroupIgnored, &Menu::writeGroupsIgnored>("AddToGroupIgnoreList", Place::afterRecords),
+    ZQ_Property::line<&Menu::readPreferenceIgnored, &Menu::writePreferencesIgnored>("AddToPreferenceIgnoreList",
+                                                                                   Place::afterRecords),
+};
+
+const ZQ_ControlDescription ZQ_View_PreferencesMenu::description =
+    ZQ_ControlDescription("PreferencesMenu", 430, 12, 0x1100)
+        .withColours(preferencesMenuColours)
+        .withGraphics(preferencesMenuGraphics)
+        .withProperties(propertyRows)
+        .withWheel();
 
 void ZQ_View_PreferencesMenu::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    if (!propertyName) return;
-    const std::string name = propertyName;
-    const char* text = value ? value : "";
-    // The value before the base read it: a text that is no finite number leaves it as it was.
-    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
-    const ZQ_ViewProperty* record = findViewProperty(records, getProperties(records), propertyName);
-    const bool number = record && (record->type == ZQ_ViewProperty::typeFloat || record->type == ZQ_ViewProperty::typeInt);
-    uint32_t before = 0; // a float's or an int32's bytes
-    if (number) std::memcpy(&before, record->value, sizeof before);
     ZQ_KitControl::setProperty(propertyName, propertyId, value);
-    if (setListRecord(name, text)) return;
-    if (record) setNumberProperty(name, text, &before);
+    if (!propertyName || isListLine(propertyName)) return;
     layout();
     redraw();
 }
 
-void ZQ_View_PreferencesMenu::setNumberProperty(const std::string& name, const char* text, const void* before)
+void ZQ_View_PreferencesMenu::readFiniteNumber(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
 {
-    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
-    const ZQ_ViewProperty* record = findViewProperty(records, getProperties(records), name.c_str());
-    if (!record) return;
-    if (isAmong(floatNames, name) || name == "headerHeight")
-    {
-        auto& target = *static_cast<float*>(record->value);
-        if (!readFiniteFloat(text, target)) std::memcpy(&target, before, sizeof target);
-        if (name == "headerHeight") target = std::clamp(target, minHeaderHeight, maxHeaderHeight);
-        return;
-    }
-    if (isAmong(integerNames, name))
-    {
-        auto& target = *static_cast<int32_t*>(record->value);
-        if (!readInteger(text, target)) std::memcpy(&target, before, sizeof target);
-        if (isAmong(alignmentNames, name)) target = std::min(target, maxAlignment);
-        return;
-    }
-    if (name == "showExpandButtons")
-    {
-        // Scripts write it as a number; the base already took "YES" and "NO".
-        int32_t number = 0;
-        if (readInteger(text, number)) showExpandButtons = number != 0;
-    }
+    const char* text = line.value ? line.value : "";
+    if (row.type == ZQ_ViewProperty::typeFloat)
+        readFiniteFloat(text, *static_cast<float*>(row.field(*this)));
+    else
+        readInteger(text, *static_cast<int32_t*>(row.field(*this)));
 }
 
-bool ZQ_View_PreferencesMenu::setListRecord(const std::string& name, const std::string& value)
+void ZQ_View_PreferencesMenu::readHeaderHeight(const ZQ_PropertyLine& line)
 {
-    const bool pair = name == "AddToGroup" || name == "PreferenceDisplayName" || name == "ValueDisplayName";
-    if (name == "AddToGroupIgnoreList" || name == "AddToPreferenceIgnoreList")
+    readFiniteFloat(line.value ? line.value : "", headerHeight);
+    headerHeight = std::clamp(headerHeight, minHeaderHeight, maxHeaderHeight);
+}
+
+void ZQ_View_PreferencesMenu::readAlignment(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line)
+{
+    auto& target = *static_cast<int32_t*>(row.field(*this));
+    readInteger(line.value ? line.value : "", target);
+    target = std::min(target, maxAlignment);
+}
+
+void ZQ_View_PreferencesMenu::readShowExpandButtons(const ZQ_PropertyLine& line)
+{
+    const char* text = line.value ? line.value : "";
+    showExpandButtons = std::strcmp(text, "YES") == 0;
+    int32_t number = 0;
+    if (readInteger(text, number)) showExpandButtons = number != 0;
+}
+
+void ZQ_View_PreferencesMenu::writeShowExpandButtons(ZQ_PropertyWriter& out) const
+{
+    out.number("showExpandButtons", 0, "%d", showExpandButtons ? 1 : 0);
+}
+
+void ZQ_View_PreferencesMenu::readGroupMember(const ZQ_PropertyLine& line)
+{
+    std::string member, group;
+    if (splitAtArrow(line, member, group)) addToGroup(cutText(member, partLimit), group);
+}
+
+void ZQ_View_PreferencesMenu::writeGroupMembers(ZQ_PropertyWriter& out) const
+{
+    for (const auto& definition : groupDefinitions)
+        for (const std::string& member : definition->memberNames)
+            out.line("AddToGroup", 0, (member + "->" + definition->name).c_str());
+}
+
+void ZQ_View_PreferencesMenu::readPreferenceDisplayName(const ZQ_PropertyLine& line)
+{
+    std::string key, display;
+    if (splitAtArrow(line, key, display)) setPreferenceDisplayName(cutText(key, partLimit), display);
+}
+
+void ZQ_View_PreferencesMenu::writePreferenceDisplayNames(ZQ_PropertyWriter& out) const
+{
+    for (const DisplayName& pair : displayNames)
+        out.line("PreferenceDisplayName", 0, (pair.key + "->" + pair.display).c_str());
+}
+
+void ZQ_View_PreferencesMenu::readValueDisplayName(const ZQ_PropertyLine& line)
+{
+    std::string left, display;
+    if (!splitAtArrow(line, left, display)) return;
+    const size_t colon = left.find(':');
+    if (colon == std::string::npos)
     {
-        appendOnce(name == "AddToGroupIgnoreList" ? groupIgnoreList : preferenceIgnoreList, cutText(value, partLimit));
-        return true;
+        ZQ_STD::logPrintf("ZQ_View_PreferencesMenu::setProperty no delimiter ':' found, will ignore: %s",
+                          line.value ? line.value : "");
+        return;
     }
-    if (!pair) return false;
-    const size_t arrow = value.find("->");
-    if (arrow == std::string::npos)
-    {
-        ZQ_STD::logPrintf("ZQ_View_PreferencesMenu::setProperty no delimiter '->' found, will ignore: %s",
-                          value.c_str());
-        return true;
-    }
-    const std::string left = value.substr(0, arrow);
-    const std::string right = cutText(std::string_view(value).substr(arrow + 2), partLimit);
-    if (name == "AddToGroup")
-        addToGroup(cutText(left, partLimit), right);
-    else if (name == "PreferenceDisplayName")
-        setPreferenceDisplayName(cutText(left, partLimit), right);
-    else
-    {
-        const size_t colon = left.find(':');
-        if (colon == std::string::npos)
-        {
-            ZQ_STD::logPrintf("ZQ_View_PreferencesMenu::setProperty no delimiter ':' found, will ignore: %s",
-                              value.c_str());
-            return true;
-        }
-        setValueDisplayName(cutText(std::string_view(left).substr(0, colon), partLimit),
-                            cutText(std::string_view(left).substr(colon + 1), partLimit), right);
-    }
-    return true;
+    setValueDisplayName(cutText(std::string_view(left).substr(0, colon), partLimit),
+                        cutText(std::string_view(left).substr(colon + 1), partLimit), display);
+}
+
+void ZQ_View_PreferencesMenu::writeValueDisplayNames(ZQ_PropertyWriter& out) const
+{
+    for (const ValueDisplayName& entry : valueDisplayNames)
+        out.line("ValueDisplayName", 0, (entry.key + ":" + entry.value + "->" + entry.display).c_str());
+}
+
+void ZQ_View_PreferencesMenu::readGroupIgnored(const ZQ_PropertyLine& line)
+{
+    appendOnce(groupIgnoreList, cutText(line.value ? line.value : "", partLimit));
+}
+
+void ZQ_View_PreferencesMenu::writeGroupsIgnored(ZQ_PropertyWriter& out) const
+{
+    for (const std::string& section : groupIgnoreList)
+        out.line("AddToGroupIgnoreList", 0, section.c_str());
+}
+
+void ZQ_View_PreferencesMenu::readPreferenceIgnored(const ZQ_PropertyLine& line)
+{
+    appendOnce(preferenceIgnoreList, cutText(line.value ? line.value : "", partLimit));
+}
+
+void ZQ_View_PreferencesMenu::writePreferencesIgnored(ZQ_PropertyWriter& out) const
+{
+    for (const std::string& key : preferenceIgnoreList)
+        out.line("AddToPreferenceIgnoreList", 0, key.c_str());
 }
 
 void ZQ_View_PreferencesMenu::addToGroup(const std::string& member, const std::string& group)
@@ -298,37 +359,6 @@ bool ZQ_View_PreferencesMenu::isInGroupIgnoreList(const std::string& section) co
 bool ZQ_View_PreferencesMenu::isInPreferenceIgnoreList(const char* key) const
 {
     return key && std::find(preferenceIgnoreList.begin(), preferenceIgnoreList.end(), key) != preferenceIgnoreList.end();
-}
-
-void ZQ_View_PreferencesMenu::outputProperties(FILE* file)
-{
-    ZQ_KitControl::outputProperties(file);
-    if (!file) return;
-    const char* name = getName();
-    const auto number = [&](const char* property, int32_t value)
-    { std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='0' value='%d'", name, property, int(value)); };
-    number("nameTextAlignment", nameTextAlignment);
-    number("headerTextAlignment", headerTextAlignment);
-    number("valueTextAlignment", valueTextAlignment);
-    number("padding", padding);
-    number("headerTextVOffset", headerTextVOffset);
-    number("showExpandButtons", showExpandButtons ? 1 : 0);
-    for (const auto& definition : groupDefinitions)
-        for (const std::string& member : definition->memberNames)
-            std::fprintf(file, "\nPROPERTY control='%s' name='AddToGroup' id='0' value='%s->%s'", name,
-                         member.c_str(), definition->name.c_str());
-    for (const DisplayName& pair : displayNames)
-        std::fprintf(file, "\nPROPERTY control='%s' name='PreferenceDisplayName' id='0' value='%s->%s'", name,
-                     pair.key.c_str(), pair.display.c_str());
-    for (const ValueDisplayName& entry : valueDisplayNames)
-        std::fprintf(file, "\nPROPERTY control='%s' name='ValueDisplayName' id='0' value='%s:%s->%s'", name,
-                     entry.key.c_str(), entry.value.c_str(), entry.display.c_str());
-    for (const std::string& section : groupIgnoreList)
-        std::fprintf(file, "\nPROPERTY control='%s' name='AddToGroupIgnoreList' id='0' value='%s'", name,
-                     section.c_str());
-    for (const std::string& key : preferenceIgnoreList)
-        std::fprintf(file, "\nPROPERTY control='%s' name='AddToPreferenceIgnoreList' id='0' value='%s'", name,
-                     key.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -86,9 +86,8 @@ class ZQ_View_PreferencesMenu : public ZQ_KitControl<ZQ_View_PreferencesMenu, ZQ
     void mouseUp(ZQ_Point point) override;
     void mouseWheel(int32_t amount, int32_t modifiers) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
-    void outputProperties(FILE* file) override;
+    // Every line but a list's lays the menu out again and redraws it.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     virtual void redrawPanel() { redraw(); }
     virtual bool isInGroupIgnoreList(const std::string& section) const;
@@ -121,11 +120,28 @@ class ZQ_View_PreferencesMenu : public ZQ_KitControl<ZQ_View_PreferencesMenu, ZQ
     static float getRowHeight() { return rowHeight; }
 
   private:
-    // Records that carry lists
-    bool setListRecord(const std::string& name, const std::string& value);
+    static const ZQ_PropertyRow propertyRows[];
+
+    // Numbers read without the record's range: a text that is no finite number keeps the value; the
+    // header height is kept within its range and the alignments below 3.
+    void readFiniteNumber(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line);
+    void readHeaderHeight(const ZQ_PropertyLine& line);
+    void readAlignment(const ZQ_PropertyRow& row, const ZQ_PropertyLine& line);
+    // YES, NO or a number.
+    void readShowExpandButtons(const ZQ_PropertyLine& line);
+    void writeShowExpandButtons(ZQ_PropertyWriter& out) const;
+    // The lines that carry lists: "member->group", "key->name", "key:value->name" and names to ignore.
+    void readGroupMember(const ZQ_PropertyLine& line);
+    void writeGroupMembers(ZQ_PropertyWriter& out) const;
+    void readPreferenceDisplayName(const ZQ_PropertyLine& line);
+    void writePreferenceDisplayNames(ZQ_PropertyWriter& out) const;
+    void readValueDisplayName(const ZQ_PropertyLine& line);
+    void writeValueDisplayNames(ZQ_PropertyWriter& out) const;
+    void readGroupIgnored(const ZQ_PropertyLine& line);
+    void writeGroupsIgnored(ZQ_PropertyWriter& out) const;
+    void readPreferenceIgnored(const ZQ_PropertyLine& line);
+    void writePreferencesIgnored(ZQ_PropertyWriter& out) const;
     void addToGroup(const std::string& member, const std::string& group);
-    // A numeric property read again without the table's range; a text that is no finite number keeps it.
-    void setNumberProperty(const std::string& name, const char* text, const void* before);
 
     // Drawing (ZQ_View_PreferencesMenuDrawing.cpp)
     struct Palette;

@@ -7,6 +7,7 @@
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/controls/ZQ_View_Label.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "gui/presets/ZQ_View_TagFilter.h"
@@ -29,10 +30,18 @@ constexpr char presetBrowserGraphics[1][32] = {"Background"};
 constexpr int32_t otherProcessScan = 2;
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_PresetBrowser::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_PresetBrowser::columnCount>("columns", 0, 99, 1, 1),
+    ZQ_Property::record<&ZQ_View_PresetBrowser::spacing>("spacing", 0, 99, 0, 1),
+    ZQ_Property::record<&ZQ_View_PresetBrowser::marginH>("margin H", 0, 99, 0, 1),
+    ZQ_Property::record<&ZQ_View_PresetBrowser::marginV>("margin V", 0, 99, 0, 1),
+};
+
 const ZQ_ControlDescription ZQ_View_PresetBrowser::description =
     ZQ_ControlDescription("PresetBrowser", 200, 100)
         .withColours(presetBrowserColours)
         .withGraphics(presetBrowserGraphics)
+        .withProperties(propertyRows)
         .withTimer()
         .asContainer();
 
@@ -42,17 +51,6 @@ ZQ_View_PresetBrowser::ZQ_View_PresetBrowser(ZQ_ViewMan* viewMan, const ZQ_Rect&
 }
 
 ZQ_View_PresetBrowser::~ZQ_View_PresetBrowser() = default;
-
-int ZQ_View_PresetBrowser::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("columns", P::typeInt, &columnCount, 0, 99, 1, 1);
-    properties[n++] = makeViewProperty("spacing", P::typeFloat, &spacing, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin H", P::typeFloat, &marginH, 0, 99, 0, 1);
-    properties[n++] = makeViewProperty("margin V", P::typeFloat, &marginV, 0, 99, 0, 1);
-    return n;
-}
 
 bool ZQ_View_PresetBrowser::Children::holds(const void* control) const
 {

@@ -113,7 +113,6 @@ class ZQ_View_PresetBrowser : public ZQ_KitControl<ZQ_View_PresetBrowser>,
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     virtual ZQ_Colour* colourAt(int32_t slot) const { return getColour(slot); }
     virtual ZQ_Graphic* graphicAt(int32_t slot) const { return getGraphic(slot); }
 
@@ -134,6 +133,8 @@ class ZQ_View_PresetBrowser : public ZQ_KitControl<ZQ_View_PresetBrowser>,
     bool isSearchFromFolder() const { return searchFromFolder; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     ModulePresetList* presetList() const;
     // The list has a database in state 6, 3 or 2.
     bool isReadable() const;

@@ -7,6 +7,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_PresetDatabase.h"
@@ -42,10 +43,17 @@ constexpr char presetInspectorColours[18][32] = {"Background",
 constexpr char presetInspectorGraphics[3][32] = {"Background", "Triangle Open", "Triangle Closed"};
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_PresetInspector::propertyRows[] = {
+    ZQ_Property::include(styleProperties<ZQ_View_PresetInspector>),
+    ZQ_Property::record<&ZQ_View_PresetInspector::contentFontSize>("content font size", 0, 99, 10, 1),
+    ZQ_Property::include(resizeProperties<ZQ_View_PresetInspector>),
+};
+
 const ZQ_ControlDescription ZQ_View_PresetInspector::description = ZQ_ControlDescription("PresetInspector", 200, 100)
                                                                        .withPorts(presetInspectorPorts)
                                                                        .withColours(presetInspectorColours)
                                                                        .withGraphics(presetInspectorGraphics)
+                                                                       .withProperties(propertyRows)
                                                                        .withWheel();
 
 ZQ_View_PresetInspector::ZQ_View_PresetInspector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -61,14 +69,6 @@ ZQ_View_PresetInspector::ZQ_View_PresetInspector(ZQ_ViewMan* viewMan, const ZQ_R
 ZQ_View_PresetInspector::~ZQ_View_PresetInspector()
 {
     if (viewMan) viewMan->removeLayoutClient(this);
-}
-
-int ZQ_View_PresetInspector::getProperties(ZQ_ViewProperty* properties)
-{
-    int n = describeStyleProperties(properties);
-    properties[n++] =
-        makeViewProperty("content font size", ZQ_ViewProperty::typeFloat, &contentFontSize, 0, 99, 10, 1);
-    return n + describeProperties(properties + n);
 }
 
 ZQ_View_Header* ZQ_View_PresetInspector::getTagSection(int32_t section) const

@@ -126,7 +126,6 @@ class ZQ_View_PresetInspector : public ZQ_KitControl<ZQ_View_PresetInspector>,
     void draw(ZQ_Context* context) override;
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The delegates of the tag buttons and section headers: only right presses are taken.
     Answer delegateMouseDown(ZQ_ViewControl* control, ZQ_Point point, int32_t modifiers) override;
@@ -171,6 +170,8 @@ class ZQ_View_PresetInspector : public ZQ_KitControl<ZQ_View_PresetInspector>,
     bool isNativePreset() const { return nativePreset; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     ModulePresetList* presetList() const;
     const ZQ_Tags::Description* tagModel() const;
     ZQ_Context* drawingContext() const;

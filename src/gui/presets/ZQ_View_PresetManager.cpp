@@ -7,6 +7,8 @@
 #include "foundation/ZQ_Messages.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/PresetListKey.h"
 #include "gui/presets/TextCut.h"
@@ -30,11 +32,29 @@ constexpr char presetManagerGraphics[1][32] = {"PresetManagerBackground"};
 constexpr int64_t autoScrollPeriod = 100'000'000; // nanoseconds
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_PresetManager::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_PresetManager::rowIndent>("row intend per level", 0, 99, 16, 1),
+    ZQ_Property::record<&ZQ_View_PresetManager::textDistance>("text distance to icon", 0, 99, 12, 1),
+    ZQ_Property::include(resizeProperties<ZQ_View_PresetManager>),
+    ZQ_Property::line<&ZQ_View_PresetManager::readLabelText, &ZQ_View_PresetManager::writeLabelText>(
+        "labeltext", Place::withControl),
+    ZQ_Property::number<&ZQ_View_PresetManager::textAlignment>("labelTextAlignment", Place::withControl, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetManager::textVAlignment>("labelTextVAlignment", Place::withControl, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetManager::textSize>("labelTextSize", Place::withControl, "%.2f").libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetManager::textVOffset>("labelTextVOffset", Place::withControl, "%.2f")
+        .libraryScan(),
+};
+
 const ZQ_ControlDescription ZQ_View_PresetManager::description =
     ZQ_ControlDescription("PresetManager", 200, 200)
         .withPorts(presetManagerPorts)
         .withColours(presetManagerColours)
         .withGraphics(presetManagerGraphics)
+        .withProperties(propertyRows)
         .withTimer()
         .withWheel();
 
@@ -56,42 +76,14 @@ char* ZQ_View_PresetManager::textBuffer()
 // ---------------------------------------------------------------------------------------------
 // Properties and the label text
 
-int ZQ_View_PresetManager::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_PresetManager::readLabelText(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("row intend per level", P::typeFloat, &rowIndent, 0, 99, 16, 1);
-    properties[n++] = makeViewProperty("text distance to icon", P::typeFloat, &textDistance, 0, 99, 12, 1);
-    return n + describeProperties(properties + n);
+    labelText = cutAtCharacter(line.value ? line.value : "", labelLimit);
 }
 
-void ZQ_View_PresetManager::outputControl(FILE* file)
+void ZQ_View_PresetManager::writeLabelText(ZQ_PropertyWriter& out) const
 {
-    ZQ_KitControl::outputControl(file);
-    if (!file) return;
-    const auto line = [&](const char* property, const std::string& value)
-    { std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='%d' value='%s'", getName(), property, 0, value.c_str()); };
-    char number[32];
-    line("labeltext", labelText);
-    line("labelTextAlignment", std::to_string(textAlignment));
-    line("labelTextVAlignment", std::to_string(textVAlignment));
-    std::snprintf(number, sizeof number, "%.2f", double(textSize));
-    line("labelTextSize", number);
-    std::snprintf(number, sizeof number, "%.2f", double(textVOffset));
-    line("labelTextVOffset", number);
-}
-
-void ZQ_View_PresetManager::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_KitControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName) return;
-    const std::string_view name = propertyName;
-    const char* text = value ? value : "";
-    if (name == "labeltext") labelText = cutAtCharacter(text, labelLimit);
-    if (name == "labelTextAlignment") std::sscanf(text, "%d", &textAlignment);
-    if (name == "labelTextVAlignment") std::sscanf(text, "%d", &textVAlignment);
-    if (name == "labelTextSize") std::sscanf(text, "%f", &textSize);
-    if (name == "labelTextVOffset") std::sscanf(text, "%f", &textVOffset);
+    out.line("labeltext", 0, labelText.c_str());
 }
 
 void ZQ_View_PresetManager::setLabelText(const std::string& text)

@@ -67,9 +67,6 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy) override;
-    void outputControl(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // Rows
     PresetFolder* folderAt(ZQ_Point point);
@@ -119,6 +116,10 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
     static const char* getTextBuffer() { return textBuffer(); }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    void readLabelText(const ZQ_PropertyLine& line);
+    void writeLabelText(ZQ_PropertyWriter& out) const;
     // The list and its state
     void attachPresetList();
     bool isReadable() const;

@@ -11,6 +11,8 @@
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/controls/ZQ_ControlDrawing.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/presets/PresetListKey.h"
@@ -48,11 +50,20 @@ size_t byteSizeOf(const ZQ_ParameterInfo& parameter)
 }
 } // namespace
 
+const ZQ_PropertyRow ZQ_View_PresetSaver::propertyRows[] = {
+    ZQ_Property::record<&ZQ_View_PresetSaver::openBrowserOption>("openBrowserOption", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_PresetSaver::canCopyPaste>("canCopyPaste", 0, 1, 1, 1),
+    ZQ_Property::record<&ZQ_View_PresetSaver::canSave>("canSave", 0, 1, 1, 1),
+    ZQ_Property::line<&ZQ_View_PresetSaver::readClientPane, &ZQ_View_PresetSaver::writeClientPane>(
+        clientPaneProperty, ZQ_Property::Place::afterRecords),
+};
+
 const ZQ_ControlDescription ZQ_View_PresetSaver::description =
     ZQ_ControlDescription("PresetSaver", 26, 12, 0x1700)
         .withPorts(presetSaverPorts)
         .withColours(presetSaverColours)
-        .withGraphics(presetSaverGraphics);
+        .withGraphics(presetSaverGraphics)
+        .withProperties(propertyRows);
 
 ZQ_View_PresetSaver::ZQ_View_PresetSaver(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
@@ -65,29 +76,14 @@ ZQ_View_PresetSaver::~ZQ_View_PresetSaver() = default;
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-int ZQ_View_PresetSaver::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_PresetSaver::readClientPane(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = ZQ_KitControl::getProperties(properties);
-    properties[n++] = makeViewProperty("openBrowserOption", P::typeBool, &openBrowserOption, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("canCopyPaste", P::typeBool, &canCopyPaste, 0, 1, 1, 1);
-    properties[n++] = makeViewProperty("canSave", P::typeBool, &canSave, 0, 1, 1, 1);
-    return n;
+    clientPane = findInTree(line.value ? line.value : "");
 }
 
-void ZQ_View_PresetSaver::outputProperties(FILE* file)
+void ZQ_View_PresetSaver::writeClientPane(ZQ_PropertyWriter& out) const
 {
-    ZQ_KitControl::outputProperties(file);
-    if (file && clientPane)
-        std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='1' value='%s'", getName(), clientPaneProperty,
-                     clientPane->getName());
-}
-
-void ZQ_View_PresetSaver::setProperty(const char* propertyName, int32_t propertyId, const char* value)
-{
-    ZQ_KitControl::setProperty(propertyName, propertyId, value);
-    if (propertyName && std::strcmp(propertyName, clientPaneProperty) == 0)
-        clientPane = findInTree(value ? value : "");
+    out.reference(clientPaneProperty, 1, clientPane);
 }
 
 ZQ_ViewControl* ZQ_View_PresetSaver::findInTree(const char* name) const

@@ -81,9 +81,6 @@ class ZQ_View_PresetSaver : public ZQ_KitControl<ZQ_View_PresetSaver>,
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     void draw(ZQ_Context* context) override;
-    void outputProperties(FILE* file) override;
-    void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // 0 without a name parameter or on "Presets", 4 on the tuning name, 2 on a module's preset name.
     virtual int32_t getPresetKind();
@@ -113,6 +110,10 @@ class ZQ_View_PresetSaver : public ZQ_KitControl<ZQ_View_PresetSaver>,
     ZQ_ViewControl* getClientPane() const { return clientPane; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    void readClientPane(const ZQ_PropertyLine& line);
+    void writeClientPane(ZQ_PropertyWriter& out) const;
     // Ports and names (ZQ_View_PresetSaver.cpp)
     void takeModuleList(const ZQ_ParameterInfo& parameter);
     void takeTuningList(const ZQ_ParameterInfo& parameter);

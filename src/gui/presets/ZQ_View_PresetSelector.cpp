@@ -6,6 +6,8 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/PresetListKey.h"
 #include "params/ZQ_PreferenceDescription.h"
@@ -55,12 +57,36 @@ int32_t ceilDiv(int32_t numerator, int32_t denominator)
 }
 } // namespace
 
+using Place = ZQ_Property::Place;
+
+const ZQ_PropertyRow ZQ_View_PresetSelector::propertyRows[] = {
+    ZQ_Property::line<&ZQ_View_PresetSelector::readLabelText, &ZQ_View_PresetSelector::writeLabelText>(
+        "labeltext", Place::withControl),
+    ZQ_Property::number<&ZQ_View_PresetSelector::textAlignment>("mLabelTextAlignment", Place::withControl, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetSelector::textVAlignment>("mLabelTextVAlignment", Place::withControl, "%d")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetSelector::textSize>("mLabelTextSize", Place::withControl, "%.2f")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetSelector::textVOffset>("mLabelTextVOffset", Place::withControl, "%.2f")
+        .libraryScan(),
+    ZQ_Property::number<&ZQ_View_PresetSelector::columns>("Columns", Place::withControl, "%d")
+        .withId(1)
+        .published(1, maxColumns, 1, 1)
+        .readBy<&ZQ_View_PresetSelector::readColumns>(),
+    ZQ_Property::record<&ZQ_View_PresetSelector::scrollType>("ScrollType", 0, 2, 0, 1, scrollTypeNames)
+        .readBy<&ZQ_View_PresetSelector::readScrollType>()
+        .writtenBy<&ZQ_View_PresetSelector::writeScrollType>(Place::withControl),
+    ZQ_Property::include(resizeProperties<ZQ_View_PresetSelector>),
+};
+
 const ZQ_ControlDescription ZQ_View_PresetSelector::description =
     ZQ_ControlDescription("PresetSelector", 400, 400)
         .withPorts(presetSelectorPorts)
         .withListeners(listenerDefinitions)
         .withColours(presetSelectorColours)
         .withGraphics(presetSelectorGraphics)
+        .withProperties(propertyRows)
         .withWheel();
 
 ZQ_View_PresetSelector::ZQ_View_PresetSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
@@ -74,64 +100,38 @@ ZQ_View_PresetSelector::~ZQ_View_PresetSelector() = default;
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-int ZQ_View_PresetSelector::getProperties(ZQ_ViewProperty* properties)
+void ZQ_View_PresetSelector::readLabelText(const ZQ_PropertyLine& line)
 {
-    using P = ZQ_ViewProperty;
-    int n = 0;
-    properties[n++] = makeViewProperty("Columns", P::typeInt, &columns, 1, maxColumns, 1, 1);
-    properties[n++] = makeViewProperty("ScrollType", P::typeInt, &scrollType, 0, 2, 0, 1, scrollTypeNames);
-    return n + describeProperties(properties + n);
+    labelText = line.value ? line.value : "";
 }
 
-void ZQ_View_PresetSelector::outputControl(FILE* file)
+void ZQ_View_PresetSelector::writeLabelText(ZQ_PropertyWriter& out) const
 {
-    ZQ_KitControl::outputControl(file);
-    if (!file) return;
-    const char* name = getName();
-    const auto line = [&](const char* property, const std::string& value)
-    { std::fprintf(file, "\nPROPERTY control='%s' name='%s' id='%d' value='%s'", name, property, 0, value.c_str()); };
-    char number[32];
-    line("labeltext", labelText);
-    line("mLabelTextAlignment", std::to_string(textAlignment));
-    line("mLabelTextVAlignment", std::to_string(textVAlignment));
-    std::snprintf(number, sizeof number, "%.2f", double(textSize));
-    line("mLabelTextSize", number);
-    std::snprintf(number, sizeof number, "%.2f", double(textVOffset));
-    line("mLabelTextVOffset", number);
-    std::fprintf(file, "\nPROPERTY control='%s' name='Columns' id='1' value='%d'", name, columns);
-    std::fprintf(file, "\nPROPERTY control='%s' name='ScrollType' id='1' value='%s'", name,
-                 scrollType == scrollHorizontal ? "horizontal"
-                 : scrollType == scrollAuto     ? "auto"
-                                                : "vertical");
+    out.line("labeltext", 0, labelText.c_str());
+}
+
+void ZQ_View_PresetSelector::readColumns(const ZQ_PropertyLine& line)
+{
+    if (line.value) std::sscanf(line.value, "%d", &columns);
+    columns = std::clamp(columns, 1, maxColumns);
+}
+
+void ZQ_View_PresetSelector::readScrollType(const ZQ_PropertyLine& line)
+{
+    for (int32_t type = scrollVertical; type <= scrollAuto; ++type)
+        if (line.value && std::string_view(line.value) == scrollTypeNames[type]) scrollType = type;
+}
+
+void ZQ_View_PresetSelector::writeScrollType(ZQ_PropertyWriter& out) const
+{
+    const bool named = scrollType >= scrollVertical && scrollType <= scrollAuto;
+    out.line("ScrollType", 1, scrollTypeNames[named ? scrollType : scrollVertical]);
 }
 
 void ZQ_View_PresetSelector::setProperty(const char* propertyName, int32_t propertyId, const char* value)
 {
-    // The base reads any text as one of the type's names; only the three names change it here.
-    const int32_t previousType = scrollType;
     ZQ_KitControl::setProperty(propertyName, propertyId, value);
-    if (!propertyName) return;
-    const std::string_view name = propertyName;
-    const char* text = value ? value : "";
-    if (name == "Columns")
-    {
-        std::sscanf(text, "%d", &columns);
-        columns = std::clamp(columns, 1, maxColumns);
-    }
-    if (name == "labeltext") labelText = text;
-    if (name == "mLabelTextAlignment") std::sscanf(text, "%d", &textAlignment);
-    if (name == "mLabelTextVAlignment") std::sscanf(text, "%d", &textVAlignment);
-    if (name == "mLabelTextSize") std::sscanf(text, "%f", &textSize);
-    if (name == "mLabelTextVOffset") std::sscanf(text, "%f", &textVOffset);
-    if (name == "ScrollType")
-    {
-        const std::string_view type = text;
-        scrollType = type == "horizontal" ? scrollHorizontal
-                     : type == "vertical" ? scrollVertical
-                     : type == "auto"     ? scrollAuto
-                                          : previousType;
-    }
-    applyOrientation();
+    if (propertyName) applyOrientation();
 }
 
 void ZQ_View_PresetSelector::applyOrientation()

@@ -96,9 +96,8 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy) override;
-    void outputControl(FILE* file) override;
+    // Every line lays the selector out for its scroll type again.
     void setProperty(const char* propertyName, int32_t propertyId, const char* value) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
     void getPreferenceDescriptions(Descriptions& list) override;
 
     // Scrolling
@@ -154,6 +153,15 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
     static const char* getRenameBuffer() { return renameBuffer(); }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
+    void readLabelText(const ZQ_PropertyLine& line);
+    void writeLabelText(ZQ_PropertyWriter& out) const;
+    // A count kept within 1 and maxColumns.
+    void readColumns(const ZQ_PropertyLine& line);
+    // Only the three names change the type.
+    void readScrollType(const ZQ_PropertyLine& line);
+    void writeScrollType(ZQ_PropertyWriter& out) const;
     // Geometry
     int32_t itemCount() const;
     // Rows of a column in the vertical layout: at least the rows that fit.

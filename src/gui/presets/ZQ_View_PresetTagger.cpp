@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -37,8 +38,16 @@ bool hasKey(const ZQ_ParameterInfo& parameter, const char* wanted)
 }
 } // namespace
 
-const ZQ_ControlDescription ZQ_View_PresetTagger::description =
-    ZQ_ControlDescription("PresetTagger", 64, 12, 0x1100).withPorts(presetTaggerPorts).withColours(presetTaggerColours);
+const ZQ_PropertyRow ZQ_View_PresetTagger::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::properties),
+    ZQ_Property::record<&ZQ_View_PresetTagger::arrowWidth>("ArrowWidth", 5, 40, 20, 1),
+    ZQ_Property::record<&ZQ_View_PresetTagger::rows>("Rows", minRows, maxRows, 10, 1),
+};
+
+const ZQ_ControlDescription ZQ_View_PresetTagger::description = ZQ_ControlDescription("PresetTagger", 64, 12, 0x1100)
+                                                                    .withPorts(presetTaggerPorts)
+                                                                    .withColours(presetTaggerColours)
+                                                                    .withProperties(propertyRows);
 
 ZQ_View_PresetTagger::ZQ_View_PresetTagger(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
     : ZQ_KitControl(viewMan, bounds)
@@ -53,15 +62,6 @@ ZQ_View_PresetTagger::ZQ_View_PresetTagger(ZQ_ViewMan* viewMan, const ZQ_Rect& b
 ZQ_View_PresetTagger::~ZQ_View_PresetTagger()
 {
     setGroup({});
-}
-
-int ZQ_View_PresetTagger::getProperties(ZQ_ViewProperty* properties)
-{
-    using P = ZQ_ViewProperty;
-    int n = ZQ_KitControl::getProperties(properties);
-    properties[n++] = makeViewProperty("ArrowWidth", P::typeFloat, &arrowWidth, 5, 40, 20, 1);
-    properties[n++] = makeViewProperty("Rows", P::typeInt, &rows, minRows, maxRows, 10, 1);
-    return n;
 }
 
 const ZQ_Tags::Description* ZQ_View_PresetTagger::tagModel() const

@@ -48,7 +48,6 @@ class ZQ_View_PresetTagger : public ZQ_KitControl<ZQ_View_PresetTagger, ZQ_FontC
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The group by its name in the tag model; empty: none.
     virtual void setGroup(const std::string& name);
@@ -69,6 +68,8 @@ class ZQ_View_PresetTagger : public ZQ_KitControl<ZQ_View_PresetTagger, ZQ_FontC
     const std::vector<int64_t>& getPresetTags() const { return presetTags; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     const ZQ_Tags::Description* tagModel() const;
     ModulePresetList* presetList() const;
     std::vector<const ZQ_Tags::TagGroup*> subCategories() const;

@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Messages.h"
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_Property.h"
 
 #include <algorithm>
 
@@ -40,8 +41,16 @@ constexpr char tagFilterGraphics[6][32] = {"Background",     "Tag Background Off
 constexpr int32_t clientPaneCommand = 16;
 } // namespace
 
-const ZQ_ControlDescription ZQ_View_TagFilter::description =
-    ZQ_ControlDescription("TagFilter", 200, 100).withColours(tagFilterColours).withGraphics(tagFilterGraphics).withWheel();
+const ZQ_PropertyRow ZQ_View_TagFilter::propertyRows[] = {
+    ZQ_Property::include(styleProperties<ZQ_View_TagFilter>),
+    ZQ_Property::include(resizeProperties<ZQ_View_TagFilter>),
+};
+
+const ZQ_ControlDescription ZQ_View_TagFilter::description = ZQ_ControlDescription("TagFilter", 200, 100)
+                                                                 .withColours(tagFilterColours)
+                                                                 .withGraphics(tagFilterGraphics)
+                                                                 .withProperties(propertyRows)
+                                                                 .withWheel();
 
 ZQ_View_TagFilter::ZQ_View_TagFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_KitControl(viewMan, bounds)
 {
@@ -53,12 +62,6 @@ ZQ_View_TagFilter::ZQ_View_TagFilter(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
 ZQ_View_TagFilter::~ZQ_View_TagFilter()
 {
     if (viewMan) viewMan->removeLayoutClient(this);
-}
-
-int ZQ_View_TagFilter::getProperties(ZQ_ViewProperty* properties)
-{
-    const int n = describeStyleProperties(properties);
-    return n + describeProperties(properties + n);
 }
 
 ZQ_View_Header* ZQ_View_TagFilter::getSectionHeader(int32_t section) const

@@ -100,7 +100,6 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     void drawTree(ZQ_Context* context, const ZQ_Rect& clip, bool drawContent, bool drawDecoration,
                   bool siblingsToo) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
-    int getProperties(ZQ_ViewProperty* properties) override;
 
     // The items' delegates: a right press is not taken, so it acts as a left one.
     Answer delegateMouseDown(ZQ_ViewControl* control, ZQ_Point point, int32_t modifiers) override;
@@ -132,6 +131,8 @@ class ZQ_View_TagFilter : public ZQ_KitControl<ZQ_View_TagFilter>,
     bool rebuild();
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // An item's int64 user data under the key, if it is a state button that has one.
     static std::optional<int64_t> itemValue(const ZQ_ViewControl* control, const char* key);
     static bool isListed(const std::vector<int64_t>& sorted, int64_t value);

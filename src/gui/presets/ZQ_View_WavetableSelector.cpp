@@ -6,6 +6,7 @@
 #include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Messages.h"
+#include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/presets/TextCut.h"
@@ -98,12 +99,18 @@ Neighbours markWavetableNeighbours(WaveTableTree* root, WaveTableTree* current)
 }
 } // namespace
 
+// Scripts set nothing here but the font: not even the font control's records.
+const ZQ_PropertyRow ZQ_View_WavetableSelector::propertyRows[] = {
+    ZQ_Property::include(ZQ_FontControl::fontLine),
+};
+
 const ZQ_ControlDescription ZQ_View_WavetableSelector::description =
     ZQ_ControlDescription("WavetableSelector On-Off", 26, 12, 0x1700)
         .withPorts(wavetableSelectorPorts)
         .withListeners(wavetableListenerDefinitions)
         .withColours(wavetableSelectorColours)
         .withGraphics(wavetableSelectorGraphics)
+        .withProperties(propertyRows)
         .withTimer();
 
 ZQ_View_WavetableSelector::ZQ_View_WavetableSelector(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)

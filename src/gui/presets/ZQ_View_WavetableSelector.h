@@ -81,8 +81,6 @@ class ZQ_View_WavetableSelector : public ZQ_KitControl<ZQ_View_WavetableSelector
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
-    // Scripts set nothing here, not even the font control's fields.
-    int getProperties(ZQ_ViewProperty*) override { return 0; }
 
     // Sends a record of that file (one of the four extensions only).
     virtual void selectWavetableFile(const Path& relativePath);
@@ -103,6 +101,8 @@ class ZQ_View_WavetableSelector : public ZQ_KitControl<ZQ_View_WavetableSelector
     const std::string& getBrowsedFolderName() const { return browsedName; }
 
   private:
+    static const ZQ_PropertyRow propertyRows[];
+
     // The Wavetables folder, created when missing.
     std::optional<Path> findWavetablesFolder() const;
     void setCurrentPath(const std::string& path);

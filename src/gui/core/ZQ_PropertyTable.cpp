@@ -1,0 +1,16 @@
+#include "gui/core/ZQ_PropertyTable.h"
+
+const ZQ_PropertyTable ZQ_PropertyTable::none{};
+
+int ZQ_PropertyTable::records(ZQ_ViewControl& control, ZQ_ViewProperty* out) const
+{
+    int count = 0;
+    visit(
+        [&](const ZQ_PropertyRow& row)
+        {
+            if (row.isRecord && count < ZQ_ViewProperty::maxProperties) out[count++] = row.record(control);
+            if (row.records) count += row.records(control, out + count, ZQ_ViewProperty::maxProperties - count);
+            return true;
+        });
+    return count;
+}

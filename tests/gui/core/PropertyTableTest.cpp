@@ -1,0 +1,207 @@
+#include "ScriptTestControls.h"
+
+#include "gui/base/ZQ_ViewProperty.h"
+#include "gui/core/ZQ_Property.h"
+#include "gui/core/ZQ_PropertyWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A control whose properties all come from its table: a row of each kind, one group of rows taken from
+// another table and records made at run time.
+class TableControl : public ScriptControl
+{
+  public:
+    static constexpr char modeNames[3][ZQ_ViewProperty::nameSize] = {"Linear", "Round", ""};
+
+    TableControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ScriptControl(viewMan, bounds, "TableControl", false)
+    {
+    }
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    void setUnknownProperty(const char* propertyName) override { unknown.push_back(propertyName); }
+
+    bool readTarget(const ZQ_PropertyLine& line)
+    {
+        if (!line.value) return false;
+        target = line.value;
+        return true;
+    }
+    void writeTarget(ZQ_PropertyWriter& out) const
+    {
+        if (!target.empty()) out.line("target", 1, target.c_str());
+    }
+    int extraRecords(ZQ_ViewProperty* out, int room)
+    {
+        if (room < 1) return 0;
+        out[0] = makeViewProperty("Extra", ZQ_ViewProperty::typeFloat, &extra, 0, 1, 0.5f, 0.1f);
+        return 1;
+    }
+    bool isTravelling() const { return travel > 1; }
+
+    static const ZQ_PropertyRow sizeRows[];
+    static const ZQ_PropertyTable sizeProperties;
+    static const ZQ_PropertyRow rows[];
+    static const ZQ_PropertyTable properties;
+
+    float size = 4.0f;
+    int32_t mode = 0;
+    char caption[8] = "tab";
+    bool shown = false;
+    bool vertical = false;
+    bool learnable = true;
+    int32_t travel = 0;
+    float speed = 1.0f;
+    std::string target;
+    float extra = 0.5f;
+    std::vector<std::string> unknown;
+};
+
+const ZQ_PropertyRow TableControl::sizeRows[] = {
+    ZQ_Property::record<&TableControl::size>("Size", 1, 20, 4, 0.5f),
+};
+const ZQ_PropertyTable TableControl::sizeProperties{sizeRows};
+
+const ZQ_PropertyRow TableControl::rows[] = {
+    ZQ_Property::include(sizeProperties),
+    ZQ_Property::record<&TableControl::mode>("Mode", 0, 1, 0, 1, modeNames),
+    ZQ_Property::flag<&TableControl::shown>("shown", ZQ_Property::Place::beforeRecords, "yes", nullptr,
+                                            ZQ_Property::Match::anyLine),
+    ZQ_Property::record<&TableControl::caption>("Caption", 0, 0, 0, 0),
+    ZQ_Property::flag<&TableControl::vertical>("direction", ZQ_Property::Place::withControl, "vertical", "horizontal",
+                                               ZQ_Property::Match::everyLine),
+    ZQ_Property::flag<&TableControl::learnable>("learnable", ZQ_Property::Place::afterRecords, nullptr, "NO",
+                                                ZQ_Property::Match::offText),
+    ZQ_Property::number<&TableControl::travel>("travel", ZQ_Property::Place::afterRecords, "%d")
+        .withId(1)
+        .unless(0)
+        .zeroUnlessScanned(),
+    ZQ_Property::number<&TableControl::speed>("speed", ZQ_Property::Place::withControl, "%.2f")
+        .writtenIf<&TableControl::isTravelling>(),
+    ZQ_Property::line<&TableControl::readTarget, &TableControl::writeTarget>("target",
+                                                                             ZQ_Property::Place::afterRecords),
+    ZQ_Property::records<&TableControl::extraRecords>(),
+};
+const ZQ_PropertyTable TableControl::properties{rows};
+
+class PropertyTableTest : public ScriptTest
+{
+  protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        made = new TableControl(&viewMan, {0, 0, 20, 20});
+        made->setName("Table");
+        viewMan.getRootControl()->addChildControl(made);
+    }
+    // What the control writes: its control block, then its properties.
+    std::string written()
+    {
+        std::FILE* file = std::tmpfile();
+        made->outputControl(file);
+        made->outputProperties(file);
+        std::string text(size_t(std::ftell(file)), '\0');
+        std::rewind(file);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        return text;
+    }
+
+    TableControl* made = nullptr;
+};
+} // namespace
+
+TEST_F(PropertyTableTest, TheRecordsAreThePublishedRowsInTableOrder)
+{
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    ASSERT_EQ(made->getProperties(records), 4);
+    EXPECT_STREQ(records[0].name, "Size");
+    EXPECT_EQ(records[0].type, ZQ_ViewProperty::typeFloat);
+    EXPECT_EQ(records[0].value, &made->size);
+    EXPECT_EQ(records[0].maximum, 20.0f);
+    EXPECT_EQ(records[0].step, 0.5f);
+    EXPECT_STREQ(records[1].name, "Mode");
+    EXPECT_EQ(records[1].type, ZQ_ViewProperty::typeInt);
+    EXPECT_EQ(records[1].enumerationNames, TableControl::modeNames);
+    EXPECT_STREQ(records[2].name, "Caption");
+    EXPECT_EQ(records[2].type, ZQ_ViewProperty::typeText);
+    EXPECT_EQ(records[2].capacity, sizeof made->caption);
+    EXPECT_STREQ(records[3].name, "Extra");
+    EXPECT_EQ(records[3].value, &made->extra);
+}
+
+TEST_F(PropertyTableTest, EachLineGoesToTheRowsOfItsName)
+{
+    made->setProperty("Size", 0, "7.5");
+    made->setProperty("Mode", 0, "Round");
+    made->setProperty("Caption", 0, "a long caption");
+    EXPECT_EQ(made->size, 7.5f);
+    EXPECT_EQ(made->mode, 1);
+    EXPECT_STREQ(made->caption, "a long ");
+
+    made->setProperty("shown", 0, nullptr);
+    EXPECT_TRUE(made->shown);
+    made->setProperty("direction", 0, "vertical");
+    EXPECT_TRUE(made->vertical);
+    made->setProperty("direction", 0, nullptr);
+    EXPECT_FALSE(made->vertical);
+    made->setProperty("learnable", 0, "yes");
+    EXPECT_TRUE(made->learnable);
+    made->setProperty("learnable", 0, "NO");
+    EXPECT_FALSE(made->learnable);
+
+    made->setProperty("travel", 1, "12");
+    EXPECT_EQ(made->travel, 12);
+    made->setProperty("travel", 1, nullptr);
+    EXPECT_EQ(made->travel, 12);
+    made->setProperty("travel", 1, "far");
+    EXPECT_EQ(made->travel, 0);
+
+    // A reader that declines a line hands it on to the base's names.
+    made->setProperty("target", 1, nullptr);
+    made->setProperty("target", 1, "Knob");
+    EXPECT_EQ(made->target, "Knob");
+    made->setProperty("Extra", 0, "0.25");
+    EXPECT_EQ(made->extra, 0.25f);
+    made->setProperty("nothing", 0, "1");
+    EXPECT_EQ(made->unknown, (std::vector<std::string>{"target", "nothing"}));
+}
+
+TEST_F(PropertyTableTest, EachRowWritesItsLinesAtItsPlace)
+{
+    const std::string quiet = written();
+    const std::string control = "\n\nCONTROL type='TableControl' name='Table'";
+    EXPECT_EQ(quiet.find(control), 0u) << quiet;
+    EXPECT_NE(quiet.find("\nPROPERTY control='Table' name='direction' id='0' value='horizontal'"),
+              std::string::npos)
+        << quiet;
+    for (const char* absent : {"name='shown'", "name='learnable'", "name='travel'", "name='speed'", "name='target'",
+                               "name='Size'", "name='Extra'"})
+        EXPECT_EQ(quiet.find(absent), std::string::npos) << absent << "\n" << quiet;
+
+    made->size = 8.0f;
+    made->shown = true;
+    made->learnable = false;
+    made->travel = 3;
+    made->target = "Knob";
+    const std::string text = written();
+    const size_t direction = text.find("\nPROPERTY control='Table' name='direction' id='0' value='horizontal'");
+    const size_t speed = text.find("\nPROPERTY control='Table' name='speed' id='0' value='1.00'");
+    const size_t shown = text.find("\nPROPERTY control='Table' name='shown' id='0' value='yes'");
+    const size_t size = text.find("\nPROPERTY control='Table' name='Size' id='0' value='");
+    const size_t learnable = text.find("\nPROPERTY control='Table' name='learnable' id='0' value='NO'");
+    const size_t travel = text.find("\nPROPERTY control='Table' name='travel' id='1' value='3'");
+    const size_t target = text.find("\nPROPERTY control='Table' name='target' id='1' value='Knob'");
+    for (const size_t at : {direction, speed, shown, size, learnable, travel, target})
+        EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_LT(direction, speed);
+    EXPECT_LT(speed, shown);
+    EXPECT_LT(shown, size);
+    EXPECT_LT(size, learnable);
+    EXPECT_LT(learnable, travel);
+    EXPECT_LT(travel, target);
+}
