@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -43,20 +42,15 @@ std::vector<std::filesystem::path> factoryPresets()
 }
 } // namespace
 
-// A suite of its own, so that CTest runs it beside the other host tests: under the sanitizers its
-// renders take minutes of processor time.
-class FactoryPresetRender : public HostEndToEnd
+// The presets are rendered in shares, each share a suite of its own, so that CTest runs them beside each
+// other and beside the other host tests: under the sanitizers a render takes seconds of processor time.
+constexpr size_t shares = 5;
+
+class FactoryPresetRender : public HostEndToEnd, public testing::WithParamInterface<size_t>
 {
-  protected:
-    // The presets rendered at once, each by a host of its own.
-    static size_t hostsAtOnce() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4); }
-    std::string outFile(size_t preset) const
-    {
-        return (folder / ("out" + std::to_string(preset) + ".wav")).string();
-    }
 };
 
-TEST_F(FactoryPresetRender, EveryFactoryPresetSoundsWithinLimitsOverTheDemoDrums)
+TEST_P(FactoryPresetRender, EveryPresetOfTheShareSoundsWithinLimitsOverTheDemoDrums)
 {
     const HostAudio input = makeDrumPattern(rate, 2.0);
     ASSERT_EQ(input.frames(), size_t(4 * rate));
@@ -68,31 +62,30 @@ TEST_F(FactoryPresetRender, EveryFactoryPresetSoundsWithinLimitsOverTheDemoDrums
 
     const std::vector<std::filesystem::path> presets = factoryPresets();
     ASSERT_GE(presets.size(), 60u) << factoryPresetsFolder();
-    for (size_t first = 0; first < presets.size(); first += hostsAtOnce())
+    const std::string out = path("out.wav");
+    for (size_t at = GetParam(); at < presets.size(); at += shares)
     {
-        const size_t end = std::min(presets.size(), first + hostsAtOnce());
-        std::vector<bp::child> hosts;
-        for (size_t at = first; at < end; ++at)
-            hosts.push_back(startHost({"render", "--format", "clap", "--in", in, "--out", outFile(at),
-                                       "--preset", presets[at].string()},
-                                      std::to_string(at)));
-        for (size_t at = first; at < end; ++at)
-        {
-            const std::filesystem::path& preset = presets[at];
-            const std::string name = preset.parent_path().filename().string() + "/" + preset.stem().string();
-            const HostRun run = finishHost(hosts[at - first], std::to_string(at));
-            ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
-            const HostAudio output = readWav(outFile(at));
-            ASSERT_EQ(output.frames(), input.frames()) << name;
-            const auto finite = [](float x) { return std::isfinite(x); };
-            ASSERT_TRUE(std::all_of(output.left.begin(), output.left.end(), finite) &&
-                        std::all_of(output.right.begin(), output.right.end(), finite))
-                << name;
-            const LevelReport levels = measure(output);
-            EXPECT_GT(levels.rmsDb, -60.0f) << name << " is silent";
-            EXPECT_LE(levels.peakDb, 0.5f) << name << " clips";
-            EXPECT_LE(rmsDbOf(output, 3 * rate, rate), loudestInput + 6.0)
-                << name << ": its last second is louder than the loudest second of the drums + 6 dB";
-        }
+        const std::filesystem::path& preset = presets[at];
+        const std::string name = preset.parent_path().filename().string() + "/" + preset.stem().string();
+        const HostRun run =
+            runHost({"render", "--format", "clap", "--in", in, "--out", out, "--preset", preset.string()});
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        const HostAudio output = readWav(out);
+        ASSERT_EQ(output.frames(), input.frames()) << name;
+        const auto finite = [](float x) { return std::isfinite(x); };
+        ASSERT_TRUE(std::all_of(output.left.begin(), output.left.end(), finite) &&
+                    std::all_of(output.right.begin(), output.right.end(), finite))
+            << name;
+        const LevelReport levels = measure(output);
+        EXPECT_GT(levels.rmsDb, -60.0f) << name << " is silent";
+        EXPECT_LE(levels.peakDb, 0.5f) << name << " clips";
+        EXPECT_LE(rmsDbOf(output, 3 * rate, rate), loudestInput + 6.0)
+            << name << ": its last second is louder than the loudest second of the drums + 6 dB";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Share1, FactoryPresetRender, testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Share2, FactoryPresetRender, testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Share3, FactoryPresetRender, testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Share4, FactoryPresetRender, testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(Share5, FactoryPresetRender, testing::Values(4));

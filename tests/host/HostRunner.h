@@ -6,6 +6,7 @@
 
 #include <boost/process.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,9 +55,10 @@ class HostEndToEnd : public ::testing::Test
     void SetUp() override
     {
         // The process id keeps runs from several checkouts at once out of each other's folders.
-        folder = fs::temp_directory_path() /
-                 ("zof2-host-test-" + std::to_string(::getpid()) + "-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A parameterised test's name ends in "/" and its parameter: one folder all the same.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        folder = fs::temp_directory_path() / ("zof2-host-test-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -66,30 +68,13 @@ class HostEndToEnd : public ::testing::Test
     // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
     HostRun runHost(const std::vector<std::string>& arguments) const
     {
-        bp::child host = startHost(arguments);
-        return finishHost(host);
-    }
-
-    // The same in steps, for several hosts at once: each run's outputs are files named after `run`.
-    bp::child startHost(const std::vector<std::string>& arguments, const std::string& run = "std") const
-    {
-        const fs::path out = outputOf(run, "out"), err = outputOf(run, "err");
+        const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
         fs::remove(out);
         fs::remove(err);
-        return bp::child(bp::exe = zqBuiltHost(), bp::args = arguments, bp::std_out > out.string(),
-                         bp::std_err > err.string(), bp::std_in < bp::null);
-    }
-    HostRun finishHost(bp::child& host, const std::string& run = "std") const
-    {
-        host.wait();
-        return {host.exit_code(), readText(outputOf(run, "out")), readText(outputOf(run, "err"))};
+        int code = bp::system(bp::exe = zqBuiltHost(), bp::args = arguments, bp::std_out > out.string(),
+                              bp::std_err > err.string(), bp::std_in < bp::null);
+        return {code, readText(out), readText(err)};
     }
 
     fs::path folder;
-
-  private:
-    fs::path outputOf(const std::string& run, const char* stream) const
-    {
-        return folder / (run + stream + ".txt");
-    }
 };

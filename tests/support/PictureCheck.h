@@ -15,6 +15,18 @@
 #include <filesystem>
 #include <string>
 
+// Whether the context holds the picture's pixels bit for bit, as it mostly does: row by row, so that
+// the comparison channel by channel runs only where they differ.
+inline bool samePixels(const ZQ_Context& context, const ZQ_PngImage& picture)
+{
+    const auto rowBytes = size_t(picture.width) * sizeof(uint32_t);
+    for (int32_t y = 0; y < picture.height; ++y)
+        if (std::memcmp(context.getPixels() + size_t(y) * size_t(context.getStride()),
+                        picture.pixels.data() + size_t(y) * size_t(picture.width), rowBytes) != 0)
+            return false;
+    return true;
+}
+
 inline testing::AssertionResult matchesPicture(const ZQ_Context& context, const std::string& name,
                                                int32_t tolerance)
 {
@@ -37,6 +49,7 @@ inline testing::AssertionResult matchesPicture(const ZQ_Context& context, const 
     if (expected.width != width || expected.height != height)
         return testing::AssertionFailure() << reference << " is " << expected.width << " x "
                                            << expected.height << ", the context " << width << " x " << height;
+    if (samePixels(context, expected)) return testing::AssertionSuccess();
 
     std::vector<uint32_t> actual(size_t(width) * size_t(height));
     std::vector<uint32_t> difference(actual.size());

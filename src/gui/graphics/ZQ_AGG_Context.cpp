@@ -102,6 +102,11 @@ void ZQ_AGG_Context::setClipBox(const ZQ_Rect& r)
 {
     agg->base.clip_box(aggInt(r.x * scale), aggInt(r.y * scale), aggInt(std::ceil((r.x + r.w) * scale)),
                        aggInt(std::ceil((r.y + r.h) * scale)));
+    // The rasteriser makes cells only about the box: a shape reaching far outside (up to the coordinate
+    // limit) would otherwise make millions of cells for the box to throw away. With a pixel of margin
+    // every cell inside the box is made as before.
+    agg->rasterizer.clip_box(agg->base.xmin() - 1, agg->base.ymin() - 1, agg->base.xmax() + 2,
+                             agg->base.ymax() + 2);
 }
 
 ZQ_AGG_Context::ClipBox ZQ_AGG_Context::getClipBox() const
