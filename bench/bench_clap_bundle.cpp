@@ -25,6 +25,7 @@
 
 namespace
 {
+using ProductRender::Channels;
 using ProductRender::frames;
 using ProductRender::Input;
 using ProductSounds::Setting;
@@ -200,7 +201,7 @@ class ClapInstance
     }
 
     // One host block: `count` frames of the buffers from `start`; false when the plug-in failed.
-    bool process(std::vector<float> (&in)[2], std::vector<float> (&out)[2], size_t start, size_t count)
+    bool process(Channels& in, Channels& out, size_t start, size_t count)
     {
         float* inputs[2] = {in[0].data() + start, in[1].data() + start};
         float* outputs[2] = {out[0].data() + start, out[1].data() + start};
@@ -288,44 +289,11 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
         return;
     }
 
-    std::vector<float> in[2], out[2];
-    ProductRender::fill(in, input);
-    for (std::vector<float>& channel : out)
-        channel.assign(frames, 0.0f);
-    for (auto _ : state)
-    {
-        for (size_t start = 0; start < frames; start += block)
-            if (!instance.process(in, out, start, std::min(block, frames - start)))
-            {
-                state.SkipWithError("the plug-in failed to process");
-                return;
-            }
-        benchmark::DoNotOptimize(out[0].back());
-    }
-    ProductRender::count(state, out[0], input);
+    ProductRender::timeTenSeconds(state, input, block,
+                                  [&](Channels& in, Channels& out, size_t start, size_t count)
+                                  { return instance.process(in, out, start, count); });
 }
 } // namespace
 
-static void BM_ClapDefaultSoundOnSilence(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::silence, size_t(state.range(0)));
-}
-BENCHMARK(BM_ClapDefaultSoundOnSilence)->Apply(ProductRender::hostBlockSizes);
-
-static void BM_ClapDefaultSoundOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::noise, size_t(state.range(0)));
-}
-BENCHMARK(BM_ClapDefaultSoundOnNoise)->Apply(ProductRender::hostBlockSizes);
-
-static void BM_ClapEverythingBusyOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::busySound(), Input::noise, 512);
-}
-BENCHMARK(BM_ClapEverythingBusyOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-static void BM_ClapOnePlainLineOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::plainLine(), Input::noise, 512);
-}
-BENCHMARK(BM_ClapOnePlainLineOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] static const bool soundsRegistered =
+    ProductRender::registerSounds("BM_Clap", renderTenSeconds);

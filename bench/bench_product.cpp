@@ -21,6 +21,7 @@
 
 namespace
 {
+using ProductRender::Channels;
 using ProductRender::frames;
 using ProductRender::Input;
 using ProductRender::sampleRate;
@@ -43,19 +44,12 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
         return;
     }
 
-    std::vector<float> in[2], out[2];
-    ProductRender::fill(in, input);
-    for (std::vector<float>& channel : out)
-        channel.assign(frames, 0.0f);
-    for (auto _ : state)
-    {
-        for (size_t start = 0; start < frames; start += block)
-        {
-            ProductSounds::processFrames(*audioMan, in, out, start, std::min(block, frames - start));
-        }
-        benchmark::DoNotOptimize(out[0].back());
-    }
-    ProductRender::count(state, out[0], input);
+    ProductRender::timeTenSeconds(state, input, block,
+                                  [&](Channels& in, Channels& out, size_t start, size_t count)
+                                  {
+                                      ProductSounds::processFrames(*audioMan, in, out, start, count);
+                                      return true;
+                                  });
     state.counters["clipper"] =
         audioMan->getParameterValue(audioMan->findParameterIndex("CLIP", "Algo"), false);
     for (float** pointers : {context->inputs, context->outputs})
@@ -76,29 +70,8 @@ static void BM_ProductFourLinesModulatedWithFeedback(benchmark::State& state)
 }
 BENCHMARK(BM_ProductFourLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-static void BM_ProductDefaultSoundOnSilence(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::silence, size_t(state.range(0)));
-}
-BENCHMARK(BM_ProductDefaultSoundOnSilence)->Apply(ProductRender::hostBlockSizes);
-
-static void BM_ProductDefaultSoundOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::noise, size_t(state.range(0)));
-}
-BENCHMARK(BM_ProductDefaultSoundOnNoise)->Apply(ProductRender::hostBlockSizes);
-
-static void BM_ProductEverythingBusyOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::busySound(), Input::noise, 512);
-}
-BENCHMARK(BM_ProductEverythingBusyOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-static void BM_ProductOnePlainLineOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::plainLine(), Input::noise, 512);
-}
-BENCHMARK(BM_ProductOnePlainLineOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] static const bool soundsRegistered =
+    ProductRender::registerSounds("BM_Product", renderTenSeconds);
 
 namespace
 {
@@ -117,7 +90,7 @@ double residentBytes()
 // reuse pages the first freed. Run it on its own (--benchmark_filter) for the same reason.
 static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
 {
-    std::vector<float> in[2], out[2];
+    Channels in, out;
     for (int ch = 0; ch < 2; ++ch)
     {
         in[ch].assign(512, 0.0f);
@@ -142,7 +115,7 @@ static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
             // The rings become resident as the lines write them: ten seconds of noise on the default
             // sound show what an instance holds once it has played.
             state.PauseTiming();
-            std::vector<float> noise[2];
+            Channels noise;
             ProductRender::fill(noise, Input::noise);
             for (size_t start = 0; start + 512 <= frames; start += 512)
             {
