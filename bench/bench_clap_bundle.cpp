@@ -62,15 +62,20 @@ class ClapBundle
             error = dlerror();
             return;
         }
-        const auto* found = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
-        if (!found || !clap_version_is_compatible(found->clap_version) || !found->init(path.c_str()))
+        const auto* foundEntry = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
+        if (!foundEntry || !clap_version_is_compatible(foundEntry->clap_version) ||
+            !foundEntry->init(path.c_str()))
         {
             error = path + " has no usable CLAP entry";
             return;
         }
-        entry = found;
-        factory = static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
-        if (!factory || factory->get_plugin_count(factory) == 0) error = path + " holds no CLAP plug-in";
+        entry = foundEntry;
+        const auto* foundFactory =
+            static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+        if (foundFactory && foundFactory->get_plugin_count(foundFactory) > 0)
+            factory = foundFactory;
+        else
+            error = path + " holds no CLAP plug-in";
     }
 
     void* library = nullptr;
