@@ -22,31 +22,73 @@ enum class Filter
     highpass,
 };
 
-// First-order low-pass 1/(s + 1) (low + band) or high-pass s/(s + 1) (x - k band - low + band) of the
-// record, k = 2.
+// First-order low-pass 1/(s + 1) (low + band) or high-pass s/(s + 1) (x - k band - low + band) of a
+// record, k = 2; V is a float, or a ZOF_Vec4 with one record in each lane.
+template <Filter kind, class V> struct FilterStep
+{
+    V s1, s2, a1, a2, a3, k, bandWeight, two;
+
+    V operator()(V x)
+    {
+        const V d = x - s2;
+        const V band = a1 * s1 + a2 * d;
+        const V low = s2 + a2 * s1 + a3 * d;
+        s1 = two * band - s1;
+        s2 = two * low - s2;
+        if constexpr (kind == Filter::lowpass)
+            return low + band * bandWeight;
+        else
+            return x - k * band - low + band * bandWeight;
+    }
+};
+
 template <Filter kind> float filterSample(ZQ_SvfCoefficients& c, float x, float bandWeight)
 {
-    const float d = x - c.s2;
-    const float band = c.a1 * c.s1 + c.a2 * d;
-    const float low = c.s2 + c.a2 * c.s1 + c.a3 * d;
-    c.s1 = 2.0f * band - c.s1;
-    c.s2 = 2.0f * low - c.s2;
-    if constexpr (kind == Filter::lowpass)
-        return low + band * bandWeight;
-    else
-        return x - c.k * band - low + band * bandWeight;
+    FilterStep<kind, float> step{c.s1, c.s2, c.a1, c.a2, c.a3, c.k, bandWeight, 2.0f};
+    const float y = step(x);
+    c.s1 = step.s1;
+    c.s2 = step.s2;
+    return y;
+}
+
+// Coefficients that stay put over the unit: the two records in lanes 0 and 1 (2 and 3 repeat them),
+// each with the operations of filterSample.
+template <Filter kind> void runSteadyInputFilter(float* a, float* b, ZOFinputStageState& stage)
+{
+    const ZQ_SvfCoefficients& c0 = stage.filter[0];
+    const ZQ_SvfCoefficients& c1 = stage.filter[1];
+    FilterStep<kind, ZOF_Vec4> step{
+        ZOF_Vec4::pair(c0.s1, c1.s1), ZOF_Vec4::pair(c0.s2, c1.s2), ZOF_Vec4::pair(c0.a1, c1.a1),
+        ZOF_Vec4::pair(c0.a2, c1.a2), ZOF_Vec4::pair(c0.a3, c1.a3), ZOF_Vec4::pair(c0.k, c1.k),
+        ZOF_Vec4::broadcast(stage.bandWeight), ZOF_Vec4::broadcast(2.0f)};
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        const ZOF_Vec4 y = step(ZOF_Vec4::pair(a[i], b[i]));
+        a[i] = y.lane(0);
+        b[i] = y.lane(1);
+    }
+    stage.filter[0].s1 = step.s1.lane(0);
+    stage.filter[1].s1 = step.s1.lane(1);
+    stage.filter[0].s2 = step.s2.lane(0);
+    stage.filter[1].s2 = step.s2.lane(1);
 }
 
 template <Filter kind> void runInputFilter(float* a, float* b, ZOFinputStageState& stage)
 {
-    float* lines[2] = {a, b};
-    if constexpr (kind != Filter::bypass)
+    if constexpr (kind == Filter::bypass)
+        return;
+    else if (!stage.ramp[0].active && !stage.ramp[1].active)
+        runSteadyInputFilter<kind>(a, b, stage);
+    else
+    {
+        float* lines[2] = {a, b};
         for (int32_t i = 0; i < unit; ++i)
             for (int32_t j = 0; j < 2; ++j)
             {
                 if (stage.ramp[j].active) stage.ramp[j].stepExact();
                 lines[j][i] = filterSample<kind>(stage.filter[j], lines[j][i], stage.bandWeight);
             }
+    }
 }
 
 // A balance that stays 0 over the run: the shapers pass their lines unchanged whatever they measure.
