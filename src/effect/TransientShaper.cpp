@@ -98,12 +98,59 @@ float TransientShaper::attackMeasure(float detector)
     return smoothing.follow(std::fabs(amount)) * inverseRange;
 }
 
+namespace
+{
+using namespace ZOF_Vec4Ops;
+
+// e^z for z <= 0 (and NaN): z = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to r^7
+// (the rest is below 6e-9), n into the exponent bits. Below -87 it gives e^-87.
+__attribute__((always_inline)) inline ZOF_Vec4 expOfNegative(ZOF_Vec4 z)
+{
+    z = maximum(ZOF_Vec4::broadcast(-87.0f), z);
+    const __m128i n = _mm_cvtps_epi32((z * ZOF_Vec4::broadcast(1.44269504f)).v);
+    const ZOF_Vec4 nf = intToFloat({_mm_castsi128_ps(n)});
+    // ln 2 in two parts; n times the first is exact.
+    const ZOF_Vec4 r = z - nf * ZOF_Vec4::broadcast(0.693359375f) - nf * ZOF_Vec4::broadcast(-2.12194440e-4f);
+    ZOF_Vec4 p = ZOF_Vec4::broadcast(1.0f / 5040.0f);
+    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f})
+        p = p * r + ZOF_Vec4::broadcast(c);
+    return p * ZOF_Vec4{_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23))};
+}
+
+// tanh of lanes at or above 0 (and NaN), within about 1e-7: (1 - e) / (1 + e), e = e^-2y; 0 at 0.
+__attribute__((always_inline)) inline ZOF_Vec4 tanhOfPositive(ZOF_Vec4 y)
+{
+    const ZOF_Vec4 one = ZOF_Vec4::broadcast(1.0f);
+    const ZOF_Vec4 e = expOfNegative(y * ZOF_Vec4::broadcast(-2.0f));
+    return (one - e) / (one + e);
+}
+
+// TransientShaper::shape lane by lane.
+__attribute__((always_inline)) inline ZOF_Vec4 shapeLanes(ZOF_Vec4 x, ZOF_Vec4 measure, ZOF_Vec4 balance,
+                                                         float range, bool lowersSustain)
+{
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), r = ZOF_Vec4::broadcast(range);
+    ZOF_Vec4 gainDb = r * tanhOfPositive(ZOF_Vec4::broadcast(2.0f) * measure * measure) * balance;
+    if (lowersSustain) gainDb = select(greaterMask(balance, zero), gainDb - r * balance, gainDb);
+    // 0 dB whatever the attack measure at balance 0.
+    return select(equalMask(balance, zero), x, x * dbToGain(gainDb));
+}
+} // namespace
+
 float TransientShaper::shape(float x, float measure, float balance) const
 {
-    if (balance == 0.0f) return x; // 0 dB whatever the attack measure
-    float gainDb = range * std::tanh(2.0f * measure * measure) * balance;
-    if (mode == 1 && balance > 0.0f) gainDb -= range * balance;
-    return x * fastDbToGain(gainDb);
+    return shapeLanes(ZOF_Vec4::broadcast(x), ZOF_Vec4::broadcast(measure), ZOF_Vec4::broadcast(balance), range,
+                      mode == 1)
+        .lane(0);
+}
+
+void TransientShaper::shapeUnit(float* x, const float* measure, const float* balance, const float* gain) const
+{
+    for (int32_t i = 0; i < 16; i += 4)
+        (shapeLanes(ZOF_Vec4::load(x + i), ZOF_Vec4::load(measure + i), ZOF_Vec4::load(balance + i), range,
+                    mode == 1) *
+         ZOF_Vec4::load(gain + i))
+            .store(x + i);
 }
 
 namespace

@@ -118,14 +118,14 @@ void shapePair(float* a, float* b, ZOFinputStageState& stage, const float (*meas
         }
         return;
     }
-    float* lines[2] = {a, b};
+    alignas(16) float balances[unit], gains[unit];
     for (int32_t i = 0; i < unit; ++i)
     {
-        const float balance = stage.balance.step();
-        const float gain = stage.gain.step();
-        for (int32_t j = 0; j < 2; ++j)
-            lines[j][i] = stage.shaper[j].shape(lines[j][i], measures[j][i], balance) * gain;
+        balances[i] = stage.balance.step();
+        gains[i] = stage.gain.step();
     }
+    stage.shaper[0].shapeUnit(a, measures[0], balances, gains);
+    stage.shaper[1].shapeUnit(b, measures[1], balances, gains);
 }
 
 // A non-finite input sample would keep a filter or a follower non-finite, and its line silent, for good.

@@ -3,6 +3,7 @@
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_FastMath.h"
 #include "platform/ZQ_FloatControl.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,33 @@ TEST(ZOFTransientShaper, NegativeBalanceLowersTheAttack)
     for (int i = 0; i < 480; ++i)
         lowest = std::min(lowest, shaper.process(10.0f, 10.0f, -1.0f) / 10.0f);
     EXPECT_LT(db(lowest), -20.0f);
+}
+
+// The gain's tanh is the shaper's own vector form: within a millionth of the gain with the library's,
+// exactly 0 dB of it at a measure of 0, and no gain for a measure that is not a number.
+TEST(ZOFTransientShaper, ShapeTakesTheGainOfTheLibraryTanh)
+{
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+    {
+        TransientShaper shaper = shaperAt(48000.0);
+        shaper.mode = mode;
+        for (const float balance : {-1.0f, -0.37f, 0.0f, 0.5f, 1.0f})
+            for (float measure = 0.0f; measure <= 1.2f; measure += 0.0007f)
+            {
+                float gainDb = 24.0f * std::tanh(2.0f * measure * measure) * balance;
+                if (mode == 1 && balance > 0.0f) gainDb -= 24.0f * balance;
+                const float want = balance == 0.0f ? 1.0f : fastDbToGain(gainDb);
+                const float got = shaper.shape(1.0f, measure, balance);
+                ASSERT_NEAR(got / want, 1.0f, 1e-6f) << "mode " << int(mode) << " balance " << balance
+                                                     << " measure " << measure;
+                if (measure == 0.0f)
+                {
+                    ASSERT_EQ(got, want) << "mode " << int(mode) << " balance " << balance;
+                }
+            }
+        EXPECT_EQ(shaper.shape(0.5f, NAN, 0.5f), 0.0f);
+        EXPECT_EQ(shaper.shape(0.5f, INFINITY, -1.0f), 0.5f * fastDbToGain(-24.0f));
+    }
 }
 
 TEST(ZOFInputStage, WarpedTangentFollowsTheNoteUpToItsPole)
