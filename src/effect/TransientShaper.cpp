@@ -399,17 +399,12 @@ allRestOnSilence(TransientShaper* const* shapers, const float* const* detectors,
     return resting;
 }
 
-// The whole measure: silent shapers at rest stay so; the others follow sample by sample.
+// The followers and their measures sample by sample.
 template <class FastAndSlowFollowers>
-__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
-                                                   int32_t count, int32_t n, float (*measures)[16])
+__attribute__((always_inline)) inline void followAndMeasure(TransientShaper* const* shapers,
+                                                            const float* const* detectors, int32_t count,
+                                                            int32_t n, float (*measures)[16])
 {
-    if (allRestOnSilence(shapers, detectors, count, n))
-    {
-        for (int32_t k = 0; k < count; ++k)
-            std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
-        return;
-    }
     ShaperLanes lanes(shapers, detectors, count, n);
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
     FastAndSlowFollowers fastAndSlow(lanes.shapers);
@@ -442,7 +437,7 @@ bool sameBits(ZOF_Vec4 a, ZOF_Vec4 b)
 // The smoothing followers 16 samples on towards a measure of +0. With denormals flushed a falling
 // level ends at -0 or +0 with its state flipping sign every sample, or at rest at +0: a cycle of one
 // or two samples, which leaves the 16 as they were.
-void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
+__attribute__((always_inline)) inline void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
 {
     FollowerLanes smoothing(shapers, &TransientShaper::smoothing);
     const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f);
@@ -454,47 +449,68 @@ void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
 }
 
-// The followers one unit on without the measure where no sample of the unit makes an attack: every
-// amount is then +0, which the smoothing follower falls towards. The levels are those of the
-// measure, bit for bit. Nothing is stored where it returns false.
+// The smoothing followers 16 samples on towards a measure of +0, as measureColumns takes them there,
+// and their measures.
+__attribute__((always_inline)) inline void fallMeasuring(ShaperLanes& lanes, int32_t count, float (*measures)[16])
+{
+    FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    for (ZOF_Vec4& column : lanes.columns)
+        column = smoothing.follow(zero) * lanes.inverseRange;
+    smoothing.storeInto(lanes.shapers, count, &TransientShaper::smoothing);
+    lanes.storeMeasures(count, measures);
+}
+
+// The followers one unit on where no sample of the unit makes an attack: every amount is then +0,
+// which the smoothing follower falls towards; the measures too unless they are null. The levels are
+// those of followAndMeasure, bit for bit. Nothing is stored where it returns false.
 template <class FastAndSlowFollowers>
 __attribute__((always_inline)) inline bool followAttackFree(TransientShaper* const* shapers,
-                                                            const float* const* detectors, int32_t count)
+                                                            const float* const* detectors, int32_t count,
+                                                            float (*measures)[16])
 {
     for (int32_t k = 0; k < count; ++k)
         if (shapers[k]->threshold != attackFreeThreshold) return false;
-    const ShaperLanes lanes(shapers, detectors, count, 16);
+    ShaperLanes lanes(shapers, detectors, count, 16);
     FastAndSlowFollowers fastAndSlow(lanes.shapers);
     ZOF_Vec4 highestFast, lowestSlow;
     fastAndSlow.followUnit(lanes.columns, highestFast, lowestSlow);
     if (!attackFree(highestFast, lowestSlow)) return false;
     fastAndSlow.storeInto(shapers, count);
-    fallTowardsZero(lanes.shapers, count);
+    if (measures)
+        fallMeasuring(lanes, count, measures);
+    else
+        fallTowardsZero(lanes.shapers, count);
     return true;
 }
 
-// The followers as measure leaves them, the measure itself only worked out where a unit may hold an
-// attack.
+// The followers one run of n samples on, and their measures unless those are null: silent shapers at
+// rest stay so, a unit without an attack only lets the smoothing fall, the others follow sample by
+// sample.
 template <class FastAndSlowFollowers>
-__attribute__((always_inline)) inline void advance(TransientShaper* const* shapers,
-                                                   const float* const* detectors, int32_t count, int32_t n)
+__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
+                                                   int32_t count, int32_t n, float (*measures)[16])
 {
-    if (n == 16 && (allRestOnSilence(shapers, detectors, count, n) ||
-                    followAttackFree<FastAndSlowFollowers>(shapers, detectors, count)))
+    if (allRestOnSilence(shapers, detectors, count, n))
+    {
+        for (int32_t k = 0; measures && k < count; ++k)
+            std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
         return;
+    }
+    if (n == 16 && followAttackFree<FastAndSlowFollowers>(shapers, detectors, count, measures)) return;
     float unused[4][16];
-    measure<FastAndSlowFollowers>(shapers, detectors, count, n, unused);
+    followAndMeasure<FastAndSlowFollowers>(shapers, detectors, count, n, measures ? measures : unused);
 }
 
 ZOF_TARGET_AVX2 void advanceWide(TransientShaper* const* shapers, const float* const* detectors,
                                  int32_t count, int32_t n)
 {
-    advance<FastAndSlowWide>(shapers, detectors, count, n);
+    measure<FastAndSlowWide>(shapers, detectors, count, n, nullptr);
 }
 
 void advanceNarrow(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n)
 {
-    advance<FastAndSlow>(shapers, detectors, count, n);
+    measure<FastAndSlow>(shapers, detectors, count, n, nullptr);
 }
 
 ZOF_TARGET_AVX2 void measureWide(TransientShaper* const* shapers, const float* const* detectors, int32_t count,
