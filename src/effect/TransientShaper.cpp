@@ -450,14 +450,22 @@ __attribute__((always_inline)) inline void fallTowardsZero(TransientShaper* cons
 }
 
 // The smoothing followers 16 samples on towards a measure of +0, as measureColumns takes them there,
-// and their measures.
+// and their measures. A cycle of one or two samples (see fallTowardsZero) repeats its first two.
 __attribute__((always_inline)) inline void fallMeasuring(ShaperLanes& lanes, int32_t count, float (*measures)[16])
 {
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
-    for (ZOF_Vec4& column : lanes.columns)
-        column = smoothing.follow(zero) * lanes.inverseRange;
-    smoothing.storeInto(lanes.shapers, count, &TransientShaper::smoothing);
+    const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f);
+    lanes.columns[0] = smoothing.follow(zero) * lanes.inverseRange;
+    lanes.columns[1] = smoothing.follow(zero) * lanes.inverseRange;
+    if (sameBits(smoothing.level, level) && sameBits(smoothing.state, state))
+        for (int32_t i = 2; i < 16; ++i)
+            lanes.columns[i] = lanes.columns[i % 2];
+    else
+    {
+        for (int32_t i = 2; i < 16; ++i)
+            lanes.columns[i] = smoothing.follow(zero) * lanes.inverseRange;
+        smoothing.storeInto(lanes.shapers, count, &TransientShaper::smoothing);
+    }
     lanes.storeMeasures(count, measures);
 }
 
