@@ -146,9 +146,28 @@ float TransientShaper::shape(float x, float measure, float balance) const
 
 void TransientShaper::shapeUnit(float* x, const float* measure, const float* balance, const float* gain) const
 {
+    const bool lowersSustain = mode == 1;
+    ZOF_Vec4 largest = ZOF_Vec4::broadcast(0.0f), balanceChanges = largest;
+    const ZOF_Vec4 firstBalance = ZOF_Vec4::broadcast(balance[0]);
+    for (int32_t i = 0; i < 16; i += 4)
+    {
+        largest = maximum(largest, absolute(ZOF_Vec4::load(measure + i)));
+        balanceChanges = balanceChanges | bitwiseNot(equalMask(ZOF_Vec4::load(balance + i), firstBalance));
+    }
+    // Measures below 2^-76, whose doubled squares are +0 (the smoothing followers rest on denormals
+    // where they are not flushed), at a balance that stays put give every sample the gain of +0.
+    if (_mm_movemask_ps(lessMask(largest, ZOF_Vec4::broadcast(0x1p-76f)).v) == 0xf &&
+        _mm_movemask_ps(balanceChanges.v) == 0 && balance[0] != 0.0f)
+    {
+        const ZOF_Vec4 same =
+            shapeLanes(ZOF_Vec4::broadcast(1.0f), ZOF_Vec4::broadcast(0.0f), firstBalance, range, lowersSustain);
+        for (int32_t i = 0; i < 16; i += 4)
+            (ZOF_Vec4::load(x + i) * same * ZOF_Vec4::load(gain + i)).store(x + i);
+        return;
+    }
     for (int32_t i = 0; i < 16; i += 4)
         (shapeLanes(ZOF_Vec4::load(x + i), ZOF_Vec4::load(measure + i), ZOF_Vec4::load(balance + i), range,
-                    mode == 1) *
+                    lowersSustain) *
          ZOF_Vec4::load(gain + i))
             .store(x + i);
 }

@@ -110,6 +110,50 @@ TEST(ZOFTransientShaper, ShapeTakesTheGainOfTheLibraryTanh)
     }
 }
 
+// A unit takes the gains of its samples one by one, also where all of them are those of a measure of
+// +0: measures too small to count, at a balance that stays put.
+TEST(ZOFTransientShaper, ShapeUnitTakesTheGainOfEachSample)
+{
+    struct Case
+    {
+        const char* name;
+        float measure, balance, balanceStep;
+        int32_t odd = -1; // a sample with a measure of 0.3
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, 0.5f, 0.0f},
+        {"minus zero", -0.0f, -0.7f, 0.0f},
+        {"denormal", 3e-42f, 0.5f, 0.0f},
+        {"just below 2^-76", 0x1.fffffep-77f, 1.0f, 0.0f},
+        {"2^-76", 0x1p-76f, 1.0f, 0.0f},
+        {"small", 1e-12f, -1.0f, 0.0f},
+        {"just audible", 2e-3f, 1.0f, 0.0f},
+        {"one sample measures", 0.0f, 0.5f, 0.0f, 9},
+        {"gliding balance", 0.0f, 0.5f, 0.01f},
+        {"balance from 0", 0.0f, 0.0f, 0.01f},
+        {"not a number", NAN, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases)
+        for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+        {
+            TransientShaper shaper = shaperAt(48000.0);
+            shaper.mode = mode;
+            float x[16], measure[16], balance[16], gain[16], want[16];
+            for (int32_t i = 0; i < 16; ++i)
+            {
+                x[i] = 0.8f * std::sin(0.7f * float(i)) + (i == 3 ? 1e-39f : 0.0f);
+                measure[i] = i == c.odd ? 0.3f : c.measure;
+                balance[i] = c.balance + c.balanceStep * float(i);
+                gain[i] = 0.5f + 0.03f * float(i);
+                want[i] = shaper.shape(x[i], measure[i], balance[i]) * gain[i];
+            }
+            shaper.shapeUnit(x, measure, balance, gain);
+            for (int32_t i = 0; i < 16; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(want[i]))
+                    << c.name << " mode " << int(mode) << " sample " << i;
+        }
+}
+
 TEST(ZOFInputStage, WarpedTangentFollowsTheNoteUpToItsPole)
 {
     for (float note = 0.0f; note <= 120.0f; note += 10.0f)
