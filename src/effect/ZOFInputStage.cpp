@@ -8,6 +8,7 @@
 #include "engine/ZQ_RenderContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -139,6 +140,38 @@ void restNonFiniteMemories(ZOFinputStageState& stage)
     }
 }
 
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The filter records get the coefficients of the cutoff and glide to them over the run; where they
+// already rest on them for a run of this length, nothing is written again.
+void setUpFilters(ZOFinputStageState& stage, float cutoff, int32_t samples, bool reset)
+{
+    if (!reset && stage.filtersSettled && sameBits(cutoff, stage.settledCutoff) &&
+        stage.ramp[0].samples == samples && stage.ramp[1].samples == samples)
+        return;
+    const float g = noteToWarpedTan(cutoff + stage.semitoneRateOffset);
+    bool settled = !reset;
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        ZQ_SvfCoefficients& c = stage.filter[j];
+        c.g = g;
+        c.k = 2.0f;
+        c.a1 = 1.0f / ((g + 2.0f) * g + 1.0f);
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        SvfCoefficientRamp& ramp = stage.ramp[j];
+        // The ramp's own test for targets that act at once and leave it at rest.
+        settled = settled && samples == ramp.samples && g == ramp.lastTargetG;
+        ramp.record = &c;
+        ramp.start(reset ? 0 : samples);
+    }
+    stage.filtersSettled = settled;
+    stage.settledCutoff = cutoff;
+}
+
 constexpr ZOFinputFilterRoutine inputRoutines[] = {inputFilterBypass, inputFilterLowpass,
                                                    inputFilterHighpass};
 } // namespace
@@ -198,18 +231,7 @@ void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& p
     }
     restNonFiniteMemories(stage);
     stage.bandWeight = 1.0f;
-    const float g = noteToWarpedTan(parameters.cutoff + stage.semitoneRateOffset);
-    for (int32_t j = 0; j < 2; ++j)
-    {
-        ZQ_SvfCoefficients& c = stage.filter[j];
-        c.g = g;
-        c.k = 2.0f;
-        c.a1 = 1.0f / ((g + 2.0f) * g + 1.0f);
-        c.a2 = g * c.a1;
-        c.a3 = g * c.a2;
-        stage.ramp[j].record = &c;
-        stage.ramp[j].start(reset ? 0 : samples);
-    }
+    setUpFilters(stage, parameters.cutoff, samples, reset);
     stage.balance.setTarget(parameters.transient * 0.01f, samples, reset);
     stage.gain.setTarget(parameters.gain * 0.01f, samples, reset);
 }

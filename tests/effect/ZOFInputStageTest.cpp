@@ -216,6 +216,56 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
     EXPECT_FLOAT_EQ(a[15], 0.125f);
 }
 
+// A stage that keeps its filter coefficients from run to run filters as one that works them out every
+// run: through run lengths and cutoffs that change, come back and stay, and a reset.
+TEST(ZOFInputStage, KeptFilterCoefficientsFilterAsWorkedOutOnes)
+{
+    ZQ_RenderContext context{};
+    context.setSampleRate(48000.0);
+    struct Run
+    {
+        int32_t units;
+        float cutoff;
+        bool reset = false;
+    };
+    const Run runs[] = {{4, 60.0f, true}, {4, 60.0f}, {4, 60.0f}, {4, 60.0f}, {1, 60.0f}, {1, 60.0f}, {4, 60.0f},
+                        {4, 72.0f}, {4, 72.0f}, {4, 72.0f}, {2, 72.0f}, {2, 60.0f}, {2, 60.0f}, {2, 60.0f},
+                        {3, 60.0f, true}, {3, 60.0f}, {3, 60.0f}, {3, 61.0f}, {3, 60.0f}, {3, 60.0f}};
+    for (const int32_t filter : {1, 2})
+    {
+        ZOFinputStageParameters parameters{80.0f, filter, 60.0f, 0.0f};
+        ZOFinputStageState kept{}, workedOut{};
+        int32_t sample = 0;
+        for (const Run& run : runs)
+        {
+            parameters.cutoff = run.cutoff;
+            setUpInputStage(kept, parameters, context, 16 * run.units, run.reset);
+            workedOut.filtersSettled = false;
+            setUpInputStage(workedOut, parameters, context, 16 * run.units, run.reset);
+            for (int32_t u = 0; u < run.units; ++u)
+            {
+                std::vector<float> a(16), b(16), a2, b2;
+                for (int32_t i = 0; i < 16; ++i, ++sample)
+                {
+                    a[size_t(i)] = std::sin(0.05f * float(sample));
+                    b[size_t(i)] = (sample / 37) % 2 ? 0.5f : -0.25f;
+                }
+                a2 = a;
+                b2 = b;
+                runStage(filter, a, b, kept);
+                runStage(filter, a2, b2, workedOut);
+                for (size_t i = 0; i < 16; ++i)
+                {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(a2[i]))
+                        << "filter " << filter << " sample " << sample;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(b[i]), std::bit_cast<uint32_t>(b2[i]))
+                        << "filter " << filter << " sample " << sample;
+                }
+            }
+        }
+    }
+}
+
 namespace
 {
 void expectSameFollowers(const TransientShaper& got, const TransientShaper& want, const std::string& what)
