@@ -183,19 +183,15 @@ struct FollowerLanes
 
     FollowerLanes(TransientShaper* const* shapers, tptFollower TransientShaper::*member)
     {
-        alignas(16) float lanes[4][4];
-        for (int32_t k = 0; k < 4; ++k)
+        const auto lanes = [&](float tptFollower::*field) -> ZOF_Vec4
         {
-            const tptFollower& f = shapers[k]->*member;
-            lanes[0][k] = f.level;
-            lanes[1][k] = f.state;
-            lanes[2][k] = f.rising;
-            lanes[3][k] = f.falling;
-        }
-        level = ZOF_Vec4::load(lanes[0]);
-        state = ZOF_Vec4::load(lanes[1]);
-        rising = ZOF_Vec4::load(lanes[2]);
-        falling = ZOF_Vec4::load(lanes[3]);
+            return {_mm_setr_ps((shapers[0]->*member).*field, (shapers[1]->*member).*field,
+                                (shapers[2]->*member).*field, (shapers[3]->*member).*field)};
+        };
+        level = lanes(&tptFollower::level);
+        state = lanes(&tptFollower::state);
+        rising = lanes(&tptFollower::rising);
+        falling = lanes(&tptFollower::falling);
     }
 
     ZOF_Vec4 follow(ZOF_Vec4 x)
@@ -346,12 +342,10 @@ bool restsOnSilence(const TransientShaper& shaper, const float* detector, int32_
 struct ShaperLanes
 {
     TransientShaper* shapers[4];
-    ZOF_Vec4 threshold, range, inverseRange;
     ZOF_Vec4 columns[16];
 
     ShaperLanes(TransientShaper* const* from, const float* const* detectors, int32_t count, int32_t n)
     {
-        alignas(16) float settings[3][4];
         // A whole unit is read where it is; a shorter run from a copy padded to a unit.
         alignas(16) float padded[4][16];
         const float* rows[4];
@@ -365,13 +359,7 @@ struct ShaperLanes
                 std::fill(std::copy_n(detectors[source], n, padded[k]), padded[k] + 16, 0.0f);
                 rows[k] = padded[k];
             }
-            settings[0][k] = shapers[k]->threshold;
-            settings[1][k] = shapers[k]->range;
-            settings[2][k] = shapers[k]->inverseRange;
         }
-        threshold = ZOF_Vec4::load(settings[0]);
-        range = ZOF_Vec4::load(settings[1]);
-        inverseRange = ZOF_Vec4::load(settings[2]);
         for (int32_t i = 0; i < 16; i += 4)
         {
             ZOF_Vec4* c = columns + i;
@@ -379,6 +367,12 @@ struct ShaperLanes
                 c[k] = ZOF_Vec4::load(rows[k] + i);
             transpose(c[0], c[1], c[2], c[3]);
         }
+    }
+
+    // A setting of the four shapers as four lanes.
+    ZOF_Vec4 setting(float TransientShaper::*field) const
+    {
+        return {_mm_setr_ps(shapers[0]->*field, shapers[1]->*field, shapers[2]->*field, shapers[3]->*field)};
     }
 
     void storeMeasures(int32_t count, float (*measures)[16]) const
@@ -398,14 +392,16 @@ template <class Followers>
 __attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Followers& fastAndSlow,
                                                           FollowerLanes& smoothing, int32_t n)
 {
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), threshold = lanes.setting(&TransientShaper::threshold),
+                   range = lanes.setting(&TransientShaper::range),
+                   inverseRange = lanes.setting(&TransientShaper::inverseRange);
     for (int32_t i = 0; i < n; ++i)
     {
         ZOF_Vec4 fastDb, slowDb;
         fastAndSlow.follow(absolute(lanes.columns[i]), fastDb, slowDb);
-        const ZOF_Vec4 difference = fastDb - slowDb - lanes.threshold;
-        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, lanes.range);
-        lanes.columns[i] = smoothing.follow(absolute(amount)) * lanes.inverseRange;
+        const ZOF_Vec4 difference = fastDb - slowDb - threshold;
+        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, range);
+        lanes.columns[i] = smoothing.follow(absolute(amount)) * inverseRange;
     }
 }
 
@@ -473,16 +469,17 @@ __attribute__((always_inline)) inline void fallTowardsZero(TransientShaper* cons
 __attribute__((always_inline)) inline void fallMeasuring(ShaperLanes& lanes, int32_t count, float (*measures)[16])
 {
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
-    const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f);
-    lanes.columns[0] = smoothing.follow(zero) * lanes.inverseRange;
-    lanes.columns[1] = smoothing.follow(zero) * lanes.inverseRange;
+    const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f),
+                   inverseRange = lanes.setting(&TransientShaper::inverseRange);
+    lanes.columns[0] = smoothing.follow(zero) * inverseRange;
+    lanes.columns[1] = smoothing.follow(zero) * inverseRange;
     if (sameBits(smoothing.level, level) && sameBits(smoothing.state, state))
         for (int32_t i = 2; i < 16; ++i)
             lanes.columns[i] = lanes.columns[i % 2];
     else
     {
         for (int32_t i = 2; i < 16; ++i)
-            lanes.columns[i] = smoothing.follow(zero) * lanes.inverseRange;
+            lanes.columns[i] = smoothing.follow(zero) * inverseRange;
         smoothing.storeInto(lanes.shapers, count, &TransientShaper::smoothing);
     }
     lanes.storeMeasures(count, measures);
