@@ -127,7 +127,7 @@ __attribute__((always_inline)) inline ZOF_Vec4 tanhOfPositive(ZOF_Vec4 y)
 
 // TransientShaper::shape lane by lane.
 __attribute__((always_inline)) inline ZOF_Vec4 shapeLanes(ZOF_Vec4 x, ZOF_Vec4 measure, ZOF_Vec4 balance,
-                                                         float range, bool lowersSustain)
+                                                          float range, bool lowersSustain)
 {
     const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), r = ZOF_Vec4::broadcast(range);
     ZOF_Vec4 gainDb = r * tanhOfPositive(ZOF_Vec4::broadcast(2.0f) * measure * measure) * balance;
@@ -139,8 +139,8 @@ __attribute__((always_inline)) inline ZOF_Vec4 shapeLanes(ZOF_Vec4 x, ZOF_Vec4 m
 
 float TransientShaper::shape(float x, float measure, float balance) const
 {
-    return shapeLanes(ZOF_Vec4::broadcast(x), ZOF_Vec4::broadcast(measure), ZOF_Vec4::broadcast(balance), range,
-                      mode == 1)
+    return shapeLanes(ZOF_Vec4::broadcast(x), ZOF_Vec4::broadcast(measure), ZOF_Vec4::broadcast(balance),
+                      range, mode == 1)
         .lane(0);
 }
 
@@ -159,8 +159,8 @@ void TransientShaper::shapeUnit(float* x, const float* measure, const float* bal
     if (_mm_movemask_ps(lessMask(largest, ZOF_Vec4::broadcast(0x1p-76f)).v) == 0xf &&
         _mm_movemask_ps(balanceChanges.v) == 0 && balance[0] != 0.0f)
     {
-        const ZOF_Vec4 same =
-            shapeLanes(ZOF_Vec4::broadcast(1.0f), ZOF_Vec4::broadcast(0.0f), firstBalance, range, lowersSustain);
+        const ZOF_Vec4 same = shapeLanes(ZOF_Vec4::broadcast(1.0f), ZOF_Vec4::broadcast(0.0f), firstBalance,
+                                         range, lowersSustain);
         for (int32_t i = 0; i < 16; i += 4)
             (ZOF_Vec4::load(x + i) * same * ZOF_Vec4::load(gain + i)).store(x + i);
         return;

@@ -58,10 +58,10 @@ template <Filter kind> void runSteadyInputFilter(float* a, float* b, ZOFinputSta
 {
     const ZQ_SvfCoefficients& c0 = stage.filter[0];
     const ZQ_SvfCoefficients& c1 = stage.filter[1];
-    FilterStep<kind, ZOF_Vec4> step{
-        ZOF_Vec4::pair(c0.s1, c1.s1), ZOF_Vec4::pair(c0.s2, c1.s2), ZOF_Vec4::pair(c0.a1, c1.a1),
-        ZOF_Vec4::pair(c0.a2, c1.a2), ZOF_Vec4::pair(c0.a3, c1.a3), ZOF_Vec4::pair(c0.k, c1.k),
-        ZOF_Vec4::broadcast(stage.bandWeight), ZOF_Vec4::broadcast(2.0f)};
+    FilterStep<kind, ZOF_Vec4> step{ZOF_Vec4::pair(c0.s1, c1.s1),          ZOF_Vec4::pair(c0.s2, c1.s2),
+                                    ZOF_Vec4::pair(c0.a1, c1.a1),          ZOF_Vec4::pair(c0.a2, c1.a2),
+                                    ZOF_Vec4::pair(c0.a3, c1.a3),          ZOF_Vec4::pair(c0.k, c1.k),
+                                    ZOF_Vec4::broadcast(stage.bandWeight), ZOF_Vec4::broadcast(2.0f)};
     for (int32_t i = 0; i < unit; ++i)
     {
         const ZOF_Vec4 y = step(ZOF_Vec4::pair(a[i], b[i]));

@@ -77,7 +77,8 @@ void ZOFfxPhaser::process(float* pair)
     PhaserLanes lanes(line);
     // Every lane adds the same increments, so each holds the scalar glide's value.
     ZOF_Vec4 t = ZOF_Vec4::broadcast(coefficient), u = ZOF_Vec4::broadcast(feedback);
-    const ZOF_Vec4 dt = ZOF_Vec4::broadcast(coefficientIncrement), du = ZOF_Vec4::broadcast(feedbackIncrement);
+    const ZOF_Vec4 dt = ZOF_Vec4::broadcast(coefficientIncrement),
+                   du = ZOF_Vec4::broadcast(feedbackIncrement);
     for (int i = 0; i < unit; ++i)
     {
         t = t + dt;

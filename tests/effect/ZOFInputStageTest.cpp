@@ -98,8 +98,8 @@ TEST(ZOFTransientShaper, ShapeTakesTheGainOfTheLibraryTanh)
                 if (mode == 1 && balance > 0.0f) gainDb -= 24.0f * balance;
                 const float want = balance == 0.0f ? 1.0f : fastDbToGain(gainDb);
                 const float got = shaper.shape(1.0f, measure, balance);
-                ASSERT_NEAR(got / want, 1.0f, 1e-6f) << "mode " << int(mode) << " balance " << balance
-                                                     << " measure " << measure;
+                ASSERT_NEAR(got / want, 1.0f, 1e-6f)
+                    << "mode " << int(mode) << " balance " << balance << " measure " << measure;
                 if (measure == 0.0f)
                 {
                     ASSERT_EQ(got, want) << "mode " << int(mode) << " balance " << balance;
@@ -228,9 +228,10 @@ TEST(ZOFInputStage, KeptFilterCoefficientsFilterAsWorkedOutOnes)
         float cutoff;
         bool reset = false;
     };
-    const Run runs[] = {{4, 60.0f, true}, {4, 60.0f}, {4, 60.0f}, {4, 60.0f}, {1, 60.0f}, {1, 60.0f}, {4, 60.0f},
-                        {4, 72.0f}, {4, 72.0f}, {4, 72.0f}, {2, 72.0f}, {2, 60.0f}, {2, 60.0f}, {2, 60.0f},
-                        {3, 60.0f, true}, {3, 60.0f}, {3, 60.0f}, {3, 61.0f}, {3, 60.0f}, {3, 60.0f}};
+    const Run runs[] = {{4, 60.0f, true}, {4, 60.0f}, {4, 60.0f}, {4, 60.0f}, {1, 60.0f},
+                        {1, 60.0f},       {4, 60.0f}, {4, 72.0f}, {4, 72.0f}, {4, 72.0f},
+                        {2, 72.0f},       {2, 60.0f}, {2, 60.0f}, {2, 60.0f}, {3, 60.0f, true},
+                        {3, 60.0f},       {3, 60.0f}, {3, 61.0f}, {3, 60.0f}, {3, 60.0f}};
     for (const int32_t filter : {1, 2})
     {
         ZOFinputStageParameters parameters{80.0f, filter, 60.0f, 0.0f};
