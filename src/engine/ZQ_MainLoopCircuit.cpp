@@ -5,6 +5,7 @@
 #include "engine/ZQ_VectorRoutines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -214,11 +215,26 @@ float* ZQ_MainLoopCircuit::levelRow(int32_t j, ZQ_RenderContext* renderContext) 
     return contextRow(area ? area->firstLevelRow + j : -1, renderContext);
 }
 
+// Whether every level rests on its target with the rows already repeating it up to the run's end:
+// then a pass would write what is there.
+bool ZQ_MainLoopCircuit::levelsHeld(const Levels& levels, int32_t start, int32_t count)
+{
+    if (levels.heldValues < 4 * (start + count)) return false;
+    for (int32_t j = 0; j < numLevels; ++j)
+        if (levels.target[j] - levels.current[j] != 0.0f ||
+            std::bit_cast<uint32_t>(levels.target[j]) != std::bit_cast<uint32_t>(levels.current[j]) ||
+            std::bit_cast<uint32_t>(levels.increment[j]) != 0)
+            return false;
+    return true;
+}
+
 void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
 {
     auto* levels = static_cast<Levels*>(getState()->extension);
+    if (levelsHeld(*levels, start, count)) return;
     int32_t values = 4 * count;
     const int32_t firstRow = getArea()->firstLevelRow;
+    bool held = start == 0;
     for (int32_t j = 0; j < numLevels; ++j)
     {
         float t = levels->target[j];
@@ -248,6 +264,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         const int32_t rowIndex = firstRow + j;
         float* row = contextRow(rowIndex, renderContext);
         if (row) row += 4 * start;
+        held = held && o == 0.0f && row && rowIndex < ZQ_RenderContext::maxModulationRows;
         if (o != 0.0f)
         {
             for (int32_t i = 0; i < values; ++i)
@@ -269,6 +286,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         levels->current[j] = u;
         levels->increment[j] = o;
     }
+    levels->heldValues = held ? values : 0;
 }
 
 void ZQ_MainLoopCircuit::smoothLevelsPlain(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
