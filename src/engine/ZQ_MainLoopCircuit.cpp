@@ -342,10 +342,7 @@ void ZQ_MainLoopCircuit::runListCallback(int32_t start, int32_t count, ZQ_Module
             runModule(loop, start, count, child, context);
             continue;
         }
-        if (child->fadePending)
-            loop->crossfade(start, count, child, context);
-        else if ((child->flags & ZQ_ModuleRunEntry::flagActive) && child->callback)
-            child->callback(start, count, child, context);
+        callEntry(loop, start, count, child, context);
         if (hasModulationOutputs(child->module))
             copyModulationOutputs(child->module, loop, start, count, context);
     }
