@@ -138,11 +138,12 @@ void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], 
         routing[c].run(point, parameters.compressor[c], state.compressor[c]);
 }
 
-inline void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow,
-                             float* left, float* right, int32_t samples)
+// The line's filter on the bus channel its flow names: leftFlow the left one, leftFlow + 1 the right one.
+static_assert(flowInputRight == flowInputLeft + 1 && flowDryRight == flowDryLeft + 1);
+inline void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, float* left, float* right,
+                             int32_t samples)
 {
-    if (flow == leftFlow) filterLineBuffer(line, left, samples);
-    if (flow == rightFlow) filterLineBuffer(line, right, samples);
+    if (uint32_t(flow - leftFlow) < 2u) filterLineBuffer(line, flow == leftFlow ? left : right, samples);
 }
 
 void scaleUnit(float* samples, float gain)
@@ -177,20 +178,22 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     handlePanic(state, parameters);
 
     ZOFchannelState* lines[lineCount];
-    ZOFchannelParameters* lineParameters[lineCount];
+    int32_t flows[lineCount];
+    int32_t inputs[lineCount];
     float* const seconds = state.tail.seconds;
     const float wet = parameters.wet * 0.01f;
     for (int32_t k = 0; k < lineCount; ++k)
     {
         lines[k] = state.lineState[k];
-        lineParameters[k] = parameters.lineParameters[k];
         ZOFchannelState& line = *lines[k];
-        const ZOFchannelParameters& p = *lineParameters[k];
+        const ZOFchannelParameters& p = *parameters.lineParameters[k];
         timeBaseRoutine(p.timeBase)(p, line, *context, inverseSamples, wet);
         seconds[k] = line.line.requestedSeconds;
         lineFilterRoutine(p.filterType)(p, line, *context, inverseSamples);
         line.prepared = 0;
-        filterBusForFlow(line, p.flow, flowInputLeft, flowInputRight, left, right, samples);
+        flows[k] = p.flow;
+        inputs[k] = p.input;
+        filterBusForFlow(line, p.flow, flowInputLeft, left, right, samples);
     }
 
     alignas(16) float lineOut[lineCount][unit];
@@ -220,9 +223,6 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         inputStages[pair] = &state.inputStage[pair];
         effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
     }
-    int32_t flows[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-        flows[k] = lineParameters[k]->flow;
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples, state.tail.targets);
     state.tail.routingBound = feedbackRoutingBound(parameters);
@@ -232,9 +232,6 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     alignas(16) float feedback[lineCount][unit];
     alignas(16) float lineInput[lineCount][unit];
     float* const lineInputs[lineCount] = {lineInput[0], lineInput[1], lineInput[2], lineInput[3]};
-    int32_t inputs[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-        inputs[k] = lineParameters[k]->input;
     for (int32_t u = 0; u < count; ++u)
     {
         const bool readSilence = readLinesUnit(lines, lineOut, inverseSamples);
@@ -265,7 +262,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     for (int32_t k = 0; k < lineCount; ++k)
     {
         lines[k]->line.commit(lines[k]->headB, inverseSamples);
-        filterBusForFlow(*lines[k], lineParameters[k]->flow, flowDryLeft, flowDryRight, left, right, samples);
+        filterBusForFlow(*lines[k], flows[k], flowDryLeft, left, right, samples);
     }
     restoreModulationRoutes(context, parameters.modulationRoute);
     publishLineMeters(state);
