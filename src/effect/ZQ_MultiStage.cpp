@@ -55,7 +55,8 @@ bool isCleanSlice(const float* values, int32_t n)
     for (int32_t i = 0; i < n; i += 4)
     {
         const __m128 x = _mm_loadu_ps(values + i);
-        changed = _mm_or_si128(changed, _mm_xor_si128(_mm_castps_si128(x), _mm_castps_si128(flushNonNormal(x))));
+        changed =
+            _mm_or_si128(changed, _mm_xor_si128(_mm_castps_si128(x), _mm_castps_si128(flushNonNormal(x))));
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) == 0xffff;
 }

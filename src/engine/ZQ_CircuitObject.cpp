@@ -525,15 +525,17 @@ void ZQ_CircuitObject::circuitCallback(int32_t start, int32_t count, ZQ_ModuleRu
 
 // The call on a private copy of the parameter block, which the routes of the run may have modulated.
 // Out of line: the copy buffer stays off the stack of the usual call.
-[[gnu::noinline]] void ZQ_CircuitObject::runOnParameterCopy(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
-                                                           ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
+[[gnu::noinline]] void ZQ_CircuitObject::runOnParameterCopy(ZQ_CircuitObject* circuit, int32_t start,
+                                                            int32_t count, ZQ_ModuleRunEntry* entry,
+                                                            ZQ_RenderContext* context)
 {
     ZQ_AudioObject* module = entry->module;
     alignas(16) char tmpParams[tmpParamsBytes];
     int32_t size = module->getParamBlockSize();
     if (size > tmpParamsBytes)
-        ZQ_STD::logPrintf("ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
-                          module->getName(), size);
+        ZQ_STD::logPrintf(
+            "ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
+            module->getName(), size);
     else if (module->getParamBlock() && size > 0)
     {
         std::memcpy(tmpParams, module->getParamBlock(), size_t(size));
@@ -549,8 +551,8 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
     ZQ_AudioObject* module = entry->module;
     if (!module) return;
     // A circuit's isInUse walks its children: the flag test comes first.
-    if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && !module->hasFlag(ZQ_TYPE_Circuit) && module->isInUse() &&
-        module->acceptsModulation())
+    if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && !module->hasFlag(ZQ_TYPE_Circuit) &&
+        module->isInUse() && module->acceptsModulation())
         runOnParameterCopy(circuit, start, count, entry, context);
     else
         callEntry(circuit, start, count, entry, context);
