@@ -4,8 +4,9 @@
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_VectorRoutines.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -219,13 +220,16 @@ float* ZQ_MainLoopCircuit::levelRow(int32_t j, ZQ_RenderContext* renderContext) 
 // then a pass would write what is there.
 bool ZQ_MainLoopCircuit::levelsHeld(const Levels& levels, int32_t start, int32_t count)
 {
+    static_assert(numLevels == 4);
     if (levels.heldValues < 4 * (start + count)) return false;
-    for (int32_t j = 0; j < numLevels; ++j)
-        if (levels.target[j] - levels.current[j] != 0.0f ||
-            std::bit_cast<uint32_t>(levels.target[j]) != std::bit_cast<uint32_t>(levels.current[j]) ||
-            std::bit_cast<uint32_t>(levels.increment[j]) != 0)
-            return false;
-    return true;
+    const __m128 target = _mm_loadu_ps(levels.target), current = _mm_loadu_ps(levels.current);
+    // Equal bits, a difference of exactly 0 (no infinity, no NaN) and no increment, on every level.
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(target), _mm_castps_si128(current)),
+                      _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(levels.increment)), _mm_setzero_si128()));
+    const __m128 resting =
+        _mm_and_ps(_mm_castsi128_ps(same), _mm_cmpeq_ps(_mm_sub_ps(target, current), _mm_setzero_ps()));
+    return _mm_movemask_ps(resting) == 0xf;
 }
 
 void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
