@@ -73,6 +73,35 @@ bool isMissingValue(float value)
         context->modulationValues[row] = 0.0f;
     }
 }
+
+// The source rows' last values of the call into the context's current values (see copyModulationOutputs);
+// inlined into the entry runner, which calls it for every modulator of every run.
+[[gnu::always_inline]] inline void copyOutputRows(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
+                                                  int32_t start, int32_t count, ZQ_RenderContext* context)
+{
+    if (!context || !context->modulationSourceBuffers) return;
+    const float* values = context->modulationSourceBuffers + (4 * (start + count) - 1);
+    const int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
+    if (module->hasFlag(ZQ_TYPE_CopiesAllModRows))
+    {
+        // All rows are copied as they are.
+        for (int32_t row = 0; row < rows; ++row)
+            context->modulationValues[row] = values[row * ZQ_RenderContext::modValuesPerRow];
+        return;
+    }
+    // The module's own rows that exist; a missing value among them is reported.
+    const int32_t first = module->getFirstModRow();
+    const int32_t from = std::max(first, 0);
+    const int32_t to = std::min(first + std::min(module->getNumModSources(), module->getNumModRows()), rows);
+    bool missing = false;
+    for (int32_t row = from; row < to; ++row)
+    {
+        const float value = values[row * ZQ_RenderContext::modValuesPerRow];
+        missing |= isMissingValue(value);
+        context->modulationValues[row] = value;
+    }
+    if (missing) reportMissingValues(module, reporter, from, to, context);
+}
 } // namespace
 
 ZQ_CircuitObject::ZQ_CircuitObject(ZQ_AudioManServices* audioMan, const char* name, int32_t channels)
@@ -556,34 +585,13 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
         runOnParameterCopy(circuit, start, count, entry, context);
     else
         callEntry(circuit, start, count, entry, context);
-    if (hasModulationOutputs(module)) copyModulationOutputs(module, module, start, count, context);
+    if (hasModulationOutputs(module)) copyOutputRows(module, module, start, count, context);
 }
 
 void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
                                              int32_t start, int32_t count, ZQ_RenderContext* context)
 {
-    if (!context || !context->modulationSourceBuffers) return;
-    const float* values = context->modulationSourceBuffers + (4 * (start + count) - 1);
-    const int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
-    if (module->hasFlag(ZQ_TYPE_CopiesAllModRows))
-    {
-        // All rows are copied as they are.
-        for (int32_t row = 0; row < rows; ++row)
-            context->modulationValues[row] = values[row * ZQ_RenderContext::modValuesPerRow];
-        return;
-    }
-    // The module's own rows that exist; a missing value among them is reported.
-    const int32_t first = module->getFirstModRow();
-    const int32_t from = std::max(first, 0);
-    const int32_t to = std::min(first + std::min(module->getNumModSources(), module->getNumModRows()), rows);
-    bool missing = false;
-    for (int32_t row = from; row < to; ++row)
-    {
-        const float value = values[row * ZQ_RenderContext::modValuesPerRow];
-        missing |= isMissingValue(value);
-        context->modulationValues[row] = value;
-    }
-    if (missing) reportMissingValues(module, reporter, from, to, context);
+    copyOutputRows(module, reporter, start, count, context);
 }
 
 void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
