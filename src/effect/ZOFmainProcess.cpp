@@ -99,23 +99,24 @@ void resetEngine(ZOFmainState& state)
 void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 {
     using namespace ZOF_Vec4Ops;
-    alignas(16) float level[stateLineCount];
+    // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
+    // std::max(peak, |x|) does. So no lane is NaN, and the lanes' largest is the same in any order.
+    ZOF_Vec4 peaks[stateLineCount];
+    alignas(16) float gains[stateLineCount];
     for (int32_t k = 0; k < stateLineCount; ++k)
     {
-        // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
-        // std::max(peak, |x|) does.
-        ZOF_Vec4 peaks = ZOF_Vec4::broadcast(0.0f);
+        peaks[k] = ZOF_Vec4::broadcast(0.0f);
         for (int32_t i = 0; i < unit; i += 4)
-            peaks = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks);
-        alignas(16) float lanes[4];
-        peaks.store(lanes);
-        const float peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+            peaks[k] = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks[k]);
         const ZOFchannelState& line = *state.lineState[k];
-        level[k] = std::fabs(peak * (line.gainLeft + line.gainRight) * 0.5f);
+        gains[k] = line.gainLeft + line.gainRight;
     }
+    static_assert(stateLineCount == 4, "the transpose takes one line a lane");
+    transpose(peaks[0], peaks[1], peaks[2], peaks[3]);
+    const ZOF_Vec4 peak = maximum(maximum(peaks[0], peaks[1]), maximum(peaks[2], peaks[3]));
+    const ZOF_Vec4 target = absolute(peak * ZOF_Vec4::load(gains) * ZOF_Vec4::broadcast(0.5f));
     ZOFlineOutputMeter& meter = state.lineOutputMeter;
     const ZOF_Vec4 current = ZOF_Vec4::load(meter.level);
-    const ZOF_Vec4 target = ZOF_Vec4::load(level);
     const ZOF_Vec4 rising = lessOrEqualMask(current, target);
     const ZOF_Vec4 coefficient =
         (rising & ZOF_Vec4::load(meter.attack)) | (bitwiseNot(rising) & ZOF_Vec4::load(meter.release));
