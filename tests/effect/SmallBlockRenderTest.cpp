@@ -3,7 +3,6 @@
 #include "support/ProductSounds.h"
 
 #include "effect/ZOF2_AudioMan.h"
-#include "engine/ZQ_RenderContext.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +33,7 @@ HostRender renderInBlocks(const std::vector<int32_t>& blocks, int32_t frames, in
                           BlockChange change)
 {
     ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
-    product.setHostName("small blocks");
-    product.setPluginAPI("engine");
-    product.engage();
-    ZQ_RenderContext* context = product.getRenderContext();
-    context->setSampleRate(48000.0);
-    product.reset();
+    ProductSounds::start(product, "small blocks", 48000.0);
     std::vector<ProductSounds::Setting> sound = ProductSounds::busySound();
     for (int k = 0; k < 4; ++k)
     {
@@ -81,9 +75,7 @@ HostRender renderInBlocks(const std::vector<int32_t>& blocks, int32_t frames, in
         ProductSounds::processFrames(product, in, out, size_t(start), size_t(count));
         start += count;
     }
-    for (int ch = 0; ch < 2; ++ch)
-        context->inputs[ch] = context->outputs[ch] = nullptr;
-    product.beforeDelete();
+    ProductSounds::finish(product);
     HostRender rendered;
     for (int ch = 0; ch < 2; ++ch)
         rendered.channel[ch] = std::move(out[ch]);
