@@ -381,7 +381,7 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
 
     // Sum of four lanes as (0 + 2) + (1 + 3), the order the level measurement relies on.
-    static float sumLanes4(const float lanes[4]) { return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]); }
+    static float sumLanes4(const float lanes[4]);
 
   protected:
     // InterCom messages addressed to "AudioMan" (tree message 8).

@@ -20,7 +20,19 @@ float toDecibels(float level)
 {
     return level < 0.00001f ? -120.0f : fastLog2(level) * 6.0377364f;
 }
+
+// (lane 0 + lane 2) + (lane 1 + lane 3) in the register.
+float sumLanes(ZQ_Vec4 v)
+{
+    const ZQ_Vec4 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
+}
 } // namespace
+
+float ZQ_AudioMan::sumLanes4(const float lanes[4])
+{
+    return sumLanes(simdLoad(lanes));
+}
 
 void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSamples)
 {
@@ -61,12 +73,9 @@ void ZQ_AudioMan::measureLevels(int32_t kind, int32_t channels, int32_t numSampl
             energy = simdAdd(energy, simdMul(v, v));
             q = simdMax(simdAbs(v), simdMul(q, decay));
         }
-        float p[4], e[4];
-        simdStore(p, q);
-        simdStore(e, energy);
-        peak[ch] = sumLanes4(p) * 0.25f;
+        peak[ch] = sumLanes(q) * 0.25f;
         // A channel that had no buffer last block starts its smoothing from silence.
-        rms[ch] = std::sqrt(sumLanes4(e) * w) + std::max(rms[ch], 0.0f) * 0.93f;
+        rms[ch] = std::sqrt(sumLanes(energy) * w) + std::max(rms[ch], 0.0f) * 0.93f;
         largestPeak = std::max(largestPeak, peak[ch]);
         largestRms = std::max(largestRms, rms[ch]);
     }

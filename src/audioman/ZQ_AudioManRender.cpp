@@ -147,8 +147,12 @@ void ZQ_AudioMan::process()
         return;
     }
     midiQueue.swap();
-    midiQueue.sortByTimestamp();
-    removeDuplicateNotes();
+    // Most blocks bring no MIDI at all.
+    if (midiQueue.size() > 0)
+    {
+        midiQueue.sortByTimestamp();
+        removeDuplicateNotes();
+    }
     if (hostBypass)
     {
         renderDelayedBypass();

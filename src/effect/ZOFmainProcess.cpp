@@ -99,23 +99,24 @@ void resetEngine(ZOFmainState& state)
 void updateLineOutputMeter(ZOFmainState& state, const float (*lines)[unit])
 {
     using namespace ZOF_Vec4Ops;
-    alignas(16) float level[stateLineCount];
+    // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
+    // std::max(peak, |x|) does. So no lane is NaN, and the lanes' largest is the same in any order.
+    ZOF_Vec4 peaks[stateLineCount];
+    alignas(16) float gains[stateLineCount];
     for (int32_t k = 0; k < stateLineCount; ++k)
     {
-        // Four samples at a time; maximum(|x|, peak) keeps the peak where a sample is NaN, as
-        // std::max(peak, |x|) does.
-        ZOF_Vec4 peaks = ZOF_Vec4::broadcast(0.0f);
+        peaks[k] = ZOF_Vec4::broadcast(0.0f);
         for (int32_t i = 0; i < unit; i += 4)
-            peaks = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks);
-        alignas(16) float lanes[4];
-        peaks.store(lanes);
-        const float peak = std::max({lanes[0], lanes[1], lanes[2], lanes[3]});
+            peaks[k] = maximum(absolute(ZOF_Vec4::load(lines[k] + i)), peaks[k]);
         const ZOFchannelState& line = *state.lineState[k];
-        level[k] = std::fabs(peak * (line.gainLeft + line.gainRight) * 0.5f);
+        gains[k] = line.gainLeft + line.gainRight;
     }
+    static_assert(stateLineCount == 4, "the transpose takes one line a lane");
+    transpose(peaks[0], peaks[1], peaks[2], peaks[3]);
+    const ZOF_Vec4 peak = maximum(maximum(peaks[0], peaks[1]), maximum(peaks[2], peaks[3]));
+    const ZOF_Vec4 target = absolute(peak * ZOF_Vec4::load(gains) * ZOF_Vec4::broadcast(0.5f));
     ZOFlineOutputMeter& meter = state.lineOutputMeter;
     const ZOF_Vec4 current = ZOF_Vec4::load(meter.level);
-    const ZOF_Vec4 target = ZOF_Vec4::load(level);
     const ZOF_Vec4 rising = lessOrEqualMask(current, target);
     const ZOF_Vec4 coefficient =
         (rising & ZOF_Vec4::load(meter.attack)) | (bitwiseNot(rising) & ZOF_Vec4::load(meter.release));
@@ -138,11 +139,12 @@ void runCompressors(const ZOFcompressorRouting (&routing)[ZOFmainState::slots], 
         routing[c].run(point, parameters.compressor[c], state.compressor[c]);
 }
 
-inline void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, int32_t rightFlow,
-                             float* left, float* right, int32_t samples)
+// The line's filter on the bus channel its flow names: leftFlow the left one, leftFlow + 1 the right one.
+static_assert(flowInputRight == flowInputLeft + 1 && flowDryRight == flowDryLeft + 1);
+inline void filterBusForFlow(ZOFchannelState& line, int32_t flow, int32_t leftFlow, float* left, float* right,
+                             int32_t samples)
 {
-    if (flow == leftFlow) filterLineBuffer(line, left, samples);
-    if (flow == rightFlow) filterLineBuffer(line, right, samples);
+    if (uint32_t(flow - leftFlow) < 2u) filterLineBuffer(line, flow == leftFlow ? left : right, samples);
 }
 
 void scaleUnit(float* samples, float gain)
@@ -177,20 +179,22 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     handlePanic(state, parameters);
 
     ZOFchannelState* lines[lineCount];
-    ZOFchannelParameters* lineParameters[lineCount];
+    int32_t flows[lineCount];
+    int32_t inputs[lineCount];
     float* const seconds = state.tail.seconds;
     const float wet = parameters.wet * 0.01f;
     for (int32_t k = 0; k < lineCount; ++k)
     {
         lines[k] = state.lineState[k];
-        lineParameters[k] = parameters.lineParameters[k];
         ZOFchannelState& line = *lines[k];
-        const ZOFchannelParameters& p = *lineParameters[k];
+        const ZOFchannelParameters& p = *parameters.lineParameters[k];
         timeBaseRoutine(p.timeBase)(p, line, *context, inverseSamples, wet);
         seconds[k] = line.line.requestedSeconds;
         lineFilterRoutine(p.filterType)(p, line, *context, inverseSamples);
         line.prepared = 0;
-        filterBusForFlow(line, p.flow, flowInputLeft, flowInputRight, left, right, samples);
+        flows[k] = p.flow;
+        inputs[k] = p.input;
+        filterBusForFlow(line, p.flow, flowInputLeft, left, right, samples);
     }
 
     alignas(16) float lineOut[lineCount][unit];
@@ -220,9 +224,6 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
         inputStages[pair] = &state.inputStage[pair];
         effect[pair] = effectRoutine(parameters.effectSlot[pair].effect);
     }
-    int32_t flows[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-        flows[k] = lineParameters[k]->flow;
     setFeedbackGainTargets(state.feedbackGains, parameters.masterFeedback, parameters.feedbackMode, seconds,
                            samples, state.tail.targets);
     state.tail.routingBound = feedbackRoutingBound(parameters);
@@ -232,9 +233,6 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     alignas(16) float feedback[lineCount][unit];
     alignas(16) float lineInput[lineCount][unit];
     float* const lineInputs[lineCount] = {lineInput[0], lineInput[1], lineInput[2], lineInput[3]};
-    int32_t inputs[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-        inputs[k] = lineParameters[k]->input;
     for (int32_t u = 0; u < count; ++u)
     {
         const bool readSilence = readLinesUnit(lines, lineOut, inverseSamples);
@@ -265,7 +263,7 @@ void ZOFmain::processBlock(int32_t start, int32_t count, ZQ_ModuleRunEntry* entr
     for (int32_t k = 0; k < lineCount; ++k)
     {
         lines[k]->line.commit(lines[k]->headB, inverseSamples);
-        filterBusForFlow(*lines[k], lineParameters[k]->flow, flowDryLeft, flowDryRight, left, right, samples);
+        filterBusForFlow(*lines[k], flows[k], flowDryLeft, left, right, samples);
     }
     restoreModulationRoutes(context, parameters.modulationRoute);
     publishLineMeters(state);

@@ -4,6 +4,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_FloatFlush.h"
 #include "foundation/ZQ_Log.h"
 
 #include <algorithm>
@@ -47,9 +48,23 @@ const ZQ_ValueName triggerNames[] = {"poly", "single", "mono"};
 // Shared by all envelopes; it only paces a log line.
 std::atomic<int32_t> denormalCount{0};
 
+// Whether every one of the n values (n a multiple of 4) is normal or +0, which cleaning leaves as it is.
+bool isCleanSlice(const float* values, int32_t n)
+{
+    __m128i changed = _mm_setzero_si128();
+    for (int32_t i = 0; i < n; i += 4)
+    {
+        const __m128 x = _mm_loadu_ps(values + i);
+        changed =
+            _mm_or_si128(changed, _mm_xor_si128(_mm_castps_si128(x), _mm_castps_si128(flushNonNormal(x))));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) == 0xffff;
+}
+
 // Zeroes what no modulation reader should see: zeros, denormals, infinities and not-a-numbers.
 void cleanSlice(float* values, int32_t n, const char* name)
 {
+    if (isCleanSlice(values, n)) return;
     int32_t nonFinite = 0;
     for (int32_t i = 0; i < n; ++i)
     {

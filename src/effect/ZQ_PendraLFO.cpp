@@ -304,8 +304,10 @@ void ZQ_PendraLFO::handleGateEvent(int32_t* voiceIndex, int32_t* gate, float*)
     voice->fadeIn = 0.0f;
 }
 
-void ZQ_PendraLFO::renderWave(Voice* voice, const Parameters* p, float* out, int32_t n, double h, double v,
-                              float a, bool first)
+// Inlined into the run, its one caller: at small host blocks the call was a large share of a run.
+[[gnu::always_inline]] inline void ZQ_PendraLFO::renderWave(Voice* voice, const Parameters* p, float* out,
+                                                            int32_t n, double h, double v, float a,
+                                                            bool first)
 {
     switch (p->wave)
     {

@@ -73,6 +73,35 @@ bool isMissingValue(float value)
         context->modulationValues[row] = 0.0f;
     }
 }
+
+// The source rows' last values of the call into the context's current values (see copyModulationOutputs);
+// inlined into the entry runner, which calls it for every modulator of every run.
+[[gnu::always_inline]] inline void copyOutputRows(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
+                                                  int32_t start, int32_t count, ZQ_RenderContext* context)
+{
+    if (!context || !context->modulationSourceBuffers) return;
+    const float* values = context->modulationSourceBuffers + (4 * (start + count) - 1);
+    const int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
+    if (module->hasFlag(ZQ_TYPE_CopiesAllModRows))
+    {
+        // All rows are copied as they are.
+        for (int32_t row = 0; row < rows; ++row)
+            context->modulationValues[row] = values[row * ZQ_RenderContext::modValuesPerRow];
+        return;
+    }
+    // The module's own rows that exist; a missing value among them is reported.
+    const int32_t first = module->getFirstModRow();
+    const int32_t from = std::max(first, 0);
+    const int32_t to = std::min(first + std::min(module->getNumModSources(), module->getNumModRows()), rows);
+    bool missing = false;
+    for (int32_t row = from; row < to; ++row)
+    {
+        const float value = values[row * ZQ_RenderContext::modValuesPerRow];
+        missing |= isMissingValue(value);
+        context->modulationValues[row] = value;
+    }
+    if (missing) reportMissingValues(module, reporter, from, to, context);
+}
 } // namespace
 
 ZQ_CircuitObject::ZQ_CircuitObject(ZQ_AudioManServices* audioMan, const char* name, int32_t channels)
@@ -523,56 +552,46 @@ void ZQ_CircuitObject::circuitCallback(int32_t start, int32_t count, ZQ_ModuleRu
     circuit->removeModulation(context);
 }
 
+// The call on a private copy of the parameter block, which the routes of the run may have modulated.
+// Out of line: the copy buffer stays off the stack of the usual call.
+[[gnu::noinline]] void ZQ_CircuitObject::runOnParameterCopy(ZQ_CircuitObject* circuit, int32_t start,
+                                                            int32_t count, ZQ_ModuleRunEntry* entry,
+                                                            ZQ_RenderContext* context)
+{
+    ZQ_AudioObject* module = entry->module;
+    alignas(16) char tmpParams[tmpParamsBytes];
+    int32_t size = module->getParamBlockSize();
+    if (size > tmpParamsBytes)
+        ZQ_STD::logPrintf(
+            "ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
+            module->getName(), size);
+    else if (module->getParamBlock() && size > 0)
+    {
+        std::memcpy(tmpParams, module->getParamBlock(), size_t(size));
+        entry->parameters = tmpParams;
+    }
+    callEntry(circuit, start, count, entry, context);
+    entry->parameters = module->getParamBlock();
+}
+
 void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
                                  ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context)
 {
     ZQ_AudioObject* module = entry->module;
     if (!module) return;
-    bool active = (entry->flags & ZQ_ModuleRunEntry::flagActive) != 0;
-    alignas(16) char tmpParams[tmpParamsBytes];
     // A circuit's isInUse walks its children: the flag test comes first.
-    if (active && !module->hasFlag(ZQ_TYPE_Circuit) && module->isInUse() && module->acceptsModulation())
-    {
-        int32_t size = module->getParamBlockSize();
-        if (size > tmpParamsBytes)
-            ZQ_STD::logPrintf(
-                "ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
-                module->getName(), size);
-        else if (module->getParamBlock() && size > 0)
-        {
-            std::memcpy(tmpParams, module->getParamBlock(), size_t(size));
-            entry->parameters = tmpParams;
-        }
-    }
-    if (entry->fadePending)
-        circuit->crossfade(start, count, entry, context);
-    else if (active && entry->callback)
-        entry->callback(start, count, entry, context);
-    if (hasModulationOutputs(module)) copyModulationOutputs(module, module, start, count, context);
-    entry->parameters = module->getParamBlock();
+    if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && !module->hasFlag(ZQ_TYPE_Circuit) &&
+        module->isInUse() && module->acceptsModulation())
+        runOnParameterCopy(circuit, start, count, entry, context);
+    else
+        callEntry(circuit, start, count, entry, context);
+    if (hasModulationOutputs(module)) copyOutputRows(module, module, start, count, context);
 }
 
 void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,
                                              int32_t start, int32_t count, ZQ_RenderContext* context)
 {
-    if (!context || !context->modulationSourceBuffers) return;
-    const int32_t last = 4 * (start + count) - 1;
-    const int32_t rows = std::min(context->numModulationRows, int32_t(ZQ_RenderContext::maxModulationRows));
-    const bool all = module->hasFlag(ZQ_TYPE_CopiesAllModRows);
-    // The module's own rows that exist, or all of them.
-    const int32_t first = module->getFirstModRow();
-    const int32_t own = std::min(module->getNumModSources(), module->getNumModRows());
-    const int32_t from = all ? 0 : std::max(first, 0);
-    const int32_t to = all ? rows : std::min(first + std::max(own, 0), rows);
-    bool missing = false;
-    for (int32_t row = from; row < to; ++row)
-    {
-        const float value = context->modulationRow(row)[last];
-        missing |= isMissingValue(value);
-        context->modulationValues[row] = value;
-    }
-    // All rows are copied as they are; a missing value in the module's own rows is reported.
-    if (missing && !all) reportMissingValues(module, reporter, from, to, context);
+    copyOutputRows(module, reporter, start, count, context);
 }
 
 void ZQ_CircuitObject::crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,

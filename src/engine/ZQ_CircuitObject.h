@@ -109,6 +109,15 @@ class ZQ_CircuitObject : public ZQ_AudioObject
                (module->getNumModSources() > 0 && module->getNumModRows() > 0);
     }
     void crossfade(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    // The crossfade while one is pending, else the callback of an active entry.
+    static void callEntry(ZQ_CircuitObject* circuit, int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                          ZQ_RenderContext* context)
+    {
+        if (entry->fadePending)
+            circuit->crossfade(start, count, entry, context);
+        else if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && entry->callback)
+            entry->callback(start, count, entry, context);
+    }
 
     int32_t runCount = 0;
     int32_t availableChannels;
@@ -122,6 +131,8 @@ class ZQ_CircuitObject : public ZQ_AudioObject
     uint8_t syncTrigger = 0;
 
   private:
+    static void runOnParameterCopy(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
+                                   ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
     int32_t numOwnParameterRecords() const;
     void buildParameterRecords();
     void setUpEntry(ZQ_ModuleRunEntry* entry, ZQ_AudioObject* module, int32_t channelState, int32_t input,

@@ -4,6 +4,8 @@
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_VectorRoutines.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -214,11 +216,29 @@ float* ZQ_MainLoopCircuit::levelRow(int32_t j, ZQ_RenderContext* renderContext) 
     return contextRow(area ? area->firstLevelRow + j : -1, renderContext);
 }
 
+// Whether every level rests on its target with the rows already repeating it up to the run's end:
+// then a pass would write what is there.
+bool ZQ_MainLoopCircuit::levelsHeld(const Levels& levels, int32_t start, int32_t count)
+{
+    static_assert(numLevels == 4);
+    if (levels.heldValues < 4 * (start + count)) return false;
+    const __m128 target = _mm_loadu_ps(levels.target), current = _mm_loadu_ps(levels.current);
+    // Equal bits, a difference of exactly 0 (no infinity, no NaN) and no increment, on every level.
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(target), _mm_castps_si128(current)),
+                      _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(levels.increment)), _mm_setzero_si128()));
+    const __m128 resting =
+        _mm_and_ps(_mm_castsi128_ps(same), _mm_cmpeq_ps(_mm_sub_ps(target, current), _mm_setzero_ps()));
+    return _mm_movemask_ps(resting) == 0xf;
+}
+
 void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
 {
     auto* levels = static_cast<Levels*>(getState()->extension);
+    if (levelsHeld(*levels, start, count)) return;
     int32_t values = 4 * count;
     const int32_t firstRow = getArea()->firstLevelRow;
+    bool held = start == 0;
     for (int32_t j = 0; j < numLevels; ++j)
     {
         float t = levels->target[j];
@@ -248,6 +268,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         const int32_t rowIndex = firstRow + j;
         float* row = contextRow(rowIndex, renderContext);
         if (row) row += 4 * start;
+        held = held && o == 0.0f && row && rowIndex < ZQ_RenderContext::maxModulationRows;
         if (o != 0.0f)
         {
             for (int32_t i = 0; i < values; ++i)
@@ -269,6 +290,7 @@ void ZQ_MainLoopCircuit::smoothLevels(int32_t start, int32_t count, ZQ_RenderCon
         levels->current[j] = u;
         levels->increment[j] = o;
     }
+    levels->heldValues = held ? values : 0;
 }
 
 void ZQ_MainLoopCircuit::smoothLevelsPlain(int32_t start, int32_t count, ZQ_RenderContext* renderContext)
@@ -324,10 +346,7 @@ void ZQ_MainLoopCircuit::runListCallback(int32_t start, int32_t count, ZQ_Module
             runModule(loop, start, count, child, context);
             continue;
         }
-        if (child->fadePending)
-            loop->crossfade(start, count, child, context);
-        else if ((child->flags & ZQ_ModuleRunEntry::flagActive) && child->callback)
-            child->callback(start, count, child, context);
+        callEntry(loop, start, count, child, context);
         if (hasModulationOutputs(child->module))
             copyModulationOutputs(child->module, loop, start, count, context);
     }

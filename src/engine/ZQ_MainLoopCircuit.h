@@ -17,6 +17,8 @@ class ZQ_MainLoopCircuit : public ZQ_CircuitObject
         float target[numLevels];
         float current[numLevels];
         float increment[numLevels];
+        // Leading values of every level row that repeat the resting levels (0: none known).
+        int32_t heldValues;
     };
 
     struct Area
@@ -56,6 +58,7 @@ class ZQ_MainLoopCircuit : public ZQ_CircuitObject
   private:
     Area* getArea() const;
     void storeCall(int32_t start, int32_t count);
+    static bool levelsHeld(const Levels& levels, int32_t start, int32_t count);
     void smoothLevels(int32_t start, int32_t count, ZQ_RenderContext* context);
     void smoothLevelsPlain(int32_t start, int32_t count, ZQ_RenderContext* context);
     float* levelRow(int32_t j, ZQ_RenderContext* context) const;

@@ -192,6 +192,12 @@ TEST_F(MultiStageTest, NonFiniteSliceValuesAreCleaned)
     EXPECT_EQ(slice[1], 0.0f);
     EXPECT_EQ(slice[2], 0.0f);
     EXPECT_EQ(slice[3], 0.5f);
+    // A lone -0 among normal values, in the last group of the chunk, becomes +0 too.
+    std::fill(slice, slice + 16, 0.25f);
+    slice[14] = -0.0f;
+    rig.host.render(4);
+    EXPECT_FALSE(std::signbit(slice[14]));
+    EXPECT_EQ(slice[13], 0.25f);
 }
 
 TEST(MultiStageWithMidi, MonoRestartsOnEveryNoteAndReleasesAfterTheLastKey)

@@ -121,12 +121,7 @@ std::vector<std::pair<size_t, size_t>> reseededWindows(const GoldenCase& c)
 WholeRender render(const GoldenCase& c)
 {
     ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
-    product.setHostName("golden");
-    product.setPluginAPI("engine");
-    product.engage();
-    ZQ_RenderContext* context = product.getRenderContext();
-    context->setSampleRate(c.sampleRate);
-    product.reset();
+    ZQ_RenderContext* context = ProductSounds::start(product, "golden", c.sampleRate);
     // The preference that picks the clipper of a fresh instance is the user's; the renders are not.
     std::vector<Setting> settings = {{"CLIP", "Algo", 1.0f}};
     settings.insert(settings.end(), c.settings.begin(), c.settings.end());
@@ -162,9 +157,7 @@ WholeRender render(const GoldenCase& c)
         }
         ProductSounds::processFrames(product, in, out, size_t(start), size_t(c.hostBlock));
     }
-    for (int32_t ch = 0; ch < 2; ++ch)
-        context->inputs[ch] = context->outputs[ch] = nullptr;
-    product.beforeDelete();
+    ProductSounds::finish(product);
     WholeRender whole;
     whole.sampleRate = c.sampleRate;
     whole.channels[0] = std::move(out[0]);

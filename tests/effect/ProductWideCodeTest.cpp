@@ -26,12 +26,7 @@ std::vector<float> render(const std::vector<Setting>& settings, const std::vecto
                           int32_t block)
 {
     ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
-    product.setHostName("wide code");
-    product.setPluginAPI("engine");
-    product.engage();
-    ZQ_RenderContext* context = product.getRenderContext();
-    context->setSampleRate(48000.0);
-    product.reset();
+    ProductSounds::start(product, "wide code", 48000.0);
     EXPECT_TRUE(ProductSounds::apply(product, settings));
     std::vector<float> in[2], out[2];
     for (int32_t ch = 0; ch < 2; ++ch)
@@ -54,9 +49,7 @@ std::vector<float> render(const std::vector<Setting>& settings, const std::vecto
         }
         ProductSounds::processFrames(product, in, out, size_t(start), size_t(block));
     }
-    for (int32_t ch = 0; ch < 2; ++ch)
-        context->inputs[ch] = context->outputs[ch] = nullptr;
-    product.beforeDelete();
+    ProductSounds::finish(product);
     out[0].insert(out[0].end(), out[1].begin(), out[1].end());
     return out[0];
 }

@@ -162,6 +162,44 @@ TEST_F(ZOFsignalPathTest, SilentLinesReportMinus120AndAnAudibleOneItsLevel)
     EXPECT_EQ(rig->line(0)->rmsMeter, -120.0f) << "decayed below 1e-5";
 }
 
+TEST_F(ZOFsignalPathTest, EachLineMeterReportsItsOwnLine)
+{
+    // Four lines fed differently (left, monosum, none, right) at different delays, levels and
+    // pans: each meter reads what the same line reads when it is the only audible one.
+    const float inputs[4] = {0.0f, 2.0f, 3.0f, 1.0f};
+    const float outs[4] = {100.0f, 50.0f, 25.0f, 70.0f};
+    const float pans[4] = {0.0f, -60.0f, 40.0f, 100.0f};
+    const auto setUp = [&](DelayRig& r, int only)
+    {
+        r.oneLineAudible(10.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            r.setLine(k, "Out", only < 0 || only == k ? outs[k] : 0.0f);
+            r.setLine(k, "Inp", inputs[k]);
+            r.setLine(k, "FTyp", 0.0f);
+            r.setLine(k, "Pan", pans[k]);
+            r.setLine(k, "Tbse", 2.0f);
+            r.setLine(k, "MS", 5.0f + 7.0f * float(k));
+        }
+    };
+    const std::vector<float> left = sine(9600, 1000.0f, 0.5f);
+    const std::vector<float> right = sine(9600, 700.0f, 0.05f);
+    setUp(*rig, -1);
+    rig->render(left, right, 9600);
+    for (int k = 0; k < 4; ++k)
+    {
+        DelayRig alone;
+        setUp(alone, k);
+        alone.render(left, right, 9600);
+        EXPECT_EQ(rig->line(k)->rmsMeter, alone.line(k)->rmsMeter) << k;
+        if (k == 2)
+            EXPECT_EQ(rig->line(k)->rmsMeter, -120.0f) << "fed nothing";
+        else
+            EXPECT_GT(rig->line(k)->rmsMeter, -60.0f) << k;
+    }
+    EXPECT_GT(rig->line(0)->rmsMeter, rig->line(3)->rmsMeter + 10.0f) << "the left tone is 20 dB louder";
+}
+
 TEST_F(ZOFsignalPathTest, RunawayFeedbackStaysBoundedAndFinite)
 {
     rig->set("ZOF2", "Dry", 0.0f);

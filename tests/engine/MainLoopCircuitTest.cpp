@@ -71,16 +71,26 @@ TEST_F(MainLoop, SmoothingModesOffAndLight)
 
 TEST_F(MainLoop, SteadyControllerFillsItsRowWithItsValue)
 {
+    // A row that glided holds the glide; runs of one unit, then longer ones, must each find the value
+    // over all their values, and a new move after the rest must glide again.
     host.context.midiControlSmoothing = 0;
     host.midiHead.midiEvent(ZQ_MIDI_MOD_WHEEL, 0, 1, 0.75f, 0);
     host.renderChunk(4);
-    for (int chunk = 0; chunk < 3; ++chunk)
+    ASSERT_NE(levelRow(0)[0], 0.75f);
+    for (int count : {1, 4, 2, 4, 1})
     {
-        std::fill(levelRow(0), levelRow(0) + 16, -1.0f);
-        host.renderChunk(4);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(levelRow(0)[i], 0.75f);
+        host.renderChunk(count);
+        for (int i = 0; i < 4 * count; ++i)
+            EXPECT_EQ(levelRow(0)[i], 0.75f) << count << " units, value " << i;
+        EXPECT_EQ(currentLevel(0), 0.75f);
     }
+    host.midiHead.midiEvent(ZQ_MIDI_MOD_WHEEL, 0, 1, 0.25f, 0);
+    host.renderChunk(4);
+    EXPECT_NEAR(levelRow(0)[7], 0.5f, 1e-6f);
+    EXPECT_EQ(levelRow(0)[15], 0.25f);
+    host.renderChunk(4);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(levelRow(0)[i], 0.25f);
 }
 
 TEST_F(MainLoop, PlainControllerMovesNoLevel)

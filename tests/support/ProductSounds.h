@@ -95,6 +95,27 @@ inline bool apply(ZOF2_AudioMan& product, const std::vector<Setting>& settings)
     return true;
 }
 
+// A fresh instance as the render tests use it, engaged and reset at `sampleRate`; returns its context.
+inline ZQ_RenderContext* start(ZOF2_AudioMan& product, const char* host, double sampleRate)
+{
+    product.setHostName(host);
+    product.setPluginAPI("engine");
+    product.engage();
+    ZQ_RenderContext* context = product.getRenderContext();
+    context->setSampleRate(sampleRate);
+    product.reset();
+    return context;
+}
+
+// Lets go of the buffers processFrames handed over, before the instance goes.
+inline void finish(ZOF2_AudioMan& product)
+{
+    ZQ_RenderContext* context = product.getRenderContext();
+    for (int ch = 0; ch < 2; ++ch)
+        context->inputs[ch] = context->outputs[ch] = nullptr;
+    product.beforeDelete();
+}
+
 // One host call: `count` frames of the stereo buffers from `start` through the product.
 inline void processFrames(ZOF2_AudioMan& product, std::vector<float> (&in)[2], std::vector<float> (&out)[2],
                           size_t start, size_t count)
