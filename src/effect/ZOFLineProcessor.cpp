@@ -218,10 +218,15 @@ template <bool everyLane> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 
 // The state-variable filters of the four lines with their coefficient glides, as filterLineSample does
 // it for one: where a lane's glide is active it steps first (a1 from the refined reciprocal estimate,
-// as SvfCoefficientRamp::step). Lanes outside `used` keep their filter and glide as they are.
+// as SvfCoefficientRamp::step). Lanes outside `used` keep their filter and glide as they are. A lane
+// that does not glide steps by -0, which changes nothing, so its values are those of its record (as
+// SvfCoefficientRamp::start leaves a ramp it does not start), and a2 = g a1, a3 = g a2 hold in every
+// record: the step needs to choose a1 alone by lane.
 struct FilterLanes
 {
+    static constexpr int32_t coefficientCount = 6;
     ZOF_Vec4 s1, s2, a1, a2, a3, m0, m1, m2;
+    ZOF_Vec4 held[coefficientCount]; // a1 to m2 as the records hold them
     ZOF_Vec4 value[SvfCoefficientRamp::valueCount], increment[SvfCoefficientRamp::valueCount];
     ZOF_Vec4 used, gliding;
     bool anyGliding;
@@ -242,33 +247,41 @@ struct FilterLanes
         m0 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m0; });
         m1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m1; });
         m2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m2; });
+        held[0] = a1;
+        held[1] = a2;
+        held[2] = a3;
+        held[3] = m0;
+        held[4] = m1;
+        held[5] = m2;
+        const ZOF_Vec4 hold = ZOF_Vec4::broadcast(-0.0f);
         for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
         {
             value[j] = gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.value[j]; });
-            increment[j] = gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; });
+            increment[j] =
+                select(gliding, gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; }), hold);
         }
     }
 
-    template <bool everyLaneGliding> void advanceValues()
+    void advanceValues()
     {
         for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
-            value[j] = pick<everyLaneGliding>(gliding, value[j] + increment[j], value[j]);
+            value[j] = value[j] + increment[j];
     }
 
     template <bool everyLaneGliding> void step()
     {
         using Ramp = SvfCoefficientRamp;
-        advanceValues<everyLaneGliding>();
+        advanceValues();
         const ZOF_Vec4 g = value[Ramp::valueG];
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
         const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
         const ZOF_Vec4 reciprocal = estimate * (ZOF_Vec4::broadcast(2.0f) - x * estimate);
         a1 = pick<everyLaneGliding>(gliding, reciprocal, a1);
-        a2 = pick<everyLaneGliding>(gliding, g * a1, a2);
-        a3 = pick<everyLaneGliding>(gliding, g * a2, a3);
-        m0 = pick<everyLaneGliding>(gliding, value[Ramp::valueM0], m0);
-        m1 = pick<everyLaneGliding>(gliding, value[Ramp::valueM1], m1);
-        m2 = pick<everyLaneGliding>(gliding, value[Ramp::valueM2], m2);
+        a2 = g * a1;
+        a3 = g * a2;
+        m0 = value[Ramp::valueM0];
+        m1 = value[Ramp::valueM1];
+        m2 = value[Ramp::valueM2];
     }
 
     template <bool everyLaneUsed> ZOF_Vec4 process(ZOF_Vec4 x)
@@ -288,12 +301,13 @@ struct FilterLanes
         scatter(s1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s1; });
         scatter(s2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
         if (!anyGliding) return;
-        scatter(a1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
-        scatter(a2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
-        scatter(a3, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
-        scatter(m0, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
-        scatter(m1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
-        scatter(m2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
+        // A lane outside `used` whose glide runs elsewhere has stepped on its glide's values.
+        scatter(select(gliding, a1, held[0]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
+        scatter(select(gliding, a2, held[1]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
+        scatter(select(gliding, a3, held[2]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
+        scatter(select(gliding, m0, held[3]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
+        scatter(select(gliding, m1, held[4]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
+        scatter(select(gliding, m2, held[5]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
         const ZOF_Vec4 g = select(gliding, value[Ramp::valueG],
                                   gather(lines, [](ZOFchannelState& l) { return l.filterRef->g; }));
         const ZOF_Vec4 k = select(gliding, value[Ramp::valueK],
@@ -468,7 +482,7 @@ bool keepsSilence(const ZOF_Vec4 (&start)[SvfCoefficientRamp::valueCount], const
 template <bool everyLaneGliding> void glideThroughUnit(FilterLanes& filter)
 {
     for (int32_t i = 1; i < unit; ++i)
-        filter.advanceValues<everyLaneGliding>();
+        filter.advanceValues();
     filter.step<everyLaneGliding>();
 }
 
