@@ -226,6 +226,7 @@ struct FilterLanes
 {
     static constexpr int32_t coefficientCount = 6;
     ZOF_Vec4 s1, s2, a1, a2, a3, m0, m1, m2;
+    ZOF_Vec4 heldS1, heldS2; // the records' integrators, which lanes outside `used` keep
     ZOF_Vec4 held[coefficientCount]; // a1 to m2 as the records hold them
     ZOF_Vec4 value[SvfCoefficientRamp::valueCount], increment[SvfCoefficientRamp::valueCount];
     ZOF_Vec4 used, gliding;
@@ -239,8 +240,8 @@ struct FilterLanes
         used = maskOf(filtered);
         gliding = maskOf(glides);
         anyGliding = glides[0] || glides[1] || glides[2] || glides[3];
-        s1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s1; });
-        s2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s2; });
+        s1 = heldS1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s1; });
+        s2 = heldS2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s2; });
         a1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a1; });
         a2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a2; });
         a3 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a3; });
@@ -284,22 +285,25 @@ struct FilterLanes
         m2 = value[Ramp::valueM2];
     }
 
-    template <bool everyLaneUsed> ZOF_Vec4 process(ZOF_Vec4 x)
+    // Every lane, used or not: the lanes outside `used` are not stored.
+    ZOF_Vec4 process(ZOF_Vec4 x)
     {
         const ZOF_Vec4 two = ZOF_Vec4::broadcast(2.0f);
         const ZOF_Vec4 d = x - s2;
         const ZOF_Vec4 band = a1 * s1 + a2 * d;
         const ZOF_Vec4 low = s2 + a2 * s1 + a3 * d;
-        s1 = pick<everyLaneUsed>(used, two * band - s1, s1);
-        s2 = pick<everyLaneUsed>(used, two * low - s2, s2);
+        s1 = two * band - s1;
+        s2 = two * low - s2;
         return m0 * x + m1 * band + m2 * low;
     }
 
-    void storeInto(ZOFchannelState* const* lines) const
+    template <bool everyLaneUsed = false> void storeInto(ZOFchannelState* const* lines) const
     {
         using Ramp = SvfCoefficientRamp;
-        scatter(s1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s1; });
-        scatter(s2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
+        scatter(pick<everyLaneUsed>(used, s1, heldS1), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->s1; });
+        scatter(pick<everyLaneUsed>(used, s2, heldS2), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
         if (!anyGliding) return;
         // A lane outside `used` whose glide runs elsewhere has stepped on its glide's values.
         scatter(select(gliding, a1, held[0]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
@@ -357,7 +361,6 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
                                                      const float (*input)[unit], const float (*feedback)[unit],
                                                      float dcCoefficient)
 {
-    constexpr bool everyLaneFiltered = lanes == WriteLanes::allInput || lanes == WriteLanes::allSum;
     bool filtered[lineCount], sumFiltered[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -384,14 +387,14 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         if constexpr (glides != Glides::none) filter.step<glides == Glides::all>();
         ZOF_Vec4 v;
         if constexpr (lanes == WriteLanes::allSum)
-            v = filter.process<true>(sum);
+            v = filter.process(sum);
         else if constexpr (lanes == WriteLanes::allInput)
-            v = filter.process<true>(x) + f;
+            v = filter.process(x) + f;
         else if constexpr (lanes == WriteLanes::allNone)
             v = sum;
         else
         {
-            const ZOF_Vec4 filteredValue = filter.process<everyLaneFiltered>(select(sumMask, sum, x));
+            const ZOF_Vec4 filteredValue = filter.process(select(sumMask, sum, x));
             v = select(filterMask, select(sumMask, filteredValue, filteredValue + f), sum);
         }
         const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
@@ -411,7 +414,7 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         line.writePosition = (position + unit) & line.mask;
         line.wroteSound();
     }
-    filter.storeInto(lines);
+    filter.storeInto<lanes == WriteLanes::allInput || lanes == WriteLanes::allSum>(lines);
     scatter(previousInput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousInput; });
     scatter(previousOutput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousOutput; });
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
@@ -522,7 +525,8 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
         line.writePosition = (position + unit) & line.mask;
         line.wroteSilence();
     }
-    filter.storeInto(lines);
+    // Nothing went through the filters: their integrators are what the records hold.
+    filter.storeInto<true>(lines);
     const ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
     scatter(sumOfSquares + ZOF_Vec4::broadcast(0.0f), lines,
             [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
