@@ -208,12 +208,12 @@ __attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns
 }
 
 // a where the mask is set, else b; where every lane is known to be set, a without the mask.
-template <bool everyLane> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+template <bool everyLane, Encoding encoding = Encoding::sse2> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 {
     if constexpr (everyLane)
         return a;
     else
-        return select(mask, a, b);
+        return choose<encoding>(mask, a, b);
 }
 
 // The state-variable filters of the four lines with their coefficient glides, as filterLineSample does
@@ -269,7 +269,7 @@ struct FilterLanes
             value[j] = value[j] + increment[j];
     }
 
-    template <bool everyLaneGliding> void step()
+    template <bool everyLaneGliding, Encoding encoding = Encoding::sse2> void step()
     {
         using Ramp = SvfCoefficientRamp;
         advanceValues();
@@ -277,7 +277,7 @@ struct FilterLanes
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
         const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
         const ZOF_Vec4 reciprocal = estimate * (ZOF_Vec4::broadcast(2.0f) - x * estimate);
-        a1 = pick<everyLaneGliding>(gliding, reciprocal, a1);
+        a1 = pick<everyLaneGliding, encoding>(gliding, reciprocal, a1);
         a2 = g * a1;
         a3 = g * a2;
         m0 = value[Ramp::valueM0];
@@ -355,7 +355,7 @@ enum class Glides
     all,
 };
 
-template <WriteLanes lanes, Glides glides>
+template <WriteLanes lanes, Glides glides, Encoding encoding>
 __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lines,
                                                      const WriteFilter (&kinds)[lineCount],
                                                      const float (*input)[unit], const float (*feedback)[unit],
@@ -384,7 +384,7 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
     {
         const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
         const ZOF_Vec4 sum = x + f;
-        if constexpr (glides != Glides::none) filter.step<glides == Glides::all>();
+        if constexpr (glides != Glides::none) filter.step<glides == Glides::all, encoding>();
         ZOF_Vec4 v;
         if constexpr (lanes == WriteLanes::allSum)
             v = filter.process(sum);
@@ -394,8 +394,8 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
             v = sum;
         else
         {
-            const ZOF_Vec4 filteredValue = filter.process(select(sumMask, sum, x));
-            v = select(filterMask, select(sumMask, filteredValue, filteredValue + f), sum);
+            const ZOF_Vec4 filteredValue = filter.process(choose<encoding>(sumMask, sum, x));
+            v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f), sum);
         }
         const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
         previousInput = v;
@@ -427,7 +427,7 @@ __attribute__((flatten)) void writeSamples(ZOFchannelState* const* lines,
                                            const WriteFilter (&kinds)[lineCount], const float (*input)[unit],
                                            const float (*feedback)[unit], float dcCoefficient)
 {
-    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
+    writeUnit<lanes, glides, Encoding::sse2>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 template <WriteLanes lanes, Glides glides>
@@ -435,7 +435,7 @@ ZOF_TARGET_AVX __attribute__((flatten)) void
 writeSamplesAvx(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
                 const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
-    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
+    writeUnit<lanes, glides, Encoding::avx>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 // Lanes holding a finite value, and lanes without their sign bit.
