@@ -167,12 +167,9 @@ void copyUnit(const float* from, float* to)
         _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
 }
 
-void readRun(const float* ring, int32_t mask, int32_t position, float* samples)
+bool wrapsWithin(int32_t mask, int32_t position)
 {
-    const int32_t first = mask + 1 - position;
-    if (first >= unit) return copyUnit(ring + position, samples);
-    std::copy_n(ring + position, first, samples);
-    std::copy_n(ring, unit - first, samples + first);
+    return mask + 1 - position < unit;
 }
 
 void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
@@ -183,9 +180,19 @@ void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
     std::copy_n(samples + first, unit - first, ring);
 }
 
-// Rows of 16 samples of the four lines as 16 columns of one sample of each line in lanes 0 to 3, and
-// back, four 4 x 4 blocks at a time.
-__attribute__((always_inline)) inline void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
+// The samples in the ring itself where they do not wrap, else copied into `wrapped`.
+const float* readRun(const float* ring, int32_t mask, int32_t position, float* wrapped)
+{
+    if (!wrapsWithin(mask, position)) return ring + position;
+    const int32_t first = mask + 1 - position;
+    std::copy_n(ring + position, first, wrapped);
+    std::copy_n(ring, unit - first, wrapped + first);
+    return wrapped;
+}
+
+// Rows of 16 samples of the four lines (rows[k] + i the sample i of line k) as 16 columns of one sample
+// of each line in lanes 0 to 3, and back, four 4 x 4 blocks at a time.
+template <class Rows> __attribute__((always_inline)) inline void rowsToColumns(Rows rows, ZOF_Vec4* columns)
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -196,7 +203,8 @@ __attribute__((always_inline)) inline void rowsToColumns(const float (*rows)[uni
     }
 }
 
-__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
+template <class Rows>
+__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, Rows rows)
 {
     for (int32_t i = 0; i < unit; i += lineCount)
     {
@@ -208,7 +216,8 @@ __attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns
 }
 
 // a where the mask is set, else b; where every lane is known to be set, a without the mask.
-template <bool everyLane, Encoding encoding = Encoding::sse2> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+template <bool everyLane, Encoding encoding = Encoding::sse2>
+ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 {
     if constexpr (everyLane)
         return a;
@@ -226,7 +235,7 @@ struct FilterLanes
 {
     static constexpr int32_t coefficientCount = 6;
     ZOF_Vec4 s1, s2, a1, a2, a3, m0, m1, m2;
-    ZOF_Vec4 heldS1, heldS2; // the records' integrators, which lanes outside `used` keep
+    ZOF_Vec4 heldS1, heldS2;         // the records' integrators, which lanes outside `used` keep
     ZOF_Vec4 held[coefficientCount]; // a1 to m2 as the records hold them
     ZOF_Vec4 value[SvfCoefficientRamp::valueCount], increment[SvfCoefficientRamp::valueCount];
     ZOF_Vec4 used, gliding;
@@ -258,8 +267,8 @@ struct FilterLanes
         for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
         {
             value[j] = gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.value[j]; });
-            increment[j] =
-                select(gliding, gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; }), hold);
+            increment[j] = select(
+                gliding, gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; }), hold);
         }
     }
 
@@ -306,12 +315,18 @@ struct FilterLanes
                 [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
         if (!anyGliding) return;
         // A lane outside `used` whose glide runs elsewhere has stepped on its glide's values.
-        scatter(select(gliding, a1, held[0]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
-        scatter(select(gliding, a2, held[1]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
-        scatter(select(gliding, a3, held[2]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
-        scatter(select(gliding, m0, held[3]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
-        scatter(select(gliding, m1, held[4]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
-        scatter(select(gliding, m2, held[5]), lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
+        scatter(select(gliding, a1, held[0]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
+        scatter(select(gliding, a2, held[1]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
+        scatter(select(gliding, a3, held[2]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
+        scatter(select(gliding, m0, held[3]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
+        scatter(select(gliding, m1, held[4]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
+        scatter(select(gliding, m2, held[5]), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
         const ZOF_Vec4 g = select(gliding, value[Ramp::valueG],
                                   gather(lines, [](ZOFchannelState& l) { return l.filterRef->g; }));
         const ZOF_Vec4 k = select(gliding, value[Ramp::valueK],
@@ -395,7 +410,8 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         else
         {
             const ZOF_Vec4 filteredValue = filter.process(choose<encoding>(sumMask, sum, x));
-            v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f), sum);
+            v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f),
+                                 sum);
         }
         const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
         previousInput = v;
@@ -404,14 +420,22 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         written[i] = {flushNonNormal((y * gain).v)};
         sumOfSquares = sumOfSquares + y * y;
     }
-    alignas(16) float rows[lineCount][unit];
+    // Into the rings themselves, where the unit does not wrap at their end.
+    alignas(16) float wrapped[lineCount][unit];
+    float* rows[lineCount];
+    int32_t positions[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
+    {
+        const LineDelay& line = lines[k]->line;
+        positions[k] = line.writePosition & line.mask;
+        rows[k] = wrapsWithin(line.mask, positions[k]) ? wrapped[k] : line.ring + positions[k];
+    }
     columnsToRows(written, rows);
     for (int32_t k = 0; k < lineCount; ++k)
     {
         LineDelay& line = lines[k]->line;
-        const int32_t position = line.writePosition & line.mask;
-        writeRun(line.ring, line.mask, position, rows[k]);
-        line.writePosition = (position + unit) & line.mask;
+        if (rows[k] == wrapped[k]) writeRun(line.ring, line.mask, positions[k], wrapped[k]);
+        line.writePosition = (positions[k] + unit) & line.mask;
         line.wroteSound();
     }
     filter.storeInto<lanes == WriteLanes::allInput || lanes == WriteLanes::allSum>(lines);
@@ -617,7 +641,7 @@ bool passSilentUnit(ZOFchannelState* const* lines, float (*out)[unit], float inv
 
 // Every line's heads at rest and reading exact silence. False, and nothing changed, where that does not
 // hold for every line.
-bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], const float (*rowsB)[unit],
+bool readSilentUnit(ZOFchannelState* const* lines, const float* const* rowsA, const float* const* rowsB,
                     float (*out)[unit], float inverseSamples)
 {
     for (int32_t k = 0; k < lineCount; ++k)
@@ -661,14 +685,15 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
                                                     float inverseSamples)
 {
     if (readKnownSilence(lines, out, inverseSamples)) return true;
-    alignas(16) float rowsA[lineCount][unit], rowsB[lineCount][unit];
+    alignas(16) float wrappedA[lineCount][unit], wrappedB[lineCount][unit];
+    const float *rowsA[lineCount], *rowsB[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
         ZOFchannelState& line = *lines[k];
         const int32_t mask = line.line.mask;
         const int32_t positionA = line.line.readPositionA & mask, positionB = line.headB.readPosition & mask;
-        readRun(line.line.ring, mask, positionA, rowsA[k]);
-        readRun(line.line.ring, mask, positionB, rowsB[k]);
+        rowsA[k] = readRun(line.line.ring, mask, positionA, wrappedA[k]);
+        rowsB[k] = readRun(line.line.ring, mask, positionB, wrappedB[k]);
         line.line.readPositionA = (positionA + unit) & mask;
         line.headB.readPosition = (positionB + unit) & mask;
     }
