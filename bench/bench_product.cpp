@@ -8,52 +8,24 @@
 #include "engine/ZQ_RenderContext.h"
 #include "support/ProductSounds.h"
 
+#include "ProductRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int sampleRate = 48000;
-constexpr double seconds = 10.0;
-constexpr size_t frames = size_t(seconds * sampleRate);
+using ProductRender::Channels;
+using ProductRender::frames;
+using ProductRender::Input;
+using ProductRender::sampleRate;
 using ProductSounds::Setting;
-
-enum class Input
-{
-    silence,
-    sines,
-    noise,
-};
-
-void fillInput(std::vector<float> (&in)[2], Input input)
-{
-    uint32_t seed = 0x2545f491u;
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        in[ch].resize(frames);
-        for (size_t i = 0; i < frames; ++i)
-        {
-            float v = 0.0f;
-            if (input == Input::sines)
-                v = 0.25f *
-                    float(std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * ch) * double(i) / sampleRate));
-            else if (input == Input::noise)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                v = 0.5f * (float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f);
-            }
-            in[ch][i] = v;
-        }
-    }
-}
 
 void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& settings, Input input,
                       size_t block)
@@ -72,25 +44,12 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
         return;
     }
 
-    std::vector<float> in[2], out[2];
-    fillInput(in, input);
-    for (std::vector<float>& channel : out)
-        channel.assign(frames, 0.0f);
-    for (auto _ : state)
-    {
-        for (size_t start = 0; start < frames; start += block)
-        {
-            ProductSounds::processFrames(*audioMan, in, out, start, std::min(block, frames - start));
-        }
-        benchmark::DoNotOptimize(out[0].back());
-    }
-    // A silent render of a fed sound would time a sound that does nothing.
-    if (input != Input::silence &&
-        std::none_of(out[0].begin(), out[0].end(), [](float v) { return v != 0.0f; }))
-        state.SkipWithError("the render stayed silent");
-    // Seconds of audio per second of rendering.
-    state.counters["realtime_factor"] =
-        benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+    ProductRender::timeTenSeconds(state, input, block,
+                                  [&](Channels& in, Channels& out, size_t start, size_t count)
+                                  {
+                                      ProductSounds::processFrames(*audioMan, in, out, start, count);
+                                      return true;
+                                  });
     state.counters["clipper"] =
         audioMan->getParameterValue(audioMan->findParameterIndex("CLIP", "Algo"), false);
     for (float** pointers : {context->inputs, context->outputs})
@@ -111,35 +70,8 @@ static void BM_ProductFourLinesModulatedWithFeedback(benchmark::State& state)
 }
 BENCHMARK(BM_ProductFourLinesModulatedWithFeedback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The benchmarks below take the host's block size as their argument.
-static void hostBlockSizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(16)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-static void BM_ProductDefaultSoundOnSilence(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::silence, size_t(state.range(0)));
-}
-BENCHMARK(BM_ProductDefaultSoundOnSilence)->Apply(hostBlockSizes);
-
-static void BM_ProductDefaultSoundOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, {}, Input::noise, size_t(state.range(0)));
-}
-BENCHMARK(BM_ProductDefaultSoundOnNoise)->Apply(hostBlockSizes);
-
-static void BM_ProductEverythingBusyOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::busySound(), Input::noise, 512);
-}
-BENCHMARK(BM_ProductEverythingBusyOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-static void BM_ProductOnePlainLineOnNoise(benchmark::State& state)
-{
-    renderTenSeconds(state, ProductSounds::plainLine(), Input::noise, 512);
-}
-BENCHMARK(BM_ProductOnePlainLineOnNoise)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] static const bool soundsRegistered =
+    ProductRender::registerSounds("BM_Product", renderTenSeconds);
 
 namespace
 {
@@ -158,7 +90,7 @@ double residentBytes()
 // reuse pages the first freed. Run it on its own (--benchmark_filter) for the same reason.
 static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
 {
-    std::vector<float> in[2], out[2];
+    Channels in, out;
     for (int ch = 0; ch < 2; ++ch)
     {
         in[ch].assign(512, 0.0f);
@@ -183,8 +115,8 @@ static void BM_ProductNewInstanceFirstBlock(benchmark::State& state)
             // The rings become resident as the lines write them: ten seconds of noise on the default
             // sound show what an instance holds once it has played.
             state.PauseTiming();
-            std::vector<float> noise[2];
-            fillInput(noise, Input::noise);
+            Channels noise;
+            ProductRender::fill(noise, Input::noise);
             for (size_t start = 0; start + 512 <= frames; start += 512)
             {
                 for (int ch = 0; ch < 2; ++ch)

@@ -22,15 +22,10 @@ class ADAA2 : public ADAA1
         const double step = x - x1;
         const double difference = std::abs(step) >= minimumStep ? (integral2 - integral2AtX1) / step
                                                                 : shapeIntegral1Of((x1 + x) * 0.5);
-        integral2AtX1 = integral2;
-
         const double span = x - x2;
-        double y;
-        if (std::abs(span) >= minimumStep)
-            y = 2.0 * (difference - previousDifference) / span;
-        else
-            y = shapeOf((x + (x + x2) * 0.5) * 0.5);
-
+        const double y = std::abs(span) >= minimumStep ? 2.0 * (difference - previousDifference) / span
+                                                       : closeSpan(x);
+        integral2AtX1 = integral2;
         x2 = x1;
         x1 = x;
         previousDifference = difference;
@@ -40,6 +35,21 @@ class ADAA2 : public ADAA1
     double shapeIntegral2Of(double x) const { return shapeIntegral2(x); }
 
   private:
+    // x and x2 too close for their quotient: its limit, the slope of F2's divided difference from x1
+    // as it reaches their midpoint, which still depends on x1; where x1 is that close too, the curve
+    // near the midpoint.
+    double closeSpan(double x) const
+    {
+        const double middle = (x + x2) * 0.5;
+        const double reach = middle - x1;
+        if (std::abs(reach) >= minimumStep)
+        {
+            const double quotient = (shapeIntegral2Of(middle) - integral2AtX1) / reach;
+            return 2.0 * (shapeIntegral1Of(middle) - quotient) / reach;
+        }
+        return shapeOf((x + middle) * 0.5);
+    }
+
     double x2 = 0.0;
     double integral2AtX1 = 0.0;
     double previousDifference = 0.0;

@@ -124,12 +124,25 @@ ZOF_TARGET_AVX inline __m256d averageOf4(__m256d x, __m256d previousX, __m256d e
     return _mm256_cvtps_pd(_mm_mul_ps(sum, _mm_set1_ps(1.0f / 3.0f)));
 }
 
+// HardClipPair's closeSpan on four lanes.
+ZOF_TARGET_AVX inline __m256d closeSpanOf4(__m256d x, __m256d previousX, __m256d earlierX,
+                                           __m256d previousIntegral2)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d middle = _mm256_mul_pd(_mm256_add_pd(x, earlierX), half);
+    const __m256d reach = _mm256_sub_pd(middle, previousX);
+    const __m256d quotient = _mm256_div_pd(_mm256_sub_pd(integral2Of4(middle), previousIntegral2), reach);
+    const __m256d slope =
+        _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), _mm256_sub_pd(integral1Of4(middle), quotient)), reach);
+    return select4(atLeast(absolute4(reach), 1e-5), slope,
+                   shapeOf4(_mm256_mul_pd(_mm256_add_pd(x, middle), half)));
+}
+
 // Two frames as HardClip<ADAA2> does them, lane by lane, but for the lanes that take the average; the
 // history moves on to them.
 ZOF_TARGET_AVX inline __m256d curveOf4(__m256d x, __m256d previousX, __m256d earlierX, __m256d linear,
                                        __m256d steps, History4& earlier)
 {
-    const __m256d half = _mm256_set1_pd(0.5);
     const __m256d span = _mm256_sub_pd(x, earlierX);
     const __m256d spans = atLeast(absolute4(span), 1e-5);
     const __m256d integral2 = integral2Of4(x);
@@ -140,9 +153,7 @@ ZOF_TARGET_AVX inline __m256d curveOf4(__m256d x, __m256d previousX, __m256d ear
                                     _mm256_sub_pd(difference, oneFrameBack(earlier.difference, difference))),
                       span);
     if (!allLanes(spans))
-        y = select4(
-            spans, y,
-            shapeOf4(_mm256_mul_pd(_mm256_add_pd(x, _mm256_mul_pd(_mm256_add_pd(x, earlierX), half)), half)));
+        y = select4(spans, y, closeSpanOf4(x, previousX, earlierX, oneFrameBack(earlier.integral2, integral2)));
     earlier = {integral2, difference};
     return select4(averagedLanes(earlierX, linear, steps, spans), averageOf4(x, previousX, earlierX), y);
 }

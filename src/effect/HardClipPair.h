@@ -39,24 +39,36 @@ class HardClipPair
         const __m128d difference = select(_mm_cmpge_pd(absolute(step), minimumStep),
                                           _mm_div_pd(_mm_sub_pd(integral2, integral2AtX1), step),
                                           integral1Of(_mm_mul_pd(_mm_add_pd(x1, x), half)));
-        integral2AtX1 = integral2;
-
         const __m128d span = _mm_sub_pd(x, x2);
         const __m128d secondDifference =
             _mm_div_pd(_mm_mul_pd(_mm_set1_pd(2.0), _mm_sub_pd(difference, previousDifference)), span);
-        const __m128d midpoint = _mm_mul_pd(_mm_add_pd(x, _mm_mul_pd(_mm_add_pd(x, x2), half)), half);
         const __m128d spans = _mm_cmpge_pd(absolute(span), minimumStep);
         const __m128d linear =
             _mm_and_pd(_mm_and_pd(isLinear(x), isLinear(x1)), _mm_and_pd(isLinear(x2), spans));
         const __m128d steps = _mm_and_pd(_mm_cmpge_pd(absolute(step), minimumStep),
                                          _mm_cmpge_pd(absolute(_mm_sub_pd(x1, x2)), minimumStep));
         const __m128d y = select(_mm_and_pd(linear, steps), averageOf(x, x1, x2),
-                                 select(spans, secondDifference, shapeOf(midpoint)));
+                                 select(spans, secondDifference, closeSpan(x, x1, x2, integral2AtX1)));
 
+        integral2AtX1 = integral2;
         x2 = x1;
         x1 = x;
         previousDifference = difference;
         return y;
+    }
+
+    // ADAA2's fallback where the span x - x2 is below 1e-5, in its order of operations; x1 and
+    // integral2AtX1 as they were before x.
+    static __m128d closeSpan(__m128d x, __m128d x1, __m128d x2, __m128d integral2AtX1)
+    {
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d middle = _mm_mul_pd(_mm_add_pd(x, x2), half);
+        const __m128d reach = _mm_sub_pd(middle, x1);
+        const __m128d quotient = _mm_div_pd(_mm_sub_pd(integral2Of(middle), integral2AtX1), reach);
+        const __m128d slope =
+            _mm_div_pd(_mm_mul_pd(_mm_set1_pd(2.0), _mm_sub_pd(integral1Of(middle), quotient)), reach);
+        return select(_mm_cmpge_pd(absolute(reach), _mm_set1_pd(1e-5)), slope,
+                      shapeOf(_mm_mul_pd(_mm_add_pd(x, middle), half)));
     }
 
   private:

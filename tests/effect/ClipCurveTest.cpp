@@ -185,6 +185,33 @@ TEST(ClipCurveTest, LinearRegionPassesAsShortAverages)
         }
 }
 
+// At a peak the input comes back to within 1e-5 of where it was two samples before, and the second
+// difference falls back; the fallback must still depend on the sample in between, or the output jumps
+// by about a third of the peak's height as the span crosses 1e-5. (The cheat curve's rounded constants
+// leave its antiderivatives a little inconsistent, which the small spans magnify to about 2e-5.)
+TEST(ClipCurveTest, SecondOrderOutputIsContinuousWhereTheSpanFallsBack)
+{
+    struct Peak
+    {
+        float before, top;
+    };
+    const Peak peaks[] = {{0.5f, 0.6f}, {1.4f, 0.8f}, {-0.3f, 2.5f}, {0.9f, 1.2f}, {-2.0f, -2.00004f}};
+    const float offsets[] = {2e-5f, 1.01e-5f, 0.99e-5f, 1e-6f, 0.0f, -0.99e-5f, -1.01e-5f, -2e-5f};
+    for (const auto& variants : {variantsOf<HardClip>(), variantsOf<SoftClip>(), variantsOf<CheatClip>()})
+        for (const Peak& p : peaks)
+        {
+            const auto after = [&](float offset)
+            {
+                auto nl = variants[2].make();
+                return run(*nl, {p.before, p.top, p.before + offset}).back();
+            };
+            const float wellApart = after(offsets[0]);
+            for (float offset : offsets)
+                EXPECT_NEAR(after(offset), wellApart, 1e-4)
+                    << "peak " << p.before << ", " << p.top << ", then +" << offset;
+        }
+}
+
 TEST(ClipCurveTest, ResetReturnsToTheFreshState)
 {
     const std::vector<float> input = {0.3f, 2.5f, -1.7f, 0.9f, 4.0f, -0.2f};
@@ -236,7 +263,7 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
     };
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 4500; ++i)
     {
         const int part = i / 500;
         float l = 0.0f, r = 0.0f;
@@ -249,6 +276,8 @@ TEST(ClipCurveTest, HardClipPairGivesTheBitsOfTheScalarCurveOnEachChannel)
         if (part == 6) l = noise(), r = noise();
         if (part == 7) // steps within rounding of 1e-5: the average or the fallback, as double tells
             l = 1e-3f + float(i - 3500) * 1.000005e-5f, r = 1e-3f + float(i - 3500) * 0.999995e-5f;
+        if (part == 8) // peaks coming back to within 1e-5 of the sample before them, and just past it
+            l = i % 2 != 0 ? 0.6f : 0.5f + float(i % 5) * 0.5e-5f, r = i % 2 != 0 ? -1.7f : 1.2f - float(i % 3) * 1e-5f;
         left.push_back(l);
         right.push_back(r);
     }
