@@ -98,12 +98,78 @@ float TransientShaper::attackMeasure(float detector)
     return smoothing.follow(std::fabs(amount)) * inverseRange;
 }
 
+namespace
+{
+using namespace ZOF_Vec4Ops;
+
+// e^z for z <= 0 (and NaN): z = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to r^7
+// (the rest is below 6e-9), n into the exponent bits. Below -87 it gives e^-87.
+__attribute__((always_inline)) inline ZOF_Vec4 expOfNegative(ZOF_Vec4 z)
+{
+    z = maximum(ZOF_Vec4::broadcast(-87.0f), z);
+    const __m128i n = _mm_cvtps_epi32((z * ZOF_Vec4::broadcast(1.44269504f)).v);
+    const ZOF_Vec4 nf = intToFloat({_mm_castsi128_ps(n)});
+    // ln 2 in two parts; n times the first is exact.
+    const ZOF_Vec4 r = z - nf * ZOF_Vec4::broadcast(0.693359375f) - nf * ZOF_Vec4::broadcast(-2.12194440e-4f);
+    ZOF_Vec4 p = ZOF_Vec4::broadcast(1.0f / 5040.0f);
+    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f})
+        p = p * r + ZOF_Vec4::broadcast(c);
+    return p * ZOF_Vec4{_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23))};
+}
+
+// tanh of lanes at or above 0 (and NaN), within about 1e-7: (1 - e) / (1 + e), e = e^-2y; 0 at 0.
+__attribute__((always_inline)) inline ZOF_Vec4 tanhOfPositive(ZOF_Vec4 y)
+{
+    const ZOF_Vec4 one = ZOF_Vec4::broadcast(1.0f);
+    const ZOF_Vec4 e = expOfNegative(y * ZOF_Vec4::broadcast(-2.0f));
+    return (one - e) / (one + e);
+}
+
+// TransientShaper::shape lane by lane.
+__attribute__((always_inline)) inline ZOF_Vec4 shapeLanes(ZOF_Vec4 x, ZOF_Vec4 measure, ZOF_Vec4 balance,
+                                                          float range, bool lowersSustain)
+{
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), r = ZOF_Vec4::broadcast(range);
+    ZOF_Vec4 gainDb = r * tanhOfPositive(ZOF_Vec4::broadcast(2.0f) * measure * measure) * balance;
+    if (lowersSustain) gainDb = select(greaterMask(balance, zero), gainDb - r * balance, gainDb);
+    // 0 dB whatever the attack measure at balance 0.
+    return select(equalMask(balance, zero), x, x * dbToGain(gainDb));
+}
+} // namespace
+
 float TransientShaper::shape(float x, float measure, float balance) const
 {
-    if (balance == 0.0f) return x; // 0 dB whatever the attack measure
-    float gainDb = range * std::tanh(2.0f * measure * measure) * balance;
-    if (mode == 1 && balance > 0.0f) gainDb -= range * balance;
-    return x * fastDbToGain(gainDb);
+    return shapeLanes(ZOF_Vec4::broadcast(x), ZOF_Vec4::broadcast(measure), ZOF_Vec4::broadcast(balance),
+                      range, mode == 1)
+        .lane(0);
+}
+
+void TransientShaper::shapeUnit(float* x, const float* measure, const float* balance, const float* gain) const
+{
+    const bool lowersSustain = mode == 1;
+    ZOF_Vec4 largest = ZOF_Vec4::broadcast(0.0f), balanceChanges = largest;
+    const ZOF_Vec4 firstBalance = ZOF_Vec4::broadcast(balance[0]);
+    for (int32_t i = 0; i < 16; i += 4)
+    {
+        largest = maximum(largest, absolute(ZOF_Vec4::load(measure + i)));
+        balanceChanges = balanceChanges | bitwiseNot(equalMask(ZOF_Vec4::load(balance + i), firstBalance));
+    }
+    // Measures below 2^-76, whose doubled squares are +0 (the smoothing followers rest on denormals
+    // where they are not flushed), at a balance that stays put give every sample the gain of +0.
+    if (_mm_movemask_ps(lessMask(largest, ZOF_Vec4::broadcast(0x1p-76f)).v) == 0xf &&
+        _mm_movemask_ps(balanceChanges.v) == 0 && balance[0] != 0.0f)
+    {
+        const ZOF_Vec4 same = shapeLanes(ZOF_Vec4::broadcast(1.0f), ZOF_Vec4::broadcast(0.0f), firstBalance,
+                                         range, lowersSustain);
+        for (int32_t i = 0; i < 16; i += 4)
+            (ZOF_Vec4::load(x + i) * same * ZOF_Vec4::load(gain + i)).store(x + i);
+        return;
+    }
+    for (int32_t i = 0; i < 16; i += 4)
+        (shapeLanes(ZOF_Vec4::load(x + i), ZOF_Vec4::load(measure + i), ZOF_Vec4::load(balance + i), range,
+                    lowersSustain) *
+         ZOF_Vec4::load(gain + i))
+            .store(x + i);
 }
 
 namespace
@@ -117,19 +183,15 @@ struct FollowerLanes
 
     FollowerLanes(TransientShaper* const* shapers, tptFollower TransientShaper::*member)
     {
-        alignas(16) float lanes[4][4];
-        for (int32_t k = 0; k < 4; ++k)
+        const auto lanes = [&](float tptFollower::*field) -> ZOF_Vec4
         {
-            const tptFollower& f = shapers[k]->*member;
-            lanes[0][k] = f.level;
-            lanes[1][k] = f.state;
-            lanes[2][k] = f.rising;
-            lanes[3][k] = f.falling;
-        }
-        level = ZOF_Vec4::load(lanes[0]);
-        state = ZOF_Vec4::load(lanes[1]);
-        rising = ZOF_Vec4::load(lanes[2]);
-        falling = ZOF_Vec4::load(lanes[3]);
+            return {_mm_setr_ps((shapers[0]->*member).*field, (shapers[1]->*member).*field,
+                                (shapers[2]->*member).*field, (shapers[3]->*member).*field)};
+        };
+        level = lanes(&tptFollower::level);
+        state = lanes(&tptFollower::state);
+        rising = lanes(&tptFollower::rising);
+        falling = lanes(&tptFollower::falling);
     }
 
     ZOF_Vec4 follow(ZOF_Vec4 x)
@@ -280,12 +342,10 @@ bool restsOnSilence(const TransientShaper& shaper, const float* detector, int32_
 struct ShaperLanes
 {
     TransientShaper* shapers[4];
-    ZOF_Vec4 threshold, range, inverseRange;
     ZOF_Vec4 columns[16];
 
     ShaperLanes(TransientShaper* const* from, const float* const* detectors, int32_t count, int32_t n)
     {
-        alignas(16) float settings[3][4];
         // A whole unit is read where it is; a shorter run from a copy padded to a unit.
         alignas(16) float padded[4][16];
         const float* rows[4];
@@ -299,13 +359,7 @@ struct ShaperLanes
                 std::fill(std::copy_n(detectors[source], n, padded[k]), padded[k] + 16, 0.0f);
                 rows[k] = padded[k];
             }
-            settings[0][k] = shapers[k]->threshold;
-            settings[1][k] = shapers[k]->range;
-            settings[2][k] = shapers[k]->inverseRange;
         }
-        threshold = ZOF_Vec4::load(settings[0]);
-        range = ZOF_Vec4::load(settings[1]);
-        inverseRange = ZOF_Vec4::load(settings[2]);
         for (int32_t i = 0; i < 16; i += 4)
         {
             ZOF_Vec4* c = columns + i;
@@ -313,6 +367,12 @@ struct ShaperLanes
                 c[k] = ZOF_Vec4::load(rows[k] + i);
             transpose(c[0], c[1], c[2], c[3]);
         }
+    }
+
+    // A setting of the four shapers as four lanes.
+    ZOF_Vec4 setting(float TransientShaper::*field) const
+    {
+        return {_mm_setr_ps(shapers[0]->*field, shapers[1]->*field, shapers[2]->*field, shapers[3]->*field)};
     }
 
     void storeMeasures(int32_t count, float (*measures)[16]) const
@@ -332,14 +392,16 @@ template <class Followers>
 __attribute__((always_inline)) inline void measureColumns(ShaperLanes& lanes, Followers& fastAndSlow,
                                                           FollowerLanes& smoothing, int32_t n)
 {
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f);
+    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), threshold = lanes.setting(&TransientShaper::threshold),
+                   range = lanes.setting(&TransientShaper::range),
+                   inverseRange = lanes.setting(&TransientShaper::inverseRange);
     for (int32_t i = 0; i < n; ++i)
     {
         ZOF_Vec4 fastDb, slowDb;
         fastAndSlow.follow(absolute(lanes.columns[i]), fastDb, slowDb);
-        const ZOF_Vec4 difference = fastDb - slowDb - lanes.threshold;
-        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, lanes.range);
-        lanes.columns[i] = smoothing.follow(absolute(amount)) * lanes.inverseRange;
+        const ZOF_Vec4 difference = fastDb - slowDb - threshold;
+        const ZOF_Vec4 amount = greaterMask(difference, zero) & minimum(difference, range);
+        lanes.columns[i] = smoothing.follow(absolute(amount)) * inverseRange;
     }
 }
 
@@ -352,17 +414,12 @@ allRestOnSilence(TransientShaper* const* shapers, const float* const* detectors,
     return resting;
 }
 
-// The whole measure: silent shapers at rest stay so; the others follow sample by sample.
+// The followers and their measures sample by sample.
 template <class FastAndSlowFollowers>
-__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
-                                                   int32_t count, int32_t n, float (*measures)[16])
+__attribute__((always_inline)) inline void followAndMeasure(TransientShaper* const* shapers,
+                                                            const float* const* detectors, int32_t count,
+                                                            int32_t n, float (*measures)[16])
 {
-    if (allRestOnSilence(shapers, detectors, count, n))
-    {
-        for (int32_t k = 0; k < count; ++k)
-            std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
-        return;
-    }
     ShaperLanes lanes(shapers, detectors, count, n);
     FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
     FastAndSlowFollowers fastAndSlow(lanes.shapers);
@@ -395,7 +452,7 @@ bool sameBits(ZOF_Vec4 a, ZOF_Vec4 b)
 // The smoothing followers 16 samples on towards a measure of +0. With denormals flushed a falling
 // level ends at -0 or +0 with its state flipping sign every sample, or at rest at +0: a cycle of one
 // or two samples, which leaves the 16 as they were.
-void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
+__attribute__((always_inline)) inline void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
 {
     FollowerLanes smoothing(shapers, &TransientShaper::smoothing);
     const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f);
@@ -407,47 +464,77 @@ void fallTowardsZero(TransientShaper* const* shapers, int32_t count)
     smoothing.storeInto(shapers, count, &TransientShaper::smoothing);
 }
 
-// The followers one unit on without the measure where no sample of the unit makes an attack: every
-// amount is then +0, which the smoothing follower falls towards. The levels are those of the
-// measure, bit for bit. Nothing is stored where it returns false.
+// The smoothing followers 16 samples on towards a measure of +0, as measureColumns takes them there,
+// and their measures. A cycle of one or two samples (see fallTowardsZero) repeats its first two.
+__attribute__((always_inline)) inline void fallMeasuring(ShaperLanes& lanes, int32_t count, float (*measures)[16])
+{
+    FollowerLanes smoothing(lanes.shapers, &TransientShaper::smoothing);
+    const ZOF_Vec4 level = smoothing.level, state = smoothing.state, zero = ZOF_Vec4::broadcast(0.0f),
+                   inverseRange = lanes.setting(&TransientShaper::inverseRange);
+    lanes.columns[0] = smoothing.follow(zero) * inverseRange;
+    lanes.columns[1] = smoothing.follow(zero) * inverseRange;
+    if (sameBits(smoothing.level, level) && sameBits(smoothing.state, state))
+        for (int32_t i = 2; i < 16; ++i)
+            lanes.columns[i] = lanes.columns[i % 2];
+    else
+    {
+        for (int32_t i = 2; i < 16; ++i)
+            lanes.columns[i] = smoothing.follow(zero) * inverseRange;
+        smoothing.storeInto(lanes.shapers, count, &TransientShaper::smoothing);
+    }
+    lanes.storeMeasures(count, measures);
+}
+
+// The followers one unit on where no sample of the unit makes an attack: every amount is then +0,
+// which the smoothing follower falls towards; the measures too unless they are null. The levels are
+// those of followAndMeasure, bit for bit. Nothing is stored where it returns false.
 template <class FastAndSlowFollowers>
 __attribute__((always_inline)) inline bool followAttackFree(TransientShaper* const* shapers,
-                                                            const float* const* detectors, int32_t count)
+                                                            const float* const* detectors, int32_t count,
+                                                            float (*measures)[16])
 {
     for (int32_t k = 0; k < count; ++k)
         if (shapers[k]->threshold != attackFreeThreshold) return false;
-    const ShaperLanes lanes(shapers, detectors, count, 16);
+    ShaperLanes lanes(shapers, detectors, count, 16);
     FastAndSlowFollowers fastAndSlow(lanes.shapers);
     ZOF_Vec4 highestFast, lowestSlow;
     fastAndSlow.followUnit(lanes.columns, highestFast, lowestSlow);
     if (!attackFree(highestFast, lowestSlow)) return false;
     fastAndSlow.storeInto(shapers, count);
-    fallTowardsZero(lanes.shapers, count);
+    if (measures)
+        fallMeasuring(lanes, count, measures);
+    else
+        fallTowardsZero(lanes.shapers, count);
     return true;
 }
 
-// The followers as measure leaves them, the measure itself only worked out where a unit may hold an
-// attack.
+// The followers one run of n samples on, and their measures unless those are null: silent shapers at
+// rest stay so, a unit without an attack only lets the smoothing fall, the others follow sample by
+// sample.
 template <class FastAndSlowFollowers>
-__attribute__((always_inline)) inline void advance(TransientShaper* const* shapers,
-                                                   const float* const* detectors, int32_t count, int32_t n)
+__attribute__((always_inline)) inline void measure(TransientShaper* const* shapers, const float* const* detectors,
+                                                   int32_t count, int32_t n, float (*measures)[16])
 {
-    if (n == 16 && (allRestOnSilence(shapers, detectors, count, n) ||
-                    followAttackFree<FastAndSlowFollowers>(shapers, detectors, count)))
+    if (allRestOnSilence(shapers, detectors, count, n))
+    {
+        for (int32_t k = 0; measures && k < count; ++k)
+            std::fill_n(measures[k], n, 0.0f * shapers[k]->inverseRange);
         return;
+    }
+    if (n == 16 && followAttackFree<FastAndSlowFollowers>(shapers, detectors, count, measures)) return;
     float unused[4][16];
-    measure<FastAndSlowFollowers>(shapers, detectors, count, n, unused);
+    followAndMeasure<FastAndSlowFollowers>(shapers, detectors, count, n, measures ? measures : unused);
 }
 
 ZOF_TARGET_AVX2 void advanceWide(TransientShaper* const* shapers, const float* const* detectors,
                                  int32_t count, int32_t n)
 {
-    advance<FastAndSlowWide>(shapers, detectors, count, n);
+    measure<FastAndSlowWide>(shapers, detectors, count, n, nullptr);
 }
 
 void advanceNarrow(TransientShaper* const* shapers, const float* const* detectors, int32_t count, int32_t n)
 {
-    advance<FastAndSlow>(shapers, detectors, count, n);
+    measure<FastAndSlow>(shapers, detectors, count, n, nullptr);
 }
 
 ZOF_TARGET_AVX2 void measureWide(TransientShaper* const* shapers, const float* const* detectors, int32_t count,

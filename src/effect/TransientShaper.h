@@ -65,6 +65,8 @@ struct TransientShaper
     float attackMeasure(float detector);
     // x with the gain of an attack measure at a balance.
     float shape(float x, float measure, float balance) const;
+    // shape of a unit of 16 samples in place, each then times its gain.
+    void shapeUnit(float* x, const float* measure, const float* balance, const float* gain) const;
     // attackMeasure of up to four shapers side by side over n samples (at most 16) of their detectors;
     // with AVX2 the fast and slow followers share one register, with the same bits.
     static void measureAttacks(TransientShaper* const* shapers, const float* const* detectors, int32_t count,

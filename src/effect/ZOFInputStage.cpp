@@ -8,6 +8,7 @@
 #include "engine/ZQ_RenderContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -22,31 +23,73 @@ enum class Filter
     highpass,
 };
 
-// First-order low-pass 1/(s + 1) (low + band) or high-pass s/(s + 1) (x - k band - low + band) of the
-// record, k = 2.
+// First-order low-pass 1/(s + 1) (low + band) or high-pass s/(s + 1) (x - k band - low + band) of a
+// record, k = 2; V is a float, or a ZOF_Vec4 with one record in each lane.
+template <Filter kind, class V> struct FilterStep
+{
+    V s1, s2, a1, a2, a3, k, bandWeight, two;
+
+    V operator()(V x)
+    {
+        const V d = x - s2;
+        const V band = a1 * s1 + a2 * d;
+        const V low = s2 + a2 * s1 + a3 * d;
+        s1 = two * band - s1;
+        s2 = two * low - s2;
+        if constexpr (kind == Filter::lowpass)
+            return low + band * bandWeight;
+        else
+            return x - k * band - low + band * bandWeight;
+    }
+};
+
 template <Filter kind> float filterSample(ZQ_SvfCoefficients& c, float x, float bandWeight)
 {
-    const float d = x - c.s2;
-    const float band = c.a1 * c.s1 + c.a2 * d;
-    const float low = c.s2 + c.a2 * c.s1 + c.a3 * d;
-    c.s1 = 2.0f * band - c.s1;
-    c.s2 = 2.0f * low - c.s2;
-    if constexpr (kind == Filter::lowpass)
-        return low + band * bandWeight;
-    else
-        return x - c.k * band - low + band * bandWeight;
+    FilterStep<kind, float> step{c.s1, c.s2, c.a1, c.a2, c.a3, c.k, bandWeight, 2.0f};
+    const float y = step(x);
+    c.s1 = step.s1;
+    c.s2 = step.s2;
+    return y;
+}
+
+// Coefficients that stay put over the unit: the two records in lanes 0 and 1 (2 and 3 repeat them),
+// each with the operations of filterSample.
+template <Filter kind> void runSteadyInputFilter(float* a, float* b, ZOFinputStageState& stage)
+{
+    const ZQ_SvfCoefficients& c0 = stage.filter[0];
+    const ZQ_SvfCoefficients& c1 = stage.filter[1];
+    FilterStep<kind, ZOF_Vec4> step{ZOF_Vec4::pair(c0.s1, c1.s1),          ZOF_Vec4::pair(c0.s2, c1.s2),
+                                    ZOF_Vec4::pair(c0.a1, c1.a1),          ZOF_Vec4::pair(c0.a2, c1.a2),
+                                    ZOF_Vec4::pair(c0.a3, c1.a3),          ZOF_Vec4::pair(c0.k, c1.k),
+                                    ZOF_Vec4::broadcast(stage.bandWeight), ZOF_Vec4::broadcast(2.0f)};
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        const ZOF_Vec4 y = step(ZOF_Vec4::pair(a[i], b[i]));
+        a[i] = y.lane(0);
+        b[i] = y.lane(1);
+    }
+    stage.filter[0].s1 = step.s1.lane(0);
+    stage.filter[1].s1 = step.s1.lane(1);
+    stage.filter[0].s2 = step.s2.lane(0);
+    stage.filter[1].s2 = step.s2.lane(1);
 }
 
 template <Filter kind> void runInputFilter(float* a, float* b, ZOFinputStageState& stage)
 {
-    float* lines[2] = {a, b};
-    if constexpr (kind != Filter::bypass)
+    if constexpr (kind == Filter::bypass)
+        return;
+    else if (!stage.ramp[0].active && !stage.ramp[1].active)
+        runSteadyInputFilter<kind>(a, b, stage);
+    else
+    {
+        float* lines[2] = {a, b};
         for (int32_t i = 0; i < unit; ++i)
             for (int32_t j = 0; j < 2; ++j)
             {
                 if (stage.ramp[j].active) stage.ramp[j].stepExact();
                 lines[j][i] = filterSample<kind>(stage.filter[j], lines[j][i], stage.bandWeight);
             }
+    }
 }
 
 // A balance that stays 0 over the run: the shapers pass their lines unchanged whatever they measure.
@@ -76,14 +119,14 @@ void shapePair(float* a, float* b, ZOFinputStageState& stage, const float (*meas
         }
         return;
     }
-    float* lines[2] = {a, b};
+    alignas(16) float balances[unit], gains[unit];
     for (int32_t i = 0; i < unit; ++i)
     {
-        const float balance = stage.balance.step();
-        const float gain = stage.gain.step();
-        for (int32_t j = 0; j < 2; ++j)
-            lines[j][i] = stage.shaper[j].shape(lines[j][i], measures[j][i], balance) * gain;
+        balances[i] = stage.balance.step();
+        gains[i] = stage.gain.step();
     }
+    stage.shaper[0].shapeUnit(a, measures[0], balances, gains);
+    stage.shaper[1].shapeUnit(b, measures[1], balances, gains);
 }
 
 // A non-finite input sample would keep a filter or a follower non-finite, and its line silent, for good.
@@ -95,6 +138,38 @@ void restNonFiniteMemories(ZOFinputStageState& stage)
         if (!std::isfinite(filter.s1) || !std::isfinite(filter.s2)) filter.s1 = filter.s2 = 0.0f;
         stage.shaper[j].restIfNonFinite();
     }
+}
+
+bool sameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// The filter records get the coefficients of the cutoff and glide to them over the run; where they
+// already rest on them for a run of this length, nothing is written again.
+void setUpFilters(ZOFinputStageState& stage, float cutoff, int32_t samples, bool reset)
+{
+    if (!reset && stage.filtersSettled && sameBits(cutoff, stage.settledCutoff) &&
+        stage.ramp[0].samples == samples && stage.ramp[1].samples == samples)
+        return;
+    const float g = noteToWarpedTan(cutoff + stage.semitoneRateOffset);
+    bool settled = !reset;
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        ZQ_SvfCoefficients& c = stage.filter[j];
+        c.g = g;
+        c.k = 2.0f;
+        c.a1 = 1.0f / ((g + 2.0f) * g + 1.0f);
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        SvfCoefficientRamp& ramp = stage.ramp[j];
+        // The ramp's own test for targets that act at once and leave it at rest.
+        settled = settled && samples == ramp.samples && g == ramp.lastTargetG;
+        ramp.record = &c;
+        ramp.start(reset ? 0 : samples);
+    }
+    stage.filtersSettled = settled;
+    stage.settledCutoff = cutoff;
 }
 
 constexpr ZOFinputFilterRoutine inputRoutines[] = {inputFilterBypass, inputFilterLowpass,
@@ -156,18 +231,7 @@ void setUpInputStage(ZOFinputStageState& stage, const ZOFinputStageParameters& p
     }
     restNonFiniteMemories(stage);
     stage.bandWeight = 1.0f;
-    const float g = noteToWarpedTan(parameters.cutoff + stage.semitoneRateOffset);
-    for (int32_t j = 0; j < 2; ++j)
-    {
-        ZQ_SvfCoefficients& c = stage.filter[j];
-        c.g = g;
-        c.k = 2.0f;
-        c.a1 = 1.0f / ((g + 2.0f) * g + 1.0f);
-        c.a2 = g * c.a1;
-        c.a3 = g * c.a2;
-        stage.ramp[j].record = &c;
-        stage.ramp[j].start(reset ? 0 : samples);
-    }
+    setUpFilters(stage, parameters.cutoff, samples, reset);
     stage.balance.setTarget(parameters.transient * 0.01f, samples, reset);
     stage.gain.setTarget(parameters.gain * 0.01f, samples, reset);
 }

@@ -22,6 +22,10 @@ struct ZOFinputStageState
     float bandWeight;
     ZOF_RunRamp balance;
     ZOF_RunRamp gain;
+    // The filter records hold the coefficients of this cutoff and their glides rest: a run of the
+    // same length and cutoff would write them again as they are.
+    bool filtersSettled;
+    float settledCutoff;
 };
 
 // The input filter of a pair: rewrites the 16 samples of A (odd line) and B (even line) in place.

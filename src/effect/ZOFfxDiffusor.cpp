@@ -1,6 +1,7 @@
 #include "effect/ZOFfxDiffusor.h"
 
 #include "effect/ZOF_Unit.h"
+#include "effect/ZOF_Vec4.h"
 #include "engine/ZQ_SampleDelay.h"
 
 #include <algorithm>
@@ -12,22 +13,36 @@ using ZOF::unit;
 constexpr float goldenRatio = 0.618034f;
 constexpr float diffusorSizeRatio = 0.78615135f;
 
-// Reads the ring `delay` samples back (1 = the newest) between the two neighbouring samples, then
-// writes v = x - b r and returns b v + r.
-inline float allpassStage(ZQ_SampleDelay& ring, float x, float delay, float b)
+// One stage on one line over the unit: each sample reads the ring `delay[i]` samples back (1 = the
+// newest) between the two neighbouring samples, then writes v = x - b r and becomes b v + r.
+void allpassUnit(ZQ_SampleDelay& ring, float* x, const float (&delay)[unit], float b)
 {
-    const float whole = std::floor(delay);
-    const float fraction = delay - whole;
-    const int32_t back = int32_t(whole) + 1;
+    using namespace ZOF_Vec4Ops;
+    alignas(16) int32_t back[unit];
+    alignas(16) float fraction[unit];
+    for (int32_t i = 0; i < unit; i += 4)
+    {
+        // floor, from the conversion toward zero.
+        const ZOF_Vec4 d = ZOF_Vec4::load(delay + i);
+        const __m128i truncated = _mm_cvttps_epi32(d.v);
+        const ZOF_Vec4 above = greaterMask(intToFloat({_mm_castsi128_ps(truncated)}), d);
+        const __m128i whole = _mm_add_epi32(truncated, _mm_castps_si128(above.v)); // minus 1 where above
+        const ZOF_Vec4 wholeValue = intToFloat({_mm_castsi128_ps(whole)});
+        (d - wholeValue).store(fraction + i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(back + i), _mm_add_epi32(whole, _mm_set1_epi32(1)));
+    }
     const float* buffer = ring.getBuffer();
     const int32_t mask = ring.getMask();
-    const int32_t position = ring.getWritePos();
-    const float nearer = buffer[(position - back) & mask];
-    const float further = buffer[(position - back - 1) & mask];
-    const float r = nearer + (further - nearer) * fraction;
-    const float v = x - b * r;
-    ring.push(v);
-    return b * v + r;
+    for (int32_t i = 0; i < unit; ++i)
+    {
+        const int32_t position = ring.getWritePos();
+        const float nearer = buffer[(position - back[i]) & mask];
+        const float further = buffer[(position - back[i] - 1) & mask];
+        const float r = nearer + (further - nearer) * fraction[i];
+        const float v = x[i] - b * r;
+        ring.push(v);
+        x[i] = b * v + r;
+    }
 }
 } // namespace
 
@@ -55,14 +70,13 @@ void ZOFfxDiffusor::process(float* pair, int32_t stageCount, float diffusionPerc
     float* right = pair + unit;
     for (int32_t k = 0; k < used; ++k)
     {
-        ZQ_SampleDelay& ringLeft = *stageDelay[k][0];
-        ZQ_SampleDelay& ringRight = *stageDelay[k][1];
-        ZOF_RunRamp& ramp = size[k];
-        for (int i = 0; i < unit; ++i)
+        alignas(16) float delayLeft[unit], delayRight[unit];
+        for (int32_t i = 0; i < unit; ++i)
         {
-            const float e = ramp.step();
-            left[i] = allpassStage(ringLeft, left[i], e, b);
-            right[i] = allpassStage(ringRight, right[i], e * diffusorSizeRatio, b);
+            delayLeft[i] = size[k].step();
+            delayRight[i] = delayLeft[i] * diffusorSizeRatio;
         }
+        allpassUnit(*stageDelay[k][0], left, delayLeft, b);
+        allpassUnit(*stageDelay[k][1], right, delayRight, b);
     }
 }

@@ -3,6 +3,7 @@
 #include "effect/ZOFLineFilter.h"
 #include "effect/ZOFmainParameters.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_FastMath.h"
 #include "platform/ZQ_FloatControl.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,77 @@ TEST(ZOFTransientShaper, NegativeBalanceLowersTheAttack)
     EXPECT_LT(db(lowest), -20.0f);
 }
 
+// The gain's tanh is the shaper's own vector form: within a millionth of the gain with the library's,
+// exactly 0 dB of it at a measure of 0, and no gain for a measure that is not a number.
+TEST(ZOFTransientShaper, ShapeTakesTheGainOfTheLibraryTanh)
+{
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+    {
+        TransientShaper shaper = shaperAt(48000.0);
+        shaper.mode = mode;
+        for (const float balance : {-1.0f, -0.37f, 0.0f, 0.5f, 1.0f})
+            for (float measure = 0.0f; measure <= 1.2f; measure += 0.0007f)
+            {
+                float gainDb = 24.0f * std::tanh(2.0f * measure * measure) * balance;
+                if (mode == 1 && balance > 0.0f) gainDb -= 24.0f * balance;
+                const float want = balance == 0.0f ? 1.0f : fastDbToGain(gainDb);
+                const float got = shaper.shape(1.0f, measure, balance);
+                ASSERT_NEAR(got / want, 1.0f, 1e-6f)
+                    << "mode " << int(mode) << " balance " << balance << " measure " << measure;
+                if (measure == 0.0f)
+                {
+                    ASSERT_EQ(got, want) << "mode " << int(mode) << " balance " << balance;
+                }
+            }
+        EXPECT_EQ(shaper.shape(0.5f, NAN, 0.5f), 0.0f);
+        EXPECT_EQ(shaper.shape(0.5f, INFINITY, -1.0f), 0.5f * fastDbToGain(-24.0f));
+    }
+}
+
+// A unit takes the gains of its samples one by one, also where all of them are those of a measure of
+// +0: measures too small to count, at a balance that stays put.
+TEST(ZOFTransientShaper, ShapeUnitTakesTheGainOfEachSample)
+{
+    struct Case
+    {
+        const char* name;
+        float measure, balance, balanceStep;
+        int32_t odd = -1; // a sample with a measure of 0.3
+    };
+    const Case cases[] = {
+        {"zero", 0.0f, 0.5f, 0.0f},
+        {"minus zero", -0.0f, -0.7f, 0.0f},
+        {"denormal", 3e-42f, 0.5f, 0.0f},
+        {"just below 2^-76", 0x1.fffffep-77f, 1.0f, 0.0f},
+        {"2^-76", 0x1p-76f, 1.0f, 0.0f},
+        {"small", 1e-12f, -1.0f, 0.0f},
+        {"just audible", 2e-3f, 1.0f, 0.0f},
+        {"one sample measures", 0.0f, 0.5f, 0.0f, 9},
+        {"gliding balance", 0.0f, 0.5f, 0.01f},
+        {"balance from 0", 0.0f, 0.0f, 0.01f},
+        {"not a number", NAN, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases)
+        for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+        {
+            TransientShaper shaper = shaperAt(48000.0);
+            shaper.mode = mode;
+            float x[16], measure[16], balance[16], gain[16], want[16];
+            for (int32_t i = 0; i < 16; ++i)
+            {
+                x[i] = 0.8f * std::sin(0.7f * float(i)) + (i == 3 ? 1e-39f : 0.0f);
+                measure[i] = i == c.odd ? 0.3f : c.measure;
+                balance[i] = c.balance + c.balanceStep * float(i);
+                gain[i] = 0.5f + 0.03f * float(i);
+                want[i] = shaper.shape(x[i], measure[i], balance[i]) * gain[i];
+            }
+            shaper.shapeUnit(x, measure, balance, gain);
+            for (int32_t i = 0; i < 16; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(want[i]))
+                    << c.name << " mode " << int(mode) << " sample " << i;
+        }
+}
+
 TEST(ZOFInputStage, WarpedTangentFollowsTheNoteUpToItsPole)
 {
     for (float note = 0.0f; note <= 120.0f; note += 10.0f)
@@ -142,6 +214,57 @@ TEST(ZOFInputStage, FiltersGainAndTheirGlides)
         x = 0.25f;
     runStage(0, a, b, stage);
     EXPECT_FLOAT_EQ(a[15], 0.125f);
+}
+
+// A stage that keeps its filter coefficients from run to run filters as one that works them out every
+// run: through run lengths and cutoffs that change, come back and stay, and a reset.
+TEST(ZOFInputStage, KeptFilterCoefficientsFilterAsWorkedOutOnes)
+{
+    ZQ_RenderContext context{};
+    context.setSampleRate(48000.0);
+    struct Run
+    {
+        int32_t units;
+        float cutoff;
+        bool reset = false;
+    };
+    const Run runs[] = {{4, 60.0f, true}, {4, 60.0f}, {4, 60.0f}, {4, 60.0f}, {1, 60.0f},
+                        {1, 60.0f},       {4, 60.0f}, {4, 72.0f}, {4, 72.0f}, {4, 72.0f},
+                        {2, 72.0f},       {2, 60.0f}, {2, 60.0f}, {2, 60.0f}, {3, 60.0f, true},
+                        {3, 60.0f},       {3, 60.0f}, {3, 61.0f}, {3, 60.0f}, {3, 60.0f}};
+    for (const int32_t filter : {1, 2})
+    {
+        ZOFinputStageParameters parameters{80.0f, filter, 60.0f, 0.0f};
+        ZOFinputStageState kept{}, workedOut{};
+        int32_t sample = 0;
+        for (const Run& run : runs)
+        {
+            parameters.cutoff = run.cutoff;
+            setUpInputStage(kept, parameters, context, 16 * run.units, run.reset);
+            workedOut.filtersSettled = false;
+            setUpInputStage(workedOut, parameters, context, 16 * run.units, run.reset);
+            for (int32_t u = 0; u < run.units; ++u)
+            {
+                std::vector<float> a(16), b(16), a2, b2;
+                for (int32_t i = 0; i < 16; ++i, ++sample)
+                {
+                    a[size_t(i)] = std::sin(0.05f * float(sample));
+                    b[size_t(i)] = (sample / 37) % 2 ? 0.5f : -0.25f;
+                }
+                a2 = a;
+                b2 = b;
+                runStage(filter, a, b, kept);
+                runStage(filter, a2, b2, workedOut);
+                for (size_t i = 0; i < 16; ++i)
+                {
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a[i]), std::bit_cast<uint32_t>(a2[i]))
+                        << "filter " << filter << " sample " << sample;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(b[i]), std::bit_cast<uint32_t>(b2[i]))
+                        << "filter " << filter << " sample " << sample;
+                }
+            }
+        }
+    }
 }
 
 namespace
