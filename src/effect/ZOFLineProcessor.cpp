@@ -154,11 +154,6 @@ template <class Field> void scatter(ZOF_Vec4 lanes, ZOFchannelState* const* line
         field(*lines[k]) = values[k];
 }
 
-ZOF_Vec4 maskOf(const bool (&set)[lineCount])
-{
-    return {_mm_castsi128_ps(
-        _mm_setr_epi32(-int32_t(set[0]), -int32_t(set[1]), -int32_t(set[2]), -int32_t(set[3])))};
-}
 
 // 16 consecutive samples of a ring from a position, wrapping at its end, and back.
 void copyUnit(const float* from, float* to)
@@ -241,14 +236,14 @@ struct FilterLanes
     ZOF_Vec4 used, gliding;
     bool anyGliding;
 
-    FilterLanes(ZOFchannelState* const* lines, const bool (&filtered)[lineCount])
+    // `filtered`: the lanes whose line has its filter in the write.
+    FilterLanes(ZOFchannelState* const* lines, ZOF_Vec4 filtered)
     {
-        bool glides[lineCount];
-        for (int32_t k = 0; k < lineCount; ++k)
-            glides[k] = filtered[k] && lines[k]->filterRamp.active;
-        used = maskOf(filtered);
-        gliding = maskOf(glides);
-        anyGliding = glides[0] || glides[1] || glides[2] || glides[3];
+        const __m128i active = _mm_setr_epi32(lines[0]->filterRamp.active, lines[1]->filterRamp.active,
+                                              lines[2]->filterRamp.active, lines[3]->filterRamp.active);
+        used = filtered;
+        gliding = {_mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(active, _mm_setzero_si128())), used.v)};
+        anyGliding = _mm_movemask_ps(gliding.v) != 0;
         s1 = heldS1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s1; });
         s2 = heldS2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s2; });
         a1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a1; });
@@ -352,6 +347,15 @@ WriteFilter writeFilterOf(int32_t flow)
     return flow <= 0 ? WriteFilter::input : flow == 1 ? WriteFilter::sum : WriteFilter::none;
 }
 
+// The lanes whose line's filter is (or, `is` false, is not) in the place `kind`.
+ZOF_Vec4 lanesWhere(const WriteFilter (&kinds)[lineCount], WriteFilter kind, bool is = true)
+{
+    static_assert(sizeof(kinds) == sizeof(__m128i));
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds)),
+                                         _mm_set1_epi32(int32_t(kind)));
+    return {_mm_castsi128_ps(is ? same : _mm_xor_si128(same, _mm_set1_epi32(-1)))};
+}
+
 // What the four lanes of a unit's write have in common, so that the loop leaves out the choices that
 // every lane makes the same way: their filter places (mixed, or all one of input, sum and none) and
 // their coefficient glides (none, some or every lane).
@@ -376,14 +380,9 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
                                                      const float (*input)[unit], const float (*feedback)[unit],
                                                      float dcCoefficient)
 {
-    bool filtered[lineCount], sumFiltered[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-    {
-        filtered[k] = kinds[k] != WriteFilter::none;
-        sumFiltered[k] = kinds[k] == WriteFilter::sum;
-    }
-    const ZOF_Vec4 filterMask = maskOf(filtered), sumMask = maskOf(sumFiltered);
-    FilterLanes filter(lines, filtered);
+    const ZOF_Vec4 filterMask = lanesWhere(kinds, WriteFilter::none, false);
+    const ZOF_Vec4 sumMask = lanesWhere(kinds, WriteFilter::sum);
+    FilterLanes filter(lines, filterMask);
     const ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 gainA = gather(lines, [](ZOFchannelState& l) { return l.line.writeGainA; });
     const ZOF_Vec4 gain =
@@ -531,7 +530,7 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
             (filtered[k] && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
             return false;
     }
-    FilterLanes filter(lines, filtered);
+    FilterLanes filter(lines, lanesWhere(kinds, WriteFilter::none, false));
     ZOF_Vec4 start[SvfCoefficientRamp::valueCount];
     std::copy(std::begin(filter.value), std::end(filter.value), start);
     if (_mm_movemask_ps(filter.gliding.v) == 0xf)
