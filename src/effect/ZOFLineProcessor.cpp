@@ -9,12 +9,14 @@
 #include "effect/ZOFchannelState.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SvfCoefficients.h"
 #include "foundation/ZQ_FastMath.h"
 #include "foundation/ZQ_FloatFlush.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 namespace
@@ -474,42 +476,74 @@ ZOF_Vec4 unsignedLanes(ZOF_Vec4 x)
     return {_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_castps_si128(x.v), _mm_set1_epi32(-1)))};
 }
 
-// Whether the filter of each used lane, over the unit from the glide values `start` to now, keeps +0
-// in and +0 memories at +0 out: a1 without its sign (a gliding one from g and k in [0, 1e15], so
-// 1 <= (g + k) g + 1 stays finite), every coefficient finite (0 times infinity is NaN), and one of m0,
-// m1, m2 without its sign (otherwise their three -0 products sum to -0). A glide moves its values one
-// way, so its first and last values bound every step between.
-bool keepsSilence(const ZOF_Vec4 (&start)[SvfCoefficientRamp::valueCount], const FilterLanes& filter)
+// A line's glide through a unit of silence in the line's own layout: g alone, k to m2 side by side as the
+// ramp and the record hold them, each value with the 16 additions the lanes of the full write make.
+struct SilentGlide
 {
     using Ramp = SvfCoefficientRamp;
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), largest = ZOF_Vec4::broadcast(1e15f);
-    ZOF_Vec4 glideKeeps = bitwiseNot(zero);
-    for (const ZOF_Vec4* ends : {start, filter.value})
-    {
-        for (int32_t j = 0; j < Ramp::valueCount; ++j)
-            glideKeeps = glideKeeps & finiteLanes(ends[j]);
-        for (const int32_t j : {int32_t(Ramp::valueG), int32_t(Ramp::valueK)})
-            glideKeeps = glideKeeps & greaterOrEqualMask(ends[j], zero) & lessOrEqualMask(ends[j], largest);
-    }
-    ZOF_Vec4 unsignedTerm = zero;
-    for (int32_t j = Ramp::valueM0; j <= Ramp::valueM2; ++j)
-        unsignedTerm = unsignedTerm | (unsignedLanes(start[j]) & greaterOrEqualMask(filter.value[j], zero));
-    glideKeeps = glideKeeps & unsignedTerm;
+    static_assert(offsetof(ZQ_SvfCoefficients, m2) == offsetof(ZQ_SvfCoefficients, k) + 3 * sizeof(float));
+    static_assert(Ramp::valueK + 3 == Ramp::valueM2);
+    float g;
+    ZOF_Vec4 mix; // k, m0, m1, m2
 
-    ZOF_Vec4 fixedKeeps = unsignedLanes(filter.a1) & (unsignedLanes(filter.m0) | unsignedLanes(filter.m1) |
-                                                      unsignedLanes(filter.m2));
-    for (const ZOF_Vec4 c : {filter.a1, filter.a2, filter.a3, filter.m0, filter.m1, filter.m2})
-        fixedKeeps = fixedKeeps & finiteLanes(c);
-    const ZOF_Vec4 keeps = select(filter.gliding, glideKeeps, fixedKeeps) | bitwiseNot(filter.used);
-    return _mm_movemask_ps(keeps.v) == 0xf;
+    static SilentGlide startOf(const Ramp& ramp)
+    {
+        return {ramp.value[Ramp::valueG], ZOF_Vec4::load(ramp.value + Ramp::valueK)};
+    }
+
+    static SilentGlide throughUnit(const Ramp& ramp)
+    {
+        SilentGlide glide = startOf(ramp);
+        const float gStep = ramp.increment[Ramp::valueG];
+        const ZOF_Vec4 mixStep = ZOF_Vec4::load(ramp.increment + Ramp::valueK);
+        for (int32_t i = 0; i < unit; ++i)
+        {
+            glide.g += gStep;
+            glide.mix = glide.mix + mixStep;
+        }
+        return glide;
+    }
+
+    float k() const { return _mm_cvtss_f32(mix.v); }
+
+    // The glide's values and, as the last of its steps gives them, the record's coefficients.
+    void storeInto(Ramp& ramp, ZQ_SvfCoefficients& record) const
+    {
+        ramp.value[Ramp::valueG] = g;
+        mix.store(ramp.value + Ramp::valueK);
+        record.g = g;
+        mix.store(&record.k);
+        record.a1 = reciprocal((g + k()) * g + 1.0f);
+        record.a2 = g * record.a1;
+        record.a3 = g * record.a2;
+    }
+};
+
+// Whether a line's filter keeps +0 in and +0 memories at +0 out: a1 without its sign (a gliding one from
+// g and k in [0, 1e15], so 1 <= (g + k) g + 1 stays finite), every coefficient finite (0 times infinity
+// is NaN), and one of m0, m1, m2 without its sign (otherwise their three -0 products sum to -0). A glide
+// moves its values one way, so its first and last values bound every step between.
+bool withinGlideRange(float x)
+{
+    return x >= 0.0f && x <= 1e15f;
 }
 
-// The glide's 16 steps; the coefficients only from the last, which is all the later samples keep.
-template <bool everyLaneGliding> void glideThroughUnit(FilterLanes& filter)
+bool glideKeepsSilence(const SilentGlide& start, const SilentGlide& end)
 {
-    for (int32_t i = 1; i < unit; ++i)
-        filter.advanceValues();
-    filter.step<everyLaneGliding>();
+    const ZOF_Vec4 finite = finiteLanes(start.mix) & finiteLanes(end.mix);
+    const ZOF_Vec4 unsignedTerm =
+        unsignedLanes(start.mix) & greaterOrEqualMask(end.mix, ZOF_Vec4::broadcast(0.0f));
+    return _mm_movemask_ps(finite.v) == 0xf && (_mm_movemask_ps(unsignedTerm.v) & 0xe) != 0 &&
+           withinGlideRange(start.g) && withinGlideRange(end.g) && withinGlideRange(start.k()) &&
+           withinGlideRange(end.k());
+}
+
+bool recordKeepsSilence(const ZQ_SvfCoefficients& record)
+{
+    for (const float c : {record.a1, record.a2, record.a3, record.m0, record.m1, record.m2})
+        if (!std::isfinite(c)) return false;
+    return !std::signbit(record.a1) &&
+           (!std::signbit(record.m0) || !std::signbit(record.m1) || !std::signbit(record.m2));
 }
 
 // A unit of exact silence into lines whose DC blockers and filters rest at +0: where the filters keep
@@ -520,24 +554,25 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
                      const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
     if (!(dcCoefficient >= 0.0f) || std::signbit(dcCoefficient)) return false;
-    bool filtered[lineCount];
+    bool gliding[lineCount];
+    SilentGlide ends[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
         const ZOFchannelState& line = *lines[k];
-        filtered[k] = kinds[k] != WriteFilter::none;
+        const bool filtered = kinds[k] != WriteFilter::none;
         if (!isExactSilence(input[k], unit) || !isExactSilence(feedback[k], unit) ||
             !hasOnlyZeroBits(line.line.dcPreviousInput) || !hasOnlyZeroBits(line.line.dcPreviousOutput) ||
-            (filtered[k] && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
+            (filtered && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
+            return false;
+        gliding[k] = filtered && line.filterRamp.active;
+        if (gliding[k])
+        {
+            ends[k] = SilentGlide::throughUnit(line.filterRamp);
+            if (!glideKeepsSilence(SilentGlide::startOf(line.filterRamp), ends[k])) return false;
+        }
+        else if (filtered && !recordKeepsSilence(*line.filterRef))
             return false;
     }
-    FilterLanes filter(lines, lanesWhere(kinds, WriteFilter::none, false));
-    ZOF_Vec4 start[SvfCoefficientRamp::valueCount];
-    std::copy(std::begin(filter.value), std::end(filter.value), start);
-    if (_mm_movemask_ps(filter.gliding.v) == 0xf)
-        glideThroughUnit<true>(filter);
-    else if (filter.anyGliding)
-        glideThroughUnit<false>(filter);
-    if (!keepsSilence(start, filter)) return false;
     const float silence[unit] = {};
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -547,9 +582,9 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
         if (!line.knownSilentAt(line.mask + 1)) writeRun(line.ring, line.mask, position, silence);
         line.writePosition = (position + unit) & line.mask;
         line.wroteSilence();
+        // Nothing went through the filters: their integrators are what the records hold.
+        if (gliding[k]) ends[k].storeInto(lines[k]->filterRamp, *lines[k]->filterRef);
     }
-    // Nothing went through the filters: their integrators are what the records hold.
-    filter.storeInto<true>(lines);
     const ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
     scatter(sumOfSquares + ZOF_Vec4::broadcast(0.0f), lines,
             [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
