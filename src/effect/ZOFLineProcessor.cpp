@@ -187,31 +187,6 @@ const float* readRun(const float* ring, int32_t mask, int32_t position, float* w
     return wrapped;
 }
 
-// Rows of 16 samples of the four lines (rows[k] + i the sample i of line k) as 16 columns of one sample
-// of each line in lanes 0 to 3, and back, four 4 x 4 blocks at a time.
-template <class Rows> __attribute__((always_inline)) inline void rowsToColumns(Rows rows, ZOF_Vec4* columns)
-{
-    for (int32_t i = 0; i < unit; i += lineCount)
-    {
-        ZOF_Vec4* c = columns + i;
-        for (int32_t k = 0; k < lineCount; ++k)
-            c[k] = ZOF_Vec4::load(rows[k] + i);
-        transpose(c[0], c[1], c[2], c[3]);
-    }
-}
-
-template <class Rows>
-__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, Rows rows)
-{
-    for (int32_t i = 0; i < unit; i += lineCount)
-    {
-        ZOF_Vec4 c[lineCount] = {columns[i], columns[i + 1], columns[i + 2], columns[i + 3]};
-        transpose(c[0], c[1], c[2], c[3]);
-        for (int32_t k = 0; k < lineCount; ++k)
-            c[k].store(rows[k] + i);
-    }
-}
-
 // a where the mask is set, else b; where every lane is known to be set, a without the mask.
 template <bool everyLane, Encoding encoding = Encoding::sse2>
 ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
@@ -393,34 +368,6 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
     ZOF_Vec4 previousInput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousInput; });
     ZOF_Vec4 previousOutput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousOutput; });
     ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
-    ZOF_Vec4 inputs[unit], feedbacks[unit], written[unit];
-    rowsToColumns(input, inputs);
-    rowsToColumns(feedback, feedbacks);
-    for (int32_t i = 0; i < unit; ++i)
-    {
-        const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
-        const ZOF_Vec4 sum = x + f;
-        if constexpr (glides != Glides::none) filter.step<glides == Glides::all, encoding>();
-        ZOF_Vec4 v;
-        if constexpr (lanes == WriteLanes::allSum)
-            v = filter.process(sum);
-        else if constexpr (lanes == WriteLanes::allInput)
-            v = filter.process(x) + f;
-        else if constexpr (lanes == WriteLanes::allNone)
-            v = sum;
-        else
-        {
-            const ZOF_Vec4 filteredValue = filter.process(choose<encoding>(sumMask, sum, x));
-            v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f),
-                                 sum);
-        }
-        const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
-        previousInput = v;
-        previousOutput = y;
-        // A non-finite input must not circulate in the ring; denormals would only slow it down.
-        written[i] = {flushNonNormal((y * gain).v)};
-        sumOfSquares = sumOfSquares + y * y;
-    }
     // Into the rings themselves, where the unit does not wrap at their end.
     alignas(16) float wrapped[lineCount][unit];
     float* rows[lineCount];
@@ -431,7 +378,46 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
         positions[k] = line.writePosition & line.mask;
         rows[k] = wrapsWithin(line.mask, positions[k]) ? wrapped[k] : line.ring + positions[k];
     }
-    columnsToRows(written, rows);
+    // Four samples at a time, from the rows as columns of the four lines and back.
+    for (int32_t block = 0; block < unit; block += lineCount)
+    {
+        ZOF_Vec4 inputs[lineCount], feedbacks[lineCount], written[lineCount];
+        for (int32_t k = 0; k < lineCount; ++k)
+        {
+            inputs[k] = ZOF_Vec4::load(input[k] + block);
+            feedbacks[k] = ZOF_Vec4::load(feedback[k] + block);
+        }
+        transpose(inputs[0], inputs[1], inputs[2], inputs[3]);
+        transpose(feedbacks[0], feedbacks[1], feedbacks[2], feedbacks[3]);
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
+            const ZOF_Vec4 sum = x + f;
+            if constexpr (glides != Glides::none) filter.step<glides == Glides::all, encoding>();
+            ZOF_Vec4 v;
+            if constexpr (lanes == WriteLanes::allSum)
+                v = filter.process(sum);
+            else if constexpr (lanes == WriteLanes::allInput)
+                v = filter.process(x) + f;
+            else if constexpr (lanes == WriteLanes::allNone)
+                v = sum;
+            else
+            {
+                const ZOF_Vec4 filteredValue = filter.process(choose<encoding>(sumMask, sum, x));
+                v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f),
+                                     sum);
+            }
+            const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
+            previousInput = v;
+            previousOutput = y;
+            // A non-finite input must not circulate in the ring; denormals would only slow it down.
+            written[i] = {flushNonNormal((y * gain).v)};
+            sumOfSquares = sumOfSquares + y * y;
+        }
+        transpose(written[0], written[1], written[2], written[3]);
+        for (int32_t k = 0; k < lineCount; ++k)
+            written[k].store(rows[k] + block);
+    }
     for (int32_t k = 0; k < lineCount; ++k)
     {
         LineDelay& line = lines[k]->line;
@@ -732,9 +718,6 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
         line.headB.readPosition = (positionB + unit) & mask;
     }
     if (readSilentUnit(lines, rowsA, rowsB, out, inverseSamples)) return true;
-    ZOF_Vec4 samplesA[unit], samplesB[unit];
-    rowsToColumns(rowsA, samplesA);
-    rowsToColumns(rowsB, samplesB);
     ZOF_Vec4 inputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousInputA; });
     ZOF_Vec4 outputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousOutputA; });
     ZOF_Vec4 inputB = gather(lines, [](ZOFchannelState& l) { return l.headB.previousInput; });
@@ -743,21 +726,34 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
     const ZOF_Vec4 coefficientB = gather(lines, [](ZOFchannelState& l) { return l.headB.coefficient; });
     ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 step = ZOF_Vec4::broadcast(inverseSamples);
-    ZOF_Vec4 y[unit];
-    for (int32_t i = 0; i < unit; ++i)
+    // Four samples at a time, from the rows as columns of the four lines and back.
+    for (int32_t block = 0; block < unit; block += lineCount)
     {
-        const ZOF_Vec4 xA = samplesA[i];
-        const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
-        inputA = xA;
-        outputA = yA;
-        const ZOF_Vec4 xB = samplesB[i];
-        const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
-        inputB = xB;
-        outputB = yB;
-        y[i] = yA + (yB - yA) * crossfade;
-        crossfade = crossfade + step;
+        ZOF_Vec4 samplesA[lineCount], samplesB[lineCount], y[lineCount];
+        for (int32_t k = 0; k < lineCount; ++k)
+        {
+            samplesA[k] = ZOF_Vec4::load(rowsA[k] + block);
+            samplesB[k] = ZOF_Vec4::load(rowsB[k] + block);
+        }
+        transpose(samplesA[0], samplesA[1], samplesA[2], samplesA[3]);
+        transpose(samplesB[0], samplesB[1], samplesB[2], samplesB[3]);
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            const ZOF_Vec4 xA = samplesA[i];
+            const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
+            inputA = xA;
+            outputA = yA;
+            const ZOF_Vec4 xB = samplesB[i];
+            const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
+            inputB = xB;
+            outputB = yB;
+            y[i] = yA + (yB - yA) * crossfade;
+            crossfade = crossfade + step;
+        }
+        transpose(y[0], y[1], y[2], y[3]);
+        for (int32_t k = 0; k < lineCount; ++k)
+            y[k].store(out[k] + block);
     }
-    columnsToRows(y, out);
     scatter(inputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousInputA; });
     scatter(outputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousOutputA; });
     scatter(inputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousInput; });
@@ -792,34 +788,33 @@ __attribute__((always_inline)) inline void mixUnit(ZOFchannelState* const* lines
             filtered[k][i] = filterLineSample(*lines[k], samples[k][i]);
         heard[k] = filtered[k];
     }
-    // Each line's gains one increment further per sample, as 16 columns of the four lines, then as rows.
+    // Each line's gains one increment further per sample, as columns of the four lines, then as rows of
+    // four samples; the lines added in their order.
     ZOF_Vec4 gainLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeft; });
     ZOF_Vec4 gainRight = gather(lines, [](ZOFchannelState& l) { return l.gainRight; });
     const ZOF_Vec4 stepLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeftIncrement; });
     const ZOF_Vec4 stepRight = gather(lines, [](ZOFchannelState& l) { return l.gainRightIncrement; });
-    ZOF_Vec4 columnsLeft[unit], columnsRight[unit];
-    for (int32_t i = 0; i < unit; ++i)
+    for (int32_t block = 0; block < unit; block += lineCount)
     {
-        gainLeft = gainLeft + stepLeft;
-        columnsLeft[i] = gainLeft;
-        gainRight = gainRight + stepRight;
-        columnsRight[i] = gainRight;
-    }
-    alignas(16) float gainsLeft[lineCount][unit], gainsRight[lineCount][unit];
-    columnsToRows(columnsLeft, gainsLeft);
-    columnsToRows(columnsRight, gainsRight);
-    // Four samples at a time, the lines added in their order.
-    for (int32_t i = 0; i < unit; i += 4)
-    {
-        ZOF_Vec4 outLeft = ZOF_Vec4::load(left + i), outRight = ZOF_Vec4::load(right + i);
+        ZOF_Vec4 gainsLeft[lineCount], gainsRight[lineCount];
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            gainLeft = gainLeft + stepLeft;
+            gainsLeft[i] = gainLeft;
+            gainRight = gainRight + stepRight;
+            gainsRight[i] = gainRight;
+        }
+        transpose(gainsLeft[0], gainsLeft[1], gainsLeft[2], gainsLeft[3]);
+        transpose(gainsRight[0], gainsRight[1], gainsRight[2], gainsRight[3]);
+        ZOF_Vec4 outLeft = ZOF_Vec4::load(left + block), outRight = ZOF_Vec4::load(right + block);
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            const ZOF_Vec4 x = ZOF_Vec4::load(heard[k] + i);
-            outLeft = outLeft + ZOF_Vec4::load(gainsLeft[k] + i) * x;
-            outRight = outRight + ZOF_Vec4::load(gainsRight[k] + i) * x;
+            const ZOF_Vec4 x = ZOF_Vec4::load(heard[k] + block);
+            outLeft = outLeft + gainsLeft[k] * x;
+            outRight = outRight + gainsRight[k] * x;
         }
-        outLeft.store(left + i);
-        outRight.store(right + i);
+        outLeft.store(left + block);
+        outRight.store(right + block);
     }
     scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
     scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });
