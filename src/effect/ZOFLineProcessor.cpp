@@ -187,6 +187,27 @@ const float* readRun(const float* ring, int32_t mask, int32_t position, float* w
     return wrapped;
 }
 
+// Four samples from `block` on of the four lines' rows (rows[k] + i the sample i of line k) as four
+// columns of one sample of each line in lanes 0 to 3, and back.
+template <class Rows>
+__attribute__((always_inline)) inline void loadColumns(Rows rows, int32_t block,
+                                                       ZOF_Vec4 (&columns)[lineCount])
+{
+    for (int32_t k = 0; k < lineCount; ++k)
+        columns[k] = ZOF_Vec4::load(rows[k] + block);
+    transpose(columns[0], columns[1], columns[2], columns[3]);
+}
+
+template <class Rows>
+__attribute__((always_inline)) inline void storeColumns(const ZOF_Vec4 (&columns)[lineCount], Rows rows,
+                                                        int32_t block)
+{
+    ZOF_Vec4 c[lineCount] = {columns[0], columns[1], columns[2], columns[3]};
+    transpose(c[0], c[1], c[2], c[3]);
+    for (int32_t k = 0; k < lineCount; ++k)
+        c[k].store(rows[k] + block);
+}
+
 // a where the mask is set, else b; where every lane is known to be set, a without the mask.
 template <bool everyLane, Encoding encoding = Encoding::sse2>
 ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
@@ -287,18 +308,13 @@ struct FilterLanes
                 [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
         if (!anyGliding) return;
         // A lane outside `used` whose glide runs elsewhere has stepped on its glide's values.
-        scatter(select(gliding, a1, held[0]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
-        scatter(select(gliding, a2, held[1]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
-        scatter(select(gliding, a3, held[2]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
-        scatter(select(gliding, m0, held[3]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
-        scatter(select(gliding, m1, held[4]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
-        scatter(select(gliding, m2, held[5]), lines,
-                [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
+        using Record = ZQ_SvfCoefficients;
+        constexpr float Record::*fields[coefficientCount] = {&Record::a1, &Record::a2, &Record::a3,
+                                                             &Record::m0, &Record::m1, &Record::m2};
+        const ZOF_Vec4 coefficients[coefficientCount] = {a1, a2, a3, m0, m1, m2};
+        for (int32_t j = 0; j < coefficientCount; ++j)
+            scatter(select(gliding, coefficients[j], held[j]), lines,
+                    [&](ZOFchannelState& l) -> float& { return l.filterRef->*fields[j]; });
         const ZOF_Vec4 g = select(gliding, value[Ramp::valueG],
                                   gather(lines, [](ZOFchannelState& l) { return l.filterRef->g; }));
         const ZOF_Vec4 k = select(gliding, value[Ramp::valueK],
@@ -382,13 +398,8 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
     for (int32_t block = 0; block < unit; block += lineCount)
     {
         ZOF_Vec4 inputs[lineCount], feedbacks[lineCount], written[lineCount];
-        for (int32_t k = 0; k < lineCount; ++k)
-        {
-            inputs[k] = ZOF_Vec4::load(input[k] + block);
-            feedbacks[k] = ZOF_Vec4::load(feedback[k] + block);
-        }
-        transpose(inputs[0], inputs[1], inputs[2], inputs[3]);
-        transpose(feedbacks[0], feedbacks[1], feedbacks[2], feedbacks[3]);
+        loadColumns(input, block, inputs);
+        loadColumns(feedback, block, feedbacks);
         for (int32_t i = 0; i < lineCount; ++i)
         {
             const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
@@ -414,9 +425,7 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
             written[i] = {flushNonNormal((y * gain).v)};
             sumOfSquares = sumOfSquares + y * y;
         }
-        transpose(written[0], written[1], written[2], written[3]);
-        for (int32_t k = 0; k < lineCount; ++k)
-            written[k].store(rows[k] + block);
+        storeColumns(written, rows, block);
     }
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -730,13 +739,8 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
     for (int32_t block = 0; block < unit; block += lineCount)
     {
         ZOF_Vec4 samplesA[lineCount], samplesB[lineCount], y[lineCount];
-        for (int32_t k = 0; k < lineCount; ++k)
-        {
-            samplesA[k] = ZOF_Vec4::load(rowsA[k] + block);
-            samplesB[k] = ZOF_Vec4::load(rowsB[k] + block);
-        }
-        transpose(samplesA[0], samplesA[1], samplesA[2], samplesA[3]);
-        transpose(samplesB[0], samplesB[1], samplesB[2], samplesB[3]);
+        loadColumns(rowsA, block, samplesA);
+        loadColumns(rowsB, block, samplesB);
         for (int32_t i = 0; i < lineCount; ++i)
         {
             const ZOF_Vec4 xA = samplesA[i];
@@ -750,9 +754,7 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
             y[i] = yA + (yB - yA) * crossfade;
             crossfade = crossfade + step;
         }
-        transpose(y[0], y[1], y[2], y[3]);
-        for (int32_t k = 0; k < lineCount; ++k)
-            y[k].store(out[k] + block);
+        storeColumns(y, out, block);
     }
     scatter(inputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousInputA; });
     scatter(outputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousOutputA; });
