@@ -9,12 +9,14 @@
 #include "effect/ZOFchannelState.h"
 #include "engine/ZQ_ModulationRoutes.h"
 #include "engine/ZQ_RenderContext.h"
+#include "engine/ZQ_SvfCoefficients.h"
 #include "foundation/ZQ_FastMath.h"
 #include "foundation/ZQ_FloatFlush.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 
 namespace
@@ -154,11 +156,6 @@ template <class Field> void scatter(ZOF_Vec4 lanes, ZOFchannelState* const* line
         field(*lines[k]) = values[k];
 }
 
-ZOF_Vec4 maskOf(const bool (&set)[lineCount])
-{
-    return {_mm_castsi128_ps(
-        _mm_setr_epi32(-int32_t(set[0]), -int32_t(set[1]), -int32_t(set[2]), -int32_t(set[3])))};
-}
 
 // 16 consecutive samples of a ring from a position, wrapping at its end, and back.
 void copyUnit(const float* from, float* to)
@@ -167,12 +164,9 @@ void copyUnit(const float* from, float* to)
         _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
 }
 
-void readRun(const float* ring, int32_t mask, int32_t position, float* samples)
+bool wrapsWithin(int32_t mask, int32_t position)
 {
-    const int32_t first = mask + 1 - position;
-    if (first >= unit) return copyUnit(ring + position, samples);
-    std::copy_n(ring + position, first, samples);
-    std::copy_n(ring, unit - first, samples + first);
+    return mask + 1 - position < unit;
 }
 
 void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
@@ -183,117 +177,144 @@ void writeRun(float* ring, int32_t mask, int32_t position, const float* samples)
     std::copy_n(samples + first, unit - first, ring);
 }
 
-// Rows of 16 samples of the four lines as 16 columns of one sample of each line in lanes 0 to 3, and
-// back, four 4 x 4 blocks at a time.
-__attribute__((always_inline)) inline void rowsToColumns(const float (*rows)[unit], ZOF_Vec4* columns)
+// The samples in the ring itself where they do not wrap, else copied into `wrapped`.
+const float* readRun(const float* ring, int32_t mask, int32_t position, float* wrapped)
 {
-    for (int32_t i = 0; i < unit; i += lineCount)
-    {
-        ZOF_Vec4* c = columns + i;
-        for (int32_t k = 0; k < lineCount; ++k)
-            c[k] = ZOF_Vec4::load(rows[k] + i);
-        transpose(c[0], c[1], c[2], c[3]);
-    }
+    if (!wrapsWithin(mask, position)) return ring + position;
+    const int32_t first = mask + 1 - position;
+    std::copy_n(ring + position, first, wrapped);
+    std::copy_n(ring, unit - first, wrapped + first);
+    return wrapped;
 }
 
-__attribute__((always_inline)) inline void columnsToRows(const ZOF_Vec4* columns, float (*rows)[unit])
+// Four samples from `block` on of the four lines' rows (rows[k] + i the sample i of line k) as four
+// columns of one sample of each line in lanes 0 to 3, and back.
+template <class Rows>
+__attribute__((always_inline)) inline void loadColumns(Rows rows, int32_t block,
+                                                       ZOF_Vec4 (&columns)[lineCount])
 {
-    for (int32_t i = 0; i < unit; i += lineCount)
-    {
-        ZOF_Vec4 c[lineCount] = {columns[i], columns[i + 1], columns[i + 2], columns[i + 3]};
-        transpose(c[0], c[1], c[2], c[3]);
-        for (int32_t k = 0; k < lineCount; ++k)
-            c[k].store(rows[k] + i);
-    }
+    for (int32_t k = 0; k < lineCount; ++k)
+        columns[k] = ZOF_Vec4::load(rows[k] + block);
+    transpose(columns[0], columns[1], columns[2], columns[3]);
+}
+
+template <class Rows>
+__attribute__((always_inline)) inline void storeColumns(const ZOF_Vec4 (&columns)[lineCount], Rows rows,
+                                                        int32_t block)
+{
+    ZOF_Vec4 c[lineCount] = {columns[0], columns[1], columns[2], columns[3]};
+    transpose(c[0], c[1], c[2], c[3]);
+    for (int32_t k = 0; k < lineCount; ++k)
+        c[k].store(rows[k] + block);
 }
 
 // a where the mask is set, else b; where every lane is known to be set, a without the mask.
-template <bool everyLane> ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+template <bool everyLane, Encoding encoding = Encoding::sse2>
+ZOF_Vec4 pick(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 {
     if constexpr (everyLane)
         return a;
     else
-        return select(mask, a, b);
+        return choose<encoding>(mask, a, b);
 }
 
 // The state-variable filters of the four lines with their coefficient glides, as filterLineSample does
 // it for one: where a lane's glide is active it steps first (a1 from the refined reciprocal estimate,
-// as SvfCoefficientRamp::step). Lanes outside `used` keep their filter and glide as they are.
+// as SvfCoefficientRamp::step). Lanes outside `used` keep their filter and glide as they are. A lane
+// that does not glide steps by -0, which changes nothing, so its values are those of its record (as
+// SvfCoefficientRamp::start leaves a ramp it does not start), and a2 = g a1, a3 = g a2 hold in every
+// record: the step needs to choose a1 alone by lane.
 struct FilterLanes
 {
+    static constexpr int32_t coefficientCount = 6;
     ZOF_Vec4 s1, s2, a1, a2, a3, m0, m1, m2;
+    ZOF_Vec4 heldS1, heldS2;         // the records' integrators, which lanes outside `used` keep
+    ZOF_Vec4 held[coefficientCount]; // a1 to m2 as the records hold them
     ZOF_Vec4 value[SvfCoefficientRamp::valueCount], increment[SvfCoefficientRamp::valueCount];
     ZOF_Vec4 used, gliding;
     bool anyGliding;
 
-    FilterLanes(ZOFchannelState* const* lines, const bool (&filtered)[lineCount])
+    // `filtered`: the lanes whose line has its filter in the write.
+    FilterLanes(ZOFchannelState* const* lines, ZOF_Vec4 filtered)
     {
-        bool glides[lineCount];
-        for (int32_t k = 0; k < lineCount; ++k)
-            glides[k] = filtered[k] && lines[k]->filterRamp.active;
-        used = maskOf(filtered);
-        gliding = maskOf(glides);
-        anyGliding = glides[0] || glides[1] || glides[2] || glides[3];
-        s1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s1; });
-        s2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s2; });
+        const __m128i active = _mm_setr_epi32(lines[0]->filterRamp.active, lines[1]->filterRamp.active,
+                                              lines[2]->filterRamp.active, lines[3]->filterRamp.active);
+        used = filtered;
+        gliding = {_mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(active, _mm_setzero_si128())), used.v)};
+        anyGliding = _mm_movemask_ps(gliding.v) != 0;
+        s1 = heldS1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s1; });
+        s2 = heldS2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->s2; });
         a1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a1; });
         a2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a2; });
         a3 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->a3; });
         m0 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m0; });
         m1 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m1; });
         m2 = gather(lines, [](ZOFchannelState& l) { return l.filterRef->m2; });
+        held[0] = a1;
+        held[1] = a2;
+        held[2] = a3;
+        held[3] = m0;
+        held[4] = m1;
+        held[5] = m2;
+        const ZOF_Vec4 hold = ZOF_Vec4::broadcast(-0.0f);
         for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
         {
             value[j] = gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.value[j]; });
-            increment[j] = gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; });
+            increment[j] = select(
+                gliding, gather(lines, [j](ZOFchannelState& l) { return l.filterRamp.increment[j]; }), hold);
         }
     }
 
-    template <bool everyLaneGliding> void advanceValues()
+    void advanceValues()
     {
         for (int32_t j = 0; j < SvfCoefficientRamp::valueCount; ++j)
-            value[j] = pick<everyLaneGliding>(gliding, value[j] + increment[j], value[j]);
+            value[j] = value[j] + increment[j];
     }
 
-    template <bool everyLaneGliding> void step()
+    template <bool everyLaneGliding, Encoding encoding = Encoding::sse2> void step()
     {
         using Ramp = SvfCoefficientRamp;
-        advanceValues<everyLaneGliding>();
+        advanceValues();
         const ZOF_Vec4 g = value[Ramp::valueG];
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
         const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
         const ZOF_Vec4 reciprocal = estimate * (ZOF_Vec4::broadcast(2.0f) - x * estimate);
-        a1 = pick<everyLaneGliding>(gliding, reciprocal, a1);
-        a2 = pick<everyLaneGliding>(gliding, g * a1, a2);
-        a3 = pick<everyLaneGliding>(gliding, g * a2, a3);
-        m0 = pick<everyLaneGliding>(gliding, value[Ramp::valueM0], m0);
-        m1 = pick<everyLaneGliding>(gliding, value[Ramp::valueM1], m1);
-        m2 = pick<everyLaneGliding>(gliding, value[Ramp::valueM2], m2);
+        a1 = pick<everyLaneGliding, encoding>(gliding, reciprocal, a1);
+        a2 = g * a1;
+        a3 = g * a2;
+        m0 = value[Ramp::valueM0];
+        m1 = value[Ramp::valueM1];
+        m2 = value[Ramp::valueM2];
     }
 
-    template <bool everyLaneUsed> ZOF_Vec4 process(ZOF_Vec4 x)
+    // Every lane, used or not: the lanes outside `used` are not stored.
+    ZOF_Vec4 process(ZOF_Vec4 x)
     {
         const ZOF_Vec4 two = ZOF_Vec4::broadcast(2.0f);
         const ZOF_Vec4 d = x - s2;
         const ZOF_Vec4 band = a1 * s1 + a2 * d;
         const ZOF_Vec4 low = s2 + a2 * s1 + a3 * d;
-        s1 = pick<everyLaneUsed>(used, two * band - s1, s1);
-        s2 = pick<everyLaneUsed>(used, two * low - s2, s2);
+        s1 = two * band - s1;
+        s2 = two * low - s2;
         return m0 * x + m1 * band + m2 * low;
     }
 
-    void storeInto(ZOFchannelState* const* lines) const
+    template <bool everyLaneUsed = false> void storeInto(ZOFchannelState* const* lines) const
     {
         using Ramp = SvfCoefficientRamp;
-        scatter(s1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s1; });
-        scatter(s2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
+        scatter(pick<everyLaneUsed>(used, s1, heldS1), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->s1; });
+        scatter(pick<everyLaneUsed>(used, s2, heldS2), lines,
+                [](ZOFchannelState& l) -> float& { return l.filterRef->s2; });
         if (!anyGliding) return;
-        scatter(a1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a1; });
-        scatter(a2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a2; });
-        scatter(a3, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->a3; });
-        scatter(m0, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m0; });
-        scatter(m1, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m1; });
-        scatter(m2, lines, [](ZOFchannelState& l) -> float& { return l.filterRef->m2; });
+        // A lane outside `used` whose glide runs elsewhere has stepped on its glide's values.
+        using Record = ZQ_SvfCoefficients;
+        constexpr float Record::*fields[coefficientCount] = {&Record::a1, &Record::a2, &Record::a3,
+                                                             &Record::m0, &Record::m1, &Record::m2};
+        const ZOF_Vec4 coefficients[coefficientCount] = {a1, a2, a3, m0, m1, m2};
+        for (int32_t j = 0; j < coefficientCount; ++j)
+            scatter(select(gliding, coefficients[j], held[j]), lines,
+                    [&](ZOFchannelState& l) -> float& { return l.filterRef->*fields[j]; });
         const ZOF_Vec4 g = select(gliding, value[Ramp::valueG],
                                   gather(lines, [](ZOFchannelState& l) { return l.filterRef->g; }));
         const ZOF_Vec4 k = select(gliding, value[Ramp::valueK],
@@ -319,6 +340,15 @@ WriteFilter writeFilterOf(int32_t flow)
     return flow <= 0 ? WriteFilter::input : flow == 1 ? WriteFilter::sum : WriteFilter::none;
 }
 
+// The lanes whose line's filter is (or, `is` false, is not) in the place `kind`.
+ZOF_Vec4 lanesWhere(const WriteFilter (&kinds)[lineCount], WriteFilter kind, bool is = true)
+{
+    static_assert(sizeof(kinds) == sizeof(__m128i));
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds)),
+                                         _mm_set1_epi32(int32_t(kind)));
+    return {_mm_castsi128_ps(is ? same : _mm_xor_si128(same, _mm_set1_epi32(-1)))};
+}
+
 // What the four lanes of a unit's write have in common, so that the loop leaves out the choices that
 // every lane makes the same way: their filter places (mixed, or all one of input, sum and none) and
 // their coefficient glides (none, some or every lane).
@@ -337,21 +367,15 @@ enum class Glides
     all,
 };
 
-template <WriteLanes lanes, Glides glides>
+template <WriteLanes lanes, Glides glides, Encoding encoding>
 __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lines,
                                                      const WriteFilter (&kinds)[lineCount],
                                                      const float (*input)[unit], const float (*feedback)[unit],
                                                      float dcCoefficient)
 {
-    constexpr bool everyLaneFiltered = lanes == WriteLanes::allInput || lanes == WriteLanes::allSum;
-    bool filtered[lineCount], sumFiltered[lineCount];
-    for (int32_t k = 0; k < lineCount; ++k)
-    {
-        filtered[k] = kinds[k] != WriteFilter::none;
-        sumFiltered[k] = kinds[k] == WriteFilter::sum;
-    }
-    const ZOF_Vec4 filterMask = maskOf(filtered), sumMask = maskOf(sumFiltered);
-    FilterLanes filter(lines, filtered);
+    const ZOF_Vec4 filterMask = lanesWhere(kinds, WriteFilter::none, false);
+    const ZOF_Vec4 sumMask = lanesWhere(kinds, WriteFilter::sum);
+    FilterLanes filter(lines, filterMask);
     const ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 gainA = gather(lines, [](ZOFchannelState& l) { return l.line.writeGainA; });
     const ZOF_Vec4 gain =
@@ -360,44 +384,57 @@ __attribute__((always_inline)) inline void writeUnit(ZOFchannelState* const* lin
     ZOF_Vec4 previousInput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousInput; });
     ZOF_Vec4 previousOutput = gather(lines, [](ZOFchannelState& l) { return l.line.dcPreviousOutput; });
     ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
-    ZOF_Vec4 inputs[unit], feedbacks[unit], written[unit];
-    rowsToColumns(input, inputs);
-    rowsToColumns(feedback, feedbacks);
-    for (int32_t i = 0; i < unit; ++i)
+    // Into the rings themselves, where the unit does not wrap at their end.
+    alignas(16) float wrapped[lineCount][unit];
+    float* rows[lineCount];
+    int32_t positions[lineCount];
+    for (int32_t k = 0; k < lineCount; ++k)
     {
-        const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
-        const ZOF_Vec4 sum = x + f;
-        if constexpr (glides != Glides::none) filter.step<glides == Glides::all>();
-        ZOF_Vec4 v;
-        if constexpr (lanes == WriteLanes::allSum)
-            v = filter.process<true>(sum);
-        else if constexpr (lanes == WriteLanes::allInput)
-            v = filter.process<true>(x) + f;
-        else if constexpr (lanes == WriteLanes::allNone)
-            v = sum;
-        else
-        {
-            const ZOF_Vec4 filteredValue = filter.process<everyLaneFiltered>(select(sumMask, sum, x));
-            v = select(filterMask, select(sumMask, filteredValue, filteredValue + f), sum);
-        }
-        const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
-        previousInput = v;
-        previousOutput = y;
-        // A non-finite input must not circulate in the ring; denormals would only slow it down.
-        written[i] = {flushNonNormal((y * gain).v)};
-        sumOfSquares = sumOfSquares + y * y;
+        const LineDelay& line = lines[k]->line;
+        positions[k] = line.writePosition & line.mask;
+        rows[k] = wrapsWithin(line.mask, positions[k]) ? wrapped[k] : line.ring + positions[k];
     }
-    alignas(16) float rows[lineCount][unit];
-    columnsToRows(written, rows);
+    // Four samples at a time, from the rows as columns of the four lines and back.
+    for (int32_t block = 0; block < unit; block += lineCount)
+    {
+        ZOF_Vec4 inputs[lineCount], feedbacks[lineCount], written[lineCount];
+        loadColumns(input, block, inputs);
+        loadColumns(feedback, block, feedbacks);
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            const ZOF_Vec4 x = inputs[i], f = feedbacks[i];
+            const ZOF_Vec4 sum = x + f;
+            if constexpr (glides != Glides::none) filter.step<glides == Glides::all, encoding>();
+            ZOF_Vec4 v;
+            if constexpr (lanes == WriteLanes::allSum)
+                v = filter.process(sum);
+            else if constexpr (lanes == WriteLanes::allInput)
+                v = filter.process(x) + f;
+            else if constexpr (lanes == WriteLanes::allNone)
+                v = sum;
+            else
+            {
+                const ZOF_Vec4 filteredValue = filter.process(choose<encoding>(sumMask, sum, x));
+                v = choose<encoding>(filterMask, choose<encoding>(sumMask, filteredValue, filteredValue + f),
+                                     sum);
+            }
+            const ZOF_Vec4 y = v - previousInput + dc * previousOutput;
+            previousInput = v;
+            previousOutput = y;
+            // A non-finite input must not circulate in the ring; denormals would only slow it down.
+            written[i] = {flushNonNormal((y * gain).v)};
+            sumOfSquares = sumOfSquares + y * y;
+        }
+        storeColumns(written, rows, block);
+    }
     for (int32_t k = 0; k < lineCount; ++k)
     {
         LineDelay& line = lines[k]->line;
-        const int32_t position = line.writePosition & line.mask;
-        writeRun(line.ring, line.mask, position, rows[k]);
-        line.writePosition = (position + unit) & line.mask;
+        if (rows[k] == wrapped[k]) writeRun(line.ring, line.mask, positions[k], wrapped[k]);
+        line.writePosition = (positions[k] + unit) & line.mask;
         line.wroteSound();
     }
-    filter.storeInto(lines);
+    filter.storeInto<lanes == WriteLanes::allInput || lanes == WriteLanes::allSum>(lines);
     scatter(previousInput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousInput; });
     scatter(previousOutput, lines, [](ZOFchannelState& l) -> float& { return l.line.dcPreviousOutput; });
     scatter(sumOfSquares, lines, [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
@@ -410,7 +447,7 @@ __attribute__((flatten)) void writeSamples(ZOFchannelState* const* lines,
                                            const WriteFilter (&kinds)[lineCount], const float (*input)[unit],
                                            const float (*feedback)[unit], float dcCoefficient)
 {
-    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
+    writeUnit<lanes, glides, Encoding::sse2>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 template <WriteLanes lanes, Glides glides>
@@ -418,7 +455,7 @@ ZOF_TARGET_AVX __attribute__((flatten)) void
 writeSamplesAvx(ZOFchannelState* const* lines, const WriteFilter (&kinds)[lineCount],
                 const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
-    writeUnit<lanes, glides>(lines, kinds, input, feedback, dcCoefficient);
+    writeUnit<lanes, glides, Encoding::avx>(lines, kinds, input, feedback, dcCoefficient);
 }
 
 // Lanes holding a finite value, and lanes without their sign bit.
@@ -434,42 +471,74 @@ ZOF_Vec4 unsignedLanes(ZOF_Vec4 x)
     return {_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_castps_si128(x.v), _mm_set1_epi32(-1)))};
 }
 
-// Whether the filter of each used lane, over the unit from the glide values `start` to now, keeps +0
-// in and +0 memories at +0 out: a1 without its sign (a gliding one from g and k in [0, 1e15], so
-// 1 <= (g + k) g + 1 stays finite), every coefficient finite (0 times infinity is NaN), and one of m0,
-// m1, m2 without its sign (otherwise their three -0 products sum to -0). A glide moves its values one
-// way, so its first and last values bound every step between.
-bool keepsSilence(const ZOF_Vec4 (&start)[SvfCoefficientRamp::valueCount], const FilterLanes& filter)
+// A line's glide through a unit of silence in the line's own layout: g alone, k to m2 side by side as the
+// ramp and the record hold them, each value with the 16 additions the lanes of the full write make.
+struct SilentGlide
 {
     using Ramp = SvfCoefficientRamp;
-    const ZOF_Vec4 zero = ZOF_Vec4::broadcast(0.0f), largest = ZOF_Vec4::broadcast(1e15f);
-    ZOF_Vec4 glideKeeps = bitwiseNot(zero);
-    for (const ZOF_Vec4* ends : {start, filter.value})
-    {
-        for (int32_t j = 0; j < Ramp::valueCount; ++j)
-            glideKeeps = glideKeeps & finiteLanes(ends[j]);
-        for (const int32_t j : {int32_t(Ramp::valueG), int32_t(Ramp::valueK)})
-            glideKeeps = glideKeeps & greaterOrEqualMask(ends[j], zero) & lessOrEqualMask(ends[j], largest);
-    }
-    ZOF_Vec4 unsignedTerm = zero;
-    for (int32_t j = Ramp::valueM0; j <= Ramp::valueM2; ++j)
-        unsignedTerm = unsignedTerm | (unsignedLanes(start[j]) & greaterOrEqualMask(filter.value[j], zero));
-    glideKeeps = glideKeeps & unsignedTerm;
+    static_assert(offsetof(ZQ_SvfCoefficients, m2) == offsetof(ZQ_SvfCoefficients, k) + 3 * sizeof(float));
+    static_assert(Ramp::valueK + 3 == Ramp::valueM2);
+    float g;
+    ZOF_Vec4 mix; // k, m0, m1, m2
 
-    ZOF_Vec4 fixedKeeps = unsignedLanes(filter.a1) & (unsignedLanes(filter.m0) | unsignedLanes(filter.m1) |
-                                                      unsignedLanes(filter.m2));
-    for (const ZOF_Vec4 c : {filter.a1, filter.a2, filter.a3, filter.m0, filter.m1, filter.m2})
-        fixedKeeps = fixedKeeps & finiteLanes(c);
-    const ZOF_Vec4 keeps = select(filter.gliding, glideKeeps, fixedKeeps) | bitwiseNot(filter.used);
-    return _mm_movemask_ps(keeps.v) == 0xf;
+    static SilentGlide startOf(const Ramp& ramp)
+    {
+        return {ramp.value[Ramp::valueG], ZOF_Vec4::load(ramp.value + Ramp::valueK)};
+    }
+
+    static SilentGlide throughUnit(const Ramp& ramp)
+    {
+        SilentGlide glide = startOf(ramp);
+        const float gStep = ramp.increment[Ramp::valueG];
+        const ZOF_Vec4 mixStep = ZOF_Vec4::load(ramp.increment + Ramp::valueK);
+        for (int32_t i = 0; i < unit; ++i)
+        {
+            glide.g += gStep;
+            glide.mix = glide.mix + mixStep;
+        }
+        return glide;
+    }
+
+    float k() const { return _mm_cvtss_f32(mix.v); }
+
+    // The glide's values and, as the last of its steps gives them, the record's coefficients.
+    void storeInto(Ramp& ramp, ZQ_SvfCoefficients& record) const
+    {
+        ramp.value[Ramp::valueG] = g;
+        mix.store(ramp.value + Ramp::valueK);
+        record.g = g;
+        mix.store(&record.k);
+        record.a1 = reciprocal((g + k()) * g + 1.0f);
+        record.a2 = g * record.a1;
+        record.a3 = g * record.a2;
+    }
+};
+
+// Whether a line's filter keeps +0 in and +0 memories at +0 out: a1 without its sign (a gliding one from
+// g and k in [0, 1e15], so 1 <= (g + k) g + 1 stays finite), every coefficient finite (0 times infinity
+// is NaN), and one of m0, m1, m2 without its sign (otherwise their three -0 products sum to -0). A glide
+// moves its values one way, so its first and last values bound every step between.
+bool withinGlideRange(float x)
+{
+    return x >= 0.0f && x <= 1e15f;
 }
 
-// The glide's 16 steps; the coefficients only from the last, which is all the later samples keep.
-template <bool everyLaneGliding> void glideThroughUnit(FilterLanes& filter)
+bool glideKeepsSilence(const SilentGlide& start, const SilentGlide& end)
 {
-    for (int32_t i = 1; i < unit; ++i)
-        filter.advanceValues<everyLaneGliding>();
-    filter.step<everyLaneGliding>();
+    const ZOF_Vec4 finite = finiteLanes(start.mix) & finiteLanes(end.mix);
+    const ZOF_Vec4 unsignedTerm =
+        unsignedLanes(start.mix) & greaterOrEqualMask(end.mix, ZOF_Vec4::broadcast(0.0f));
+    return _mm_movemask_ps(finite.v) == 0xf && (_mm_movemask_ps(unsignedTerm.v) & 0xe) != 0 &&
+           withinGlideRange(start.g) && withinGlideRange(end.g) && withinGlideRange(start.k()) &&
+           withinGlideRange(end.k());
+}
+
+bool recordKeepsSilence(const ZQ_SvfCoefficients& record)
+{
+    for (const float c : {record.a1, record.a2, record.a3, record.m0, record.m1, record.m2})
+        if (!std::isfinite(c)) return false;
+    return !std::signbit(record.a1) &&
+           (!std::signbit(record.m0) || !std::signbit(record.m1) || !std::signbit(record.m2));
 }
 
 // A unit of exact silence into lines whose DC blockers and filters rest at +0: where the filters keep
@@ -480,24 +549,25 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
                      const float (*input)[unit], const float (*feedback)[unit], float dcCoefficient)
 {
     if (!(dcCoefficient >= 0.0f) || std::signbit(dcCoefficient)) return false;
-    bool filtered[lineCount];
+    bool gliding[lineCount];
+    SilentGlide ends[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
         const ZOFchannelState& line = *lines[k];
-        filtered[k] = kinds[k] != WriteFilter::none;
+        const bool filtered = kinds[k] != WriteFilter::none;
         if (!isExactSilence(input[k], unit) || !isExactSilence(feedback[k], unit) ||
             !hasOnlyZeroBits(line.line.dcPreviousInput) || !hasOnlyZeroBits(line.line.dcPreviousOutput) ||
-            (filtered[k] && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
+            (filtered && (!hasOnlyZeroBits(line.filterRef->s1) || !hasOnlyZeroBits(line.filterRef->s2))))
+            return false;
+        gliding[k] = filtered && line.filterRamp.active;
+        if (gliding[k])
+        {
+            ends[k] = SilentGlide::throughUnit(line.filterRamp);
+            if (!glideKeepsSilence(SilentGlide::startOf(line.filterRamp), ends[k])) return false;
+        }
+        else if (filtered && !recordKeepsSilence(*line.filterRef))
             return false;
     }
-    FilterLanes filter(lines, filtered);
-    ZOF_Vec4 start[SvfCoefficientRamp::valueCount];
-    std::copy(std::begin(filter.value), std::end(filter.value), start);
-    if (_mm_movemask_ps(filter.gliding.v) == 0xf)
-        glideThroughUnit<true>(filter);
-    else if (filter.anyGliding)
-        glideThroughUnit<false>(filter);
-    if (!keepsSilence(start, filter)) return false;
     const float silence[unit] = {};
     for (int32_t k = 0; k < lineCount; ++k)
     {
@@ -507,8 +577,9 @@ bool writeSilentUnit(ZOFchannelState* const* lines, const WriteFilter (&kinds)[l
         if (!line.knownSilentAt(line.mask + 1)) writeRun(line.ring, line.mask, position, silence);
         line.writePosition = (position + unit) & line.mask;
         line.wroteSilence();
+        // Nothing went through the filters: their integrators are what the records hold.
+        if (gliding[k]) ends[k].storeInto(lines[k]->filterRamp, *lines[k]->filterRef);
     }
-    filter.storeInto(lines);
     const ZOF_Vec4 sumOfSquares = gather(lines, [](ZOFchannelState& l) { return l.headB.sumOfSquares; });
     scatter(sumOfSquares + ZOF_Vec4::broadcast(0.0f), lines,
             [](ZOFchannelState& l) -> float& { return l.headB.sumOfSquares; });
@@ -599,7 +670,7 @@ bool passSilentUnit(ZOFchannelState* const* lines, float (*out)[unit], float inv
 
 // Every line's heads at rest and reading exact silence. False, and nothing changed, where that does not
 // hold for every line.
-bool readSilentUnit(ZOFchannelState* const* lines, const float (*rowsA)[unit], const float (*rowsB)[unit],
+bool readSilentUnit(ZOFchannelState* const* lines, const float* const* rowsA, const float* const* rowsB,
                     float (*out)[unit], float inverseSamples)
 {
     for (int32_t k = 0; k < lineCount; ++k)
@@ -643,21 +714,19 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
                                                     float inverseSamples)
 {
     if (readKnownSilence(lines, out, inverseSamples)) return true;
-    alignas(16) float rowsA[lineCount][unit], rowsB[lineCount][unit];
+    alignas(16) float wrappedA[lineCount][unit], wrappedB[lineCount][unit];
+    const float *rowsA[lineCount], *rowsB[lineCount];
     for (int32_t k = 0; k < lineCount; ++k)
     {
         ZOFchannelState& line = *lines[k];
         const int32_t mask = line.line.mask;
         const int32_t positionA = line.line.readPositionA & mask, positionB = line.headB.readPosition & mask;
-        readRun(line.line.ring, mask, positionA, rowsA[k]);
-        readRun(line.line.ring, mask, positionB, rowsB[k]);
+        rowsA[k] = readRun(line.line.ring, mask, positionA, wrappedA[k]);
+        rowsB[k] = readRun(line.line.ring, mask, positionB, wrappedB[k]);
         line.line.readPositionA = (positionA + unit) & mask;
         line.headB.readPosition = (positionB + unit) & mask;
     }
     if (readSilentUnit(lines, rowsA, rowsB, out, inverseSamples)) return true;
-    ZOF_Vec4 samplesA[unit], samplesB[unit];
-    rowsToColumns(rowsA, samplesA);
-    rowsToColumns(rowsB, samplesB);
     ZOF_Vec4 inputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousInputA; });
     ZOF_Vec4 outputA = gather(lines, [](ZOFchannelState& l) { return l.line.previousOutputA; });
     ZOF_Vec4 inputB = gather(lines, [](ZOFchannelState& l) { return l.headB.previousInput; });
@@ -666,21 +735,27 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
     const ZOF_Vec4 coefficientB = gather(lines, [](ZOFchannelState& l) { return l.headB.coefficient; });
     ZOF_Vec4 crossfade = gather(lines, [](ZOFchannelState& l) { return l.headB.crossfade; });
     const ZOF_Vec4 step = ZOF_Vec4::broadcast(inverseSamples);
-    ZOF_Vec4 y[unit];
-    for (int32_t i = 0; i < unit; ++i)
+    // Four samples at a time, from the rows as columns of the four lines and back.
+    for (int32_t block = 0; block < unit; block += lineCount)
     {
-        const ZOF_Vec4 xA = samplesA[i];
-        const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
-        inputA = xA;
-        outputA = yA;
-        const ZOF_Vec4 xB = samplesB[i];
-        const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
-        inputB = xB;
-        outputB = yB;
-        y[i] = yA + (yB - yA) * crossfade;
-        crossfade = crossfade + step;
+        ZOF_Vec4 samplesA[lineCount], samplesB[lineCount], y[lineCount];
+        loadColumns(rowsA, block, samplesA);
+        loadColumns(rowsB, block, samplesB);
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            const ZOF_Vec4 xA = samplesA[i];
+            const ZOF_Vec4 yA = (xA - outputA) * coefficientA + inputA;
+            inputA = xA;
+            outputA = yA;
+            const ZOF_Vec4 xB = samplesB[i];
+            const ZOF_Vec4 yB = (xB - outputB) * coefficientB + inputB;
+            inputB = xB;
+            outputB = yB;
+            y[i] = yA + (yB - yA) * crossfade;
+            crossfade = crossfade + step;
+        }
+        storeColumns(y, out, block);
     }
-    columnsToRows(y, out);
     scatter(inputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousInputA; });
     scatter(outputA, lines, [](ZOFchannelState& l) -> float& { return l.line.previousOutputA; });
     scatter(inputB, lines, [](ZOFchannelState& l) -> float& { return l.headB.previousInput; });
@@ -715,34 +790,33 @@ __attribute__((always_inline)) inline void mixUnit(ZOFchannelState* const* lines
             filtered[k][i] = filterLineSample(*lines[k], samples[k][i]);
         heard[k] = filtered[k];
     }
-    // Each line's gains one increment further per sample, as 16 columns of the four lines, then as rows.
+    // Each line's gains one increment further per sample, as columns of the four lines, then as rows of
+    // four samples; the lines added in their order.
     ZOF_Vec4 gainLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeft; });
     ZOF_Vec4 gainRight = gather(lines, [](ZOFchannelState& l) { return l.gainRight; });
     const ZOF_Vec4 stepLeft = gather(lines, [](ZOFchannelState& l) { return l.gainLeftIncrement; });
     const ZOF_Vec4 stepRight = gather(lines, [](ZOFchannelState& l) { return l.gainRightIncrement; });
-    ZOF_Vec4 columnsLeft[unit], columnsRight[unit];
-    for (int32_t i = 0; i < unit; ++i)
+    for (int32_t block = 0; block < unit; block += lineCount)
     {
-        gainLeft = gainLeft + stepLeft;
-        columnsLeft[i] = gainLeft;
-        gainRight = gainRight + stepRight;
-        columnsRight[i] = gainRight;
-    }
-    alignas(16) float gainsLeft[lineCount][unit], gainsRight[lineCount][unit];
-    columnsToRows(columnsLeft, gainsLeft);
-    columnsToRows(columnsRight, gainsRight);
-    // Four samples at a time, the lines added in their order.
-    for (int32_t i = 0; i < unit; i += 4)
-    {
-        ZOF_Vec4 outLeft = ZOF_Vec4::load(left + i), outRight = ZOF_Vec4::load(right + i);
+        ZOF_Vec4 gainsLeft[lineCount], gainsRight[lineCount];
+        for (int32_t i = 0; i < lineCount; ++i)
+        {
+            gainLeft = gainLeft + stepLeft;
+            gainsLeft[i] = gainLeft;
+            gainRight = gainRight + stepRight;
+            gainsRight[i] = gainRight;
+        }
+        transpose(gainsLeft[0], gainsLeft[1], gainsLeft[2], gainsLeft[3]);
+        transpose(gainsRight[0], gainsRight[1], gainsRight[2], gainsRight[3]);
+        ZOF_Vec4 outLeft = ZOF_Vec4::load(left + block), outRight = ZOF_Vec4::load(right + block);
         for (int32_t k = 0; k < lineCount; ++k)
         {
-            const ZOF_Vec4 x = ZOF_Vec4::load(heard[k] + i);
-            outLeft = outLeft + ZOF_Vec4::load(gainsLeft[k] + i) * x;
-            outRight = outRight + ZOF_Vec4::load(gainsRight[k] + i) * x;
+            const ZOF_Vec4 x = ZOF_Vec4::load(heard[k] + block);
+            outLeft = outLeft + gainsLeft[k] * x;
+            outRight = outRight + gainsRight[k] * x;
         }
-        outLeft.store(left + i);
-        outRight.store(right + i);
+        outLeft.store(left + block);
+        outRight.store(right + block);
     }
     scatter(gainLeft, lines, [](ZOFchannelState& l) -> float& { return l.gainLeft; });
     scatter(gainRight, lines, [](ZOFchannelState& l) -> float& { return l.gainRight; });

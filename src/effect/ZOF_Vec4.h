@@ -1,8 +1,11 @@
 #pragma once
 // Four-lane float arithmetic of the delay engine: the four lines are laid out as lanes, so set-up and
 // the block process treat them with one operation each.
+#include "effect/ZOF_CpuFeatures.h"
+
 #include <cstdint>
 #include <emmintrin.h>
+#include <smmintrin.h>
 
 struct ZOF_Vec4
 {
@@ -56,6 +59,24 @@ inline ZOF_Vec4 greaterOrEqualMask(ZOF_Vec4 a, ZOF_Vec4 b)
 inline ZOF_Vec4 select(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
 {
     return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))};
+}
+// The same with SSE 4.1's blend, for code built for AVX; the mask sets or clears whole lanes.
+ZOF_TARGET_AVX inline ZOF_Vec4 blend(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    return {_mm_blendv_ps(b.v, a.v, mask.v)};
+}
+// The instruction set a template of wide code is built for, and the choice by mask it makes there.
+enum class Encoding
+{
+    sse2,
+    avx,
+};
+template <Encoding encoding> ZOF_Vec4 choose(ZOF_Vec4 mask, ZOF_Vec4 a, ZOF_Vec4 b)
+{
+    if constexpr (encoding == Encoding::avx)
+        return blend(mask, a, b);
+    else
+        return select(mask, a, b);
 }
 // As std::min(b, a) and std::max(b, a) lane by lane: a where a < b (a > b), else b.
 inline ZOF_Vec4 minimum(ZOF_Vec4 a, ZOF_Vec4 b)

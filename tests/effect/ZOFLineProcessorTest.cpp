@@ -121,6 +121,68 @@ TEST(ZOFLineProcessorTest, SilentWritesLeaveWhatTheWholeFilterWould)
     }
 }
 
+// A filter gliding through a unit of silence: its record and glide as the glide's own 16 steps leave
+// them, whether the filter keeps silence (the write may leave its arithmetic out) or not; integrators
+// that keep it stay at +0.
+TEST(ZOFLineProcessorTest, SilentWritesGlideAsTheRampsOwnSteps)
+{
+    struct GlideCase
+    {
+        std::string name;
+        float start[SvfCoefficientRamp::valueCount], increment[SvfCoefficientRamp::valueCount];
+        bool keepsSilence;
+    };
+    const GlideCase cases[] = {
+        {"a low-pass opening", {0.2f, 1.4f, 0.0f, 0.0f, 1.0f}, {0.001f, -0.002f, 0.0f, 0.0f, -0.01f}, true},
+        {"every output weight gliding below 0",
+         {0.2f, 1.4f, -1.0f, -0.5f, 0.005f},
+         {0.001f, 0.0f, 0.0f, 0.0f, -0.001f},
+         false},
+        {"a cutoff gliding below 0",
+         {0.005f, 1.4f, 0.0f, 0.0f, 1.0f},
+         {-0.001f, 0.0f, 0.0f, 0.0f, 0.0f},
+         false},
+    };
+    for (const GlideCase& c : cases)
+        for (int gliding = 0; gliding < 4; ++gliding)
+        {
+            SilentLines rig;
+            SvfCoefficientRamp& ramp = rig.state[gliding].filterRamp;
+            std::copy(std::begin(c.start), std::end(c.start), ramp.value);
+            std::copy(std::begin(c.increment), std::end(c.increment), ramp.increment);
+            ramp.active = 1;
+            ZQ_SvfCoefficients want = rig.state[gliding].filter;
+            SvfCoefficientRamp wantRamp = ramp;
+            wantRamp.record = &want;
+            for (int32_t i = 0; i < unit; ++i)
+                wantRamp.step();
+            const int32_t flows[4] = {1, 1, 1, 1};
+            const float silence[4][unit] = {};
+            writeLinesUnit(rig.lines, flows, silence, silence, 0.997f);
+
+            const std::string where = c.name + ", line " + std::to_string(gliding + 1);
+            const ZQ_SvfCoefficients& got = rig.state[gliding].filter;
+            const float gotValues[] = {got.g, got.a1, got.a2, got.a3, got.k, got.m0, got.m1, got.m2};
+            const float wantValues[] = {want.g, want.a1, want.a2, want.a3, want.k, want.m0, want.m1, want.m2};
+            for (size_t j = 0; j < std::size(gotValues); ++j)
+                EXPECT_EQ(bits(gotValues[j]), bits(wantValues[j])) << where << ": coefficient " << j;
+            for (int j = 0; j < SvfCoefficientRamp::valueCount; ++j)
+                EXPECT_EQ(bits(ramp.value[j]), bits(wantRamp.value[j])) << where << ": glide value " << j;
+            if (c.keepsSilence)
+            {
+                EXPECT_EQ(bits(got.s1), positiveZero) << where;
+                EXPECT_EQ(bits(got.s2), positiveZero) << where;
+            }
+            // The lines that do not glide keep their records.
+            for (int k = 0; k < 4; ++k)
+                if (k != gliding)
+                {
+                    EXPECT_EQ(rig.state[k].filter.a1, 0.75f) << where << ", line " << k + 1;
+                    EXPECT_EQ(rig.state[k].filter.g, 0.2f) << where << ", line " << k + 1;
+                }
+        }
+}
+
 TEST(ZOFLineProcessorTest, SilentReadsGiveNaNThroughAnInfiniteAllpassAndStillCrossfade)
 {
     for (const float coefficient : {0.25f, -0.5f, infinity})
