@@ -55,7 +55,8 @@ struct PainterHold
     PainterHold& operator=(const PainterHold&) = delete;
 };
 
-// Waits, up to 20 seconds, until the painter has made every socket's image.
+// Waits, up to 20 seconds, until the painter has made every socket's image and holds no job of theirs
+// queued: the end of a socket's job clears its busy flag even while another of its jobs waits.
 inline bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -63,7 +64,7 @@ inline bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
     {
         bool busy = false;
         for (const ZQ_View_WireIn* socket : sockets)
-            busy |= socket->isCacheBusy();
+            busy |= socket->isCacheBusy() || WirePaintWorker::hasJobFor(socket);
         if (!busy) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
