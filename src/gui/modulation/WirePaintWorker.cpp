@@ -16,12 +16,13 @@
 
 namespace
 {
-// The painter mutex guards the queue and the thread holder.
+// The painter mutex guards the queue, the hold and the thread holder.
 struct Painter
 {
     std::mutex mutex;
     std::condition_variable_any wake;
     std::deque<WirePaintJob> queue;
+    bool held = false;
     std::unique_ptr<std::jthread> thread;
 };
 
@@ -85,6 +86,16 @@ void killWirePaintWorker()
     ZQ_STD::logPrintf("WirePaintWorker killed");
 }
 
+void holdJobs(bool held)
+{
+    Painter& p = painter();
+    {
+        std::lock_guard<std::mutex> hold(p.mutex);
+        p.held = held;
+    }
+    p.wake.notify_all();
+}
+
 bool isRunning()
 {
     Painter& p = painter();
@@ -110,9 +121,10 @@ Taken takeJob(std::stop_token stop, WirePaintJob& job)
 {
     Painter& p = painter();
     std::unique_lock<std::mutex> hold(p.mutex);
-    p.wake.wait_for(hold, stop, std::chrono::milliseconds(100), [&p] { return !p.queue.empty(); });
+    const bool ready =
+        p.wake.wait_for(hold, stop, std::chrono::milliseconds(100), [&p] { return !p.held && !p.queue.empty(); });
     if (stop.stop_requested()) return Taken::stopped;
-    if (p.queue.empty()) return Taken::none;
+    if (!ready) return Taken::none;
     job = p.queue.front();
     p.queue.pop_front();
     return Taken::job;

@@ -18,6 +18,9 @@ void dropJobsOf(const void* socket);
 void dropJobsOf(const std::vector<const void*>& sockets);
 // Stops the thread and waits for it: no job runs after it returns. Queued jobs stay queued.
 void killWirePaintWorker();
+// While held the painter takes no job, so that a test sees what the editor does before an image is
+// made; a job it has already taken still runs.
+void holdJobs(bool held);
 bool isRunning();
 size_t getSizeOfPaintWireJobQueue();
 bool hasJobFor(const void* socket);
@@ -28,7 +31,7 @@ enum class Taken
     none,
     stopped
 };
-// The painter's wait: the first job, or none after 100 ms, or stopped.
+// The painter's wait: the first job, or none after 100 ms or while held, or stopped.
 Taken takeJob(std::stop_token stop, WirePaintJob& job);
 // Renders the job's wire shaded into its cache; the cache is no longer busy afterwards.
 void runWirePaintJob(const WirePaintJob& job);

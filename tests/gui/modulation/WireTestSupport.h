@@ -1,8 +1,10 @@
 #pragma once
 // What the patch-wire tests share: the sockets of an open editor by name, wire gestures from one
-// control's centre to another, the wait for the painter, and the id a Wire In's selector gives it.
+// control's centre to another, the hold on the painter and the wait for it, and the id a Wire In's
+// selector gives it.
 #include "gui/controls/ViewsTestSupport.h"
 #include "gui/core/ZQ_UndoObject.h"
+#include "gui/modulation/WirePaintWorker.h"
 #include "gui/modulation/ZQ_View_WireIn.h"
 #include "gui/modulation/ZQ_View_WireOut.h"
 #include "support/EditorFixture.h"
@@ -43,7 +45,18 @@ struct WireGestures
     int32_t undoSteps() { return ZQ_UndoObject::chainLength(fixture.getViewMan().getUndoHistory()); }
 };
 
-// Waits, up to 20 seconds, until the painter has made every socket's image.
+// While it lives the painter takes no job: what a test checks in that time happens before any image
+// is made, however fast the painter would have been.
+struct PainterHold
+{
+    PainterHold() { WirePaintWorker::holdJobs(true); }
+    ~PainterHold() { WirePaintWorker::holdJobs(false); }
+    PainterHold(const PainterHold&) = delete;
+    PainterHold& operator=(const PainterHold&) = delete;
+};
+
+// Waits, up to 20 seconds, until the painter has made every socket's image and holds no job of theirs
+// queued: the end of a socket's job clears its busy flag even while another of its jobs waits.
 inline bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -51,7 +64,7 @@ inline bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
     {
         bool busy = false;
         for (const ZQ_View_WireIn* socket : sockets)
-            busy |= socket->isCacheBusy();
+            busy |= socket->isCacheBusy() || WirePaintWorker::hasJobFor(socket);
         if (!busy) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -332,10 +332,15 @@ TEST_F(WirebossTest, ANaturalWireShowsTheFlatStyleUntilThePainterAndTheBossesTim
                 pixels.push_back(screen.getPixels()[size_t(y) * size_t(screen.getWidth()) + size_t(x)]);
         return pixels;
     };
-    editor.getViewMan().repaintAll();
-    editor.tick();
-    EXPECT_FALSE(wire->getCache().isShown());
-    const std::vector<uint32_t> flat = picture();
+    std::vector<uint32_t> flat;
+    {
+        // The drawing queues the wire's job; its image must not be ready before the boss's timer runs.
+        const PainterHold hold;
+        editor.getViewMan().repaintAll();
+        editor.tick();
+        EXPECT_FALSE(wire->getCache().isShown());
+        flat = picture();
+    }
 
     ASSERT_TRUE(settles({wire}));
     // No job runs after the painter's stop, not even one more of the wire's drawings queued.
@@ -353,23 +358,25 @@ TEST_F(WirebossTest, AColourTextRemovesTheTablesQueuedPaintJobsUnrun)
     for (const char* key : {"W1", "W2", "W3", "W5", "W6"})
         editor.setValue("Wires", key, lfo1);
     WireSettings::setWeight(WireSettings::natural);
-    for (ZQ_View_WireIn* socket : sockets)
     {
-        ASSERT_NE(socket->getSource(), nullptr);
-        socket->queueWirePaintJob();
+        // All five jobs are still queued when the text comes.
+        const PainterHold hold;
+        for (ZQ_View_WireIn* socket : sockets)
+        {
+            ASSERT_NE(socket->getSource(), nullptr);
+            socket->queueWirePaintJob();
+        }
+        editor.setText("Wires", "WCol", id1 + ">3");
+        for (const ZQ_View_WireIn* socket : sockets)
+            EXPECT_FALSE(WirePaintWorker::hasJobFor(socket));
+        EXPECT_EQ(boss()->getColourMap()->toString(), id1 + ">3");
     }
-    editor.setText("Wires", "WCol", id1 + ">3");
-    for (const ZQ_View_WireIn* socket : sockets)
-        EXPECT_FALSE(WirePaintWorker::hasJobFor(socket));
-    EXPECT_EQ(boss()->getColourMap()->toString(), id1 + ">3");
 
     // Once the painter has stopped no job runs any more: the sockets whose jobs went wait for them still,
     // to queue them again when they are drawn.
     WirePaintWorker::killWirePaintWorker();
-    int32_t waiting = 0;
     for (const ZQ_View_WireIn* socket : sockets)
-        waiting += socket->isCacheBusy() ? 1 : 0;
-    EXPECT_GT(waiting, 0);
+        EXPECT_TRUE(socket->isCacheBusy());
     editor.getViewMan().repaintAll();
     editor.tick();
     ASSERT_TRUE(settles(sockets));
