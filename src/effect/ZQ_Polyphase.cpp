@@ -1,7 +1,7 @@
 #include "effect/ZQ_Polyphase.h"
 
-#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_CpuFeatures.h"
+#include "effect/ZOF_ExactSilence.h"
 #include "foundation/ZQ_Log.h"
 
 #include <bit>
@@ -67,8 +67,31 @@ int stagesForFactor(int factor)
     }
 }
 
-// Both paths of one stage for one stereo frame: per section t = x - y_prev, y = t c + x_prev.
-template <int Sections> struct AllpassChains
+// One section of both paths for one stereo frame: y = (x - y_prev) c + x_prev, the product rounded
+// before the sum.
+struct Sse2Code
+{
+    static constexpr bool wide = false;
+
+    static ZQ_Vec4 section(ZQ_Vec4 x, ZQ_Vec4 previousOutput, ZQ_Vec4 c, ZQ_Vec4 previousInput)
+    {
+        return simdAdd(simdMul(simdSub(x, previousOutput), c), previousInput);
+    }
+};
+
+// The AVX code's: the product fused into the sum, as the wavefronts take it.
+struct AvxCode
+{
+    static constexpr bool wide = true;
+
+    ZOF_TARGET_AVX static ZQ_Vec4 section(ZQ_Vec4 x, ZQ_Vec4 previousOutput, ZQ_Vec4 c, ZQ_Vec4 previousInput)
+    {
+        return _mm_fmadd_ps(simdSub(x, previousOutput), c, previousInput);
+    }
+};
+
+// Both paths of one stage for one stereo frame, section after section.
+template <int Sections, class Code> struct AllpassChains
 {
     ZQ_Vec4 c[Sections];
     ZQ_Vec4 previousInput[Sections];
@@ -97,7 +120,7 @@ template <int Sections> struct AllpassChains
     {
         for (int s = 0; s < Sections; ++s)
         {
-            const ZQ_Vec4 y = simdAdd(simdMul(simdSub(x, previousOutput[s]), c[s]), previousInput[s]);
+            const ZQ_Vec4 y = Code::section(x, previousOutput[s], c[s], previousInput[s]);
             previousInput[s] = x;
             previousOutput[s] = y;
             x = y;
@@ -109,11 +132,11 @@ template <int Sections> struct AllpassChains
 // Frames i of the input are read at left[i * stride] and right[i * stride]; the two output frames of
 // each input frame (path 0 first) go to out[4i .. 4i + 3]. Input lying in the tail of out is read
 // before the writes reach it.
-template <int Sections>
+template <int Sections, class Code>
 void upStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
              const float* right, int stride, int frames)
 {
-    AllpassChains<Sections> chains(set, memory);
+    AllpassChains<Sections, Code> chains(set, memory);
     for (int i = 0; i < frames; ++i)
     {
         const float l = left[i * stride];
@@ -126,11 +149,11 @@ void upStage(StageMemory& memory, const CoefficientSet& set, float* out, const f
 // Pairs of frames from in[4j .. 4j + 3] (aligned): path 0 takes the first, path 1 the second; output
 // frame j is path 0's output plus path 1's of the previous pair, times scale. Writing in place at the
 // head of in stays behind the reads.
-template <int Sections>
+template <int Sections, class Code>
 void downStage(StageMemory& memory, const CoefficientSet& set, const float* in, float* left, float* right,
                int stride, int frames, float scale)
 {
-    AllpassChains<Sections> chains(set, memory);
+    AllpassChains<Sections, Code> chains(set, memory);
     ZQ_Vec4 delayed = memory.delayedPath1;
     const ZQ_Vec4 gain = simdSplat(scale);
     for (int j = 0; j < frames; ++j)
@@ -147,12 +170,13 @@ void downStage(StageMemory& memory, const CoefficientSet& set, const float* in, 
 
 // Sections [from, to) of both paths on one frame, kept in the stage's memory: the operations of
 // AllpassChains::run.
-inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int from, int to, ZQ_Vec4 x)
+template <class Code>
+ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int from, int to, ZQ_Vec4 x)
 {
     for (int s = from; s < to; ++s)
     {
-        const ZQ_Vec4 y = simdAdd(simdMul(simdSub(x, memory.previousOutput[s]), _mm_load_ps(set.lanes[s])),
-                                  memory.previousInput[s]);
+        const ZQ_Vec4 y =
+            Code::section(x, memory.previousOutput[s], _mm_load_ps(set.lanes[s]), memory.previousInput[s]);
         memory.previousInput[s] = x;
         memory.previousOutput[s] = y;
         x = y;
@@ -163,8 +187,8 @@ inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int f
 // The six sections of both paths of one stage as a wavefront in three eight-float registers: register
 // j holds section j in its low half and section j + 3 in its high half, and at step i section s works
 // on frame i - s. Every section then takes its input from the step before, so the three registers
-// advance independently, each lane doing the operations of AllpassChains<6>: the same bits. Frame i
-// leaves the last section at step i + lag.
+// advance independently, each lane doing the operations of AllpassChains<6, AvxCode>: the same bits.
+// Frame i leaves the last section at step i + lag.
 constexpr int lag = 5;
 
 ZOF_TARGET_AVX inline __m256 pairOf(ZQ_Vec4 low, ZQ_Vec4 high)
@@ -216,8 +240,8 @@ struct Wavefront
                               previousOutput[1]};
         for (int j = 0; j < 3; ++j)
         {
-            previousOutput[j] = _mm256_add_ps(
-                _mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), set.c[j]), previousInput[j]);
+            previousOutput[j] =
+                _mm256_fmadd_ps(_mm256_sub_ps(in[j], previousOutput[j]), set.c[j], previousInput[j]);
             previousInput[j] = in[j];
         }
         return _mm256_extractf128_ps(previousOutput[2], 1);
@@ -226,11 +250,11 @@ struct Wavefront
 
 // Sections s and up take the frames that a wavefront memory still owes them: the memory then holds
 // every section after the same frames.
-void alignWavefront(StageMemory& memory, const CoefficientSet*& wavefront)
+template <class Code> void alignWavefront(StageMemory& memory, const CoefficientSet*& wavefront)
 {
     if (!wavefront) return;
     for (int s = lag; s > 0; --s)
-        runSections(memory, *wavefront, s, lag + 1, memory.previousOutput[s - 1]);
+        runSections<Code>(memory, *wavefront, s, lag + 1, memory.previousOutput[s - 1]);
     wavefront = nullptr;
 }
 
@@ -256,7 +280,7 @@ template <class Output> struct StageStream
                                       const CoefficientSet& set, const WideCoefficients& wide, Output& out)
         : memory(memory), wavefront(wavefront), set(set), wide(wide), out(out)
     {
-        if (wavefront != &set) alignWavefront(memory, wavefront);
+        if (wavefront != &set) alignWavefront<AvxCode>(memory, wavefront);
         if (!wavefront) return;
         wave.load(memory);
         fed = owed = lag;
@@ -279,7 +303,7 @@ template <class Output> struct StageStream
     {
         if (!filled())
         {
-            runSections(memory, set, 0, lag - fed, x);
+            runSections<AvxCode>(memory, set, 0, lag - fed, x);
             if (++fed == lag) wave.load(memory);
             return;
         }
@@ -409,11 +433,12 @@ ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientS
 }
 
 // Two stages in one pass, the first's output going straight into the second, so that their recursions
-// run side by side: frames of left and right up to 4 frames each in out.
-ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& second,
-                                           const CoefficientSet*& firstWavefront,
-                                           const CoefficientSet*& secondWavefront, const CoefficientSet& set,
-                                           float* out, const float* left, const float* right, int frames)
+// run side by side: frames of left and right up to 4 frames each in out. Flattened, as the one-stage
+// passes are (below), for the four-float code they reach.
+ZOF_TARGET_AVX __attribute__((flatten)) void
+upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& firstWavefront,
+                const CoefficientSet*& secondWavefront, const CoefficientSet& set, float* out,
+                const float* left, const float* right, int frames)
 {
     const WideCoefficients wide(set);
     UpOutput output{out};
@@ -462,11 +487,10 @@ ZOF_TARGET_AVX inline ZQ_Vec4 pairFrom(Wavefront& wave, const WideCoefficients& 
 }
 
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
-ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second,
-                                             const CoefficientSet*& firstWavefront,
-                                             const CoefficientSet*& secondWavefront,
-                                             const CoefficientSet& set, const float* in, float* left,
-                                             float* right, int frames, float scale)
+ZOF_TARGET_AVX __attribute__((flatten)) void
+downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& firstWavefront,
+                  const CoefficientSet*& secondWavefront, const CoefficientSet& set, const float* in,
+                  float* left, float* right, int frames, float scale)
 {
     const WideCoefficients wide(set);
     DownOutput output{left, right, 1, simdSplat(scale), second.delayedPath1};
@@ -499,33 +523,105 @@ ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& se
 }
 
 // The two stages at the base rate run in one pass where both are wide.
-bool fusesTwoStages(bool wide, const CoefficientSet& set, int frames, int stages)
+bool takesTwoStagesInOnePass(const CoefficientSet& set, int frames, int stages)
 {
-    return wide && stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
+    return stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
 }
 
+template <class Code>
 void runUpStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
-                const float* left, const float* right, int stride, int frames, bool wide)
+                const float* left, const float* right, int stride, int frames)
 {
-    if (set.sections == 6 && wide && frames >= minimumWideFrames)
-        return upStageWide(memory, wavefront, set, out, left, right, stride, frames);
-    alignWavefront(memory, wavefront);
+    if constexpr (Code::wide)
+        if (set.sections == 6 && frames >= minimumWideFrames)
+            return upStageWide(memory, wavefront, set, out, left, right, stride, frames);
+    alignWavefront<Code>(memory, wavefront);
     if (set.sections == 2)
-        upStage<2>(memory, set, out, left, right, stride, frames);
+        upStage<2, Code>(memory, set, out, left, right, stride, frames);
     else
-        upStage<6>(memory, set, out, left, right, stride, frames);
+        upStage<6, Code>(memory, set, out, left, right, stride, frames);
 }
 
+template <class Code>
 void runDownStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set,
-                  const float* in, float* left, float* right, int stride, int frames, float scale, bool wide)
+                  const float* in, float* left, float* right, int stride, int frames, float scale)
 {
-    if (set.sections == 6 && wide && frames >= minimumWideFrames)
-        return downStageWide(memory, wavefront, set, in, left, right, stride, frames, scale);
-    alignWavefront(memory, wavefront);
+    if constexpr (Code::wide)
+        if (set.sections == 6 && frames >= minimumWideFrames)
+            return downStageWide(memory, wavefront, set, in, left, right, stride, frames, scale);
+    alignWavefront<Code>(memory, wavefront);
     if (set.sections == 2)
-        downStage<2>(memory, set, in, left, right, stride, frames, scale);
+        downStage<2, Code>(memory, set, in, left, right, stride, frames, scale);
     else
-        downStage<6>(memory, set, in, left, right, stride, frames, scale);
+        downStage<6, Code>(memory, set, in, left, right, stride, frames, scale);
+}
+
+// A stage of the AVX code, the four-float code it reaches compiled into it for AVX and FMA.
+ZOF_TARGET_AVX __attribute__((flatten)) void
+runUpStageAvx(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
+              const float* left, const float* right, int stride, int frames)
+{
+    runUpStage<AvxCode>(memory, wavefront, set, out, left, right, stride, frames);
+}
+
+ZOF_TARGET_AVX __attribute__((flatten)) void
+runDownStageAvx(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set,
+                const float* in, float* left, float* right, int stride, int frames, float scale)
+{
+    runDownStage<AvxCode>(memory, wavefront, set, in, left, right, stride, frames, scale);
+}
+
+// One direction's stages of one call, in the code of one instruction set.
+struct Stages
+{
+    StageMemory* memories;
+    const CoefficientSet** wavefronts;
+    const CoefficientSet& set;
+    int count;
+};
+
+// Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so the
+// final stage fills out from its start.
+template <class Code>
+void upsampleStages(const Stages& stages, float* out, const float* left, const float* right, int n,
+                    int factor)
+{
+    constexpr auto runStage = Code::wide ? runUpStageAvx : runUpStage<Sse2Code>;
+    const float* input = nullptr;
+    int s = 0;
+    if (Code::wide && takesTwoStagesInOnePass(stages.set, n, stages.count))
+    {
+        float* output = out + 2 * (factor * n - 4 * n);
+        upTwoStagesWide(stages.memories[0], stages.memories[1], stages.wavefronts[0], stages.wavefronts[1],
+                        stages.set, output, left, right, n);
+        input = output;
+        s = 2;
+    }
+    for (; s < stages.count; ++s)
+    {
+        const int frames = n << s;
+        float* output = out + 2 * (factor * n - 2 * frames);
+        if (s == 0)
+            runStage(stages.memories[0], stages.wavefronts[0], stages.set, output, left, right, 1, frames);
+        else
+            runStage(stages.memories[s], stages.wavefronts[s], stages.set, output, input, input + 1, 2,
+                     frames);
+        input = output;
+    }
+}
+
+template <class Code>
+void downsampleStages(const Stages& stages, float* left, float* right, float* in, int n, int factor)
+{
+    constexpr auto runStage = Code::wide ? runDownStageAvx : runDownStage<Sse2Code>;
+    const bool onePass = Code::wide && takesTwoStagesInOnePass(stages.set, n, stages.count);
+    for (int s = stages.count - 1; s > (onePass ? 1 : 0); --s)
+        runStage(stages.memories[s], stages.wavefronts[s], stages.set, in, in, in + 1, 2, n << s, 1.0f);
+    if (onePass)
+        downTwoStagesWide(stages.memories[1], stages.memories[0], stages.wavefronts[1], stages.wavefronts[0],
+                          stages.set, in, left, right, n, 1.0f / factor);
+    else
+        runStage(stages.memories[0], stages.wavefronts[0], stages.set, in, left, right, 1, n, 1.0f / factor);
 }
 
 void interleave(float* out, const float* left, const float* right, int n)
@@ -559,28 +655,11 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
         return;
     }
 
-    const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : lightSet;
-    // Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so
-    // the final stage fills out from its start.
-    const float* input = nullptr;
-    int s = 0;
-    if (fusesTwoStages(wideStages, set, n, stages))
-    {
-        float* output = out + 2 * (factor * n - 4 * n);
-        upTwoStagesWide(up[0], up[1], upWavefront[0], upWavefront[1], set, output, left, right, n);
-        input = output;
-        s = 2;
-    }
-    for (; s < stages; ++s)
-    {
-        const int frames = n << s;
-        float* output = out + 2 * (factor * n - 2 * frames);
-        if (s == 0)
-            runUpStage(up[0], upWavefront[0], set, output, left, right, 1, frames, wideStages);
-        else
-            runUpStage(up[s], upWavefront[s], set, output, input, input + 1, 2, frames, wideStages);
-        input = output;
-    }
+    const Stages chain{up, upWavefront, fullQuality || factor >= 16 ? primarySet : lightSet, stages};
+    if (wideStages)
+        upsampleStages<AvxCode>(chain, out, left, right, n, factor);
+    else
+        upsampleStages<Sse2Code>(chain, out, left, right, n, factor);
 }
 
 void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in, int n, int factor)
@@ -601,15 +680,12 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
         return;
     }
 
-    const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : alternativeSet;
-    const bool fused = fusesTwoStages(wideStages, set, n, stages);
-    for (int s = stages - 1; s > (fused ? 1 : 0); --s)
-        runDownStage(down[s], downWavefront[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
-    if (fused)
-        downTwoStagesWide(down[1], down[0], downWavefront[1], downWavefront[0], set, in, left, right, n,
-                          1.0f / factor);
+    const Stages chain{down, downWavefront, fullQuality || factor >= 16 ? primarySet : alternativeSet,
+                       stages};
+    if (wideStages)
+        downsampleStages<AvxCode>(chain, left, right, in, n, factor);
     else
-        runDownStage(down[0], downWavefront[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
+        downsampleStages<Sse2Code>(chain, left, right, in, n, factor);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const

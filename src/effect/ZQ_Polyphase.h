@@ -16,8 +16,9 @@ class ZQ_Polyphase
 
     // Every stage uses the steep primary coefficient set; off, factors up to 8 use lighter sets.
     bool fullQuality = false;
-    // Six-section stages as a wavefront in eight-float registers where the processor has AVX; the same
-    // bits as four floats at a time.
+    // The AVX code, where the processor has AVX and FMA: six-section stages of ten frames or more as a
+    // wavefront in eight-float registers, with the bits of its four-float stages, every multiply-add
+    // fused. Off, the SSE2 code, which rounds each product.
     bool wideStages = processorHasAvx();
 
     // Writes factor * n stereo frames into out. Other factors than 1, 2, 4, 8, 16 and 32 are logged and
