@@ -271,7 +271,7 @@ template <class Output> struct StageStream
     const CoefficientSet& set;
     const WideCoefficients& wide;
     Output& out;
-    Wavefront wave{};
+    Wavefront wave;  // loaded once filled: a pass takes 2 lag frames or more, so finish() finds it so
     int fed = 0;     // frames in the wavefront, owed ones included
     int owed = 0;    // outputs still to pass over
     int emitted = 0; // outputs given
@@ -464,6 +464,7 @@ upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& 
     for (; i < frames && !(stage.settled() && last.settled()); ++i)
         stage.feed(frameOf(left, right, i, 1));
     stage.emitted += frames - i;
+#pragma GCC unroll 2
     for (; i < frames; ++i, ++stage.fed)
     {
         const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
@@ -511,6 +512,7 @@ downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*
     for (; j < 2 * frames && !(stage.settled() && last.settled() && stage.emitted % 2 == 0); ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
     const int paired = j;
+#pragma GCC unroll 2
     for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
         last.step(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
     stage.emitted += j - paired;
