@@ -389,7 +389,8 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         meter = 0.0f;
         return;
     }
-    // Scaling down before and up after the curve moves the ceiling to 2 or 4 times full scale.
+    // Scaling down before and up after the curve (as the oversampler takes its input and gives its
+    // output) moves the ceiling to 2 or 4 times full scale.
     float post = 1.0f;
     if (params.threshold == k_6dB)
         post = 2.0f;
@@ -409,16 +410,12 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     remember(data.recent[0], inLeft, n, gain);
     remember(data.recent[1], inRight, n, gain);
 
-    gain /= post;
-    scale(left, inLeft, n, gain);
-    scale(right, inRight, n, gain);
-
     const int32_t frames = n * factor;
     const int32_t heldBack = 2 * alignmentFrames(factor);
     // The curves take the held-back frames first; the last ones of this call wait for the next.
     float* samples = data.oversampled + ClipperData::alignmentFloats - heldBack;
-    data.oversampler.upsample_Interleave(data.oversampled + ClipperData::alignmentFloats, left, right, n,
-                                         factor);
+    data.oversampler.upsample_Interleave(data.oversampled + ClipperData::alignmentFloats, inLeft, inRight, n,
+                                         factor, gain / post);
     switch (algorithm)
     {
     case hard:
@@ -440,13 +437,8 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         ZQ_STD::logPrintf("ZQ_Clipper: Wrong Algorithm Type!");
         break;
     }
-    data.oversampler.downsample_DeInterleave(left, right, samples, n, factor);
+    data.oversampler.downsample_DeInterleave(left, right, samples, n, factor, post);
     std::copy_n(samples + 2 * frames, heldBack, samples);
-    if (post > 1.0f)
-    {
-        scale(left, left, n, post);
-        scale(right, right, n, post);
-    }
     holdCeiling(left, right, n, post, data.ceilingHold, timing);
     // One non-finite input sample would otherwise keep the recursive oversampler, and so the output,
     // broken for good.

@@ -129,20 +129,31 @@ template <int Sections, class Code> struct AllpassChains
     }
 };
 
-// Frames i of the input are read at left[i * stride] and right[i * stride]; the two output frames of
-// each input frame (path 0 first) go to out[4i .. 4i + 3]. Input lying in the tail of out is read
-// before the writes reach it.
-template <int Sections, class Code>
-void upStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
-             const float* right, int stride, int frames)
+// The input frames of a stage on the way up: frame i is gain x (left[i * stride], right[i * stride]),
+// for both paths.
+struct StageInput
 {
-    AllpassChains<Sections, Code> chains(set, memory);
-    for (int i = 0; i < frames; ++i)
+    const float* left;
+    const float* right;
+    int stride;
+    float gain;
+
+    ZQ_Vec4 frame(int i) const
     {
         const float l = left[i * stride];
         const float r = right[i * stride];
-        simdStore(out + 4 * i, chains.run(simdSet4(l, r, l, r)));
+        return simdMul(simdSet4(l, r, l, r), simdSplat(gain));
     }
+};
+
+// The two output frames of each input frame (path 0 first) go to out[4i .. 4i + 3]. Input lying in the
+// tail of out is read before the writes reach it.
+template <int Sections, class Code>
+void upStage(StageMemory& memory, const CoefficientSet& set, float* out, StageInput in, int frames)
+{
+    AllpassChains<Sections, Code> chains(set, memory);
+    for (int i = 0; i < frames; ++i)
+        simdStore(out + 4 * i, chains.run(in.frame(i)));
     chains.storeInto(memory);
 }
 
@@ -391,28 +402,20 @@ template <class Next> struct DownIntoNext
     }
 };
 
-ZOF_TARGET_AVX inline ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
-{
-    const float l = left[i * stride];
-    const float r = right[i * stride];
-    return simdSet4(l, r, l, r);
-}
-
 // Shorter runs than this take the four-float stages.
 constexpr int minimumWideFrames = 2 * lag;
 
 ZOF_TARGET_AVX inline void upStageWide(StageMemory& memory, const CoefficientSet*& wavefront,
-                                       const CoefficientSet& set, float* out, const float* left,
-                                       const float* right, int stride, int frames)
+                                       const CoefficientSet& set, float* out, StageInput in, int frames)
 {
     const WideCoefficients wide(set);
     UpOutput output{out};
     StageStream<UpOutput> stage{memory, wavefront, set, wide, output};
     int i = 0;
     for (; i < frames && !stage.settled(); ++i)
-        stage.feed(frameOf(left, right, i, stride));
+        stage.feed(in.frame(i));
     for (; i < frames; ++i)
-        stage.step(frameOf(left, right, i, stride));
+        stage.step(in.frame(i));
     stage.finish();
 }
 
@@ -438,8 +441,9 @@ ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientS
 ZOF_TARGET_AVX __attribute__((flatten)) void
 upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& firstWavefront,
                 const CoefficientSet*& secondWavefront, const CoefficientSet& set, float* out,
-                const float* left, const float* right, int frames)
+                const float* left, const float* right, float gain, int frames)
 {
+    const StageInput in{left, right, 1, gain};
     const WideCoefficients wide(set);
     UpOutput output{out};
     StageStream<UpOutput> last{second, secondWavefront, set, wide, output};
@@ -450,10 +454,10 @@ upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& 
     {
         // The first passes over what it owes; its next frames give the second what that owes.
         for (; i < lag; ++i)
-            stage.skip(frameOf(left, right, i, 1));
+            stage.skip(in.frame(i));
         for (; last.owed > 0; ++i, ++stage.emitted)
         {
-            const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+            const ZQ_Vec4 y = stage.wave.step(in.frame(i), wide);
             last.skip(_mm_movelh_ps(y, y));
             if (last.owed > 0)
                 last.skip(_mm_movehl_ps(y, y));
@@ -462,12 +466,12 @@ upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& 
         }
     }
     for (; i < frames && !(stage.settled() && last.settled()); ++i)
-        stage.feed(frameOf(left, right, i, 1));
+        stage.feed(in.frame(i));
     stage.emitted += frames - i;
 #pragma GCC unroll 2
     for (; i < frames; ++i, ++stage.fed)
     {
-        const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+        const ZQ_Vec4 y = stage.wave.step(in.frame(i), wide);
         last.step(_mm_movelh_ps(y, y));
         last.step(_mm_movehl_ps(y, y));
     }
@@ -532,16 +536,16 @@ bool takesTwoStagesInOnePass(const CoefficientSet& set, int frames, int stages)
 
 template <class Code>
 void runUpStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
-                const float* left, const float* right, int stride, int frames)
+                const StageInput& in, int frames)
 {
     if constexpr (Code::wide)
         if (set.sections == 6 && frames >= minimumWideFrames)
-            return upStageWide(memory, wavefront, set, out, left, right, stride, frames);
+            return upStageWide(memory, wavefront, set, out, in, frames);
     alignWavefront<Code>(memory, wavefront);
     if (set.sections == 2)
-        upStage<2, Code>(memory, set, out, left, right, stride, frames);
+        upStage<2, Code>(memory, set, out, in, frames);
     else
-        upStage<6, Code>(memory, set, out, left, right, stride, frames);
+        upStage<6, Code>(memory, set, out, in, frames);
 }
 
 template <class Code>
@@ -559,11 +563,12 @@ void runDownStage(StageMemory& memory, const CoefficientSet*& wavefront, const C
 }
 
 // A stage of the AVX code, the four-float code it reaches compiled into it for AVX and FMA.
-ZOF_TARGET_AVX __attribute__((flatten)) void
-runUpStageAvx(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
-              const float* left, const float* right, int stride, int frames)
+ZOF_TARGET_AVX __attribute__((flatten)) void runUpStageAvx(StageMemory& memory,
+                                                           const CoefficientSet*& wavefront,
+                                                           const CoefficientSet& set, float* out,
+                                                           const StageInput& in, int frames)
 {
-    runUpStage<AvxCode>(memory, wavefront, set, out, left, right, stride, frames);
+    runUpStage<AvxCode>(memory, wavefront, set, out, in, frames);
 }
 
 ZOF_TARGET_AVX __attribute__((flatten)) void
@@ -585,8 +590,7 @@ struct Stages
 // Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so the
 // final stage fills out from its start.
 template <class Code>
-void upsampleStages(const Stages& stages, float* out, const float* left, const float* right, int n,
-                    int factor)
+void upsampleStages(const Stages& stages, float* out, const StageInput& in, int n, int factor)
 {
     constexpr auto runStage = Code::wide ? runUpStageAvx : runUpStage<Sse2Code>;
     const float* input = nullptr;
@@ -595,7 +599,7 @@ void upsampleStages(const Stages& stages, float* out, const float* left, const f
     {
         float* output = out + 2 * (factor * n - 4 * n);
         upTwoStagesWide(stages.memories[0], stages.memories[1], stages.wavefronts[0], stages.wavefronts[1],
-                        stages.set, output, left, right, n);
+                        stages.set, output, in.left, in.right, in.gain, n);
         input = output;
         s = 2;
     }
@@ -603,17 +607,14 @@ void upsampleStages(const Stages& stages, float* out, const float* left, const f
     {
         const int frames = n << s;
         float* output = out + 2 * (factor * n - 2 * frames);
-        if (s == 0)
-            runStage(stages.memories[0], stages.wavefronts[0], stages.set, output, left, right, 1, frames);
-        else
-            runStage(stages.memories[s], stages.wavefronts[s], stages.set, output, input, input + 1, 2,
-                     frames);
+        runStage(stages.memories[s], stages.wavefronts[s], stages.set, output,
+                 s == 0 ? in : StageInput{input, input + 1, 2, 1.0f}, frames);
         input = output;
     }
 }
 
 template <class Code>
-void downsampleStages(const Stages& stages, float* left, float* right, float* in, int n, int factor)
+void downsampleStages(const Stages& stages, float* left, float* right, float* in, int n, float scale)
 {
     constexpr auto runStage = Code::wide ? runDownStageAvx : runDownStage<Sse2Code>;
     const bool onePass = Code::wide && takesTwoStagesInOnePass(stages.set, n, stages.count);
@@ -621,31 +622,32 @@ void downsampleStages(const Stages& stages, float* left, float* right, float* in
         runStage(stages.memories[s], stages.wavefronts[s], stages.set, in, in, in + 1, 2, n << s, 1.0f);
     if (onePass)
         downTwoStagesWide(stages.memories[1], stages.memories[0], stages.wavefronts[1], stages.wavefronts[0],
-                          stages.set, in, left, right, n, 1.0f / factor);
+                          stages.set, in, left, right, n, scale);
     else
-        runStage(stages.memories[0], stages.wavefronts[0], stages.set, in, left, right, 1, n, 1.0f / factor);
+        runStage(stages.memories[0], stages.wavefronts[0], stages.set, in, left, right, 1, n, scale);
 }
 
-void interleave(float* out, const float* left, const float* right, int n)
+void interleave(float* out, const float* left, const float* right, int n, float gain)
 {
     for (int i = 0; i < n; ++i)
     {
-        out[2 * i] = left[i];
-        out[2 * i + 1] = right[i];
+        out[2 * i] = left[i] * gain;
+        out[2 * i + 1] = right[i] * gain;
     }
 }
 
-void deinterleave(float* left, float* right, const float* in, int n)
+void deinterleave(float* left, float* right, const float* in, int n, float gain)
 {
     for (int i = 0; i < n; ++i)
     {
-        left[i] = in[2 * i];
-        right[i] = in[2 * i + 1];
+        left[i] = in[2 * i] * gain;
+        right[i] = in[2 * i + 1] * gain;
     }
 }
 } // namespace
 
-void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const float* right, int n, int factor)
+void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const float* right, int n, int factor,
+                                       float gain)
 {
     const int stages = stagesForFactor(factor);
     if (stages < 0)
@@ -653,18 +655,20 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
             "The given oversampling factor %d has not been implemented for upsample_Interleave()", factor);
     if (stages <= 0)
     {
-        interleave(out, left, right, n);
+        interleave(out, left, right, n, gain);
         return;
     }
 
     const Stages chain{up, upWavefront, fullQuality || factor >= 16 ? primarySet : lightSet, stages};
+    const StageInput in{left, right, 1, gain};
     if (wideStages)
-        upsampleStages<AvxCode>(chain, out, left, right, n, factor);
+        upsampleStages<AvxCode>(chain, out, in, n, factor);
     else
-        upsampleStages<Sse2Code>(chain, out, left, right, n, factor);
+        upsampleStages<Sse2Code>(chain, out, in, n, factor);
 }
 
-void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in, int n, int factor)
+void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in, int n, int factor,
+                                           float gain)
 {
     const int stages = stagesForFactor(factor);
     if (stages < 0)
@@ -673,7 +677,7 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
             factor);
     if (stages <= 0)
     {
-        deinterleave(left, right, in, n);
+        deinterleave(left, right, in, n, gain);
         return;
     }
     if (std::bit_cast<std::uintptr_t>(in) % 16 != 0)
@@ -684,10 +688,13 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
 
     const Stages chain{down, downWavefront, fullQuality || factor >= 16 ? primarySet : alternativeSet,
                        stages};
+    // The last stage's 1 / factor and the gain in one product: for a gain that is a power of two, the
+    // bits of the two in turn.
+    const float scale = gain / float(factor);
     if (wideStages)
-        downsampleStages<AvxCode>(chain, left, right, in, n, factor);
+        downsampleStages<AvxCode>(chain, left, right, in, n, scale);
     else
-        downsampleStages<Sse2Code>(chain, left, right, in, n, factor);
+        downsampleStages<Sse2Code>(chain, left, right, in, n, scale);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const

@@ -227,6 +227,38 @@ TEST(PolyphaseTest, TheAvxCodeFiltersAsTheSse2CodeDoesUpToRounding)
         }
 }
 
+// The gain of the input is taken as each frame is read and the output's with the last stage's scaling:
+// the bits of multiplying apart before and after, for the output where its gain is a power of two.
+TEST(PolyphaseTest, TheGainsGiveTheBitsOfScalingTheInputAndTheOutputApart)
+{
+    constexpr float inputGain = 0.3f, outputGain = 2.0f;
+    const Stereo in = noiseAndTone(320);
+    Stereo scaled = in;
+    for (auto* channel : {&scaled.left, &scaled.right})
+        for (float& x : *channel)
+            x *= inputGain;
+    auto buffer = std::make_unique<Interleaved>();
+    for (const bool wide : {false, true})
+        for (const int factor : {1, 2, 4, 8})
+        {
+            ZQ_Polyphase withGains = fullQuality(), apart = fullQuality();
+            withGains.wideStages = apart.wideStages = wide && processorHasAvx();
+            Stereo got = in, want = roundTrip(apart, scaled, factor);
+            for (size_t start = 0; start < in.left.size(); start += 16)
+            {
+                withGains.upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], 16, factor,
+                                              inputGain);
+                withGains.downsample_DeInterleave(&got.left[start], &got.right[start], buffer->samples, 16,
+                                                  factor, outputGain);
+            }
+            for (auto* channel : {&want.left, &want.right})
+                for (float& x : *channel)
+                    x *= outputGain;
+            EXPECT_EQ(bitsOf(got.left), bitsOf(want.left)) << "factor " << factor << " wide " << wide;
+            EXPECT_EQ(bitsOf(got.right), bitsOf(want.right)) << "factor " << factor << " wide " << wide;
+        }
+}
+
 TEST(PolyphaseTest, FactorOneInterleavesAndReturnsTheInput)
 {
     ZQ_Polyphase poly;
