@@ -700,13 +700,16 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
 bool ZQ_Polyphase::hasFiniteState(int factor) const
 {
     // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells for all lanes of all sections.
+    // The outputs tell for the inputs as well: a section takes its input and gives (x - y_prev) c +
+    // x_prev from it in the same step, and with every c positive and finite a non-finite x, or x_prev,
+    // or y_prev gives a non-finite output, so that no section holds a non-finite input without a
+    // non-finite output.
     const ZQ_Vec4 zero = simdSplat(0.0f);
     ZQ_Vec4 sum = zero;
     const auto add = [&](const StageMemory& memory)
     {
         for (int s = 0; s < maxSections; ++s)
-            sum = simdAdd(sum, simdAdd(simdMul(memory.previousInput[s], zero),
-                                       simdMul(memory.previousOutput[s], zero)));
+            sum = simdAdd(sum, simdMul(memory.previousOutput[s], zero));
         sum = simdAdd(sum, simdMul(memory.delayedPath1, zero));
     };
     for (int s = 0; s < stagesForFactor(factor); ++s)
