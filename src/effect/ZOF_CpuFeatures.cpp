@@ -4,6 +4,7 @@
 
 namespace
 {
+// Each with FMA, which all the wide code is compiled for.
 struct Features
 {
     bool avx, avx2;
@@ -12,7 +13,8 @@ struct Features
 const Features features = []
 {
     __builtin_cpu_init();
-    return Features{__builtin_cpu_supports("avx") != 0, __builtin_cpu_supports("avx2") != 0};
+    const bool fma = __builtin_cpu_supports("fma") != 0;
+    return Features{fma && __builtin_cpu_supports("avx") != 0, fma && __builtin_cpu_supports("avx2") != 0};
 }();
 
 std::atomic<bool> sse2Only{false};

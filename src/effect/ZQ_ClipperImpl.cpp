@@ -163,86 +163,6 @@ const int32_t* integerParameter(ZQ_AudioObject* module, const char* key)
 constexpr float ceilingRecoverySeconds = 0.05f;
 constexpr float ceilingHoldSeconds = 0.02f;
 
-// The down-sampling filters ring after every edge the curve leaves (a sixth of the edge's height, and
-// more where edges crowd as in noise), so the curve alone does not hold the ceiling. A second clip at
-// the base rate would fold its harmonics back; a gain that falls at once to hold the frame's peak,
-// stays while peaks keep coming and then recovers slowly only modulates the level. Both channels share
-// it, so the image stays. The clamp takes off the rounding of peak x ceiling / peak.
-
-// ceiling / max(|left|, |right|, ceiling) for four frames, with std::max({l, r, ceiling})'s choice:
-// the first of equal or unordered values, which _mm_max_ps(b, a) (b > a ? b : a) keeps.
-__m128 neededGains(const float* left, const float* right, __m128 ceiling)
-{
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 l = _mm_and_ps(_mm_loadu_ps(left), magnitude);
-    const __m128 r = _mm_and_ps(_mm_loadu_ps(right), magnitude);
-    return _mm_div_ps(ceiling, _mm_max_ps(ceiling, _mm_max_ps(r, l)));
-}
-
-// std::clamp(x * gain, -ceiling, ceiling) for four samples.
-void scaleWithin(float* samples, __m128 gains, __m128 ceiling)
-{
-    const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(samples), gains);
-    _mm_storeu_ps(samples, _mm_min_ps(ceiling, _mm_max_ps(_mm_sub_ps(_mm_setzero_ps(), ceiling), scaled)));
-}
-
-// Over n frames (a multiple of 4), four at a time.
-void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHold& hold,
-                 const CeilingTiming& timing)
-{
-    const float recovery = timing.recovery;
-    const int32_t holdFrames = timing.holdFrames;
-    const __m128 ceilings = _mm_set1_ps(ceiling);
-    float gain = hold.gain;
-    int32_t remaining = hold.remaining;
-    for (int32_t i = 0; i < n; i += 4)
-    {
-        const __m128 needed = neededGains(left + i, right + i, ceilings);
-        const __m128 gains = _mm_set1_ps(gain);
-        // The gain stays through the four frames when none of them needs less and it does not recover:
-        // holding all along, or where the recovery no longer moves it.
-        const bool recovers = !(remaining >= 4 && holdFrames >= 3) && gain + (1.0f - gain) * recovery != gain;
-        if (!recovers && _mm_movemask_ps(_mm_cmplt_ps(needed, gains)) == 0)
-        {
-            // The hold starts again from the last frame that needs just the gain.
-            const int atGain = _mm_movemask_ps(_mm_cmple_ps(needed, gains));
-            remaining = atGain != 0 ? std::max(holdFrames - (3 - (31 - __builtin_clz(unsigned(atGain)))), 0)
-                                    : std::max(remaining - 4, 0);
-            scaleWithin(left + i, gains, ceilings);
-            scaleWithin(right + i, gains, ceilings);
-            continue;
-        }
-        if (remaining == 0)
-        {
-            // Recovering through the four frames, when none of them needs as little as the gain reached.
-            const float g0 = gain + (1.0f - gain) * recovery;
-            const float g1 = g0 + (1.0f - g0) * recovery;
-            const float g2 = g1 + (1.0f - g1) * recovery;
-            const float g3 = g2 + (1.0f - g2) * recovery;
-            const __m128 recovered = _mm_setr_ps(g0, g1, g2, g3);
-            if (_mm_movemask_ps(_mm_cmple_ps(needed, recovered)) == 0)
-            {
-                gain = g3;
-                scaleWithin(left + i, recovered, ceilings);
-                scaleWithin(right + i, recovered, ceilings);
-                continue;
-            }
-        }
-        alignas(16) float neededOf[4], gainOf[4];
-        _mm_store_ps(neededOf, needed);
-        for (int k = 0; k < 4; ++k)
-        {
-            const float recovered = remaining > 0 ? gain : gain + (1.0f - gain) * recovery;
-            remaining = neededOf[k] <= recovered ? holdFrames : std::max(remaining - 1, 0);
-            gain = std::min(recovered, neededOf[k]);
-            gainOf[k] = gain;
-        }
-        scaleWithin(left + i, _mm_load_ps(gainOf), ceilings);
-        scaleWithin(right + i, _mm_load_ps(gainOf), ceilings);
-    }
-    hold = {gain, remaining};
-}
-
 // A first-order history as zero input leaves it: input 0 and the antiderivative at 0.
 template <class Integral1>
 bool firstOrderAtRest(const ClipperFirstOrderHistory& history, Integral1 integral1Of)
@@ -267,18 +187,6 @@ bool curveAtRest(const ClipperData& data, int32_t algorithm)
     default:
         return false;
     }
-}
-
-// A ceiling gain that silence leaves as it is, and leaves silent: at 1 and holding, or where its
-// recovery no longer moves it. (Silence only raises the gain and runs the hold down, so what four
-// frames leave as it was, one frame does.)
-bool holdRestsOnSilence(const CeilingHold& hold, float ceiling, const CeilingTiming& timing)
-{
-    float left[4] = {}, right[4] = {};
-    CeilingHold next = hold;
-    holdCeiling(left, right, 4, ceiling, next, timing);
-    return next.gain == hold.gain && next.remaining == hold.remaining && isExactSilence(left, 4) &&
-           isExactSilence(right, 4);
 }
 
 // Exact silence in, a level that keeps it +0, and every memory of the curve's path where silence leaves
@@ -389,7 +297,8 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         meter = 0.0f;
         return;
     }
-    // Scaling down before and up after the curve moves the ceiling to 2 or 4 times full scale.
+    // Scaling down before and up after the curve (as the oversampler takes its input and gives its
+    // output) moves the ceiling to 2 or 4 times full scale.
     float post = 1.0f;
     if (params.threshold == k_6dB)
         post = 2.0f;
@@ -409,16 +318,12 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
     remember(data.recent[0], inLeft, n, gain);
     remember(data.recent[1], inRight, n, gain);
 
-    gain /= post;
-    scale(left, inLeft, n, gain);
-    scale(right, inRight, n, gain);
-
     const int32_t frames = n * factor;
     const int32_t heldBack = 2 * alignmentFrames(factor);
     // The curves take the held-back frames first; the last ones of this call wait for the next.
     float* samples = data.oversampled + ClipperData::alignmentFloats - heldBack;
-    data.oversampler.upsample_Interleave(data.oversampled + ClipperData::alignmentFloats, left, right, n,
-                                         factor);
+    data.oversampler.upsample_Interleave(data.oversampled + ClipperData::alignmentFloats, inLeft, inRight, n,
+                                         factor, gain / post);
     switch (algorithm)
     {
     case hard:
@@ -440,13 +345,8 @@ void ZQ_ClipperImpl::render(int32_t start, int32_t count, ClipperParams& params,
         ZQ_STD::logPrintf("ZQ_Clipper: Wrong Algorithm Type!");
         break;
     }
-    data.oversampler.downsample_DeInterleave(left, right, samples, n, factor);
+    data.oversampler.downsample_DeInterleave(left, right, samples, n, factor, post);
     std::copy_n(samples + 2 * frames, heldBack, samples);
-    if (post > 1.0f)
-    {
-        scale(left, left, n, post);
-        scale(right, right, n, post);
-    }
     holdCeiling(left, right, n, post, data.ceilingHold, timing);
     // One non-finite input sample would otherwise keep the recursive oversampler, and so the output,
     // broken for good.

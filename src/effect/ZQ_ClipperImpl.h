@@ -3,6 +3,7 @@
 // limits the stereo output at 1, 2 or 4 times full scale with one of three anti-aliased curves run on
 // a 4x (below 64 kHz) or 2x oversampled signal, and drives a clip meter. Works in place on its pair.
 // Bypass and the curves delay the signal by the same whole frames, which it reports as its latency.
+#include "effect/CeilingHold.h"
 #include "effect/HardClipPair.h"
 #include "effect/ZQ_Clipper.h"
 #include "effect/ZQ_Polyphase.h"
@@ -22,22 +23,6 @@ struct ClipperFirstOrderHistory
 {
     float x1;
     double integral1AtX1;
-};
-
-// The gain that holds the down-sampled output within the ceiling, and the frames it stays before
-// recovering towards 1.
-struct CeilingHold
-{
-    float gain;
-    int32_t remaining;
-};
-
-// The hold's timing at a sample rate, worked out when the rate changes.
-struct CeilingTiming
-{
-    float recovery;     // of the way to 1 per frame
-    int32_t holdFrames; // before the recovery starts
-    float sampleRate;   // that it is for; 0 for none
 };
 
 struct ClipperData

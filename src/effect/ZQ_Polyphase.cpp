@@ -1,7 +1,7 @@
 #include "effect/ZQ_Polyphase.h"
 
-#include "effect/ZOF_ExactSilence.h"
 #include "effect/ZOF_CpuFeatures.h"
+#include "effect/ZOF_ExactSilence.h"
 #include "foundation/ZQ_Log.h"
 
 #include <bit>
@@ -67,8 +67,31 @@ int stagesForFactor(int factor)
     }
 }
 
-// Both paths of one stage for one stereo frame: per section t = x - y_prev, y = t c + x_prev.
-template <int Sections> struct AllpassChains
+// One section of both paths for one stereo frame: y = (x - y_prev) c + x_prev, the product rounded
+// before the sum.
+struct Sse2Code
+{
+    static constexpr bool wide = false;
+
+    static ZQ_Vec4 section(ZQ_Vec4 x, ZQ_Vec4 previousOutput, ZQ_Vec4 c, ZQ_Vec4 previousInput)
+    {
+        return simdAdd(simdMul(simdSub(x, previousOutput), c), previousInput);
+    }
+};
+
+// The AVX code's: the product fused into the sum, as the wavefronts take it.
+struct AvxCode
+{
+    static constexpr bool wide = true;
+
+    ZOF_TARGET_AVX static ZQ_Vec4 section(ZQ_Vec4 x, ZQ_Vec4 previousOutput, ZQ_Vec4 c, ZQ_Vec4 previousInput)
+    {
+        return _mm_fmadd_ps(simdSub(x, previousOutput), c, previousInput);
+    }
+};
+
+// Both paths of one stage for one stereo frame, section after section.
+template <int Sections, class Code> struct AllpassChains
 {
     ZQ_Vec4 c[Sections];
     ZQ_Vec4 previousInput[Sections];
@@ -97,7 +120,7 @@ template <int Sections> struct AllpassChains
     {
         for (int s = 0; s < Sections; ++s)
         {
-            const ZQ_Vec4 y = simdAdd(simdMul(simdSub(x, previousOutput[s]), c[s]), previousInput[s]);
+            const ZQ_Vec4 y = Code::section(x, previousOutput[s], c[s], previousInput[s]);
             previousInput[s] = x;
             previousOutput[s] = y;
             x = y;
@@ -106,31 +129,42 @@ template <int Sections> struct AllpassChains
     }
 };
 
-// Frames i of the input are read at left[i * stride] and right[i * stride]; the two output frames of
-// each input frame (path 0 first) go to out[4i .. 4i + 3]. Input lying in the tail of out is read
-// before the writes reach it.
-template <int Sections>
-void upStage(StageMemory& memory, const CoefficientSet& set, float* out, const float* left,
-             const float* right, int stride, int frames)
+// The input frames of a stage on the way up: frame i is gain x (left[i * stride], right[i * stride]),
+// for both paths.
+struct StageInput
 {
-    AllpassChains<Sections> chains(set, memory);
-    for (int i = 0; i < frames; ++i)
+    const float* left;
+    const float* right;
+    int stride;
+    float gain;
+
+    ZQ_Vec4 frame(int i) const
     {
         const float l = left[i * stride];
         const float r = right[i * stride];
-        simdStore(out + 4 * i, chains.run(simdSet4(l, r, l, r)));
+        return simdMul(simdSet4(l, r, l, r), simdSplat(gain));
     }
+};
+
+// The two output frames of each input frame (path 0 first) go to out[4i .. 4i + 3]. Input lying in the
+// tail of out is read before the writes reach it.
+template <int Sections, class Code>
+void upStage(StageMemory& memory, const CoefficientSet& set, float* out, StageInput in, int frames)
+{
+    AllpassChains<Sections, Code> chains(set, memory);
+    for (int i = 0; i < frames; ++i)
+        simdStore(out + 4 * i, chains.run(in.frame(i)));
     chains.storeInto(memory);
 }
 
 // Pairs of frames from in[4j .. 4j + 3] (aligned): path 0 takes the first, path 1 the second; output
 // frame j is path 0's output plus path 1's of the previous pair, times scale. Writing in place at the
 // head of in stays behind the reads.
-template <int Sections>
+template <int Sections, class Code>
 void downStage(StageMemory& memory, const CoefficientSet& set, const float* in, float* left, float* right,
                int stride, int frames, float scale)
 {
-    AllpassChains<Sections> chains(set, memory);
+    AllpassChains<Sections, Code> chains(set, memory);
     ZQ_Vec4 delayed = memory.delayedPath1;
     const ZQ_Vec4 gain = simdSplat(scale);
     for (int j = 0; j < frames; ++j)
@@ -147,12 +181,13 @@ void downStage(StageMemory& memory, const CoefficientSet& set, const float* in, 
 
 // Sections [from, to) of both paths on one frame, kept in the stage's memory: the operations of
 // AllpassChains::run.
-inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int from, int to, ZQ_Vec4 x)
+template <class Code>
+ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int from, int to, ZQ_Vec4 x)
 {
     for (int s = from; s < to; ++s)
     {
-        const ZQ_Vec4 y = simdAdd(simdMul(simdSub(x, memory.previousOutput[s]), _mm_load_ps(set.lanes[s])),
-                                  memory.previousInput[s]);
+        const ZQ_Vec4 y =
+            Code::section(x, memory.previousOutput[s], _mm_load_ps(set.lanes[s]), memory.previousInput[s]);
         memory.previousInput[s] = x;
         memory.previousOutput[s] = y;
         x = y;
@@ -163,8 +198,8 @@ inline ZQ_Vec4 runSections(StageMemory& memory, const CoefficientSet& set, int f
 // The six sections of both paths of one stage as a wavefront in three eight-float registers: register
 // j holds section j in its low half and section j + 3 in its high half, and at step i section s works
 // on frame i - s. Every section then takes its input from the step before, so the three registers
-// advance independently, each lane doing the operations of AllpassChains<6>: the same bits. Frame i
-// leaves the last section at step i + lag.
+// advance independently, each lane doing the operations of AllpassChains<6, AvxCode>: the same bits.
+// Frame i leaves the last section at step i + lag.
 constexpr int lag = 5;
 
 ZOF_TARGET_AVX inline __m256 pairOf(ZQ_Vec4 low, ZQ_Vec4 high)
@@ -216,8 +251,8 @@ struct Wavefront
                               previousOutput[1]};
         for (int j = 0; j < 3; ++j)
         {
-            previousOutput[j] = _mm256_add_ps(
-                _mm256_mul_ps(_mm256_sub_ps(in[j], previousOutput[j]), set.c[j]), previousInput[j]);
+            previousOutput[j] =
+                _mm256_fmadd_ps(_mm256_sub_ps(in[j], previousOutput[j]), set.c[j], previousInput[j]);
             previousInput[j] = in[j];
         }
         return _mm256_extractf128_ps(previousOutput[2], 1);
@@ -226,11 +261,11 @@ struct Wavefront
 
 // Sections s and up take the frames that a wavefront memory still owes them: the memory then holds
 // every section after the same frames.
-void alignWavefront(StageMemory& memory, const CoefficientSet*& wavefront)
+template <class Code> void alignWavefront(StageMemory& memory, const CoefficientSet*& wavefront)
 {
     if (!wavefront) return;
     for (int s = lag; s > 0; --s)
-        runSections(memory, *wavefront, s, lag + 1, memory.previousOutput[s - 1]);
+        runSections<Code>(memory, *wavefront, s, lag + 1, memory.previousOutput[s - 1]);
     wavefront = nullptr;
 }
 
@@ -247,7 +282,7 @@ template <class Output> struct StageStream
     const CoefficientSet& set;
     const WideCoefficients& wide;
     Output& out;
-    Wavefront wave{};
+    Wavefront wave;  // loaded once filled: a pass takes 2 lag frames or more, so finish() finds it so
     int fed = 0;     // frames in the wavefront, owed ones included
     int owed = 0;    // outputs still to pass over
     int emitted = 0; // outputs given
@@ -256,7 +291,7 @@ template <class Output> struct StageStream
                                       const CoefficientSet& set, const WideCoefficients& wide, Output& out)
         : memory(memory), wavefront(wavefront), set(set), wide(wide), out(out)
     {
-        if (wavefront != &set) alignWavefront(memory, wavefront);
+        if (wavefront != &set) alignWavefront<AvxCode>(memory, wavefront);
         if (!wavefront) return;
         wave.load(memory);
         fed = owed = lag;
@@ -279,7 +314,7 @@ template <class Output> struct StageStream
     {
         if (!filled())
         {
-            runSections(memory, set, 0, lag - fed, x);
+            runSections<AvxCode>(memory, set, 0, lag - fed, x);
             if (++fed == lag) wave.load(memory);
             return;
         }
@@ -367,28 +402,20 @@ template <class Next> struct DownIntoNext
     }
 };
 
-ZOF_TARGET_AVX inline ZQ_Vec4 frameOf(const float* left, const float* right, int i, int stride)
-{
-    const float l = left[i * stride];
-    const float r = right[i * stride];
-    return simdSet4(l, r, l, r);
-}
-
 // Shorter runs than this take the four-float stages.
 constexpr int minimumWideFrames = 2 * lag;
 
 ZOF_TARGET_AVX inline void upStageWide(StageMemory& memory, const CoefficientSet*& wavefront,
-                                       const CoefficientSet& set, float* out, const float* left,
-                                       const float* right, int stride, int frames)
+                                       const CoefficientSet& set, float* out, StageInput in, int frames)
 {
     const WideCoefficients wide(set);
     UpOutput output{out};
     StageStream<UpOutput> stage{memory, wavefront, set, wide, output};
     int i = 0;
     for (; i < frames && !stage.settled(); ++i)
-        stage.feed(frameOf(left, right, i, stride));
+        stage.feed(in.frame(i));
     for (; i < frames; ++i)
-        stage.step(frameOf(left, right, i, stride));
+        stage.step(in.frame(i));
     stage.finish();
 }
 
@@ -409,12 +436,14 @@ ZOF_TARGET_AVX inline void downStageWide(StageMemory& memory, const CoefficientS
 }
 
 // Two stages in one pass, the first's output going straight into the second, so that their recursions
-// run side by side: frames of left and right up to 4 frames each in out.
-ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& second,
-                                           const CoefficientSet*& firstWavefront,
-                                           const CoefficientSet*& secondWavefront, const CoefficientSet& set,
-                                           float* out, const float* left, const float* right, int frames)
+// run side by side: frames of left and right up to 4 frames each in out. Flattened, as the one-stage
+// passes are (below), for the four-float code they reach.
+ZOF_TARGET_AVX __attribute__((flatten)) void
+upTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& firstWavefront,
+                const CoefficientSet*& secondWavefront, const CoefficientSet& set, float* out,
+                const float* left, const float* right, float gain, int frames)
 {
+    const StageInput in{left, right, 1, gain};
     const WideCoefficients wide(set);
     UpOutput output{out};
     StageStream<UpOutput> last{second, secondWavefront, set, wide, output};
@@ -425,10 +454,10 @@ ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& seco
     {
         // The first passes over what it owes; its next frames give the second what that owes.
         for (; i < lag; ++i)
-            stage.skip(frameOf(left, right, i, 1));
+            stage.skip(in.frame(i));
         for (; last.owed > 0; ++i, ++stage.emitted)
         {
-            const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+            const ZQ_Vec4 y = stage.wave.step(in.frame(i), wide);
             last.skip(_mm_movelh_ps(y, y));
             if (last.owed > 0)
                 last.skip(_mm_movehl_ps(y, y));
@@ -437,11 +466,12 @@ ZOF_TARGET_AVX inline void upTwoStagesWide(StageMemory& first, StageMemory& seco
         }
     }
     for (; i < frames && !(stage.settled() && last.settled()); ++i)
-        stage.feed(frameOf(left, right, i, 1));
+        stage.feed(in.frame(i));
     stage.emitted += frames - i;
+#pragma GCC unroll 2
     for (; i < frames; ++i, ++stage.fed)
     {
-        const ZQ_Vec4 y = stage.wave.step(frameOf(left, right, i, 1), wide);
+        const ZQ_Vec4 y = stage.wave.step(in.frame(i), wide);
         last.step(_mm_movelh_ps(y, y));
         last.step(_mm_movehl_ps(y, y));
     }
@@ -462,11 +492,10 @@ ZOF_TARGET_AVX inline ZQ_Vec4 pairFrom(Wavefront& wave, const WideCoefficients& 
 }
 
 // Two stages in one pass: pairs of in (4 frames each) to frames of left and right.
-ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& second,
-                                             const CoefficientSet*& firstWavefront,
-                                             const CoefficientSet*& secondWavefront,
-                                             const CoefficientSet& set, const float* in, float* left,
-                                             float* right, int frames, float scale)
+ZOF_TARGET_AVX __attribute__((flatten)) void
+downTwoStagesWide(StageMemory& first, StageMemory& second, const CoefficientSet*& firstWavefront,
+                  const CoefficientSet*& secondWavefront, const CoefficientSet& set, const float* in,
+                  float* left, float* right, int frames, float scale)
 {
     const WideCoefficients wide(set);
     DownOutput output{left, right, 1, simdSplat(scale), second.delayedPath1};
@@ -487,6 +516,7 @@ ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& se
     for (; j < 2 * frames && !(stage.settled() && last.settled() && stage.emitted % 2 == 0); ++j)
         stage.feed(_mm_load_ps(in + 4 * j));
     const int paired = j;
+#pragma GCC unroll 2
     for (; j + 1 < 2 * frames; j += 2, stage.fed += 2)
         last.step(pairFrom(stage.wave, wide, into.delayed, in + 4 * j));
     stage.emitted += j - paired;
@@ -499,55 +529,125 @@ ZOF_TARGET_AVX inline void downTwoStagesWide(StageMemory& first, StageMemory& se
 }
 
 // The two stages at the base rate run in one pass where both are wide.
-bool fusesTwoStages(bool wide, const CoefficientSet& set, int frames, int stages)
+bool takesTwoStagesInOnePass(const CoefficientSet& set, int frames, int stages)
 {
-    return wide && stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
+    return stages >= 2 && set.sections == 6 && frames >= minimumWideFrames;
 }
 
+template <class Code>
 void runUpStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set, float* out,
-                const float* left, const float* right, int stride, int frames, bool wide)
+                const StageInput& in, int frames)
 {
-    if (set.sections == 6 && wide && frames >= minimumWideFrames)
-        return upStageWide(memory, wavefront, set, out, left, right, stride, frames);
-    alignWavefront(memory, wavefront);
+    if constexpr (Code::wide)
+        if (set.sections == 6 && frames >= minimumWideFrames)
+            return upStageWide(memory, wavefront, set, out, in, frames);
+    alignWavefront<Code>(memory, wavefront);
     if (set.sections == 2)
-        upStage<2>(memory, set, out, left, right, stride, frames);
+        upStage<2, Code>(memory, set, out, in, frames);
     else
-        upStage<6>(memory, set, out, left, right, stride, frames);
+        upStage<6, Code>(memory, set, out, in, frames);
 }
 
+template <class Code>
 void runDownStage(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set,
-                  const float* in, float* left, float* right, int stride, int frames, float scale, bool wide)
+                  const float* in, float* left, float* right, int stride, int frames, float scale)
 {
-    if (set.sections == 6 && wide && frames >= minimumWideFrames)
-        return downStageWide(memory, wavefront, set, in, left, right, stride, frames, scale);
-    alignWavefront(memory, wavefront);
+    if constexpr (Code::wide)
+        if (set.sections == 6 && frames >= minimumWideFrames)
+            return downStageWide(memory, wavefront, set, in, left, right, stride, frames, scale);
+    alignWavefront<Code>(memory, wavefront);
     if (set.sections == 2)
-        downStage<2>(memory, set, in, left, right, stride, frames, scale);
+        downStage<2, Code>(memory, set, in, left, right, stride, frames, scale);
     else
-        downStage<6>(memory, set, in, left, right, stride, frames, scale);
+        downStage<6, Code>(memory, set, in, left, right, stride, frames, scale);
 }
 
-void interleave(float* out, const float* left, const float* right, int n)
+// A stage of the AVX code, the four-float code it reaches compiled into it for AVX and FMA.
+ZOF_TARGET_AVX __attribute__((flatten)) void runUpStageAvx(StageMemory& memory,
+                                                           const CoefficientSet*& wavefront,
+                                                           const CoefficientSet& set, float* out,
+                                                           const StageInput& in, int frames)
 {
-    for (int i = 0; i < n; ++i)
+    runUpStage<AvxCode>(memory, wavefront, set, out, in, frames);
+}
+
+ZOF_TARGET_AVX __attribute__((flatten)) void
+runDownStageAvx(StageMemory& memory, const CoefficientSet*& wavefront, const CoefficientSet& set,
+                const float* in, float* left, float* right, int stride, int frames, float scale)
+{
+    runDownStage<AvxCode>(memory, wavefront, set, in, left, right, stride, frames, scale);
+}
+
+// One direction's stages of one call, in the code of one instruction set.
+struct Stages
+{
+    StageMemory* memories;
+    const CoefficientSet** wavefronts;
+    const CoefficientSet& set;
+    int count;
+};
+
+// Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so the
+// final stage fills out from its start.
+template <class Code>
+void upsampleStages(const Stages& stages, float* out, const StageInput& in, int n, int factor)
+{
+    constexpr auto runStage = Code::wide ? runUpStageAvx : runUpStage<Sse2Code>;
+    const float* input = nullptr;
+    int s = 0;
+    if (Code::wide && takesTwoStagesInOnePass(stages.set, n, stages.count))
     {
-        out[2 * i] = left[i];
-        out[2 * i + 1] = right[i];
+        float* output = out + 2 * (factor * n - 4 * n);
+        upTwoStagesWide(stages.memories[0], stages.memories[1], stages.wavefronts[0], stages.wavefronts[1],
+                        stages.set, output, in.left, in.right, in.gain, n);
+        input = output;
+        s = 2;
+    }
+    for (; s < stages.count; ++s)
+    {
+        const int frames = n << s;
+        float* output = out + 2 * (factor * n - 2 * frames);
+        runStage(stages.memories[s], stages.wavefronts[s], stages.set, output,
+                 s == 0 ? in : StageInput{input, input + 1, 2, 1.0f}, frames);
+        input = output;
     }
 }
 
-void deinterleave(float* left, float* right, const float* in, int n)
+template <class Code>
+void downsampleStages(const Stages& stages, float* left, float* right, float* in, int n, float scale)
+{
+    constexpr auto runStage = Code::wide ? runDownStageAvx : runDownStage<Sse2Code>;
+    const bool onePass = Code::wide && takesTwoStagesInOnePass(stages.set, n, stages.count);
+    for (int s = stages.count - 1; s > (onePass ? 1 : 0); --s)
+        runStage(stages.memories[s], stages.wavefronts[s], stages.set, in, in, in + 1, 2, n << s, 1.0f);
+    if (onePass)
+        downTwoStagesWide(stages.memories[1], stages.memories[0], stages.wavefronts[1], stages.wavefronts[0],
+                          stages.set, in, left, right, n, scale);
+    else
+        runStage(stages.memories[0], stages.wavefronts[0], stages.set, in, left, right, 1, n, scale);
+}
+
+void interleave(float* out, const float* left, const float* right, int n, float gain)
 {
     for (int i = 0; i < n; ++i)
     {
-        left[i] = in[2 * i];
-        right[i] = in[2 * i + 1];
+        out[2 * i] = left[i] * gain;
+        out[2 * i + 1] = right[i] * gain;
+    }
+}
+
+void deinterleave(float* left, float* right, const float* in, int n, float gain)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = in[2 * i] * gain;
+        right[i] = in[2 * i + 1] * gain;
     }
 }
 } // namespace
 
-void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const float* right, int n, int factor)
+void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const float* right, int n, int factor,
+                                       float gain)
 {
     const int stages = stagesForFactor(factor);
     if (stages < 0)
@@ -555,35 +655,20 @@ void ZQ_Polyphase::upsample_Interleave(float* out, const float* left, const floa
             "The given oversampling factor %d has not been implemented for upsample_Interleave()", factor);
     if (stages <= 0)
     {
-        interleave(out, left, right, n);
+        interleave(out, left, right, n, gain);
         return;
     }
 
-    const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : lightSet;
-    // Stage s turns m = 2^s n frames into 2m, written at the start of the last 2m frames of out, so
-    // the final stage fills out from its start.
-    const float* input = nullptr;
-    int s = 0;
-    if (fusesTwoStages(wideStages, set, n, stages))
-    {
-        float* output = out + 2 * (factor * n - 4 * n);
-        upTwoStagesWide(up[0], up[1], upWavefront[0], upWavefront[1], set, output, left, right, n);
-        input = output;
-        s = 2;
-    }
-    for (; s < stages; ++s)
-    {
-        const int frames = n << s;
-        float* output = out + 2 * (factor * n - 2 * frames);
-        if (s == 0)
-            runUpStage(up[0], upWavefront[0], set, output, left, right, 1, frames, wideStages);
-        else
-            runUpStage(up[s], upWavefront[s], set, output, input, input + 1, 2, frames, wideStages);
-        input = output;
-    }
+    const Stages chain{up, upWavefront, fullQuality || factor >= 16 ? primarySet : lightSet, stages};
+    const StageInput in{left, right, 1, gain};
+    if (wideStages)
+        upsampleStages<AvxCode>(chain, out, in, n, factor);
+    else
+        upsampleStages<Sse2Code>(chain, out, in, n, factor);
 }
 
-void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in, int n, int factor)
+void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in, int n, int factor,
+                                           float gain)
 {
     const int stages = stagesForFactor(factor);
     if (stages < 0)
@@ -592,7 +677,7 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
             factor);
     if (stages <= 0)
     {
-        deinterleave(left, right, in, n);
+        deinterleave(left, right, in, n, gain);
         return;
     }
     if (std::bit_cast<std::uintptr_t>(in) % 16 != 0)
@@ -601,27 +686,30 @@ void ZQ_Polyphase::downsample_DeInterleave(float* left, float* right, float* in,
         return;
     }
 
-    const CoefficientSet& set = fullQuality || factor >= 16 ? primarySet : alternativeSet;
-    const bool fused = fusesTwoStages(wideStages, set, n, stages);
-    for (int s = stages - 1; s > (fused ? 1 : 0); --s)
-        runDownStage(down[s], downWavefront[s], set, in, in, in + 1, 2, n << s, 1.0f, wideStages);
-    if (fused)
-        downTwoStagesWide(down[1], down[0], downWavefront[1], downWavefront[0], set, in, left, right, n,
-                          1.0f / factor);
+    const Stages chain{down, downWavefront, fullQuality || factor >= 16 ? primarySet : alternativeSet,
+                       stages};
+    // The last stage's 1 / factor and the gain in one product: for a gain that is a power of two, the
+    // bits of the two in turn.
+    const float scale = gain / float(factor);
+    if (wideStages)
+        downsampleStages<AvxCode>(chain, left, right, in, n, scale);
     else
-        runDownStage(down[0], downWavefront[0], set, in, left, right, 1, n, 1.0f / factor, wideStages);
+        downsampleStages<Sse2Code>(chain, left, right, in, n, scale);
 }
 
 bool ZQ_Polyphase::hasFiniteState(int factor) const
 {
     // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells for all lanes of all sections.
+    // The outputs tell for the inputs as well: a section takes its input and gives (x - y_prev) c +
+    // x_prev from it in the same step, and with every c positive and finite a non-finite x, or x_prev,
+    // or y_prev gives a non-finite output, so that no section holds a non-finite input without a
+    // non-finite output.
     const ZQ_Vec4 zero = simdSplat(0.0f);
     ZQ_Vec4 sum = zero;
     const auto add = [&](const StageMemory& memory)
     {
         for (int s = 0; s < maxSections; ++s)
-            sum = simdAdd(sum, simdAdd(simdMul(memory.previousInput[s], zero),
-                                       simdMul(memory.previousOutput[s], zero)));
+            sum = simdAdd(sum, simdMul(memory.previousOutput[s], zero));
         sum = simdAdd(sum, simdMul(memory.delayedPath1, zero));
     };
     for (int s = 0; s < stagesForFactor(factor); ++s)

@@ -16,16 +16,18 @@ class ZQ_Polyphase
 
     // Every stage uses the steep primary coefficient set; off, factors up to 8 use lighter sets.
     bool fullQuality = false;
-    // Six-section stages as a wavefront in eight-float registers where the processor has AVX; the same
-    // bits as four floats at a time.
+    // The AVX code, where the processor has AVX and FMA: six-section stages of ten frames or more as a
+    // wavefront in eight-float registers, with the bits of its four-float stages, every multiply-add
+    // fused. Off, the SSE2 code, which rounds each product.
     bool wideStages = processorHasAvx();
 
-    // Writes factor * n stereo frames into out. Other factors than 1, 2, 4, 8, 16 and 32 are logged and
-    // interleave as factor 1.
-    void upsample_Interleave(float* out, const float* left, const float* right, int n, int factor);
-    // Writes n frames from factor * n interleaved frames; in is scratch and must be 16-byte aligned
-    // (a misaligned buffer is logged and the call does nothing).
-    void downsample_DeInterleave(float* left, float* right, float* in, int n, int factor);
+    // Writes factor * n stereo frames into out from n frames of gain x (left, right). Other factors than
+    // 1, 2, 4, 8, 16 and 32 are logged and interleave as factor 1.
+    void upsample_Interleave(float* out, const float* left, const float* right, int n, int factor,
+                             float gain = 1.0f);
+    // Writes n frames, times gain, from factor * n interleaved frames; in is scratch and must be 16-byte
+    // aligned (a misaligned buffer is logged and the call does nothing).
+    void downsample_DeInterleave(float* left, float* right, float* in, int n, int factor, float gain = 1.0f);
     // Clears the memories of all stages in both directions.
     void reset();
     // False once a non-finite sample has reached the memories of the stages that `factor` uses: being

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -22,18 +23,76 @@ struct alignas(16) Interleaved
     float samples[64 * 32 * 2];
 };
 
+// Noise on the left, a tone with a little noise on the right, with a run of exact silence for the
+// ringing to decay in.
+Stereo noiseAndTone(size_t frames)
+{
+    uint32_t seed = 12345u;
+    const auto noise = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    };
+    Stereo in{std::vector<float>(frames), std::vector<float>(frames)};
+    for (size_t i = 0; i < frames; ++i)
+    {
+        const bool quiet = i >= 300 && i < 340;
+        in.left[i] = quiet ? 0.0f : 1.5f * noise();
+        in.right[i] = quiet ? 0.0f : std::sin(0.05f * float(i)) + 0.1f * noise();
+    }
+    return in;
+}
+
+// What both directions gave, call after call.
+struct Passes
+{
+    std::vector<float> upsampled;
+    Stereo down;
+};
+
+// Calls of the given lengths in turn; with `alternate`, the AVX code and the SSE2 code take turns call
+// by call, handing the memories over.
+Passes runInCalls(ZQ_Polyphase& poly, const Stereo& in, int factor, const std::vector<int>& lengths,
+                  bool alternate = false)
+{
+    auto buffer = std::make_unique<Interleaved>();
+    Passes passes{{}, {std::vector<float>(in.left.size()), std::vector<float>(in.left.size())}};
+    for (size_t start = 0, call = 0; start < in.left.size(); ++call)
+    {
+        const int n = int(std::min(size_t(lengths[call % lengths.size()]), in.left.size() - start));
+        if (alternate) poly.wideStages = call % 2 == 0;
+        poly.upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n, factor);
+        passes.upsampled.insert(passes.upsampled.end(), buffer->samples, buffer->samples + 2 * factor * n);
+        poly.downsample_DeInterleave(&passes.down.left[start], &passes.down.right[start], buffer->samples, n,
+                                     factor);
+        start += size_t(n);
+    }
+    return passes;
+}
+
+// Runs shorter and longer than the wavefront, and than the two stages that run in one pass.
+const std::vector<int> mixedLengths = {1, 2, 5, 9, 10, 11, 16, 37, 64};
+
+std::vector<uint32_t> bitsOf(const std::vector<float>& v)
+{
+    std::vector<uint32_t> bits;
+    for (float x : v)
+        bits.push_back(std::bit_cast<uint32_t>(x));
+    return bits;
+}
+
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
 // Runs the signal through up- and downsampling in blocks of the given size.
 Stereo roundTrip(ZQ_Polyphase& poly, const Stereo& in, int factor, int block = 16)
 {
-    auto buffer = std::make_unique<Interleaved>();
-    Stereo out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
-    for (size_t start = 0; start < in.left.size(); start += block)
-    {
-        const int n = static_cast<int>(std::min<size_t>(block, in.left.size() - start));
-        poly.upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n, factor);
-        poly.downsample_DeInterleave(&out.left[start], &out.right[start], buffer->samples, n, factor);
-    }
-    return out;
+    return runInCalls(poly, in, factor, {block}).down;
 }
 
 Stereo impulse(int frames)
@@ -117,69 +176,86 @@ TEST(PolyphaseTest, BlockSizeDoesNotChangeTheResult)
     }
 }
 
-// The wide stages (where the processor has AVX) must give the bits of the four-float ones in every
-// set, in runs shorter and longer than the wavefront, with the memories handed from one kind of stage
-// to the other between calls.
-TEST(PolyphaseTest, WideStagesGiveTheBitsOfTheFourFloatStages)
+// The AVX code runs six-section stages of enough frames as wavefronts and the others four floats at a
+// time, and both must give the same bits: the same input in runs too short for any wavefront (beyond
+// the upper stages of high factors) and in runs of every kind, in every set.
+TEST(PolyphaseTest, TheAvxCodesWavefrontsGiveTheBitsOfItsFourFloatStages)
 {
-    if (!processorHasAvx()) GTEST_SKIP() << "no AVX";
-    uint32_t seed = 12345u;
-    const auto noise = [&seed]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
-    };
-    Stereo in{std::vector<float>(700), std::vector<float>(700)};
-    for (size_t i = 0; i < in.left.size(); ++i)
-    {
-        const bool quiet = i >= 300 && i < 340; // a run of exact silence for the ringing to decay in
-        in.left[i] = quiet ? 0.0f : 1.5f * noise();
-        in.right[i] = quiet ? 0.0f : std::sin(0.05f * float(i)) + 0.1f * noise();
-    }
-    const int lengths[] = {1, 2, 5, 9, 10, 11, 16, 37, 64};
+    if (!processorHasAvx()) GTEST_SKIP() << "no AVX and FMA";
+    const Stereo in = noiseAndTone(700);
     for (const bool full : {false, true})
         for (const int factor : {2, 4, 8, 16, 32})
         {
-            // Four-float stages, wide stages, and the two taking turns call by call.
-            ZQ_Polyphase poly[3];
-            for (int k = 0; k < 3; ++k)
+            ZQ_Polyphase shortRuns, mixedRuns;
+            shortRuns.fullQuality = mixedRuns.fullQuality = full;
+            const Passes want = runInCalls(shortRuns, in, factor, {1, 2, 5, 9, 3, 7});
+            const Passes got = runInCalls(mixedRuns, in, factor, mixedLengths);
+            EXPECT_EQ(bitsOf(got.upsampled), bitsOf(want.upsampled))
+                << "factor " << factor << " full " << full;
+            EXPECT_EQ(bitsOf(got.down.left), bitsOf(want.down.left))
+                << "factor " << factor << " full " << full;
+            EXPECT_EQ(bitsOf(got.down.right), bitsOf(want.down.right))
+                << "factor " << factor << " full " << full;
+        }
+}
+
+// The AVX code fuses each multiply-add, so it strays from the SSE2 code by rounding alone (at most
+// 1.7e-6 here, on noise of peak 1.5), also where the two take turns call by call and hand the memories
+// over; a lane or a section out of place would stray by the signal's size.
+TEST(PolyphaseTest, TheAvxCodeFiltersAsTheSse2CodeDoesUpToRounding)
+{
+    if (!processorHasAvx()) GTEST_SKIP() << "no AVX and FMA";
+    const Stereo in = noiseAndTone(700);
+    for (const bool full : {false, true})
+        for (const int factor : {2, 4, 8, 16, 32})
+        {
+            ZQ_Polyphase sse2, avx, alternating;
+            sse2.fullQuality = avx.fullQuality = alternating.fullQuality = full;
+            sse2.wideStages = false;
+            const Passes want = runInCalls(sse2, in, factor, mixedLengths);
+            constexpr float rounding = 4e-6f;
+            for (const bool alternate : {false, true})
             {
-                poly[k].fullQuality = full;
-                poly[k].wideStages = k == 1;
+                const Passes got =
+                    runInCalls(alternate ? alternating : avx, in, factor, mixedLengths, alternate);
+                const std::string what = "factor " + std::to_string(factor) + " full " +
+                                         std::to_string(full) + (alternate ? " taking turns" : "");
+                EXPECT_LE(largestDifference(got.upsampled, want.upsampled), rounding) << what;
+                EXPECT_LE(largestDifference(got.down.left, want.down.left), rounding) << what;
+                EXPECT_LE(largestDifference(got.down.right, want.down.right), rounding) << what;
             }
-            auto buffer = std::make_unique<Interleaved>();
-            std::vector<float> upsampled[3], out[3][2];
-            for (size_t start = 0, call = 0; start < in.left.size(); ++call)
+        }
+}
+
+// The gain of the input is taken as each frame is read and the output's with the last stage's scaling:
+// the bits of multiplying apart before and after, for the output where its gain is a power of two.
+TEST(PolyphaseTest, TheGainsGiveTheBitsOfScalingTheInputAndTheOutputApart)
+{
+    constexpr float inputGain = 0.3f, outputGain = 2.0f;
+    const Stereo in = noiseAndTone(320);
+    Stereo scaled = in;
+    for (auto* channel : {&scaled.left, &scaled.right})
+        for (float& x : *channel)
+            x *= inputGain;
+    auto buffer = std::make_unique<Interleaved>();
+    for (const bool wide : {false, true})
+        for (const int factor : {1, 2, 4, 8})
+        {
+            ZQ_Polyphase withGains = fullQuality(), apart = fullQuality();
+            withGains.wideStages = apart.wideStages = wide && processorHasAvx();
+            Stereo got = in, want = roundTrip(apart, scaled, factor);
+            for (size_t start = 0; start < in.left.size(); start += 16)
             {
-                const int n = int(std::min(size_t(lengths[call % 9]), in.left.size() - start));
-                for (int k = 0; k < 3; ++k)
-                {
-                    if (k == 2) poly[k].wideStages = call % 2 == 0;
-                    poly[k].upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], n,
-                                                factor);
-                    upsampled[k].assign(buffer->samples, buffer->samples + 2 * factor * n);
-                    out[k][0].resize(size_t(n));
-                    out[k][1].resize(size_t(n));
-                    poly[k].downsample_DeInterleave(out[k][0].data(), out[k][1].data(), buffer->samples, n,
-                                                    factor);
-                }
-                for (int k = 1; k < 3; ++k)
-                {
-                    const auto bits = [](const std::vector<float>& v)
-                    {
-                        std::vector<uint32_t> b;
-                        for (float x : v)
-                            b.push_back(std::bit_cast<uint32_t>(x));
-                        return b;
-                    };
-                    ASSERT_EQ(bits(upsampled[k]), bits(upsampled[0]))
-                        << "factor " << factor << " full " << full << " kind " << k << " frame " << start;
-                    for (int c = 0; c < 2; ++c)
-                        ASSERT_EQ(bits(out[k][c]), bits(out[0][c]))
-                            << "factor " << factor << " full " << full << " kind " << k << " frame " << start;
-                }
-                start += size_t(n);
+                withGains.upsample_Interleave(buffer->samples, &in.left[start], &in.right[start], 16, factor,
+                                              inputGain);
+                withGains.downsample_DeInterleave(&got.left[start], &got.right[start], buffer->samples, 16,
+                                                  factor, outputGain);
             }
+            for (auto* channel : {&want.left, &want.right})
+                for (float& x : *channel)
+                    x *= outputGain;
+            EXPECT_EQ(bitsOf(got.left), bitsOf(want.left)) << "factor " << factor << " wide " << wide;
+            EXPECT_EQ(bitsOf(got.right), bitsOf(want.right)) << "factor " << factor << " wide " << wide;
         }
 }
 

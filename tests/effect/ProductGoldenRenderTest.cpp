@@ -4,6 +4,8 @@
 // - <case>.txt, of the build as it stands: a hash of every output bit, every 211th frame and the RMS of
 //   every 1024 frames. A render marked sample-identical must hash the same; the others (reordered or
 //   vectorised arithmetic) must stay within 1e-6 of full scale. ZOF2_RECORD_GOLDEN=1 writes them anew.
+//   They are the renders of the AVX code, which fuses multiply-adds; a processor without AVX2 and FMA
+//   renders other bits, and there the bound of the whole renders is what is checked.
 // - whole/<case>.wav, the whole render of the engine before its arithmetic was made cheaper (24 bits,
 //   12 dB of headroom). The difference from it may reach -110 dBFS RMS and -96 dBFS peak over the
 //   render, and -60 dBFS peak within 50 ms of the start, of the settings changed halfway and of plucks
@@ -15,6 +17,7 @@
 
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
+#include "effect/ZOF_CpuFeatures.h"
 #include "engine/ZQ_RenderContext.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +45,6 @@ constexpr int32_t block = 512;
 constexpr int32_t sampleStride = 211;
 constexpr int32_t rmsWindow = 1024;
 constexpr double tolerance = 1e-6;
-constexpr double boundRmsDb = -110.0, boundPeakDb = -96.0, boundWindowPeakDb = -60.0;
 constexpr double windowSeconds = 0.05;
 
 struct Note
@@ -390,6 +392,7 @@ const std::vector<Rendered>& renders()
 
 TEST(ProductGoldenRenderTest, RendersAsRecorded)
 {
+    if (!processorHasAvx2()) GTEST_SKIP() << "the fingerprints are those of the AVX2 and FMA code";
     const bool record = std::getenv("ZOF2_RECORD_GOLDEN") != nullptr;
     std::map<uint64_t, std::string> seen;
     for (const auto& [c, whole] : renders())

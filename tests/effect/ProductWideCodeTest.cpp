@@ -1,6 +1,8 @@
-// The engine's AVX and AVX2 code must give the bits of its SSE2 code, which processors without them
-// run: the product rendered both ways on this machine, on sounds that take the shapers, the filtered and
-// plain writes and every read through their wide paths.
+// The engine's AVX and AVX2 code, which fuses multiply-adds, must sound as its SSE2 code, which
+// processors without AVX and FMA run: within the bound of the null test, where a lane out of place would
+// stray by the signal's size. The product rendered both ways on this machine, on sounds that take the
+// oversampler, the shapers, the filtered and plain writes and every read through their wide paths.
+#include "WholeRender.h"
 #include "support/ProductSounds.h"
 
 #include "audioman/ZQ_PluginDefinition.h"
@@ -12,8 +14,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -22,8 +25,7 @@ using ProductSounds::Setting;
 
 constexpr int32_t frames = 24576;
 
-std::vector<float> render(const std::vector<Setting>& settings, const std::vector<Setting>& later,
-                          int32_t block)
+WholeRender render(const std::vector<Setting>& settings, const std::vector<Setting>& later, int32_t block)
 {
     ZOF2_AudioMan product(ZQ_FourCC("ZOF2"));
     ProductSounds::start(product, "wide code", 48000.0);
@@ -50,13 +52,13 @@ std::vector<float> render(const std::vector<Setting>& settings, const std::vecto
         ProductSounds::processFrames(product, in, out, size_t(start), size_t(block));
     }
     ProductSounds::finish(product);
-    out[0].insert(out[0].end(), out[1].begin(), out[1].end());
-    return out[0];
+    return {48000.0, {std::move(out[0]), std::move(out[1])}};
 }
 } // namespace
 
-TEST(ProductWideCodeTest, RendersAsTheSse2CodeDoes)
+TEST(ProductWideCodeTest, SoundsAsTheSse2CodeWithinTheBound)
 {
+    if (!processorHasAvx2()) GTEST_SKIP() << "no AVX2 and FMA";
     struct Case
     {
         const char* name;
@@ -71,14 +73,14 @@ TEST(ProductWideCodeTest, RendersAsTheSse2CodeDoes)
     for (const Case& c : cases)
         for (const int32_t block : {16, 512})
         {
-            const std::vector<float> wide = render(c.settings, c.later, block);
+            const WholeRender wide = render(c.settings, c.later, block);
             useSse2Only(true);
-            const std::vector<float> narrow = render(c.settings, c.later, block);
+            const WholeRender narrow = render(c.settings, c.later, block);
             useSse2Only(false);
-            ASSERT_EQ(wide.size(), narrow.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < wide.size(); ++i)
-                differing += std::memcmp(&wide[i], &narrow[i], sizeof(float)) != 0;
-            EXPECT_EQ(differing, 0u) << c.name << " at block " << block;
+            const NullDifference d = nullDifference(wide, narrow, {});
+            std::printf("%-10s at block %3d: RMS %7.1f dBFS  peak %7.1f dBFS\n", c.name, block, d.rmsDb,
+                        d.peakDb);
+            EXPECT_LE(d.rmsDb, boundRmsDb) << c.name << " at block " << block;
+            EXPECT_LE(d.peakDb, boundPeakDb) << c.name << " at block " << block;
         }
 }

@@ -16,6 +16,10 @@ struct WholeRender
 bool writeWholeRender(const std::string& path, const WholeRender& render);
 bool readWholeRender(const std::string& path, WholeRender& render);
 
+// What a render may stray from another by: what no listener hears, over the whole render, and in the
+// windows where stages start from re-seeded state, what settles at once.
+constexpr double boundRmsDb = -110.0, boundPeakDb = -96.0, boundWindowPeakDb = -60.0;
+
 // The difference signal got - want in dBFS (-inf where it is 0): RMS over the whole render (the louder
 // channel's), peak outside `windows` and peak inside them; windows are [first, second) frame ranges.
 struct NullDifference
