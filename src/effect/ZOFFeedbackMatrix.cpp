@@ -122,13 +122,23 @@ constexpr ZOFmatrixRoutine matrixRoutines[] = {matrixFourMono,    matrixDualPing
                                                matrixUser};
 
 // Proportional: the same loss per second of delay, (m/100)^3 per second; below 10 per cent the law
-// goes over to 0.001^t scaled by m/10, meeting the first at m = 10.
-float proportionalTarget(float masterFeedback, float seconds)
+// goes over to 0.001^t scaled by m/10, meeting the first at m = 10. The law as base 2 to the power of
+// seconds times `exponent` (log2 of the loss per second), then times `scale`.
+struct ProportionalLaw
 {
-    const float m = masterFeedback * 0.01f;
-    if (m >= 0.1f) return std::pow(m * m * m, seconds);
-    return std::pow(0.001f, seconds) * (masterFeedback * 0.1f);
-}
+    float exponent;
+    float scale;
+
+    explicit ProportionalLaw(float masterFeedback)
+    {
+        const float m = masterFeedback * 0.01f;
+        const bool steep = m >= 0.1f;
+        exponent = std::log2(steep ? m * m * m : 0.001f);
+        scale = steep ? 1.0f : masterFeedback * 0.1f;
+    }
+
+    float operator()(float seconds) const { return std::exp2(seconds * exponent) * scale; }
+};
 } // namespace
 
 ZOFmatrixRoutine matrixRoutine(int32_t matrix)
@@ -141,9 +151,10 @@ void setFeedbackGainTargets(ZOFfeedbackGains& gains, float masterFeedback, int32
                             int32_t samples, float* targets)
 {
     const float inverse = samples > 0 ? 1.0f / float(samples) : 0.0f;
+    const ProportionalLaw proportional(masterFeedback);
     for (int k = 0; k < 4; ++k)
     {
-        targets[k] = mode == 1 ? masterFeedback * 0.01f : proportionalTarget(masterFeedback, seconds[k]);
+        targets[k] = mode == 1 ? masterFeedback * 0.01f : proportional(seconds[k]);
         gains.increment[k] = (targets[k] - gains.gain[k]) * inverse;
     }
 }
