@@ -14,6 +14,24 @@ float modulated(const ZQ_RenderContext& context, float value, int32_t source, fl
     return value + modulationSourceValue(&context, source) * depth;
 }
 
+bool rampsRest(const ZOFfxDiffusor& diffusor)
+{
+    for (const ZOF_RunRamp& ramp : diffusor.size)
+        if (ramp.increment != 0.0f) return false;
+    return true;
+}
+
+// Every run, whatever the slot's type, so a diffusor switched on starts at its size.
+void setUpDiffusorSize(ZOFeffectSlotState& slot, float size, float sampleRate, int32_t samples, bool reset)
+{
+    if (slot.diffusorResting && size == slot.restingDiffusorSize && sampleRate == slot.restingDiffusorRate)
+        return;
+    slot.diffusor.setUp(size, sampleRate, samples, reset);
+    slot.diffusorResting = rampsRest(slot.diffusor);
+    slot.restingDiffusorSize = size;
+    slot.restingDiffusorRate = sampleRate;
+}
+
 constexpr ZOFeffectRoutine routines[effectTypeCount] = {
     &processEffectOff, &processSoftClip, &processDecimate, &processPhaser,
     &processSideBand,  &processFilterFx, &processGranular, &processDiffusor,
@@ -101,7 +119,7 @@ void setUpEffectSlot(ZOFeffectSlotState& slot, const ZOFeffectSlotParameters& p,
         ZQ_STD::logPrintf("WARNING: FxParams type not implemented!");
         break;
     }
-    slot.diffusor.setUp(p.diffusorSize, sampleRate, samples, reset);
+    setUpDiffusorSize(slot, p.diffusorSize, sampleRate, samples, reset);
 }
 
 void resetEffectSlot(ZOFeffectSlotState& slot)

@@ -39,6 +39,11 @@ struct ZOFeffectSlotState
     ZOFfxGranular granular;
     ZOFfxDiffusor diffusor;
     ZOFslotMemory* memory; // the slot's granulators and diffusor stages
+    // The diffusor's size ramps rest on the lengths of this size and rate: setting them up again
+    // would leave them as they are.
+    bool diffusorResting;
+    float restingDiffusorSize;
+    float restingDiffusorRate;
 };
 
 // pair: the slot's first line's 16 samples, the second line's 16 following.

@@ -48,8 +48,10 @@ void setOutputGains(const ZOFchannelParameters& p, ZOFchannelState& line, const 
     const float level =
         std::clamp((p.output + sourceValue(context, p.outputSource) * p.outputDepth) * 0.01f, 0.0f, 1.0f) *
         wet;
-    line.gainLeftIncrement = (std::sqrt(1.0f - h) * level - line.gainLeft) * inverseSamples;
-    line.gainRightIncrement = (std::sqrt(h) * level - line.gainRight) * inverseSamples;
+    // Both roots in one instruction: h is clamped inside (0, 1), so neither needs the library's errno path.
+    const ZOF_Vec4 roots = ZOF_Vec4Ops::squareRoot(ZOF_Vec4::pair(1.0f - h, h));
+    line.gainLeftIncrement = (roots.lane(0) * level - line.gainLeft) * inverseSamples;
+    line.gainRightIncrement = (roots.lane(1) * level - line.gainRight) * inverseSamples;
 }
 
 void retargetToSeconds(const ZOFchannelParameters& p, ZOFchannelState& line, const ZQ_RenderContext& context,

@@ -173,3 +173,33 @@ TEST(EffectSlotTest, RoutinesByTypeAndTheUnknownTypeWarning)
     EXPECT_EQ(slot.softClip.line[0].previousInput, 0.0f);
     EXPECT_FLOAT_EQ(slot.softClip.amount, 100.0f); // the amounts stay
 }
+
+// Sizes that rest are left alone, yet a new size or rate after them glides from where they rest.
+TEST(EffectSlotTest, DiffusorSizesGlideToANewSizeOrRateAfterResting)
+{
+    struct Case
+    {
+        float size;
+        double rate;
+        float target; // samples of stage 0
+    };
+    const Case cases[] = {{1.0f, 48000.0, 48.0f}, {2.0f, 48000.0, 96.0f}, {1.0f, 96000.0, 96.0f}};
+    for (const Case& c : cases)
+    {
+        ZQ_RenderContext context{};
+        context.setSampleRate(48000.0);
+        ZOFeffectSlotState slot{};
+        ZOFslotMemory memory{};
+        ZOFeffectSlotParameters p{};
+        p.diffusorSize = 1.0f;
+        setUpEffectSlot(slot, p, memory, context, 64, true);
+        setUpEffectSlot(slot, p, memory, context, 64, false);
+        EXPECT_EQ(slot.diffusor.size[0].increment, 0.0f);
+
+        p.diffusorSize = c.size;
+        context.setSampleRate(c.rate);
+        setUpEffectSlot(slot, p, memory, context, 64, false);
+        EXPECT_FLOAT_EQ(slot.diffusor.size[0].current + 64.0f * slot.diffusor.size[0].increment, c.target)
+            << c.size << " " << c.rate;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -136,4 +137,24 @@ TEST(ZOFFeedbackMatrix, GainTargetsAndTheirGlide)
     EXPECT_FLOAT_EQ(feedback[0][0], 1.0f / 16.0f);
     EXPECT_FLOAT_EQ(feedback[0][15], 1.0f);
     EXPECT_FLOAT_EQ(gains.gain[2], 1.0f);
+}
+
+// The proportional law against the library's power over the feedback and delay times a sound can set:
+// a few float steps apart at most where the gain is heard at all.
+TEST(ZOFFeedbackMatrix, ProportionalTargetsFollowThePowerLaw)
+{
+    float worst = 0.0f;
+    for (float masterFeedback = 0.0f; masterFeedback <= 100.0f; masterFeedback += 0.25f)
+        for (float seconds = 1e-4f; seconds <= 40.0f; seconds *= 1.05f)
+        {
+            ZOFfeedbackGains gains{};
+            const float fourSeconds[4] = {seconds, seconds, seconds, seconds};
+            float targets[4];
+            setFeedbackGainTargets(gains, masterFeedback, 0, fourSeconds, 16, targets);
+            const float m = masterFeedback * 0.01f;
+            const float expected = m >= 0.1f ? std::pow(m * m * m, seconds)
+                                             : std::pow(0.001f, seconds) * (masterFeedback * 0.1f);
+            worst = std::max(worst, std::fabs(targets[0] - expected) / std::max(expected, 1e-6f));
+        }
+    EXPECT_LT(worst, 2e-6f);
 }
