@@ -766,7 +766,9 @@ __attribute__((always_inline)) inline bool readUnit(ZOFchannelState* const* line
     return false;
 }
 
-ZOF_TARGET_AVX bool readUnitAvx(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
+// Flattened, as the write entry points are: GCC otherwise calls the silence checks out of line.
+ZOF_TARGET_AVX __attribute__((flatten)) bool readUnitAvx(ZOFchannelState* const* lines, float (*out)[unit],
+                                                         float inverseSamples)
 {
     return readUnit(lines, out, inverseSamples);
 }
