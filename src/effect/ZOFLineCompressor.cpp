@@ -443,19 +443,3 @@ void ZOFcompressorRouting::setUp(const ZOFcompressorParameters& p, ZOFcompressor
     else
         compressorPoint = ZOFcompressorPoint::none;
 }
-
-void ZOFcompressorRouting::run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters,
-                               ZOFcompressorState& state) const
-{
-    if (detectorPoint == point) compressorCopyDetector(source[0], source[1], state);
-    if (compressorPoint == point) routine(target[0], target[1], parameters, state, coefficients);
-}
-
-void ZOFcompressorRouting::advance()
-{
-    for (int k = 0; k < 2; ++k)
-    {
-        source[k] += sourceAdvance;
-        target[k] += targetAdvance;
-    }
-}

@@ -87,8 +87,20 @@ struct ZOFcompressorRouting
     // The coefficients come from the state's copy while the settings are the same.
     void setUp(const ZOFcompressorParameters& parameters, ZOFcompressorState& state, const ZOFcompressorTaps& taps,
                float sampleRate);
-    // The detector copy, then the compressor, as far as they belong to this point.
-    void run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters, ZOFcompressorState& state) const;
+    // The detector copy, then the compressor, as far as they belong to this point. Inline: the engine
+    // asks at both points of every unit, and mostly neither belongs.
+    void run(ZOFcompressorPoint point, ZOFcompressorParameters& parameters, ZOFcompressorState& state) const
+    {
+        if (detectorPoint == point) compressorCopyDetector(source[0], source[1], state);
+        if (compressorPoint == point) routine(target[0], target[1], parameters, state, coefficients);
+    }
     // On to the next unit.
-    void advance();
+    void advance()
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            source[k] += sourceAdvance;
+            target[k] += targetAdvance;
+        }
+    }
 };
