@@ -161,7 +161,7 @@ ZOF_TARGET_AVX __attribute__((flatten)) void holdWide(float* left, float* right,
 void holdCeiling(float* left, float* right, int32_t n, float ceiling, CeilingHold& hold,
                  const CeilingTiming& timing)
 {
-    if (processorHasAvx())
+    if (processorHasAvxFma())
         holdWide(left, right, n, ceiling, hold, timing);
     else
         holdIn<FourFrames>(left, right, n, ceiling, hold, timing);

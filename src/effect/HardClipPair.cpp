@@ -248,7 +248,7 @@ ZOF_TARGET_AVX float processTwoFramesAtATime(float* samples, int32_t frames, __m
 
 float HardClipPair::processFrames(float* samples, int32_t frames)
 {
-    if (processorHasAvx())
+    if (processorHasAvxFma())
         return processTwoFramesAtATime(samples, frames, x1, x2, integral2AtX1, previousDifference);
     return processFramesOneByOne(samples, frames);
 }

@@ -102,26 +102,11 @@ namespace
 {
 using namespace ZOF_Vec4Ops;
 
-// e^z for z <= 0 (and NaN): z = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor series to r^7
-// (the rest is below 6e-9), n into the exponent bits. Below -87 it gives e^-87.
-__attribute__((always_inline)) inline ZOF_Vec4 expOfNegative(ZOF_Vec4 z)
-{
-    z = maximum(ZOF_Vec4::broadcast(-87.0f), z);
-    const __m128i n = _mm_cvtps_epi32((z * ZOF_Vec4::broadcast(1.44269504f)).v);
-    const ZOF_Vec4 nf = intToFloat({_mm_castsi128_ps(n)});
-    // ln 2 in two parts; n times the first is exact.
-    const ZOF_Vec4 r = z - nf * ZOF_Vec4::broadcast(0.693359375f) - nf * ZOF_Vec4::broadcast(-2.12194440e-4f);
-    ZOF_Vec4 p = ZOF_Vec4::broadcast(1.0f / 5040.0f);
-    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f})
-        p = p * r + ZOF_Vec4::broadcast(c);
-    return p * ZOF_Vec4{_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23))};
-}
-
 // tanh of lanes at or above 0 (and NaN), within about 1e-7: (1 - e) / (1 + e), e = e^-2y; 0 at 0.
 __attribute__((always_inline)) inline ZOF_Vec4 tanhOfPositive(ZOF_Vec4 y)
 {
     const ZOF_Vec4 one = ZOF_Vec4::broadcast(1.0f);
-    const ZOF_Vec4 e = expOfNegative(y * ZOF_Vec4::broadcast(-2.0f));
+    const ZOF_Vec4 e = exp2Precise(y * ZOF_Vec4::broadcast(-2.0f * 1.44269504f));
     return (one - e) / (one + e);
 }
 
@@ -553,7 +538,7 @@ void measureNarrow(TransientShaper* const* shapers, const float* const* detector
 void TransientShaper::measureAttacks(TransientShaper* const* shapers, const float* const* detectors,
                                      int32_t count, int32_t n, float (*measures)[16])
 {
-    if (processorHasAvx2())
+    if (processorHasAvx2Fma())
         measureWide(shapers, detectors, count, n, measures);
     else
         measureNarrow(shapers, detectors, count, n, measures);
@@ -568,7 +553,7 @@ void TransientShaper::measureAttacksFourLanes(TransientShaper* const* shapers, c
 void TransientShaper::advanceFollowers(TransientShaper* const* shapers, const float* const* detectors,
                                        int32_t count, int32_t n)
 {
-    if (processorHasAvx2())
+    if (processorHasAvx2Fma())
         advanceWide(shapers, detectors, count, n);
     else
         advanceNarrow(shapers, detectors, count, n);

@@ -121,22 +121,6 @@ constexpr ZOFmatrixRoutine matrixRoutines[] = {matrixFourMono,    matrixDualPing
                                                matrixQuadPermute, matrixQuadNetwork,  matrix12Into34,
                                                matrixUser};
 
-// 2^x in each lane, a few float steps from the library's for x in [-125, 126] and 0 below -125: the
-// whole part goes into the exponent, the degree-7 Taylor series of 2^f covers the fraction in [-0.5, 0.5].
-V exp2Lanes(V x)
-{
-    const V clamped = minimum(x, V::broadcast(126.0f));
-    const __m128i whole = _mm_cvtps_epi32(clamped.v);
-    const V f = clamped - V{_mm_cvtepi32_ps(whole)};
-    constexpr float c[] = {1.0f,          0.69314718f,   0.24022651f,   0.055504109f,
-                           0.0096181291f, 0.0013333558f, 1.5403530e-4f, 1.5252734e-5f};
-    V p = V::broadcast(c[7]);
-    for (int k = 6; k >= 0; --k)
-        p = p * f + V::broadcast(c[k]);
-    const V scaled{_mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(p.v), _mm_slli_epi32(whole, 23)))};
-    return scaled & greaterOrEqualMask(x, V::broadcast(-125.0f));
-}
-
 // Proportional: the same loss per second of delay, (m/100)^3 per second; below 10 per cent the law
 // goes over to 0.001^t scaled by m/10, meeting the first at m = 10. Four lines' targets at once, as base
 // 2 to the power of the seconds times log2 of the loss per second.
@@ -146,7 +130,7 @@ V proportionalTargets(float masterFeedback, const float* seconds)
     const bool steep = m >= 0.1f;
     const float exponent = std::log2(steep ? m * m * m : 0.001f);
     const float scale = steep ? 1.0f : masterFeedback * 0.1f;
-    return exp2Lanes(V::load(seconds) * V::broadcast(exponent)) * V::broadcast(scale);
+    return exp2Precise(V::load(seconds) * V::broadcast(exponent)) * V::broadcast(scale);
 }
 } // namespace
 

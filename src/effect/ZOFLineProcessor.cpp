@@ -593,7 +593,7 @@ using WriteRoutine = void (*)(ZOFchannelState* const*, const WriteFilter (&)[lin
 
 template <WriteLanes lanes, Glides glides> WriteRoutine encodingFor()
 {
-    return processorHasAvx() ? writeSamplesAvx<lanes, glides> : writeSamples<lanes, glides>;
+    return processorHasAvxFma() ? writeSamplesAvx<lanes, glides> : writeSamples<lanes, glides>;
 }
 
 template <WriteLanes lanes> WriteRoutine writeRoutineFor(Glides glides)
@@ -776,7 +776,7 @@ ZOF_TARGET_AVX __attribute__((flatten)) bool readUnitAvx(ZOFchannelState* const*
 
 bool readLinesUnit(ZOFchannelState* const* lines, float (*out)[unit], float inverseSamples)
 {
-    return processorHasAvx() ? readUnitAvx(lines, out, inverseSamples) : readUnit(lines, out, inverseSamples);
+    return processorHasAvxFma() ? readUnitAvx(lines, out, inverseSamples) : readUnit(lines, out, inverseSamples);
 }
 
 namespace
@@ -868,7 +868,7 @@ void mixLineOutputs(ZOFchannelState* const* lines, const int32_t* flows, const f
     if (readSilence && isExactSilence(samples[0], lineCount * unit) &&
         mixSilentUnit(lines, flows, left, right))
         return;
-    if (processorHasAvx())
+    if (processorHasAvxFma())
         mixUnitAvx(lines, flows, samples, left, right);
     else
         mixUnit(lines, flows, samples, left, right);

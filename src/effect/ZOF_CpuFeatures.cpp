@@ -20,12 +20,12 @@ const Features features = []
 std::atomic<bool> sse2Only{false};
 } // namespace
 
-bool processorHasAvx()
+bool processorHasAvxFma()
 {
     return features.avx && !sse2Only.load(std::memory_order_relaxed);
 }
 
-bool processorHasAvx2()
+bool processorHasAvx2Fma()
 {
     return features.avx2 && !sse2Only.load(std::memory_order_relaxed);
 }

@@ -4,8 +4,8 @@
 // only where these say so; a processor with AVX but no FMA takes the SSE2 code. A multiply-add is fused
 // only where the code says so (the library is built without contraction): one rounding instead of two,
 // bits that differ from the SSE2 code's by that rounding.
-bool processorHasAvx();  // AVX and FMA
-bool processorHasAvx2(); // AVX2 and FMA
+bool processorHasAvxFma();
+bool processorHasAvx2Fma();
 // For tests: the SSE2 code alone, as on a processor without AVX, to compare both on one machine.
 void useSse2Only(bool only);
 

@@ -170,6 +170,21 @@ inline ZOF_Vec4 exp2WithCubic(ZOF_Vec4 x, float cubic)
                        ZOF_Vec4::broadcast(1.0f);
     return addInt(p, shiftLeft23(n));
 }
+// 2^x to float precision in each lane, for x up to 126 (and NaN, which stays NaN); 0 below -125: the
+// whole part goes into the exponent, the degree-7 Taylor series of 2^f covers the fraction in [-0.5, 0.5].
+inline ZOF_Vec4 exp2Precise(ZOF_Vec4 x)
+{
+    const ZOF_Vec4 clamped = minimum(ZOF_Vec4::broadcast(126.0f), x);
+    const __m128i whole = _mm_cvtps_epi32(clamped.v);
+    const ZOF_Vec4 f = clamped - ZOF_Vec4{_mm_cvtepi32_ps(whole)};
+    constexpr float c[] = {1.0f,          0.69314718f,   0.24022651f,   0.055504109f,
+                           0.0096181291f, 0.0013333558f, 1.5403530e-4f, 1.5252734e-5f};
+    ZOF_Vec4 p = ZOF_Vec4::broadcast(c[7]);
+    for (int k = 6; k >= 0; --k)
+        p = p * f + ZOF_Vec4::broadcast(c[k]);
+    const ZOF_Vec4 scaled{_mm_castsi128_ps(_mm_add_epi32(_mm_castps_si128(p.v), _mm_slli_epi32(whole, 23)))};
+    return scaled & bitwiseNot(lessMask(x, ZOF_Vec4::broadcast(-125.0f)));
+}
 inline ZOF_Vec4 fastExp(ZOF_Vec4 x)
 {
     return exp2WithCubic(x * ZOF_Vec4::broadcast(1.442695041f), 0.07944024f);

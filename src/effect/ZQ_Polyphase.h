@@ -19,7 +19,7 @@ class ZQ_Polyphase
     // The AVX code, where the processor has AVX and FMA: six-section stages of ten frames or more as a
     // wavefront in eight-float registers, with the bits of its four-float stages, every multiply-add
     // fused. Off, the SSE2 code, which rounds each product.
-    bool wideStages = processorHasAvx();
+    bool wideStages = processorHasAvxFma();
 
     // Writes factor * n stereo frames into out from n frames of gain x (left, right). Other factors than
     // 1, 2, 4, 8, 16 and 32 are logged and interleave as factor 1.

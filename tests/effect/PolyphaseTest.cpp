@@ -181,7 +181,7 @@ TEST(PolyphaseTest, BlockSizeDoesNotChangeTheResult)
 // the upper stages of high factors) and in runs of every kind, in every set.
 TEST(PolyphaseTest, TheAvxCodesWavefrontsGiveTheBitsOfItsFourFloatStages)
 {
-    if (!processorHasAvx()) GTEST_SKIP() << "no AVX and FMA";
+    if (!processorHasAvxFma()) GTEST_SKIP() << "no AVX and FMA";
     const Stereo in = noiseAndTone(700);
     for (const bool full : {false, true})
         for (const int factor : {2, 4, 8, 16, 32})
@@ -204,7 +204,7 @@ TEST(PolyphaseTest, TheAvxCodesWavefrontsGiveTheBitsOfItsFourFloatStages)
 // over; a lane or a section out of place would stray by the signal's size.
 TEST(PolyphaseTest, TheAvxCodeFiltersAsTheSse2CodeDoesUpToRounding)
 {
-    if (!processorHasAvx()) GTEST_SKIP() << "no AVX and FMA";
+    if (!processorHasAvxFma()) GTEST_SKIP() << "no AVX and FMA";
     const Stereo in = noiseAndTone(700);
     for (const bool full : {false, true})
         for (const int factor : {2, 4, 8, 16, 32})
@@ -242,7 +242,7 @@ TEST(PolyphaseTest, TheGainsGiveTheBitsOfScalingTheInputAndTheOutputApart)
         for (const int factor : {1, 2, 4, 8})
         {
             ZQ_Polyphase withGains = fullQuality(), apart = fullQuality();
-            withGains.wideStages = apart.wideStages = wide && processorHasAvx();
+            withGains.wideStages = apart.wideStages = wide && processorHasAvxFma();
             Stereo got = in, want = roundTrip(apart, scaled, factor);
             for (size_t start = 0; start < in.left.size(); start += 16)
             {
@@ -337,7 +337,7 @@ TEST(PolyphaseTest, NonFiniteFrameShowsInTheStateOfTheCallThatTakesIt)
             for (const int at : {0, 7, block - 1})
             {
                 ZQ_Polyphase poly = fullQuality();
-                poly.wideStages = wide && processorHasAvx();
+                poly.wideStages = wide && processorHasAvxFma();
                 Stereo in{std::vector<float>(2 * block, 0.25f), std::vector<float>(2 * block, -0.25f)};
                 roundTrip(poly,
                           Stereo{{in.left.begin(), in.left.begin() + block},

@@ -392,7 +392,7 @@ const std::vector<Rendered>& renders()
 
 TEST(ProductGoldenRenderTest, RendersAsRecorded)
 {
-    if (!processorHasAvx2()) GTEST_SKIP() << "the fingerprints are those of the AVX2 and FMA code";
+    if (!processorHasAvx2Fma()) GTEST_SKIP() << "the fingerprints are those of the AVX2 and FMA code";
     const bool record = std::getenv("ZOF2_RECORD_GOLDEN") != nullptr;
     std::map<uint64_t, std::string> seen;
     for (const auto& [c, whole] : renders())

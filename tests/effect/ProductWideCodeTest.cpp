@@ -58,7 +58,7 @@ WholeRender render(const std::vector<Setting>& settings, const std::vector<Setti
 
 TEST(ProductWideCodeTest, SoundsAsTheSse2CodeWithinTheBound)
 {
-    if (!processorHasAvx2()) GTEST_SKIP() << "no AVX2 and FMA";
+    if (!processorHasAvx2Fma()) GTEST_SKIP() << "no AVX2 and FMA";
     struct Case
     {
         const char* name;
