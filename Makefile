@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test demo bench dev clean install install-files
+.PHONY: deps test demo bench dev fuzz-build clean install install-files
 
 JOBS ?= $(shell nproc)
 
@@ -15,6 +15,12 @@ test: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Every libFuzzer target of fuzz/ (clang), built and not run: scripts/fuzz runs one.
+fuzz-build:
+	scripts/install-deps --fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 dev: deps
 	cmake --preset dev
