@@ -1,0 +1,221 @@
+// Every factory preset as a musician hears it, rendered by the engine as a host plays it at 120 bpm: over
+// the demo's drum loop it keeps the loudness of the dry loop, clips no sample that its dry sound alone
+// does not, and gives finite samples; after one full-scale impulse it dies away within 30 s, or, marked
+// as holding, rings on without growing; from a left-only and from a right-only input it echoes alike.
+// One suite a bank, so that CTest runs the banks beside each other: under the
+// sanitizers a preset's renders take seconds.
+#include "FactoryBank.h"
+
+#include "HostAudio.h"
+#include "support/BuildPaths.h"
+#include "support/SignalMeasures.h"
+
+#include "audioman/ZQ_PluginDefinition.h"
+#include "effect/ZOF2_AudioMan.h"
+#include "engine/ZQ_RenderContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sfs = std::filesystem;
+
+namespace
+{
+constexpr int rate = 48000;
+constexpr int32_t block = 512;
+constexpr double tempo = 120.0;
+// Where the output clipper at its default holds a sample: full scale, less what float rounding of the
+// clipper's gain may take off.
+constexpr float clipped = 0.99999f;
+constexpr double tailDb = -60.0, tailSeconds = 30.0;
+constexpr double loudnessLU = 3.0;
+// How far under the other side's echoes one side's may lie.
+constexpr double sidesDb = 10.0;
+
+struct Stereo
+{
+    std::vector<float> left, right;
+    size_t frames() const { return left.size(); }
+};
+
+// The demo's drum loop (two bars and two seconds of silence behind them) over `seconds`.
+Stereo drumLoop(double seconds)
+{
+    const HostAudio drums = makeDrumPattern(rate, 2.0);
+    Stereo loop{drums.left, drums.right};
+    loop.left.resize(size_t(seconds * rate));
+    loop.right.resize(size_t(seconds * rate));
+    return loop;
+}
+
+Stereo impulse(double seconds)
+{
+    Stereo one{std::vector<float>(size_t(seconds * rate)), std::vector<float>(size_t(seconds * rate))};
+    one.left[0] = one.right[0] = 1.0f;
+    return one;
+}
+
+Stereo oneSide(const Stereo& input, bool left)
+{
+    Stereo side = input;
+    std::fill((left ? side.right : side.left).begin(), (left ? side.right : side.left).end(), 0.0f);
+    return side;
+}
+
+// The preset loaded into a fresh engine, as the browser loads it, with one gain of the ZOF2 module ("Wet"
+// or "Dry") at 0 when `muted` names one, rendered in host blocks over a playing transport.
+Stereo render(const sfs::path& preset, Stereo input, const char* muted = nullptr)
+{
+    ZOF2_AudioMan audioMan(ZQ_FourCC("ZOF2"));
+    audioMan.setHostName("test_zof2_factory_presets");
+    audioMan.setPluginAPI("engine");
+    audioMan.engage();
+    ZQ_RenderContext* context = audioMan.getRenderContext();
+    context->setSampleRate(rate);
+    audioMan.reset();
+    EXPECT_TRUE(audioMan.loadPreset(preset.string())) << preset;
+    if (muted) audioMan.setParameterValue(audioMan.findParameterIndex("ZOF2", muted), 0.0f, false);
+
+    Stereo output{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+    const double quartersPerFrame = tempo / 60.0 / rate;
+    for (size_t start = 0; start < input.frames(); start += block)
+    {
+        context->numSamples = uint32_t(std::min<size_t>(block, input.frames() - start));
+        context->inputs[0] = input.left.data() + start;
+        context->inputs[1] = input.right.data() + start;
+        context->outputs[0] = output.left.data() + start;
+        context->outputs[1] = output.right.data() + start;
+        context->tempo = tempo;
+        context->QuartersPerBar = 4.0f;
+        const double quarter = double(start) * quartersPerFrame;
+        context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
+        audioMan.process();
+    }
+    for (float** pointers : {context->inputs, context->outputs})
+        std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
+    audioMan.beforeDelete();
+    return output;
+}
+
+double dbOf(double value)
+{
+    return value > 0.0 ? 20.0 * std::log10(value) : -200.0;
+}
+
+double loudness(const Stereo& audio)
+{
+    return SignalMeasures::integratedLoudness(audio.left, audio.right);
+}
+
+float peakOf(const Stereo& audio, size_t from = 0)
+{
+    return std::max(SignalMeasures::peak(audio.left, from), SignalMeasures::peak(audio.right, from));
+}
+
+// RMS in dBFS of both channels over [from, to) seconds.
+double rmsDb(const Stereo& audio, double from, double to)
+{
+    double sum = 0.0;
+    const size_t first = size_t(from * rate), last = std::min(size_t(to * rate), audio.frames());
+    for (size_t i = first; i < last; ++i)
+        sum += double(audio.left[i]) * audio.left[i] + double(audio.right[i]) * audio.right[i];
+    return dbOf(std::sqrt(sum / double(2 * std::max<size_t>(last - first, 1))));
+}
+
+size_t clippedSamples(const Stereo& audio)
+{
+    const auto atCeiling = [](float x) { return std::fabs(x) >= clipped; };
+    return size_t(std::count_if(audio.left.begin(), audio.left.end(), atCeiling) +
+                  std::count_if(audio.right.begin(), audio.right.end(), atCeiling));
+}
+
+bool finite(const Stereo& audio)
+{
+    const auto isFinite = [](float x) { return std::isfinite(x); };
+    return std::all_of(audio.left.begin(), audio.left.end(), isFinite) &&
+           std::all_of(audio.right.begin(), audio.right.end(), isFinite);
+}
+
+// Seconds until the end of the last 10 ms whose peak reaches the tail level.
+double tailOf(const Stereo& response)
+{
+    const size_t window = rate / 100;
+    const float level = float(std::pow(10.0, tailDb / 20.0));
+    size_t end = 0;
+    for (size_t i = 0; i < response.frames(); ++i)
+        if (std::fabs(response.left[i]) >= level || std::fabs(response.right[i]) >= level)
+            end = (i / window + 1) * window;
+    return double(end) / rate;
+}
+
+sfs::path committedPreset(const FactoryBank& bank, const FactoryPreset& preset)
+{
+    return sfs::path(zqSourceDataDir()) / "Presets" / "ZOF2" / bank.name / (preset.name + ".qmp");
+}
+
+FactoryBank bankNamed(const std::string& name)
+{
+    return readFactoryBank(sfs::path(zqFactoryBanksDir()) / (name + ".txt"));
+}
+
+class FactoryPresetSound : public testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P(FactoryPresetSound, EveryPresetOfTheBankDiesAwayKeepsTheLoopsLoudnessAndHeadroomAndTakesBothInputs)
+{
+    const FactoryBank bank = bankNamed(GetParam());
+    ASSERT_FALSE(bank.presets.empty());
+    const Stereo drums = drumLoop(8.0), loop = drumLoop(4.0), click = impulse(tailSeconds);
+    const double dryLoudness = loudness(drums);
+    for (const FactoryPreset& preset : bank.presets)
+    {
+        const std::string name = bank.name + "/" + preset.name;
+        const sfs::path file = committedPreset(bank, preset);
+        const Stereo played = render(file, drums), dry = render(file, drums, "Wet");
+        const Stereo response = render(file, click);
+        const Stereo fromLeft = render(file, oneSide(loop, true), "Dry");
+        const Stereo fromRight = render(file, oneSide(loop, false), "Dry");
+        for (const Stereo* audio : {&played, &dry, &response, &fromLeft, &fromRight})
+            ASSERT_TRUE(finite(*audio)) << name << " gives samples that are not finite";
+
+        const double lu = loudness(played) - dryLoudness, tail = tailOf(response);
+        const size_t clips = clippedSamples(played), dryClips = clippedSamples(dry);
+        const double leftDb = rmsDb(fromLeft, 0.0, 4.0), rightDb = rmsDb(fromRight, 0.0, 4.0);
+        std::printf("%-34s %+5.1f LU, peak %+5.1f dBFS, %4zu clipped (dry %4zu), tail %s%4.1f s, "
+                    "echoes from left %6.1f dBFS, from right %6.1f dBFS\n",
+                    name.c_str(), lu, dbOf(peakOf(played)), clips, dryClips, tail >= tailSeconds ? ">" : " ",
+                    tail, leftDb, rightDb);
+
+        EXPECT_LE(std::fabs(lu), loudnessLU) << name << " is " << lu << " LU off the dry loop";
+        EXPECT_LE(clips, dryClips) << name << " clips more samples than its dry sound";
+        if (preset.holding)
+        {
+            // It holds: still sounding at the end, no louder than five seconds before, and off the clipper.
+            EXPECT_GE(tail, tailSeconds) << name << " is marked as holding but dies away in " << tail << " s";
+            EXPECT_LE(rmsDb(response, 25.0, 30.0), rmsDb(response, 20.0, 25.0) + 1.0) << name << " grows";
+            EXPECT_LT(peakOf(response, rate), clipped) << name << " rings into the clipper";
+        }
+        else
+            EXPECT_LT(tail, tailSeconds) << name << " is still above " << tailDb << " dBFS after "
+                                         << tailSeconds << " s";
+        const double quieterSide = std::min(leftDb, rightDb), louderSide = std::max(leftDb, rightDb);
+        EXPECT_GT(louderSide, -60.0) << name << " echoes neither input side";
+        EXPECT_GE(quieterSide, louderSide - sidesDb)
+            << name << " echoes the " << (leftDb < rightDb ? "left" : "right") << " input "
+            << louderSide - quieterSide << " dB under the other";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Echoes, FactoryPresetSound, testing::Values("Echoes"));
+INSTANTIATE_TEST_SUITE_P(Modulation, FactoryPresetSound, testing::Values("Modulation"));
+INSTANTIATE_TEST_SUITE_P(Rhythms, FactoryPresetSound, testing::Values("Rhythms"));
+INSTANTIATE_TEST_SUITE_P(Spaces, FactoryPresetSound, testing::Values("Spaces"));
+INSTANTIATE_TEST_SUITE_P(Textures, FactoryPresetSound, testing::Values("Textures"));
