@@ -13,6 +13,7 @@
 #include "audioman/ZQ_PluginDefinition.h"
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_RenderContext.h"
+#include "foundation/ZQ_Random.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,12 @@ Stereo oneSide(const Stereo& input, bool left)
 }
 
 // The preset loaded into a fresh engine, as the browser loads it, with one gain of the ZOF2 module ("Wet"
-// or "Dry") at 0 when `muted` names one, rendered in host blocks over a playing transport.
+// or "Dry") at 0 when `muted` names one, rendered in host blocks over a playing transport. The random
+// LFOs draw from the process's one generator: each render starts it where a process starts it, so that
+// what a preset gives does not hang on the renders before it.
 Stereo render(const sfs::path& preset, Stereo input, const char* muted = nullptr)
 {
+    ZQ_Random::setState({0, 0});
     ZOF2_AudioMan audioMan(ZQ_FourCC("ZOF2"));
     audioMan.setHostName("test_zof2_factory_presets");
     audioMan.setPluginAPI("engine");

@@ -272,9 +272,14 @@ TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAn
     ASSERT_NE(categories, nullptr);
     const std::vector<const ZQ_Tags::TagGroup*> subCategories = tags.getSubCategories(*categories);
     EXPECT_EQ(subCategories.size(), 6u);
+    // Every specific tag finds presets; the sub-category's own tag, which stands for the sub-category as
+    // a whole, a preset may do without.
     for (const ZQ_Tags::TagGroup* subCategory : subCategories)
         for (const ZQ_Tags::Tag& tag : subCategory->tags)
+        {
+            if (tag.tagID == subCategory->minTagID) continue;
             EXPECT_GE(presetsPerTag[tag.tagID], 2) << subCategory->name << ":" << tag.name;
+        }
 }
 
 // The saved searches the product ships (installed into every new preset database) each find presets of
