@@ -1,7 +1,7 @@
 // Every factory preset as a musician hears it, rendered by the engine as a host plays it at 120 bpm: over
 // the demo's drum loop it keeps the loudness of the dry loop, clips no sample that its dry sound alone
-// does not, and gives finite samples; after one full-scale impulse it dies away within 30 s, or, marked
-// as holding, rings on without growing; from a left-only and from a right-only input it echoes alike.
+// does not, and gives finite samples; after one full-scale impulse it dies away within 30 s (no factory
+// preset is a freeze or a drone); from a left-only and from a right-only input it echoes alike.
 // One suite a bank, so that CTest runs the banks beside each other: under the
 // sanitizers a preset's renders take seconds.
 #include "FactoryBank.h"
@@ -117,9 +117,9 @@ double loudness(const Stereo& audio)
     return SignalMeasures::integratedLoudness(audio.left, audio.right);
 }
 
-float peakOf(const Stereo& audio, size_t from = 0)
+float peakOf(const Stereo& audio)
 {
-    return std::max(SignalMeasures::peak(audio.left, from), SignalMeasures::peak(audio.right, from));
+    return std::max(SignalMeasures::peak(audio.left, 0), SignalMeasures::peak(audio.right, 0));
 }
 
 // RMS in dBFS of both channels over [from, to) seconds.
@@ -200,16 +200,8 @@ TEST_P(FactoryPresetSound, EveryPresetOfTheBankDiesAwayKeepsTheLoopsLoudnessAndH
 
         EXPECT_LE(std::fabs(lu), loudnessLU) << name << " is " << lu << " LU off the dry loop";
         EXPECT_LE(clips, dryClips) << name << " clips more samples than its dry sound";
-        if (preset.holding)
-        {
-            // It holds: still sounding at the end, no louder than five seconds before, and off the clipper.
-            EXPECT_GE(tail, tailSeconds) << name << " is marked as holding but dies away in " << tail << " s";
-            EXPECT_LE(rmsDb(response, 25.0, 30.0), rmsDb(response, 20.0, 25.0) + 1.0) << name << " grows";
-            EXPECT_LT(peakOf(response, rate), clipped) << name << " rings into the clipper";
-        }
-        else
-            EXPECT_LT(tail, tailSeconds) << name << " is still above " << tailDb << " dBFS after "
-                                         << tailSeconds << " s";
+        EXPECT_LT(tail, tailSeconds) << name << " is still above " << tailDb << " dBFS after " << tailSeconds
+                                     << " s";
         const double quieterSide = std::min(leftDb, rightDb), louderSide = std::max(leftDb, rightDb);
         EXPECT_GT(louderSide, -60.0) << name << " echoes neither input side";
         EXPECT_GE(quieterSide, louderSide - sidesDb)

@@ -184,7 +184,6 @@ TEST(FactoryPresetsTool, NamesTheLineOfEveryFaultInABankText)
         {"author me\npreset A\ncomment c\ntags Analog, Digital, Tape, Slapback, Ping-Pong, Dotted, Triplet, "
          "Multi-Tap, Polyrhythm, Stutter, Chorus\n",
          "2: more than 10 category tags"},
-        {good + "sound frozen\n", "5: unknown sound 'frozen' (expected holding)"},
     };
     for (const Case& c : cases)
     {

@@ -54,8 +54,6 @@ class BankReader
                 current().tags.push_back(tag);
         else if (keyword == "set")
             current().settings.push_back(parseSetting(rest));
-        else if (keyword == "sound")
-            markSound(current(), rest);
         else
             fail("unknown keyword '" + keyword + "'");
     }
@@ -88,13 +86,7 @@ class BankReader
         if (name.find_first_of("/\\:*?\"<>|") != std::string::npos || name == "default")
             fail("'" + name + "' cannot be a preset file name");
         if (!names.insert(name).second) fail("a second preset named '" + name + "'");
-        bank.presets.push_back({name, bankAuthor, {}, {}, {}, false, line});
-    }
-
-    void markSound(FactoryPreset& preset, const std::string& sound) const
-    {
-        if (sound != "holding") fail("unknown sound '" + sound + "' (expected holding)");
-        preset.holding = true;
+        bank.presets.push_back({name, bankAuthor, {}, {}, {}, line});
     }
 
     FactorySetting parseSetting(const std::string& text) const

@@ -7,8 +7,6 @@
 //   tags A, B:C, ...     tags of the vocabulary ("Tape", "Echo:Tape", "Features:Guitar")
 //   set MODULE:KEY=VALUE a setting over the default sound, as the state text names it; a value
 //                        that is neither a number nor MODULE:KEY is a value name ("Dual Pingpong")
-//   sound holding        the preset rings on after its input stops (a freeze or a drone), as its
-//                        name and comment say; for the sound tests, not written into the preset
 // Blank lines and lines starting with '#' are skipped.
 #include <filesystem>
 #include <string>
@@ -29,7 +27,6 @@ struct FactoryPreset
     std::string comment;
     std::vector<std::string> tags;
     std::vector<FactorySetting> settings;
-    bool holding = false;
     int line = 0;
 };
 
