@@ -34,7 +34,7 @@ constexpr double tempo = 120.0;
 // Where the output clipper at its default holds a sample: full scale, less what float rounding of the
 // clipper's gain may take off.
 constexpr float clipped = 0.99999f;
-constexpr double tailDb = -60.0, tailSeconds = 30.0;
+constexpr double tailDb = -60.0, tailSeconds = 30.0, quietSeconds = 5.0;
 constexpr double loudnessLU = 3.0;
 // How far under the other side's echoes one side's may lie.
 constexpr double sidesDb = 10.0;
@@ -45,7 +45,7 @@ struct Stereo
     size_t frames() const { return left.size(); }
 };
 
-// The demo's drum loop (two bars and two seconds of silence behind them) over `seconds`.
+// The demo's drums (a bar of eighth notes, two seconds long) with silence behind them up to `seconds`.
 Stereo drumLoop(double seconds)
 {
     const HostAudio drums = makeDrumPattern(rate, 2.0);
@@ -70,41 +70,60 @@ Stereo oneSide(const Stereo& input, bool left)
 }
 
 // The preset loaded into a fresh engine, as the browser loads it, with one gain of the ZOF2 module ("Wet"
-// or "Dry") at 0 when `muted` names one, rendered in host blocks over a playing transport. The random
-// LFOs draw from the process's one generator: each render starts it where a process starts it, so that
-// what a preset gives does not hang on the renders before it.
-Stereo render(const sfs::path& preset, Stereo input, const char* muted = nullptr)
+// or "Dry") at 0 when `muted` names one, played in host blocks over a playing transport. The random LFOs
+// draw from the process's one generator: each player starts it where a process starts it, so that what a
+// preset gives does not hang on the renders before it.
+class PresetPlayer
 {
-    ZQ_Random::setState({0, 0});
-    ZOF2_AudioMan audioMan(ZQ_FourCC("ZOF2"));
-    audioMan.setHostName("test_zof2_factory_presets");
-    audioMan.setPluginAPI("engine");
-    audioMan.engage();
-    ZQ_RenderContext* context = audioMan.getRenderContext();
-    context->setSampleRate(rate);
-    audioMan.reset();
-    EXPECT_TRUE(audioMan.loadPreset(preset.string())) << preset;
-    if (muted) audioMan.setParameterValue(audioMan.findParameterIndex("ZOF2", muted), 0.0f, false);
-
-    Stereo output{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
-    const double quartersPerFrame = tempo / 60.0 / rate;
-    for (size_t start = 0; start < input.frames(); start += block)
+  public:
+    explicit PresetPlayer(const sfs::path& preset, const char* muted = nullptr) : audioMan(ZQ_FourCC("ZOF2"))
     {
-        context->numSamples = uint32_t(std::min<size_t>(block, input.frames() - start));
-        context->inputs[0] = input.left.data() + start;
-        context->inputs[1] = input.right.data() + start;
-        context->outputs[0] = output.left.data() + start;
-        context->outputs[1] = output.right.data() + start;
-        context->tempo = tempo;
-        context->QuartersPerBar = 4.0f;
-        const double quarter = double(start) * quartersPerFrame;
-        context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
-        audioMan.process();
+        ZQ_Random::setState({0, 0});
+        audioMan.setHostName("test_zof2_factory_presets");
+        audioMan.setPluginAPI("engine");
+        audioMan.engage();
+        audioMan.getRenderContext()->setSampleRate(rate);
+        audioMan.reset();
+        EXPECT_TRUE(audioMan.loadPreset(preset.string())) << preset;
+        if (muted) audioMan.setParameterValue(audioMan.findParameterIndex("ZOF2", muted), 0.0f, false);
     }
-    for (float** pointers : {context->inputs, context->outputs})
-        std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
-    audioMan.beforeDelete();
-    return output;
+    ~PresetPlayer() { audioMan.beforeDelete(); }
+    PresetPlayer(const PresetPlayer&) = delete;
+    PresetPlayer& operator=(const PresetPlayer&) = delete;
+
+    // The output for the input, going on from where the last call ended.
+    Stereo play(Stereo input)
+    {
+        ZQ_RenderContext* context = audioMan.getRenderContext();
+        Stereo output{std::vector<float>(input.frames()), std::vector<float>(input.frames())};
+        const double quartersPerFrame = tempo / 60.0 / rate;
+        for (size_t start = 0; start < input.frames(); start += block)
+        {
+            context->numSamples = uint32_t(std::min<size_t>(block, input.frames() - start));
+            context->inputs[0] = input.left.data() + start;
+            context->inputs[1] = input.right.data() + start;
+            context->outputs[0] = output.left.data() + start;
+            context->outputs[1] = output.right.data() + start;
+            context->tempo = tempo;
+            context->QuartersPerBar = 4.0f;
+            const double quarter = double(played + start) * quartersPerFrame;
+            context->setCurrentQuarter(quarter, std::floor(quarter / 4.0) * 4.0, true);
+            audioMan.process();
+        }
+        for (float** pointers : {context->inputs, context->outputs})
+            std::fill(pointers, pointers + ZQ_RenderContext::maxChannels, nullptr);
+        played += input.frames();
+        return output;
+    }
+
+  private:
+    ZOF2_AudioMan audioMan;
+    size_t played = 0; // frames since the transport started
+};
+
+Stereo render(const sfs::path& preset, const Stereo& input, const char* muted = nullptr)
+{
+    return PresetPlayer(preset, muted).play(input);
 }
 
 double dbOf(double value)
@@ -158,6 +177,26 @@ double tailOf(const Stereo& response)
     return double(end) / rate;
 }
 
+// The response to one full-scale impulse, for tailSeconds or until it has died away: under the tail
+// level for quietSeconds, longer than two passes round the longest line (a whole note at 120 bpm, or
+// 2000 ms), and its last second no louder than the one before.
+Stereo impulseResponse(const sfs::path& preset)
+{
+    PresetPlayer player(preset);
+    Stereo response = player.play(impulse(1.0));
+    const Stereo silence{std::vector<float>(rate), std::vector<float>(rate)};
+    for (double seconds = 1.0; seconds < tailSeconds; ++seconds)
+    {
+        if (seconds - tailOf(response) >= quietSeconds &&
+            rmsDb(response, seconds - 1.0, seconds) <= rmsDb(response, seconds - 2.0, seconds - 1.0))
+            break;
+        const Stereo more = player.play(silence);
+        response.left.insert(response.left.end(), more.left.begin(), more.left.end());
+        response.right.insert(response.right.end(), more.right.begin(), more.right.end());
+    }
+    return response;
+}
+
 sfs::path committedPreset(const FactoryBank& bank, const FactoryPreset& preset)
 {
     return sfs::path(zqSourceDataDir()) / "Presets" / "ZOF2" / bank.name / (preset.name + ".qmp");
@@ -177,22 +216,24 @@ TEST_P(FactoryPresetSound, EveryPresetOfTheBankDiesAwayKeepsTheLoopsLoudnessAndH
 {
     const FactoryBank bank = bankNamed(GetParam());
     ASSERT_FALSE(bank.presets.empty());
-    const Stereo drums = drumLoop(8.0), loop = drumLoop(4.0), click = impulse(tailSeconds);
+    // The demo's input rung out to eight seconds, as zof2-host renders it with --seconds 8; the bar alone
+    // for the dry sound and for each input side.
+    const Stereo drums = drumLoop(8.0), bar = drumLoop(2.0);
     const double dryLoudness = loudness(drums);
     for (const FactoryPreset& preset : bank.presets)
     {
         const std::string name = bank.name + "/" + preset.name;
         const sfs::path file = committedPreset(bank, preset);
-        const Stereo played = render(file, drums), dry = render(file, drums, "Wet");
-        const Stereo response = render(file, click);
-        const Stereo fromLeft = render(file, oneSide(loop, true), "Dry");
-        const Stereo fromRight = render(file, oneSide(loop, false), "Dry");
+        const Stereo played = render(file, drums), dry = render(file, bar, "Wet");
+        const Stereo response = impulseResponse(file);
+        const Stereo fromLeft = render(file, oneSide(bar, true), "Dry");
+        const Stereo fromRight = render(file, oneSide(bar, false), "Dry");
         for (const Stereo* audio : {&played, &dry, &response, &fromLeft, &fromRight})
             ASSERT_TRUE(finite(*audio)) << name << " gives samples that are not finite";
 
         const double lu = loudness(played) - dryLoudness, tail = tailOf(response);
         const size_t clips = clippedSamples(played), dryClips = clippedSamples(dry);
-        const double leftDb = rmsDb(fromLeft, 0.0, 4.0), rightDb = rmsDb(fromRight, 0.0, 4.0);
+        const double leftDb = rmsDb(fromLeft, 0.0, 2.0), rightDb = rmsDb(fromRight, 0.0, 2.0);
         std::printf("%-34s %+5.1f LU, peak %+5.1f dBFS, %4zu clipped (dry %4zu), tail %s%4.1f s, "
                     "echoes from left %6.1f dBFS, from right %6.1f dBFS\n",
                     name.c_str(), lu, dbOf(peakOf(played)), clips, dryClips, tail >= tailSeconds ? ">" : " ",
