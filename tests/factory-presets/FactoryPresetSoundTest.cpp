@@ -1,9 +1,8 @@
 // Every factory preset as a musician hears it, rendered by the engine as a host plays it at 120 bpm: over
 // the demo's drum loop it keeps the loudness of the dry loop, clips no sample that its dry sound alone
 // does not, and gives finite samples; after one full-scale impulse it dies away within 30 s (no factory
-// preset is a freeze or a drone); from a left-only and from a right-only input it echoes alike.
-// One suite a bank, so that CTest runs the banks beside each other: under the
-// sanitizers a preset's renders take seconds.
+// preset is a freeze or a drone); from a left-only and from a right-only input it echoes alike. One suite
+// a bank, so that CTest runs the banks beside each other: under the sanitizers a preset takes seconds.
 #include "FactoryBank.h"
 
 #include "HostAudio.h"
