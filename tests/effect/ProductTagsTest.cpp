@@ -75,10 +75,15 @@ TEST_F(ProductTags, EveryPredefinedSearchNamesTagsOfTheVocabulary)
     {
         ++count;
         const std::string search = rows.getText(2);
+        // Each command names a tag, or with ":*" a whole sub-category (which the parser reports as not
+        // handled, as the tag filter's own searches are).
         ZQ_Presets::SearchQuery query;
-        EXPECT_TRUE(ZQ_Presets::parseUserInput(search, query, tags)) << search;
+        const bool tagsOnly = ZQ_Presets::parseUserInput(search, query, tags);
+        EXPECT_EQ(tagsOnly, search.find(":*") == std::string::npos) << search;
         EXPECT_EQ(query.searchString, "") << search;
-        EXPECT_EQ(query.tagsIncluded.size(), size_t(std::count(search.begin(), search.end(), '#'))) << search;
+        EXPECT_EQ(query.tagsIncluded.size() + query.allInGroup.size(),
+                  size_t(std::count(search.begin(), search.end(), '#')))
+            << search;
         EXPECT_FALSE(rows.getText(1).empty());
     }
     EXPECT_GE(count, 3);

@@ -6,6 +6,7 @@
 #include "support/WrittenTree.h"
 
 #include "presets/database/DatabaseFixture.h"
+#include "presets/database/ZQ_SearchItem.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
@@ -176,6 +177,13 @@ TEST(FactoryPresetsTool, NamesTheLineOfEveryFaultInABankText)
          "2: 'Purple' names no one tag of the vocabulary"},
         {"author me\npreset A\ncomment c\ntags Favourite 1\n",
          "2: 'Favourite 1' names no one tag of the vocabulary"},
+        {"author me\npreset A\ncomment c\ntags Echo:Tape, Echo\n",
+         "2: 'Echo' beside another tag of Echo, which its own tag stands for"},
+        {"author me\npreset A\ncomment c\ntags Ambient, Ambient:Wash\n",
+         "2: 'Ambient:Wash' beside another tag of Ambient, which its own tag stands for"},
+        {"author me\npreset A\ncomment c\ntags Analog, Digital, Tape, Slapback, Ping-Pong, Dotted, Triplet, "
+         "Multi-Tap, Polyrhythm, Stutter, Chorus\n",
+         "2: more than 10 category tags"},
     };
     for (const Case& c : cases)
     {
@@ -263,7 +271,41 @@ TEST_F(FactoryPresetsScan, FindsEveryPresetOfTheBuiltDataFolderWithItsMetaDataAn
     ASSERT_NE(categories, nullptr);
     const std::vector<const ZQ_Tags::TagGroup*> subCategories = tags.getSubCategories(*categories);
     EXPECT_EQ(subCategories.size(), 6u);
+    // Every specific tag finds presets; the sub-category's own tag, which stands for the sub-category as
+    // a whole, a preset may do without.
     for (const ZQ_Tags::TagGroup* subCategory : subCategories)
         for (const ZQ_Tags::Tag& tag : subCategory->tags)
+        {
+            if (tag.tagID == subCategory->minTagID) continue;
             EXPECT_GE(presetsPerTag[tag.tagID], 2) << subCategory->name << ":" << tag.name;
+        }
+}
+
+// The saved searches the product ships (installed into every new preset database) each find presets of
+// the factory library to choose from.
+TEST_F(FactoryPresetsScan, EveryShippedSavedSearchFindsTwoPresetsOrMore)
+{
+    const database_fixture::fs::path shipped =
+        database_fixture::fs::path(scriptsFolder().string()) / "ZOF2_PredefinedSearches.json";
+    database_fixture::fs::copy_file(shipped, scripts / shipped.filename());
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), builtPresetsFolder()}};
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    const ZQ_Tags::Description& tags = database->getImpl().getTagDescription();
+
+    const ZQ_Sqlite::Connection connection = outside();
+    connection.attach((scripts / "ZOF2_Presets.tagsdb").string(), "tagsDB");
+    ZQ_Sqlite::Statement searches(connection, "SELECT name, search FROM tagsDB.predefinedSearches;");
+    int count = 0;
+    while (searches.step() == SQLITE_ROW)
+    {
+        ++count;
+        ZQ_Presets::SearchQuery query;
+        ZQ_Presets::parseUserInput(searches.getText(1), query, tags);
+        ZQ_Sqlite::Statement found = query.buildCountSql(tags, std::nullopt, std::nullopt, true).prepare(connection);
+        ASSERT_EQ(found.step(), SQLITE_ROW);
+        EXPECT_GE(found.getInt64(0), 2) << searches.getText(0) << " (" << searches.getText(1) << ")";
+    }
+    EXPECT_GE(count, 3);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on.
+// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on, and
+// the integrated loudness of a stereo signal.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace SignalMeasures
@@ -36,5 +38,59 @@ inline float peak(const std::vector<float>& x, size_t from)
     for (size_t i = from; i < x.size(); ++i)
         p = std::max(p, std::fabs(x[i]));
     return p;
+}
+// Integrated loudness in LUFS of a stereo signal at 48 kHz (ITU-R BS.1770-4): K-weighted mean squares
+// of 400 ms blocks every 100 ms, gated at -70 LUFS and then 10 LU under the mean of the blocks left.
+// -inf when every block is under the absolute gate.
+inline double integratedLoudness(const std::vector<float>& left, const std::vector<float>& right)
+{
+    struct Biquad
+    {
+        double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
+        double operator()(double x)
+        {
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    constexpr size_t step = 4800, blockSteps = 4; // 100 ms, 400 ms at 48 kHz
+    std::vector<double> stepSquares(left.size() / step, 0.0);
+    for (const std::vector<float>* channel : {&left, &right})
+    {
+        Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
+                     0.73248077421585};
+        Biquad highPass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+        for (size_t i = 0; i < stepSquares.size() * step; ++i)
+        {
+            const double y = highPass(shelf((*channel)[i]));
+            stepSquares[i / step] += y * y;
+        }
+    }
+    std::vector<double> blocks; // mean square of each block, both channels summed
+    for (size_t first = 0; first + blockSteps <= stepSquares.size(); ++first)
+    {
+        double sum = 0.0;
+        for (size_t s = first; s < first + blockSteps; ++s)
+            sum += stepSquares[s];
+        blocks.push_back(sum / double(blockSteps * step));
+    }
+    const auto lufs = [](double meanSquare) { return -0.691 + 10.0 * std::log10(meanSquare); };
+    const auto gatedMean = [&](double gate)
+    {
+        double sum = 0.0;
+        size_t count = 0;
+        for (double z : blocks)
+            if (z > 0.0 && lufs(z) > gate)
+            {
+                sum += z;
+                ++count;
+            }
+        return count ? sum / double(count) : 0.0;
+    };
+    const double ungated = gatedMean(-70.0);
+    if (ungated == 0.0) return -std::numeric_limits<double>::infinity();
+    return lufs(gatedMean(lufs(ungated) - 10.0));
 }
 } // namespace SignalMeasures

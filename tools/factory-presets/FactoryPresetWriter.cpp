@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -52,6 +51,9 @@ FactoryTagModel::~FactoryTagModel() = default;
 
 namespace
 {
+// The preset database refuses an eleventh tag of the sub-categories.
+constexpr size_t maxCategoryTags = 10;
+
 [[noreturn]] void failAt(const FactoryBank& bank, int line, const std::string& what)
 {
     throw std::runtime_error(bank.file.string() + ":" + std::to_string(line) + ": " + what);
@@ -189,22 +191,24 @@ PresetMetaData factoryMetaData(const FactoryBank& bank, const FactoryPreset& pre
     record.author = preset.author;
     record.description = preset.comment;
     record.bank = bank.name;
-    const auto add = [&](int64_t groupID, int64_t tagID)
-    {
-        std::vector<int64_t>& listed = record.tags[groupID];
-        if (std::find(listed.begin(), listed.end(), tagID) == listed.end()) listed.push_back(tagID);
-    };
+    size_t categoryTags = 0;
     for (const std::string& text : preset.tags)
     {
         const std::vector<int64_t> found = tags.findTagIDs(text);
         const ZQ_Tags::TagGroup* group = found.size() == 1 ? tags.owningGroup(found[0]) : nullptr;
         if (!group || group->tagGroupID == 0)
             failAt(bank, preset.line, "'" + text + "' names no one tag of the vocabulary");
-        // A sub-category's tag brings the sub-category's own one, as the browser files it under both.
-        if (group->parentID)
-            if (const ZQ_Tags::Tag* own = group->findTagByName(group->name, std::strcmp))
-                add(group->tagGroupID, own->tagID);
-        add(group->tagGroupID, found[0]);
+        std::vector<int64_t>& listed = record.tags[group->tagGroupID];
+        if (std::find(listed.begin(), listed.end(), found[0]) != listed.end()) continue;
+        // As the tagger sets them: a sub-category's own tag stands for the sub-category as a whole, and
+        // a specific tag of it replaces it; a preset holds at most ten category tags.
+        if (group->parentID && !listed.empty() &&
+            (found[0] == group->minTagID || listed.front() == group->minTagID))
+            failAt(bank, preset.line,
+                   "'" + text + "' beside another tag of " + group->name + ", which its own tag stands for");
+        if (group->parentID && ++categoryTags > maxCategoryTags)
+            failAt(bank, preset.line, "more than " + std::to_string(maxCategoryTags) + " category tags");
+        listed.push_back(found[0]);
     }
     return record;
 }

@@ -38,8 +38,9 @@ class FactoryTagModel
 // The setting lines of a state text (before its binary section) by "MODULE:KEY", as written.
 std::map<std::string, std::string> readSettingLines(const std::string& stateText);
 
-// The preset's meta block as a record: its author, comment, bank and tags, where a sub-category's tag
-// brings the sub-category's own. Throws std::runtime_error naming the line of a tag the vocabulary lacks.
+// The preset's meta block as a record: its author, comment, bank and tags, as the preset tagger would set
+// them. Throws std::runtime_error naming the line of a tag the vocabulary lacks, of a sub-category's own
+// tag beside one of its specific tags, or of an eleventh category tag.
 PresetMetaData factoryMetaData(const FactoryBank& bank, const FactoryPreset& preset,
                                const ZQ_Tags::Description& tags);
 
