@@ -1,7 +1,8 @@
-// The built ZOF2.clap loading states on the main thread while its audio thread processes automation
-// at every sample. Built under ThreadSanitizer (the tsan preset), any unsynchronised access between
-// the two fails the test; elsewhere it shows that loads and blocks neither crash nor stop each other.
-#include "ClapTestInstance.h"
+// ZOF2.clap loading states on the main thread, through the host's state extension and through the
+// editor's preset load, while its audio thread processes automation at every sample. Built under
+// ThreadSanitizer (the tsan preset), any unsynchronised access between the two fails the test;
+// elsewhere it shows that loads and blocks neither crash nor stop each other.
+#include "ClapEditorInstance.h"
 
 #include "support/StateLoadRace.h"
 
@@ -24,13 +25,11 @@ std::vector<StateLoadRace::Automated> automatable(const ClapTestInstance& i)
     }
     return parameters;
 }
-} // namespace
 
-TEST(ClapStateLoadThread, StatesLoadOnTheMainThreadWhileTheAudioThreadProcessesAutomationAtEverySample)
+// The host's side of the race: its audio thread processes 64-frame blocks with two value changes at
+// every frame, while `load` loads each factory state in turn on this thread, 40 times.
+void loadWhileAutomating(ClapTestInstance& i, const std::function<bool(const std::string&)>& load)
 {
-    ClapTestInstance i;
-    ASSERT_TRUE(i.plugin);
-    const std::vector<std::string> states = StateLoadRace::factoryStates();
     const std::vector<StateLoadRace::Automated> parameters = automatable(i);
     ASSERT_GT(parameters.size(), 50u);
     const StateLoadRace::Sweep sweep{parameters};
@@ -40,7 +39,7 @@ TEST(ClapStateLoadThread, StatesLoadOnTheMainThreadWhileTheAudioThreadProcessesA
     std::atomic<int> refused{0};
     bool processing = false;
     const uint32_t blocks = StateLoadRace::loadWhileProcessing(
-        states, 40, [&](std::thread::id audio) { i.host.audioThread = audio; },
+        StateLoadRace::factoryStates(), 40, [&](std::thread::id audio) { i.host.audioThread = audio; },
         [&](uint32_t b)
         {
             if (!processing) processing = i.plugin->start_processing(i.plugin);
@@ -62,7 +61,8 @@ TEST(ClapStateLoadThread, StatesLoadOnTheMainThreadWhileTheAudioThreadProcessesA
         },
         [&](const std::string& state)
         {
-            if (!i.load(state)) ++refused;
+            if (!load(state)) ++refused;
+            // The host's timers run between its other main-thread calls.
             i.host.runTimers(i.plugin, 2);
         });
     i.host.onAudioThread = true;
@@ -71,4 +71,33 @@ TEST(ClapStateLoadThread, StatesLoadOnTheMainThreadWhileTheAudioThreadProcessesA
     EXPECT_GT(blocks, 0u);
     EXPECT_EQ(refused.load(), 0);
     EXPECT_TRUE(finite.load());
+}
+
+class ClapStateLoadThread : public testing::Test
+{
+  protected:
+    void SetUp() override { ZQ_WindowBackend::setCurrent(&windows); }
+    void TearDown() override { ZQ_WindowBackend::setCurrent(nullptr); }
+
+    ZQ_OffscreenWindows windows;
+};
+} // namespace
+
+TEST_F(ClapStateLoadThread, StatesLoadOnTheMainThreadWhileTheAudioThreadProcessesAutomationAtEverySample)
+{
+    ClapTestInstance i;
+    ASSERT_TRUE(i.plugin);
+    loadWhileAutomating(i, [&](const std::string& state) { return i.load(state); });
+}
+
+TEST_F(ClapStateLoadThread, PresetsLoadFromTheEditorWhileTheAudioThreadProcessesAutomationAtEverySample)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    loadWhileAutomating(editor,
+                        [&](const std::string& state)
+                        {
+                            return editor.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(state.data()),
+                                                                state.size(), "Presets", 0);
+                        });
 }
