@@ -347,19 +347,19 @@ void ZQ_AudioMan::presetFadeStep()
         }
         float reached = presetFadeGain;
         forEachOutput(c, channels,
-            [&](int32_t ch, float* out)
-            {
-                float g = presetFadeGain;
-                float hold = holdValue[ch];
-                for (int32_t i = 0; i < n; ++i)
-                {
-                    g += step;
-                    hold *= 0.99f;
-                    out[i] = g * out[i] + hold;
-                }
-                holdValue[ch] = hold;
-                reached = g;
-            });
+                      [&](int32_t ch, float* out)
+                      {
+                          float g = presetFadeGain;
+                          float hold = holdValue[ch];
+                          for (int32_t i = 0; i < n; ++i)
+                          {
+                              g += step;
+                              hold *= 0.99f;
+                              out[i] = g * out[i] + hold;
+                          }
+                          holdValue[ch] = hold;
+                          reached = g;
+                      });
         presetFadeGain = reached > 0.99999f ? 1.0f : reached;
         if (presetFadeStage >= presetFade_Start && presetFadeStage <= presetFade_Settle)
         {

@@ -388,16 +388,15 @@ void ZQ_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
     char* copy = static_cast<char*>(ZQ_ALLOC(size_t(length) + 1));
     std::memcpy(copy, text, size_t(length));
     copy[length] = 0;
+    const auto alert = [this](bool anotherLoad)
+    {
+        if (anotherLoad) ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
+        if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
+    };
     {
         // From here blocks of other threads play the mute and leave the tree alone; a block that is
         // rendering finishes first. The fade is this load's until the load ends.
-        const ZQ_TreeGate::Load load(treeGate,
-                                     [this](bool anotherLoad)
-                                     {
-                                         if (anotherLoad)
-                                             ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
-                                         if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
-                                     });
+        const ZQ_TreeGate::Load load(treeGate, alert);
         storeWord(presetFadeGain, 0.0f);
         storeWord(presetFadeStage, int32_t(presetFade_Loading));
         paraInterface->setStateInfo(copy, length, mode);

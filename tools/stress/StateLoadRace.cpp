@@ -129,21 +129,8 @@ bool Clap::processBlock(const clap_plugin* plugin, const Automation& automation,
 
 bool Clap::load(const clap_plugin* plugin, const clap_plugin_state* state, const std::string& text)
 {
-    struct Reader
-    {
-        const std::string& text;
-        size_t at;
-    } reader{text, 0};
-    const clap_istream stream{&reader,
-                              [](const clap_istream* s, void* buffer, uint64_t size) -> int64_t
-                              {
-                                  auto* r = static_cast<Reader*>(s->ctx);
-                                  const size_t count = std::min<size_t>(size, r->text.size() - r->at);
-                                  std::memcpy(buffer, r->text.data() + r->at, count);
-                                  r->at += count;
-                                  return int64_t(count);
-                              }};
-    return state->load(plugin, &stream);
+    ClapTextStream stream(text);
+    return state->load(plugin, &stream.stream);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,10 +49,10 @@ struct Limits
 
 struct Outcome
 {
-    uint32_t blocks = 0;   // processed while the loads ran
+    uint32_t blocks = 0; // processed while the loads ran
     int loads = 0;
-    int refused = 0;       // loads the plug-in refused
-    bool finite = true;    // every output sample was a number
+    int refused = 0;    // loads the plug-in refused
+    bool finite = true; // every output sample was a number
 };
 
 // The two threads' parts. `block` runs on the audio thread for blocks 0, 1, 2 ... and says whether its

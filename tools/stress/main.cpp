@@ -28,7 +28,7 @@ namespace
 struct Options
 {
     std::string format = "clap";
-    std::string plugin; // empty: the built one of the format
+    std::string plugin;  // empty: the built one of the format
     std::string presets; // empty: the factory presets beside the built plug-ins
     double seconds = 60.0;
     uint32_t perSample = 8;
@@ -84,15 +84,18 @@ class ClapRace
         if (!library) throw HostError("cannot load '" + path + "': " + dlerror());
         entry = static_cast<const clap_plugin_entry*>(dlsym(library, "clap_entry"));
         if (!entry || !entry->init(path.c_str())) throw HostError("'" + path + "' has no usable clap_entry");
-        const auto* factory = static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
-        if (!factory || factory->get_plugin_count(factory) == 0) throw HostError("'" + path + "' holds no plug-in");
-        host = {clapVersionOfThisLayer, this, "zof2-stress", "zof2", "", "1.0", extension, requestNothing,
-                requestNothing,         requestCallback};
+        const auto* factory =
+            static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+        if (!factory || factory->get_plugin_count(factory) == 0)
+            throw HostError("'" + path + "' holds no plug-in");
+        host = {clapVersionOfThisLayer, this,           "zof2-stress",  "zof2", "", "1.0", extension,
+                requestNothing,         requestNothing, requestCallback};
         plugin = factory->create_plugin(factory, &host, factory->get_plugin_descriptor(factory, 0)->id);
         if (!plugin || !plugin->init(plugin)) throw HostError("the CLAP plug-in did not start");
         params = static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
         state = static_cast<const clap_plugin_state*>(plugin->get_extension(plugin, CLAP_EXT_STATE));
-        timers = static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+        timers = static_cast<const clap_plugin_timer_support*>(
+            plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
         if (!params || !state || !plugin->activate(plugin, 48000.0, 1, 64))
             throw HostError("the CLAP plug-in lacks params or state, or did not activate");
     }
@@ -210,7 +213,8 @@ StateLoadRace::Outcome runVst3(const std::string& path, const std::vector<std::s
     vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 64, 48000.0};
     processor->setupProcessing(setup);
     component->setActive(true);
-    const StateLoadRace::Automation automation{StateLoadRace::Vst3::automatable(controller), 64, options.perSample};
+    const StateLoadRace::Automation automation{StateLoadRace::Vst3::automatable(controller), 64,
+                                               options.perSample};
     StateLoadRace::Parts parts;
     parts.block = [&](uint32_t b) { return StateLoadRace::Vst3::processBlock(processor, automation, b); };
     parts.load = [&](const std::string& text) { return StateLoadRace::Vst3::load(component, text); };
@@ -234,7 +238,8 @@ StateLoadRace::Outcome runVst2(const std::string& path, const std::vector<std::s
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host.dispatch(effSetBlockSize, 0, 64);
     host.dispatch(effMainsChanged, 0, 1);
-    const StateLoadRace::Automation automation{StateLoadRace::Vst2::automatable(effect), 64, options.perSample};
+    const StateLoadRace::Automation automation{StateLoadRace::Vst2::automatable(effect), 64,
+                                               options.perSample};
     StateLoadRace::Parts parts;
     parts.block = [&](uint32_t b) { return StateLoadRace::Vst2::processBlock(effect, automation, b); };
     parts.load = [&](const std::string& text) { return StateLoadRace::Vst2::load(effect, text); };
@@ -266,7 +271,8 @@ int main(int argc, char** argv)
         const std::string path = options.plugin.empty() ? builtPlugin(options.format) : options.plugin;
         const std::string presets =
             options.presets.empty()
-                ? (std::filesystem::path(builtClapBundle()).parent_path() / "ZOF2.data" / "Presets" / "ZOF2").string()
+                ? (std::filesystem::path(builtClapBundle()).parent_path() / "ZOF2.data" / "Presets" / "ZOF2")
+                      .string()
                 : options.presets;
         const std::vector<std::string> states = StateLoadRace::presetsIn(presets);
         if (states.empty()) throw HostError("no .qmp preset under '" + presets + "'");
@@ -277,9 +283,10 @@ int main(int argc, char** argv)
             outcome = runVst3(path, states, options);
         else
             outcome = runVst2(path, states, options);
-        std::printf("%s: %d loads (%d refused) beside %u blocks of 64 frames at %u changes a frame; output %s\n",
-                    options.format.c_str(), outcome.loads, outcome.refused, outcome.blocks, options.perSample,
-                    outcome.finite ? "finite" : "NOT FINITE");
+        std::printf(
+            "%s: %d loads (%d refused) beside %u blocks of 64 frames at %u changes a frame; output %s\n",
+            options.format.c_str(), outcome.loads, outcome.refused, outcome.blocks, options.perSample,
+            outcome.finite ? "finite" : "NOT FINITE");
         return outcome.refused == 0 && outcome.finite && outcome.blocks > 0 ? 0 : 1;
     }
     catch (const std::exception& error)

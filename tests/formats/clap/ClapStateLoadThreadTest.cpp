@@ -62,7 +62,7 @@ TEST_F(ClapStateLoadThread, PresetsLoadFromTheEditorWhileTheAudioThreadProcesses
     loadWhileAutomating(editor,
                         [&](const std::string& state)
                         {
-                            return editor.bridge().setStateInfo(reinterpret_cast<const uint8_t*>(state.data()),
-                                                                state.size(), "Presets", 0);
+                            return editor.bridge().setStateInfo(
+                                reinterpret_cast<const uint8_t*>(state.data()), state.size(), "Presets", 0);
                         });
 }
