@@ -659,6 +659,10 @@ void ZQ_AudioMan::setParameterValue(int32_t index, float value, bool published)
     }
     if (info->type == ZQ_PARAM_INTEGER || info->type == ZQ_PARAM_REFERENCE) value = roundHalfUp(value);
     lastTouchedParameter.store(internal, std::memory_order_relaxed);
+    // While a load on another thread writes the parameters the value is dropped: the loaded state
+    // replaces every value, and the host is told all values changed when it ends.
+    const ZQ_TreeGate::Use set(treeGate);
+    if (set.held()) return;
     float current = getParameterValue(internal, false);
     if (current == value || std::isnan(current) || std::isnan(value)) return;
     paraInterface->setParameterValue(internal, value, renderContext->sampleRate, false);
@@ -735,6 +739,8 @@ void ZQ_AudioMan::setParameterValueComplex(int32_t index, const void* data, int3
             index);
         return;
     }
+    const ZQ_TreeGate::Use set(treeGate);
+    if (set.held()) return;
     paraInterface->setParameterValueComplex(index, data, uint32_t(size < 0 ? 0 : size));
 }
 

@@ -6,6 +6,7 @@
 #include "audioman/ProcessDescription.h"
 #include "audioman/ZQ_MidiEventFifo.h"
 #include "audioman/ZQ_MultiChannelRenderer.h"
+#include "audioman/ZQ_TreeGate.h"
 #include "engine/ZQ_AudioManServices.h"
 #include "engine/ZQ_ControllerLayout.h"
 #include "engine/ZQ_FFT.h"
@@ -222,7 +223,10 @@ class ZQ_AudioMan : public ZQ_Object,
     // What the audio thread logs waits here for the idle tick; an adapter's process call holds a
     // ZQ_STD::LogRing::Scope on it around its whole block, as process itself does.
     ZQ_STD::LogRing& getLogRing() { return logRing; }
-    void setLoadingState(bool on) { loadingState = on; }
+    // Keeps a state load and the audio thread out of each other's way in the module tree; an adapter's
+    // process call holds a ZQ_TreeGate::Use on it around its whole block, as process itself does, and
+    // while that use is held it leaves the tree and the render context's transport alone.
+    ZQ_TreeGate& getTreeGate() { return treeGate; }
     // Applies an audio preference through the instance's preference set (the render entry switches
     // "BaseLatencyBuffer16" from the audio thread).
     virtual void setPreference(const char* key, const char* value);
@@ -419,6 +423,8 @@ class ZQ_AudioMan : public ZQ_Object,
     int64_t timeStamp() const;
     void fillRootRunEntry(ZQ_ModuleRunEntry& entry);
     void renderStereoWithLatency();
+    // A block while a load on another thread owns the tree: the fade's mute, without the tree.
+    void muteWhileLoading();
     void switchBaseLatencyOn(int32_t numSamples);
     void silenceUnfedOutputs();
     void runRoot(ZQ_ModuleRunEntry& entry, int32_t chunk);
@@ -480,7 +486,7 @@ class ZQ_AudioMan : public ZQ_Object,
     ZQ_MultiChannelRenderer renderer;
     float midiActivity = 0.0f;
     bool rendering = false;
-    bool loadingState = false;
+    ZQ_TreeGate treeGate;
     bool firstBlock = true;
     bool hostBypass = false;
     std::atomic<bool> modulationUpdateRequested = false; // requested from any thread

@@ -27,6 +27,19 @@ float sumLanes(ZQ_Vec4 v)
     const ZQ_Vec4 pairs = _mm_add_ps(v, _mm_movehl_ps(v, v));
     return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1))));
 }
+
+// Channels up to the first missing pointer, each host buffer once (a mono host may hand one buffer as
+// both channels).
+template <typename Action> void forEachOutput(const ZQ_RenderContext& c, int32_t channels, Action&& action)
+{
+    for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
+    {
+        bool seen = false;
+        for (int32_t k = 0; k < ch && !seen; ++k)
+            seen = c.outputs[k] == c.outputs[ch];
+        if (!seen) action(ch, c.outputs[ch]);
+    }
+}
 } // namespace
 
 float ZQ_AudioMan::sumLanes4(const float lanes[4])
@@ -306,18 +319,6 @@ void ZQ_AudioMan::presetFadeStep()
     const int32_t n = int32_t(c.numSamples);
     if (n <= 0) return;
     const int32_t channels = std::min(description.channelsPerBus, int32_t(maxChannels));
-    // Channels up to the first missing pointer, each host buffer once (a mono host may hand one
-    // buffer as both channels).
-    auto eachOutput = [&](auto&& action)
-    {
-        for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
-        {
-            bool seen = false;
-            for (int32_t k = 0; k < ch && !seen; ++k)
-                seen = c.outputs[k] == c.outputs[ch];
-            if (!seen) action(ch, c.outputs[ch]);
-        }
-    };
 
     // The hold is taken once per mute; at rest it stays free for the next one.
     if (presetFadeGain == 0.0f)
@@ -345,20 +346,20 @@ void ZQ_AudioMan::presetFadeStep()
             step = std::min((1.0f - presetFadeGain) / float(n), 0.0005f);
         }
         float reached = presetFadeGain;
-        eachOutput(
-            [&](int32_t ch, float* out)
-            {
-                float g = presetFadeGain;
-                float hold = holdValue[ch];
-                for (int32_t i = 0; i < n; ++i)
-                {
-                    g += step;
-                    hold *= 0.99f;
-                    out[i] = g * out[i] + hold;
-                }
-                holdValue[ch] = hold;
-                reached = g;
-            });
+        forEachOutput(c, channels,
+                      [&](int32_t ch, float* out)
+                      {
+                          float g = presetFadeGain;
+                          float hold = holdValue[ch];
+                          for (int32_t i = 0; i < n; ++i)
+                          {
+                              g += step;
+                              hold *= 0.99f;
+                              out[i] = g * out[i] + hold;
+                          }
+                          holdValue[ch] = hold;
+                          reached = g;
+                      });
         presetFadeGain = reached > 0.99999f ? 1.0f : reached;
         if (presetFadeStage >= presetFade_Start && presetFadeStage <= presetFade_Settle)
         {
@@ -374,4 +375,37 @@ void ZQ_AudioMan::presetFadeStep()
     for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
         lastOutputSample[ch] = c.outputs[ch][n - 1];
     firstBlock = false;
+}
+
+// What the fade plays at gain 0, where the host's buffers still hold its own samples: the hold alone.
+// The gain and the stage stay the load's; the hold, its capture and the last samples are this thread's.
+void ZQ_AudioMan::muteWhileLoading()
+{
+    ZQ_RenderContext& c = *renderContext;
+    const int32_t n = int32_t(c.numSamples);
+    const int32_t channels = std::min(description.channelsPerBus, int32_t(maxChannels));
+    if (!holdCaptured) std::copy_n(lastOutputSample, channels, holdValue);
+    holdCaptured = true;
+    forEachOutput(c, channels,
+                  [&](int32_t ch, float* out)
+                  {
+                      float hold = holdValue[ch];
+                      for (int32_t i = 0; i < n; ++i)
+                      {
+                          hold *= 0.99f;
+                          out[i] = hold;
+                      }
+                      holdValue[ch] = hold;
+                  });
+    for (int32_t ch = 0; ch < channels && c.outputs[ch]; ++ch)
+        lastOutputSample[ch] = c.outputs[ch][n - 1];
+    // Outputs the fade does not play (other buses, surround channels) are silent, unless they share a
+    // played buffer.
+    for (int32_t ch = 0; ch < maxChannels; ++ch)
+    {
+        bool played = false;
+        for (int32_t k = 0; k < channels && c.outputs[k] && !played; ++k)
+            played = c.outputs[k] == c.outputs[ch];
+        if (c.outputs[ch] && !played) std::memset(c.outputs[ch], 0, sizeof(float) * size_t(n));
+    }
 }

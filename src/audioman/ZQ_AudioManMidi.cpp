@@ -84,8 +84,9 @@ void ZQ_AudioMan::handleMidiEvent(int32_t type, int32_t channel, float number, f
         midiActivity = 1.0f;
         return;
     }
-    if (type == 7 && paraInterface && renderContext)
-        paraInterface->setParameterValue(channel, number, renderContext->sampleRate, false);
+    if (type != 7 || !paraInterface || !renderContext) return;
+    const ZQ_TreeGate::Use set(treeGate);
+    if (!set.held()) paraInterface->setParameterValue(channel, number, renderContext->sampleRate, false);
 }
 
 void ZQ_AudioMan::removeDuplicateNotes()

@@ -246,7 +246,9 @@ void ZQ_AudioMan::handleMidiController(int32_t channel, int32_t controller, int3
     if (controller == 1) handleMidiEvent(3, channel, 1.0f, normalized, time);
     handleMidiEvent(1, channel, float(controller), normalized, time);
 
-    MidiAssignMap* map = findMidiAssignMap();
+    // Assignments and learning set parameters: none of it while a load on another thread writes them.
+    const ZQ_TreeGate::Use use(treeGate);
+    MidiAssignMap* map = use.held() ? nullptr : findMidiAssignMap();
     if (!map) return;
     const int32_t armed = numLearnTargets.exchange(0, std::memory_order_acquire);
     for (int32_t i = 0; i < armed; ++i)

@@ -384,18 +384,24 @@ const char* ZQ_AudioMan::fetchStateInfo(int32_t* outLength)
 void ZQ_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
 {
     if (!paraInterface || !text || length < 0) return;
-    storeWord(presetFadeGain, 0.0f);
-    storeWord(presetFadeStage, int32_t(presetFade_Loading));
-    if (loadWord(loadingState)) ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
-    storeWord(loadingState, true);
-    if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
     // The writer's buffer may be the one the reader fills, so the reader gets its own copy.
     char* copy = static_cast<char*>(ZQ_ALLOC(size_t(length) + 1));
     std::memcpy(copy, text, size_t(length));
     copy[length] = 0;
-    paraInterface->setStateInfo(copy, length, mode);
-    storeWord(loadingState, false);
-    storeWord(presetFadeStage, int32_t(presetFade_Start));
+    const auto alert = [this](bool anotherLoad)
+    {
+        if (anotherLoad) ZQ_STD::logPrintf("ALERT: setStateInfo interrupts setStateInfo");
+        if (loadWord(rendering)) ZQ_STD::logPrintf("ALERT PRESET INTERRUPTS RENDER");
+    };
+    {
+        // From here blocks of other threads play the mute and leave the tree alone; a block that is
+        // rendering finishes first. The fade is this load's until the load ends.
+        const ZQ_TreeGate::Load load(treeGate, alert);
+        storeWord(presetFadeGain, 0.0f);
+        storeWord(presetFadeStage, int32_t(presetFade_Loading));
+        paraInterface->setStateInfo(copy, length, mode);
+        storeWord(presetFadeStage, int32_t(presetFade_Start));
+    }
     ZQ_FREE(copy);
 }
 

@@ -124,6 +124,9 @@ bool ZQ_AudioMan::setMidiProgram(int32_t program, char* outText)
     midiActivity = 1.0f;
     ZQ_InstanceRec* rec = getInstanceRec();
     if (!rec || !rec->programs || !paraInterface) return false;
+    // A load on another thread has the last word: the program change is dropped.
+    const ZQ_TreeGate::Use use(treeGate);
+    if (use.held()) return false;
     const int32_t bank = midiBank;
     for (const ZQ_MidiProgram& entry : *rec->programs)
     {

@@ -127,10 +127,25 @@ void ZQ_AudioMan::process()
     if (!renderContext || !root) return;
     // A block of no samples leaves everything as it is; its MIDI waits for the next block.
     if (renderContext->numSamples == 0) return;
+    const ZQ_TreeGate::Use block(treeGate);
     storeWord(rendering, true);
     // Every variant below runs inside this guard; it restores the caller's state on every return.
     ZQ_DenormalGuard denormals;
-    if (loadingState) ZQ_STD::logPrintf("ALERT RENDER INTERRUPTS PRESET");
+    if (block.held())
+    {
+        // A load on another thread writes the tree: its MIDI waits for the next block, and the
+        // output is the fade's mute, or the pass-through of a bypassed instance.
+        ZQ_STD::logPrintf("ALERT RENDER INTERRUPTS PRESET");
+        if (hostBypass)
+            renderDelayedBypass();
+        else
+        {
+            feedBypassDelays();
+            muteWhileLoading();
+        }
+        storeWord(rendering, false);
+        return;
+    }
     if (latencyEmergencyPending.load(std::memory_order_relaxed)) sendLatencyEmergency();
     // An offline render's first block runs no idle tick here: the tick calls the host and writes
     // files, which the main thread's timer does.

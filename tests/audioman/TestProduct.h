@@ -52,6 +52,7 @@ class PassThroughModule : public ZQ_AudioObject
     }
     void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context) override
     {
+        ++runs;
         for (int32_t c = 0; c < 2; ++c)
             std::memcpy(context->channel(entry->outputChannel + c) + 16 * start,
                         context->channel(entry->inputChannel + c) + 16 * start,
@@ -74,6 +75,7 @@ class PassThroughModule : public ZQ_AudioObject
     std::vector<ZQ_ParameterInfo> records;
     std::vector<std::string> received;
     std::vector<std::string>* journal = nullptr;
+    int runs = 0; // process calls
     // Recorded up to the capacity a test reserves, so that recording never allocates while rendering.
     std::vector<Midi> midiEvents;
 };

@@ -1,5 +1,8 @@
 #include "ClapEventLists.h"
 
+#include <algorithm>
+#include <cstring>
+
 void ClapInputEvents::addValue(clap_id id, double value, uint32_t time)
 {
     clap_event_param_value event{};
@@ -27,4 +30,13 @@ bool ClapOutputEvents::tryPush(const clap_output_events* list, const clap_event_
     const auto* bytes = reinterpret_cast<const uint8_t*>(event);
     static_cast<ClapOutputEvents*>(list->ctx)->events.emplace_back(bytes, bytes + event->size);
     return true;
+}
+
+int64_t ClapTextStream::read(const clap_istream* stream, void* buffer, uint64_t size)
+{
+    auto* self = static_cast<ClapTextStream*>(stream->ctx);
+    const size_t count = std::min<size_t>(size, self->text.size() - self->at);
+    std::memcpy(buffer, self->text.data() + self->at, count);
+    self->at += count;
+    return int64_t(count);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The event lists a CLAP host hands to the plug-in's process and flush calls; shared by zof2-host and
-// the CLAP tests.
+// The event lists a CLAP host hands to the plug-in's process and flush calls, and the stream its state
+// load reads; shared by zof2-host, zof2-stress and the CLAP tests.
 #include "formats/clap/abi/ClapExtensions.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Events the plug-in reads, each kept in its own byte copy.
@@ -38,4 +40,19 @@ struct ClapOutputEvents
 
   private:
     static bool tryPush(const clap_output_events* list, const clap_event_header* event);
+};
+
+// A state the plug-in loads: the text, in as many reads as the plug-in asks for.
+struct ClapTextStream
+{
+    explicit ClapTextStream(const std::string& text) : text(text) {}
+    ClapTextStream(const ClapTextStream&) = delete;
+    ClapTextStream& operator=(const ClapTextStream&) = delete;
+
+    const std::string& text;
+    size_t at = 0;
+    clap_istream stream{this, read};
+
+  private:
+    static int64_t read(const clap_istream* stream, void* buffer, uint64_t size);
 };

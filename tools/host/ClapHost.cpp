@@ -166,23 +166,9 @@ ClapHost::~ClapHost() = default;
 
 void ClapHost::loadStateFile(const std::string& path, int32_t)
 {
-    struct Reader
-    {
-        const std::string& text;
-        size_t at = 0;
-        static int64_t read(const clap_istream* stream, void* buffer, uint64_t size)
-        {
-            auto* r = static_cast<Reader*>(stream->ctx);
-            const size_t n = std::min<size_t>(size, r->text.size() - r->at);
-            std::memcpy(buffer, r->text.data() + r->at, n);
-            r->at += n;
-            return int64_t(n);
-        }
-    };
     const std::string text = readStateBytes(path);
-    Reader reader{text};
-    const clap_istream stream{&reader, Reader::read};
-    if (!session->state->load(session->plugin, &stream))
+    ClapTextStream stream(text);
+    if (!session->state->load(session->plugin, &stream.stream))
         throw HostError("the plug-in refused the state in '" + path + "'");
 }
 

@@ -95,12 +95,15 @@ void renderInstance(void* const* context, bool stereo)
     const int32_t* length = field<const int32_t>(context, ZQ_AAX_Field::bufferLength);
     auto* transportNode = field<AAX_IMIDINode>(context, ZQ_AAX_Field::transport);
     ZQ_STD::LogRing::Scope logScope(audioMan->getLogRing());
+    // While a load on another thread owns the tree the audio manager drops the block's controllers,
+    // the transport stays as it was and the output is the fade's mute.
+    const ZQ_TreeGate::Use tree(audioMan->getTreeGate());
 
     passMidi(field<AAX_IMIDINode>(context, ZQ_AAX_Field::midiIn),
              field<AAX_IMIDINode>(context, ZQ_AAX_Field::midiOut), *audioMan);
     ZQ_RenderContext& render = *audioMan->getRenderContext();
     connectAudio(context, stereo, *audioMan, render);
-    readTransport(transportNode ? transportNode->GetTransport() : nullptr, render);
+    if (!tree.held()) readTransport(transportNode ? transportNode->GetTransport() : nullptr, render);
     render.numSamples = uint32_t(length ? std::max(*length, 0) : 0);
     // Bypassed, the audio manager passes the input delayed by its latency through its delay rings and
     // runs no engine; every rendered block feeds those rings.

@@ -417,15 +417,21 @@ bool ZQ_CLAP_Plugin::paramsValueToText(clap_id id, double value, char* buffer, u
 
 void ZQ_CLAP_Plugin::paramsFlush(const clap_input_events* in, const clap_output_events* out)
 {
+    // As in process: while a load on another thread owns the tree the editor's changes wait and the
+    // audio manager drops the host's.
+    const ZQ_TreeGate::Use tree(audioMan->getTreeGate());
     processOutEvents = out;
-    if (out) drainEditorChanges(out);
-    // An inactive plug-in is flushed on the main thread, where the backlog can follow at once.
-    if (out && !isActive())
-        while (!editorBacklog.empty())
-        {
-            editorBacklog.moveInto(guiParameterRing);
-            drainEditorChanges(out);
-        }
+    if (out && !tree.held())
+    {
+        drainEditorChanges(out);
+        // An inactive plug-in is flushed on the main thread, where the backlog can follow at once.
+        if (!isActive())
+            while (!editorBacklog.empty())
+            {
+                editorBacklog.moveInto(guiParameterRing);
+                drainEditorChanges(out);
+            }
+    }
     if (in && in->size && in->get)
         for (uint32_t i = 0, n = in->size(in); i < n; ++i)
         {

@@ -30,20 +30,29 @@ clap_process_status ZQ_CLAP_Plugin::process(const clap_process* block)
 {
     processOutEvents = block->out_events;
     ZQ_STD::LogRing::Scope logScope(audioMan->getLogRing());
-    ZQ_RenderContext* context = audioMan->getRenderContext();
-    if (block->transport)
-        applyTransport(*block->transport);
-    else
+    // While a load on another thread owns the tree, the audio manager drops the block's parameter
+    // changes (the loaded state replaces every value and the host rescans them), its notes wait in
+    // the queue, the editor's changes wait in their ring, the transport stays as it was and the output
+    // is the fade's mute.
+    const ZQ_TreeGate::Use tree(audioMan->getTreeGate());
+    if (!tree.held())
     {
-        context->tempo = tempoWithoutTransport;
-        context->QuartersPerBar = 4.0f;
+        ZQ_RenderContext* context = audioMan->getRenderContext();
+        if (block->transport)
+            applyTransport(*block->transport);
+        else
+        {
+            context->tempo = tempoWithoutTransport;
+            context->QuartersPerBar = 4.0f;
+        }
+        drainEditorChanges(block->out_events);
     }
-    drainEditorChanges(block->out_events);
 
     if (const clap_input_events* in = block->in_events; in && in->size && in->get)
         for (uint32_t i = 0, n = in->size(in); i < n; ++i)
             if (const clap_event_header* event = in->get(in, i);
-                event && event->space_id == CLAP_CORE_EVENT_SPACE_ID)
+                event && event->space_id == CLAP_CORE_EVENT_SPACE_ID &&
+                !(tree.held() && event->type == CLAP_EVENT_TRANSPORT))
                 handleInputEvent(*event);
 
     // An empty block renders nothing; its buffers may not even exist, and the meter changes wait.
@@ -52,7 +61,8 @@ clap_process_status ZQ_CLAP_Plugin::process(const clap_process* block)
         connectAudio(*block);
         audioMan->process();
         reportListenerChanges(block->out_events);
-        if (audioMan->updateReportedTail() && hostTail && hostTail->changed) hostTail->changed(host);
+        if (!tree.held() && audioMan->updateReportedTail() && hostTail && hostTail->changed)
+            hostTail->changed(host);
     }
     processOutEvents = nullptr;
     // Echoes that sustain themselves keep the plug-in running; others end with the tail.

@@ -341,7 +341,13 @@ void ZQ_VST_base::processReplacing12536(float** inputs, float** outputs, VstInt3
         mapSurroundChannels(inputs, outputs);
     else
         mapPlainChannels(inputs, outputs, inputBusses);
-    passHostTime(sampleFrames);
+    // While a load on another thread owns the tree the transport stays as it was and the audio
+    // manager plays the fade's mute.
+    const ZQ_TreeGate::Use tree(audioMan->getTreeGate());
+    if (tree.held())
+        audioMan->getRenderContext()->numSamples = uint32_t(sampleFrames);
+    else
+        passHostTime(sampleFrames);
     audioMan->process();
 }
 

@@ -335,22 +335,31 @@ vst3::tresult ZQ_VST3_Processor::VST3Process(vst3::ProcessData& data)
 {
     if (!audioMan) return vst3::kResultOk;
     ZQ_STD::LogRing::Scope logScope(audioMan->getLogRing());
+    if (!processBlock(data)) return vst3::kResultOk;
+    // Kept until a handler is set.
+    if (componentHandler && pendingRestartFlags.load() != 0) restart(pendingRestartFlags.exchange(0));
+    return vst3::kResultOk;
+}
+
+bool ZQ_VST3_Processor::processBlock(vst3::ProcessData& data)
+{
+    // While a load on another thread owns the tree, the audio manager drops the block's parameter
+    // changes (the loaded state replaces every value and the host is told), its notes wait in the
+    // queue, the transport stays as it was and the output is the fade's mute.
+    const ZQ_TreeGate::Use tree(audioMan->getTreeGate());
     processParameterChanges(data.inputParameterChanges);
     passEvents(data.inputEvents);
     ZQ_RenderContext* context = audioMan->getRenderContext();
     context->numSamples = uint32_t(std::max(data.numSamples, 0));
-    passTransport(data.processContext);
-    if (data.numSamples > 0)
-    {
-        if (!setChannels(data)) return vst3::kResultOk;
-        audioMan->process();
-        sendParameterReports(data.outputParameterChanges);
-        // The host asks for the tail again after a latency restart.
-        if (audioMan->updateReportedTail()) pendingRestartFlags.fetch_or(vst3::kLatencyChanged);
-    }
-    // Kept until a handler is set.
-    if (componentHandler && pendingRestartFlags.load() != 0) restart(pendingRestartFlags.exchange(0));
-    return vst3::kResultOk;
+    if (!tree.held()) passTransport(data.processContext);
+    if (data.numSamples <= 0) return true;
+    if (!setChannels(data)) return false;
+    audioMan->process();
+    if (tree.held()) return true;
+    sendParameterReports(data.outputParameterChanges);
+    // The host asks for the tail again after a latency restart.
+    if (audioMan->updateReportedTail()) pendingRestartFlags.fetch_or(vst3::kLatencyChanged);
+    return true;
 }
 
 void ZQ_VST3_Processor::passEvents(vst3::IEventList* events)

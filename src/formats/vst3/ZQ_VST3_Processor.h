@@ -155,6 +155,8 @@ class ZQ_VST3_Processor : public vst3::IComponent,
     void createAudioMan();
     void deleteAudioMan();
     void addBuses();
+    // The block's changes, events, transport and audio; false when its channels cannot be connected.
+    bool processBlock(vst3::ProcessData& data);
     void passEvents(vst3::IEventList* events);
     void passTransport(const vst3::ProcessContext* context);
     bool setChannels(vst3::ProcessData& data);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,21 +103,8 @@ struct ClapTestInstance
     }
     bool load(const std::string& text) const
     {
-        struct Reader
-        {
-            const std::string& text;
-            size_t at;
-        } reader{text, 0};
-        const clap_istream stream{&reader,
-                                  [](const clap_istream* s, void* b, uint64_t n) -> int64_t
-                                  {
-                                      auto* r = static_cast<Reader*>(s->ctx);
-                                      const size_t count = std::min<size_t>(n, r->text.size() - r->at);
-                                      std::memcpy(b, r->text.data() + r->at, count);
-                                      r->at += count;
-                                      return int64_t(count);
-                                  }};
-        return state->load(plugin, &stream);
+        ClapTextStream stream(text);
+        return state->load(plugin, &stream.stream);
     }
 
     ClapTestHost host;
