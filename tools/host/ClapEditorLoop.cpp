@@ -93,7 +93,8 @@ void ClapEditorLoop::run(int32_t milliseconds)
         std::vector<pollfd> watched;
         for (int fd : fds)
             watched.push_back({fd, POLLIN, 0});
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+        // Rounded up: a wait rounded down wakes before the timer is due and spins until it is.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
         if (poll(watched.data(), nfds_t(watched.size()), int(std::max<int64_t>(wait, 0))) > 0)
             for (const pollfd& entry : watched)
                 if (entry.revents && fdCalls)
