@@ -20,7 +20,7 @@ test: deps
 # machine's shared one) on the release bundles as a user installs them, and pluginval once on the ci
 # preset's sanitizer bundles (tests/hosts). Without them a user's clone skips it; CI must have them.
 ZQ_PEERS ?= $(firstword $(wildcard $(abspath $(CURDIR)/../shared/peers) /work/shared/peers))
-HOSTS_JOBS ?= 6
+HOSTS_JOBS ?= 8
 ifeq ($(strip $(ZQ_PEERS)),)
 hosts:
 	@if [ "$$CI" = true ]; then echo "make hosts: FAILED: no third-party hosts in ../shared/peers (ZQ_PEERS)"; exit 1; fi; \
