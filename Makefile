@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test hosts demo bench dev clean install install-files
+.PHONY: deps test hosts demo bench dev fuzz-build clean install install-files
 
 JOBS ?= $(shell nproc)
 
@@ -15,6 +15,12 @@ test: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Every libFuzzer target of fuzz/ (clang), built and not run: scripts/fuzz runs one.
+fuzz-build:
+	scripts/install-deps --fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 # Real third-party hosts and validators (ZQ_PEERS: ../shared/peers beside the checkout, else the
 # machine's shared one) on the release bundles as a user installs them, and pluginval once on the ci

@@ -54,7 +54,9 @@ function(zq_write_batches target)
   endif()
   target_sources(${target} PRIVATE ${batches})
   # A batch is one included file after another, where GCC takes file-local types for types of a header.
-  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Writes the next batch of folder, of the given sources, and adds it to the list named by list_name.

@@ -102,8 +102,8 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void setupParameterAttributes() override;
     virtual void afterModulesPrepared();
     virtual void setInitialState();
-    virtual void setOverride(int32_t number, int32_t value);
-    virtual int32_t getOverride(int32_t number);
+    void setOverride(int32_t number, int32_t value) override;
+    int32_t getOverride(int32_t number) override;
     virtual ZQ_InstanceRec* getInstanceRec();
     virtual void loadPreferences();
     virtual int32_t addModule(ZQ_AudioObject* module);

@@ -279,9 +279,7 @@ struct FilterLanes
         advanceValues();
         const ZOF_Vec4 g = value[Ramp::valueG];
         const ZOF_Vec4 x = (g + value[Ramp::valueK]) * g + ZOF_Vec4::broadcast(1.0f);
-        const ZOF_Vec4 estimate{_mm_rcp_ps(x.v)};
-        const ZOF_Vec4 reciprocal = estimate * (ZOF_Vec4::broadcast(2.0f) - x * estimate);
-        a1 = pick<everyLaneGliding, encoding>(gliding, reciprocal, a1);
+        a1 = pick<everyLaneGliding, encoding>(gliding, ZOF_Vec4Ops::reciprocal(x), a1);
         a2 = g * a1;
         a3 = g * a2;
         m0 = value[Ramp::valueM0];

@@ -3,6 +3,8 @@
 #include "effect/ZOF_ExactSilence.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace
 {
@@ -13,11 +15,15 @@ struct GainPair
 };
 
 constexpr GainPair mixGains[4] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {0.707f, 0.707f}, {0.0f, 0.0f}};
+constexpr bool signBitSet(float x)
+{
+    return (std::bit_cast<uint32_t>(x) >> 31) != 0;
+}
 // What the engine counts on where the bus is +0: no gain negative, not even -0.
 constexpr bool everyGainUnsigned()
 {
     for (const GainPair& g : mixGains)
-        if (!(g.a >= 0.0f && g.b >= 0.0f) || __builtin_signbit(g.a) || __builtin_signbit(g.b)) return false;
+        if (signBitSet(g.a) || signBitSet(g.b)) return false;
     return true;
 }
 static_assert(everyGainUnsigned());

@@ -114,17 +114,14 @@ inline ZOF_Vec4 intToFloat(ZOF_Vec4 a)
     return {_mm_cvtepi32_ps(_mm_castps_si128(a.v))};
 }
 
-// The hardware estimate refined by one Newton step: r - (x r - 1) r.
+// Correctly rounded 1 / x: the processor's estimate (rcpps) gives other bits on other vendors' processors.
 inline ZOF_Vec4 reciprocal(ZOF_Vec4 x)
 {
-    const ZOF_Vec4 r{_mm_rcp_ps(x.v)};
-    return r - (x * r - ZOF_Vec4::broadcast(1.0f)) * r;
+    return ZOF_Vec4::broadcast(1.0f) / x;
 }
-// The same for one value.
 inline float reciprocal(float x)
 {
-    const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
-    return r * (2.0f - x * r);
+    return 1.0f / x;
 }
 inline ZOF_Vec4 squareRoot(ZOF_Vec4 x)
 {

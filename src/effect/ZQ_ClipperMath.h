@@ -17,8 +17,7 @@ inline double softIntegral1Approx(double x)
            ((b + 0.4763146588 * a + 3.2202794) * (a + 3.652859212) * (a + 110.7189499));
 }
 
-// Within 2e-5 of tanh(x) for |x| <= 8: an odd polynomial p bent by p / sqrt(p^2 + 1), the root taken
-// from the processor's estimate refined by one Newton step.
+// Within 2e-5 of tanh(x) for |x| <= 8: an odd polynomial p bent by p / sqrt(p^2 + 1).
 inline float tanhApprox(float x)
 {
     const float x2 = x * x;
@@ -27,6 +26,5 @@ inline float tanhApprox(float x)
     const float x7 = x5 * x2;
     const float p = ((0.9999729f * x + 0.16679619f * x3) + 0.008205501f * x5) + 0.00023443934f * x7;
     const float s = p * p + 1.0f;
-    const float e = simdFirstLane(vec4Rsqrt(simdSplat(s)));
-    return p * ((3.0f - s * e * e) * (0.5f * e));
+    return p * simdFirstLane(vec4Rsqrt(simdSplat(s)));
 }

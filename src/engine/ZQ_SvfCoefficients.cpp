@@ -11,7 +11,7 @@ float reciprocal(float x)
     return simdFirstLane(simdReciprocal4(simdSplat(x)));
 }
 
-float roughReciprocalSqrt(float x)
+float reciprocalSqrt(float x)
 {
     return simdFirstLane(vec4Rsqrt(simdSplat(x)));
 }
@@ -59,7 +59,7 @@ void calcSvfCoefficients(ZQ_SvfCoefficients& c, int type, const float& g, const 
     if (type >= 0 && type <= 11)
     {
         c.k = reciprocal(type == 7 ? b * q : q);
-        if (type == 5) c.g *= roughReciprocalSqrt(b);
+        if (type == 5) c.g *= reciprocalSqrt(b);
         if (type == 6) c.g *= std::sqrt(b);
         const Mix mix = responseMix(type, c.k, b);
         c.m0 = mix.m0;

@@ -92,14 +92,13 @@ inline int vec4SignMask(const ZQ_Vec4& v)
     return _mm_movemask_ps(v);
 }
 
-// The hardware approximation refined by one Newton step: r - (v * r - 1) * r.
+// 1 / v and 1 / sqrt(v), correctly rounded. Not the processor's estimate instructions (rcpps, rsqrtps):
+// their bits differ between vendors, and the sound must not.
 inline ZQ_Vec4 simdReciprocal4(const ZQ_Vec4& v)
 {
-    const ZQ_Vec4 r = _mm_rcp_ps(v);
-    return _mm_sub_ps(r, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(v, r), _mm_set1_ps(1.0f)), r));
+    return _mm_div_ps(_mm_set1_ps(1.0f), v);
 }
-// Unrefined hardware approximation of 1 / sqrt(v).
 inline ZQ_Vec4 vec4Rsqrt(const ZQ_Vec4& v)
 {
-    return _mm_rsqrt_ps(v);
+    return _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(v));
 }

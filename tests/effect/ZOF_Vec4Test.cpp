@@ -25,7 +25,8 @@ TEST(ZOF_Vec4Test, LaneArithmetic)
     ZOF_Vec4 va = ZOF_Vec4::load(a), vb = ZOF_Vec4::load(b);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR(reciprocal(va).lane(i), 1.0f / a[i], 1e-6f * std::fabs(1.0f / a[i])) << i;
+        EXPECT_EQ(reciprocal(va).lane(i), 1.0f / a[i]) << i;
+        EXPECT_EQ(reciprocal(a[i]), 1.0f / a[i]) << i;
         EXPECT_EQ((va + vb).lane(i), a[i] + b[i]);
         EXPECT_EQ((va * vb).lane(i), a[i] * b[i]);
     }

@@ -112,16 +112,20 @@ TEST(NumericTest, SignMaskCountsNegativeZeroAndNegativeNaN)
     EXPECT_EQ(vec4SignMask(simdSplat(-infinity)), 15);
 }
 
-TEST(NumericTest, ReciprocalIsRefinedAndRsqrtIsTheRawEstimate)
+// Correctly rounded, so that every processor gives the same bits: the estimate instructions do not.
+TEST(NumericTest, ReciprocalAndRsqrtAreCorrectlyRounded)
 {
-    const auto reciprocal = lanes(simdReciprocal4(simdSet4(4, 3, -0.1f, 1e6f)));
-    const float expected[] = {0.25f, 1.0f / 3.0f, -10.0f, 1e-6f};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(reciprocal[i], expected[i], std::fabs(expected[i]) * 3e-7f) << i;
+    const float inputs[] = {4, 3, -0.1f, 1e6f, 0.7f, 1.0f / 3.0f, 6e-39f, 1.5e38f};
+    for (int i = 0; i < 8; i += 4)
+    {
+        const auto reciprocal = lanes(simdReciprocal4(simdSet4(inputs[i], inputs[i + 1], inputs[i + 2], inputs[i + 3])));
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(reciprocal[j], 1.0f / inputs[i + j]) << inputs[i + j];
+    }
     const auto rsqrt = lanes(vec4Rsqrt(simdSet4(4, 16, 0.25f, 2)));
     const float exact[] = {0.5f, 0.25f, 2.0f, 1.0f / std::sqrt(2.0f)};
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(rsqrt[i], exact[i], exact[i] * 4e-4f) << i;
+        EXPECT_EQ(rsqrt[i], exact[i]) << i;
 }
 
 TEST(RandomTest, SequenceStartsFromTheLoadStateAndIsShared)

@@ -39,12 +39,12 @@ class TestModule : public ZQ_AudioObject
         : ZQ_AudioObject(audioMan, name)
     {
         numParameters = Count;
-        add(Gain, "Gain", "Gain", ZQ_PARAM_FLOAT, 0, 1, 0, ZQ_PF_SMOOTHED | ZQ_PF_AUTOMATABLE);
-        add(Mode, "Mode", "Mode", ZQ_PARAM_INTEGER, 0, 10, 0, ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE);
-        add(Phase, "Phase", "Phase", ZQ_PARAM_FLOAT, 0, 360, 350, ZQ_PF_SMOOTHED | ZQ_PF_CYCLIC);
-        add(Source, "Src", "Mod Source", ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE);
-        add(Amount, "Amt", "Amount", ZQ_PARAM_FLOAT, 0, 10, 5, ZQ_PF_AUTOMATABLE);
-        add(Label, "Label", "Label", ZQ_PARAM_TEXT, 0, 16, 0, 0);
+        describe(Gain, "Gain", "Gain", ZQ_PARAM_FLOAT, 0, 1, 0, ZQ_PF_SMOOTHED | ZQ_PF_AUTOMATABLE);
+        describe(Mode, "Mode", "Mode", ZQ_PARAM_INTEGER, 0, 10, 0, ZQ_PF_AUTOMATABLE | ZQ_PF_NOTIFY_CHANGE);
+        describe(Phase, "Phase", "Phase", ZQ_PARAM_FLOAT, 0, 360, 350, ZQ_PF_SMOOTHED | ZQ_PF_CYCLIC);
+        describe(Source, "Src", "Mod Source", ZQ_PARAM_INTEGER, 0, 0, 0, ZQ_PF_MOD_SOURCE);
+        describe(Amount, "Amt", "Amount", ZQ_PARAM_FLOAT, 0, 10, 5, ZQ_PF_AUTOMATABLE);
+        describe(Label, "Label", "Label", ZQ_PARAM_TEXT, 0, 16, 0, 0);
     }
 
     int32_t getDataSize() override { return 16; }
@@ -85,8 +85,8 @@ class TestModule : public ZQ_AudioObject
     std::vector<std::pair<int32_t, float>> changes;
 
   private:
-    void add(int32_t index, const char* key, const char* name, int32_t type, float min, float max, float def,
-             uint32_t flags)
+    void describe(int32_t index, const char* key, const char* name, int32_t type, float min, float max,
+                  float def, uint32_t flags)
     {
         records[index] = parameterRecord(key, name, type, min, max, def, flags);
     }

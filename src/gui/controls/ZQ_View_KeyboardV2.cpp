@@ -49,11 +49,6 @@ int32_t pitchClassOf(int32_t note)
 {
     return ((note % 12) + 12) % 12;
 }
-
-uint32_t checkedWhen(bool on)
-{
-    return ZQ_Menu::flagCheckable | (on ? ZQ_Menu::flagChecked : 0u);
-}
 } // namespace
 
 using Place = ZQ_Property::Place;

@@ -33,8 +33,10 @@ float alignIn(float start, float span, float extent, int32_t align)
 ZQ_Colour* defaultColour(ZQ_ViewMan* viewMan, const char* slotName)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "default%s", slotName);
-    return viewMan ? viewMan->findColour(name) : nullptr;
+    // A slot name too long for the buffer names no colour.
+    if (!viewMan || std::snprintf(name, sizeof name, "default%s", slotName) >= int(sizeof name))
+        return nullptr;
+    return viewMan->findColour(name);
 }
 
 Base::Base(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ZQ_ViewControl(viewMan, bounds)

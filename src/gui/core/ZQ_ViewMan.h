@@ -483,7 +483,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // 0 "brighter" to 4 "darker"; 2 when nothing valid is stored. The store is the editor thread's: the
     // image loader's thread gets the index that thread last took (when the loader starts, on every tick
     // while it runs, and when the preference changes).
-    virtual int32_t getGraphicsGamma();
+    int32_t getGraphicsGamma() override;
     virtual void setGraphicsGamma(int32_t index);
     virtual void showPreferencesPane();
     // Set-up steps: the preset list "Presets" of module "main", the stored gamma, and the GUI scale from
@@ -682,7 +682,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The platform view manager: a view arms an outgoing drag of its items (null where the platform runs
     // no drags), and the current preset is announced to the status display.
     virtual ZQ_DragDrop::Session* startDragSession(ZQ_Clipboard::Initiator*) { return nullptr; }
-    virtual void announcePresetFolder() {}
+    void announcePresetFolder() override {}
 
   protected:
     // For the platform view manager: its drag steps track the mouse. Subclasses without a window serve

@@ -254,7 +254,7 @@ void ZQ_ViewMan::switchTheme(int32_t position)
         editRoot->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ViewInitialized, uiOpenCount,
                             nullptr);
     const std::optional<std::filesystem::path> mainScript = getPath(pathMainScript);
-    std::printf("done loading '%s'\n", mainScript ? mainScript->string().c_str() : "");
+    ZQ_STD::logPrintf("done loading '%s'", mainScript ? mainScript->string().c_str() : "");
     findStatusDisplays();
     rebuildTimerControlList();
     setDrawingLocked(false);

@@ -331,7 +331,8 @@ void ZQ_ViewMan::setGUIScale(float scale)
     const ZQ_Rect bounds = root ? root->getBounds() : ZQ_Rect{};
     const float width = std::floor(scale * bounds.w);
     const float height = std::floor(scale * bounds.h);
-    std::printf("ZQ_ViewMan::setGUIScale %f %f\n", double(width), double(height));
+    // The debug log, not standard output: a plug-in's standard output is the host's.
+    ZQ_STD::logPrintf("ZQ_ViewMan::setGUIScale %f %f", double(width), double(height));
     if (ZQ_Context* context = getDrawingContext()) context->setScale(scale, width, height);
     if (viewInterface) viewInterface->requestWindowSize(int32_t(width), int32_t(height));
     broadcast(0, ZQ_Message_ScaleChanged, 0, nullptr);

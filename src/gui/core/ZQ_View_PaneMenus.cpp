@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -345,11 +346,10 @@ void ZQ_View_Pane::enumerateFrom(ZQ_ViewControl* control, int32_t& counter)
     const char* type = control->getControlType();
     const char first = type && type[0] ? type[0] : '_';
     const char second = type && type[0] && type[1] ? type[1] : '_';
-    char text[2 * nameSize];
-    std::snprintf(text, sizeof text, "%s%c%c%d", getName(), first, second, int(counter));
-    if (std::strlen(text) > size_t(nameSize - 1))
-        std::snprintf(text, size_t(nameSize), "%c%c%d%s", first, second, int(counter), getName());
-    control->setName(text);
+    const std::string tag = std::string{first, second} + std::to_string(counter);
+    // A name too long keeps its type and number in front; setName cuts the rest.
+    const std::string name = getName() + tag;
+    control->setName(name.size() > size_t(nameSize - 1) ? tag + getName() : name);
     ++counter;
     if (ZQ_ViewControl* next = control->getNextControl()) enumerateFrom(next, counter);
     if (ZQ_ViewControl* child = control->getFirstChildControl()) enumerateFrom(child, counter);

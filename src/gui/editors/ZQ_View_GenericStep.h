@@ -115,6 +115,7 @@ class ZQ_View_GenericStep : public ZQ_KitControl<ZQ_View_GenericStep>
     void restoreUnselected();
 
     const float* getValues() const { return values; }
+    using ZQ_ViewControl::isSelected;
     bool isSelected(int32_t step) const { return selected[step] != 0; }
     bool hasSelection() const { return selectionExists; }
     int32_t getStepCount() const { return stepCount; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -62,9 +63,7 @@ ZQ_Colour::ZQ_Colour(const ZQ_Colour& source, ZQ_GuiOwner* owner) : ZQ_GuiObject
     copyRGBA(&source);
     location = source.location;
     element = source.element;
-    char copyName[nameSize];
-    std::snprintf(copyName, sizeof copyName, "Copy of %s", source.getName());
-    setName(copyName);
+    setName(std::string("Copy of ") + source.getName());
     ZQ_STD::logPrintf("created %s", getName());
     for (const ZQ_Tree* stop = source.getFirstChild(); stop; stop = stop->getNext())
         if (auto* colour = dynamic_cast<const ZQ_Colour*>(stop)) add(new ZQ_Colour(*colour, owner));

@@ -263,20 +263,20 @@ void ZQ_View_PresetSelector::scrollToIndex(int32_t index)
 void ZQ_View_PresetSelector::makeCurrentPresetVisible()
 {
     if (!list) return;
-    const PresetItemRef current = list->findCurrentPreset();
-    if (!current.item)
+    const auto [item, index] = list->findCurrentPreset();
+    if (!item)
         ZQ_STD::logPrintf("makeCurrentPresetVisible failed. name: %s%s (%s:%d)", list->getCurrentPresetName(),
                           list->getCurrentSuffix(), __FILE__, __LINE__);
     else
-        scrollToIndex(current.index);
+        scrollToIndex(index);
     redraw();
 }
 
 void ZQ_View_PresetSelector::makeItemVisible(const Path& file)
 {
     if (!list) return;
-    const PresetItemRef found = list->findPresetItemIndex(file);
-    if (found.item) scrollToIndex(found.index);
+    const auto [item, index] = list->findPresetItemIndex(file);
+    if (item) scrollToIndex(index);
     redraw();
 }
 

@@ -179,7 +179,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // database); expanded file folders stay expanded.
     void rebuildFolderTree();
     void rescanPresets();
-    void notifyRescanDone();
+    void notifyRescanDone() override;
     // The top file folders "Local" and "User" that are there.
     std::vector<PresetFileFolder*> getLibraryRootFolders();
 
@@ -195,7 +195,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     static void appendPresetBrowserOptionEntries(std::vector<const ZQ_PreferenceDescription*>& entries);
     static std::vector<const ZQ_PreferenceDescription*> listPresetBrowserOptionEntries();
     bool isTagInspectorShown();
-    void toggleTagInspector();
+    void toggleTagInspector() override;
     // "Folder Expansion Level" of section "PresetManager": 1 when unset, 999 for "all levels" and for
     // numbers from 5 up, -1 for a text that is no number.
     int32_t getFolderExpansionLevel();
@@ -206,7 +206,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     PresetFolder* getCurrentFolder();
     PresetFolder* getDisplayRootFolder();
     void setCurrentFolder(PresetFolder* folder, bool notify);
-    void reloadCurrentFolder(bool notify);
+    void reloadCurrentFolder(bool notify) override;
     void setDisplayRootFolder(PresetFolder* folder);
     // Follows "PFold" and "DFold" after a state was loaded.
     void setDisplayRootFolderFromAudioMan();
@@ -252,8 +252,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // A ".tun" file into the parameter of tuneParameterID.
     bool loadTuningFile(const Path& path);
     // The index of the loaded item in the new current folder; -1 when none or after a wrap-around.
-    int32_t loadNextPreset();
-    int32_t loadPreviousPreset();
+    int32_t loadNextPreset() override;
+    int32_t loadPreviousPreset() override;
     PresetListItem* selectFirstPresetAcrossFolders();
     PresetListItem* selectLastPresetAcrossFolders(bool fileFoldersOnly);
 
@@ -422,8 +422,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // maxNameLength as a limit in bytes, none when it is not set.
     size_t nameLimit() const;
 
-    // The folder part of removeExistingTarget.
+    // The folder and the file parts of removeExistingTarget.
     bool removeExistingFolder(const Path& path);
+    bool removeExistingFile(const Path& path);
     // The broadcast, then the listeners' call of that message, if any.
     void sendMessage(ZQ_Message message, int32_t value, void* data);
     void tellListeners(int32_t message, int32_t value);

@@ -122,29 +122,22 @@ bool ModulePresetList::removeExistingTarget(const Path& path)
     boost::system::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (!fs::exists(status)) return true;
-    if (fs::is_directory(status))
-    {
-        if (!removeExistingFolder(path)) return false;
-    }
-    else
-    {
-        const std::optional<int64_t> presetID =
-            database ? database->getImpl().findPresetByPath(path) : std::nullopt;
-        if (!ZQ_FilesystemSupport::moveToRecycleBin(path)) return false;
-        if (!database)
-        {
-            notifyUpdateBegin();
-            notifyRescanDone();
-            return true;
-        }
-        if (presetID)
-        {
-            if (currentPresetID == presetID) currentPresetID.reset();
-            database->getImpl().removePreset(*presetID, false);
-        }
-    }
-    if (database) notifyUpdateBegin();
+    const bool folder = fs::is_directory(status);
+    if (!(folder ? removeExistingFolder(path) : removeExistingFile(path))) return false;
+    if (database || !folder) notifyUpdateBegin();
     notifyRescanDone();
+    return true;
+}
+
+bool ModulePresetList::removeExistingFile(const Path& path)
+{
+    if (!database) return ZQ_FilesystemSupport::moveToRecycleBin(path);
+    const std::optional<int64_t> presetID = database->getImpl().findPresetByPath(path);
+    if (!ZQ_FilesystemSupport::moveToRecycleBin(path)) return false;
+    if (!presetID) return true;
+    const int64_t removed = *presetID;
+    if (currentPresetID == removed) currentPresetID.reset();
+    database->getImpl().removePreset(removed, false);
     return true;
 }
 

@@ -199,11 +199,11 @@ TEST_F(RootControlTest, ATimedThemeSwitchReplacesTheGuiOnTheNextTickAndFitsIt)
     viewMan.addTheme("Light.txt", "Light", 0, false);
     viewMan.addTheme("Dark.txt", "Dark", 0, false);
 
-    testing::internal::CaptureStdout();
+    startLogCapture();
     viewMan.startTimedSetup(1);
     EXPECT_EQ(named("dark"), nullptr);
     viewMan.timer();
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = capturedLog();
     ASSERT_NE(named("dark"), nullptr);
     EXPECT_EQ(viewMan.getTimedSetupTheme(), -1);
     EXPECT_EQ(named("dark")->getBounds(), (ZQ_Rect{0, 0, 200, 100}));

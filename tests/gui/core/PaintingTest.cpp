@@ -231,9 +231,12 @@ TEST_F(PaintingTest, GUIScaleResizesAsksForTheWindowAndTellsTheControls)
     auto* probe = new ScaleProbe(&viewMan, {10, 10, 10, 10});
     root->addChildControl(probe);
     testing::internal::CaptureStdout();
+    startLogCapture();
     viewMan.setGUIScale(2.0f);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("ZQ_ViewMan::setGUIScale 800.000000 600.000000\n"), std::string::npos) << printed;
+    const std::string logged = capturedLog();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "")
+        << "an editor in a host writes nothing on its standard output";
+    EXPECT_NE(logged.find("ZQ_ViewMan::setGUIScale 800.00 600.00\n"), std::string::npos) << logged;
     EXPECT_EQ(bridge.sizes, (std::vector<std::pair<int32_t, int32_t>>{{800, 600}}));
     EXPECT_EQ(probe->changes, 1);
     EXPECT_FLOAT_EQ(viewMan.getInverseGUIScale(), 0.5f);
@@ -241,10 +244,9 @@ TEST_F(PaintingTest, GUIScaleResizesAsksForTheWindowAndTellsTheControls)
     // Painted at once, in device pixels.
     EXPECT_EQ(viewMan.presented.back(), (WindowTestViewMan::Rect{0, 0, 800, 600}));
 
-    testing::internal::CaptureStdout();
+    startLogCapture();
     viewMan.setGUIScale(1.5f);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("setGUIScale 600.000000 450.000000"),
-              std::string::npos);
+    EXPECT_NE(capturedLog().find("setGUIScale 600.00 450.00"), std::string::npos);
 
     // The fifth tick applies the scale once more.
     bridge.sizes.clear();
