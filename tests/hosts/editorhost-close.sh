@@ -13,6 +13,7 @@ log=$picture.log
 "$editorhost" --componentHandler "$bundle" >"$log" 2>&1 &
 pid=$!
 finish() {
+  grep -q -v -E '^\s*$' "$log" || return 0
   echo "editorhost-close: its last lines:"
   grep -v -E '^\s*$' "$log" | tail -n 5 | sed 's/^/  /'
 }
@@ -51,3 +52,4 @@ status=$?
 ((status == 0)) || fail "editorhost exit status $status after WM_DELETE_WINDOW"
 echo "editorhost-close: closed by WM_DELETE_WINDOW, exit status 0"
 finish
+exit 0
