@@ -1,5 +1,5 @@
 # Front door. `make test` is what CI runs; `make demo` is the main job.
-.PHONY: deps test demo bench dev fuzz-build clean install install-files
+.PHONY: deps test hosts demo bench dev fuzz-build clean install install-files
 
 JOBS ?= $(shell nproc)
 
@@ -21,6 +21,25 @@ fuzz-build:
 	scripts/install-deps --fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Real third-party hosts and validators (ZQ_PEERS: ../shared/peers beside the checkout, else the
+# machine's shared one) on the release bundles as a user installs them, and pluginval once on the ci
+# preset's sanitizer bundles (tests/hosts). Without them a user's clone skips it; CI must have them.
+ZQ_PEERS ?= $(firstword $(wildcard $(abspath $(CURDIR)/../shared/peers) /work/shared/peers))
+HOSTS_JOBS ?= 8
+ifeq ($(strip $(ZQ_PEERS)),)
+hosts:
+	@if [ "$$CI" = true ]; then echo "make hosts: FAILED: no third-party hosts in ../shared/peers (ZQ_PEERS)"; exit 1; fi; \
+	echo "make hosts: not run: no third-party hosts in ../shared/peers (set ZQ_PEERS to their folder)"
+else
+hosts:
+	scripts/install-deps --hosts
+	cmake --preset ci
+	cmake --build --preset ci --target ZOF2 -j $(JOBS)
+	cmake --preset release -DZQ_PEERS=$(ZQ_PEERS)
+	cmake --build --preset release --target ZOF2 zof2-host -j $(JOBS)
+	ctest --test-dir build/release -L hosts --output-on-failure -j $(HOSTS_JOBS)
+endif
 
 dev: deps
 	cmake --preset dev
