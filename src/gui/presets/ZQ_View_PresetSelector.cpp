@@ -263,8 +263,8 @@ void ZQ_View_PresetSelector::scrollToIndex(int32_t index)
 void ZQ_View_PresetSelector::makeCurrentPresetVisible()
 {
     if (!list) return;
-    const auto [item, index] = list->findCurrentPreset();
-    if (!item)
+    const int32_t index = list->findCurrentPreset().index;
+    if (index < 0)
         ZQ_STD::logPrintf("makeCurrentPresetVisible failed. name: %s%s (%s:%d)", list->getCurrentPresetName(),
                           list->getCurrentSuffix(), __FILE__, __LINE__);
     else
@@ -275,8 +275,7 @@ void ZQ_View_PresetSelector::makeCurrentPresetVisible()
 void ZQ_View_PresetSelector::makeItemVisible(const Path& file)
 {
     if (!list) return;
-    const auto [item, index] = list->findPresetItemIndex(file);
-    if (item) scrollToIndex(index);
+    if (const int32_t index = list->findPresetItemIndex(file).index; index >= 0) scrollToIndex(index);
     redraw();
 }
 
