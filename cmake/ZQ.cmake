@@ -152,7 +152,7 @@ endfunction()
 
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])
 # A format's editor in real X11 windows (tests/support/X11EditorPicture.h): one test entry that runs
-# inside its own virtual X server when xvfb-run is there; without a display the tests skip and say why.
+# inside its own virtual X server when Xvfb is there; without a display the tests skip and say why.
 # Each test links the built plug-in and the build's editor folders into a data folder of its own.
 function(zq_add_x11_editor_test target test)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
@@ -163,9 +163,9 @@ function(zq_add_x11_editor_test target test)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/host
                                                ${ARG_INCLUDES})
   add_dependencies(${target} ZOF2 zof2-host)
-  find_program(XVFB_RUN xvfb-run)
-  if(XVFB_RUN)
-    add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${target}>)
+  find_program(XVFB Xvfb)
+  if(XVFB)
+    add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/own-display 1280x1024x24 $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${test} COMMAND ${target})
   endif()
