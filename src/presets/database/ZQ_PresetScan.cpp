@@ -193,7 +193,7 @@ void Database::Impl::beginRescan(bool profile, bool slow, int mode)
 {
     setTimeOrigin();
     if (scanThread.joinable()) scanThread.join();
-    connection.execute("UPDATE main.globals SET scan=2;");
+    writeScanFlag(2);
     setState(kStateRescanning);
     notifyStateChanged();
     if (mode == fullScan) dumpFavourites(profile);
@@ -238,7 +238,7 @@ bool Database::Impl::markQuitWhileScanning()
 {
     try
     {
-        connection.execute("UPDATE main.globals SET scan=3;");
+        writeScanFlag(3);
     }
     catch (const std::exception& error)
     {
@@ -319,7 +319,8 @@ bool Database::Impl::scanThreadMain(int oldFavourites, bool profile, bool slow, 
         }
         catch (const std::exception& error)
         {
-            logScanLine(fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
+            logScanLine(
+                fmt::format("ERROR: during directory scan '{}' - {}", directory.string(), error.what()));
             ZQ_STD::logPrintf("       preset browser content might not be correct.");
             return markQuitWhileScanning();
         }
@@ -357,7 +358,7 @@ bool Database::Impl::scanThreadMain(int oldFavourites, bool profile, bool slow, 
     bumpChangeCounter();
     scanProgress.store(100.0f);
     setState(kStateReady);
-    connection.execute("UPDATE main.globals SET scan=0;");
+    writeScanFlag(0);
     scanning.store(false);
     return true;
 }
@@ -389,7 +390,7 @@ bool Database::Impl::walkDirectory(PresetDirectoryCache& node, const fs::path& d
         if (error)
         {
             logScanLine(fmt::format("ERROR: during directory scan(w) '{}' - {}", directory.string(),
-                                error.message()));
+                                    error.message()));
             return false;
         }
         node.children.emplace_back(directory, browserPath, canonical);
@@ -519,7 +520,7 @@ void Database::Impl::parseScannedPresets(bool profile)
         catch (const std::exception& error)
         {
             logScanLine(fmt::format("ERROR: file not found during scan '{}' - {}", record.file.string(),
-                                error.what()));
+                                    error.what()));
         }
         if (abortFlag.load())
         {
@@ -537,7 +538,7 @@ bool Database::Impl::insertPresets(bool profile, int mode)
             sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
     {
         logScanLine(fmt::format("SQLlite error in BEGIN TRANSACTION: #{}-{}", result,
-                            sqlite3_errmsg(connection.handle())));
+                                sqlite3_errmsg(connection.handle())));
         ZQ_Sqlite::throwForResultCode(result);
     }
     try
