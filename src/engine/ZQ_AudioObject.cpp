@@ -639,6 +639,15 @@ void ZQ_AudioObject::prepareTree()
     prepare();
 }
 
+void ZQ_AudioObject::makeTreeResident()
+{
+    if (childModule() && isChildActive(0)) childModule()->makeTreeResident();
+    if (nextModule()) nextModule()->makeTreeResident();
+    makeResident();
+}
+
+void ZQ_AudioObject::makeResident() {}
+
 void ZQ_AudioObject::randomizeTree(float percent)
 {
     if (childModule()) childModule()->randomizeTree(percent);

@@ -94,6 +94,9 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
     virtual bool hasModSources();
     virtual void prepare();
+    // Main thread, audio stopped, after prepare when the instance is activated: writes every page of the
+    // memory the module renders into, so that the render call takes no page fault. Nothing by default.
+    virtual void makeResident();
     virtual void getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo* info);
     virtual void setCircuitID(int32_t id, bool withChildren, bool withSiblings);
     virtual int32_t getCircuitID();
@@ -123,6 +126,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void* getChannelData(int32_t channel);
     virtual void* getParamBlock();
     virtual void prepareTree();
+    // Makes resident the memory the modules render into, children and followers first.
+    void makeTreeResident();
     virtual void randomizeTree(float percent);
     virtual int32_t getModuleID();
     virtual bool isUsedBy(const ZQ_RenderContext* context);
