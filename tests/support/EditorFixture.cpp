@@ -384,6 +384,7 @@ void EditorFixture::press(float x, float y, int32_t modifiers)
     ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonDown, x, y);
     event.button = secondary ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
+    serveMenu();
 }
 
 void EditorFixture::drag(float x, float y)
@@ -399,6 +400,7 @@ void EditorFixture::release(float x, float y)
     event.button = buttons & ZQ_WindowEvent::RightButton ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
     held = 0;
+    serveMenu();
 }
 
 void EditorFixture::click(float x, float y, int32_t modifiers)
@@ -428,6 +430,7 @@ void EditorFixture::wheel(float x, float y, int32_t steps, int32_t modifiers)
         windows.inject(getWindowHandle(), event);
     }
     held = 0;
+    serveMenu();
 }
 
 void EditorFixture::key(uint32_t virtualKey)
@@ -436,6 +439,7 @@ void EditorFixture::key(uint32_t virtualKey)
     event.type = ZQ_WindowEvent::KeyDown;
     event.key = virtualKey;
     windows.inject(getWindowHandle(), event);
+    serveMenu();
 }
 
 void EditorFixture::type(const std::string& text)
@@ -454,25 +458,28 @@ void EditorFixture::type(const std::string& text)
 void EditorFixture::chooseInNextMenu(std::vector<std::string> texts)
 {
     menuChoices = std::move(texts);
-    nextMenuChoice = 0;
-    // The step is handed over before the last event: a menu that ends needs no further step.
-    windows.whileWaiting = [this]
-    {
-        const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
-        const bool last = nextMenuChoice + 1 >= menuChoices.size();
-        if (!menu || last) windows.whileWaiting = nullptr;
-        if (!menu) return;
-        if (menuChoices.empty())
-            MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        else if (last)
-            MenuInput::click(windows, *menu, menuChoices[nextMenuChoice++]);
+    menuChoicePending = true;
+}
+
+void EditorFixture::serveMenu()
+{
+    const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
+    if (!menuChoicePending || !menu) return;
+    menuChoicePending = false;
+    if (menuChoices.empty())
+        MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    for (size_t at = 0; at < menuChoices.size(); ++at)
+        if (at + 1 == menuChoices.size())
+            MenuInput::click(windows, *menu, menuChoices[at]);
         else
-            MenuInput::atEntry(windows, *menu, ZQ_WindowEvent::MouseMove, menuChoices[nextMenuChoice++]);
-    };
+            MenuInput::atEntry(windows, *menu, ZQ_WindowEvent::MouseMove, menuChoices[at]);
+    // The tick that hands the choice to the menu's owner.
+    tick();
 }
 
 void EditorFixture::tick(int32_t count)
 {
+    serveMenu();
     for (int32_t i = 0; i < count; ++i)
     {
         ZQ_Clock::advanceMilliseconds(ticksMs);

@@ -13,6 +13,7 @@
 #include "params/MidiAssignMap.h"
 #include "params/ZQ_PreferencesView.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_Dialog.h"
 #include "platform/ZQ_NativeWindow.h"
 
 #include <algorithm>
@@ -403,6 +404,13 @@ void ZQ_ViewMan::findStatusDisplays()
 
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
+    if (menuOpen && control && control == menuClient)
+    {
+        // Nothing of the menu may reach it: the shown menu ends with neither an owner nor a tree.
+        menuOwner = menuClient = nullptr;
+        currentMenu.reset();
+        cancelMenu();
+    }
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
           &parseControl, &parseContainer, &textInput.target, &menuOwner})
@@ -504,6 +512,8 @@ void ZQ_ViewMan::timer()
     stepPendingPreset();
     viewInterface->pollInterComMessages();
     serveMessageBoxes();
+    // The answers of the system's boxes and pickers asked without waiting.
+    ZQ_Dialog::deliverAnswers();
     pushComplexParameter();
     insideTimer = true;
     if (timedSetupTheme >= 0)

@@ -35,15 +35,6 @@ std::vector<fs::path> filesAtOrBelow(const std::vector<std::filesystem::path>& p
     return files;
 }
 
-// After archives and folders arrived: the cache, the tree and the views follow the disk.
-void rebuildAfterDrop(ModulePresetList& list)
-{
-    if (list.isDatabaseReady()) list.getDatabase()->getImpl().rebuildDirectoryCache();
-    list.rebuildFolderTree();
-    list.notifyRescanDone();
-    list.notifyUpdateBegin();
-}
-
 void storeResultingPaths(ZQ_Clipboard::Item& item, const std::vector<fs::path>& made)
 {
     std::vector<std::string> texts;
@@ -142,7 +133,7 @@ bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop)
     }
 
     const bool result = !paths.empty() && transferPaths(*list, paths, core->feedback.operation, supplier);
-    if (rebuild) rebuildAfterDrop(*list);
+    if (rebuild) list->rebuildAfterArrival();
     return result;
 }
 

@@ -46,6 +46,8 @@ class PresetFolder
     // mode: 0 plain, 1 modifier bit 1, 2 bits 1 and 8 (as a zip archive).
     virtual void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
                                    int32_t mode);
+    // The folder or archive produced in the target directory. When an entry of its name is there
+    // already, the user is asked what to do and nothing is produced now: it is produced once answered.
     virtual std::vector<Path> getPromisedPaths(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
     virtual void exportTo(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
     // The drop-operation bits a drag started here offers.
@@ -135,6 +137,11 @@ class PresetFolder
     bool dragEnabled = true;
 
   protected:
+    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory, const std::string& name);
+    // answer: the user's "Replace" or "Keep Both", none when nothing was in the way (an archive gets a
+    // numbered name then).
+    std::vector<Path> producePromised(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                                      const std::string& name, const std::optional<std::string>& answer);
     // Sorts the children by name in natural order.
     void sortChildrenByName();
     void clearChildren() { children.clear(); }
