@@ -377,10 +377,23 @@ ZQ_WindowEvent EditorFixture::mouseEvent(ZQ_WindowEvent::Type type, float x, flo
     return event;
 }
 
+bool EditorFixture::toShownMenu(ZQ_WindowEvent::Type type, float x, float y)
+{
+    const ZQ_AGG_PopupMenu* menu = shownMenu();
+    if (!menu) return false;
+    // The menu holds the pointer: its top level's window gets the event, at the same place.
+    const ZQ_WindowEvent event = mouseEvent(type, x, y);
+    int32_t originX = 0, originY = 0;
+    if (!menu->isInsideEditor()) window->getNativeWindow()->getScreenOrigin(originX, originY);
+    MenuInput::pointer(windows, *menu, type, float(event.x + originX), float(event.y + originY));
+    return true;
+}
+
 void EditorFixture::press(float x, float y, int32_t modifiers)
 {
     const bool secondary = (modifiers & 2) != 0;
     held = stateOf(modifiers) | (secondary ? ZQ_WindowEvent::RightButton : ZQ_WindowEvent::LeftButton);
+    if (toShownMenu(ZQ_WindowEvent::ButtonDown, x, y)) return;
     ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonDown, x, y);
     event.button = secondary ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
@@ -389,6 +402,7 @@ void EditorFixture::press(float x, float y, int32_t modifiers)
 
 void EditorFixture::drag(float x, float y)
 {
+    if (toShownMenu(ZQ_WindowEvent::MouseMove, x, y)) return;
     windows.inject(getWindowHandle(), mouseEvent(ZQ_WindowEvent::MouseMove, x, y));
 }
 
@@ -396,6 +410,12 @@ void EditorFixture::release(float x, float y)
 {
     const uint32_t buttons = held & (ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton);
     held &= ~buttons;
+    if (toShownMenu(ZQ_WindowEvent::ButtonUp, x, y))
+    {
+        held = 0;
+        serveMenu();
+        return;
+    }
     ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonUp, x, y);
     event.button = buttons & ZQ_WindowEvent::RightButton ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
@@ -459,6 +479,13 @@ void EditorFixture::chooseInNextMenu(std::vector<std::string> texts)
 {
     menuChoices = std::move(texts);
     menuChoicePending = true;
+}
+
+void EditorFixture::closeMenu()
+{
+    if (!shownMenu()) return;
+    chooseInNextMenu({});
+    serveMenu();
 }
 
 void EditorFixture::serveMenu()

@@ -134,7 +134,7 @@ class EditorFixture
     ZQ_ViewControl* findControl(const char* name);
 
     // Mouse at GUI points; modifiers are the controls' bits (1 Shift, 2 the secondary button, 4 Control,
-    // 8 Alt), held for the whole gesture.
+    // 8 Alt), held for the whole gesture. While a menu is shown, it has the pointer's moves and releases.
     void press(float x, float y, int32_t modifiers = 0);
     void drag(float x, float y);
     void release(float x, float y);
@@ -152,8 +152,9 @@ class EditorFixture
     // no texts the menu gets Escape. A tick then hands the choice to the menu's owner, as the host's
     // timer does.
     void chooseInNextMenu(std::vector<std::string> texts);
-    // The menu the editor shows now, or null.
+    // The menu the editor shows now, or null; closeMenu gives it Escape and ticks (nothing without one).
     const ZQ_AGG_PopupMenu* shownMenu() const { return viewMan ? viewMan->getShownMenu() : nullptr; }
+    void closeMenu();
 
     // Time: ticks of the window's 25 ms timer (the clock moves with them), or the clock alone.
     void tick(int32_t count = 1);
@@ -185,6 +186,8 @@ class EditorFixture
     std::unique_ptr<ZQ_WindowsWindow> window;
     uint32_t held = 0;
     void serveMenu();
+    // An event the shown menu takes in place of the editor's window; false without a menu.
+    bool toShownMenu(ZQ_WindowEvent::Type type, float x, float y);
 
     std::vector<std::string> menuChoices;
     bool menuChoicePending = false;

@@ -45,9 +45,8 @@ void ZQ_AGG_ViewMan::serveShownMenu()
 
 void ZQ_AGG_ViewMan::finishMenu(int32_t chosen)
 {
-    const ZQ_MenuEntry* entries = getMenuEntries();
     const uint32_t generation = getMenuGeneration();
-    dispatchMenuCommand(getMenuOwner(), getMenuPosition(), entries[0].value, chosen, &entries[chosen]);
+    dispatchShownMenuChoice(chosen);
     if (getMenuGeneration() == generation) endMenu();
 }
 

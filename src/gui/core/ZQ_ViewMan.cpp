@@ -413,7 +413,7 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     }
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target, &menuOwner})
+          &parseControl, &parseContainer, &textInput.target, &menuOwner, &lateCommandOwner})
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);

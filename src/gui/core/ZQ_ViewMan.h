@@ -425,6 +425,9 @@ class ZQ_ViewMan : public ZQ_Object,
     // The same without an owner to dispatch to; the tree's actions act on the client (null: on nothing
     // that can go), so that the menu ends with it.
     virtual bool popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu, ZQ_ViewControl* client);
+    // For a platform whose menu hands over its choice after the press that opened it: dispatches the
+    // entry (0: none) to the menu's owner, whose edits become one undo step, as in a press.
+    void dispatchShownMenuChoice(int32_t chosen);
     // The current tree first, then every selected control for entries meant for all of them, then the
     // control. Chosen is the entry's number, 0 when nothing was chosen.
     virtual bool dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, int32_t menuType, int32_t chosen,
@@ -969,6 +972,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_Point menuPosition;
     ZQ_ViewControl* menuOwner = nullptr;
     ZQ_ViewControl* menuClient = nullptr;
+    ZQ_ViewControl* lateCommandOwner = nullptr; // while dispatchShownMenuChoice runs
     std::unique_ptr<ZQ_Menu::Menu> currentMenu;
 
     ZQ_NativeWindow* platformWindow = nullptr;

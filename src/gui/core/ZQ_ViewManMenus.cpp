@@ -136,6 +136,24 @@ bool ZQ_ViewMan::dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, in
     return control->menuCommand(point, menuType, chosen, entry);
 }
 
+void ZQ_ViewMan::dispatchShownMenuChoice(int32_t chosen)
+{
+    const ZQ_MenuEntry* entries = menuEntries.get();
+    if (!entries) return;
+    ZQ_ViewControl* owner = menuOwner;
+    const bool records = owner && chosen != 0 && !openUndo;
+    if (records)
+    {
+        lateCommandOwner = owner;
+        owner->beginLateMenuCommand();
+    }
+    dispatchMenuCommand(owner, menuPosition, entries[0].value, chosen, &entries[chosen]);
+    // An owner the command deleted is forgotten.
+    if (records && lateCommandOwner) lateCommandOwner->endLateMenuCommand();
+    lateCommandOwner = nullptr;
+    if (openUndo) commitUndoStep();
+}
+
 void ZQ_ViewMan::keepMenuTexts()
 {
     if (!menuEntries) return;
