@@ -121,7 +121,10 @@ void importFavouritesDrop(ZQ_Clipboard::Item& item, std::optional<int32_t> targe
         file.marks.size() == 1 ? std::optional<int32_t>(file.marks.front()) : std::nullopt;
     if (targetMark && !sourceMark) return;
     const std::string replace = replaceOption(targetMark, sourceMark);
-    const auto import = [&list, path, replace, sourceMark, targetMark](const std::string& answer)
+    // A drag of the editor's own takes its produced file away when it ends, which may be before the
+    // question is answered: the answer holds the item's folder until then.
+    const auto import = [&list, path, replace, sourceMark, targetMark,
+                         heldFolder = item.getUserData(promisesFolderKey)](const std::string& answer)
     {
         if (answer == replace)
             list.importFavourites(path, true, sourceMark, targetMark ? targetMark : sourceMark);

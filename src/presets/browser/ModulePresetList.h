@@ -293,9 +293,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // Conflicts ask "Replace", "Keep Both" or "Cancel" and return false at once: the transfer runs once
     // answered, on the disk as it is then, and a transfer of folders rebuilds the tree.
     bool moveItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target);
-    // resultingPaths, when given, gets where each dropped item went now, in drop order.
-    bool copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
-                           std::vector<Path>* resultingPaths);
+    // Where each copied item went, in drop order.
+    using Copied = std::function<void(const std::vector<Path>&)>;
+    // `copied`, when given, gets the copies once made: inside the call, or after the answer.
+    bool copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target, Copied copied);
     // After archives and folders arrived: the cache, the tree and the views follow the disk.
     void rebuildAfterArrival();
     // Registers files a drag source produced in a folder of the list; a copied preset takes over its
@@ -430,9 +431,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
                         std::function<void()> then);
     bool applyRenamedMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
     bool applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value);
-    bool transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy,
-                       std::vector<Path>* resultingPaths);
-    bool runTransfers(TransferList& transfers, bool copy, int32_t choice, std::vector<Path>* resultingPaths);
+    bool transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy, Copied copied);
+    bool runTransfers(TransferList& transfers, bool copy, int32_t choice, const Copied& copied);
     // The preset of that id among the folder's items, the folder made current first.
     PresetListItem* findInFolder(int64_t presetID, const BrowserPath& folder);
     bool convertPresetIDs(const std::vector<int64_t>& ids, const BrowserPath& startFolder);

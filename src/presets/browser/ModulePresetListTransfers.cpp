@@ -59,43 +59,44 @@ bool ModulePresetList::moveItemsToFolder(const std::vector<Path>& sources, Prese
 }
 
 bool ModulePresetList::copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
-                                         std::vector<Path>* resultingPaths)
+                                         Copied copied)
 {
-    return transferItems(sources, target->getFsPath(), true, resultingPaths);
+    return transferItems(sources, target->getFsPath(), true, std::move(copied));
 }
 
 bool ModulePresetList::transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy,
-                                     std::vector<Path>* resultingPaths)
+                                     Copied copied)
 {
     TransferList transfers(*this);
     transfers.collect(sources, targetDirectory);
     const std::vector<TransferItem*> conflicts = transfers.conflictingItems();
-    if (conflicts.empty()) return runTransfers(transfers, copy, choiceNone, resultingPaths);
+    if (conflicts.empty()) return runTransfers(transfers, copy, choiceNone, copied);
     const auto [title, text] = conflictQuestion(conflicts, targetDirectory);
     ZQ_Dialog::ask(title, text + "\nWhat to do?", {"Replace", "Keep Both", "Cancel"}, 2,
                    callbackGuard.bind(
-                       [this, sources, targetDirectory, copy](const std::string& answer)
+                       [this, sources, targetDirectory, copy, copied](const std::string& answer)
                        {
                            const std::optional<int32_t> choice = choiceOf(answer);
                            if (!choice) return;
                            // The disk as it is now.
                            TransferList again(*this);
                            again.collect(sources, targetDirectory);
-                           runTransfers(again, copy, *choice, nullptr);
+                           runTransfers(again, copy, *choice, copied);
                            if (std::any_of(sources.begin(), sources.end(), isFolder)) rebuildAfterArrival();
                        }));
     return false;
 }
 
-bool ModulePresetList::runTransfers(TransferList& transfers, bool copy, int32_t choice,
-                                    std::vector<Path>* resultingPaths)
+bool ModulePresetList::runTransfers(TransferList& transfers, bool copy, int32_t choice, const Copied& copied)
 {
     if (!copy) return transfers.moveAll(choice);
-    const bool copied = transfers.copyAll(choice);
-    if (resultingPaths)
-        for (const TransferItem& item : transfers.getItems())
-            if (item.transferred) resultingPaths->push_back(item.finalTarget);
-    return copied;
+    const bool done = transfers.copyAll(choice);
+    if (!copied) return done;
+    std::vector<Path> made;
+    for (const TransferItem& item : transfers.getItems())
+        if (item.transferred) made.push_back(item.finalTarget);
+    copied(made);
+    return done;
 }
 
 void ModulePresetList::rebuildAfterArrival()

@@ -2,6 +2,7 @@
 // A node of a preset list's folder tree. Every folder has a name, a level (the root is 0), an expanded
 // flag and owned children in display order; its browser path is its parent's extended by its name.
 // The virtual operations keep a fixed order: the subclasses and the views rely on it.
+#include "formats/common/ZQ_Clipboard.h"
 #include "presets/database/PresetListItem.h"
 #include "presets/database/ZQ_BrowserPath.h"
 
@@ -17,11 +18,6 @@
 class ModulePresetList;
 class PresetFileFolder;
 class ZQ_IViewMan;
-namespace ZQ_Clipboard
-{
-class Item;
-class Promiser;
-} // namespace ZQ_Clipboard
 namespace ZQ_DragDrop
 {
 struct Feedback;
@@ -47,8 +43,10 @@ class PresetFolder
     virtual void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
                                    int32_t mode);
     // The folder or archive produced in the target directory. When an entry of its name is there
-    // already, the user is asked what to do and nothing is produced now: it is produced once answered.
-    virtual std::vector<Path> getPromisedPaths(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
+    // already, the user is asked what to do and nothing is produced now: it is produced once answered,
+    // and handed to `later`.
+    virtual std::vector<Path> getPromisedPaths(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                                               const ZQ_Clipboard::ProducedLater& later);
     virtual void exportTo(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
     // The drop-operation bits a drag started here offers.
     virtual int32_t getDragOperations(int32_t mode);
@@ -137,7 +135,8 @@ class PresetFolder
     bool dragEnabled = true;
 
   protected:
-    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory, const std::string& name);
+    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory, const std::string& name,
+                          const ZQ_Clipboard::ProducedLater& later);
     // answer: the user's "Replace" or "Keep Both", none when nothing was in the way (an archive gets a
     // numbered name then).
     std::vector<Path> producePromised(const ZQ_Clipboard::Item& item, const Path& targetDirectory,

@@ -85,7 +85,8 @@ void PresetFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_
 }
 
 std::vector<PresetFolder::Path> PresetFolder::getPromisedPaths(const ZQ_Clipboard::Item& item,
-                                                               const Path& targetDirectory)
+                                                               const Path& targetDirectory,
+                                                               const ZQ_Clipboard::ProducedLater& later)
 {
     const boost::any given = item.getUserData(DragItemKeys::dropName);
     const auto* dropName = boost::any_cast<std::string>(&given);
@@ -93,12 +94,12 @@ std::vector<PresetFolder::Path> PresetFolder::getPromisedPaths(const ZQ_Clipboar
     const Path target = targetDirectory / name;
     if (!entryExists(target) || item.fileType == ZQ_Clipboard::kTypeZipArchive)
         return producePromised(item, targetDirectory, name, std::nullopt);
-    askAboutExisting(item, targetDirectory, name);
+    askAboutExisting(item, targetDirectory, name, later);
     return {};
 }
 
 void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
-                                    const std::string& name)
+                                    const std::string& name, const ZQ_Clipboard::ProducedLater& later)
 {
     ModulePresetList* list = getModulePresetList();
     if (!list) return;
@@ -110,16 +111,22 @@ void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& 
                     [&](const Path& source) { return isAtOrBelow(source.parent_path(), target); }))
         options.erase(options.begin());
     // The receiver has had its answer by then: the files are produced when the user answered, by the
-    // folder found again by its path.
+    // folder found again by its path, for `later`.
     ZQ_Dialog::ask(fmt::format("At '{}' {} '{}' already exists.", targetDirectory.string(), typeText(item.fileType),
                                name),
                    "What to do?", options, 2,
                    list->getCallbackGuard().bind(
-                       [list, at = getPath(), item, targetDirectory, name](const std::string& answer)
+                       [list, at = getPath(), item, targetDirectory, name, later](const std::string& answer)
                        {
                            PresetFolder* root = list->getRootFolder();
                            PresetFolder* folder = root ? root->findFolderByPath(at, false) : nullptr;
-                           if (folder && answer != "Stop") folder->producePromised(item, targetDirectory, name, answer);
+                           if (!folder || answer == "Stop") return;
+                           const std::vector<Path> made = folder->producePromised(item, targetDirectory, name, answer);
+                           if (!later || made.empty()) return;
+                           std::vector<std::filesystem::path> files;
+                           for (const Path& path : made)
+                               files.push_back(ZQ_FilesystemSupport::toStdPath(path));
+                           later(item, files);
                        }));
 }
 

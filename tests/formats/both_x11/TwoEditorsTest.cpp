@@ -45,8 +45,8 @@ class TwoEditors : public testing::TestWithParam<const char*>
     void SetUp() override
     {
         if (!ZQ_X11Windows::displayAvailable()) GTEST_SKIP() << "no X display: run the tests under xvfb-run";
-        const fs::path folder = fs::temp_directory_path() /
-                                ("zof2-two-editors-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
+        folder = fs::temp_directory_path() /
+                 ("zof2-two-editors-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "home");
         // What the editors write stays in the test's folder.
@@ -74,6 +74,8 @@ class TwoEditors : public testing::TestWithParam<const char*>
         second.reset();
         first.reset();
         loop.reset();
+        std::error_code error;
+        fs::remove_all(folder, error);
     }
 
     // The child the plug-in made in the host's window.
@@ -115,6 +117,7 @@ class TwoEditors : public testing::TestWithParam<const char*>
     }
 
     X11User user;
+    fs::path folder;
     std::unique_ptr<HostLoop> loop;
     std::unique_ptr<HostedEditor> first, second;
 };
