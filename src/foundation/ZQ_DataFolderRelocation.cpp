@@ -72,7 +72,8 @@ class Relocation : public std::enable_shared_from_this<Relocation>
     void start()
     {
         ZQ_Dialog::messageBox(dataName + " missing",
-                              "Couldn't find " + dataName + ". Do you want to manually search for the folder?",
+                              "Couldn't find " + dataName +
+                                  ". Do you want to manually search for the folder?",
                               Buttons::YesNo, Icon::None,
                               [self = shared_from_this()](Answer answer)
                               {
@@ -87,9 +88,10 @@ class Relocation : public std::enable_shared_from_this<Relocation>
   private:
     void pick(const std::optional<std::filesystem::path>& start)
     {
-        ZQ_Dialog::selectFolder("Select " + dataName, start,
-                                [self = shared_from_this()](const std::optional<std::filesystem::path>& picked)
-                                { self->picked(picked); });
+        ZQ_Dialog::selectFolder(
+            "Select " + dataName, start,
+            [self = shared_from_this()](const std::optional<std::filesystem::path>& picked)
+            { self->picked(picked); });
     }
 
     void picked(const std::optional<std::filesystem::path>& picked)
@@ -99,8 +101,8 @@ class Relocation : public std::enable_shared_from_this<Relocation>
         if (auto folder = acceptedChoice(chosen, folderName, dataName))
             return end(record(*folder, folderName, dataName));
         ZQ_Dialog::messageBox(folderName + " Error",
-                              "Path " + chosen.string() + " isn't a valid path. It doesn't contain " + dataName +
-                                  ". Do you want to select a different path?",
+                              "Path " + chosen.string() + " isn't a valid path. It doesn't contain " +
+                                  dataName + ". Do you want to select a different path?",
                               Buttons::YesNo, Icon::None,
                               [self = shared_from_this(), picked](Answer answer)
                               {

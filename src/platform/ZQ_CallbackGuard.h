@@ -14,7 +14,8 @@ class ZQ_CallbackGuard
 
     template <typename Callback> auto bind(Callback callback) const
     {
-        return [alive = std::weak_ptr<const char>(token), callback = std::move(callback)](auto&&... arguments) mutable
+        return [alive = std::weak_ptr<const char>(token),
+                callback = std::move(callback)](auto&&... arguments) mutable
         {
             if (!alive.expired()) callback(std::forward<decltype(arguments)>(arguments)...);
         };

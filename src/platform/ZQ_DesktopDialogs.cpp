@@ -159,7 +159,7 @@ std::filesystem::path DesktopDialogs::findProgram()
 }
 
 std::optional<DesktopDialogs::Started> DesktopDialogs::start(const std::filesystem::path& program,
-                                                              const std::vector<std::string>& arguments)
+                                                             const std::vector<std::string>& arguments)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
@@ -258,9 +258,11 @@ Answer DesktopDialogs::messageBox(const std::string& caption, const std::string&
 void DesktopDialogs::messageBoxLater(const std::string& caption, const std::string& text, Buttons buttons,
                                      Icon icon, std::function<void(Answer)> ended)
 {
-    if (findProgram().empty()) return fallback().messageBoxLater(caption, text, buttons, icon, std::move(ended));
+    if (findProgram().empty())
+        return fallback().messageBoxLater(caption, text, buttons, icon, std::move(ended));
     askLater(caption, text, boxOptions(buttons), icon,
-             [buttons, ended = std::move(ended)](std::optional<size_t> chosen) { ended(boxAnswer(buttons, chosen)); });
+             [buttons, ended = std::move(ended)](std::optional<size_t> chosen)
+             { ended(boxAnswer(buttons, chosen)); });
 }
 
 std::optional<size_t> DesktopDialogs::ask(const std::string& title, const std::string& message,
@@ -287,7 +289,8 @@ void DesktopDialogs::askLater(const std::string& title, const std::string& messa
              { ended(answerOf(result, options, kdialog)); });
 }
 
-std::vector<std::string> DesktopDialogs::pickArguments(const std::filesystem::path& program, const std::string& title,
+std::vector<std::string> DesktopDialogs::pickArguments(const std::filesystem::path& program,
+                                                       const std::string& title,
                                                        const std::optional<FileFilter>& filter,
                                                        const std::optional<std::filesystem::path>& start,
                                                        bool folder) const
@@ -348,8 +351,8 @@ DesktopDialogs::selectFile(const std::string& title, const std::optional<FileFil
     return pick(title, filter, start, false);
 }
 
-void DesktopDialogs::selectFolderLater(const std::string& title, const std::optional<std::filesystem::path>& start,
-                                       Picked ended)
+void DesktopDialogs::selectFolderLater(const std::string& title,
+                                       const std::optional<std::filesystem::path>& start, Picked ended)
 {
     pickLater(title, std::nullopt, start, true, std::move(ended));
 }

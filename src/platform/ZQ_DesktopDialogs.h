@@ -37,8 +37,9 @@ class DesktopDialogs final : public Backend
 
     void messageBoxLater(const std::string& caption, const std::string& text, Buttons buttons, Icon icon,
                          std::function<void(Answer)> ended) override;
-    void askLater(const std::string& title, const std::string& message, const std::vector<std::string>& options,
-                  Icon icon, std::function<void(std::optional<size_t>)> ended) override;
+    void askLater(const std::string& title, const std::string& message,
+                  const std::vector<std::string>& options, Icon icon,
+                  std::function<void(std::optional<size_t>)> ended) override;
     void selectFolderLater(const std::string& title, const std::optional<std::filesystem::path>& start,
                            Picked ended) override;
     void selectFileLater(const std::string& title, const std::optional<FileFilter>& filter,
@@ -69,7 +70,8 @@ class DesktopDialogs final : public Backend
         pid_t child;
         int output;
     };
-    static std::optional<Started> start(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    static std::optional<Started> start(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments);
     // Starts the program; ended gets its result from a later deliver().
     void runLater(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   std::function<void(const Run&)> ended);
@@ -77,7 +79,8 @@ class DesktopDialogs final : public Backend
     static bool poll(Running& running, Run& result);
     std::vector<std::string> pickArguments(const std::filesystem::path& program, const std::string& title,
                                            const std::optional<FileFilter>& filter,
-                                           const std::optional<std::filesystem::path>& start, bool folder) const;
+                                           const std::optional<std::filesystem::path>& start,
+                                           bool folder) const;
     void pickLater(const std::string& title, const std::optional<FileFilter>& filter,
                    const std::optional<std::filesystem::path>& start, bool folder, Picked ended);
     std::optional<std::filesystem::path> pick(const std::string& title,

@@ -144,8 +144,9 @@ void Backend::messageBoxLater(const std::string& caption, const std::string& tex
     answerLater([ended = std::move(ended), answer] { ended(answer); });
 }
 
-void Backend::askLater(const std::string& title, const std::string& message, const std::vector<std::string>& options,
-                       Icon icon, std::function<void(std::optional<size_t>)> ended)
+void Backend::askLater(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& options, Icon icon,
+                       std::function<void(std::optional<size_t>)> ended)
 {
     const std::optional<size_t> chosen = ask(title, message, options, icon);
     answerLater([ended = std::move(ended), chosen] { ended(chosen); });
@@ -215,7 +216,11 @@ void ask(const std::string& title, const std::string& message, const std::vector
     {
         Asking& state = asking();
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.ready.push_back([then = std::move(then)] { if (then) then({}); });
+        state.ready.push_back(
+            [then = std::move(then)]
+            {
+                if (then) then({});
+            });
         return;
     }
     const std::vector<std::string> shown = shownOptions(options);

@@ -64,13 +64,13 @@ class Backend
     // `ended` gets the answer from a later deliver(), never inside the call. Here the waiting form
     // answers, and the answer waits for deliver(): for back ends that answer at once.
     using Picked = std::function<void(std::optional<std::filesystem::path>)>;
-    virtual void messageBoxLater(const std::string& caption, const std::string& text, Buttons buttons, Icon icon,
-                                 std::function<void(Answer)> ended);
+    virtual void messageBoxLater(const std::string& caption, const std::string& text, Buttons buttons,
+                                 Icon icon, std::function<void(Answer)> ended);
     virtual void askLater(const std::string& title, const std::string& message,
                           const std::vector<std::string>& options, Icon icon,
                           std::function<void(std::optional<size_t>)> ended);
-    virtual void selectFolderLater(const std::string& title, const std::optional<std::filesystem::path>& start,
-                                   Picked ended);
+    virtual void selectFolderLater(const std::string& title,
+                                   const std::optional<std::filesystem::path>& start, Picked ended);
     virtual void selectFileLater(const std::string& title, const std::optional<FileFilter>& filter,
                                  const std::optional<std::filesystem::path>& start, Picked ended);
     // Hands the answers that arrived to their callbacks.

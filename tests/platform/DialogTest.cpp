@@ -203,16 +203,18 @@ class DialogLaterTest : public DialogTest
     void heldProgram(const std::string& name, int status, const std::string& output = "")
     {
         const auto script = tmp / "bin" / name;
-        std::ofstream(script) << "#!/bin/sh\nPATH='" << savedPath << "'\necho $$ > \"" << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
-                              << "--title=*) printf '%s\\n' \"${a#--title=}\" >> \"" << (tmp / "shown").string()
-                              << "\";; esac; done\nwhile [ ! -e \"" << (tmp / "release").string()
-                              << "\" ]; do sleep 0.01; done\nprintf '%s' '" << output << "'\nexit " << status << "\n";
+        std::ofstream(script) << "#!/bin/sh\nPATH='" << savedPath << "'\necho $$ > \""
+                              << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
+                              << "--title=*) printf '%s\\n' \"${a#--title=}\" >> \""
+                              << (tmp / "shown").string() << "\";; esac; done\nwhile [ ! -e \""
+                              << (tmp / "release").string() << "\" ]; do sleep 0.01; done\nprintf '%s' '"
+                              << output << "'\nexit " << status << "\n";
         ::chmod(script.c_str(), 0755);
     }
     void release() { std::ofstream(tmp / "release").close(); }
     // Ticks until the condition holds or the time passed; the longest tick.
-    static std::chrono::steady_clock::duration tickUntil(const std::function<bool()>& done,
-                                                         std::chrono::milliseconds most = std::chrono::seconds(5))
+    static std::chrono::steady_clock::duration
+    tickUntil(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5))
     {
         std::chrono::steady_clock::duration longest{};
         const auto end = std::chrono::steady_clock::now() + most;
@@ -244,7 +246,8 @@ TEST_F(DialogLaterTest, TheCallReturnsAndTheAnswerComesFromATickAfterTheProgramE
     EXPECT_TRUE(ZQ_Dialog::isAsking());
     EXPECT_FALSE(std::filesystem::exists(tmp / "pid")) << "shown by the next tick, not inside the call";
     auto longest = tickUntil([&] { return std::filesystem::exists(tmp / "pid"); });
-    longest = std::max(longest, tickUntil([] { return false; }, std::chrono::milliseconds(300))); // the box stays open
+    longest = std::max(longest,
+                       tickUntil([] { return false; }, std::chrono::milliseconds(300))); // the box stays open
     EXPECT_LT(longest, std::chrono::milliseconds(200));
     EXPECT_TRUE(answers.empty());
     release();
@@ -258,7 +261,8 @@ TEST_F(DialogLaterTest, BoxesAskedTogetherShowOneAfterAnotherInTheirOrder)
     heldProgram("zenity", 0, "/music/Pack.zip\n");
     std::vector<std::string> answers;
     ZQ_Dialog::messageBox("First", "One.", ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None,
-                          [&](ZQ_Dialog::Answer answer) { answers.push_back(answer == ZQ_Dialog::Answer::Ok ? "Ok" : "?"); });
+                          [&](ZQ_Dialog::Answer answer)
+                          { answers.push_back(answer == ZQ_Dialog::Answer::Ok ? "Ok" : "?"); });
     ZQ_Dialog::selectFile("Second", std::nullopt, std::nullopt,
                           [&](std::optional<std::filesystem::path> picked)
                           { answers.push_back(picked ? picked->string() : "none"); });
@@ -299,12 +303,13 @@ TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
         {
             return std::nullopt;
         }
-        std::optional<std::filesystem::path> selectFolder(const std::string&,
-                                                          const std::optional<std::filesystem::path>&) override
+        std::optional<std::filesystem::path>
+        selectFolder(const std::string&, const std::optional<std::filesystem::path>&) override
         {
             return std::nullopt;
         }
-        std::optional<std::filesystem::path> selectFile(const std::string&, const std::optional<ZQ_Dialog::FileFilter>&,
+        std::optional<std::filesystem::path> selectFile(const std::string&,
+                                                        const std::optional<ZQ_Dialog::FileFilter>&,
                                                         const std::optional<std::filesystem::path>&) override
         {
             return std::nullopt;
@@ -313,10 +318,12 @@ TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
     bool answered = false;
     pid_t child = 0;
     {
-        ZQ_Dialog::DesktopDialogs dialogs([]() -> ZQ_Dialog::Backend& {
-            static Silent silent;
-            return silent;
-        });
+        ZQ_Dialog::DesktopDialogs dialogs(
+            []() -> ZQ_Dialog::Backend&
+            {
+                static Silent silent;
+                return silent;
+            });
         dialogs.askLater("Exists", "File exists.", {"OK"}, ZQ_Dialog::Icon::None,
                          [&](std::optional<size_t>) { answered = true; });
         EXPECT_EQ(dialogs.getRunningCount(), 1u);

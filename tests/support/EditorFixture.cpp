@@ -493,8 +493,7 @@ void EditorFixture::serveMenu()
     const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
     if (!menuChoicePending || !menu) return;
     menuChoicePending = false;
-    if (menuChoices.empty())
-        MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    if (menuChoices.empty()) MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
     for (size_t at = 0; at < menuChoices.size(); ++at)
         if (at + 1 == menuChoices.size())
             MenuInput::click(windows, *menu, menuChoices[at]);

@@ -263,7 +263,8 @@ void ZQ_AGG_PopupMenu::pointAt(const Hit& hit)
     const bool opensNext = !deepest && levels[size_t(hit.level) + 1].parentRow == hit.row;
     if (!opensNext) closeLevelsBelow(hit.level);
     at.highlighted = pointed.isSelectable() ? hit.row : -1;
-    if (pointed.kind == RowKind::SubMenu && pointed.enabled && !opensNext) openSubMenu(hit.level, hit.row, false);
+    if (pointed.kind == RowKind::SubMenu && pointed.enabled && !opensNext)
+        openSubMenu(hit.level, hit.row, false);
 }
 
 bool ZQ_AGG_PopupMenu::scroll(int32_t level, int32_t rows)

@@ -119,7 +119,7 @@ class ZQ_AGG_PopupMenu
     struct Hit
     {
         int32_t level = -1;
-        int32_t row = -1; // -1 over the frame or an arrow
+        int32_t row = -1;  // -1 over the frame or an arrow
         int32_t arrow = 0; // -1 the up arrow, 1 the down arrow
     };
     struct Metrics;

@@ -108,7 +108,8 @@ void ZQ_AGG_PopupMenu::drawArrow(ZQ_AGG_Context& context, const Level& level, bo
     const float middle = y + (up ? m.frame + m.scrollArrowHeight / 2.0f
                                  : level.bounds.h - m.frame - m.scrollArrowHeight / 2.0f);
     const float centre = x + level.bounds.w / 2.0f, half = 4.0f * m.line, tip = up ? -half : half;
-    const ZQ_Point arrow[3] = {{centre - half, middle - tip / 2.0f}, {centre + half, middle - tip / 2.0f},
+    const ZQ_Point arrow[3] = {{centre - half, middle - tip / 2.0f},
+                               {centre + half, middle - tip / 2.0f},
                                {centre, middle + tip / 2.0f}};
     setColour(context, more ? Colours::text : Colours::greyedText);
     context.fillPolygon(arrow, 3, nullptr);

@@ -21,8 +21,9 @@ struct ZQ_AGG_PopupMenu::Metrics
 
     static Metrics at(float scale)
     {
-        return {11.0f * scale, 20.0f * scale, 7.0f * scale, 3.0f * scale, 4.0f * scale, 18.0f * scale,
-                20.0f * scale, 10.0f * scale, 16.0f * scale, 96.0f * scale, 2.0f * scale, scale < 1.0f ? 1.0f : scale,
+        return {11.0f * scale, 20.0f * scale, 7.0f * scale,  3.0f * scale,
+                4.0f * scale,  18.0f * scale, 20.0f * scale, 10.0f * scale,
+                16.0f * scale, 96.0f * scale, 2.0f * scale,  scale < 1.0f ? 1.0f : scale,
                 16.0f * scale};
     }
     // Where the texts of a level start: after the tick column and, when a row has one, the icons.

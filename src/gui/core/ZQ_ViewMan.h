@@ -17,8 +17,8 @@
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
-#include "platform/ZQ_CallbackGuard.h"
 #include "params/ZQ_View_IPreferenceListener.h"
+#include "platform/ZQ_CallbackGuard.h"
 
 #include <array>
 #include <atomic>
@@ -73,7 +73,7 @@ struct ZQ_MenuEntry
     void* userData = nullptr;
     ZQ_Graphic* icon = nullptr; // drawn as the entry's 16 x 16 icon
     std::unique_ptr<char[]> copy; // what text points at for a copied text
-    std::string kept; // what text points at for a lent text while the platform shows the menu
+    std::string kept;             // what text points at for a lent text while the platform shows the menu
 
     int32_t getSubMenu() const { return int32_t(flags & 0xFFFF); }
 };

@@ -109,9 +109,13 @@ void ZQ_ViewMan::installSoundsetWithFileDialog()
     }
     const auto downloads = SFindDirectory(ZQ_FolderKind::Downloads, 1, "", "", "", ZQ_FolderMode::Create);
     ZQ_Dialog::selectFile("Select qvo Soundset", ZQ_Dialog::FileFilter{"qvo Soundset", {".qvo-soundset"}},
-                          downloads ? std::optional(std::filesystem::path(downloads->native())) : std::nullopt,
-                          callbackGuard.bind([this](const std::optional<std::filesystem::path>& chosen)
-                                             { if (chosen) installChosenSoundset(*chosen); }));
+                          downloads ? std::optional(std::filesystem::path(downloads->native()))
+                                    : std::nullopt,
+                          callbackGuard.bind(
+                              [this](const std::optional<std::filesystem::path>& chosen)
+                              {
+                                  if (chosen) installChosenSoundset(*chosen);
+                              }));
 }
 
 void ZQ_ViewMan::installChosenSoundset(const std::filesystem::path& chosen)
@@ -131,8 +135,9 @@ void ZQ_ViewMan::installChosenSoundset(const std::filesystem::path& chosen)
         dropReceiver->startInstall(paths);
         return;
     }
-    ZQ_Dialog::ask("Could not Install", fmt::format("Soundarchive '{}' not compatible", chosen.stem().string()),
-                   {"OK"}, 4, nullptr);
+    ZQ_Dialog::ask("Could not Install",
+                   fmt::format("Soundarchive '{}' not compatible", chosen.stem().string()), {"OK"}, 4,
+                   nullptr);
     deleteDropReceiver(receiver);
 }
 

@@ -109,7 +109,8 @@ bool ZQ_InfoDisplayPresetList::drop(ZQ_ViewMan& viewMan, ZQ_DragDrop::Session& s
         return fileFolder && fileFolder->acceptDrop(session,
                                                     [list](const std::vector<ModulePresetList::Path>& made)
                                                     {
-                                                        if (!made.empty()) list->loadPresetFile(made.front().string());
+                                                        if (!made.empty())
+                                                            list->loadPresetFile(made.front().string());
                                                     });
     }
     if (const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item.payload); paths && !paths->empty())

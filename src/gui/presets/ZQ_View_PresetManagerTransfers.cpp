@@ -74,7 +74,8 @@ void ZQ_View_PresetManager::filesMoved(const std::vector<std::filesystem::path>&
 }
 
 void ZQ_View_PresetManager::providePromisedFiles(std::vector<std::filesystem::path>& result,
-                                                 const ZQ_Clipboard::Item& item, const std::filesystem::path& folder,
+                                                 const ZQ_Clipboard::Item& item,
+                                                 const std::filesystem::path& folder,
                                                  const ZQ_Clipboard::ProducedLater& later)
 {
     PresetFolder* pressed = getDraggedFolder();

@@ -136,6 +136,6 @@ void importFavouritesDrop(ZQ_Clipboard::Item& item, std::optional<int32_t> targe
         import("Merge");
         return;
     }
-    ZQ_Dialog::ask(importTitle(targetMark, sourceMark), "What to do with old Favourites?", {replace, "Merge", "Stop"},
-                   2, list.getCallbackGuard().bind(import));
+    ZQ_Dialog::ask(importTitle(targetMark, sourceMark), "What to do with old Favourites?",
+                   {replace, "Merge", "Stop"}, 2, list.getCallbackGuard().bind(import));
 }

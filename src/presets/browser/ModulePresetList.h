@@ -431,7 +431,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
                         std::function<void()> then);
     bool applyRenamedMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
     bool applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value);
-    bool transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy, Copied copied);
+    bool transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy,
+                       Copied copied);
     bool runTransfers(TransferList& transfers, bool copy, int32_t choice, const Copied& copied);
     // The preset of that id among the folder's items, the folder made current first.
     PresetListItem* findInFolder(int64_t presetID, const BrowserPath& folder);

@@ -46,12 +46,15 @@ ZQ_Presets::BrowserPath renamedLastElement(const ZQ_Presets::BrowserPath& path, 
 
 } // namespace
 
-void ModulePresetList::whenUserAgrees(const std::string& title, const std::string& text, const std::string& choice,
-                                      std::function<void()> then)
+void ModulePresetList::whenUserAgrees(const std::string& title, const std::string& text,
+                                      const std::string& choice, std::function<void()> then)
 {
     ZQ_Dialog::ask(title, text + "\n" + "What to do?", {"Cancel", choice}, 0,
-                   callbackGuard.bind([choice, then = std::move(then)](const std::string& answer)
-                                      { if (answer == choice) then(); }));
+                   callbackGuard.bind(
+                       [choice, then = std::move(then)](const std::string& answer)
+                       {
+                           if (answer == choice) then();
+                       }));
 }
 
 ZQ_Sqlite::BoundQuery ModulePresetList::presetsWithFieldQuery(int32_t fieldKind, const std::string& value,
@@ -80,7 +83,8 @@ bool ModulePresetList::renameMetaValue(int32_t fieldKind, const std::string& old
         return applyRenamedMetaValue(fieldKind, oldValue, newValue);
     whenUserAgrees(fmt::format("Same {}", field->noun),
                    fmt::format("There is already a {} named '{}'.", field->noun, newValue), "Merge",
-                   [this, fieldKind, oldValue, newValue] { applyRenamedMetaValue(fieldKind, oldValue, newValue); });
+                   [this, fieldKind, oldValue, newValue]
+                   { applyRenamedMetaValue(fieldKind, oldValue, newValue); });
     return false;
 }
 
@@ -125,7 +129,8 @@ bool ModulePresetList::setMetaValue(int32_t fieldKind, const std::vector<Path>& 
     return applyMetaValue(fieldKind, paths, value);
 }
 
-bool ModulePresetList::applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value)
+bool ModulePresetList::applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths,
+                                      const std::string& value)
 {
     if (!isDatabaseReady()) return false;
     ZQ_Presets::Database::Impl& impl = database->getImpl();

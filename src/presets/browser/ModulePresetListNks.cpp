@@ -182,8 +182,9 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
     const size_t k = existing.size(), n = ids.size();
     const std::string title = k == 1 ? fmt::format("{} already exists.", existingName)
                                      : fmt::format("{} presets already exists.", k);
-    const std::string text = k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
-                                    : fmt::format("{} of {} presets already exists.", k, n);
+    const std::string text =
+        k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
+               : fmt::format("{} of {} presets already exists.", k, n);
     const std::vector<std::string> options = n == 1 || k == n
                                                  ? std::vector<std::string>{"Replace", "Cancel"}
                                                  : std::vector<std::string>{"Replace", "Skip", "Cancel"};
@@ -195,8 +196,8 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
                            if (answer == "Skip")
                                std::erase_if(ids,
                                              [&](int64_t presetID) {
-                                                 return std::find(existing.begin(), existing.end(), presetID) !=
-                                                        existing.end();
+                                                 return std::find(existing.begin(), existing.end(),
+                                                                  presetID) != existing.end();
                                              });
                            convertPresetIDs(ids, startFolder);
                        }));

@@ -128,8 +128,8 @@ SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolde
     return target;
 }
 
-bool ModulePresetList::confirmOverwrite(const std::string& name, const Path& path, bool noQuestion, const char* what,
-                                        const std::function<bool(int32_t)>& write)
+bool ModulePresetList::confirmOverwrite(const std::string& name, const Path& path, bool noQuestion,
+                                        const char* what, const std::function<bool(int32_t)>& write)
 {
     if (!entryExists(path) || noQuestion) return writeIfWritable(path, write);
     viewMan.askOverwritePreset(name.c_str(), callbackGuard.bind(
@@ -140,7 +140,8 @@ bool ModulePresetList::confirmOverwrite(const std::string& name, const Path& pat
                                                      case answerCancel:
                                                          return;
                                                      case answerOverwrite:
-                                                         ZQ_STD::logPrintf("overwriting %s @ path '%s'", what.c_str(),
+                                                         ZQ_STD::logPrintf("overwriting %s @ path '%s'",
+                                                                           what.c_str(),
                                                                            path.string().c_str());
                                                          [[fallthrough]];
                                                      case answerBackup:
@@ -231,8 +232,9 @@ bool ModulePresetList::writePresetFile(const std::string& name, const SaveTarget
 {
     // The audio side's report of the saved name is this list's own, also when the answer came later.
     FlagGuard applying(applyingAudioReport);
-    auto* saveFolder =
-        rootFolder ? dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByPath(folderPath, true)) : nullptr;
+    auto* saveFolder = rootFolder
+                           ? dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByPath(folderPath, true))
+                           : nullptr;
     if (!saveFolder) return false;
     const bool existed = entryExists(target.path);
     std::optional<int64_t> found;
@@ -331,8 +333,8 @@ bool ModulePresetList::saveModulePreset(const std::string& name)
                             { return writeModulePreset(name, path, bytes, answer); });
 }
 
-bool ModulePresetList::writeModulePreset(const std::string& name, const Path& path, const std::vector<uint8_t>& bytes,
-                                         int32_t answer)
+bool ModulePresetList::writeModulePreset(const std::string& name, const Path& path,
+                                         const std::vector<uint8_t>& bytes, int32_t answer)
 {
     FlagGuard applying(applyingAudioReport);
     if (answer == answerBackup && !backUpBeforeWrite(path, "Module Patch")) return false;

@@ -31,7 +31,8 @@ std::pair<std::string, std::string> conflictQuestion(const std::vector<TransferI
     const std::string what = conflicts.size() == 1
                                  ? fmt::format("{} {}", noun, conflicts.front()->source.filename().string())
                                  : fmt::format("{} {}", conflicts.size(), noun);
-    return {what + " already exists.", fmt::format("{} already exists at {}.", what, targetDirectory.string())};
+    return {what + " already exists.",
+            fmt::format("{} already exists at {}.", what, targetDirectory.string())};
 }
 
 // The answer's choice; none when the drop is cancelled.

@@ -77,7 +77,8 @@ class PresetFileFolder : public PresetFolder
     // Presets, and for plug-in presets this product's presets in host formats, override what came before.
     void proposePresets(const ZQ_DragDrop::SessionCore& core, int32_t presetType, Proposal& proposal) const;
     // The dropped paths by the chosen operation.
-    bool transferPaths(ModulePresetList& list, const std::vector<Path>& paths, int32_t operation, Copied copied);
+    bool transferPaths(ModulePresetList& list, const std::vector<Path>& paths, int32_t operation,
+                       Copied copied);
     // The files a promised item produces here, registered with their origins.
     void importPromisedFiles(const ZQ_Clipboard::Item& item, ModulePresetList& list);
 };

@@ -35,7 +35,8 @@ std::vector<fs::path> filesAtOrBelow(const std::vector<std::filesystem::path>& p
 }
 
 // The produced files and what is below them, with the origins the item names.
-void registerPromisedFiles(ModulePresetList& list, const ZQ_Clipboard::Item& item, const ZQ_Clipboard::Paths& made)
+void registerPromisedFiles(ModulePresetList& list, const ZQ_Clipboard::Item& item,
+                           const ZQ_Clipboard::Paths& made)
 {
     const std::vector<fs::path> files = filesAtOrBelow(made);
     std::vector<ImportedFileOrigin> origins;

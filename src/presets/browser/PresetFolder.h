@@ -135,8 +135,8 @@ class PresetFolder
     bool dragEnabled = true;
 
   protected:
-    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory, const std::string& name,
-                          const ZQ_Clipboard::ProducedLater& later);
+    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                          const std::string& name, const ZQ_Clipboard::ProducedLater& later);
     // answer: the user's "Replace" or "Keep Both", none when nothing was in the way (an archive gets a
     // numbered name then).
     std::vector<Path> producePromised(const ZQ_Clipboard::Item& item, const Path& targetDirectory,

@@ -69,8 +69,9 @@ void replaceExisting(const fs::path& directory, const std::string& name, const f
     }
     if (failure.empty()) return;
     logMessage("ERROR: Could not delete {} '{}' - {}", type, target.string(), failure);
-    ZQ_Dialog::messageBox(fmt::format("Error replacing {} {}", type, name), "Make sure target folder can be accessed.",
-                          ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
+    ZQ_Dialog::messageBox(fmt::format("Error replacing {} {}", type, name),
+                          "Make sure target folder can be accessed.", ZQ_Dialog::Buttons::Ok,
+                          ZQ_Dialog::Icon::None, nullptr);
 }
 } // namespace
 
@@ -112,8 +113,8 @@ void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& 
         options.erase(options.begin());
     // The receiver has had its answer by then: the files are produced when the user answered, by the
     // folder found again by its path, for `later`.
-    ZQ_Dialog::ask(fmt::format("At '{}' {} '{}' already exists.", targetDirectory.string(), typeText(item.fileType),
-                               name),
+    ZQ_Dialog::ask(fmt::format("At '{}' {} '{}' already exists.", targetDirectory.string(),
+                               typeText(item.fileType), name),
                    "What to do?", options, 2,
                    list->getCallbackGuard().bind(
                        [list, at = getPath(), item, targetDirectory, name, later](const std::string& answer)
@@ -121,7 +122,8 @@ void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& 
                            PresetFolder* root = list->getRootFolder();
                            PresetFolder* folder = root ? root->findFolderByPath(at, false) : nullptr;
                            if (!folder || answer == "Stop") return;
-                           const std::vector<Path> made = folder->producePromised(item, targetDirectory, name, answer);
+                           const std::vector<Path> made =
+                               folder->producePromised(item, targetDirectory, name, answer);
                            if (!later || made.empty()) return;
                            std::vector<std::filesystem::path> files;
                            for (const Path& path : made)
@@ -131,7 +133,8 @@ void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& 
 }
 
 std::vector<PresetFolder::Path> PresetFolder::producePromised(const ZQ_Clipboard::Item& item,
-                                                              const Path& targetDirectory, const std::string& name,
+                                                              const Path& targetDirectory,
+                                                              const std::string& name,
                                                               const std::optional<std::string>& answer)
 {
     const char* type = typeText(item.fileType);

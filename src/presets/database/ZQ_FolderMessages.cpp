@@ -28,7 +28,9 @@ void showNativeMessageBox(const std::string& title, const std::string& text, con
 {
     ZQ_Dialog::messageBox(title, text + "\n" + detail, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None,
                           [answered = std::move(answered)](ZQ_Dialog::Answer answer)
-                          { if (answered) answered(resultOf(answer)); });
+                          {
+                              if (answered) answered(resultOf(answer));
+                          });
 }
 
 void runDialogWithDetail(const std::string& title, const std::string& text, const std::string& detail,

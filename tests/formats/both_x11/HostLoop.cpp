@@ -10,7 +10,8 @@ namespace
 {
 int64_t nanosecondsNow()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(HostLoop::Clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(HostLoop::Clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -76,7 +77,8 @@ void HostLoop::run(int32_t milliseconds)
             for (const pollfd& ready : fds)
             {
                 // Copied: the call may stop watching.
-                auto entry = std::find_if(watched.begin(), watched.end(), [&](const Watched& w) { return w.fd == ready.fd; });
+                auto entry = std::find_if(watched.begin(), watched.end(),
+                                          [&](const Watched& w) { return w.fd == ready.fd; });
                 if (ready.revents && entry != watched.end()) call(Call(entry->call));
             }
         windows.dispatchEvents();
@@ -84,7 +86,8 @@ void HostLoop::run(int32_t milliseconds)
         const std::vector<Timer> due = timers;
         for (const Timer& timer : due)
         {
-            auto live = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == timer.id; });
+            auto live =
+                std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == timer.id; });
             if (live == timers.end() || live->due > Clock::now()) continue;
             live->due = std::max(live->due + live->period, Clock::now());
             call(Call(live->call));

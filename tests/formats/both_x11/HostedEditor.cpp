@@ -25,8 +25,8 @@ constexpr int32_t largestSide = 16384;
 bool names(const std::string& shown, const std::string& name)
 {
     const std::string suffix = ": " + name;
-    return shown == name ||
-           (shown.size() > suffix.size() && shown.compare(shown.size() - suffix.size(), suffix.size(), suffix) == 0);
+    return shown == name || (shown.size() > suffix.size() &&
+                             shown.compare(shown.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 constexpr uint32_t vst2IdleMs = 10;
 
@@ -89,7 +89,8 @@ class ClapEditor final : public HostedEditor
         hostFds.register_fd = [](const clap_host* h, int fd, clap_posix_fd_flags)
         {
             ClapEditor& self = of(h);
-            return self.loop.watch(fd, [&self, fd] { self.fdCalls->on_fd(self.plugin, fd, CLAP_POSIX_FD_READ); });
+            return self.loop.watch(fd,
+                                   [&self, fd] { self.fdCalls->on_fd(self.plugin, fd, CLAP_POSIX_FD_READ); });
         };
         hostFds.modify_fd = [](const clap_host*, int, clap_posix_fd_flags) { return true; };
         hostFds.unregister_fd = [](const clap_host* h, int fd) { return of(h).loop.unwatch(fd); };
@@ -106,8 +107,10 @@ class ClapEditor final : public HostedEditor
         if (!plugin || !plugin->init(plugin)) throw std::runtime_error("the CLAP plug-in did not start");
         gui = static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
         params = static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-        timerCalls_ = static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
-        fdCalls = static_cast<const clap_plugin_posix_fd_support*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+        timerCalls_ = static_cast<const clap_plugin_timer_support*>(
+            plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+        fdCalls = static_cast<const clap_plugin_posix_fd_support*>(
+            plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
         loop.call([this] { active = plugin->activate(plugin, 48000.0, 16, 512); });
     }
     ~ClapEditor() override
@@ -165,7 +168,8 @@ class ClapEditor final : public HostedEditor
     {
         *id = nextId++;
         const clap_id timer = *id;
-        timers[timer] = loop.addTimer(period, [this, timer]
+        timers[timer] = loop.addTimer(period,
+                                      [this, timer]
                                       {
                                           ++timerCalls;
                                           timerCalls_->on_timer(plugin, timer);
@@ -180,7 +184,8 @@ class ClapEditor final : public HostedEditor
         clap_audio_buffer out{block.outputs, nullptr, 2, 0, 0};
         ClapInputEvents none;
         ClapOutputEvents pushed;
-        const clap_process data{-1, frames, nullptr, &in, &out, 1, 1, events ? &events->list : &none.list, &pushed.list};
+        const clap_process data{
+            -1, frames, nullptr, &in, &out, 1, 1, events ? &events->list : &none.list, &pushed.list};
         loop.call(
             [&]
             {
@@ -212,9 +217,11 @@ class LoopFrame final : public vst3host::PlugFrame
 {
   public:
     LoopFrame(HostLoop& loop, int64_t& timerCalls) : loop(loop), timerCalls(timerCalls) {}
-    vst3::tresult registerEventHandler(vst3::Linux::IEventHandler* handler, vst3::Linux::FileDescriptor fd) override
+    vst3::tresult registerEventHandler(vst3::Linux::IEventHandler* handler,
+                                       vst3::Linux::FileDescriptor fd) override
     {
-        if (!handler || !loop.watch(fd, [handler, fd] { handler->onFDIsSet(fd); })) return vst3::kInvalidArgument;
+        if (!handler || !loop.watch(fd, [handler, fd] { handler->onFDIsSet(fd); }))
+            return vst3::kInvalidArgument;
         handlers[handler] = fd;
         return vst3::kResultOk;
     }
@@ -261,8 +268,8 @@ class Vst3Editor final : public HostedEditor
     {
         Vst3Module& module = loaded<Vst3Module>(path);
         void* object = nullptr;
-        if (module.factory()->createInstance(module.audioClass().cid, vst3::IComponent::iid.data(), &object) !=
-                vst3::kResultOk ||
+        if (module.factory()->createInstance(module.audioClass().cid, vst3::IComponent::iid.data(),
+                                             &object) != vst3::kResultOk ||
             !object)
             throw std::runtime_error("the VST 3 plug-in made no instance");
         component = static_cast<vst3::IComponent*>(object);
@@ -290,7 +297,8 @@ class Vst3Editor final : public HostedEditor
         view = controller->createView("editor");
         if (!view) return false;
         view->setFrame(&frame);
-        if (view->attached(reinterpret_cast<void*>(window), vst3::kPlatformTypeX11EmbedWindowID) != vst3::kResultOk)
+        if (view->attached(reinterpret_cast<void*>(window), vst3::kPlatformTypeX11EmbedWindowID) !=
+            vst3::kResultOk)
             return false;
         vst3::ViewRect rect{};
         view->getSize(&rect);
@@ -353,7 +361,8 @@ class Vst2Editor final : public HostedEditor
     {
         effect.answers.abilities = {"sizeWindow"};
         effect.answers.sizeWindow = [this](VstInt32 w, VstInt32 h) { return resizeWindow(w, h); };
-        if (!effect.open(loaded<Vst2Library>(path).entry())) throw std::runtime_error("the VST 2 plug-in made no effect");
+        if (!effect.open(loaded<Vst2Library>(path).entry()))
+            throw std::runtime_error("the VST 2 plug-in made no effect");
         effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
         effect.dispatch(effSetBlockSize, 0, 512);
         effect.dispatch(effMainsChanged, 0, 1);
@@ -393,7 +402,11 @@ class Vst2Editor final : public HostedEditor
     void process(uint32_t frames) override
     {
         StereoBlock block(frames);
-        loop.call([&] { effect.effect()->processReplacing(effect.effect(), block.inputs, block.outputs, VstInt32(frames)); });
+        loop.call(
+            [&] {
+                effect.effect()->processReplacing(effect.effect(), block.inputs, block.outputs,
+                                                  VstInt32(frames));
+            });
     }
 
   private:

@@ -15,8 +15,8 @@ class HostedEditor
 {
   public:
     // "clap", "vst3" or "vst2": the plug-in file at `plugin`, its editor in a window at x, y.
-    static std::unique_ptr<HostedEditor> make(const std::string& format, const std::string& plugin, HostLoop& loop,
-                                              int32_t x, int32_t y);
+    static std::unique_ptr<HostedEditor> make(const std::string& format, const std::string& plugin,
+                                              HostLoop& loop, int32_t x, int32_t y);
     virtual ~HostedEditor();
 
     // Opens the editor in the window, which takes the editor's size; false when it refused.

@@ -54,7 +54,8 @@ class TwoEditors : public testing::TestWithParam<const char*>
         ::setenv("XDG_CONFIG_HOME", (folder / "home" / ".config").c_str(), 1);
         const fs::path plugin = linkPluginWithOwnData(folder, GetParam());
         // Base Latency off, so that an irregular block from the host switches it on and says so.
-        for (const fs::path& support : {folder / "ZOF2.data" / "Support", folder / "home" / ".config" / "ZOF2.data" / "Support"})
+        for (const fs::path& support :
+             {folder / "ZOF2.data" / "Support", folder / "home" / ".config" / "ZOF2.data" / "Support"})
         {
             fs::create_directories(support);
             std::ofstream(support / "com.q-vo.ZOF2.Preferences.txt")
@@ -131,9 +132,9 @@ TEST_P(TwoEditors, WhileOneShowsAMenuTheOtherTicksAndDraws)
         int32_t button;
         int32_t x, y;
     };
-    for (const Case& c : {Case{"the size menu", 1, sizeSwitchX, sizeSwitchY},
-                          Case{"the Matrix menu", 1, matrixX, matrixY},
-                          Case{"the Feedback knob's menu", 3, feedbackX, feedbackY}})
+    for (const Case& c :
+         {Case{"the size menu", 1, sizeSwitchX, sizeSwitchY}, Case{"the Matrix menu", 1, matrixX, matrixY},
+          Case{"the Feedback knob's menu", 3, feedbackX, feedbackY}})
     {
         clickFirst(c.button, c.x, c.y);
         EXPECT_EQ(user.menus().size(), 1u) << c.what << " is not shown";
@@ -157,4 +158,5 @@ TEST_P(TwoEditors, WhileOneShowsAMessageBoxTheOtherTicksAndDraws)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TwoEditors, testing::Values("clap", "vst3", "vst2"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param); });

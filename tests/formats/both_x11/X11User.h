@@ -30,7 +30,8 @@ class X11User
     {
         std::lock_guard guard(lock);
         std::vector<uint32_t> found;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
         if (!tree) return found;
         const xcb_window_t* list = xcb_query_tree_children(tree);
         found.assign(list, list + xcb_query_tree_children_length(tree));
@@ -47,7 +48,8 @@ class X11User
             std::lock_guard guard(lock);
             xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
                 connection, xcb_get_window_attributes(connection, window), nullptr);
-            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            if (attributes && attributes->override_redirect &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
                 found.push_back(window);
             std::free(attributes);
         }
@@ -94,7 +96,8 @@ class X11User
         event.event_y = int16_t(y);
         event.state = press ? 0 : uint16_t(XCB_BUTTON_MASK_1 << (number - 1));
         event.same_screen = 1;
-        send(window, press ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE, &event, sizeof event);
+        send(window, press ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE, &event,
+             sizeof event);
     }
 
     void key(uint32_t window, uint32_t keysym)
@@ -130,7 +133,8 @@ class X11User
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
             for (int32_t code = 0; code < count && !found; ++code)
                 for (int32_t level = 0; level < map->keysyms_per_keycode && !found; ++level)
-                    if (syms[code * map->keysyms_per_keycode + level] == keysym) found = uint8_t(first + code);
+                    if (syms[code * map->keysyms_per_keycode + level] == keysym)
+                        found = uint8_t(first + code);
         }
         std::free(map);
         return found;

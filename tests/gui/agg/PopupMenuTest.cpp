@@ -363,8 +363,8 @@ TEST_F(PopupMenuTest, ATallMenuScrollsByItsArrowsTheWheelAndTheKeys)
             click(menu, "Entry 59");
         },
     });
-    EXPECT_EQ(seen, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 4", "Entry 4", "Entry 3", "Entry 6",
-                                              "Entry 1", "Entry 1", "Entry 60"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 4", "Entry 4", "Entry 3",
+                                              "Entry 6", "Entry 1", "Entry 1", "Entry 60"}));
     EXPECT_EQ(chosen, number[58]);
 }
 

@@ -113,11 +113,12 @@ TEST_F(PopupMenuViewManTest, TheMenuOpensAtThePointerOnTheWorkAreaAndTheEditorTi
     viewMan->beginMenu(owner, {0, 0}, 0);
     viewMan->addMenuItem(0, 1, "Undo", nullptr, 0, nullptr);
     ZQ_Rect shown;
-    show(0, {
-                [&](const ZQ_AGG_PopupMenu& menu) { shown = menu.getLevelBounds(0); },
-                [&](const ZQ_AGG_PopupMenu&) {},
-                escape(),
-            });
+    show(0,
+         {
+             [&](const ZQ_AGG_PopupMenu& menu) { shown = menu.getLevelBounds(0); },
+             [&](const ZQ_AGG_PopupMenu&) {},
+             escape(),
+         });
     viewMan->removeTimerClient(&client);
     EXPECT_EQ(shown.y, 20.0f);
     EXPECT_EQ(shown.x + shown.w, 300.0f) << "kept on the work area";

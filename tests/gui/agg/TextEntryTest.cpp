@@ -373,9 +373,10 @@ TEST_F(TextEntryTest, ThePresetExistsQuestionAnswersByItsButtons)
         std::optional<int32_t> answered;
         viewMan().askOverwritePreset("Warm", [&](int32_t answer) { answered = answer; });
         ASSERT_NE(viewMan().getDialog(), nullptr) << "the question is shown when the call returns";
-        EXPECT_EQ(viewMan().getDialog()->getTexts(),
-                  (std::vector<std::string>{"Preset exists", "A preset with that filename already exists!",
-                                            "What do you want me to do?", "Backup + Save", "Overwrite", "Cancel"}))
+        EXPECT_EQ(
+            viewMan().getDialog()->getTexts(),
+            (std::vector<std::string>{"Preset exists", "A preset with that filename already exists!",
+                                      "What do you want me to do?", "Backup + Save", "Overwrite", "Cancel"}))
             << c.name;
         EXPECT_FALSE(answered) << c.name;
         editor.tick(3);

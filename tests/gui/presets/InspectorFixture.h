@@ -114,7 +114,8 @@ class InspectorFixture : public TagViewsFixture
             if (entries[i].text && under == entries[i].text && (entries[i].flags & ZQ_Menu::flagSubMenu))
                 parent = entries[i].value;
         for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            if (entries[i].text && int32_t(entries[i].flags & 0xFFFF) == parent && (under.empty() || parent != 0))
+            if (entries[i].text && int32_t(entries[i].flags & 0xFFFF) == parent &&
+                (under.empty() || parent != 0))
                 shown.push_back({entries[i].text, entries[i].flags & ~uint32_t(0xFFFF)});
         editor.closeMenu();
         return shown;

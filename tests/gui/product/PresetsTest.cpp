@@ -227,7 +227,8 @@ TEST_F(ProductPresetsTest, APresetDroppedOnTheInfoWithTheCopyKeyIsCopiedIntoTheF
         ZQ_DragDrop::Session& session = editor.getViewMan().getDragSession();
         ZQ_DragDrop::SessionCore& core = *session.getCore();
         core.reset();
-        ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{file}, ZQ_Clipboard::kTypePluginPreset);
+        ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{file},
+                                ZQ_Clipboard::kTypePluginPreset);
         item.setUserData("DropSource", ZQ_Clipboard::DropSource(0));
         core.clipboard.items.push_back(std::move(item));
         core.clipboard.offeredOperations = ZQ_DragDrop::OfferedFromOutside | ZQ_DragDrop::Copy;

@@ -36,7 +36,8 @@ class FolderDragStandIn : public PresetFolderDragSource,
     }
     void filesMoved(const std::vector<std::filesystem::path>&, bool) override {}
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
-                              const std::filesystem::path& folder, const ZQ_Clipboard::ProducedLater& later) override
+                              const std::filesystem::path& folder,
+                              const ZQ_Clipboard::ProducedLater& later) override
     {
         if (!draggedFolder) return;
         for (const boost::filesystem::path& path :

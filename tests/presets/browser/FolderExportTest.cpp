@@ -42,7 +42,8 @@ class FolderExportTest : public DatabaseFoldersFixture
     Produced producedAfterTheQuestion(const ZQ_Clipboard::Item& item, const fs::path& target)
     {
         Produced produced;
-        const auto later = [&](const ZQ_Clipboard::Item& madeBy, const std::vector<std::filesystem::path>& files)
+        const auto later =
+            [&](const ZQ_Clipboard::Item& madeBy, const std::vector<std::filesystem::path>& files)
         {
             produced.items.push_back(madeBy);
             for (const std::filesystem::path& file : files)
@@ -403,7 +404,8 @@ TEST_F(FolderExportTest, ACopiedDropHandsTheCopiesOverOnceMade)
         drag.withFiles(list->getClipboardType(), {tmp / "Outside" / name});
         drag.core.clipboard.offeredOperations = ZQ_DragDrop::Copy;
         EXPECT_EQ(bass->getDropFeedback(drag.session()).operation, ZQ_DragDrop::Copy);
-        return bass->acceptDrop(drag.session(), [&](const std::vector<fs::path>& made) { handed.push_back(made); });
+        return bass->acceptDrop(drag.session(),
+                                [&](const std::vector<fs::path>& made) { handed.push_back(made); });
     };
     EXPECT_TRUE(drop("Fresh.qmp"));
     EXPECT_EQ(handed, (std::vector<std::vector<fs::path>>{{library / "Local/Bass/Fresh.qmp"}}));

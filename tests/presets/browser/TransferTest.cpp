@@ -263,8 +263,8 @@ TEST_F(TransferTest, WithoutADatabaseFilesAndFoldersAreCopiedWhole)
     list->setDatabase(nullptr);
     dialogs.choose(1);
     std::vector<fs::path> made;
-    EXPECT_FALSE(
-        list->copyItemsToFolder({outside / "Soft", outside / "Lead.qmp"}, folderAt("\\Local\\Keys"), into(made)));
+    EXPECT_FALSE(list->copyItemsToFolder({outside / "Soft", outside / "Lead.qmp"}, folderAt("\\Local\\Keys"),
+                                         into(made)));
     answerAll();
     EXPECT_EQ(made, (std::vector<fs::path>{in("Keys/Soft 2"), in("Keys/Lead.qmp")}));
     EXPECT_TRUE(fs::exists(in("Keys/Soft 2/New.qmp")));
