@@ -481,6 +481,17 @@ void EditorFixture::chooseInNextMenu(std::vector<std::string> texts)
     menuChoicePending = true;
 }
 
+std::vector<EditorFixture::ShownEntry> EditorFixture::shownEntries() const
+{
+    std::vector<ShownEntry> shown;
+    if (!shownMenu()) return shown;
+    const ZQ_MenuEntry* entries = viewMan->getMenuEntries();
+    for (int32_t i = 1; i <= viewMan->getMenuItemCount(); ++i)
+        shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
+                         (entries[i].flags & ZQ_Menu::flagChecked) != 0});
+    return shown;
+}
+
 void EditorFixture::closeMenu()
 {
     if (!shownMenu()) return;

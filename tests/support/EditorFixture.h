@@ -155,6 +155,15 @@ class EditorFixture
     // The menu the editor shows now, or null; closeMenu gives it Escape and ticks (nothing without one).
     const ZQ_AGG_PopupMenu* shownMenu() const { return viewMan ? viewMan->getShownMenu() : nullptr; }
     void closeMenu();
+    // The entries of the shown menu's tree in order, submenus' entries too (none without a menu).
+    struct ShownEntry
+    {
+        std::string text;
+        int32_t subMenu; // the number of the submenu it is in, 0 for the top level
+        bool checked;
+        bool operator==(const ShownEntry&) const = default;
+    };
+    std::vector<ShownEntry> shownEntries() const;
 
     // Time: ticks of the window's 25 ms timer (the clock moves with them), or the clock alone.
     void tick(int32_t count = 1);
