@@ -54,13 +54,7 @@ ZQ_Point centreOf(float x, float y)
     return {30 + (x + 100) / 200 * 90, 30 + (1 - (y + 100) / 200) * 90};
 }
 
-struct ShownEntry
-{
-    std::string text;
-    int32_t subMenu;
-    bool checked;
-    bool operator==(const ShownEntry&) const = default;
-};
+using ShownEntry = EditorFixture::ShownEntry;
 
 class MultiXYTest : public testing::Test
 {
@@ -87,22 +81,11 @@ class MultiXYTest : public testing::Test
     // The entries of the menu a secondary click shows, by their submenus; the menu is then dismissed.
     std::vector<ShownEntry> menuAt(ZQ_Point point)
     {
-        std::vector<ShownEntry> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
-                                 (entries[i].flags & ZQ_Menu::flagChecked) != 0});
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         // Apart from the last click, so that it is no double click.
         editor.advanceClock(1000);
         editor.click(point.x, point.y, 2);
-        editor.getWindows().whileWaiting = nullptr;
+        const std::vector<ShownEntry> shown = editor.shownEntries();
+        editor.closeMenu();
         return shown;
     }
     void choose(ZQ_Point point, std::vector<std::string> path)
@@ -110,7 +93,6 @@ class MultiXYTest : public testing::Test
         editor.chooseInNextMenu(std::move(path));
         editor.advanceClock(1000);
         editor.click(point.x, point.y, 2);
-        editor.getWindows().whileWaiting = nullptr;
     }
 
     EditorFixture editor;
