@@ -1,5 +1,6 @@
 #pragma once
-// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on.
+// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on, the
+// delay of an impulse's response.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -36,5 +37,18 @@ inline float peak(const std::vector<float>& x, size_t from)
     for (size_t i = from; i < x.size(); ++i)
         p = std::max(p, std::fabs(x[i]));
     return p;
+}
+
+// The centre of gravity of an impulse's response, in samples; -1 for silence. The oversampler's filters
+// spread an impulse over a few samples around its delay.
+inline double centroid(const std::vector<float>& x)
+{
+    double sum = 0.0, moment = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        sum += x[n];
+        moment += double(n) * x[n];
+    }
+    return sum != 0.0 ? moment / sum : -1.0;
 }
 } // namespace SignalMeasures
