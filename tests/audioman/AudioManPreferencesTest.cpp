@@ -238,6 +238,36 @@ TEST_F(AudioManPreferencesTest, PresetNamesDropKnownExtensions)
     EXPECT_STREQ(folder, "Factory");
 }
 
+// The first line "#pgm=NAME" that the formats with a program name put before a state (and a host that
+// loads a preset file) names the preset after the text's own file name, which keeps its extension when
+// both name the same preset.
+TEST_F(AudioManPreferencesTest, TheNameLineOfAStateNamesItsPreset)
+{
+    TestProduct product;
+    product.start();
+    std::strcpy(product.getParaMan()->PFile, "Dub Siren.qmp");
+    int32_t length = 0;
+    const char* text = product.getStateInfo(&length, nullptr);
+    ASSERT_NE(text, nullptr);
+    const std::string state(text, size_t(length));
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Dub Siren.qmp"},
+        {"#pgm=Dub Siren\n", "Dub Siren.qmp"},
+        {"#pgm=Dub Siren.qmp\r\n", "Dub Siren.qmp"},
+        {"#pgm=Night Drive.qmp\n", "Night Drive.qmp"},
+        {"#pgm=Night Drive\n", "Night Drive"},
+        {"#pgm=...\n", "Dub Siren.qmp"},
+        {"#pgm=\n", "Dub Siren.qmp"},
+    };
+    for (const auto& [line, expected] : cases)
+    {
+        std::strcpy(product.getParaMan()->PFile, "Other.qmp");
+        const std::string loaded = line + state;
+        product.setStateInfo(loaded.data(), int32_t(loaded.size()), 0);
+        EXPECT_STREQ(product.getParaMan()->PFile, expected) << line;
+    }
+}
+
 TEST_F(AudioManPreferencesTest, PrintBinaryStateDirectiveDumpsTheStateIntoTheSupportFolder)
 {
     TestProduct product;

@@ -164,7 +164,7 @@ ClapHost::ClapHost(const HostOptions& options) : session(std::make_unique<Sessio
 
 ClapHost::~ClapHost() = default;
 
-void ClapHost::loadStateFile(const std::string& path, int32_t)
+void ClapHost::loadStateFile(const std::string& path, int32_t mode)
 {
     struct Reader
     {
@@ -179,7 +179,7 @@ void ClapHost::loadStateFile(const std::string& path, int32_t)
             return int64_t(n);
         }
     };
-    const std::string text = readStateBytes(path);
+    const std::string text = readStateBytes(path, mode);
     Reader reader{text};
     const clap_istream stream{&reader, Reader::read};
     if (!session->state->load(session->plugin, &stream))

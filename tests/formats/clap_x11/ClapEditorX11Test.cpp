@@ -6,6 +6,7 @@
 #include "formats/clap/ZQ_CLAP_View_Interface.h"
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "support/BuildPaths.h"
+#include "support/PresetNameEditor.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
@@ -81,6 +82,8 @@ struct Editor
         }
     }
     void close() { gui->destroy(instance.plugin); }
+    std::string save() const { return instance.save(); }
+    bool load(const std::string& bytes) const { return instance.load(bytes); }
 
     ClapTestInstance instance;
     const clap_plugin_gui* gui = nullptr;
@@ -96,6 +99,12 @@ class ClapReadOnlyInstall : public ReadOnlyInstallEditor
 {
   protected:
     ClapReadOnlyInstall() : ReadOnlyInstallEditor("clap") {}
+};
+
+class ClapPresetName : public PresetNameEditor
+{
+  protected:
+    ClapPresetName() : PresetNameEditor("clap") {}
 };
 } // namespace
 
@@ -210,4 +219,9 @@ TEST_F(ClapEditorX11, TheProductsEditorOpensAtTheSizeItAnsweredBefore)
 TEST_F(ClapReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
 {
     expectTheEditorSavesIntoTheUsersFolder<Editor>();
+}
+
+TEST_F(ClapPresetName, TheEditorNamesThePresetOfTheSessionWheneverItOpens)
+{
+    expectTheEditorNamesTheSessionsPreset<Editor>();
 }

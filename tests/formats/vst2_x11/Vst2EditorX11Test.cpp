@@ -7,6 +7,7 @@
 #include "formats/vst2/ZQ_VST_Entry.h"
 #include "formats/vst2/ZQ_VST_View_Interface.h"
 #include "formats/vst2/abi/AudioEffect.h"
+#include "support/PresetNameEditor.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
@@ -73,6 +74,18 @@ struct Editor
         EXPECT_EQ(editor().getWindow(), nullptr);
     }
 
+    // The host's state: the effect's bank chunk.
+    std::string save() const
+    {
+        void* data = nullptr;
+        const VstIntPtr size = host.dispatch(effGetChunk, 0, 0, &data);
+        return size > 0 && data ? std::string(static_cast<const char*>(data), size_t(size)) : std::string();
+    }
+    bool load(std::string bytes) const
+    {
+        return host.dispatch(effSetChunk, 0, VstIntPtr(bytes.size()), bytes.data()) == 1;
+    }
+
     Vst2Effect host;
 };
 
@@ -86,6 +99,12 @@ class Vst2ReadOnlyInstall : public ReadOnlyInstallEditor
 {
   protected:
     Vst2ReadOnlyInstall() : ReadOnlyInstallEditor("vst2") {}
+};
+
+class Vst2PresetName : public PresetNameEditor
+{
+  protected:
+    Vst2PresetName() : PresetNameEditor("vst2") {}
 };
 } // namespace
 
@@ -125,4 +144,9 @@ TEST(Vst2EditorWithoutDisplay, TheHostSaysSoAndFails)
 TEST_F(Vst2ReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
 {
     expectTheEditorSavesIntoTheUsersFolder<Editor>();
+}
+
+TEST_F(Vst2PresetName, TheEditorNamesThePresetOfTheSessionWheneverItOpens)
+{
+    expectTheEditorNamesTheSessionsPreset<Editor>();
 }

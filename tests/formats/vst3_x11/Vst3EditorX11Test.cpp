@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_WindowsWindow.h"
 #include "formats/vst3/ZQ_VST3_Processor_ZOF2.h"
 #include "formats/vst3/ZQ_VST3_ViewInterface.h"
+#include "support/PresetNameEditor.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
@@ -86,6 +87,19 @@ struct Editor
         EXPECT_TRUE(frame.eventHandlers.empty());
     }
 
+    // The host's state: the component's, which the controller reads as well.
+    std::string save() const
+    {
+        vst3host::MemoryStream stream;
+        EXPECT_EQ(plugin->getState(&stream), vst3::kResultOk);
+        return stream.data();
+    }
+    bool load(const std::string& bytes) const
+    {
+        vst3host::MemoryStream stream(bytes);
+        return plugin->setState(&stream) == vst3::kResultOk;
+    }
+
     vst3host::Application application{"zof2 tests"};
     vst3host::PlugFrame frame;
     ZQ_VST3_Processor* plugin = nullptr;
@@ -102,6 +116,12 @@ class Vst3ReadOnlyInstall : public ReadOnlyInstallEditor
 {
   protected:
     Vst3ReadOnlyInstall() : ReadOnlyInstallEditor("vst3") {}
+};
+
+class Vst3PresetName : public PresetNameEditor
+{
+  protected:
+    Vst3PresetName() : PresetNameEditor("vst3") {}
 };
 } // namespace
 
@@ -152,4 +172,9 @@ TEST_F(Vst3EditorX11, TheViewAnswersOneSizeBeforeAndAfterItIsAttached)
 TEST_F(Vst3ReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
 {
     expectTheEditorSavesIntoTheUsersFolder<Editor>();
+}
+
+TEST_F(Vst3PresetName, TheEditorNamesThePresetOfTheSessionWheneverItOpens)
+{
+    expectTheEditorNamesTheSessionsPreset<Editor>();
 }
