@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iterator>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,10 +248,17 @@ void takeEarlierLibrary(const fs::path& install, const fs::path& user)
 
 void takeEarlierLibraryOnce(const fs::path& install, const fs::path& user)
 {
+    // Every object here is trivially destroyed: a host may close its last instance from a static
+    // destructor of its own, after this library's static objects are gone, and a library unloaded
+    // leaves nothing allocated behind. Once every slot is taken, the record in the user's library
+    // alone decides.
     static std::mutex guard;
-    static std::set<std::pair<std::string, std::string>> done;
+    static std::array<std::size_t, 64> done{};
+    static std::size_t used = 0;
+    const std::size_t key = std::hash<std::string>{}(install.string() + '\0' + user.string());
     const std::lock_guard<std::mutex> lock(guard);
-    if (!done.insert({install.string(), user.string()}).second) return;
+    if (std::find(done.begin(), done.begin() + used, key) != done.begin() + used) return;
+    if (used < done.size()) done[used++] = key;
     takeEarlierLibrary(install, user);
 }
 } // namespace ZQ_UserLibrary
