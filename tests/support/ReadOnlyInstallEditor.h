@@ -65,6 +65,9 @@ inline fs::path installPlugin(const fs::path& folder, const std::string& format)
     fs::create_directories(data / "Presets" / "ZOF2");
     for (const char* name : {"Scripts", "Images", "Fonts"})
         fs::copy(builtData / "Data" / name, data / "Data" / name, fs::copy_options::recursive);
+    // What the build ships: no tags an editor of an earlier version compiled beside the build's scripts.
+    for (const auto& entry : fs::directory_iterator(data / "Data" / "Scripts"))
+        if (entry.path().extension() == ".tagsdb") fs::remove(entry.path());
     std::ifstream banks(builtData.parent_path() / "factory-banks.txt");
     for (std::string bank; std::getline(banks, bank);)
         if (!bank.empty())
@@ -81,6 +84,24 @@ inline ZQ_IPresetList* pluginPresetList(const ZQ_View_Interface& bridge)
     for (ZQ_IPresetList* list : bridge.getPresetLists())
         if (list->getKind() == PresetListPlugin) return list;
     return nullptr;
+}
+
+// An editor of this process in an X11 window of its own, embedded as a host embeds it and run a moment,
+// while `use(editor, window system, the plug-in's preset list)` runs; closed after it.
+template <class Editor, class Use>
+void withX11Editor(Use use)
+{
+    ZQ_X11Windows host;
+    Editor editor(EditorWindows::X11);
+    const uintptr_t top =
+        host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
+    EXPECT_TRUE(editor.embed(host, top));
+    editor.run(editorRunMs, &host);
+    ZQ_IPresetList* presets = pluginPresetList(editor.bridge());
+    EXPECT_NE(presets, nullptr) << "the editor has the plug-in's preset list";
+    if (presets) use(editor, host, *presets);
+    editor.close();
+    host.destroyWindow(top);
 }
 
 class ReadOnlyInstallEditor : public X11EditorPicture
@@ -129,17 +150,11 @@ class ReadOnlyInstallEditor : public X11EditorPicture
     template <class Editor>
     void saveAPreset(const char* name)
     {
-        ZQ_X11Windows host;
-        Editor editor(EditorWindows::X11);
-        const uintptr_t top =
-            host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
-        EXPECT_TRUE(editor.embed(host, top));
-        editor.run(editorRunMs, &host);
-        ZQ_IPresetList* presets = pluginPresetList(editor.bridge());
-        EXPECT_NE(presets, nullptr) << "the editor has the plug-in's preset list";
-        if (presets) presets->savePreset(name);
-        editor.run(100, &host);
-        editor.close();
-        host.destroyWindow(top);
+        withX11Editor<Editor>(
+            [name](Editor& editor, ZQ_X11Windows& host, ZQ_IPresetList& presets)
+            {
+                presets.savePreset(name);
+                editor.run(100, &host);
+            });
     }
 };
