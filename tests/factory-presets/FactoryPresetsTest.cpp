@@ -295,7 +295,7 @@ TEST_F(FactoryPresetsScan, EveryShippedSavedSearchFindsTwoPresetsOrMore)
     const ZQ_Tags::Description& tags = database->getImpl().getTagDescription();
 
     const ZQ_Sqlite::Connection connection = outside();
-    connection.attach((scripts / "ZOF2_Presets.tagsdb").string(), "tagsDB");
+    connection.attach((tmp / "ZOF2_Presets.tagsdb").string(), "tagsDB");
     ZQ_Sqlite::Statement searches(connection, "SELECT name, search FROM tagsDB.predefinedSearches;");
     int count = 0;
     while (searches.step() == SQLITE_ROW)
