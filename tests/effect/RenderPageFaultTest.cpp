@@ -58,6 +58,9 @@ long faultsAfterTheFirstBlock(const std::vector<ProductSounds::Setting>& setting
 
 TEST(RenderPageFaultTest, TheDefaultAndTheBusySoundRenderWithoutPageFaults)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is first touched on the audio thread, not the product's";
+#endif
     constexpr long rare = 4;
     EXPECT_LE(faultsAfterTheFirstBlock({}), rare) << "the default sound";
     EXPECT_LE(faultsAfterTheFirstBlock(ProductSounds::busySound()), rare) << "everything busy";
