@@ -1,21 +1,9 @@
 #include "engine/ZQ_SvfCoefficients.h"
 
-#include "foundation/ZQ_Simd.h"
-
 #include <cmath>
 
 namespace
 {
-float reciprocal(float x)
-{
-    return simdFirstLane(simdReciprocal4(simdSplat(x)));
-}
-
-float reciprocalSqrt(float x)
-{
-    return simdFirstLane(vec4Rsqrt(simdSplat(x)));
-}
-
 struct Mix
 {
     float m0, m1, m2;
@@ -58,15 +46,15 @@ void calcSvfCoefficients(ZQ_SvfCoefficients& c, int type, const float& g, const 
     c.g = g;
     if (type >= 0 && type <= 11)
     {
-        c.k = reciprocal(type == 7 ? b * q : q);
-        if (type == 5) c.g *= reciprocalSqrt(b);
+        c.k = 1.0f / (type == 7 ? b * q : q);
+        if (type == 5) c.g *= 1.0f / std::sqrt(b);
         if (type == 6) c.g *= std::sqrt(b);
         const Mix mix = responseMix(type, c.k, b);
         c.m0 = mix.m0;
         c.m1 = mix.m1;
         c.m2 = mix.m2;
     }
-    c.a1 = reciprocal((c.g + c.k) * c.g + 1.0f);
+    c.a1 = 1.0f / ((c.g + c.k) * c.g + 1.0f);
     c.a2 = c.g * c.a1;
     c.a3 = c.g * c.a2;
 }

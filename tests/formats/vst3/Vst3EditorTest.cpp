@@ -175,17 +175,18 @@ class Vst3Editor : public ::testing::Test
         }
         return -1;
     }
-    // One block through the process call with the host's parameter changes.
+    // One block of silence through the process call with the host's parameter changes.
     void processBlock(vst3host::ParameterChanges& changes)
     {
         std::vector<float> in(64, 0.0f), left(64), right(64);
-        float* inputs[2] = {in.data(), in.data()};
-        float* outputs[2] = {left.data(), right.data()};
-        vst3::AudioBusBuffers inputBus{}, outputBus{};
-        inputBus.numChannels = 2;
-        inputBus.channelBuffers32 = inputs;
-        outputBus.numChannels = 2;
-        outputBus.channelBuffers32 = outputs;
+        processBlock(in.data(), left.data(), right.data(), changes);
+    }
+    // One block of 64 frames, `in` on both channels.
+    void processBlock(float* in, float* left, float* right, vst3host::ParameterChanges& changes)
+    {
+        float* inputs[2] = {in, in};
+        float* outputs[2] = {left, right};
+        vst3::AudioBusBuffers inputBus{2, 0, {inputs}}, outputBus{2, 0, {outputs}};
         vst3host::ParameterChanges out;
         vst3::ProcessData data{};
         data.numSamples = 64;
@@ -205,18 +206,8 @@ class Vst3Editor : public ::testing::Test
         {
             std::vector<float> in(input.begin() + long(at), input.begin() + long(at + 64)), outLeft(64),
                 outRight(64);
-            float* inputs[2] = {in.data(), in.data()};
-            float* outputs[2] = {outLeft.data(), outRight.data()};
-            vst3::AudioBusBuffers inputBus{2, 0, {inputs}}, outputBus{2, 0, {outputs}};
-            vst3host::ParameterChanges changes, out;
-            vst3::ProcessData data{};
-            data.numSamples = 64;
-            data.numInputs = data.numOutputs = 1;
-            data.inputs = &inputBus;
-            data.outputs = &outputBus;
-            data.inputParameterChanges = &changes;
-            data.outputParameterChanges = &out;
-            plugin->process(data);
+            vst3host::ParameterChanges changes;
+            processBlock(in.data(), outLeft.data(), outRight.data(), changes);
             left.insert(left.end(), outLeft.begin(), outLeft.end());
         }
         return left;
