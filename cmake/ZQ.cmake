@@ -96,6 +96,7 @@ function(zq_add_test target)
   # Shared test helpers are included as "support/...".
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   zq_discover_suites(${target})
+  set_property(GLOBAL APPEND PROPERTY ZQ_TEST_PROGRAMS ${target})
 endfunction()
 
 # zq_use_build_paths(<target>)
