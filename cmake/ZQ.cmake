@@ -150,12 +150,16 @@ function(zq_add_views_test target)
                  ${support}/TestTableControl.cpp)
 endfunction()
 
-# zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])
+# zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...]
+#                        [SCREEN <width>x<height>x<depth>])
 # A format's editor in real X11 windows (tests/support/X11EditorPicture.h): one test entry that runs
 # inside its own virtual X server when Xvfb is there; without a display the tests skip and say why.
 # Each test links the built plug-in and the build's editor folders into a data folder of its own.
 function(zq_add_x11_editor_test target test)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCREEN" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x1024x24)
+  endif()
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/DebugLogOn.cpp)
   zq_use_build_paths(${target})
   zq_compile_in_batches(${target})
@@ -165,7 +169,7 @@ function(zq_add_x11_editor_test target test)
   add_dependencies(${target} ZOF2 zof2-host)
   find_program(XVFB Xvfb)
   if(XVFB)
-    add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/own-display 1280x1024x24 $<TARGET_FILE:${target}>)
+    add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/own-display ${ARG_SCREEN} $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${test} COMMAND ${target})
   endif()

@@ -155,7 +155,7 @@ void ZQ_AudioMan::handleInterComSubject(const char* subject, const char* text)
         // A read-only install cannot be given a support folder: the user's takes its place, as for
         // every file written there, and the data folder is not taken for missing.
         auto support = findWritableDirectory(ZQ_FolderKind::SupportFiles, 0, names);
-        if (!data || !support) ZQ_FilesystemSupport::relocateDataFolder(names);
+        if (!data || !support) ZQ_FilesystemSupport::relocateDataFolder(names, nullptr);
     }
 }
 

@@ -198,15 +198,6 @@ void ZQ_OffscreenWindows::setPointerPosition(int32_t x, int32_t y)
     pointerY = y;
 }
 
-bool ZQ_OffscreenWindows::waitForEvents(int32_t)
-{
-    if (!whileWaiting) return false;
-    // The step may replace itself.
-    const std::function<void()> step = whileWaiting;
-    step();
-    return true;
-}
-
 intptr_t ZQ_OffscreenWindows::inject(uintptr_t window, const ZQ_WindowEvent& event)
 {
     Node* node = find(window);

@@ -30,14 +30,9 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
     void resize(uintptr_t window, int32_t width, int32_t height) override;
     uint32_t getModifierState() override { return modifierState; }
     bool getPointerPosition(int32_t& x, int32_t& y) override;
-    // Runs whileWaiting in place of the wait; false at once without it.
-    bool waitForEvents(int32_t timeoutMs) override;
 
     // Where the pointer is on the screen, as the test puts it.
     void setPointerPosition(int32_t x, int32_t y);
-    // What happens while a modal loop waits for events: the test's next step (events injected into the
-    // pop-ups, the clock moved on).
-    std::function<void()> whileWaiting;
     uint32_t getDoubleClickTime() override { return doubleClickTime; }
     // The work area of every window of this back end.
     bool getWorkArea(uintptr_t window, ZQ_ScreenArea& area) override;

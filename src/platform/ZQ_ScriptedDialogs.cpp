@@ -12,6 +12,12 @@ ScriptedDialogs::~ScriptedDialogs()
     setBackend(nullptr);
 }
 
+void ScriptedDialogs::settle()
+{
+    while (isAsking())
+        deliverAnswers();
+}
+
 Answer ScriptedDialogs::messageBox(const std::string& caption, const std::string& text, Buttons buttons,
                                    Icon icon)
 {

@@ -44,6 +44,9 @@ class ScriptedDialogs final : public Backend
     void choose(std::optional<size_t> next) { choices.push_back(next); }
     // The next picker's choice (none: cancelled); without one left, pickers are cancelled.
     void pick(std::optional<std::filesystem::path> next) { picks.push_back(std::move(next)); }
+    // Shows every box asked without waiting and hands their answers over, also of the boxes those
+    // answers ask, as the editor's timer would over its ticks.
+    static void settle();
 
     std::vector<ShownBox> boxes;
     std::vector<ShownAsk> asks;

@@ -45,9 +45,6 @@ class ZQ_WindowBackend
     virtual uint32_t getModifierState() = 0;
     // The pointer's screen position; false when the window system cannot tell.
     virtual bool getPointerPosition(int32_t& x, int32_t& y) = 0;
-    // A modal loop's wait: handles the events that are queued or arrive within timeoutMs. False when
-    // no event can arrive any more, so the loop must end.
-    virtual bool waitForEvents(int32_t timeoutMs) = 0;
 
     // The user's double-click time in milliseconds.
     static constexpr uint32_t defaultDoubleClickTime = 400;

@@ -12,7 +12,6 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -598,25 +597,6 @@ bool ZQ_X11Windows::getPointerPosition(int32_t& x, int32_t& y)
     x = pointer->root_x;
     y = pointer->root_y;
     return true;
-}
-
-bool ZQ_X11Windows::waitForEvents(int32_t timeoutMs)
-{
-    if (!connection) return false;
-    xcb_flush(connection);
-    // Events already read from the socket would not wake the poll.
-    if (deferred.empty())
-    {
-        if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection))
-            deferred.push_back(queued);
-        else
-        {
-            pollfd watched{getFd(), POLLIN, 0};
-            ::poll(&watched, 1, timeoutMs > 0 ? timeoutMs : 0);
-        }
-    }
-    dispatchEvents();
-    return connection && !xcb_connection_has_error(connection);
 }
 
 float ZQ_X11Windows::getScale()

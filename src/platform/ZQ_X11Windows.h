@@ -47,7 +47,6 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void resize(uintptr_t window, int32_t width, int32_t height) override;
     uint32_t getModifierState() override { return modifierState; }
     bool getPointerPosition(int32_t& x, int32_t& y) override;
-    bool waitForEvents(int32_t timeoutMs) override;
     // XSETTINGS "Net/DoubleClickTime" when a settings manager runs, else the default.
     uint32_t getDoubleClickTime() override;
     // _NET_WORKAREA of the current desktop within the RandR monitor that shows most of the window (the

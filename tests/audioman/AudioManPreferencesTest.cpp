@@ -347,6 +347,7 @@ TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereI
         TestProduct product;
         product.start();
         send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+        ZQ_Dialog::ScriptedDialogs::settle();
         EXPECT_EQ(dialogs.boxes.size(), 0u) << dialogs.boxes.front().caption;
         EXPECT_TRUE(boost::filesystem::is_directory(userSupport));
         EXPECT_FALSE(boost::filesystem::exists(data / "Support"));
@@ -356,6 +357,7 @@ TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereI
         TestProduct product;
         product.start();
         send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+        ZQ_Dialog::ScriptedDialogs::settle();
         EXPECT_EQ(dialogs.boxes.size(), 0u);
         EXPECT_TRUE(boost::filesystem::is_directory(data / "Support"));
     }
@@ -364,6 +366,7 @@ TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereI
     TestProduct product;
     product.start();
     send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
+    ZQ_Dialog::ScriptedDialogs::settle();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "ZOF2.data missing");
 }

@@ -7,7 +7,6 @@
 namespace fs = boost::filesystem;
 using ZQ_Dialog::Answer;
 using ZQ_Dialog::Buttons;
-using ZQ_FilesystemSupport::relocateDataFolder;
 using ZQ_Platform::RegistryRoot;
 
 class DataFolderRelocationTest : public TestFolder
@@ -15,6 +14,17 @@ class DataFolderRelocationTest : public TestFolder
   protected:
     ZQ_Dialog::ScriptedDialogs dialogs;
     const ZQ_ProductNames names{"q-vo", "ZOF2", "ZOF2"};
+
+    // The chain of boxes run to its end, as the editor's timer answers them; whether it found the folder
+    // (none: it never ended).
+    std::optional<bool> relocate()
+    {
+        std::optional<bool> found;
+        ZQ_FilesystemSupport::relocateDataFolder(names, [&](bool done) { found = done; });
+        EXPECT_FALSE(found) << "answered inside the call";
+        ZQ_Dialog::ScriptedDialogs::settle();
+        return found;
+    }
 
     static std::optional<std::string> dataPath()
     {
@@ -25,7 +35,7 @@ class DataFolderRelocationTest : public TestFolder
 TEST_F(DataFolderRelocationTest, NoToTheFirstQuestionEndsTheChain)
 {
     dialogs.answer(Answer::No);
-    EXPECT_FALSE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), false);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "ZOF2.data missing");
     EXPECT_EQ(dialogs.boxes[0].text,
@@ -40,7 +50,7 @@ TEST_F(DataFolderRelocationTest, PickingTheParentOfTheDataFolderRecordsIt)
     dialogs.answer(Answer::Yes);
     dialogs.pick((tmp / "moved").native());
 
-    EXPECT_TRUE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), true);
     ASSERT_EQ(dialogs.pickers.size(), 1u);
     EXPECT_EQ(dialogs.pickers[0].title, "Select ZOF2.data");
     EXPECT_EQ(dialogs.pickers[0].start, lib.native());
@@ -63,7 +73,7 @@ TEST_F(DataFolderRelocationTest, AnInvalidChoiceAsksAgainFromThere)
     dialogs.answer(Answer::Yes);
     dialogs.pick(data.native());
 
-    EXPECT_TRUE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), true);
     ASSERT_EQ(dialogs.boxes.size(), 3u);
     EXPECT_EQ(dialogs.boxes[1].caption, "ZOF2 Error");
     EXPECT_EQ(dialogs.boxes[1].text, "Path " + (tmp / "wrong").string() +
@@ -77,13 +87,13 @@ TEST_F(DataFolderRelocationTest, AnInvalidChoiceAsksAgainFromThere)
 TEST_F(DataFolderRelocationTest, CancelOrNoEndsWithoutWriting)
 {
     dialogs.answer(Answer::Yes); // picker cancelled
-    EXPECT_FALSE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), false);
 
     fs::create_directories(tmp / "empty");
     dialogs.answer(Answer::Yes);
     dialogs.pick((tmp / "empty").native());
     dialogs.answer(Answer::No);
-    EXPECT_FALSE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), false);
     EXPECT_FALSE(dataPath());
 }
 
@@ -95,7 +105,7 @@ TEST_F(DataFolderRelocationTest, AFailedWriteIsReported)
     dialogs.answer(Answer::Yes);
     dialogs.pick(data.native());
 
-    EXPECT_FALSE(relocateDataFolder(names));
+    EXPECT_EQ(relocate(), false);
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].caption, "ZOF2 Error");
     EXPECT_EQ(dialogs.boxes[1].text,

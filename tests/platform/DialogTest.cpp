@@ -1,7 +1,14 @@
 #include "PlatformTestFolder.h"
+#include "platform/ZQ_DesktopDialogs.h"
 #include "platform/ZQ_Dialog.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <thread>
 
 // The dialog programs are stand-ins of ours first on PATH: they record their arguments one a line,
 // print the prepared output and end with the prepared exit status.
@@ -185,4 +192,149 @@ TEST_F(DialogTest, MessageBoxesUseTheSameProgram)
     fakeProgram("zenity", 5);
     EXPECT_EQ(ZQ_Dialog::messageBox("Missing", "Find it?", ZQ_Dialog::Buttons::YesNo),
               ZQ_Dialog::Answer::Cancel);
+}
+
+// The forms that take a callback, as the editor's timer drives them: a box's program runs while the
+// ticks go on, the answer comes from the tick after it ended, and boxes asked together show in turn.
+class DialogLaterTest : public DialogTest
+{
+  protected:
+    // A stand-in that also appends its title to "shown" and holds its box open until "release" exists.
+    void heldProgram(const std::string& name, int status, const std::string& output = "")
+    {
+        const auto script = tmp / "bin" / name;
+        std::ofstream(script) << "#!/bin/sh\nPATH='" << savedPath << "'\necho $$ > \""
+                              << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
+                              << "--title=*) printf '%s\\n' \"${a#--title=}\" >> \""
+                              << (tmp / "shown").string() << "\";; esac; done\nwhile [ ! -e \""
+                              << (tmp / "release").string() << "\" ]; do sleep 0.01; done\nprintf '%s' '"
+                              << output << "'\nexit " << status << "\n";
+        ::chmod(script.c_str(), 0755);
+    }
+    void release() { std::ofstream(tmp / "release").close(); }
+    // Ticks until the condition holds or the time passed; the longest tick.
+    static std::chrono::steady_clock::duration
+    tickUntil(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5))
+    {
+        std::chrono::steady_clock::duration longest{};
+        const auto end = std::chrono::steady_clock::now() + most;
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            ZQ_Dialog::deliverAnswers();
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return longest;
+    }
+    std::vector<std::string> shown()
+    {
+        std::vector<std::string> titles;
+        std::istringstream lines(read(tmp / "shown"));
+        for (std::string line; std::getline(lines, line);)
+            titles.push_back(line);
+        return titles;
+    }
+};
+
+TEST_F(DialogLaterTest, TheCallReturnsAndTheAnswerComesFromATickAfterTheProgramEnded)
+{
+    heldProgram("zenity", 1, "Skip\n");
+    std::vector<std::string> answers;
+    ZQ_Dialog::ask("Exists", "File exists.", {"Replace", "Skip", "Cancel"}, 0,
+                   [&](const std::string& answer) { answers.push_back(answer); });
+    EXPECT_TRUE(ZQ_Dialog::isAsking());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "pid")) << "shown by the next tick, not inside the call";
+    auto longest = tickUntil([&] { return std::filesystem::exists(tmp / "pid"); });
+    longest = std::max(longest,
+                       tickUntil([] { return false; }, std::chrono::milliseconds(300))); // the box stays open
+    EXPECT_LT(longest, std::chrono::milliseconds(200));
+    EXPECT_TRUE(answers.empty());
+    release();
+    tickUntil([&] { return !answers.empty(); });
+    EXPECT_EQ(answers, std::vector<std::string>{"Skip"});
+    EXPECT_FALSE(ZQ_Dialog::isAsking());
+}
+
+TEST_F(DialogLaterTest, BoxesAskedTogetherShowOneAfterAnotherInTheirOrder)
+{
+    heldProgram("zenity", 0, "/music/Pack.zip\n");
+    std::vector<std::string> answers;
+    ZQ_Dialog::messageBox("First", "One.", ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None,
+                          [&](ZQ_Dialog::Answer answer)
+                          { answers.push_back(answer == ZQ_Dialog::Answer::Ok ? "Ok" : "?"); });
+    ZQ_Dialog::selectFile("Second", std::nullopt, std::nullopt,
+                          [&](std::optional<std::filesystem::path> picked)
+                          { answers.push_back(picked ? picked->string() : "none"); });
+    ZQ_Dialog::messageBox("Third", "Nobody waits.", ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
+    tickUntil([&] { return std::filesystem::exists(tmp / "shown"); });
+    tickUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(shown(), std::vector<std::string>{"First"});
+    release();
+    tickUntil([&] { return answers.size() == 2 && !ZQ_Dialog::isAsking(); });
+    EXPECT_EQ(shown(), (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"Ok", "/music/Pack.zip"}));
+}
+
+TEST_F(DialogLaterTest, WithoutAProgramTheFallbackAnswersOnTheNextTick)
+{
+    testing::internal::CaptureStderr();
+    std::vector<std::string> answers;
+    ZQ_Dialog::ask("Exists", "File exists.", {"Replace", "Cancel"}, 0,
+                   [&](const std::string& answer) { answers.push_back(answer); });
+    EXPECT_TRUE(answers.empty());
+    tickUntil([&] { return !answers.empty(); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[message box] Exists: File exists.\n");
+    EXPECT_EQ(answers, std::vector<std::string>{"Cancel"});
+}
+
+TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
+{
+    heldProgram("zenity", 0);
+    struct Silent final : ZQ_Dialog::Backend
+    {
+        ZQ_Dialog::Answer messageBox(const std::string&, const std::string&, ZQ_Dialog::Buttons,
+                                     ZQ_Dialog::Icon) override
+        {
+            return ZQ_Dialog::Answer::Cancel;
+        }
+        std::optional<size_t> ask(const std::string&, const std::string&, const std::vector<std::string>&,
+                                  ZQ_Dialog::Icon) override
+        {
+            return std::nullopt;
+        }
+        std::optional<std::filesystem::path>
+        selectFolder(const std::string&, const std::optional<std::filesystem::path>&) override
+        {
+            return std::nullopt;
+        }
+        std::optional<std::filesystem::path> selectFile(const std::string&,
+                                                        const std::optional<ZQ_Dialog::FileFilter>&,
+                                                        const std::optional<std::filesystem::path>&) override
+        {
+            return std::nullopt;
+        }
+    };
+    bool answered = false;
+    pid_t child = 0;
+    {
+        ZQ_Dialog::DesktopDialogs dialogs(
+            []() -> ZQ_Dialog::Backend&
+            {
+                static Silent silent;
+                return silent;
+            });
+        dialogs.askLater("Exists", "File exists.", {"OK"}, ZQ_Dialog::Icon::None,
+                         [&](std::optional<size_t>) { answered = true; });
+        EXPECT_EQ(dialogs.getRunningCount(), 1u);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!std::filesystem::exists(tmp / "pid") && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        dialogs.deliver();
+        std::ifstream(tmp / "pid") >> child;
+        ASSERT_GT(child, 0);
+        EXPECT_EQ(::kill(child, 0), 0) << "still open";
+    }
+    EXPECT_FALSE(answered);
+    EXPECT_NE(::kill(child, 0), 0) << "ended and reaped with the back end";
 }

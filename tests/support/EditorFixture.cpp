@@ -377,17 +377,32 @@ ZQ_WindowEvent EditorFixture::mouseEvent(ZQ_WindowEvent::Type type, float x, flo
     return event;
 }
 
+bool EditorFixture::toShownMenu(ZQ_WindowEvent::Type type, float x, float y)
+{
+    const ZQ_AGG_PopupMenu* menu = shownMenu();
+    if (!menu) return false;
+    // The menu holds the pointer: its top level's window gets the event, at the same place.
+    const ZQ_WindowEvent event = mouseEvent(type, x, y);
+    int32_t originX = 0, originY = 0;
+    if (!menu->isInsideEditor()) window->getNativeWindow()->getScreenOrigin(originX, originY);
+    MenuInput::pointer(windows, *menu, type, float(event.x + originX), float(event.y + originY));
+    return true;
+}
+
 void EditorFixture::press(float x, float y, int32_t modifiers)
 {
     const bool secondary = (modifiers & 2) != 0;
     held = stateOf(modifiers) | (secondary ? ZQ_WindowEvent::RightButton : ZQ_WindowEvent::LeftButton);
+    if (toShownMenu(ZQ_WindowEvent::ButtonDown, x, y)) return;
     ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonDown, x, y);
     event.button = secondary ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
+    serveMenu();
 }
 
 void EditorFixture::drag(float x, float y)
 {
+    if (toShownMenu(ZQ_WindowEvent::MouseMove, x, y)) return;
     windows.inject(getWindowHandle(), mouseEvent(ZQ_WindowEvent::MouseMove, x, y));
 }
 
@@ -395,10 +410,17 @@ void EditorFixture::release(float x, float y)
 {
     const uint32_t buttons = held & (ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton);
     held &= ~buttons;
+    if (toShownMenu(ZQ_WindowEvent::ButtonUp, x, y))
+    {
+        held = 0;
+        serveMenu();
+        return;
+    }
     ZQ_WindowEvent event = mouseEvent(ZQ_WindowEvent::ButtonUp, x, y);
     event.button = buttons & ZQ_WindowEvent::RightButton ? ZQ_WindowEvent::Right : ZQ_WindowEvent::Left;
     windows.inject(getWindowHandle(), event);
     held = 0;
+    serveMenu();
 }
 
 void EditorFixture::click(float x, float y, int32_t modifiers)
@@ -428,6 +450,7 @@ void EditorFixture::wheel(float x, float y, int32_t steps, int32_t modifiers)
         windows.inject(getWindowHandle(), event);
     }
     held = 0;
+    serveMenu();
 }
 
 void EditorFixture::key(uint32_t virtualKey)
@@ -436,6 +459,7 @@ void EditorFixture::key(uint32_t virtualKey)
     event.type = ZQ_WindowEvent::KeyDown;
     event.key = virtualKey;
     windows.inject(getWindowHandle(), event);
+    serveMenu();
 }
 
 void EditorFixture::type(const std::string& text)
@@ -454,25 +478,34 @@ void EditorFixture::type(const std::string& text)
 void EditorFixture::chooseInNextMenu(std::vector<std::string> texts)
 {
     menuChoices = std::move(texts);
-    nextMenuChoice = 0;
-    // The step is handed over before the last event: a menu that ends needs no further step.
-    windows.whileWaiting = [this]
-    {
-        const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
-        const bool last = nextMenuChoice + 1 >= menuChoices.size();
-        if (!menu || last) windows.whileWaiting = nullptr;
-        if (!menu) return;
-        if (menuChoices.empty())
-            MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        else if (last)
-            MenuInput::click(windows, *menu, menuChoices[nextMenuChoice++]);
+    menuChoicePending = true;
+}
+
+void EditorFixture::closeMenu()
+{
+    if (!shownMenu()) return;
+    chooseInNextMenu({});
+    serveMenu();
+}
+
+void EditorFixture::serveMenu()
+{
+    const ZQ_AGG_PopupMenu* menu = viewMan ? viewMan->getShownMenu() : nullptr;
+    if (!menuChoicePending || !menu) return;
+    menuChoicePending = false;
+    if (menuChoices.empty()) MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+    for (size_t at = 0; at < menuChoices.size(); ++at)
+        if (at + 1 == menuChoices.size())
+            MenuInput::click(windows, *menu, menuChoices[at]);
         else
-            MenuInput::atEntry(windows, *menu, ZQ_WindowEvent::MouseMove, menuChoices[nextMenuChoice++]);
-    };
+            MenuInput::atEntry(windows, *menu, ZQ_WindowEvent::MouseMove, menuChoices[at]);
+    // The tick that hands the choice to the menu's owner.
+    tick();
 }
 
 void EditorFixture::tick(int32_t count)
 {
+    serveMenu();
     for (int32_t i = 0; i < count; ++i)
     {
         ZQ_Clock::advanceMilliseconds(ticksMs);

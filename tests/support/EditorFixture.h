@@ -134,7 +134,7 @@ class EditorFixture
     ZQ_ViewControl* findControl(const char* name);
 
     // Mouse at GUI points; modifiers are the controls' bits (1 Shift, 2 the secondary button, 4 Control,
-    // 8 Alt), held for the whole gesture.
+    // 8 Alt), held for the whole gesture. While a menu is shown, it has the pointer's moves and releases.
     void press(float x, float y, int32_t modifiers = 0);
     void drag(float x, float y);
     void release(float x, float y);
@@ -147,10 +147,14 @@ class EditorFixture
     void key(uint32_t virtualKey);
     void type(const std::string& text);
 
-    // Drawn menus: while the next menu the editor shows waits for input, the pointer goes to these
-    // entries one per wait, by their texts: a submenu's entry opens it, the last one is clicked. With no
-    // texts the menu gets Escape.
+    // Drawn menus: the next menu the editor shows after an input event or at a tick gets the pointer
+    // on these entries in turn, by their texts: a submenu's entry opens it, the last one is clicked. With
+    // no texts the menu gets Escape. A tick then hands the choice to the menu's owner, as the host's
+    // timer does.
     void chooseInNextMenu(std::vector<std::string> texts);
+    // The menu the editor shows now, or null; closeMenu gives it Escape and ticks (nothing without one).
+    const ZQ_AGG_PopupMenu* shownMenu() const { return viewMan ? viewMan->getShownMenu() : nullptr; }
+    void closeMenu();
 
     // Time: ticks of the window's 25 ms timer (the clock moves with them), or the clock alone.
     void tick(int32_t count = 1);
@@ -181,6 +185,10 @@ class EditorFixture
     std::unique_ptr<ZQ_AGG_ViewMan> viewMan;
     std::unique_ptr<ZQ_WindowsWindow> window;
     uint32_t held = 0;
+    void serveMenu();
+    // An event the shown menu takes in place of the editor's window; false without a menu.
+    bool toShownMenu(ZQ_WindowEvent::Type type, float x, float y);
+
     std::vector<std::string> menuChoices;
-    size_t nextMenuChoice = 0;
+    bool menuChoicePending = false;
 };

@@ -134,7 +134,11 @@ class TestPlatformViewMan : public ZQ_ViewMan
     }
     std::string getClipboardText() override { return clipboard; }
     ZQ_Rect getScreenRect() override { return screen; }
-    int32_t askOverwritePreset(const char*) override { return overwriteAnswer ? 2 : 0; }
+    // Nothing is replaced: "Cancel", at once.
+    void askOverwritePreset(const char*, std::function<void(int32_t)> answered) override
+    {
+        if (answered) answered(0);
+    }
 
     struct ShownEntry
     {
@@ -222,7 +226,6 @@ class TestPlatformViewMan : public ZQ_ViewMan
 
     std::string menuChoice;
     std::vector<ShownMenu> shownMenus;
-    bool overwriteAnswer = false;
     std::vector<std::string> textInputs;
     std::string typed;
     std::string clipboard;

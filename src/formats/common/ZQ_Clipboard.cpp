@@ -11,14 +11,14 @@
 
 namespace ZQ_Clipboard
 {
-Paths Item::getFiles(const std::filesystem::path& folder) const
+Paths Item::getFiles(const std::filesystem::path& folder, const ProducedLater& later) const
 {
     boost::any promisedPath = getUserData("PromisedPath");
     if (const auto* path = boost::any_cast<std::string>(&promisedPath); path && *path == folder.string())
         return {*path};
     Promiser* promiser = boost::get<Promiser*>(payload);
     Paths files;
-    promiser->providePromisedFiles(files, *this, folder);
+    promiser->providePromisedFiles(files, *this, folder, later);
     return files;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +26,18 @@ constexpr Kind filesType = 1;
 class Item;
 class Clipboard;
 
-// Produces an item's files when they are asked for.
+// Files a promiser produced after the call that asked for them returned (it asked the user first), and
+// the item as it made them (its user data may name their origins).
+using ProducedLater = std::function<void(const Item& item, const std::vector<std::filesystem::path>& files)>;
+
+// Produces an item's files when they are asked for: into result, or, when it has to ask the user first,
+// later to `later` (when given).
 class Promiser
 {
   public:
     virtual ~Promiser() = default;
     virtual void providePromisedFiles(std::vector<std::filesystem::path>& result, const Item& item,
-                                      const std::filesystem::path& folder) = 0;
+                                      const std::filesystem::path& folder, const ProducedLater& later) = 0;
 };
 
 // The view that started a drag of its items.
@@ -60,8 +66,8 @@ class Item : public ZQ_UserDataMixIn
 
     // The files of a promised item in that folder: the path it was produced to already when its
     // "PromisedPath" is the folder, else what its promiser produces there. Throws boost::bad_get when
-    // the payload is no promiser.
-    Paths getFiles(const std::filesystem::path& folder) const;
+    // the payload is no promiser. Files produced once the user answered go to `later`.
+    Paths getFiles(const std::filesystem::path& folder, const ProducedLater& later = {}) const;
     // For an unpromised file item: false once a listed path is known to lie on another volume than the
     // folder, else true; none for other items. Throws boost::bad_get when a file item holds no paths.
     std::optional<bool> containsPathUnder(const std::filesystem::path& folder) const;

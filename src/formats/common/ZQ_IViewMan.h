@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,8 +71,10 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual std::optional<std::filesystem::path> getPath(int32_t slot) const = 0;
     // The "Presets" list tells that its database is ready (the image loader waits for it).
     virtual void setPresetDatabaseReady(bool ready) = 0;
-    // Before a preset file is replaced: 1 keep a backup and save, 2 overwrite, 0 do not save.
-    virtual int32_t askOverwritePreset(const char* name) = 0;
+    // Before a preset file is replaced: the question is shown and the call returns; the answer reaches
+    // `answered` later (at once when it cannot be shown): 1 keep a backup and save, 2 overwrite, 0 do
+    // not save.
+    virtual void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) = 0;
     // Adds the plug-in's whole state as it is now to the open undo step, which the next commit closes.
     virtual void recordStateUndo() = 0;
     // Where edits below the GUI (the matrix accessors) record their parameters' values; null when the

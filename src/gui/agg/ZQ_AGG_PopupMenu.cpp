@@ -1,4 +1,5 @@
-// The menu's windows and its modal loop: opening and closing levels, the pointer, the keys, the focus.
+// The menu's windows and its input: opening and closing levels, the pointer, the wheel, the keys, the
+// focus, and the scrolling of levels cut to the work area.
 #include "gui/agg/ZQ_AGG_PopupMenuMetrics.h"
 
 #include "gui/core/ZQ_ViewMan.h"
@@ -7,11 +8,12 @@
 #include "platform/ZQ_WindowBackend.h"
 
 #include <algorithm>
-#include <chrono>
+#include <map>
 
 namespace
 {
 constexpr const char* className = "com.q-vo.ZOF2.vst.menu";
+constexpr int32_t wheelNotch = 120;
 
 // Windows virtual-key numbers, which every back end delivers.
 enum VirtualKey : uint32_t
@@ -24,55 +26,49 @@ enum VirtualKey : uint32_t
     keyDown = 0x28,
 };
 
-uint32_t steadyMilliseconds()
+// The menus shown on each back end: the class is registered with the first and goes with the last, so
+// that two editors' menus never take it from each other.
+std::map<ZQ_WindowBackend*, int32_t>& shownMenus()
 {
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    static std::map<ZQ_WindowBackend*, int32_t> counts;
+    return counts;
 }
 } // namespace
 
 ZQ_AGG_PopupMenu::ZQ_AGG_PopupMenu(ZQ_ViewMan& viewMan, ZQ_NativeWindow* owner, ZQ_WindowBackend& backend,
-                                   const ZQ_Rect& screen, int32_t options, Clock clock)
+                                   const ZQ_Rect& screen, int32_t options)
     : viewMan(viewMan), owner(owner), backend(backend), screen(screen), options(options),
-      clock(clock ? std::move(clock) : Clock(steadyMilliseconds)),
       scale(viewMan.getGUIScale() > 0.0f ? viewMan.getGUIScale() : 1.0f)
 {
 }
 
-ZQ_AGG_PopupMenu::~ZQ_AGG_PopupMenu() = default;
-
-int32_t ZQ_AGG_PopupMenu::run()
+ZQ_AGG_PopupMenu::~ZQ_AGG_PopupMenu()
 {
-    if (running) return 0;
-    // An earlier menu's registration serves as well: the procedure is the same.
-    const bool registered = backend.registerClass(className, &ZQ_AGG_PopupMenu::windowProc);
-    result = 0;
-    pointerUsed = false;
-    if (openTopLevel())
-    {
-        running = true;
-        refresh();
-        uint32_t lastTick = clock();
-        while (running)
-        {
-            const uint32_t elapsed = clock() - lastTick;
-            if (elapsed >= timerIntervalMs)
-            {
-                lastTick += elapsed;
-                viewMan.timer();
-                continue;
-            }
-            if (!backend.waitForEvents(int32_t(timerIntervalMs - elapsed))) break;
-        }
-        running = false;
-    }
     levels.clear();
     overlay.reset();
-    overlaySurface.reset();
-    insideEditor = false;
-    if (registered) backend.unregisterClass(className);
-    if (owner) owner->setFocus();
-    return result;
+    if (!registeredClass) return;
+    auto& counts = shownMenus();
+    if (--counts[&backend] > 0) return;
+    counts.erase(&backend);
+    backend.unregisterClass(className);
+}
+
+bool ZQ_AGG_PopupMenu::open()
+{
+    if (shown || finished) return false;
+    auto& counts = shownMenus();
+    if (counts[&backend] == 0 && !backend.isClassRegistered(className) &&
+        !backend.registerClass(className, &ZQ_AGG_PopupMenu::windowProc))
+    {
+        counts.erase(&backend);
+        return false;
+    }
+    ++counts[&backend];
+    registeredClass = true;
+    if (!openTopLevel()) return false;
+    shown = true;
+    refresh();
+    return true;
 }
 
 bool ZQ_AGG_PopupMenu::openTopLevel()
@@ -81,11 +77,11 @@ bool ZQ_AGG_PopupMenu::openTopLevel()
     if (level.rows.empty()) return false;
     int32_t pointerX = 0, pointerY = 0;
     backend.getPointerPosition(pointerX, pointerY);
-    const float width = level.bounds.w, height = level.bounds.h;
-    level.bounds = placeTop(width, height, float(pointerX), float(pointerY));
-    level.window = backend.createPopup(className, int32_t(level.bounds.x), int32_t(level.bounds.y),
-                                       int32_t(width), int32_t(height));
-    ZQ_NativeWindow* input = level.window.get();
+    Level placed = std::move(level);
+    placeTop(placed, float(pointerX), float(pointerY));
+    placed.window = backend.createPopup(className, int32_t(placed.bounds.x), int32_t(placed.bounds.y),
+                                        int32_t(placed.bounds.w), int32_t(placed.bounds.h));
+    ZQ_NativeWindow* input = placed.window.get();
     if (!input)
     {
         // No pop-up: the menu is drawn inside the editor, in a child window over all of it.
@@ -96,11 +92,12 @@ bool ZQ_AGG_PopupMenu::openTopLevel()
         insideEditor = true;
         editorArea = {0.0f, 0.0f, float(editorWidth), float(editorHeight)};
         owner->getScreenOrigin(originX, originY);
-        level.bounds = placeTop(width, height, float(pointerX - originX), float(pointerY - originY));
+        placed = layOut(0);
+        placeTop(placed, float(pointerX - originX), float(pointerY - originY));
         input = overlay.get();
     }
     input->setUserData(this);
-    levels.push_back(std::move(level));
+    levels.push_back(std::move(placed));
     input->grabPointer();
     input->setFocus();
     return true;
@@ -117,7 +114,7 @@ void ZQ_AGG_PopupMenu::openSubMenu(int32_t level, int32_t row, bool highlightFir
     closeLevelsBelow(level);
     Level sub = layOut(number);
     sub.parentRow = row;
-    sub.bounds = placeSubMenu(levels[size_t(level)], opener, sub.bounds.w, sub.bounds.h);
+    placeSubMenu(sub, levels[size_t(level)], opener);
     if (!insideEditor)
     {
         sub.window = backend.createPopup(className, int32_t(sub.bounds.x), int32_t(sub.bounds.y),
@@ -137,12 +134,26 @@ void ZQ_AGG_PopupMenu::closeLevelsBelow(int32_t level)
 {
     while (int32_t(levels.size()) > level + 1)
         levels.pop_back();
+    if (restingOn.level > level) restingOn = {};
 }
 
 void ZQ_AGG_PopupMenu::finish(int32_t chosen)
 {
     result = chosen;
-    running = false;
+    finished = true;
+    // The pointer and the keys go back to the editor at once; the windows go when the menu's owner takes
+    // the result, outside their own event handling.
+    for (Level& level : levels)
+        if (level.window) level.window->releaseCapture();
+    if (overlay) overlay->releaseCapture();
+    if (owner) owner->setFocus();
+}
+
+void ZQ_AGG_PopupMenu::tick()
+{
+    if (finished || restingOn.arrow == 0 || ++restingTicks < ticksPerScrollStep) return;
+    restingTicks = 0;
+    if (scroll(restingOn.level, restingOn.arrow)) refresh();
 }
 
 intptr_t ZQ_AGG_PopupMenu::windowProc(ZQ_NativeWindow* window, const ZQ_WindowEvent& event)
@@ -155,13 +166,16 @@ intptr_t ZQ_AGG_PopupMenu::windowProc(ZQ_NativeWindow* window, const ZQ_WindowEv
 
 void ZQ_AGG_PopupMenu::handle(ZQ_NativeWindow* window, const ZQ_WindowEvent& event)
 {
-    if (!running) return;
+    if (!shown || finished) return;
     switch (event.type)
     {
     case ZQ_WindowEvent::MouseMove:
     case ZQ_WindowEvent::ButtonDown:
     case ZQ_WindowEvent::ButtonUp:
         handlePointer(window, event);
+        break;
+    case ZQ_WindowEvent::MouseWheel:
+        handleWheel(event);
         break;
     case ZQ_WindowEvent::KeyDown:
         handleKey(event.key);
@@ -174,7 +188,7 @@ void ZQ_AGG_PopupMenu::handle(ZQ_NativeWindow* window, const ZQ_WindowEvent& eve
     default:
         return;
     }
-    if (running) refresh();
+    if (!finished) refresh();
 }
 
 void ZQ_AGG_PopupMenu::handlePointer(ZQ_NativeWindow* window, const ZQ_WindowEvent& event)
@@ -188,48 +202,89 @@ void ZQ_AGG_PopupMenu::handlePointer(ZQ_NativeWindow* window, const ZQ_WindowEve
         originX = from->bounds.x;
         originY = from->bounds.y;
     }
-    int32_t level = -1, row = -1;
-    const bool inside = hitTest(originX + float(event.x), originY + float(event.y), level, row);
+    const std::optional<Hit> hit = hitTest(originX + float(event.x), originY + float(event.y));
     switch (event.type)
     {
     case ZQ_WindowEvent::ButtonDown:
-        if (!inside)
+        if (!hit)
         {
             finish(0);
             return;
         }
         pointerUsed = true;
-        pointAt(level, row);
+        if (hit->arrow != 0)
+            scroll(hit->level, hit->arrow);
+        else
+            pointAt(*hit);
         return;
     case ZQ_WindowEvent::ButtonUp:
     {
-        if (!inside || row < 0 || !pointerUsed) return;
-        const Row& released = levels[size_t(level)].rows[size_t(row)];
+        if (!hit || hit->row < 0 || !pointerUsed) return;
+        const Row& released = levels[size_t(hit->level)].rows[size_t(hit->row)];
         if (released.kind == RowKind::Item && released.enabled) finish(released.entry);
         return;
     }
     default:
-        if (!inside) return;
+        restingOn = hit && hit->arrow != 0 ? *hit : Hit{};
+        if (!hit) return;
         pointerUsed = true;
-        pointAt(level, row);
+        pointAt(*hit);
         return;
     }
 }
 
-void ZQ_AGG_PopupMenu::pointAt(int32_t level, int32_t row)
+void ZQ_AGG_PopupMenu::handleWheel(const ZQ_WindowEvent& event)
 {
-    Level& at = levels[size_t(level)];
-    const bool deepest = int32_t(levels.size()) == level + 1;
-    if (row < 0)
+    // Wheel points are the screen's.
+    float x = float(event.x), y = float(event.y);
+    if (insideEditor && owner)
+    {
+        int32_t originX = 0, originY = 0;
+        owner->getScreenOrigin(originX, originY);
+        x -= float(originX);
+        y -= float(originY);
+    }
+    const std::optional<Hit> hit = hitTest(x, y);
+    const int32_t level = hit ? hit->level : int32_t(levels.size()) - 1;
+    const int32_t notches = std::max(1, std::abs(event.wheelDelta) / wheelNotch);
+    scroll(level, (event.wheelDelta > 0 ? -1 : 1) * notches * rowsPerWheelNotch);
+}
+
+void ZQ_AGG_PopupMenu::pointAt(const Hit& hit)
+{
+    Level& at = levels[size_t(hit.level)];
+    const bool deepest = int32_t(levels.size()) == hit.level + 1;
+    if (hit.row < 0)
     {
         if (deepest) at.highlighted = -1;
         return;
     }
-    const Row& pointed = at.rows[size_t(row)];
-    const bool opensNext = !deepest && levels[size_t(level) + 1].parentRow == row;
-    if (!opensNext) closeLevelsBelow(level);
-    at.highlighted = pointed.isSelectable() ? row : -1;
-    if (pointed.kind == RowKind::SubMenu && pointed.enabled && !opensNext) openSubMenu(level, row, false);
+    const Row& pointed = at.rows[size_t(hit.row)];
+    const bool opensNext = !deepest && levels[size_t(hit.level) + 1].parentRow == hit.row;
+    if (!opensNext) closeLevelsBelow(hit.level);
+    at.highlighted = pointed.isSelectable() ? hit.row : -1;
+    if (pointed.kind == RowKind::SubMenu && pointed.enabled && !opensNext)
+        openSubMenu(hit.level, hit.row, false);
+}
+
+bool ZQ_AGG_PopupMenu::scroll(int32_t level, int32_t rows)
+{
+    if (level < 0 || level >= int32_t(levels.size())) return false;
+    Level& at = levels[size_t(level)];
+    const int32_t first = std::clamp(at.firstRow + rows, 0, at.lastFirstRow);
+    if (!at.scrolls || first == at.firstRow) return false;
+    at.firstRow = first;
+    // The submenus beside it would point at rows that moved.
+    closeLevelsBelow(level);
+    return true;
+}
+
+void ZQ_AGG_PopupMenu::scrollToHighlight(Level& level)
+{
+    if (!level.scrolls || level.highlighted < 0) return;
+    if (level.highlighted < level.firstRow) level.firstRow = level.highlighted;
+    while (level.firstRow < level.lastFirstRow && !shownTop(level, level.highlighted))
+        ++level.firstRow;
 }
 
 void ZQ_AGG_PopupMenu::moveHighlight(int32_t step)
@@ -243,6 +298,7 @@ void ZQ_AGG_PopupMenu::moveHighlight(int32_t step)
         if (level.rows[size_t(at)].isSelectable())
         {
             level.highlighted = at;
+            scrollToHighlight(level);
             return;
         }
     }
@@ -263,7 +319,7 @@ void ZQ_AGG_PopupMenu::handleKey(uint32_t key)
         moveHighlight(key == keyDown ? 1 : -1);
         break;
     case keyLeft:
-        if (deepest > 0) levels.pop_back();
+        if (deepest > 0) closeLevelsBelow(deepest - 1);
         break;
     case keyReturn:
         if (highlighted && highlighted->kind == RowKind::Item)
@@ -294,9 +350,14 @@ ZQ_NativeWindow* ZQ_AGG_PopupMenu::getLevelWindow(int32_t level) const
 std::optional<ZQ_Rect> ZQ_AGG_PopupMenu::findEntry(const std::string& text) const
 {
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-        for (const Row& row : level->rows)
-            if (row.kind != RowKind::Separator && row.text == text)
-                return ZQ_Rect{level->bounds.x, level->bounds.y + row.top, level->bounds.w, row.height};
+        for (size_t i = 0; i < level->rows.size(); ++i)
+        {
+            const Row& row = level->rows[i];
+            if (row.kind == RowKind::Separator || row.text != text) continue;
+            const std::optional<float> top = shownTop(*level, int32_t(i));
+            if (!top) return std::nullopt;
+            return ZQ_Rect{level->bounds.x, level->bounds.y + *top, level->bounds.w, row.height};
+        }
     return std::nullopt;
 }
 
@@ -307,4 +368,27 @@ std::vector<std::string> ZQ_AGG_PopupMenu::getLevelTexts(int32_t level) const
     for (const Row& row : levels[size_t(level)].rows)
         texts.push_back(row.kind == RowKind::Separator ? "-" : row.text);
     return texts;
+}
+
+std::vector<std::string> ZQ_AGG_PopupMenu::getVisibleTexts(int32_t level) const
+{
+    std::vector<std::string> texts;
+    if (level < 0 || level >= getLevelCount()) return texts;
+    const Level& at = levels[size_t(level)];
+    for (int32_t row = at.firstRow; row < int32_t(at.rows.size()) && shownTop(at, row); ++row)
+        texts.push_back(at.rows[size_t(row)].kind == RowKind::Separator ? "-" : at.rows[size_t(row)].text);
+    return texts;
+}
+
+bool ZQ_AGG_PopupMenu::isScrolling(int32_t level) const
+{
+    return level >= 0 && level < getLevelCount() && levels[size_t(level)].scrolls;
+}
+
+std::optional<ZQ_Rect> ZQ_AGG_PopupMenu::getArrowBounds(int32_t level, bool up) const
+{
+    if (!isScrolling(level)) return std::nullopt;
+    const Level& at = levels[size_t(level)];
+    const float top = up ? 0.0f : contentBottom(at);
+    return ZQ_Rect{at.bounds.x, at.bounds.y + top, at.bounds.w, contentTop(at)};
 }

@@ -90,16 +90,36 @@ void ZQ_AGG_PopupMenu::drawLevel(ZQ_AGG_Context& context, const Level& level, fl
     context.fillRect({x, y, width, height});
     setColour(context, Colours::background);
     context.fillRect({x + m.line, y + m.line, width - 2.0f * m.line, height - 2.0f * m.line});
-    for (size_t i = 0; i < level.rows.size(); ++i)
-        drawRow(context, level, level.rows[i], int32_t(i) == level.highlighted, x, y);
+    for (int32_t i = level.firstRow; i < int32_t(level.rows.size()); ++i)
+    {
+        const std::optional<float> top = shownTop(level, i);
+        if (!top) break;
+        drawRow(context, level, level.rows[size_t(i)], i == level.highlighted, x, y + *top);
+    }
+    if (!level.scrolls) return;
+    drawArrow(context, level, true, x, y);
+    drawArrow(context, level, false, x, y);
+}
+
+void ZQ_AGG_PopupMenu::drawArrow(ZQ_AGG_Context& context, const Level& level, bool up, float x, float y) const
+{
+    const Metrics m = metrics();
+    const bool more = up ? level.firstRow > 0 : level.firstRow < level.lastFirstRow;
+    const float middle = y + (up ? m.frame + m.scrollArrowHeight / 2.0f
+                                 : level.bounds.h - m.frame - m.scrollArrowHeight / 2.0f);
+    const float centre = x + level.bounds.w / 2.0f, half = 4.0f * m.line, tip = up ? -half : half;
+    const ZQ_Point arrow[3] = {{centre - half, middle - tip / 2.0f},
+                               {centre + half, middle - tip / 2.0f},
+                               {centre, middle + tip / 2.0f}};
+    setColour(context, more ? Colours::text : Colours::greyedText);
+    context.fillPolygon(arrow, 3, nullptr);
 }
 
 void ZQ_AGG_PopupMenu::drawRow(ZQ_AGG_Context& context, const Level& level, const Row& row, bool highlighted,
-                               float x, float y) const
+                               float x, float top) const
 {
     const Metrics m = metrics();
     const float width = level.bounds.w;
-    const float top = y + row.top;
     const float middle = top + row.height / 2.0f;
     if (row.kind == RowKind::Separator)
     {

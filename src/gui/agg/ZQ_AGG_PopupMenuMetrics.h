@@ -17,11 +17,14 @@ struct ZQ_AGG_PopupMenu::Metrics
     float minWidth;
     float overlap; // of a submenu over its parent
     float line;
+    float scrollArrowHeight; // the strips above and below the rows of a level that scrolls
 
     static Metrics at(float scale)
     {
-        return {11.0f * scale, 20.0f * scale, 7.0f * scale, 3.0f * scale, 4.0f * scale, 18.0f * scale,
-                20.0f * scale, 10.0f * scale, 16.0f * scale, 96.0f * scale, 2.0f * scale, scale < 1.0f ? 1.0f : scale};
+        return {11.0f * scale, 20.0f * scale, 7.0f * scale,  3.0f * scale,
+                4.0f * scale,  18.0f * scale, 20.0f * scale, 10.0f * scale,
+                16.0f * scale, 96.0f * scale, 2.0f * scale,  scale < 1.0f ? 1.0f : scale,
+                16.0f * scale};
     }
     // Where the texts of a level start: after the tick column and, when a row has one, the icons.
     float textLeft(bool withIcons) const { return leftMargin + tickColumn + (withIcons ? iconColumn : 0.0f); }

@@ -9,6 +9,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/base/ZQ_Font.h"
 #include "gui/controls/ZQ_GuiControls.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -34,6 +35,7 @@ ZQ_AGG_ViewMan::ZQ_AGG_ViewMan(ZQ_View_Interface* viewInterface, int32_t, void* 
 ZQ_AGG_ViewMan::~ZQ_AGG_ViewMan()
 {
     ZQ_STD::logPrintf("ZQ_AGG_ViewMan::~ZQ_AGG_ViewMan()");
+    dropShownMenu();
     stopImageLoader(this);
     // A window that outlives this view manager must not call it any more.
     if (editorWindow) editorWindow->detachViewMan();
@@ -81,6 +83,7 @@ void ZQ_AGG_ViewMan::timer()
         explicit Guard(bool& flag) : flag(flag) { flag = true; }
         ~Guard() { flag = false; }
     } guard(inTimer);
+    serveShownMenu();
     // The timer clients are served by the base timer below: serving them here too would call every
     // client twice a tick.
     if (fullRedrawCountdown != 0 && --fullRedrawCountdown == 1) repaintAll();
@@ -140,6 +143,8 @@ ZQ_Rect ZQ_AGG_ViewMan::getScreenRect()
 
 void ZQ_AGG_ViewMan::setPlatformWindow(ZQ_NativeWindow* window)
 {
+    // A menu over a window that goes would point at it.
+    if (window != screenContext->getWindow()) dropShownMenu();
     ZQ_ViewMan::setPlatformWindow(window);
     screenContext->setWindow(window);
 }

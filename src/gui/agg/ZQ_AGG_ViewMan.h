@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class ZQ_AGG_Context;
@@ -78,10 +79,13 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     ZQ_Rect getScreenRect() override;
 
     // The drawn pop-up menu of the table at the pointer, on the work area (options bit 4 shows the
-    // alternates); its choice (0 for none) is dispatched and the menu ended. Always false.
+    // alternates). It returns at once, always false; the choice (0 for none) is dispatched and the menu
+    // ended by the timer tick after the menu finished, or at once when nothing could be shown.
     bool showMenu(int32_t ignored, int32_t options) override;
-    // The menu showMenu runs now, or null.
-    const ZQ_AGG_PopupMenu* getShownMenu() const { return shownMenu; }
+    // The menu still shown ends, its owner told that nothing was chosen.
+    void cancelMenu() override;
+    // The menu shown now, or null.
+    const ZQ_AGG_PopupMenu* getShownMenu() const { return shownMenu.get(); }
 
     // The editor window: the screen context presents into its native window, drags start from it.
     void setPlatformWindow(ZQ_NativeWindow* window) override;
@@ -110,15 +114,16 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // meta texts of module "PCore".
     using ZQ_ViewMan::showSavePresetDialog;
     void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize) override;
-    // "Preset exists", modal: 1 "Backup + Save", 2 "Overwrite", 0 "Cancel" or none.
-    int32_t askOverwritePreset(const char* name) override;
+    // "Preset exists", modal inside the editor: 1 "Backup + Save", 2 "Overwrite", 0 "Cancel", answered
+    // when a button is pressed; 0 at once while another question is open.
+    void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override;
     // Keys of the window for the open field or dialog, and typed text from the core's key path.
     bool handleTextEntryKey(uint32_t virtualKey, const char* text, uint32_t state) override;
     using ZQ_ViewMan::handleKeyEvent;
     bool handleKeyEvent(int32_t key, int32_t modifiers, const char* text) override;
     void drawPlatformLayer(ZQ_Context* context, const ZQ_Rect& rectangle) override;
     ZQ_TextEntryField* getInlineEdit() const { return editWindow.get(); }
-    ZQ_AGG_Dialog* getDialog() const { return modalDialog ? modalDialog : dialogWindow.get(); }
+    ZQ_AGG_Dialog* getDialog() const { return modalDialog ? modalDialog.get() : dialogWindow.get(); }
 
     const ZQ_Rect& getWindowRect() const { return windowRect; }
     uintptr_t getParentWindow() const { return parentWindow; }
@@ -142,6 +147,12 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
                       int32_t depth);
     // Ends the session unless its system drag is still on its way (the window ends it then).
     void resetDragSession();
+    // The choice goes to the menu's owner, then the menu ends unless the command began another.
+    void finishMenu(int32_t chosen);
+    // A finished menu's windows go and its choice is dispatched; a menu still shown ticks.
+    void serveShownMenu();
+    // The menu goes without a word to anyone: its windows or its view manager are going.
+    void dropShownMenu();
     static uint32_t getDoubleClickTime();
 
     // Text entry
@@ -165,6 +176,8 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void dialogButton(int32_t button);
     void textDialogButton(int32_t button);
     void savePresetDialogButton(int32_t button);
+    // The question closes and its answer goes out.
+    void overwriteDialogButton(int32_t button);
     void openDialog(int32_t number, ZQ_Point corner);
     void closeDialog();
     void redrawEntry(const ZQ_Rect& area);
@@ -173,8 +186,9 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
 
     std::unique_ptr<ZQ_TextEntryField> editWindow;
     std::unique_ptr<ZQ_AGG_Dialog> dialogWindow;
-    ZQ_AGG_Dialog* modalDialog = nullptr;
-    int32_t modalAnswer = 0;
+    // The overwrite question and whom its answer goes to.
+    std::unique_ptr<ZQ_AGG_Dialog> modalDialog;
+    std::function<void(int32_t)> modalAnswered;
     std::unique_ptr<ZQ_Font> editFont;
     float editBrush[3] = {1.0f, 1.0f, 1.0f};
 
@@ -189,5 +203,5 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     int64_t pressTime = 0;
     ZQ_WindowsWindow* editorWindow = nullptr;
     ZQ_DropTarget* dropTarget = nullptr;
-    ZQ_AGG_PopupMenu* shownMenu = nullptr;
+    std::unique_ptr<ZQ_AGG_PopupMenu> shownMenu;
 };

@@ -31,7 +31,9 @@ bool ZQ_AGG_ViewMan::handleMouseDown(ZQ_Point point, int32_t modifiers)
     pressTime = ZQ_Clock::getNanoseconds();
     lastPressPoint = point;
     lastPressTick = now;
-    return ZQ_ViewMan::handleMouseDown(point, modifiers);
+    const bool capture = ZQ_ViewMan::handleMouseDown(point, modifiers);
+    // A menu the press opened holds the pointer and the keys: the editor's window must not take them.
+    return capture && !shownMenu;
 }
 
 void ZQ_AGG_ViewMan::handleMouseDrag(ZQ_Point point)

@@ -317,11 +317,8 @@ void ZQ_AGG_ViewMan::dialogButton(int32_t button)
 {
     ZQ_AGG_Dialog* dialog = getDialog();
     if (!dialog) return;
-    if (dialog == modalDialog)
-    {
-        modalAnswer = button;
-        modalDialog = nullptr;
-    }
+    if (dialog == modalDialog.get())
+        overwriteDialogButton(button);
     else if (dialog->getNumber() == 9)
         savePresetDialogButton(button);
     else

@@ -8,8 +8,6 @@
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/agg/ZQ_AGG_TextCopy.h"
 #include "gui/core/ZQ_ViewControl.h"
-#include "platform/ZQ_Clock.h"
-#include "platform/ZQ_WindowBackend.h"
 
 #include <cstring>
 #include <string>
@@ -20,7 +18,6 @@ constexpr size_t shownNameBytes = 63;
 constexpr size_t shownAuthorBytes = 126;
 constexpr size_t authorBytes = 127;
 constexpr size_t metaTextBytes = 255;
-constexpr uint32_t modalTickMs = 25;
 
 std::string cut(std::string_view text, size_t limit)
 {
@@ -127,40 +124,29 @@ void ZQ_AGG_ViewMan::savePresetDialogButton(int32_t button)
     closeDialog();
 }
 
-int32_t ZQ_AGG_ViewMan::askOverwritePreset(const char*)
+void ZQ_AGG_ViewMan::askOverwritePreset(const char*, std::function<void(int32_t)> answered)
 {
-    ZQ_WindowBackend* backend = ZQ_WindowBackend::current();
-    if (!backend || modalDialog) return 0;
-    ZQ_AGG_Dialog dialog(105, {});
+    if (modalDialog || !screenContext->getWindow())
+    {
+        if (answered) answered(0);
+        return;
+    }
+    modalDialog = std::make_unique<ZQ_AGG_Dialog>(105, ZQ_Point{});
     const ZQ_ViewControl* root = getRootControl();
     const ZQ_Rect area = root ? root->getBounds() : ZQ_Rect{};
-    const ZQ_Rect bounds = dialog.getBounds();
-    dialog.moveTo({area.x + (area.w - bounds.w) / 2.0f, area.y + (area.h - bounds.h) / 2.0f});
-    modalDialog = &dialog;
-    modalAnswer = 0;
-    redrawEntry(dialog.getBounds());
-    // The editor's timer goes on ticking while the question waits for its answer.
-    uint32_t lastTick = ZQ_Clock::getTickCount();
-    while (modalDialog)
-    {
-        const uint32_t elapsed = ZQ_Clock::getTickCount() - lastTick;
-        if (elapsed >= modalTickMs)
-        {
-            lastTick += elapsed;
-            timer();
-            continue;
-        }
-        if (!backend->waitForEvents(int32_t(modalTickMs - elapsed))) break;
-    }
-    modalDialog = nullptr;
-    redrawEntry(dialog.getBounds());
-    switch (modalAnswer)
-    {
-    case ZQ_AGG_Dialog::buttonOk:
-        return 1;
-    case ZQ_AGG_Dialog::buttonOverwrite:
-        return 2;
-    default:
-        return 0;
-    }
+    const ZQ_Rect bounds = modalDialog->getBounds();
+    modalDialog->moveTo({area.x + (area.w - bounds.w) / 2.0f, area.y + (area.h - bounds.h) / 2.0f});
+    modalAnswered = std::move(answered);
+    redrawEntry(modalDialog->getBounds());
+}
+
+void ZQ_AGG_ViewMan::overwriteDialogButton(int32_t button)
+{
+    const ZQ_Rect bounds = modalDialog->getBounds();
+    modalDialog.reset();
+    redrawEntry(bounds);
+    const std::function<void(int32_t)> answered = std::move(modalAnswered);
+    modalAnswered = nullptr;
+    if (answered)
+        answered(button == ZQ_AGG_Dialog::buttonOk ? 1 : button == ZQ_AGG_Dialog::buttonOverwrite ? 2 : 0);
 }

@@ -37,7 +37,7 @@ bool ZQ_View_MultiXY::buildContextMenu(ZQ_Point point, int32_t modifiers)
     if (table && table->type == ZQ_PARAM_BINARY)
         if (const auto* records = static_cast<const MultiXYMenuEntry*>(getParameterValuePtr(portContextMenu)))
             addMenuTable(menu, records, int32_t(table->maxValue) / recordSize);
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_MultiXY::addMenuTable(ZQ_Menu::Menu& menu, const MultiXYMenuEntry* records, int32_t count)

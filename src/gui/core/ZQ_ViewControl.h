@@ -307,6 +307,11 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool handleKeyDown(int32_t key, int32_t modifiers);
     virtual void beginMouseWheel();
     virtual void endMouseWheel();
+    // Around a command of this control's menu that arrives after the press that opened the menu, which
+    // closed its own undo step and gestures: in play mode the command's edits become one undo step and
+    // one gesture of the host, as the press's would have been.
+    void beginLateMenuCommand();
+    void endLateMenuCommand();
     // Shows this control in the GUI editor's inspector: the panels' rows found by name from the root
     // control are bound to its slots, name and properties; missing rows are cloned from the row above.
     virtual void updateInspector();

@@ -57,6 +57,18 @@ bool ZQ_ViewControl::handleMouseDown(ZQ_Point point, int32_t modifiers)
     return false;
 }
 
+void ZQ_ViewControl::beginLateMenuCommand()
+{
+    if (!isEditing()) recordPorts("Change Parameter", false);
+}
+
+void ZQ_ViewControl::endLateMenuCommand()
+{
+    if (isEditing()) return;
+    if (viewMan) viewMan->commitUndoStep();
+    closeGestures(true);
+}
+
 bool ZQ_ViewControl::pressInEditMode(ZQ_Point point, int32_t modifiers)
 {
     editFlags &= ~editDragBits;

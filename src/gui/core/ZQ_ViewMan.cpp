@@ -4,15 +4,16 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/NamedValueList.h"
+#include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
-#include "gui/core/ZQ_DropServices.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/MidiAssignMap.h"
 #include "params/ZQ_PreferencesView.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "platform/ZQ_Dialog.h"
 #include "platform/ZQ_NativeWindow.h"
 
 #include <algorithm>
@@ -403,9 +404,16 @@ void ZQ_ViewMan::findStatusDisplays()
 
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
+    if (menuOpen && control && control == menuClient)
+    {
+        // Nothing of the menu may reach it: the shown menu ends with neither an owner nor a tree.
+        menuOwner = menuClient = nullptr;
+        currentMenu.reset();
+        cancelMenu();
+    }
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target, &menuOwner})
+          &parseControl, &parseContainer, &textInput.target, &menuOwner, &lateCommandOwner})
         if (*reference == control) *reference = nullptr;
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
@@ -504,6 +512,8 @@ void ZQ_ViewMan::timer()
     stepPendingPreset();
     viewInterface->pollInterComMessages();
     serveMessageBoxes();
+    // The answers of the system's boxes and pickers asked without waiting.
+    ZQ_Dialog::deliverAnswers();
     pushComplexParameter();
     insideTimer = true;
     if (timedSetupTheme >= 0)

@@ -18,6 +18,7 @@
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
+#include "platform/ZQ_CallbackGuard.h"
 
 #include <array>
 #include <atomic>
@@ -72,6 +73,7 @@ struct ZQ_MenuEntry
     void* userData = nullptr;
     ZQ_Graphic* icon = nullptr; // drawn as the entry's 16 x 16 icon
     std::unique_ptr<char[]> copy; // what text points at for a copied text
+    std::string kept;             // what text points at for a lent text while the platform shows the menu
 
     int32_t getSubMenu() const { return int32_t(flags & 0xFFFF); }
 };
@@ -315,7 +317,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual std::string getClipboardText() { return {}; }
     virtual ZQ_Rect getScreenRect() { return {}; }
     // 1 keep a backup and save, 2 overwrite, 0 do not save.
-    int32_t askOverwritePreset(const char* name) override = 0;
+    void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override = 0;
     void setTextInputActive(bool on) { textInputActive = on; }
     bool isTextInputActive() const { return textInputActive; }
     // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
@@ -397,7 +399,9 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t maxSubMenus = 255;
     static constexpr int32_t menuTextSize = 64;
     static constexpr int32_t editMenuType = 0x7FFFFFFF;
-    // Entry 0 becomes the root "MainMenu" carrying the menu type.
+    // Entry 0 becomes the root "MainMenu" carrying the menu type. A menu the platform still shows ends
+    // first, without a choice (cancelMenu). A menu whose owner goes while it is shown ends without a
+    // word to anyone.
     virtual const char* beginMenu(ZQ_ViewControl* owner, ZQ_Point position, int32_t value);
     bool getMenuState() const { return menuOpen; }
     // The entry number, or 0 for a separator that would come first or follow another.
@@ -406,11 +410,24 @@ class ZQ_ViewMan : public ZQ_Object,
     // The new submenu's number.
     virtual int32_t addSubMenu(int32_t parentSubMenu, const char* text, ZQ_Graphic* icon, bool copyText);
     virtual void sortMenus();
-    // Supplied by the platform, which shows the table, dispatches the chosen entry and ends the menu.
+    // Supplied by the platform, which shows the table, dispatches the chosen entry and ends the menu. It
+    // may return before the user chose: the entry is dispatched later, from the editor's timer.
     virtual bool showMenu(int32_t, int32_t) { return false; }
+    // The platform's menu still shown ends without a choice; nothing in the base.
+    virtual void cancelMenu() {}
+    // The entries' texts that their callers only lent, copied for a menu that outlives the call that
+    // showed it.
+    void keepMenuTexts();
+    // Counts the menus begun, so that a platform can tell whether a dispatched command began another.
+    uint32_t getMenuGeneration() const { return menuGeneration; }
     // Builds the tree into the table, keeps it until the menu ends and shows it.
     virtual bool popupMenu(ZQ_Menu::Menu& menu, int32_t flags);
-    virtual bool popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu);
+    // The same without an owner to dispatch to; the tree's actions act on the client (null: on nothing
+    // that can go), so that the menu ends with it.
+    virtual bool popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu, ZQ_ViewControl* client);
+    // For a platform whose menu hands over its choice after the press that opened it: dispatches the
+    // entry (0: none) to the menu's owner, whose edits become one undo step, as in a press.
+    void dispatchShownMenuChoice(int32_t chosen);
     // The current tree first, then every selected control for entries meant for all of them, then the
     // control. Chosen is the entry's number, 0 when nothing was chosen.
     virtual bool dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, int32_t menuType, int32_t chosen,
@@ -547,8 +564,9 @@ class ZQ_ViewMan : public ZQ_Object,
     // inside its own timer callback.
     void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver);
     // The help menu's soundset install: one archive chosen in a file dialog, checked, then installed by a
-    // receiver of its own that becomes the global one.
+    // receiver of its own that becomes the global one. The dialog's answer comes later.
     void installSoundsetWithFileDialog();
+    void installChosenSoundset(const std::filesystem::path& chosen);
     bool isArchiveInstallBusy() const;
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
@@ -950,8 +968,11 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t subMenuCount = 0;
     bool menuOpen = false;
     bool menuSeparatorGuard = false;
+    uint32_t menuGeneration = 0;
     ZQ_Point menuPosition;
     ZQ_ViewControl* menuOwner = nullptr;
+    ZQ_ViewControl* menuClient = nullptr;
+    ZQ_ViewControl* lateCommandOwner = nullptr; // while dispatchShownMenuChoice runs
     std::unique_ptr<ZQ_Menu::Menu> currentMenu;
 
     ZQ_NativeWindow* platformWindow = nullptr;
@@ -977,4 +998,6 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_Graphic* copiedGraphic = nullptr;
     ZQ_DragDrop::Session dragSession{&dragCore};
+    // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
+    ZQ_CallbackGuard callbackGuard;
 };

@@ -108,11 +108,25 @@ void ZQ_ViewMan::installSoundsetWithFileDialog()
         return;
     }
     const auto downloads = SFindDirectory(ZQ_FolderKind::Downloads, 1, "", "", "", ZQ_FolderMode::Create);
-    const std::optional<std::filesystem::path> chosen = ZQ_Dialog::selectFile(
-        "Select qvo Soundset", ZQ_Dialog::FileFilter{"qvo Soundset", {".qvo-soundset"}},
-        downloads ? std::optional(std::filesystem::path(downloads->native())) : std::nullopt);
-    if (!chosen) return;
-    const std::vector<std::filesystem::path> paths{*chosen};
+    ZQ_Dialog::selectFile("Select qvo Soundset", ZQ_Dialog::FileFilter{"qvo Soundset", {".qvo-soundset"}},
+                          downloads ? std::optional(std::filesystem::path(downloads->native()))
+                                    : std::nullopt,
+                          callbackGuard.bind(
+                              [this](const std::optional<std::filesystem::path>& chosen)
+                              {
+                                  if (chosen) installChosenSoundset(*chosen);
+                              }));
+}
+
+void ZQ_ViewMan::installChosenSoundset(const std::filesystem::path& chosen)
+{
+    ZQ_DropServices* services = ZQ_DropServices::getInstance();
+    if (!services || isArchiveInstallBusy() || isPresetDatabaseBusy())
+    {
+        ZQ_STD::logPrintf("%s", "ERROR: on drop blocked.");
+        return;
+    }
+    const std::vector<std::filesystem::path> paths{chosen};
     std::unique_ptr<ZQ_IArchiveReceiver> receiver = services->createArchiveReceiver(*this);
     if (receiver && receiver->checkArchives(paths))
     {
@@ -122,7 +136,8 @@ void ZQ_ViewMan::installSoundsetWithFileDialog()
         return;
     }
     ZQ_Dialog::ask("Could not Install",
-                   fmt::format("Soundarchive '{}' not compatible", chosen->stem().string()), {"OK"}, 4);
+                   fmt::format("Soundarchive '{}' not compatible", chosen.stem().string()), {"OK"}, 4,
+                   nullptr);
     deleteDropReceiver(receiver);
 }
 

@@ -26,6 +26,7 @@ void fillEntry(ZQ_MenuEntry& entry, const char* text, bool copyText, uint32_t fl
                void* userData, ZQ_Graphic* icon)
 {
     entry.copy = copyText ? copyMenuText(text) : nullptr;
+    entry.kept.clear();
     entry.text = copyText ? entry.copy.get() : text;
     entry.flags = flags;
     entry.value = value;
@@ -36,9 +37,12 @@ void fillEntry(ZQ_MenuEntry& entry, const char* text, bool copyText, uint32_t fl
 
 const char* ZQ_ViewMan::beginMenu(ZQ_ViewControl* owner, ZQ_Point position, int32_t value)
 {
+    if (menuOpen) cancelMenu();
+    ++menuGeneration;
     if (!menuEntries) menuEntries = std::make_unique<ZQ_MenuEntry[]>(size_t(maxMenuItems) + 1);
     freeMenuTexts(false);
     menuOwner = owner;
+    menuClient = owner;
     menuPosition = position;
     static const char rootText[] = "MainMenu";
     fillEntry(menuEntries[0], rootText, false, ZQ_Menu::flagSubMenu, value, nullptr, nullptr);
@@ -102,16 +106,26 @@ bool ZQ_ViewMan::popupMenu(ZQ_Menu::Menu& menu, int32_t flags)
     return showMenu(0, flags);
 }
 
-bool ZQ_ViewMan::popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu)
+bool ZQ_ViewMan::popupMenuAt(ZQ_Point position, int32_t flags, ZQ_Menu::Menu& menu, ZQ_ViewControl* client)
 {
     beginMenu(nullptr, position, 0);
+    menuClient = client;
     return popupMenu(menu, flags);
 }
 
 bool ZQ_ViewMan::dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, int32_t menuType, int32_t chosen,
                                      const ZQ_MenuEntry* entry)
 {
-    if ((currentMenu && entry && currentMenu->performCommand(entry->value)) || !control) return true;
+    if (currentMenu && entry)
+    {
+        // A command that pops up another tree replaces the current one: this one lives until its
+        // callback has returned.
+        std::unique_ptr<ZQ_Menu::Menu> tree = std::move(currentMenu);
+        const bool taken = tree->performCommand(entry->value);
+        if (!currentMenu) currentMenu = std::move(tree);
+        if (taken) return true;
+    }
+    if (!control) return true;
     if (control->isSelected() && entry && (entry->flags & ZQ_Menu::flagForSelection))
     {
         bool taken = false;
@@ -120,6 +134,36 @@ bool ZQ_ViewMan::dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, in
         if (taken) return true;
     }
     return control->menuCommand(point, menuType, chosen, entry);
+}
+
+void ZQ_ViewMan::dispatchShownMenuChoice(int32_t chosen)
+{
+    const ZQ_MenuEntry* entries = menuEntries.get();
+    if (!entries) return;
+    ZQ_ViewControl* owner = menuOwner;
+    const bool records = owner && chosen != 0 && !openUndo;
+    if (records)
+    {
+        lateCommandOwner = owner;
+        owner->beginLateMenuCommand();
+    }
+    dispatchMenuCommand(owner, menuPosition, entries[0].value, chosen, &entries[chosen]);
+    // An owner the command deleted is forgotten.
+    if (records && lateCommandOwner) lateCommandOwner->endLateMenuCommand();
+    lateCommandOwner = nullptr;
+    if (openUndo) commitUndoStep();
+}
+
+void ZQ_ViewMan::keepMenuTexts()
+{
+    if (!menuEntries) return;
+    for (int32_t i = 0; i <= menuItemCount; ++i)
+    {
+        ZQ_MenuEntry& entry = menuEntries[i];
+        if (!entry.text || entry.copy || entry.text == entry.kept.c_str()) continue;
+        entry.kept = entry.text;
+        entry.text = entry.kept.c_str();
+    }
 }
 
 void ZQ_ViewMan::freeMenuTexts(bool logged)
@@ -140,6 +184,7 @@ void ZQ_ViewMan::endMenu()
 {
     freeMenuTexts(true);
     menuOpen = false;
+    menuOwner = menuClient = nullptr;
     currentMenu.reset();
 }
 

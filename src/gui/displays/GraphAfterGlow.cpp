@@ -61,13 +61,13 @@ void addModeItems(ZQ_Menu::Menu& menu, int32_t offered, int32_t current,
     }
 }
 
-bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_Point point, int32_t modifiers, int32_t offered, int32_t current,
-                  const std::function<void(int32_t)>& choose)
+bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_ViewControl* graph, ZQ_Point point, int32_t modifiers,
+                  int32_t offered, int32_t current, const std::function<void(int32_t)>& choose)
 {
     if (!viewMan) return false;
     ZQ_Menu::Menu menu(viewMan);
     addModeItems(menu, offered, current, choose);
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, graph);
 }
 
 void storeMode(ZQ_ViewMan* viewMan, const char* section, int32_t mode)

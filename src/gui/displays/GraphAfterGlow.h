@@ -15,6 +15,7 @@ class Menu;
 struct ZQ_PreferenceDescription;
 class ZQ_Context;
 class ZQ_Graphic;
+class ZQ_ViewControl;
 class ZQ_ViewMan;
 
 namespace GraphAfterGlow
@@ -42,9 +43,10 @@ inline bool keepsTrace(int32_t mode)
 ZQ_PreferenceDescription makeDescription(const char* section, int32_t offered);
 
 // The Graph Mode menu at the click: the first `offered` names, the current one checked; a choice calls
-// choose with its mode. Answers whether the menu was shown.
-bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_Point point, int32_t modifiers, int32_t offered, int32_t current,
-                  const std::function<void(int32_t)>& choose);
+// choose with its mode. The graph is the menu's client: the menu ends with it. Answers whether the
+// menu was shown.
+bool showModeMenu(ZQ_ViewMan* viewMan, ZQ_ViewControl* graph, ZQ_Point point, int32_t modifiers,
+                  int32_t offered, int32_t current, const std::function<void(int32_t)>& choose);
 void addModeItems(ZQ_Menu::Menu& menu, int32_t offered, int32_t current,
                   const std::function<void(int32_t)>& choose);
 // Stores the mode's name as ("section", "Graph Mode").

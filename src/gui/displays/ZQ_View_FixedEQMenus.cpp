@@ -29,7 +29,7 @@ bool ZQ_View_FixedEQ::showContextMenu(ZQ_Point point, int32_t modifiers)
             entry->setChecked(layout.checkableModes && value == eqMode);
         }
     }
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_FixedEQ::copyValues()

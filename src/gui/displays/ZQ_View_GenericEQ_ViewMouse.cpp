@@ -130,7 +130,7 @@ bool ZQ_View_GenericEQ_View::showContextMenu(ZQ_Point point, int32_t modifiers)
             for (int32_t k = 0; k < count; ++k)
                 menu.addActionCopy(modeName(*mode, mode->minValue + float(k)), [this, k] { chooseMode(k); });
     }
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_GenericEQ_View::copyValues()

@@ -388,7 +388,7 @@ bool ZQ_View_MultiDataGraph::mouseDown(ZQ_Point point, int32_t modifiers)
         redraw();
         return false;
     }
-    return GraphAfterGlow::showModeMenu(viewMan, point, modifiers, offeredModes(), graphMode,
+    return GraphAfterGlow::showModeMenu(viewMan, this, point, modifiers, offeredModes(), graphMode,
                                         [this](int32_t mode) { chooseGraphMode(mode); });
 }
 

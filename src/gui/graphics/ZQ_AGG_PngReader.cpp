@@ -106,7 +106,7 @@ void reverseEachPixel(ZQ_AGG_PixelMap& pixelMap)
 
 void showSetUpFailure(const char* text)
 {
-    ZQ_Dialog::messageBox("PNG loading", text, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::Error);
+    ZQ_Dialog::messageBox("PNG loading", text, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::Error, nullptr);
 }
 } // namespace
 

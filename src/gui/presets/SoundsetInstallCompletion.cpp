@@ -26,12 +26,16 @@ void reportProblems(const ZQ_FileArchive::InstallThreadContext& job,
         ZQ_Dialog::messageBox(
             "ERROR During Installation",
             fmt::format("{} errors during install, first error: {}", job.errorCount, job.firstError),
-            ZQ_Dialog::Buttons::Ok);
+            ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
     if (!job.modifiedFound) return;
-    const std::string answer = ZQ_Presets::runDialogWithDetail(
-        "Installation completed", "Some modified files were found and have been backed up.", "",
-        {"OK", "Show..."}, 1);
-    if (answer == "Show..." && backups) ZQ_FilesystemSupport::revealInExplorer(*backups);
+    ZQ_Presets::runDialogWithDetail("Installation completed",
+                                    "Some modified files were found and have been backed up.", "",
+                                    {"OK", "Show..."}, 1,
+                                    [backups](const std::string& answer)
+                                    {
+                                        if (answer == "Show..." && backups)
+                                            ZQ_FilesystemSupport::revealInExplorer(*backups);
+                                    });
 }
 
 // The list's views follow the changed database, or the list alone without one.

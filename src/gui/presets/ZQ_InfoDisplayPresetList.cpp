@@ -105,11 +105,13 @@ bool ZQ_InfoDisplayPresetList::drop(ZQ_ViewMan& viewMan, ZQ_DragDrop::Session& s
     if (session.getCore()->feedback.operation == operationCopy)
     {
         auto* fileFolder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder());
-        if (!fileFolder || !fileFolder->acceptDrop(session)) return false;
-        const boost::any copied = item.getUserData("ResultingPaths");
-        if (const auto* paths = boost::any_cast<ZQ_Clipboard::Paths>(&copied); paths && !paths->empty())
-            list->loadPresetFile(paths->front().string());
-        return true;
+        // The copy may wait for the question about a name taken: the copy made is loaded once there.
+        return fileFolder && fileFolder->acceptDrop(session,
+                                                    [list](const std::vector<ModulePresetList::Path>& made)
+                                                    {
+                                                        if (!made.empty())
+                                                            list->loadPresetFile(made.front().string());
+                                                    });
     }
     if (const auto* paths = boost::get<ZQ_Clipboard::Paths>(&item.payload); paths && !paths->empty())
         list->loadPresetFile(paths->front().string());

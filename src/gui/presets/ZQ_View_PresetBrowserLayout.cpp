@@ -294,7 +294,7 @@ bool ZQ_View_PresetBrowser::showViewMenu(ZQ_Point point, int32_t modifiers)
         tags->setChecked(list->isTagInspectorShown());
         tags->setEnabled(showsPresetInspector());
     }
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_PresetBrowser::updateDisplayPath()
@@ -341,7 +341,7 @@ bool ZQ_View_PresetBrowser::showPathMenu(ZQ_Point point, int32_t modifiers)
         menu.addActionCopy(std::string(elements[count - 1]), [choose, path] { choose(path); });
     }
     menu.addActionCopy("/", [choose] { choose({}); });
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 bool ZQ_View_PresetBrowser::mouseDown(ZQ_Point point, int32_t modifiers)

@@ -111,7 +111,7 @@ bool ZQ_View_PresetInspector::showTagMenu(ZQ_Point point, int32_t modifiers, con
             addTagItems(*subMenu, *tags, metaData.get(), sub->tagGroupID, enabled, false);
         }
     }
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_PresetInspector::addTagItems(ZQ_Menu::Menu& menu, const ZQ_Tags::Description& tags,

@@ -97,7 +97,8 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
     void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
     std::string getShortModuleType() const;
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
-                              const std::filesystem::path& folder) override;
+                              const std::filesystem::path& folder,
+                              const ZQ_Clipboard::ProducedLater& later) override;
     void dragEnter(ZQ_DragDrop::Session&) override {}
     ZQ_DragDrop::Feedback dragOver(ZQ_DragDrop::Session& session) override;
     void dragLeave(ZQ_DragDrop::Session& session) override;

@@ -102,7 +102,7 @@ bool ZQ_View_PresetManager::buildContextMenu(ZQ_Point point, int32_t modifiers, 
         icons->setCheckable(true);
         icons->setChecked(list->option(PresetBrowserOptions::ShowFolderIcons).get());
     }
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_PresetManager::runCommand(int32_t id, const std::optional<BrowserPath>& target, const std::string& text)

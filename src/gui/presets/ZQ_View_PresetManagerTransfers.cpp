@@ -74,13 +74,15 @@ void ZQ_View_PresetManager::filesMoved(const std::vector<std::filesystem::path>&
 }
 
 void ZQ_View_PresetManager::providePromisedFiles(std::vector<std::filesystem::path>& result,
-                                                 const ZQ_Clipboard::Item& item, const std::filesystem::path& folder)
+                                                 const ZQ_Clipboard::Item& item,
+                                                 const std::filesystem::path& folder,
+                                                 const ZQ_Clipboard::ProducedLater& later)
 {
     PresetFolder* pressed = getDraggedFolder();
     if (!pressed) return;
     promisedPaths.clear();
     for (const boost::filesystem::path& path :
-         pressed->getPromisedPaths(item, ZQ_FilesystemSupport::toBoostPath(folder)))
+         pressed->getPromisedPaths(item, ZQ_FilesystemSupport::toBoostPath(folder), later))
         promisedPaths.push_back(ZQ_FilesystemSupport::toStdPath(path));
     result.insert(result.end(), promisedPaths.begin(), promisedPaths.end());
 }

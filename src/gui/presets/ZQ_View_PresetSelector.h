@@ -123,7 +123,8 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
     // The module type of the presets this selector drags; drops compare their source's with it.
     std::string getShortModuleType();
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
-                              const std::filesystem::path& folder) override;
+                              const std::filesystem::path& folder,
+                              const ZQ_Clipboard::ProducedLater& later) override;
     void dragEnter(ZQ_DragDrop::Session&) override {}
     ZQ_DragDrop::Feedback dragOver(ZQ_DragDrop::Session& session) override;
     void dragLeave(ZQ_DragDrop::Session&) override { redraw(); }

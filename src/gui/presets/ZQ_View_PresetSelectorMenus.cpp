@@ -100,7 +100,7 @@ bool ZQ_View_PresetSelector::showItemMenu(ZQ_Point point, int32_t modifiers, Pre
     addSelectionEntries(menu);
     menu.addSeparator();
     addFileEntries(menu, targets, enabledR);
-    return viewMan->popupMenuAt(point, modifiers, menu);
+    return viewMan->popupMenuAt(point, modifiers, menu, this);
 }
 
 void ZQ_View_PresetSelector::addMarkEntries(ZQ_Menu::Menu& menu, const MenuTargets& targets, bool enabled)

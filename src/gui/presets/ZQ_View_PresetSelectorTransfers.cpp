@@ -131,7 +131,9 @@ std::string ZQ_View_PresetSelector::getShortModuleType()
 }
 
 void ZQ_View_PresetSelector::providePromisedFiles(std::vector<std::filesystem::path>& result,
-                                                  const ZQ_Clipboard::Item&, const std::filesystem::path& folder)
+                                                  const ZQ_Clipboard::Item&,
+                                                  const std::filesystem::path& folder,
+                                                  const ZQ_Clipboard::ProducedLater&)
 {
     if (!list) return;
     const std::optional<Path> archive = ZQ_STD::uniquePath(

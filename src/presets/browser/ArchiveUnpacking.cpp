@@ -23,7 +23,7 @@ namespace
 {
 void refuse(const char* text)
 {
-    ZQ_Dialog::messageBox("Import Error", text, ZQ_Dialog::Buttons::Ok);
+    ZQ_Dialog::messageBox("Import Error", text, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
 }
 
 struct CheckedArchive

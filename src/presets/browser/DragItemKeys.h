@@ -5,6 +5,4 @@ namespace DragItemKeys
 {
 // std::string: the file name of the folder or archive a promised item stands for.
 inline constexpr char dropName[] = "DropName";
-// vector of std::string: the top-level paths a copy into a folder produced.
-inline constexpr char resultingPaths[] = "ResultingPaths";
 } // namespace DragItemKeys

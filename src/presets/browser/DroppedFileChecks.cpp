@@ -53,7 +53,8 @@ bool checkDroppedFile(const boost::filesystem::path& file, const std::string& pr
         refusal = texts.unknownFormat;
         break;
     }
-    ZQ_Dialog::messageBox("Drag & Drop Error", refusal, ZQ_Dialog::Buttons::Ok);
+    ZQ_Dialog::messageBox("Drag & Drop Error", refusal, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None,
+                          nullptr);
     return false;
 }
 

@@ -113,19 +113,29 @@ void importFavouritesDrop(ZQ_Clipboard::Item& item, std::optional<int32_t> targe
     const ZQ_Presets::FavouritesFile file = ZQ_Presets::readFavouritesFile(path);
     if (file.error)
     {
-        ZQ_Dialog::messageBox("Import Favourties", "Can't import Favourites file", ZQ_Dialog::Buttons::Ok);
+        ZQ_Dialog::messageBox("Import Favourties", "Can't import Favourites file", ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
         return;
     }
     const std::optional<int32_t> sourceMark =
         file.marks.size() == 1 ? std::optional<int32_t>(file.marks.front()) : std::nullopt;
     if (targetMark && !sourceMark) return;
     const std::string replace = replaceOption(targetMark, sourceMark);
-    const std::string answer =
-        ask ? ZQ_Dialog::ask(importTitle(targetMark, sourceMark), "What to do with old Favourites?",
-                             {replace, "Merge", "Stop"}, 2)
-            : "Merge";
-    if (answer == replace)
-        list.importFavourites(path, true, sourceMark, targetMark ? targetMark : sourceMark);
-    else if (answer == "Merge")
-        list.importFavourites(path, false, sourceMark, targetMark);
+    // A drag of the editor's own takes its produced file away when it ends, which may be before the
+    // question is answered: the answer holds the item's folder until then.
+    const auto import = [&list, path, replace, sourceMark, targetMark,
+                         heldFolder = item.getUserData(promisesFolderKey)](const std::string& answer)
+    {
+        if (answer == replace)
+            list.importFavourites(path, true, sourceMark, targetMark ? targetMark : sourceMark);
+        else if (answer == "Merge")
+            list.importFavourites(path, false, sourceMark, targetMark);
+    };
+    if (!ask)
+    {
+        import("Merge");
+        return;
+    }
+    ZQ_Dialog::ask(importTitle(targetMark, sourceMark), "What to do with old Favourites?",
+                   {replace, "Merge", "Stop"}, 2, list.getCallbackGuard().bind(import));
 }

@@ -9,6 +9,7 @@
 #include "formats/common/ZQ_IPresetList.h"
 #include "foundation/ZQ_Messages.h"
 #include "foundation/ZQ_TimerClient.h"
+#include "platform/ZQ_CallbackGuard.h"
 #include "platform/ZQ_FilesystemObserver.h"
 #include "presets/browser/ModulePresetListListener.h"
 #include "presets/browser/PresetBrowserOptions.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 class PresetFileFolder;
+class TransferList;
 class ZQ_IPreferencesStorage;
 class ZQ_IViewMan;
 class ZQ_PresetStateFile;
@@ -287,12 +289,16 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // Rewrites the meta block of every ".qmp" preset in the folders and below them.
     void consolidatePresets(const std::vector<PresetFolder*>& folders);
 
-    // Copy and move into a file folder's directory (its drops). Conflicts ask "Replace", "Keep Both" or
-    // "Cancel"; false when the user cancelled or nothing was transferred.
+    // Copy and move into a file folder's directory (its drops); false when nothing was transferred now.
+    // Conflicts ask "Replace", "Keep Both" or "Cancel" and return false at once: the transfer runs once
+    // answered, on the disk as it is then, and a transfer of folders rebuilds the tree.
     bool moveItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target);
-    // resultingPaths, when given, gets where each dropped item went, in drop order.
-    bool copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
-                           std::vector<Path>* resultingPaths);
+    // Where each copied item went, in drop order.
+    using Copied = std::function<void(const std::vector<Path>&)>;
+    // `copied`, when given, gets the copies once made: inside the call, or after the answer.
+    bool copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target, Copied copied);
+    // After archives and folders arrived: the cache, the tree and the views follow the disk.
+    void rebuildAfterArrival();
     // Registers files a drag source produced in a folder of the list; a copied preset takes over its
     // origin's favourite mark.
     void addImportedFiles(const std::vector<Path>& paths, const std::vector<ImportedFileOrigin>& origins);
@@ -304,7 +310,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool removeExistingTarget(const Path& path);
 
     // Author (kind 1) and bank (kind 7) changes of many presets, in the database and the ".qmp" files.
-    // A name that presets under the display root already carry is taken only when the user agrees.
+    // A name that presets under the display root already carry is taken only when the user agrees: the
+    // question is asked, false returned, and the change made once agreed.
     bool renameMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
     bool setMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value,
                       bool noQuestion);
@@ -327,7 +334,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool duplicatePresets(const std::vector<PresetListItem*>& presetItems);
     // Saves the plug-in's state (kinds 0 and 1) or the module's (kind 2) under the name. noQuestion
     // replaces an existing file without asking, keepCurrent leaves the current preset and folder. An old
-    // file is replaced only once the new bytes are there; a failed save leaves the current preset.
+    // file is replaced only once the new bytes are there; a failed save leaves the current preset. True
+    // once saved; a save that asks before replacing returns false and goes on when answered.
     bool savePreset(std::string name, bool noQuestion, bool keepCurrent, PresetFolder* folder);
     // The view manager's save dialog: asks before replacing, saves into the save folder.
     void savePreset(const char* name) override;
@@ -346,11 +354,14 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The state without "PFold" and "DFold" as an NKS file; the plug-in keeps both texts.
     bool saveNksPreset(const std::string& name, const Path& path);
     // Saves each preset again in the current save format; the plug-in's state and current preset are as
-    // before afterwards.
+    // before afterwards. When files of that name exist, the user is asked first and the call returns
+    // false; the conversion runs once answered.
     bool convertPresets(const std::vector<PresetListItem*>& presetItems);
 
     // State the views and the other operations read
     ZQ_IViewMan& getViewMan() const { return viewMan; }
+    // What binds the continuations of this list's questions, which must not run once it is gone.
+    const ZQ_CallbackGuard& getCallbackGuard() const { return callbackGuard; }
     const std::string& getModuleName() const { return moduleName; }
     const std::string& getModuleShortName() const { return moduleShortName; }
     const std::string& getDomainName() const { return domainName; }
@@ -404,10 +415,28 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
   private:
     // File operations, saving and NKS conversion
-    // The overwrite question and the test write before a file is written: the answer (1 back up,
-    // 2 overwrite, -1 no question asked) or none when the save stops there.
-    std::optional<int32_t> confirmOverwrite(const std::string& name, const Path& path, bool noQuestion,
-                                            const char* what);
+    // The overwrite question and the test write before a file is written: write gets the answer (1 back
+    // up, 2 overwrite, -1 no question asked), at once or when the user answered, and not at all when the
+    // save stops there. What write returned when it ran at once, else false.
+    bool confirmOverwrite(const std::string& name, const Path& path, bool noQuestion, const char* what,
+                          const std::function<bool(int32_t)>& write);
+    bool writeIfWritable(const Path& path, const std::function<bool(int32_t)>& write);
+    // The saves once the file may be written; the folder by its path, as it is now.
+    bool writePresetFile(const std::string& name, const SaveTarget& target, int32_t answer, bool keepCurrent,
+                         const BrowserPath& folderPath);
+    bool writeModulePreset(const std::string& name, const Path& path, const std::vector<uint8_t>& bytes,
+                           int32_t answer);
+    // Asks with "Cancel" and the choice; then runs when the choice is taken.
+    void whenUserAgrees(const std::string& title, const std::string& text, const std::string& choice,
+                        std::function<void()> then);
+    bool applyRenamedMetaValue(int32_t fieldKind, const std::string& oldValue, const std::string& newValue);
+    bool applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths, const std::string& value);
+    bool transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy,
+                       Copied copied);
+    bool runTransfers(TransferList& transfers, bool copy, int32_t choice, const Copied& copied);
+    // The preset of that id among the folder's items, the folder made current first.
+    PresetListItem* findInFolder(int64_t presetID, const BrowserPath& folder);
+    bool convertPresetIDs(const std::vector<int64_t>& ids, const BrowserPath& startFolder);
     // The bytes the format's file holds: the fxp image, the state text or the rack-extension patch.
     std::vector<uint8_t> makeSaveBytes(int32_t format);
     // The saved file's database entry, the current preset and folder, and the tree.
@@ -522,4 +551,6 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
     PresetBrowserOptions options;
     std::vector<ModulePresetListListener*> listeners;
+    // Last: the answers to this list's questions are dropped once it goes.
+    ZQ_CallbackGuard callbackGuard;
 };

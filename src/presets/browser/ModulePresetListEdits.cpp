@@ -115,7 +115,8 @@ void ModulePresetList::importFavourites(const Path& path, bool clearFirst, std::
     // The file is checked before any mark is cleared: a foreign or broken file leaves them all.
     if (const std::optional<std::string> refusal = ZQ_Presets::checkFavouritesFile(path, maker, mainProduct, subProduct))
     {
-        ZQ_Dialog::messageBox("Error during importing Favourites file", *refusal, ZQ_Dialog::Buttons::Ok);
+        ZQ_Dialog::messageBox("Error during importing Favourites file", *refusal, ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
         return;
     }
     ZQ_Presets::Database::Impl& impl = database->getImpl();
@@ -126,8 +127,8 @@ void ModulePresetList::importFavourites(const Path& path, bool clearFirst, std::
     ZQ_Presets::importFavouritesFile(*database, result, path, maker, mainProduct, subProduct,
                                      targetMark ? sourceMark : std::nullopt, targetMark);
     if (result.error)
-        ZQ_Dialog::messageBox("Error during importing Favourites file", *result.error,
-                              ZQ_Dialog::Buttons::Ok);
+        ZQ_Dialog::messageBox("Error during importing Favourites file", *result.error, ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
     tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d) { d.favouritesChanged(database.get()); });
     notifyUpdateEnd();
     notifyUpdateBegin();

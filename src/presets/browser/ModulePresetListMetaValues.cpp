@@ -44,12 +44,18 @@ ZQ_Presets::BrowserPath renamedLastElement(const ZQ_Presets::BrowserPath& path, 
     return ZQ_Presets::BrowserPath(parent.empty() ? "\\" : parent).joined(newValue);
 }
 
-// True when the user takes the choice offered beside "Cancel".
-bool userAgrees(const std::string& title, const std::string& text, const char* choice)
-{
-    return ZQ_Dialog::ask(title, text + "\n" + "What to do?", {"Cancel", choice}, 0) == choice;
-}
 } // namespace
+
+void ModulePresetList::whenUserAgrees(const std::string& title, const std::string& text,
+                                      const std::string& choice, std::function<void()> then)
+{
+    ZQ_Dialog::ask(title, text + "\n" + "What to do?", {"Cancel", choice}, 0,
+                   callbackGuard.bind(
+                       [choice, then = std::move(then)](const std::string& answer)
+                       {
+                           if (answer == choice) then();
+                       }));
+}
 
 ZQ_Sqlite::BoundQuery ModulePresetList::presetsWithFieldQuery(int32_t fieldKind, const std::string& value,
                                                               bool count)
@@ -73,11 +79,20 @@ bool ModulePresetList::renameMetaValue(int32_t fieldKind, const std::string& old
     ZQ_Presets::Database::Impl& impl = database->getImpl();
 
     const ZQ_Sqlite::BoundQuery counting = presetsWithFieldQuery(fieldKind, newValue, true);
-    if (impl.queryCountWithStrings(counting.sql, counting.values) >= 1 &&
-        !userAgrees(fmt::format("Same {}", field->noun),
-                    fmt::format("There is already a {} named '{}'.", field->noun, newValue), "Merge"))
-        return false;
+    if (impl.queryCountWithStrings(counting.sql, counting.values) < 1)
+        return applyRenamedMetaValue(fieldKind, oldValue, newValue);
+    whenUserAgrees(fmt::format("Same {}", field->noun),
+                   fmt::format("There is already a {} named '{}'.", field->noun, newValue), "Merge",
+                   [this, fieldKind, oldValue, newValue]
+                   { applyRenamedMetaValue(fieldKind, oldValue, newValue); });
+    return false;
+}
 
+bool ModulePresetList::applyRenamedMetaValue(int32_t fieldKind, const std::string& oldValue,
+                                             const std::string& newValue)
+{
+    if (!isDatabaseReady()) return false;
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
     const ZQ_Sqlite::BoundQuery fetching = presetsWithFieldQuery(fieldKind, oldValue, false);
     const std::vector<std::unique_ptr<PresetRecord>> shown =
         impl.queryPresetsWithStrings(fetching.sql, fetching.values, {});
@@ -103,12 +118,22 @@ bool ModulePresetList::setMetaValue(int32_t fieldKind, const std::vector<Path>& 
     if (!noQuestion)
     {
         const ZQ_Sqlite::BoundQuery counting = presetsWithFieldQuery(fieldKind, value, true);
-        if (impl.queryCountWithStrings(counting.sql, counting.values) >= 1 &&
-            !userAgrees(fmt::format("{} Already Exists", field->noun),
-                        fmt::format("A {} named '{}' already exists.", field->noun, value), "Add"))
+        if (impl.queryCountWithStrings(counting.sql, counting.values) >= 1)
+        {
+            whenUserAgrees(fmt::format("{} Already Exists", field->noun),
+                           fmt::format("A {} named '{}' already exists.", field->noun, value), "Add",
+                           [this, fieldKind, paths, value] { applyMetaValue(fieldKind, paths, value); });
             return false;
+        }
     }
+    return applyMetaValue(fieldKind, paths, value);
+}
 
+bool ModulePresetList::applyMetaValue(int32_t fieldKind, const std::vector<Path>& paths,
+                                      const std::string& value)
+{
+    if (!isDatabaseReady()) return false;
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
     std::vector<int64_t> presetIDs;
     for (const Path& file : collectRegularFiles(paths))
         if (isQmpPresetFile(file))

@@ -152,6 +152,69 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
     ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (presetItems.empty() || !bridge || !rootFolder) return false;
     const int32_t format = bridge->getPatchFormat();
+    std::vector<int64_t> ids;
+    for (const PresetListItem* item : presetItems)
+        if (item && item->record) ids.push_back(item->record->presetID);
+    const BrowserPath startFolder = currentFolderPath;
+
+    std::vector<int64_t> existing;
+    std::string existingName, existingFolder;
+    for (const int64_t presetID : ids)
+    {
+        const PresetListItem* item = findInFolder(presetID, startFolder);
+        if (!item) continue;
+        const PresetRecord& record = *item->record;
+        const SaveTarget target =
+            makeSaveTarget(record.name, rootFolder->findFileFolderByFsPath(record.directory), format);
+        if (target.path.empty() && target.format == 3)
+        {
+            ZQ_Dialog::ask("Error", "Can't access NKS directory", {"OK"}, 4, nullptr);
+            return false;
+        }
+        boost::system::error_code error;
+        if (target.path.empty() || !fs::exists(fs::symlink_status(target.path, error))) continue;
+        existing.push_back(presetID);
+        existingName = target.path.filename().string();
+        existingFolder = target.path.parent_path().string();
+    }
+    if (existing.empty()) return convertPresetIDs(ids, startFolder);
+
+    const size_t k = existing.size(), n = ids.size();
+    const std::string title = k == 1 ? fmt::format("{} already exists.", existingName)
+                                     : fmt::format("{} presets already exists.", k);
+    const std::string text =
+        k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
+               : fmt::format("{} of {} presets already exists.", k, n);
+    const std::vector<std::string> options = n == 1 || k == n
+                                                 ? std::vector<std::string>{"Replace", "Cancel"}
+                                                 : std::vector<std::string>{"Replace", "Skip", "Cancel"};
+    ZQ_Dialog::ask(title, text + "\nWhat to do?", options, 2,
+                   callbackGuard.bind(
+                       [this, ids, existing, startFolder](const std::string& answer) mutable
+                       {
+                           if (answer == "Cancel") return;
+                           if (answer == "Skip")
+                               std::erase_if(ids,
+                                             [&](int64_t presetID) {
+                                                 return std::find(existing.begin(), existing.end(),
+                                                                  presetID) != existing.end();
+                                             });
+                           convertPresetIDs(ids, startFolder);
+                       }));
+    return false;
+}
+
+PresetListItem* ModulePresetList::findInFolder(int64_t presetID, const BrowserPath& folder)
+{
+    if (!(currentFolderPath == folder)) setCurrentFolder(rootFolder->findFolderByPath(folder, false), true);
+    return findPresetItemByID(presetID, false);
+}
+
+bool ModulePresetList::convertPresetIDs(const std::vector<int64_t>& ids, const BrowserPath& startFolder)
+{
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
+    if (!bridge || !rootFolder) return false;
+    const int32_t format = bridge->getPatchFormat();
     std::string extension;
     if (format == 3)
         extension = viewMan.getProcessDescription().isInstrument ? ".nksf" : ".nksfx";
@@ -173,64 +236,11 @@ bool ModulePresetList::convertPresets(const std::vector<PresetListItem*>& preset
         nameBefore = presets->getCurrentPresetName() ? presets->getCurrentPresetName() : "";
         extensionBefore = presets->getCurrentSuffix() ? presets->getCurrentSuffix() : "";
     }
-    std::vector<int64_t> ids;
-    for (const PresetListItem* item : presetItems)
-        if (item && item->record) ids.push_back(item->record->presetID);
-    const BrowserPath startFolder = currentFolderPath;
-
-    // The preset of that id among the start folder's items, that folder made current again first.
-    const auto findInStartFolder = [&](int64_t presetID) -> PresetListItem*
-    {
-        if (!(currentFolderPath == startFolder))
-            setCurrentFolder(rootFolder->findFolderByPath(startFolder, false), true);
-        return findPresetItemByID(presetID, false);
-    };
-
-    std::vector<int64_t> existing;
-    std::string existingName, existingFolder;
-    for (const int64_t presetID : ids)
-    {
-        const PresetListItem* item = findInStartFolder(presetID);
-        if (!item) continue;
-        const PresetRecord& record = *item->record;
-        const SaveTarget target =
-            makeSaveTarget(record.name, rootFolder->findFileFolderByFsPath(record.directory), format);
-        if (target.path.empty() && target.format == 3)
-        {
-            ZQ_Dialog::ask("Error", "Can't access NKS directory", {"OK"}, 4);
-            return false;
-        }
-        boost::system::error_code error;
-        if (target.path.empty() || !fs::exists(fs::symlink_status(target.path, error))) continue;
-        existing.push_back(presetID);
-        existingName = target.path.filename().string();
-        existingFolder = target.path.parent_path().string();
-    }
-
-    if (!existing.empty())
-    {
-        const size_t k = existing.size(), n = ids.size();
-        const std::string title = k == 1 ? fmt::format("{} already exists.", existingName)
-                                         : fmt::format("{} presets already exists.", k);
-        const std::string text =
-            k == 1 ? fmt::format("preset '{}' already exists at '{}'.", existingName, existingFolder)
-                   : fmt::format("{} of {} presets already exists.", k, n);
-        const std::vector<std::string> options = n == 1 || k == n
-                                                     ? std::vector<std::string>{"Replace", "Cancel"}
-                                                     : std::vector<std::string>{"Replace", "Skip", "Cancel"};
-        const std::string answer = ZQ_Dialog::ask(title, text + "\nWhat to do?", options, 2);
-        if (answer == "Cancel") return false;
-        if (answer == "Skip")
-            std::erase_if(ids,
-                          [&](int64_t presetID) {
-                              return std::find(existing.begin(), existing.end(), presetID) != existing.end();
-                          });
-    }
 
     int32_t saved = 0;
     for (const int64_t presetID : ids)
     {
-        const PresetListItem* item = findInStartFolder(presetID);
+        const PresetListItem* item = findInFolder(presetID, startFolder);
         if (!item) continue;
         // Copies: loading and saving reload the items.
         const std::string name = item->record->name;

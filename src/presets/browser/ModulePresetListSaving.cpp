@@ -128,27 +128,40 @@ SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolde
     return target;
 }
 
-std::optional<int32_t> ModulePresetList::confirmOverwrite(const std::string& name, const Path& path,
-                                                          bool noQuestion, const char* what)
+bool ModulePresetList::confirmOverwrite(const std::string& name, const Path& path, bool noQuestion,
+                                        const char* what, const std::function<bool(int32_t)>& write)
 {
-    if (entryExists(path) && !noQuestion) switch (viewMan.askOverwritePreset(name.c_str()))
-        {
-        case answerCancel:
-            return std::nullopt;
-        case answerBackup:
-            return answerBackup;
-        case answerOverwrite:
-            ZQ_STD::logPrintf("overwriting %s @ path '%s'", what, path.string().c_str());
-            return answerOverwrite;
-        default:
-            break;
-        }
-    if (testWriteFile(path)) return noQuestionAsked;
+    if (!entryExists(path) || noQuestion) return writeIfWritable(path, write);
+    viewMan.askOverwritePreset(name.c_str(), callbackGuard.bind(
+                                                 [this, path, what = std::string(what), write](int32_t answer)
+                                                 {
+                                                     switch (answer)
+                                                     {
+                                                     case answerCancel:
+                                                         return;
+                                                     case answerOverwrite:
+                                                         ZQ_STD::logPrintf("overwriting %s @ path '%s'",
+                                                                           what.c_str(),
+                                                                           path.string().c_str());
+                                                         [[fallthrough]];
+                                                     case answerBackup:
+                                                         write(answer);
+                                                         return;
+                                                     default:
+                                                         writeIfWritable(path, write);
+                                                     }
+                                                 }));
+    return false;
+}
+
+bool ModulePresetList::writeIfWritable(const Path& path, const std::function<bool(int32_t)>& write)
+{
+    if (testWriteFile(path)) return write(noQuestionAsked);
     ZQ_STD::logPrintf("Error occured while test writing file: '%s'", path.string().c_str());
     viewMan.queueMessageBox(
         "Saving file failed",
         "Sorry, this didn't work. \nPlease check your permissions or contact q-vo support.");
-    return std::nullopt;
+    return false;
 }
 
 bool ModulePresetList::backUpBeforeWrite(const Path& path, const char* what)
@@ -204,12 +217,26 @@ bool ModulePresetList::savePresetFile(const std::string& name, bool noQuestion, 
     const SaveTarget target = makeSaveTarget(name, saveFolder, bridge->getPatchFormat());
     if (target.path.empty())
     {
-        if (target.format == 3) ZQ_Dialog::ask("Error", "Can't access NKS directory", {"OK"}, 4);
+        if (target.format == 3) ZQ_Dialog::ask("Error", "Can't access NKS directory", {"OK"}, 4, nullptr);
         return false;
     }
+    // The folder is found again when the answer comes: the tree may have been rebuilt meanwhile.
+    const BrowserPath folderPath = saveFolder->getPath();
+    return confirmOverwrite(name, target.path, noQuestion, "Patch",
+                            [this, name, target, keepCurrent, folderPath](int32_t answer)
+                            { return writePresetFile(name, target, answer, keepCurrent, folderPath); });
+}
+
+bool ModulePresetList::writePresetFile(const std::string& name, const SaveTarget& target, int32_t answer,
+                                       bool keepCurrent, const BrowserPath& folderPath)
+{
+    // The audio side's report of the saved name is this list's own, also when the answer came later.
+    FlagGuard applying(applyingAudioReport);
+    auto* saveFolder = rootFolder
+                           ? dynamic_cast<PresetFileFolder*>(rootFolder->findFolderByPath(folderPath, true))
+                           : nullptr;
+    if (!saveFolder) return false;
     const bool existed = entryExists(target.path);
-    const std::optional<int32_t> answer = confirmOverwrite(name, target.path, noQuestion, "Patch");
-    if (!answer) return false;
     std::optional<int64_t> found;
     if (existed && database)
         found = database->getImpl().lookupPresetID(name, target.extension, saveFolder->getPath());
@@ -228,13 +255,13 @@ bool ModulePresetList::savePresetFile(const std::string& name, bool noQuestion, 
     setCoreNumber("0Instnc", 1.0f);
     bool written = false;
     if (target.format == 3)
-        written = (*answer != answerBackup || backUpBeforeWrite(target.path, "Patch")) &&
+        written = (answer != answerBackup || backUpBeforeWrite(target.path, "Patch")) &&
                   saveNksPreset(name, target.path);
     else
     {
         // The state is taken before the old file moves: an empty one leaves it where it is.
         const std::vector<uint8_t> bytes = makeSaveBytes(target.format);
-        written = (bytes.empty() || *answer != answerBackup || backUpBeforeWrite(target.path, "Patch")) &&
+        written = (bytes.empty() || answer != answerBackup || backUpBeforeWrite(target.path, "Patch")) &&
                   writeStateFile(target.path, bytes);
         if (written) registerSavedPreset(name, target, saveFolder, existed, found, keepCurrent);
     }
@@ -301,15 +328,23 @@ bool ModulePresetList::saveModulePreset(const std::string& name)
         return false;
     }
     const Path path = ZQ_STD::makeFilePath(folder->getFsPath(), name, ".qmp");
-    const std::optional<int32_t> answer = confirmOverwrite(name, path, false, "Module Patch");
-    if (!answer) return false;
-    if (*answer == answerBackup && !backUpBeforeWrite(path, "Module Patch")) return false;
+    return confirmOverwrite(name, path, false, "Module Patch",
+                            [this, name, path, bytes](int32_t answer)
+                            { return writeModulePreset(name, path, bytes, answer); });
+}
+
+bool ModulePresetList::writeModulePreset(const std::string& name, const Path& path,
+                                         const std::vector<uint8_t>& bytes, int32_t answer)
+{
+    FlagGuard applying(applyingAudioReport);
+    if (answer == answerBackup && !backUpBeforeWrite(path, "Module Patch")) return false;
     if (!writeStateFile(path, bytes)) return false;
 
     reloadCurrentFolder(true);
     currentPresetName = name;
+    ZQ_View_Interface* bridge = viewMan.getViewInterface();
     if (const ZQ_ParameterInfo* parameter =
-            nameParameter ? bridge->getParamInfo(*nameParameter, false) : nullptr)
+            bridge && nameParameter ? bridge->getParamInfo(*nameParameter, false) : nullptr)
         bridge->setStringParameter(parameter, name.c_str());
     if (PresetListItem* item = findItemByFilePath(path))
     {

@@ -18,11 +18,10 @@ namespace fs = boost::filesystem;
 
 namespace
 {
-// The user's answer to the conflicts of the list; none when the drop is cancelled.
-std::optional<int32_t> askConflictChoice(TransferList& transfers, const fs::path& targetDirectory)
+// The conflict question's title and text.
+std::pair<std::string, std::string> conflictQuestion(const std::vector<TransferItem*>& conflicts,
+                                                     const fs::path& targetDirectory)
 {
-    const std::vector<TransferItem*> conflicts = transfers.conflictingItems();
-    if (conflicts.empty()) return choiceNone;
     const auto folders = size_t(std::count_if(conflicts.begin(), conflicts.end(),
                                               [](const TransferItem* item) { return item->isFolder; }));
     const size_t files = conflicts.size() - folders;
@@ -32,10 +31,13 @@ std::optional<int32_t> askConflictChoice(TransferList& transfers, const fs::path
     const std::string what = conflicts.size() == 1
                                  ? fmt::format("{} {}", noun, conflicts.front()->source.filename().string())
                                  : fmt::format("{} {}", conflicts.size(), noun);
-    const std::string title = what + " already exists.";
-    const std::string text = fmt::format("{} already exists at {}.", what, targetDirectory.string());
-    const std::string answer =
-        ZQ_Dialog::ask(title, text + "\nWhat to do?", {"Replace", "Keep Both", "Cancel"}, 2);
+    return {what + " already exists.",
+            fmt::format("{} already exists at {}.", what, targetDirectory.string())};
+}
+
+// The answer's choice; none when the drop is cancelled.
+std::optional<int32_t> choiceOf(const std::string& answer)
+{
     if (answer == "Cancel") return std::nullopt;
     return answer == "Replace" ? choiceReplace : answer == "Keep Both" ? choiceKeepBoth : choiceNone;
 }
@@ -44,28 +46,66 @@ bool isImportablePreset(const fs::path& path)
 {
     return isPresetFileExtension(path) && isNotDotUnderscoreFile(path);
 }
+
+bool isFolder(const fs::path& path)
+{
+    boost::system::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
 } // namespace
 
 bool ModulePresetList::moveItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target)
 {
-    TransferList transfers(*this);
-    transfers.collect(sources, target->getFsPath());
-    const std::optional<int32_t> choice = askConflictChoice(transfers, target->getFsPath());
-    return choice && transfers.moveAll(*choice);
+    return transferItems(sources, target->getFsPath(), false, nullptr);
 }
 
 bool ModulePresetList::copyItemsToFolder(const std::vector<Path>& sources, PresetFileFolder* target,
-                                         std::vector<Path>* resultingPaths)
+                                         Copied copied)
+{
+    return transferItems(sources, target->getFsPath(), true, std::move(copied));
+}
+
+bool ModulePresetList::transferItems(const std::vector<Path>& sources, const Path& targetDirectory, bool copy,
+                                     Copied copied)
 {
     TransferList transfers(*this);
-    transfers.collect(sources, target->getFsPath());
-    const std::optional<int32_t> choice = askConflictChoice(transfers, target->getFsPath());
-    if (!choice) return false;
-    const bool copied = transfers.copyAll(*choice);
-    if (resultingPaths)
-        for (const TransferItem& item : transfers.getItems())
-            if (item.transferred) resultingPaths->push_back(item.finalTarget);
-    return copied;
+    transfers.collect(sources, targetDirectory);
+    const std::vector<TransferItem*> conflicts = transfers.conflictingItems();
+    if (conflicts.empty()) return runTransfers(transfers, copy, choiceNone, copied);
+    const auto [title, text] = conflictQuestion(conflicts, targetDirectory);
+    ZQ_Dialog::ask(title, text + "\nWhat to do?", {"Replace", "Keep Both", "Cancel"}, 2,
+                   callbackGuard.bind(
+                       [this, sources, targetDirectory, copy, copied](const std::string& answer)
+                       {
+                           const std::optional<int32_t> choice = choiceOf(answer);
+                           if (!choice) return;
+                           // The disk as it is now.
+                           TransferList again(*this);
+                           again.collect(sources, targetDirectory);
+                           runTransfers(again, copy, *choice, copied);
+                           if (std::any_of(sources.begin(), sources.end(), isFolder)) rebuildAfterArrival();
+                       }));
+    return false;
+}
+
+bool ModulePresetList::runTransfers(TransferList& transfers, bool copy, int32_t choice, const Copied& copied)
+{
+    if (!copy) return transfers.moveAll(choice);
+    const bool done = transfers.copyAll(choice);
+    if (!copied) return done;
+    std::vector<Path> made;
+    for (const TransferItem& item : transfers.getItems())
+        if (item.transferred) made.push_back(item.finalTarget);
+    copied(made);
+    return done;
+}
+
+void ModulePresetList::rebuildAfterArrival()
+{
+    if (isDatabaseReady()) database->getImpl().rebuildDirectoryCache();
+    rebuildFolderTree();
+    notifyRescanDone();
+    notifyUpdateBegin();
 }
 
 void ModulePresetList::addImportedFiles(const std::vector<Path>& paths,

@@ -5,6 +5,9 @@
 
 #include <boost/system/error_code.hpp>
 
+#include <functional>
+#include <vector>
+
 class PresetFileFolder : public PresetFolder
 {
   public:
@@ -16,6 +19,10 @@ class PresetFileFolder : public PresetFolder
     // folders and presets by the chosen operation; the tree is rebuilt after archives and folders.
     // The folder may be destroyed by then: nothing of it is used afterwards.
     bool acceptDrop(ZQ_DragDrop::Session& drop) override;
+    // The same; `copied` gets where each copied preset or folder went, in drop order, once copied: inside
+    // the call, or when the user answered the question about the names taken.
+    using Copied = std::function<void(const std::vector<Path>&)>;
+    bool acceptDrop(ZQ_DragDrop::Session& drop, Copied copied);
     // Modes 0 and 1 drag the directory itself, mode 2 a zip archive promised on demand.
     void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
                            int32_t mode) override;
@@ -69,10 +76,9 @@ class PresetFileFolder : public PresetFolder
     Proposal proposeFolders(const ZQ_Clipboard::Item& folders) const;
     // Presets, and for plug-in presets this product's presets in host formats, override what came before.
     void proposePresets(const ZQ_DragDrop::SessionCore& core, int32_t presetType, Proposal& proposal) const;
-    // The dropped paths by the chosen operation; the type-4 or preset item that supplied them gets the
-    // copies' paths.
+    // The dropped paths by the chosen operation.
     bool transferPaths(ModulePresetList& list, const std::vector<Path>& paths, int32_t operation,
-                       ZQ_Clipboard::Item* supplier);
+                       Copied copied);
     // The files a promised item produces here, registered with their origins.
     void importPromisedFiles(const ZQ_Clipboard::Item& item, ModulePresetList& list);
 };

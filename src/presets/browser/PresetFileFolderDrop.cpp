@@ -2,7 +2,6 @@
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
 #include "foundation/ZQ_PathBridge.h"
-#include "presets/browser/DragItemKeys.h"
 #include "presets/browser/DropItems.h"
 #include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/FolderTransfer.h"
@@ -35,38 +34,27 @@ std::vector<fs::path> filesAtOrBelow(const std::vector<std::filesystem::path>& p
     return files;
 }
 
-// After archives and folders arrived: the cache, the tree and the views follow the disk.
-void rebuildAfterDrop(ModulePresetList& list)
+// The produced files and what is below them, with the origins the item names.
+void registerPromisedFiles(ModulePresetList& list, const ZQ_Clipboard::Item& item,
+                           const ZQ_Clipboard::Paths& made)
 {
-    if (list.isDatabaseReady()) list.getDatabase()->getImpl().rebuildDirectoryCache();
-    list.rebuildFolderTree();
-    list.notifyRescanDone();
-    list.notifyUpdateBegin();
-}
-
-void storeResultingPaths(ZQ_Clipboard::Item& item, const std::vector<fs::path>& made)
-{
-    std::vector<std::string> texts;
-    for (const fs::path& path : made)
-        texts.push_back(path.string());
-    item.setUserData(DragItemKeys::resultingPaths, texts);
+    const std::vector<fs::path> files = filesAtOrBelow(made);
+    std::vector<ImportedFileOrigin> origins;
+    for (const std::optional<fs::path>& origin : lookupPromisedOrigins(item, files))
+        origins.push_back({origin.value_or(fs::path()), origin.has_value()});
+    list.addImportedFiles(files, origins);
 }
 } // namespace
 
 bool PresetFileFolder::transferPaths(ModulePresetList& list, const std::vector<Path>& paths,
-                                     int32_t operation, ZQ_Clipboard::Item* supplier)
+                                     int32_t operation, Copied copied)
 {
     switch (operation)
     {
     case ZQ_DragDrop::Move:
         return list.moveItemsToFolder(paths, this);
     case ZQ_DragDrop::Copy:
-    {
-        std::vector<Path> made;
-        const bool copied = list.copyItemsToFolder(paths, this, &made);
-        if (supplier) storeResultingPaths(*supplier, made);
-        return copied;
-    }
+        return list.copyItemsToFolder(paths, this, std::move(copied));
     case ZQ_DragDrop::OfferedFromOutside:
         return list.addFilesToDatabase(paths);
     default:
@@ -76,15 +64,23 @@ bool PresetFileFolder::transferPaths(ModulePresetList& list, const std::vector<P
 
 void PresetFileFolder::importPromisedFiles(const ZQ_Clipboard::Item& item, ModulePresetList& list)
 {
-    const std::vector<fs::path> files =
-        filesAtOrBelow(item.getFiles(ZQ_FilesystemSupport::toStdPath(fsPath)));
-    std::vector<ImportedFileOrigin> origins;
-    for (const std::optional<fs::path>& origin : lookupPromisedOrigins(item, files))
-        origins.push_back({origin.value_or(fs::path()), origin.has_value()});
-    list.addImportedFiles(files, origins);
+    // Files the promiser produces once the user answered arrive after this drop: registered then, and
+    // the tree follows.
+    const ZQ_Clipboard::ProducedLater later = list.getCallbackGuard().bind(
+        [&list](const ZQ_Clipboard::Item& madeBy, const ZQ_Clipboard::Paths& made)
+        {
+            registerPromisedFiles(list, madeBy, made);
+            list.rebuildAfterArrival();
+        });
+    registerPromisedFiles(list, item, item.getFiles(ZQ_FilesystemSupport::toStdPath(fsPath), later));
 }
 
 bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop)
+{
+    return acceptDrop(drop, nullptr);
+}
+
+bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop, Copied copied)
 {
     ModulePresetList* list = getModulePresetList();
     ZQ_DragDrop::SessionCore* core = drop.getCore();
@@ -93,7 +89,6 @@ bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop)
     const std::string& moduleShortName = list->getDomainShortName();
     std::vector<ZQ_Clipboard::Item>& items = core->clipboard.items;
     std::vector<Path> paths;
-    ZQ_Clipboard::Item* supplier = nullptr;
     bool rebuild = false;
     if (const ZQ_Clipboard::Item* zip = firstFileItem(std::as_const(items), ZQ_Clipboard::kTypeZipArchive))
     {
@@ -112,10 +107,7 @@ bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop)
         else if (!validateDroppedFolders(pathsOf(*folders), product, moduleShortName))
             return false;
         else
-        {
             paths = pathsOf(*folders);
-            supplier = folders;
-        }
     }
     else
     {
@@ -130,19 +122,18 @@ bool PresetFileFolder::acceptDrop(ZQ_DragDrop::Session& drop)
         {
             if (!core->clipboard.initiator && !validateDroppedPresets(*list, *presets)) return false;
             paths = pathsOf(*presets);
-            supplier = presets;
         }
         if (hosted && !hosted->promised)
         {
             if (!validateDroppedPresets(*list, *hosted)) return false;
             const std::vector<Path> more = pathsOf(*hosted);
             paths.insert(paths.end(), more.begin(), more.end());
-            supplier = hosted;
         }
     }
 
-    const bool result = !paths.empty() && transferPaths(*list, paths, core->feedback.operation, supplier);
-    if (rebuild) rebuildAfterDrop(*list);
+    const bool result =
+        !paths.empty() && transferPaths(*list, paths, core->feedback.operation, std::move(copied));
+    if (rebuild) list->rebuildAfterArrival();
     return result;
 }
 

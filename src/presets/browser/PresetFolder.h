@@ -2,6 +2,7 @@
 // A node of a preset list's folder tree. Every folder has a name, a level (the root is 0), an expanded
 // flag and owned children in display order; its browser path is its parent's extended by its name.
 // The virtual operations keep a fixed order: the subclasses and the views rely on it.
+#include "formats/common/ZQ_Clipboard.h"
 #include "presets/database/PresetListItem.h"
 #include "presets/database/ZQ_BrowserPath.h"
 
@@ -17,11 +18,6 @@
 class ModulePresetList;
 class PresetFileFolder;
 class ZQ_IViewMan;
-namespace ZQ_Clipboard
-{
-class Item;
-class Promiser;
-} // namespace ZQ_Clipboard
 namespace ZQ_DragDrop
 {
 struct Feedback;
@@ -46,7 +42,11 @@ class PresetFolder
     // mode: 0 plain, 1 modifier bit 1, 2 bits 1 and 8 (as a zip archive).
     virtual void describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_Clipboard::Promiser* promiser,
                                    int32_t mode);
-    virtual std::vector<Path> getPromisedPaths(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
+    // The folder or archive produced in the target directory. When an entry of its name is there
+    // already, the user is asked what to do and nothing is produced now: it is produced once answered,
+    // and handed to `later`.
+    virtual std::vector<Path> getPromisedPaths(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                                               const ZQ_Clipboard::ProducedLater& later);
     virtual void exportTo(const ZQ_Clipboard::Item& item, const Path& targetDirectory);
     // The drop-operation bits a drag started here offers.
     virtual int32_t getDragOperations(int32_t mode);
@@ -135,6 +135,12 @@ class PresetFolder
     bool dragEnabled = true;
 
   protected:
+    void askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                          const std::string& name, const ZQ_Clipboard::ProducedLater& later);
+    // answer: the user's "Replace" or "Keep Both", none when nothing was in the way (an archive gets a
+    // numbered name then).
+    std::vector<Path> producePromised(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                                      const std::string& name, const std::optional<std::string>& answer);
     // Sorts the children by name in natural order.
     void sortChildrenByName();
     void clearChildren() { children.clear(); }

@@ -70,7 +70,8 @@ void replaceExisting(const fs::path& directory, const std::string& name, const f
     if (failure.empty()) return;
     logMessage("ERROR: Could not delete {} '{}' - {}", type, target.string(), failure);
     ZQ_Dialog::messageBox(fmt::format("Error replacing {} {}", type, name),
-                          "Make sure target folder can be accessed.", ZQ_Dialog::Buttons::Ok);
+                          "Make sure target folder can be accessed.", ZQ_Dialog::Buttons::Ok,
+                          ZQ_Dialog::Icon::None, nullptr);
 }
 } // namespace
 
@@ -85,40 +86,70 @@ void PresetFolder::describeDragItems(std::vector<ZQ_Clipboard::Item>& items, ZQ_
 }
 
 std::vector<PresetFolder::Path> PresetFolder::getPromisedPaths(const ZQ_Clipboard::Item& item,
-                                                               const Path& targetDirectory)
+                                                               const Path& targetDirectory,
+                                                               const ZQ_Clipboard::ProducedLater& later)
 {
-    const char* type = typeText(item.fileType);
     const boost::any given = item.getUserData(DragItemKeys::dropName);
     const auto* dropName = boost::any_cast<std::string>(&given);
     const std::string name = plainEntryName(dropName ? *dropName : getTitle());
+    const Path target = targetDirectory / name;
+    if (!entryExists(target) || item.fileType == ZQ_Clipboard::kTypeZipArchive)
+        return producePromised(item, targetDirectory, name, std::nullopt);
+    askAboutExisting(item, targetDirectory, name, later);
+    return {};
+}
+
+void PresetFolder::askAboutExisting(const ZQ_Clipboard::Item& item, const Path& targetDirectory,
+                                    const std::string& name, const ZQ_Clipboard::ProducedLater& later)
+{
+    ModulePresetList* list = getModulePresetList();
+    if (!list) return;
+    std::vector<std::string> options{"Replace", "Keep Both", "Stop"};
+    const std::vector<Path> sources = getPresetPaths();
+    const Path target = targetDirectory / name;
+    if (item.fileType == ZQ_Clipboard::kTypeFolder &&
+        std::any_of(sources.begin(), sources.end(),
+                    [&](const Path& source) { return isAtOrBelow(source.parent_path(), target); }))
+        options.erase(options.begin());
+    // The receiver has had its answer by then: the files are produced when the user answered, by the
+    // folder found again by its path, for `later`.
+    ZQ_Dialog::ask(fmt::format("At '{}' {} '{}' already exists.", targetDirectory.string(),
+                               typeText(item.fileType), name),
+                   "What to do?", options, 2,
+                   list->getCallbackGuard().bind(
+                       [list, at = getPath(), item, targetDirectory, name, later](const std::string& answer)
+                       {
+                           PresetFolder* root = list->getRootFolder();
+                           PresetFolder* folder = root ? root->findFolderByPath(at, false) : nullptr;
+                           if (!folder || answer == "Stop") return;
+                           const std::vector<Path> made =
+                               folder->producePromised(item, targetDirectory, name, answer);
+                           if (!later || made.empty()) return;
+                           std::vector<std::filesystem::path> files;
+                           for (const Path& path : made)
+                               files.push_back(ZQ_FilesystemSupport::toStdPath(path));
+                           later(item, files);
+                       }));
+}
+
+std::vector<PresetFolder::Path> PresetFolder::producePromised(const ZQ_Clipboard::Item& item,
+                                                              const Path& targetDirectory,
+                                                              const std::string& name,
+                                                              const std::optional<std::string>& answer)
+{
+    const char* type = typeText(item.fileType);
     std::vector<Path> result;
     try
     {
         Path target = targetDirectory / name;
         const Path file(name);
-        if (entryExists(target) && item.fileType == ZQ_Clipboard::kTypeZipArchive)
+        if (answer == "Replace")
+            replaceExisting(targetDirectory, name, target, type);
+        else if (entryExists(target) && item.fileType == ZQ_Clipboard::kTypeFolder)
+            target = ZQ_STD::uniqueNumberedPath(targetDirectory, name, unlimited, "");
+        else if (entryExists(target))
             target = ZQ_STD::uniqueNumberedPath(targetDirectory, file.stem().string(), unlimited,
                                                 file.extension().string());
-        else if (entryExists(target))
-        {
-            std::vector<std::string> options{"Replace", "Keep Both", "Stop"};
-            const std::vector<Path> sources = getPresetPaths();
-            if (item.fileType == ZQ_Clipboard::kTypeFolder &&
-                std::any_of(sources.begin(), sources.end(),
-                            [&](const Path& source) { return isAtOrBelow(source.parent_path(), target); }))
-                options.erase(options.begin());
-            const std::string answer = ZQ_Dialog::ask(
-                fmt::format("At '{}' {} '{}' already exists.", targetDirectory.string(), type, name),
-                "What to do?", options, 2);
-            if (answer == "Stop") return result;
-            if (answer == "Replace")
-                replaceExisting(targetDirectory, name, target, type);
-            else if (item.fileType == ZQ_Clipboard::kTypeFolder)
-                target = ZQ_STD::uniqueNumberedPath(targetDirectory, name, unlimited, "");
-            else
-                target = ZQ_STD::uniqueNumberedPath(targetDirectory, file.stem().string(), unlimited,
-                                                    file.extension().string());
-        }
         if (item.fileType == ZQ_Clipboard::kTypeZipArchive)
             packFolderPresetsToZip(target, this);
         else

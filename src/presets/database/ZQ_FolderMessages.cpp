@@ -4,10 +4,11 @@
 
 namespace ZQ_Presets
 {
-MessageBoxResult showNativeMessageBox(const std::string& title, const std::string& text,
-                                      const std::string& detail)
+namespace
 {
-    switch (ZQ_Dialog::messageBox(title, text + "\n" + detail, ZQ_Dialog::Buttons::Ok))
+MessageBoxResult resultOf(ZQ_Dialog::Answer answer)
+{
+    switch (answer)
     {
     case ZQ_Dialog::Answer::Ok:
         return {1, true};
@@ -20,10 +21,22 @@ MessageBoxResult showNativeMessageBox(const std::string& title, const std::strin
     }
     return {};
 }
+} // namespace
 
-std::string runDialogWithDetail(const std::string& title, const std::string& text, const std::string& detail,
-                                const std::vector<std::string>& options, int32_t dialogType)
+void showNativeMessageBox(const std::string& title, const std::string& text, const std::string& detail,
+                          std::function<void(MessageBoxResult)> answered)
 {
-    return ZQ_Dialog::ask(title, text + "\n" + detail, options, dialogType);
+    ZQ_Dialog::messageBox(title, text + "\n" + detail, ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None,
+                          [answered = std::move(answered)](ZQ_Dialog::Answer answer)
+                          {
+                              if (answered) answered(resultOf(answer));
+                          });
+}
+
+void runDialogWithDetail(const std::string& title, const std::string& text, const std::string& detail,
+                         const std::vector<std::string>& options, int32_t dialogType,
+                         std::function<void(const std::string&)> answered)
+{
+    ZQ_Dialog::ask(title, text + "\n" + detail, options, dialogType, std::move(answered));
 }
 } // namespace ZQ_Presets

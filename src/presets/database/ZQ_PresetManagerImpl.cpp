@@ -24,7 +24,7 @@ void reportUnreadable(const std::string& path, const std::string& error)
     ZQ_Dialog::messageBox(
         "Preset Database not accessable",
         fmt::format("Please fix permission, then restart. path: {}, error: {}.", path, error),
-        ZQ_Dialog::Buttons::Ok);
+        ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
 }
 } // namespace
 

@@ -135,7 +135,8 @@ TEST(DragSessionTest, ItemsAnswerForTheirFilesAndVolumes)
     struct Promiser final : ZQ_Clipboard::Promiser
     {
         int calls = 0;
-        void providePromisedFiles(Paths& result, const Item&, const std::filesystem::path& folder) override
+        void providePromisedFiles(Paths& result, const Item&, const std::filesystem::path& folder,
+                                  const ZQ_Clipboard::ProducedLater&) override
         {
             ++calls;
             result.push_back(folder / "made.qmp");

@@ -63,7 +63,8 @@ class TestInitiator final : public ZQ_Clipboard::Initiator, public ZQ_Clipboard:
         moved.push_back({files, droppedHere});
     }
     void providePromisedFiles(ZQ_Clipboard::Paths& result, const ZQ_Clipboard::Item&,
-                              const std::filesystem::path& folder) override
+                              const std::filesystem::path& folder,
+                              const ZQ_Clipboard::ProducedLater&) override
     {
         result.push_back(folder / "Warm Echo.qmp");
         std::ofstream(result.back()) << "preset";

@@ -225,6 +225,8 @@ TEST_F(AGGViewManTest, CommitAndCancelReachOnlyTheInlineField)
     EXPECT_EQ(field->flags, (std::vector<int32_t>{1}));
     EXPECT_EQ(viewMan->getTextInputNesting(), 0);
     EXPECT_STREQ(text, "old");
-    // Without a window system nothing can answer: nothing is saved.
-    EXPECT_EQ(viewMan->askOverwritePreset("Warm Echo"), 0);
+    // Without a window the question cannot be shown: nothing is saved.
+    std::optional<int32_t> answered;
+    viewMan->askOverwritePreset("Warm Echo", [&](int32_t answer) { answered = answer; });
+    EXPECT_EQ(answered, 0);
 }

@@ -226,6 +226,7 @@ TEST_F(EditorFixtureTest, DrawnMenuEntriesAreChosenByTheirTexts)
         viewMan.addMenuItem(more, 44, "Deep", nullptr, 0, nullptr);
         editor.chooseInNextMenu(c.texts);
         viewMan.showMenu(0, 0);
+        editor.tick();
         EXPECT_EQ(probe->calls, (std::vector<std::string>{c.reached})) << c.reached;
         EXPECT_EQ(viewMan.getShownMenu(), nullptr);
     }

@@ -244,17 +244,158 @@ TEST_F(PopupMenuTest, ASubmenuWithoutRoomOnTheRightOpensOnTheLeftInsideTheScreen
     EXPECT_GE(sub.x + sub.w, top.x - 4.0f) << "beside its parent";
 }
 
-TEST_F(PopupMenuTest, TheEditorTimerKeepsTickingWhileTheMenuIsOpen)
+namespace
 {
-    add("Undo");
-    const int32_t before = viewMan.timerSteps;
+bool isInside(const ZQ_Rect& shown, const ZQ_Rect& area)
+{
+    return shown.x >= area.x && shown.y >= area.y && shown.x + shown.w <= area.x + area.w &&
+           shown.y + shown.h <= area.y + area.h;
+}
+
+std::vector<std::string> numberedTexts(const char* stem, int32_t count)
+{
+    std::vector<std::string> made;
+    for (int32_t i = 1; i <= count; ++i)
+        made.push_back(stem + std::to_string(i));
+    return made;
+}
+} // namespace
+
+TEST_F(PopupMenuTest, AMenuTallerThanTheWorkAreaIsCutToItAndScrolls)
+{
+    const std::vector<std::string> texts = numberedTexts("Entry ", 120); // 2400 px of rows
+    for (const std::string& text : texts)
+        add(text.c_str());
+    struct Case
+    {
+        ZQ_Rect area;
+        int32_t pointerX, pointerY;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1200}, 900, 0},
+        {{0, 0, 1366, 768}, 1360, 700},
+        {{0, 27, 1366, 741}, 20, 600}, // a panel across the top
+    };
+    for (const Case& c : cases)
+    {
+        screen = c.area;
+        windows->setPointerPosition(c.pointerX, c.pointerY);
+        run({[&](ZQ_AGG_PopupMenu& menu)
+             {
+                 const ZQ_Rect shown = menu.getLevelBounds(0);
+                 EXPECT_TRUE(isInside(shown, c.area)) << c.area.h;
+                 EXPECT_EQ(shown.h, c.area.h) << "as tall as the work area";
+                 int32_t w = 0, h = 0;
+                 windows->getSize(menu.getLevelWindow(0)->getHandle(), w, h);
+                 EXPECT_EQ(h, int32_t(c.area.h)) << "the pop-up window too";
+                 EXPECT_TRUE(menu.isScrolling(0));
+                 const std::vector<std::string> visible = menu.getVisibleTexts(0);
+                 // The rows between the two arrows: frame 3 and arrow 16 above and below, rows of 20.
+                 EXPECT_EQ(visible.size(), size_t((c.area.h - 38.0f) / 20.0f)) << c.area.h;
+                 EXPECT_EQ(visible.front(), "Entry 1");
+                 EXPECT_EQ(menu.getLevelTexts(0), texts) << "every entry, the scrolled ones too";
+                 EXPECT_FALSE(menu.findEntry("Entry 120")) << "out of sight";
+                 const ZQ_Rect up = *menu.getArrowBounds(0, true), down = *menu.getArrowBounds(0, false);
+                 EXPECT_EQ(up.y, shown.y);
+                 EXPECT_EQ(down.y + down.h, shown.y + shown.h);
+                 send(menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
+             }});
+        EXPECT_FALSE(ranOut);
+    }
+}
+
+TEST_F(PopupMenuTest, ATallMenuScrollsByItsArrowsTheWheelAndTheKeys)
+{
+    const std::vector<std::string> texts = numberedTexts("Entry ", 60);
+    std::vector<int32_t> number;
+    for (const std::string& text : texts)
+        number.push_back(add(text.c_str()));
+    windows->setPointerPosition(100, 0);
+    const auto first = [](const ZQ_AGG_PopupMenu& menu) { return menu.getVisibleTexts(0).front(); };
+    const auto centre = [](const ZQ_Rect& r) { return std::make_pair(r.x + r.w / 2.0f, r.y + r.h / 2.0f); };
+    std::vector<std::string> seen;
+    const int32_t chosen = run({
+        [&](ZQ_AGG_PopupMenu& menu)
+        {
+            // Resting on the lower arrow: a row every two ticks of the editor's timer.
+            const auto [x, y] = centre(*menu.getArrowBounds(0, false));
+            pointer(menu, ZQ_WindowEvent::MouseMove, x, y);
+            menu.tick();
+            seen.push_back(first(menu));
+            menu.tick();
+            seen.push_back(first(menu));
+            for (int32_t i = 0; i < 2 * ZQ_AGG_PopupMenu::ticksPerScrollStep; ++i)
+                menu.tick();
+            seen.push_back(first(menu));
+            // Off the arrow it stops.
+            hover(menu, "Entry 10");
+            for (int32_t i = 0; i < 4; ++i)
+                menu.tick();
+            seen.push_back(first(menu));
+        },
+        [&](ZQ_AGG_PopupMenu& menu)
+        {
+            // A press on the upper arrow scrolls one row back; a wheel notch scrolls three.
+            const auto [x, y] = centre(*menu.getArrowBounds(0, true));
+            pointer(menu, ZQ_WindowEvent::ButtonDown, x, y);
+            seen.push_back(first(menu));
+            ZQ_WindowEvent wheel;
+            wheel.type = ZQ_WindowEvent::MouseWheel;
+            wheel.x = int32_t(x);
+            wheel.y = int32_t(menu.getLevelBounds(0).y + 100.0f);
+            wheel.wheelDelta = -120;
+            windows->inject(menu.getLevelWindow(0)->getHandle(), wheel);
+            seen.push_back(first(menu));
+            wheel.wheelDelta = 240;
+            windows->inject(menu.getLevelWindow(0)->getHandle(), wheel);
+            seen.push_back(first(menu));
+            wheel.wheelDelta = 120; // at the top already
+            windows->inject(menu.getLevelWindow(0)->getHandle(), wheel);
+            seen.push_back(first(menu));
+            // On an arrow no entry is highlighted.
+            pointer(menu, ZQ_WindowEvent::MouseMove, x, y);
+        },
+        // Up from no entry goes to the last, which is scrolled into sight.
+        pressKey(MenuKeys::up),
+        [&](ZQ_AGG_PopupMenu& menu)
+        {
+            seen.push_back(menu.getVisibleTexts(0).back());
+            click(menu, "Entry 59");
+        },
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 4", "Entry 4", "Entry 3",
+                                              "Entry 6", "Entry 1", "Entry 1", "Entry 60"}));
+    EXPECT_EQ(chosen, number[58]);
+}
+
+TEST_F(PopupMenuTest, ATallSubmenuOfAScrolledLevelOpensBesideItsRowInsideTheWorkArea)
+{
+    const std::vector<std::string> tops = numberedTexts("Top ", 40);
+    const std::vector<std::string> inner = numberedTexts("Inner ", 50);
+    for (const std::string& text : tops)
+        add(text.c_str());
+    const int32_t more = addSubMenu("More");
+    for (const std::string& text : inner)
+        add(text.c_str(), 0, more);
+    windows->setPointerPosition(600, 300);
+    ZQ_Rect top, sub, opener;
     run({
-        [&](ZQ_AGG_PopupMenu&) { now += 10; },
-        [&](ZQ_AGG_PopupMenu&) { now += 20; }, // 30 ms: one tick
-        [&](ZQ_AGG_PopupMenu&) { now += 100; }, // a long wait: one tick, not four at once
+        pressKey(MenuKeys::up), // "More", the last row, scrolled into sight
+        [&](ZQ_AGG_PopupMenu& menu)
+        {
+            hover(menu, "More");
+            top = menu.getLevelBounds(0);
+            sub = menu.getLevelBounds(1);
+            opener = *menu.findEntry("More");
+            EXPECT_TRUE(menu.isScrolling(1));
+            EXPECT_EQ(menu.getVisibleTexts(1).front(), "Inner 1");
+        },
         pressKey(MenuKeys::escape),
     });
-    EXPECT_EQ(viewMan.timerSteps - before, 2);
+    EXPECT_TRUE(isInside(top, screen));
+    EXPECT_TRUE(isInside(sub, screen));
+    EXPECT_LT(sub.x, top.x) << "no room on the right";
+    EXPECT_EQ(sub.h, screen.h);
 }
 
 TEST_F(PopupMenuTest, WithoutPopupsTheMenuIsDrawnInsideTheEditorOverItsImage)

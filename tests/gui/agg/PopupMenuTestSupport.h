@@ -1,6 +1,6 @@
 #pragma once
-// The drawn menu over an editor window of the offscreen back end: the menu's loop takes one scripted
-// step per wait, and the steps reach its levels by the texts of their entries.
+// The drawn menu over an editor window of the offscreen back end: opened, then given scripted steps
+// one after another until it finished, the steps reaching its levels by the texts of their entries.
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
 
 #include "formats/common/WindowTestViewMan.h"
@@ -62,28 +62,22 @@ class PopupMenuTest : public testing::Test
         return viewMan.addSubMenu(parent, text, nullptr, false);
     }
 
-    // Shows the table. Each wait of the menu's loop runs the next step; a wait with none left ends the
-    // loop as if no event could come any more, and sets ranOut.
+    // Shows the table and runs the steps while the menu is not finished; a menu still shown after the
+    // last step sets ranOut and chooses nothing. The menu goes before the choice is returned.
     int32_t run(std::vector<Step> steps, int32_t options = 0)
     {
         if (!editor) editor = std::make_unique<ZQ_WindowsWindow>(editorWidth, editorHeight, host(), &viewMan,
                                                                  windows.get());
-        ZQ_AGG_PopupMenu menu(viewMan, editor->getNativeWindow(), *windows, screen, options, [this] { return now; });
-        size_t next = 0;
+        ZQ_AGG_PopupMenu menu(viewMan, editor->getNativeWindow(), *windows, screen, options);
         ranOut = false;
-        windows->whileWaiting = [&]
+        if (!menu.open()) return 0;
+        for (const Step& step : steps)
         {
-            if (next == steps.size())
-            {
-                ranOut = true;
-                windows->whileWaiting = nullptr;
-                return;
-            }
-            steps[next++](menu);
-        };
-        const int32_t chosen = menu.run();
-        windows->whileWaiting = nullptr;
-        return chosen;
+            if (menu.isFinished()) break;
+            step(menu);
+        }
+        ranOut = !menu.isFinished();
+        return menu.getResult();
     }
 
     void pointer(ZQ_AGG_PopupMenu& menu, ZQ_WindowEvent::Type type, float x, float y)
@@ -120,6 +114,5 @@ class PopupMenuTest : public testing::Test
     WindowTestViewMan viewMan{&bridge};
     std::unique_ptr<ZQ_WindowsWindow> editor;
     ZQ_Rect screen{0, 0, 640, 480};
-    uint32_t now = 1000;
     bool ranOut = false;
 };

@@ -370,22 +370,29 @@ TEST_F(TextEntryTest, ThePresetExistsQuestionAnswersByItsButtons)
     };
     for (const Case& c : cases)
     {
-        std::vector<std::string> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            if (!viewMan().getDialog()) return;
-            shown = viewMan().getDialog()->getTexts();
-            c.answer(*this);
-        };
-        EXPECT_EQ(viewMan().askOverwritePreset("Warm"), c.expected) << c.name;
-        EXPECT_EQ(shown, (std::vector<std::string>{"Preset exists", "A preset with that filename already exists!",
-                                                   "What do you want me to do?", "Backup + Save", "Overwrite",
-                                                   "Cancel"}))
+        std::optional<int32_t> answered;
+        viewMan().askOverwritePreset("Warm", [&](int32_t answer) { answered = answer; });
+        ASSERT_NE(viewMan().getDialog(), nullptr) << "the question is shown when the call returns";
+        EXPECT_EQ(
+            viewMan().getDialog()->getTexts(),
+            (std::vector<std::string>{"Preset exists", "A preset with that filename already exists!",
+                                      "What do you want me to do?", "Backup + Save", "Overwrite", "Cancel"}))
             << c.name;
+        EXPECT_FALSE(answered) << c.name;
+        editor.tick(3);
+        EXPECT_FALSE(answered) << "the editor runs on while the question waits";
+        c.answer(*this);
+        EXPECT_EQ(answered, c.expected) << c.name;
         EXPECT_EQ(viewMan().getDialog(), nullptr);
         EXPECT_EQ(target->presses, 0) << c.name;
     }
-    editor.getWindows().whileWaiting = nullptr;
+    // One question at a time: a second is answered "Cancel" at once.
+    std::vector<int32_t> answers;
+    viewMan().askOverwritePreset("Warm", [&](int32_t answer) { answers.push_back(answer); });
+    viewMan().askOverwritePreset("Cold", [&](int32_t answer) { answers.push_back(answer); });
+    EXPECT_EQ(answers, (std::vector<int32_t>{0}));
+    clickItem(ZQ_AGG_Dialog::buttonOverwrite);
+    EXPECT_EQ(answers, (std::vector<int32_t>{0, 2}));
 }
 
 TEST_F(TextEntryTest, APressBesideTheTextDialogKeepsItAndTabMovesThroughFieldAndButtons)

@@ -242,6 +242,7 @@ TEST(ButtonTest, TheEditMenuListsEachOfferedActionOnceAndBindsTheChosenOne)
 
     setup.editor.chooseInNextMenu({"Button Actions", "tbl:previous Page"});
     b->buildEditMenu({20, 15}, true);
+    setup.editor.tick();
     ASSERT_EQ(b->getButtonActions().size(), 1u);
     EXPECT_EQ(b->getButtonActions()[0]->getActionName(), "previous Page");
 }
@@ -462,9 +463,11 @@ TEST(ButtonTest, TheEditMenuSetsAnEditorCommandAndThePushMode)
     auto* b = find<ZQ_View_Button>(editor, "b");
     editor.chooseInNextMenu({"next preset"});
     b->buildEditMenu({20, 15}, true);
+    editor.tick();
     EXPECT_EQ(b->getActionID(), 0x6E657072u); // 'nepr'
     editor.chooseInNextMenu({"Push Only"});
     b->buildEditMenu({20, 15}, true);
+    editor.tick();
     EXPECT_TRUE(b->isPushOnly());
     const std::string written = writtenProperties(*b);
     EXPECT_NE(written.find("name='ActionID' id='1' value='6E657072'"), std::string::npos);

@@ -446,6 +446,7 @@ TEST_F(ColourViewTest, TheEditMenuSwitchesTheMainEditorMode)
     EXPECT_EQ(menu.entries[1].text, "Colours") << "a pop-up opens with the control's name";
     editor.chooseInNextMenu({"MainEditor"});
     view->buildEditMenu({30, 30}, true);
+    editor.tick();
     EXPECT_TRUE(view->isMainEditor());
     menu = readNextMenu(editor, [&] { view->buildEditMenu({30, 30}, true); });
     EXPECT_EQ(menu.find("MainEditor")->flags & 0x40000u, 0x40000u) << "ticked";

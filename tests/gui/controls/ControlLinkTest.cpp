@@ -124,6 +124,7 @@ TEST_F(ControlLinkTest, TheEditMenuOffersTheSlidersAsLinkedControls)
     startLogCapture();
     editor.chooseInNextMenu({"Linked Control 1", "s2"});
     link->buildEditMenu({45, 60}, true);
+    editor.tick();
     EXPECT_NE(capturedLog().find("linked control 1: s2"), std::string::npos);
     EXPECT_EQ(link->getLinkedControl1(), editor.findControl("s2"));
 }

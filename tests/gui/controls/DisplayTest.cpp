@@ -49,19 +49,13 @@ const ShownDisplayEntry* findEntry(const std::vector<ShownDisplayEntry>& entries
 std::vector<ShownDisplayEntry> menuAt(EditorFixture& editor, float x, float y, int32_t modifiers = 0)
 {
     std::vector<ShownDisplayEntry> shown;
-    editor.getWindows().whileWaiting = [&]
-    {
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        editor.getWindows().whileWaiting = nullptr;
-        if (!menu) return;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            shown.push_back({entries[i].text ? entries[i].text : "", entries[i].flags});
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     editor.advanceClock(1000);
     editor.click(x, y, modifiers);
-    editor.getWindows().whileWaiting = nullptr;
+    if (!editor.shownMenu()) return shown;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        shown.push_back({entries[i].text ? entries[i].text : "", entries[i].flags});
+    editor.closeMenu();
     return shown;
 }
 
@@ -443,6 +437,7 @@ TEST(DisplayReferenceTest, TheTargetMenuListsOnlyListedModulesAndRecentFloatTarg
     editor.click(210, 26);
     editor.advanceClock(1000);
     editor.click(inside, 67);
+    editor.closeMenu(); // the selector's value menu
     const std::vector<std::string> later = textsOf(menuAt(editor, inside, middle, 2));
     EXPECT_THAT(later, Contains("Assign Recent"));
     EXPECT_THAT(later, Contains("DelayLine1: Resonance"));

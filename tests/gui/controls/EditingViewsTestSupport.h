@@ -56,20 +56,14 @@ class SeenMenu
 template <typename Action> SeenMenu readNextMenu(EditorFixture& editor, Action action)
 {
     SeenMenu seen;
-    editor.getWindows().whileWaiting = [&]
-    {
-        ZQ_AGG_ViewMan& viewMan = editor.getViewMan();
-        const ZQ_AGG_PopupMenu* menu = viewMan.getShownMenu();
-        editor.getWindows().whileWaiting = nullptr;
-        if (!menu) return;
-        const ZQ_MenuEntry* table = viewMan.getMenuEntries();
-        for (int32_t i = 0; i <= viewMan.getMenuItemCount(); ++i)
-            seen.entries.push_back({table[i].text ? table[i].text : "", table[i].getSubMenu(), table[i].value,
-                                    table[i].flags & ~0xFFFFu, table[i].userData});
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     action();
-    editor.getWindows().whileWaiting = nullptr;
+    if (!editor.shownMenu()) return seen;
+    ZQ_AGG_ViewMan& viewMan = editor.getViewMan();
+    const ZQ_MenuEntry* table = viewMan.getMenuEntries();
+    for (int32_t i = 0; i <= viewMan.getMenuItemCount(); ++i)
+        seen.entries.push_back({table[i].text ? table[i].text : "", table[i].getSubMenu(), table[i].value,
+                                table[i].flags & ~0xFFFFu, table[i].userData});
+    editor.closeMenu();
     return seen;
 }
 

@@ -83,20 +83,13 @@ class GraphicControlTest : public testing::Test
     std::vector<std::string> shownMenuTexts()
     {
         std::vector<std::string> texts;
-        editor.getWindows().whileWaiting = [this, &texts]
-        {
-            ZQ_OffscreenWindows& windows = editor.getWindows();
-            const ZQ_ViewMan& viewMan = editor.getViewMan();
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            std::vector<std::string>& collected = texts;
-            windows.whileWaiting = nullptr;
-            if (!menu) return;
-            for (int32_t i = 1; i <= viewMan.getMenuItemCount(); ++i)
-                if (const char* text = viewMan.getMenuEntries()[i].text) collected.emplace_back(text);
-            MenuInput::send(windows, *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         editor.advanceClock(1000);
         editor.click(200, 150, 2);
+        if (!editor.shownMenu()) return texts;
+        const ZQ_ViewMan& viewMan = editor.getViewMan();
+        for (int32_t i = 1; i <= viewMan.getMenuItemCount(); ++i)
+            if (const char* text = viewMan.getMenuEntries()[i].text) texts.emplace_back(text);
+        editor.closeMenu();
         return texts;
     }
 

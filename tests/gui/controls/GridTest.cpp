@@ -230,11 +230,8 @@ TEST_F(GridTest, ARightPressOnAOneColumnGridSelectsInsteadOfOpeningTheMenu)
     ASSERT_NE(grid, nullptr);
     deliver(makeStructure(1, 4, {{0, 1, "LFO2", active}}));
     const ZQ_Point cell = centreOf(0, 1);
-    bool menuShown = false;
-    editor.getWindows().whileWaiting = [&] { menuShown = editor.getViewMan().getShownMenu() != nullptr; };
     editor.press(cell.x, cell.y, 2);
-    editor.getWindows().whileWaiting = nullptr;
-    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(editor.shownMenu(), nullptr);
     EXPECT_STREQ(grid->getSelectedName(), "LFO2");
     EXPECT_TRUE(grid->getPressedCell().isSet());
     editor.release(cell.x, cell.y);

@@ -135,18 +135,11 @@ TEST_F(InfoDisplayTest, AClientPaneIsShownAndHiddenByAPlainClick)
     editor->advanceClock(1000);
     editor->click(50, 20);
     EXPECT_FALSE(over->isVisible());
-    int32_t items = 0;
-    editor->getWindows().whileWaiting = [&]
-    {
-        editor->getWindows().whileWaiting = nullptr;
-        items = editor->getViewMan().getMenuItemCount();
-        if (const ZQ_AGG_PopupMenu* menu = editor->getViewMan().getShownMenu())
-            MenuInput::send(editor->getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     editor->advanceClock(1000);
     editor->click(50, 20, 2);
-    editor->getWindows().whileWaiting = nullptr;
-    EXPECT_GT(items, 0) << "the secondary click's menu";
+    ASSERT_NE(editor->shownMenu(), nullptr) << "the secondary click's menu";
+    EXPECT_GT(editor->getViewMan().getMenuItemCount(), 0);
+    editor->closeMenu();
     EXPECT_FALSE(over->isVisible());
 }
 

@@ -277,9 +277,8 @@ TEST_F(LayerSelectorTest, AlwaysSyncToPrefsStoresEveryClickAndOffersNoMenu)
     editor.click(250, 8);
     EXPECT_STREQ(editor.getViewMan().getPreference("tabs", "default", 0), "Mod");
     editor.advanceClock(1000);
-    editor.getWindows().whileWaiting = [] { ADD_FAILURE() << "a menu was shown"; };
     editor.click(120, 8, 2);
-    editor.getWindows().whileWaiting = nullptr;
+    EXPECT_EQ(editor.shownMenu(), nullptr) << "a menu was shown";
     EXPECT_STREQ(editor.getViewMan().getPreference("tabs", "default", 0), "FX")
         << "the right button picks a tab";
     expectShown(1);

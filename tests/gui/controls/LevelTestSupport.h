@@ -136,20 +136,12 @@ class RecordingGraphic : public ZQ_Graphic
 // The texts of the top level of the next menu that open() shows; the menu then gets Escape.
 inline std::vector<std::string> nextMenuTexts(EditorFixture& editor, const std::function<void()>& open)
 {
-    std::vector<std::string> texts;
-    bool shown = false;
-    editor.getWindows().whileWaiting = [&]
-    {
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        editor.getWindows().whileWaiting = nullptr;
-        if (!menu) return;
-        shown = true;
-        texts = menu->getLevelTexts(0);
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     open();
-    editor.getWindows().whileWaiting = nullptr;
-    EXPECT_TRUE(shown) << "no menu was shown";
+    const ZQ_AGG_PopupMenu* menu = editor.shownMenu();
+    EXPECT_NE(menu, nullptr) << "no menu was shown";
+    if (!menu) return {};
+    std::vector<std::string> texts = menu->getLevelTexts(0);
+    editor.closeMenu();
     return texts;
 }
 

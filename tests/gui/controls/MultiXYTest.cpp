@@ -88,21 +88,15 @@ class MultiXYTest : public testing::Test
     std::vector<ShownEntry> menuAt(ZQ_Point point)
     {
         std::vector<ShownEntry> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
-                                 (entries[i].flags & ZQ_Menu::flagChecked) != 0});
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         // Apart from the last click, so that it is no double click.
         editor.advanceClock(1000);
         editor.click(point.x, point.y, 2);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return shown;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
+                             (entries[i].flags & ZQ_Menu::flagChecked) != 0});
+        editor.closeMenu();
         return shown;
     }
     void choose(ZQ_Point point, std::vector<std::string> path)
@@ -110,7 +104,6 @@ class MultiXYTest : public testing::Test
         editor.chooseInNextMenu(std::move(path));
         editor.advanceClock(1000);
         editor.click(point.x, point.y, 2);
-        editor.getWindows().whileWaiting = nullptr;
     }
 
     EditorFixture editor;

@@ -213,6 +213,7 @@ TEST_F(PaletteTest, TheEditMenuListsTheClientsAndItsEntryTogglesOne)
     startLogCapture();
     editor.chooseInNextMenu({"Palette Clients", "ClientB"});
     tools->buildEditMenu({20, 20}, true);
+    editor.tick();
     const std::string log = capturedLog();
     EXPECT_TRUE(tools->isClient(loose));
     EXPECT_TRUE(tools->isClient(connected));
@@ -220,5 +221,6 @@ TEST_F(PaletteTest, TheEditMenuListsTheClientsAndItsEntryTogglesOne)
 
     editor.chooseInNextMenu({"Palette Clients", "ClientA"});
     tools->buildEditMenu({20, 20}, true);
+    editor.tick();
     EXPECT_FALSE(tools->isClient(connected)) << "a ticked client is disconnected";
 }

@@ -70,6 +70,7 @@ class ShapeViewTest : public testing::Test
     {
         editor.chooseInNextMenu(std::move(texts));
         openMenu();
+        editor.tick();
     }
     ZQ_View_ColourView* colourView(int32_t number)
     {

@@ -368,9 +368,11 @@ TEST(SliderTest, TheEditMenuTurnsTheSliderAndAttachesPanesOfSeveralLayers)
 
     editor.chooseInNextMenu({"upsideDown"});
     s->buildEditMenu({30, 50}, true);
+    editor.tick();
     EXPECT_TRUE(s->isUpsideDown());
     editor.chooseInNextMenu({"Attach Pane", "tabs"});
     s->buildEditMenu({30, 50}, true);
+    editor.tick();
     EXPECT_EQ(s->getLayerSelection().getPane(0), editor.findControl("tabs"));
     EXPECT_EQ(s->getLayerSelection().getHighestLayer(), 1);
 }

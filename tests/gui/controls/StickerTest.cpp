@@ -273,6 +273,7 @@ TEST_F(StickerTest, TheEditMenuTogglesItsSettingsAndTheScriptKeepsThem)
     {
         editor.chooseInNextMenu({entry});
         sticker->buildEditMenu({70, 70}, true);
+        editor.tick();
     }
     sticker->setProperty("textOffsetX", 0, "3");
     FILE* file = std::tmpfile();

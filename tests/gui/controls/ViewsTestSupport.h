@@ -60,26 +60,18 @@ inline testing::AssertionResult near(uint32_t pixel, uint32_t expected, int32_t 
     return testing::AssertionSuccess();
 }
 
-// The entries (text, flags) of the menu that open shows, taken while it waits; then it gets Escape.
+// The entries (text, flags) of the menu that open shows; then it gets Escape.
 inline std::vector<std::pair<std::string, uint32_t>> shownMenu(EditorFixture& editor,
                                                                const std::function<void()>& open)
 {
     std::vector<std::pair<std::string, uint32_t>> shown;
     editor.advanceClock(1000);
-    editor.chooseInNextMenu({});
-    const std::function<void()> escape = editor.getWindows().whileWaiting;
-    editor.getWindows().whileWaiting = [&shown, &escape, &editor]
-    {
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
-        // Handing the wait back ends this closure: only what lives outside it is used after.
-        const std::function<void()>& next = escape;
-        ZQ_OffscreenWindows& windows = editor.getWindows();
-        windows.whileWaiting = next;
-        next();
-    };
     open();
+    if (!editor.shownMenu()) return shown;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
+    editor.closeMenu();
     return shown;
 }
 

@@ -36,17 +36,12 @@ ZQ_View_XY* openPad(EditorFixture& editor, const std::string& script)
 std::vector<std::string> menuTextsAt(EditorFixture& editor, float x, float y)
 {
     std::vector<std::string> texts;
-    editor.getWindows().whileWaiting = [&]
-    {
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        editor.getWindows().whileWaiting = nullptr;
-        if (!menu) return;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            texts.emplace_back(entries[i].text ? entries[i].text : "");
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     editor.click(x, y, 2);
+    if (!editor.shownMenu()) return texts;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        texts.emplace_back(entries[i].text ? entries[i].text : "");
+    editor.closeMenu();
     return texts;
 }
 

@@ -20,7 +20,7 @@ class MenuTreeTest : public testing::Test
     bool choose(Menu& menu, const std::string& path, int32_t flags = 0)
     {
         viewMan.menuChoice = path;
-        return viewMan.popupMenuAt({5, 5}, flags, menu);
+        return viewMan.popupMenuAt({5, 5}, flags, menu, nullptr);
     }
 
     DetachedBridge bridge;

@@ -248,7 +248,9 @@ TEST_F(MultiOrderTest, TheTileMenuAndTheControlAltPressActOnTheSelectedWave)
 
     before = engine();
     choose("Morph", 8);
-    EXPECT_EQ(strip->getTweenWave(), 8);
+    // The tween starts at the chosen tile and walks towards the selected one from the tick that chose.
+    EXPECT_LE(strip->getTweenWave(), 8);
+    EXPECT_GT(strip->getTweenWave(), 4);
     EXPECT_NEAR(engine().pointY[6][2],
                 before.pointY[4][2] + (before.pointY[8][2] - before.pointY[4][2]) * 0.5f, 1e-6f);
 
@@ -299,19 +301,16 @@ TEST_F(MultiOrderTest, TheClientComesFromTheScriptOrTheEditMenuAndIsWrittenBack)
     EXPECT_EQ(strip->getClient(), second);
     EXPECT_EQ(second->getOrderView(), strip);
     bool ticked = false, listed = false;
-    editor().chooseInNextMenu({"Attach MultiPoint", "mp"});
-    editor().getWindows().whileWaiting = [&, next = editor().getWindows().whileWaiting]
-    {
-        const ZQ_MenuEntry* entries = editor().getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor().getViewMan().getMenuItemCount(); ++i)
-            if (entries[i].text && std::string(entries[i].text) == "mp2")
-                ticked = (entries[i].flags & ZQ_Menu::flagChecked) != 0;
-            else if (entries[i].text && std::string(entries[i].text) == "mp")
-                listed = true;
-        editor().getWindows().whileWaiting = next;
-        next();
-    };
     click(8, modifierSecondary);
+    ASSERT_NE(editor().shownMenu(), nullptr);
+    const ZQ_MenuEntry* entries = editor().getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor().getViewMan().getMenuItemCount(); ++i)
+        if (entries[i].text && std::string(entries[i].text) == "mp2")
+            ticked = (entries[i].flags & ZQ_Menu::flagChecked) != 0;
+        else if (entries[i].text && std::string(entries[i].text) == "mp")
+            listed = true;
+    editor().chooseInNextMenu({"Attach MultiPoint", "mp"});
+    editor().tick();
     strip->setEditMode(false);
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(listed);

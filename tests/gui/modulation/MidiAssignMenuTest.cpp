@@ -81,20 +81,14 @@ struct MidiTable : MidiAssignEditor
     std::vector<ShownEntry> menuOf(size_t column, int32_t row)
     {
         std::vector<ShownEntry> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
-                                 (entries[i].flags & ZQ_Menu::flagChecked) != 0});
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         editor.advanceClock(1000);
         click(column, row);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return shown;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            shown.push_back({entries[i].text ? entries[i].text : "", entries[i].getSubMenu(),
+                             (entries[i].flags & ZQ_Menu::flagChecked) != 0});
+        editor.closeMenu();
         return shown;
     }
     static std::vector<std::string> textsOf(const std::vector<ShownEntry>& entries)

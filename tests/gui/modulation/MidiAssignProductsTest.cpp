@@ -49,16 +49,10 @@ TEST(MidiAssignProductsTest, AnInstrumentIsOfferedOctavesAndSemitones)
     const AbstractTableColumn* mode = table->getColumns()[3];
     const ZQ_Rect& b = table->getBounds();
     std::vector<std::string> shown;
-    editor.getWindows().whileWaiting = [&]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        if (!menu) return;
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            shown.emplace_back(editor.getViewMan().getMenuEntries()[i].text);
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     editor.click(b.x + mode->getPosX() + mode->getWidth() / 2, b.y + 20.0f + 7.0f);
-    editor.getWindows().whileWaiting = nullptr;
+    ASSERT_NE(editor.shownMenu(), nullptr);
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        shown.emplace_back(editor.getViewMan().getMenuEntries()[i].text);
+    editor.closeMenu();
     EXPECT_EQ(shown, (std::vector<std::string>{"normal", "integer", "fine", "octaves", "semitone"}));
 }

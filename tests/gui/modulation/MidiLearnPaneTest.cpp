@@ -298,6 +298,7 @@ TEST(MidiLearnPaneTest, AControlWithSeveralParametersLetsTheUserPickOneFromAMenu
     // A double click cannot tell which to unlearn: it leaves both.
     startLogCapture();
     t.editor.advanceClock(1000);
+    t.editor.chooseInNextMenu({}); // the first click's menu is left at once
     t.editor.doubleClick(70, 350);
     t.editor.tick();
     EXPECT_NE(capturedLog().find("weird control has many learnable params...don't know what to do.."),

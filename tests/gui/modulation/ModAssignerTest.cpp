@@ -388,6 +388,7 @@ TEST_F(ModAssignerTest, AnUnknownSourceFillsTheAssignerOrange)
 {
     editor.chooseInNextMenu({"none"});
     assigner("Lfo1")->buildEditMenu(centre("Lfo1"), true);
+    editor.tick();
     EXPECT_STREQ(assigner("Lfo1")->getSourceName(), "none");
     ViewsTest::repaint(editor);
     // Half of 0xff8000 over the root's black.

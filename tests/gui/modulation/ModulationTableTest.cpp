@@ -70,19 +70,13 @@ struct ModTable
     std::vector<std::pair<std::string, uint32_t>> menuOf(size_t column, int32_t row)
     {
         std::vector<std::pair<std::string, uint32_t>> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         editor.advanceClock(1000);
         click(column, row);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return shown;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
+        editor.closeMenu();
         return shown;
     }
     std::vector<std::string> rowTexts()

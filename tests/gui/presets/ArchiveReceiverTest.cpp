@@ -350,6 +350,7 @@ TEST_F(ArchiveReceiverTest, TheFileDialogInstallsOneCheckedArchive)
 {
     // Cancelled: nothing happens.
     viewMan.installSoundsetWithFileDialog();
+    ZQ_Dialog::ScriptedDialogs::settle();
     ASSERT_EQ(dialogs.pickers.size(), 1u);
     EXPECT_EQ(dialogs.pickers[0].title, "Select qvo Soundset");
     ASSERT_TRUE(dialogs.pickers[0].filter);
@@ -361,6 +362,7 @@ TEST_F(ArchiveReceiverTest, TheFileDialogInstallsOneCheckedArchive)
     dialogs.pick(soundset("Wrong.qvo-soundset", config(R"("main_product": "ZOFc", "sub_product": ["ZOF2"])"))
                      .native());
     viewMan.installSoundsetWithFileDialog();
+    ZQ_Dialog::ScriptedDialogs::settle();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "Could not Install");
     EXPECT_EQ(dialogs.asks[0].message, "Soundarchive 'Wrong' not compatible");
@@ -370,6 +372,7 @@ TEST_F(ArchiveReceiverTest, TheFileDialogInstallsOneCheckedArchive)
 
     dialogs.pick(soundset("Bright.qvo-soundset", config(fitting)).native());
     viewMan.installSoundsetWithFileDialog();
+    ZQ_Dialog::ScriptedDialogs::settle();
     ASSERT_NE(viewMan.getDropReceiver(), nullptr);
     EXPECT_TRUE(viewMan.isArchiveInstallBusy());
     runJob();

@@ -21,5 +21,8 @@ class EditorListViewMan : public TestPlatformViewMan, public ScriptedOverwrite
         TestPlatformViewMan::queueMessageBox(title, text);
     }
     std::vector<std::string> boxes;
-    int32_t askOverwritePreset(const char* name) override { return answerOverwrite(name); }
+    void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override
+    {
+        holdOverwriteQuestion(name, std::move(answered));
+    }
 };

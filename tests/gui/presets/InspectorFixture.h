@@ -106,24 +106,18 @@ class InspectorFixture : public TagViewsFixture
     std::vector<Entry> menuAt(ZQ_Point at, const std::string& under = {})
     {
         std::vector<Entry> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            int32_t parent = 0;
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text && under == entries[i].text && (entries[i].flags & ZQ_Menu::flagSubMenu))
-                    parent = entries[i].value;
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text && int32_t(entries[i].flags & 0xFFFF) == parent &&
-                    (under.empty() || parent != 0))
-                    shown.push_back({entries[i].text, entries[i].flags & ~uint32_t(0xFFFF)});
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         press(at);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return shown;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        int32_t parent = 0;
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            if (entries[i].text && under == entries[i].text && (entries[i].flags & ZQ_Menu::flagSubMenu))
+                parent = entries[i].value;
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            if (entries[i].text && int32_t(entries[i].flags & 0xFFFF) == parent &&
+                (under.empty() || parent != 0))
+                shown.push_back({entries[i].text, entries[i].flags & ~uint32_t(0xFFFF)});
+        editor.closeMenu();
         return shown;
     }
     // Chooses the entry (through the submenus before it) of the menu a right press at the point shows.

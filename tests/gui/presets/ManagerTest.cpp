@@ -332,14 +332,12 @@ TEST_F(ManagerTest, AShiftAltDragOfAFolderPromisesItsZipArchive)
 TEST_F(ManagerTest, TheMenusFolderIsFoundAgainAfterARescan)
 {
     PresetFolder* bank = folder("Bank A");
-    editor.getWindows().whileWaiting = [&]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        presets().databaseRescanned(nullptr, true);
-        editor.chooseInNextMenu({"Rename ..."});
-    };
     click(nameOf(bank), 2);
-    editor.getWindows().whileWaiting = nullptr;
+    ASSERT_NE(editor.shownMenu(), nullptr);
+    // The tree is rebuilt while the menu is shown.
+    presets().databaseRescanned(nullptr, true);
+    editor.chooseInNextMenu({"Rename ..."});
+    editor.tick();
     EXPECT_STREQ(ZQ_View_PresetManager::getTextBuffer(), "Bank A");
     editor.getViewMan().cancelTextInput();
     paint();

@@ -209,6 +209,7 @@ TEST_F(ModuleSaverTest, TheClientPaneOpensWithTheBrowserPanesOfTheModuleClicked)
     editor.chooseInNextMenu({"Attach Pane", "ModulePane"});
     startLogCapture();
     format->buildEditMenu({}, true);
+    editor.tick();
     const std::string log = capturedLog();
     EXPECT_EQ(format->getClientPane(), pane);
     EXPECT_NE(log.find("done adding clientPane to " + std::string(format->getName())), std::string::npos);

@@ -169,20 +169,14 @@ class PreferencesMenuTest : public PresetViewsFixture
     std::vector<std::pair<std::string, uint32_t>> menuOf(const PrefRec* shown)
     {
         std::vector<std::pair<std::string, uint32_t>> entries;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = viewMan().getShownMenu();
-            if (!menu) return;
-            const ZQ_MenuEntry* table = viewMan().getMenuEntries();
-            for (int32_t i = 1; i <= viewMan().getMenuItemCount(); ++i)
-                if (table[i].text) entries.emplace_back(table[i].text, table[i].flags);
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         const ZQ_Point at = valueCell(shown);
         editor.advanceClock(1000);
         editor.click(at.x, at.y);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return entries;
+        const ZQ_MenuEntry* table = viewMan().getMenuEntries();
+        for (int32_t i = 1; i <= viewMan().getMenuItemCount(); ++i)
+            if (table[i].text) entries.emplace_back(table[i].text, table[i].flags);
+        editor.closeMenu();
         return entries;
     }
     std::string savedScript()

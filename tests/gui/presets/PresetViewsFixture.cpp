@@ -159,18 +159,12 @@ ZQ_View_PresetSelector* PresetViewsFixture::selector(const char* name)
 std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const std::function<void()>& open)
 {
     std::map<std::string, uint32_t> shown;
-    editor.getWindows().whileWaiting = [&]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        if (!menu) return;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            if (entries[i].text) shown[entries[i].text] = entries[i].flags;
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     open();
-    editor.getWindows().whileWaiting = nullptr;
+    if (!editor.shownMenu()) return shown;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        if (entries[i].text) shown[entries[i].text] = entries[i].flags;
+    editor.closeMenu();
     return shown;
 }
 

@@ -24,19 +24,13 @@ class SelectorMenuTest : public SelectorFixture
     std::map<std::string, uint32_t> menuAt(ZQ_Point at)
     {
         std::map<std::string, uint32_t> shown;
-        editor.getWindows().whileWaiting = [&]
-        {
-            editor.getWindows().whileWaiting = nullptr;
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            if (!menu) return;
-            menuItemWhileOpen = vertical->getMenuItem();
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-                if (entries[i].text) shown[entries[i].text] = entries[i].flags;
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         click(at, 2);
-        editor.getWindows().whileWaiting = nullptr;
+        if (!editor.shownMenu()) return shown;
+        menuItemWhileOpen = vertical->getMenuItem();
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+            if (entries[i].text) shown[entries[i].text] = entries[i].flags;
+        editor.closeMenu();
         return shown;
     }
     void choose(ZQ_Point at, const std::string& entry)

@@ -129,19 +129,13 @@ void WavetableFixture::pressButton(int32_t index)
 std::vector<std::string> WavetableFixture::menuAt(ZQ_Point at)
 {
     std::vector<std::string> shown;
-    editor.getWindows().whileWaiting = [&]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        if (!menu) return;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            if (entries[i].text) shown.push_back(entries[i].text);
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     editor.advanceClock(1000);
     editor.click(at.x, at.y);
-    editor.getWindows().whileWaiting = nullptr;
+    if (!editor.shownMenu()) return shown;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        if (entries[i].text) shown.push_back(entries[i].text);
+    editor.closeMenu();
     return shown;
 }
 

@@ -414,17 +414,12 @@ TEST_F(WavetableSelectorTest, AChoiceFromAMenuWhoseTreeWasRebuiltMeanwhileIsIgno
     open();
     const ZQ_WavetableFileRecord before = engineRecord();
     // The editor's timer runs while the menu is open; the database's message rebuilds the tree then.
-    editor.getWindows().whileWaiting = [&]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        ASSERT_NE(menu, nullptr);
-        selector->receiveMessage(nullptr, ZQ_Message_RedrawRequest, 0, nullptr);
-        MenuInput::click(editor.getWindows(), *menu, "B.wav");
-    };
     editor.advanceClock(1000);
     editor.click(upperHalf().x, upperHalf().y);
-    editor.getWindows().whileWaiting = nullptr;
+    ASSERT_NE(editor.shownMenu(), nullptr);
+    selector->receiveMessage(nullptr, ZQ_Message_RedrawRequest, 0, nullptr);
+    editor.chooseInNextMenu({"B.wav"});
+    editor.tick();
     EXPECT_TRUE(sameBytes(engineRecord(), before));
     chooseAt(upperHalf(), {"B.wav"});
     EXPECT_EQ(sentText(), "B.wav") << "the next menu is on the new tree";

@@ -3,6 +3,8 @@
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 
+#include "formats/common/ZQ_Clipboard.h"
+#include "formats/common/ZQ_DragDrop.h"
 #include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
@@ -13,6 +15,7 @@
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "gui/presets/ZQ_View_TagFilter.h"
+#include "platform/ZQ_ScriptedDialogs.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFolder.h"
 #include "presets/database/PresetListItem.h"
@@ -203,6 +206,55 @@ TEST_F(ProductPresetsTest, AClickedFactoryPresetLoadsAndNextAndPrevStepThroughIt
     clickOn(editor.findControl("PrevPreset"));
     clickOn(editor.findControl("PrevPreset"));
     EXPECT_EQ(info->getShownName(), order[0]);
+}
+
+// A preset dragged from the desktop onto the info display with the copy key held: copied into the current
+// folder and loaded; onto a name taken, once the user chose "Keep Both", as the editor's timer delivers.
+TEST_F(ProductPresetsTest, APresetDroppedOnTheInfoWithTheCopyKeyIsCopiedIntoTheFolderAndLoaded)
+{
+    ZQ_Dialog::ScriptedDialogs dialogs;
+    clickOn(info);
+    clickFolder("Echoes");
+    clickOn(info);
+    const std::vector<std::string> names = bank("Echoes");
+    ASSERT_GE(names.size(), 2u);
+    const fs::path outside = library.tmp / "Outside";
+    fs::create_directories(outside);
+    fs::copy_file(library.local / "Echoes" / (names[0] + ".qmp"), outside / "Dropped.qmp");
+    fs::copy_file(library.local / "Echoes" / (names[1] + ".qmp"), outside / (names[0] + ".qmp"));
+    const auto dropWithTheCopyKey = [&](const fs::path& file)
+    {
+        ZQ_DragDrop::Session& session = editor.getViewMan().getDragSession();
+        ZQ_DragDrop::SessionCore& core = *session.getCore();
+        core.reset();
+        ZQ_Clipboard::Item item(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{file},
+                                ZQ_Clipboard::kTypePluginPreset);
+        item.setUserData("DropSource", ZQ_Clipboard::DropSource(0));
+        core.clipboard.items.push_back(std::move(item));
+        core.clipboard.offeredOperations = ZQ_DragDrop::OfferedFromOutside | ZQ_DragDrop::Copy;
+        core.keyFlags = ZQ_DragDrop::ControlKey;
+        core.state = ZQ_DragDrop::SessionCore::Dragging;
+        EXPECT_EQ(info->dragOver(session).message, "Load & Copy to %1");
+        const bool dropped = info->drop(session);
+        core.reset();
+        return dropped;
+    };
+
+    EXPECT_TRUE(dropWithTheCopyKey(outside / "Dropped.qmp"));
+    paint();
+    EXPECT_TRUE(fs::exists(library.local / "Echoes/Dropped.qmp"));
+    EXPECT_EQ(info->getShownName(), "Dropped");
+
+    dialogs.choose(1); // "Keep Both"
+    EXPECT_FALSE(dropWithTheCopyKey(outside / (names[0] + ".qmp"))) << "copied once answered";
+    EXPECT_EQ(info->getShownName(), "Dropped");
+    paint();
+    paint();
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(dialogs.asks[0].options, (std::vector<std::string>{"Replace", "Keep Both", "Cancel"}));
+    EXPECT_TRUE(fs::exists(library.local / "Echoes" / (names[0] + " 2.qmp")));
+    EXPECT_EQ(info->getShownName(), names[0] + " 2");
+    EXPECT_NEAR(editor.value("ZOF2", "Wet"), wetOf(library.local / "Echoes" / (names[1] + ".qmp")), 0.01f);
 }
 
 // The search field as users type into it: free text lists the presets that have it in their names or in

@@ -100,30 +100,24 @@ class Walker
     // false when the click showed no menu.
     bool chooseAnother(float x, float y)
     {
-        bool shown = false;
-        editor.getWindows().whileWaiting = [this, &shown]
-        {
-            const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-            editor.getWindows().whileWaiting = nullptr;
-            if (!menu) return;
-            shown = true;
-            const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-            for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            {
-                const ZQ_MenuEntry& entry = entries[i];
-                if (!entry.text || !entry.text[0] ||
-                    (entry.flags & (ZQ_Menu::flagChecked | ZQ_Menu::flagDisabled | ZQ_Menu::flagSeparator |
-                                    ZQ_Menu::flagSubMenu)))
-                    continue;
-                if (!menu->findEntry(entry.text)) continue;
-                MenuInput::click(editor.getWindows(), *menu, entry.text);
-                return;
-            }
-            MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-        };
         editor.click(x, y);
-        editor.getWindows().whileWaiting = nullptr;
-        return shown;
+        const ZQ_AGG_PopupMenu* menu = editor.shownMenu();
+        if (!menu) return false;
+        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        {
+            const ZQ_MenuEntry& entry = entries[i];
+            if (!entry.text || !entry.text[0] ||
+                (entry.flags & (ZQ_Menu::flagChecked | ZQ_Menu::flagDisabled | ZQ_Menu::flagSeparator |
+                                ZQ_Menu::flagSubMenu)))
+                continue;
+            if (!menu->findEntry(entry.text)) continue;
+            editor.chooseInNextMenu({entry.text});
+            editor.tick();
+            return true;
+        }
+        editor.closeMenu();
+        return true;
     }
 
     EditorFixture& editor;

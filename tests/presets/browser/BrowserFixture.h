@@ -210,6 +210,15 @@ template <class ViewMan> class BasicBrowserFixture : public testing::Test
                                         option->scope, true);
     }
 
+    // Every box and overwrite question asked so far answered, and those their answers ask, as the
+    // editor's timer would over its next ticks.
+    void answerAll()
+    {
+        do
+            ZQ_Dialog::ScriptedDialogs::settle();
+        while (viewMan.answerAsked());
+    }
+
     void setCoreText(const char* key, const std::string& text)
     {
         bridge.setStringParameter(bridge.findParameter("PCore", key), text.c_str());

@@ -159,6 +159,7 @@ TEST_F(DatabaseFoldersTest, PresetsDroppedOnAValueFolderProposeItsValue)
         child(authors, "Zed")
             ->acceptDrop(
                 drag.withFiles(ZQ_Clipboard::kTypePluginPreset, {library / "Local/Pad/Two.qmp"}).session()));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty()) << "a value folder's drop asks nothing";
     EXPECT_EQ(field("author", "Two"), "Zed");
 }
@@ -210,6 +211,7 @@ TEST_F(DatabaseFoldersTest, ANameWithASlashIsRefusedBeforeAnyChange)
         dialogs.boxes.clear();
         child(authors, "Zed")->rename(&viewMan, name);
         authors->performAction("New Author...", {name});
+        answerAll();
         ASSERT_EQ(dialogs.boxes.size(), 2u) << name;
         EXPECT_EQ(dialogs.boxes[0].caption, "Invalid Characters");
         EXPECT_EQ(dialogs.boxes[0].text, "Name can't include / or \\ characters.\n");

@@ -123,6 +123,7 @@ TEST_F(FavouriteFoldersTest, PresetsAndFoldersDroppedOnAFavouriteFolderTakeItsMa
     EXPECT_EQ(feedback.insert, "Favourite 3");
     EXPECT_EQ(feedback.operation, ZQ_DragDrop::MoveInto);
     EXPECT_TRUE(favourite(3)->acceptDrop(presets.session()));
+    answerAll();
     EXPECT_EQ(markOf("Lead"), 3);
     EXPECT_EQ(markOf("Pad 2"), 3);
     EXPECT_FALSE(marked("Pad 10"));
@@ -134,6 +135,7 @@ TEST_F(FavouriteFoldersTest, PresetsAndFoldersDroppedOnAFavouriteFolderTakeItsMa
     EXPECT_EQ(feedback.code, 1);
     EXPECT_EQ(feedback.insert, "Junk");
     EXPECT_TRUE(junk->acceptDrop(folder.session()));
+    answerAll();
     for (const char* name : {"Lead", "Pad 2", "Pad 10"})
         EXPECT_EQ(markOf(name), 0) << name;
 
@@ -143,6 +145,7 @@ TEST_F(FavouriteFoldersTest, PresetsAndFoldersDroppedOnAFavouriteFolderTakeItsMa
                                                ZQ_Clipboard::kTypePluginPreset, true);
     EXPECT_EQ(favourite(1)->getDropFeedback(promised.session()).code, 0);
     EXPECT_FALSE(favourite(1)->acceptDrop(promised.session()));
+    answerAll();
 }
 
 TEST_F(FavouriteFoldersTest, AFavouriteFolderOnItselfIsNotAllowedAndOnAnotherMergesIntoIt)
@@ -166,6 +169,7 @@ TEST_F(FavouriteFoldersTest, AFavouriteFolderOnItselfIsNotAllowedAndOnAnotherMer
     EXPECT_EQ(feedback.message, "Merge Favourite 2 With Favourite 5");
     EXPECT_EQ(feedback.operation, ZQ_DragDrop::MoveInto);
     EXPECT_TRUE(favourite(5)->acceptDrop(merge.session()));
+    answerAll();
     view.endDrag();
     for (const char* name : {"Lead", "Pad 2", "Pad 10"})
         EXPECT_EQ(markOf(name), 5) << name;
@@ -177,6 +181,7 @@ TEST_F(FavouriteFoldersTest, AFavouriteFolderOnItselfIsNotAllowedAndOnAnotherMer
     feedback = favourite(1)->getDropFeedback(folder.fromManager(view, dbLocal).session());
     EXPECT_EQ(feedback.message, "Mark As %1");
     EXPECT_TRUE(favourite(1)->acceptDrop(folder.session()));
+    answerAll();
     view.endDrag();
     EXPECT_EQ(markOf("Lead"), 1);
 }
@@ -189,7 +194,9 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnAFavouriteFolderImportsOnlyASingle
     EXPECT_EQ(feedback.code, 0);
     EXPECT_EQ(feedback.message, "Not Allowed");
     EXPECT_TRUE(favourite(5)->acceptDrop(twoMarks.session())) << "taken, without effect";
+    answerAll();
     EXPECT_FALSE(marked("Lead"));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
 
     const fs::path three = favouritesFile({{"Favourite 3", {"Lead"}}});
@@ -205,6 +212,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnAFavouriteFolderImportsOnlyASingle
     EXPECT_EQ(feedback.message, "Import %1");
     favourite(3)->refreshCount();
     EXPECT_TRUE(favourite(3)->acceptDrop(onEmpty.session()));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
     EXPECT_EQ(markOf("Lead"), 3);
 
@@ -215,6 +223,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnAFavouriteFolderImportsOnlyASingle
     dialogs.choose(2);
     TestDrag onFull;
     EXPECT_TRUE(favourite(3)->acceptDrop(fileDrag(onFull, other)));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "Import Favourite 3");
     EXPECT_EQ(dialogs.asks[0].message, "What to do with old Favourites?");
@@ -224,6 +233,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnAFavouriteFolderImportsOnlyASingle
     // "Replace" takes the mark off the others first.
     dialogs.choose(0);
     EXPECT_TRUE(favourite(3)->acceptDrop(onFull.session()));
+    answerAll();
     EXPECT_EQ(markOf("Pad 2"), 3);
     EXPECT_FALSE(marked("Lead"));
     EXPECT_FALSE(marked("Pad 10"));
@@ -232,6 +242,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnAFavouriteFolderImportsOnlyASingle
     writeFile(tmp / "broken.qvo-fav", "{");
     TestDrag broken;
     EXPECT_TRUE(favourite(3)->acceptDrop(fileDrag(broken, tmp / "broken.qvo-fav")));
+    answerAll();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Import Favourties");
     EXPECT_EQ(dialogs.boxes[0].text, "Can't import Favourites file");
@@ -250,6 +261,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnTheParentImportsIntoTheMarksItName
     EXPECT_EQ(feedback.code, 1);
     EXPECT_EQ(feedback.message, "Import Favourites");
     EXPECT_FALSE(favourites->acceptDrop(first.session())) << "the parent reports no drop";
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
     EXPECT_EQ(markOf("Lead"), 3);
 
@@ -260,6 +272,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnTheParentImportsIntoTheMarksItName
     dialogs.choose(0);
     TestDrag second;
     EXPECT_FALSE(favourites->acceptDrop(fileDrag(second, again)));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "Import Favourite 3");
     EXPECT_EQ(dialogs.asks[0].options, (std::vector<std::string>{"Replace Fav 3", "Merge", "Stop"}));
@@ -272,6 +285,7 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnTheParentImportsIntoTheMarksItName
     TestDrag all;
     favourites->acceptDrop(
         fileDrag(all, favouritesFile({{"Favourite 1", {"Lead"}}, {"Favourite 2", {"Pad 2"}}})));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 2u);
     EXPECT_EQ(dialogs.asks[1].title, "Import all Favourites");
     EXPECT_EQ(dialogs.asks[1].options.front(), "Replace");
@@ -285,8 +299,10 @@ TEST_F(FavouriteFoldersTest, TheRemoveActionTakesTheMarkOffTheFoldersPresets)
     mark("Pad 2", 3);
     mark("Pad 10", 4);
     favourite(3)->performAction("Remove All Favourite 4 Marks", {});
+    answerAll();
     EXPECT_EQ(markOf("Lead"), 3) << "another folder's action name does nothing";
     favourite(3)->performAction(favourite(3)->getDeleteActionName(), {});
+    answerAll();
     EXPECT_FALSE(marked("Lead"));
     EXPECT_FALSE(marked("Pad 2"));
     EXPECT_EQ(markOf("Pad 10"), 4);
@@ -317,6 +333,7 @@ TEST_F(FavouriteFoldersTest, AMarkDraggedAsAFileIsMadeInAFolderOfTheDragsOwnAndG
     mark("Lead", 1);
     dialogs.choose(1);
     EXPECT_FALSE(favourites->acceptDrop(drag.session()));
+    answerAll();
     EXPECT_EQ(markOf("Lead"), 3);
     view.endDrag();
     drag.core.reset();

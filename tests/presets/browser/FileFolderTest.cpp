@@ -204,10 +204,12 @@ TEST_F(FileFolderTest, DroppedFoldersSkipHiddenFilesAndRefuseUnknownOnes)
     writeFile(tmp / "Drop/Good.qmp");
     writeFile(tmp / "Drop/.notes", "plain text");
     EXPECT_TRUE(validateDroppedFolders({tmp / "Drop"}, "ZOF2", "main"));
+    answerAll();
     EXPECT_TRUE(dialogs.boxes.empty());
 
     writeFile(tmp / "Drop/Deeper/notes", "plain text");
     EXPECT_FALSE(validateDroppedFolders({tmp / "Drop"}, "ZOF2", "main"));
+    answerAll();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Drag & Drop Error");
     EXPECT_EQ(dialogs.boxes[0].text, "Folder contains files of unknown format.");
@@ -235,6 +237,7 @@ TEST_F(FileFolderTest, DroppedFoldersSkipHiddenFilesAndRefuseUnknownOnes)
                                 ZQ_Clipboard::Paths{(tmp / "Drop/Lead.qmp").native()},
                                 ZQ_Clipboard::kTypePluginPreset);
         EXPECT_FALSE(validateDroppedPresets(*list, item));
+        answerAll();
         ASSERT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dialogs.boxes[0].text, c.folderText);
         EXPECT_EQ(dialogs.boxes[1].text, c.presetText);
@@ -288,6 +291,7 @@ TEST_F(FileFolderTest, AVanishedDirectoryListsNothingAndAsksForARefresh)
     EXPECT_FALSE(bass->hasPresets());
     EXPECT_EQ(bass->countPresets(), 0);
     EXPECT_TRUE(list->folderListRefreshRequested);
+    answerAll();
     EXPECT_EQ(viewMan.boxes.size(), 2u) << "one report from each listing";
 }
 

@@ -82,6 +82,7 @@ TEST_P(PresetRenameTest, RenamesTheFileAndItsEntryOrRefusesWithItsBox)
     list->selectItem(item, 0);
 
     EXPECT_EQ(list->renamePreset(item, c.typed), c.result);
+    answerAll();
     EXPECT_EQ(viewMan.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     const fs::path after = in("Local/Bass") / c.fileAfter;
     EXPECT_EQ(readFile(after), bassPreset);
@@ -135,6 +136,7 @@ TEST_F(FileOperationsTest, AFolderRenameMovesItsPresetsAndTheCurrentFolderFollow
         showFolder(c.current);
         ASSERT_NE(folderAt(at), nullptr) << c.typed;
         EXPECT_EQ(list->renameFolder(folderAt(at), c.typed), c.result) << c.typed;
+        answerAll();
         EXPECT_EQ(viewMan.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
             << c.typed;
         EXPECT_EQ(list->getCurrentFolderPath().getText(), c.currentAfter) << c.typed;
@@ -168,6 +170,7 @@ TEST_F(FileOperationsTest, ANewFolderBecomesCurrentUnlessItsNameIsTakenOrRefused
         viewMan.boxes.clear();
         showFolder("\\Local\\Bass2");
         PresetFileFolder* made = list->createFolder(folderAt("\\Local\\Bass"), c.typed);
+        answerAll();
         EXPECT_EQ(viewMan.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
             << c.typed;
         if (!c.made)
@@ -207,6 +210,7 @@ TEST_F(FileOperationsTest, AFolderTheTrashRefusesStaysWithItsPresetsAndItsRow)
     refuseTrash();
     showFolder("\\Local\\Bass\\Soft");
     EXPECT_FALSE(list->deleteFolder(folderAt("\\Local\\Bass\\Soft"), false));
+    answerAll();
     ASSERT_EQ(viewMan.boxes.size(), 1u);
     EXPECT_EQ(viewMan.boxes[0], "Delete Folder Error|" + in("Local/Bass/Soft").string() +
                                     " could not be moved to the trash and stays as it is.");

@@ -36,11 +36,12 @@ class FolderDragStandIn : public PresetFolderDragSource,
     }
     void filesMoved(const std::vector<std::filesystem::path>&, bool) override {}
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
-                              const std::filesystem::path& folder) override
+                              const std::filesystem::path& folder,
+                              const ZQ_Clipboard::ProducedLater& later) override
     {
         if (!draggedFolder) return;
         for (const boost::filesystem::path& path :
-             draggedFolder->getPromisedPaths(item, ZQ_FilesystemSupport::toBoostPath(folder)))
+             draggedFolder->getPromisedPaths(item, ZQ_FilesystemSupport::toBoostPath(folder), later))
             result.push_back(ZQ_FilesystemSupport::toStdPath(path));
     }
 

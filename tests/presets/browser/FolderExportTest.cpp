@@ -28,6 +28,31 @@ class FolderExportTest : public DatabaseFoldersFixture
         fs::create_directories(desk);
     }
     PresetFolder* bassBank() { return child(banks, "Bass"); }
+    // What the bank produces for the item once the user answered, and the item as it made them.
+    struct Produced
+    {
+        std::vector<ZQ_Clipboard::Item> items;
+        std::vector<fs::path> files;
+    };
+    std::vector<fs::path> promisedPaths(const ZQ_Clipboard::Item& item, const fs::path& target)
+    {
+        return bassBank()->getPromisedPaths(item, target, nullptr);
+    }
+    // The paths the bank produces after the question, answered.
+    Produced producedAfterTheQuestion(const ZQ_Clipboard::Item& item, const fs::path& target)
+    {
+        Produced produced;
+        const auto later =
+            [&](const ZQ_Clipboard::Item& madeBy, const std::vector<std::filesystem::path>& files)
+        {
+            produced.items.push_back(madeBy);
+            for (const std::filesystem::path& file : files)
+                produced.files.push_back(file.native());
+        };
+        EXPECT_TRUE(bassBank()->getPromisedPaths(item, target, later).empty()) << "nothing before the answer";
+        answerAll();
+        return produced;
+    }
     PresetFileFolder* folderAt(const char* path)
     {
         return static_cast<PresetFileFolder*>(
@@ -111,7 +136,9 @@ TEST_F(FolderExportTest, AFolderOntoATakenNameAsksAndKeepBothStopAndReplaceDoWha
     ZQ_Clipboard::Item item = promisedItem(ZQ_Clipboard::kTypeFolder, "Bass");
 
     dialogs.choose(1); // "Keep Both"
-    EXPECT_EQ(bassBank()->getPromisedPaths(item, desk), (std::vector<fs::path>{desk / "Bass 2"}));
+    Produced produced = producedAfterTheQuestion(item, desk);
+    EXPECT_EQ(produced.files, (std::vector<fs::path>{desk / "Bass 2"}));
+    ASSERT_EQ(produced.items.size(), 1u);
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "At '" + desk.string() + "' Folder 'Bass' already exists.");
     EXPECT_EQ(dialogs.asks[0].message, "What to do?");
@@ -119,19 +146,20 @@ TEST_F(FolderExportTest, AFolderOntoATakenNameAsksAndKeepBothStopAndReplaceDoWha
     EXPECT_EQ(contentOf(desk / "Bass 2"), (std::vector<std::string>{"Lead 2.qmp", "Lead.qmp", "One.qmp"}));
     EXPECT_EQ(contentOf(desk / "Bass"), (std::vector<std::string>{"Mine.txt"}));
     // Each copy names its source, for the receiver to register it with its origin.
-    EXPECT_EQ(boost::any_cast<std::string>(item.getUserData((desk / "Bass 2/One.qmp").string())),
+    const ZQ_Clipboard::Item& madeBy = produced.items.front();
+    EXPECT_EQ(boost::any_cast<std::string>(madeBy.getUserData((desk / "Bass 2/One.qmp").string())),
               (library / "Local/Pad/One.qmp").string());
     const std::string secondLead =
-        boost::any_cast<std::string>(item.getUserData((desk / "Bass 2/Lead 2.qmp").string()));
+        boost::any_cast<std::string>(madeBy.getUserData((desk / "Bass 2/Lead 2.qmp").string()));
     EXPECT_TRUE(secondLead == (library / "Local/Keys/Lead.qmp").string() ||
                 secondLead == (library / "Local/Pads/Lead.qmp").string());
 
     dialogs.choose(2); // "Stop"
-    EXPECT_TRUE(bassBank()->getPromisedPaths(item, desk).empty());
+    EXPECT_TRUE(producedAfterTheQuestion(item, desk).items.empty());
     EXPECT_FALSE(fs::exists(desk / "Bass 3"));
 
     dialogs.choose(0); // "Replace"
-    EXPECT_EQ(bassBank()->getPromisedPaths(item, desk), (std::vector<fs::path>{desk / "Bass"}));
+    EXPECT_EQ(producedAfterTheQuestion(item, desk).files, (std::vector<fs::path>{desk / "Bass"}));
     EXPECT_EQ(contentOf(desk / "Bass"), (std::vector<std::string>{"Lead 2.qmp", "Lead.qmp", "One.qmp"}));
     EXPECT_TRUE(fs::exists(tmp / "home/.local/share/Trash/files/.delete.Bass/Mine.txt"))
         << "the replaced folder went to the trash";
@@ -143,7 +171,7 @@ TEST_F(FolderExportTest, OverAnEntryThatHoldsTheFolderItselfOnlyKeepBothAndStopA
     // Local/Pad holds One, a preset of the bank.
     ZQ_Clipboard::Item item = promisedItem(ZQ_Clipboard::kTypeFolder, "Pad");
     dialogs.choose(0); // "Keep Both", the first offered
-    const std::vector<fs::path> made = bassBank()->getPromisedPaths(item, library / "Local");
+    const std::vector<fs::path> made = producedAfterTheQuestion(item, library / "Local").files;
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].options, (std::vector<std::string>{"Keep Both", "Stop"}));
     EXPECT_EQ(made, (std::vector<fs::path>{library / "Local/Pad 2"}));
@@ -155,8 +183,9 @@ TEST_F(FolderExportTest, OverAnEntryThatHoldsTheFolderItselfOnlyKeepBothAndStopA
 TEST_F(FolderExportTest, AZipArchiveTakesTheNextFreeNameAndNumbersPresetsOfOneNameInAFolder)
 {
     writeFile(desk / "Bass.zip", "taken");
-    EXPECT_EQ(bassBank()->getPromisedPaths(promisedItem(ZQ_Clipboard::kTypeZipArchive, "Bass.zip"), desk),
+    EXPECT_EQ(promisedPaths(promisedItem(ZQ_Clipboard::kTypeZipArchive, "Bass.zip"), desk),
               (std::vector<fs::path>{desk / "Bass 2.zip"}));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
     EXPECT_EQ(membersOf(desk / "Bass 2.zip"),
               (std::vector<std::string>{"Bass/", "Bass/Lead 2.qmp", "Bass/Lead.qmp", "Bass/One.qmp"}));
@@ -220,6 +249,7 @@ TEST_F(FolderExportTest, AnArchiveOfForeignOrNoPresetsIsRefusedAndNothingIsWritt
         std::vector<fs::path> result;
         EXPECT_FALSE(unpackArchive(writeZip("drop.zip", c.members), target, result, "ZOF2", "main"))
             << c.what;
+        answerAll();
         ASSERT_EQ(dialogs.boxes.size(), 1u) << c.what;
         EXPECT_EQ(dialogs.boxes[0].caption, "Import Error") << c.what;
         EXPECT_EQ(dialogs.boxes[0].text, c.message) << c.what;
@@ -277,7 +307,8 @@ TEST_F(FolderExportTest, EntriesThatWouldLeaveTheTargetWriteNothingOutsideIt)
 TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibraryWithItsMetaData)
 {
     const std::vector<fs::path> zips =
-        bassBank()->getPromisedPaths(promisedItem(ZQ_Clipboard::kTypeZipArchive, "Bass.zip"), desk);
+        promisedPaths(promisedItem(ZQ_Clipboard::kTypeZipArchive, "Bass.zip"), desk);
+    answerAll();
     ASSERT_EQ(zips.size(), 1u);
 
     const fs::path second = tmp / "Second";
@@ -311,6 +342,7 @@ TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibrary
     const ZQ_DragDrop::Feedback feedback = inbox->getDropFeedback(drag.session());
     EXPECT_EQ(feedback.message, "Unpack In %1");
     ASSERT_TRUE(inbox->acceptDrop(drag.session()));
+    answerAll();
 
     for (const auto& [name, author] : {std::pair{"One", "Zed"}, {"Lead", ""}, {"Lead 2", ""}})
     {
@@ -324,7 +356,7 @@ TEST_F(FolderExportTest, AFolderOfOneLibraryDraggedAsAZipArrivesInASecondLibrary
               nullptr);
 }
 
-TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMarks)
+TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMarksAlsoAfterTheQuestion)
 {
     impl().setFavourite(idOf("One"), 2);
     FolderDragStandIn view(list.get());
@@ -332,6 +364,7 @@ TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMa
     drag.fromManager(view, bassBank());
     folderAt("\\Local\\Keys")->getDropFeedback(drag.session());
     EXPECT_FALSE(folderAt("\\Local\\Keys")->acceptDrop(drag.session())) << "no paths were taken";
+    answerAll();
     view.endDrag();
     EXPECT_TRUE(fs::exists(library / "Local/Keys/Bass/Lead 2.qmp"));
     const std::vector<int64_t> ones = impl().findPresetIDs("One", ".qmp");
@@ -340,19 +373,48 @@ TEST_F(FolderExportTest, AFolderDraggedFromTheManagerViewArrivesWithItsOriginsMa
         EXPECT_EQ(impl().getFavourite(one), std::make_pair(int32_t(2), true));
     EXPECT_EQ(impl().getPresetPath(impl().findPresetIDs("Lead 2", ".qmp").at(0)).getText(),
               "\\Local\\Keys\\Bass");
+
+    // Again, onto the name taken now by a folder of the bank's presets: the copy "Keep Both" makes,
+    // after the drag ended, is registered.
+    dialogs.choose(0);
+    TestDrag again;
+    again.fromManager(view, bassBank());
+    folderAt("\\Local\\Keys")->getDropFeedback(again.session());
+    EXPECT_FALSE(folderAt("\\Local\\Keys")->acceptDrop(again.session()));
+    view.endDrag();
+    EXPECT_FALSE(fs::exists(library / "Local/Keys/Bass 2")) << "nothing before the answer";
+    answerAll();
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_TRUE(fs::exists(library / "Local/Keys/Bass 2/One.qmp"));
+    EXPECT_EQ(impl().findPresetIDs("One", ".qmp").size(), 3u);
+    for (int64_t one : impl().findPresetIDs("One", ".qmp"))
+        EXPECT_EQ(impl().getFavourite(one), std::make_pair(int32_t(2), true));
+    EXPECT_NE(folderAt("\\Local\\Keys\\Bass 2"), nullptr) << "the tree shows the copy";
 }
 
-TEST_F(FolderExportTest, ACopiedDropHandsTheResultingPathsBackToItsItem)
+TEST_F(FolderExportTest, ACopiedDropHandsTheCopiesOverOnceMade)
 {
     writeFile(tmp / "Outside/Lead.qmp");
-    TestDrag drag;
-    drag.withFiles(list->getClipboardType(), {tmp / "Outside/Lead.qmp"});
-    drag.core.clipboard.offeredOperations = ZQ_DragDrop::Copy;
+    writeFile(tmp / "Outside/Fresh.qmp");
     PresetFileFolder* bass = folderAt("\\Local\\Bass");
-    ASSERT_EQ(bass->getDropFeedback(drag.session()).operation, ZQ_DragDrop::Copy);
+    std::vector<std::vector<fs::path>> handed;
+    const auto drop = [&](const char* name)
+    {
+        TestDrag drag;
+        drag.withFiles(list->getClipboardType(), {tmp / "Outside" / name});
+        drag.core.clipboard.offeredOperations = ZQ_DragDrop::Copy;
+        EXPECT_EQ(bass->getDropFeedback(drag.session()).operation, ZQ_DragDrop::Copy);
+        return bass->acceptDrop(drag.session(),
+                                [&](const std::vector<fs::path>& made) { handed.push_back(made); });
+    };
+    EXPECT_TRUE(drop("Fresh.qmp"));
+    EXPECT_EQ(handed, (std::vector<std::vector<fs::path>>{{library / "Local/Bass/Fresh.qmp"}}));
+
+    // A name taken: the copy waits for the answer, after the drag ended.
     dialogs.choose(1); // "Keep Both"
-    ASSERT_TRUE(bass->acceptDrop(drag.session()));
-    EXPECT_EQ(boost::any_cast<std::vector<std::string>>(
-                  drag.core.clipboard.items[0].getUserData(DragItemKeys::resultingPaths)),
-              (std::vector<std::string>{(library / "Local/Bass/Lead 2.qmp").string()}));
+    EXPECT_FALSE(drop("Lead.qmp"));
+    EXPECT_EQ(handed.size(), 1u);
+    answerAll();
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(handed.back(), (std::vector<fs::path>{library / "Local/Bass/Lead 2.qmp"}));
 }

@@ -44,6 +44,7 @@ TEST_F(MetaValuesTest, RenamingAnAuthorToOneThatExistsAsksAndMergesIntoOne)
 
     dialogs.choose(0);
     EXPECT_FALSE(list->renameMetaValue(1, "Tom", "Ann"));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "Same Author");
     EXPECT_EQ(dialogs.asks[0].message, "There is already a Author named 'Ann'.\nWhat to do?");
@@ -51,7 +52,9 @@ TEST_F(MetaValuesTest, RenamingAnAuthorToOneThatExistsAsksAndMergesIntoOne)
     EXPECT_EQ(rowsWith("author", "Tom"), 3) << "cancelled: nothing changed";
 
     dialogs.choose(1);
-    EXPECT_TRUE(list->renameMetaValue(1, "Tom", "Ann"));
+    EXPECT_FALSE(list->renameMetaValue(1, "Tom", "Ann")) << "renamed once answered";
+    EXPECT_EQ(rowsWith("author", "Tom"), 3);
+    answerAll();
     EXPECT_EQ(rowsWith("author", "Tom"), 0);
     EXPECT_EQ(rowsWith("author", "Ann"), 4);
     for (const char* file :
@@ -81,6 +84,7 @@ TEST_F(MetaValuesTest, ABankPartlyOutsideTheDisplayRootChangesEveryRowButOnlyThe
     list->setDisplayRootFolder(bass);
     list->setCurrentPreset("Bell", ".qmp", idOf("Bell"));
     EXPECT_TRUE(list->renameMetaValue(7, "Factory", "Works"));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty()) << "no preset had the new name";
     EXPECT_EQ(rowsWith("bank", "Works"), 4);
     EXPECT_NE(fileOf("Local/Bass/Lead.qmp").find("Bank:\n'Works'"), std::string::npos);
@@ -93,6 +97,7 @@ TEST_F(MetaValuesTest, PresetsDroppedOnTheNoAuthorFolderLoseTheirAuthorUnasked)
 {
     const std::string notes = fileOf("Local/Bass/Notes.txt");
     EXPECT_TRUE(list->setMetaValue(1, {library / "Local/Bass", library / "Local/Bass/Lead.qmp"}, "", true));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
     EXPECT_EQ(rowsWith("author", "Tom"), 1) << "Bell, in another folder, keeps its author";
     EXPECT_EQ(rowsWith("author", ""), 3);
@@ -106,6 +111,7 @@ TEST_F(MetaValuesTest, ANewAuthorIsAskedForOnlyWhenPresetsUnderTheDisplayRootHav
     const std::vector<fs::path> lead = {library / "Local/Bass/Lead.qmp"};
     dialogs.choose(0);
     EXPECT_FALSE(list->setMetaValue(1, lead, "Ann", false));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "Author Already Exists");
     EXPECT_EQ(dialogs.asks[0].message, "A Author named 'Ann' already exists.\nWhat to do?");
@@ -113,6 +119,7 @@ TEST_F(MetaValuesTest, ANewAuthorIsAskedForOnlyWhenPresetsUnderTheDisplayRootHav
     EXPECT_EQ(rowsWith("author", "Ann"), 1);
 
     EXPECT_TRUE(list->setMetaValue(1, lead, "Eve", false));
+    answerAll();
     EXPECT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(rowsWith("author", "Eve"), 1);
     EXPECT_NE(fileOf("Local/Bass/Lead.qmp").find("Author:\n'Eve'"), std::string::npos);

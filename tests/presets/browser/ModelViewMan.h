@@ -50,7 +50,10 @@ class ModelViewMan : public ZQ_IViewMan,
         boxes.push_back(title + "|" + text);
     }
     std::vector<std::string> boxes;
-    int32_t askOverwritePreset(const char* name) override { return answerOverwrite(name); }
+    void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override
+    {
+        holdOverwriteQuestion(name, std::move(answered));
+    }
     void setProcessDescription(const ProcessDescription& record) { description = record; }
     const ProcessDescription& getProcessDescription() const override { return description; }
     void setPath(int32_t slot, const std::filesystem::path& path) { paths[slot] = path; }

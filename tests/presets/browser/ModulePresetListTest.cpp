@@ -135,6 +135,7 @@ TEST_F(ModulePresetListTest, AVanishedFolderIsNotMadeCurrentAndAsksForARefresh)
     list->setCurrentFolder(bass, true);
     EXPECT_EQ(list->getCurrentFolderPath(), keys->getPath());
     EXPECT_TRUE(list->folderListRefreshRequested);
+    answerAll();
     EXPECT_TRUE(viewMan.boxes.empty()) << "checked without a message";
 }
 
@@ -145,9 +146,11 @@ TEST_F(ModulePresetListTest, CheckFileExistsReportsAVanishedPathButNotADanglingL
     fs::create_symlink(library / "nowhere", library / "link");
     EXPECT_FALSE(list->checkFileExists(library / "link", true));
     EXPECT_FALSE(list->folderListRefreshRequested);
+    answerAll();
     EXPECT_TRUE(viewMan.boxes.empty());
     EXPECT_FALSE(list->checkFileExists(library / "gone.qmp", true));
     EXPECT_TRUE(list->folderListRefreshRequested);
+    answerAll();
     EXPECT_EQ(viewMan.boxes, (std::vector<std::string>{"Files/Folder Changed Error|File at " +
                                                        (library / "gone.qmp").string() +
                                                        " could not be found. Will refresh now."}));

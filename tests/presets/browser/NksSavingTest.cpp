@@ -68,6 +68,7 @@ TEST_F(NksSavingTest, TheStateGoesBehindItsProgramLineWithoutTheBrowserFoldersWh
 {
     makeDataFolder();
     ASSERT_TRUE(list->savePreset("Bass", false, false, nullptr));
+    answerAll();
     const fs::path file = nksFolder() / "Bass.nksfx";
     int32_t magic = 0;
     const std::string state = nksState(file, &magic);
@@ -103,7 +104,9 @@ TEST_F(NksSavingTest, AFailedWriteKeepsTheOldFileAndGivesTheBrowserFoldersBack)
 TEST_F(NksSavingTest, WithoutAnNksFolderNothingIsLoadedOrWritten)
 {
     EXPECT_FALSE(list->savePreset("Bass", true, false, nullptr));
+    answerAll();
     EXPECT_FALSE(list->convertPresets(itemsNamed({"Bass", "Lead"})));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 2u);
     for (const auto& ask : dialogs.asks)
     {
@@ -138,7 +141,8 @@ TEST_F(NksSavingTest, ConvertingAsksAboutExistingTargetsAndSkipConvertsTheOthers
     const int32_t undoSteps = viewMan.stateUndoSteps;
 
     dialogs.choose(1); // "Skip"
-    ASSERT_TRUE(list->convertPresets(itemsNamed({"Lead", "Pad 2", "Pad 10"})));
+    EXPECT_FALSE(list->convertPresets(itemsNamed({"Lead", "Pad 2", "Pad 10"}))) << "converted once answered";
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].title, "2 presets already exists.");
     EXPECT_EQ(dialogs.asks[0].message, "2 of 3 presets already exists.\nWhat to do?");
@@ -170,7 +174,8 @@ TEST_F(NksSavingTest, OneExistingTargetOffersReplaceOrCancel)
         writeFile(nksFolder() / "Lead.nksfx", "old");
         dialogs.asks.clear();
         dialogs.choose(size_t(choice));
-        EXPECT_EQ(list->convertPresets(itemsNamed(items)), replaced);
+        EXPECT_FALSE(list->convertPresets(itemsNamed(items))) << "converted once answered";
+        answerAll();
         ASSERT_EQ(dialogs.asks.size(), 1u);
         EXPECT_EQ(dialogs.asks[0].title, "Lead.nksfx already exists.");
         EXPECT_EQ(dialogs.asks[0].message,

@@ -58,8 +58,10 @@ TEST_F(PresetEditsTest, AnEleventhCategoryTagIsRefusedWithABoxInMode2AndTheFileS
     const std::string before = readFile(library / "Local/Bass/Lead.qmp");
 
     EXPECT_FALSE(list->setCategoryTag(lead, tag("Modulated:Chorus"), 1));
+    answerAll();
     EXPECT_TRUE(viewMan.boxes.empty()) << "only mode 2 tells the user";
     EXPECT_FALSE(list->setCategoryTag(lead, tag("Modulated:Chorus"), 2));
+    answerAll();
     EXPECT_EQ(viewMan.boxes, std::vector<std::string>{
                                  "Tag could not be set.|Preset exceeded maximum number of category tags."});
     EXPECT_EQ(impl().countCategoryTags(lead), 10);
@@ -117,6 +119,7 @@ TEST_F(PresetEditsTest, TaggingPathsCountsThePresetsAndReportsTheRefusals)
                                          library / "Local/Bass/Pad 10.qmp", library / "Local/Bass/Notes.txt",
                                          library / "Local/Bass/Unknown.qmp"};
     EXPECT_EQ(list->setCategoryTagForPaths(paths, tag("Modulated:Chorus")), 3);
+    answerAll();
     EXPECT_EQ(viewMan.boxes,
               std::vector<std::string>{
                   "Tag could not be set.|Some presets exceeded maximum number of category tags."});
@@ -133,6 +136,7 @@ TEST_F(PresetEditsTest, APresetOfAnotherFormatIsNotTagged)
     EXPECT_FALSE(list->setCategoryTag(programs[0], tag("Echo:Tape"), 2));
     EXPECT_TRUE(tagsOf(programs[0]).empty());
     EXPECT_EQ(impl().getChangeCounter(), changes);
+    answerAll();
     EXPECT_TRUE(viewMan.boxes.empty());
 }
 
@@ -148,6 +152,7 @@ TEST_F(PresetEditsTest, AFavouritesFileOfAnotherProductLeavesEveryMark)
     impl().setFavourite(pad, 3);
 
     list->importFavourites(foreign, true, std::nullopt, std::nullopt);
+    answerAll();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Error during importing Favourites file");
     EXPECT_EQ(dialogs.boxes[0].text, "sub product is Other, but expected FX.");
@@ -156,6 +161,7 @@ TEST_F(PresetEditsTest, AFavouritesFileOfAnotherProductLeavesEveryMark)
 
     // The product's own file clears every mark first.
     list->importFavourites(good, true, std::nullopt, std::nullopt);
+    answerAll();
     EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(impl().getFavourite(lead), std::make_pair(1, true));
     EXPECT_FALSE(impl().getFavourite(pad).second);
@@ -173,6 +179,7 @@ TEST_F(PresetEditsTest, AFavouritesFileWithOneBadEntryIsRefusedWholeAndReplacesN
                                              {"db_path": "/Local/Bass", "name": 5, "extension": ".qmp"}]}})";
 
     list->importFavourites(file, true, std::nullopt, std::nullopt);
+    answerAll();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "Error during importing Favourites file");
     EXPECT_EQ(dialogs.boxes[0].text.rfind("Error reading favourites file " + file.string() + " - ", 0), 0u)

@@ -271,12 +271,14 @@ TEST_F(PresetLoadingTest, EachFormatPassesOnlyTheStateInsideItsFileAndRefusesWha
         EXPECT_NE(log.find(logged), std::string::npos) << log;
         EXPECT_EQ(coreText("PFile"), std::string(c.file)) << "named to the audio side whatever the result";
     }
+    answerAll();
     EXPECT_TRUE(viewMan.boxes.empty());
 
     // A missing file tells the user and loads nothing.
     bridge.loads.clear();
     EXPECT_FALSE(list->loadPresetFromFile(folder / "gone.fxp"));
     EXPECT_TRUE(bridge.loads.empty());
+    answerAll();
     ASSERT_EQ(viewMan.boxes.size(), 1u);
     EXPECT_NE(viewMan.boxes[0].find("gone.fxp could not be found. Will refresh now."), std::string::npos);
 }
@@ -289,6 +291,7 @@ TEST_F(PresetLoadingTest, APresetOfANewerVersionLoadsAndThenWarns)
     viewMan.boxes.clear();
     EXPECT_TRUE(list->loadPresetFromFile(library / "Local/Bass/Lead.qmp"));
     EXPECT_EQ(bridge.loads.size(), 1u);
+    answerAll();
     EXPECT_EQ(viewMan.boxes, std::vector<std::string>{
                                  "Plug-In too old for Preset!|This preset was created with a much newer "
                                  "software version. It may not sound as intended.\n\nPlease download the "

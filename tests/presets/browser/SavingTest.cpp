@@ -89,6 +89,7 @@ TEST_F(SavingTest, TheSaveFolderIsTheCurrentOneOrUserWhenAlwaysSaveIntoUserFolde
     list->suppressUserFolderSave = false;
 
     ASSERT_TRUE(list->savePreset("Mine", false, false, nullptr));
+    answerAll();
     EXPECT_TRUE(fs::exists(in("User/Mine.qmp")));
     EXPECT_EQ(impl().getPresetPath(idOf("Mine")).getText(), "\\User");
 }
@@ -100,7 +101,8 @@ TEST_F(SavingTest, BackupAndSaveFillsBakBak1Bak2AndThenStartsOverKeepingThePrese
     for (const char* backup : {".bak", ".bak1", ".bak2"})
     {
         viewMan.overwriteAnswers = {1};
-        ASSERT_TRUE(list->savePreset("Bass", false, false, nullptr)) << backup;
+        EXPECT_FALSE(list->savePreset("Bass", false, false, nullptr)) << "saved once answered";
+        answerAll();
         EXPECT_EQ(readFile(in("Local/Bass/Bass.qmp").string() + backup), previous) << backup;
         previous = readFile(in("Local/Bass/Bass.qmp"));
         EXPECT_NE(previous.find("#ZQ=ZOF2"), std::string::npos) << "the plug-in's state";
@@ -108,7 +110,8 @@ TEST_F(SavingTest, BackupAndSaveFillsBakBak1Bak2AndThenStartsOverKeepingThePrese
     }
     EXPECT_EQ(viewMan.overwriteAsked, (std::vector<std::string>{"Bass", "Bass", "Bass"}));
     viewMan.overwriteAnswers = {1};
-    ASSERT_TRUE(list->savePreset("Bass", false, false, nullptr));
+    EXPECT_FALSE(list->savePreset("Bass", false, false, nullptr));
+    answerAll();
     EXPECT_EQ(trashed(), (std::vector<std::string>{"Bass.qmp.bak", "Bass.qmp.bak1", "Bass.qmp.bak2"}));
     EXPECT_EQ(readFile(in("Local/Bass/Bass.qmp.bak")), previous);
     EXPECT_FALSE(fs::exists(in("Local/Bass/Bass.qmp.bak1")));
@@ -118,16 +121,20 @@ TEST_F(SavingTest, OverwriteReplacesWithoutBackupCancelKeepsAndAQuickSaveAsksNot
 {
     viewMan.overwriteAnswers = {0};
     EXPECT_FALSE(list->savePreset("Bass", false, false, nullptr));
+    answerAll();
     EXPECT_EQ(readFile(in("Local/Bass/Bass.qmp")), oldBass) << "Cancel";
 
     viewMan.overwriteAnswers = {2};
-    EXPECT_TRUE(list->savePreset("Bass", false, false, nullptr));
+    EXPECT_FALSE(list->savePreset("Bass", false, false, nullptr));
+    EXPECT_EQ(readFile(in("Local/Bass/Bass.qmp")), oldBass) << "nothing before the answer";
+    answerAll();
     const std::string overwritten = readFile(in("Local/Bass/Bass.qmp"));
     EXPECT_NE(overwritten, oldBass);
 
     viewMan.overwriteAsked.clear();
     changeModuleParameters(1, 0.25f);
     EXPECT_TRUE(list->savePreset("Bass", true, false, nullptr));
+    answerAll();
     EXPECT_TRUE(viewMan.overwriteAsked.empty());
     EXPECT_NE(readFile(in("Local/Bass/Bass.qmp")), overwritten);
     EXPECT_FALSE(fs::exists(in("Local/Bass/Bass.qmp.bak")));
@@ -147,6 +154,7 @@ TEST_F(SavingTest, ANewPresetIsRegisteredBecomesCurrentAndItsStateNamesItsFolder
     bridge.instanceFlags.clear();
     bridge.edits.clear();
     ASSERT_TRUE(list->savePreset("  Fresh ", false, false, nullptr));
+    answerAll();
     // The saved state names the preset's folder and file.
     setCoreText("PFold", "elsewhere");
     setCoreText("PFile", "other.qmp");
@@ -201,6 +209,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheOldFileByteForByteAndTheCurrentPreset)
                 if (!locked->ready()) GTEST_SKIP() << locked->reason;
             }
             EXPECT_FALSE(list->savePreset("Bass 2", c.noQuestion, false, nullptr)) << c.what;
+            answerAll();
         }
         bridge.stateless = false;
         EXPECT_EQ(readFile(in("Local/Bass/Bass 2.qmp")), presetWith("", "")) << c.what;
@@ -210,6 +219,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheOldFileByteForByteAndTheCurrentPreset)
         EXPECT_EQ(coreText("PFile"), "Bass.qmp") << c.what;
         EXPECT_EQ(coreText("PFold"), "\\Local\\Bass") << c.what;
         EXPECT_EQ(value(bridge, bridge.indexOf("PCore", "0Instnc")), 0.0f) << c.what;
+        answerAll();
         EXPECT_EQ(viewMan.boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box})
             << c.what;
     }
@@ -220,6 +230,7 @@ TEST_F(SavingTest, ModulePresetsNeedACurrentFileFolder)
     ModulePresetList lfo(viewMan, viewMan, "ZOF2", "Lfo1", "LFO1", PresetListModule);
     startLogCapture();
     EXPECT_FALSE(lfo.savePreset("Slow", false, false, nullptr));
+    answerAll();
     EXPECT_NE(capturedLog().find("Error can't save module preset: no target folder selected."),
               std::string::npos);
 }
@@ -231,12 +242,14 @@ TEST_F(SavingTest, AModulePresetIsSavedIntoTheCurrentFolderAndSelected)
     makeList(PresetListModule, "Lfo1");
     list->setCurrentFolder(bass, true);
     ASSERT_TRUE(list->savePreset("Slow", false, false, nullptr));
+    answerAll();
     const std::string saved = readFile(library / "Local/Bass/Slow.qmp");
     EXPECT_NE(saved.find("#cm="), std::string::npos) << saved;
     EXPECT_EQ(std::string(list->getCurrentPresetName()), "Slow");
     EXPECT_EQ(list->getSelection(), std::vector<fs::path>{library / "Local/Bass/Slow.qmp"});
     viewMan.overwriteAnswers = {0};
     EXPECT_FALSE(list->savePreset("Slow", false, false, nullptr)) << "Cancel";
+    answerAll();
 }
 
 TEST_F(SavingTest, APresetSavedThroughTheListLoadsInAFreshInstanceWithTheSameParameters)
@@ -244,6 +257,7 @@ TEST_F(SavingTest, APresetSavedThroughTheListLoadsInAFreshInstanceWithTheSamePar
     const std::vector<int32_t> changed = changeModuleParameters(3, 0.75f);
     ASSERT_EQ(changed.size(), 3u);
     ASSERT_TRUE(list->savePreset("Engaged", false, false, nullptr));
+    answerAll();
 
     ListBridge fresh;
     const std::string file = readFile(in("Local/Bass/Engaged.qmp"));
@@ -277,6 +291,7 @@ TEST_F(SavingTest, EachSaveFormatWritesItsOwnFileWhereItBelongs)
         viewMan.setProcessDescription(description);
         bridge.setPatchFormat(c.format);
         ASSERT_TRUE(list->savePreset(c.name, false, false, nullptr)) << c.format;
+        answerAll();
         EXPECT_NE(readFile(tmp / c.file).find(c.holds), std::string::npos) << c.format;
     }
 }

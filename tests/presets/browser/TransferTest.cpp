@@ -32,6 +32,11 @@ class TransferTest : public DatabaseFoldersFixture
             list->getRootFolder()->findFolderByPath(ZQ_Presets::BrowserPath(path), true));
     }
     fs::path in(const char* path) { return library / "Local" / path; }
+    // Where the copies went, once made.
+    static ModulePresetList::Copied into(std::vector<fs::path>& made)
+    {
+        return [&made](const std::vector<fs::path>& copies) { made = copies; };
+    }
     ZQ_Presets::BrowserPath pathOf(const char* name) { return impl().getPresetPath(idOf(name)); }
 
     fs::path outside;
@@ -81,6 +86,7 @@ TEST_F(TransferTest, ConflictsAskOnceInTheSingularOrThePluralAndCancelChangesNot
         PresetFileFolder* target = folderAt(c.targetPath);
         ASSERT_NE(target, nullptr) << c.what;
         EXPECT_FALSE(list->copyItemsToFolder(c.sources, target, nullptr)) << c.what;
+        answerAll();
         ASSERT_EQ(dialogs.asks.size(), 1u) << c.what;
         EXPECT_EQ(dialogs.asks[0].title, c.title) << c.what;
         EXPECT_EQ(dialogs.asks[0].message, c.text + "\nWhat to do?") << c.what;
@@ -88,6 +94,7 @@ TEST_F(TransferTest, ConflictsAskOnceInTheSingularOrThePluralAndCancelChangesNot
             << c.what;
         dialogs.choose(2);
         EXPECT_FALSE(list->moveItemsToFolder(c.sources, target)) << c.what;
+        answerAll();
         // Nothing moved, copied or replaced.
         EXPECT_EQ(readFile(in("Bass/Bass.qmp")), before) << c.what;
         EXPECT_TRUE(fs::exists(outside / "Bass.qmp")) << c.what;
@@ -104,7 +111,10 @@ TEST_F(TransferTest, KeepBothCopiesUnderTheNextFreeNumberAndReturnsThatPath)
     {
         dialogs.choose(1); // "Keep Both"
         std::vector<fs::path> made;
-        ASSERT_TRUE(list->copyItemsToFolder({outside / "Bass.qmp"}, folderAt("\\Local\\Bass"), &made));
+        EXPECT_FALSE(list->copyItemsToFolder({outside / "Bass.qmp"}, folderAt("\\Local\\Bass"), into(made)))
+            << "the copy waits for the answer";
+        EXPECT_TRUE(made.empty());
+        answerAll();
         EXPECT_EQ(made, (std::vector<fs::path>{in("Bass") / expected}));
         EXPECT_EQ(readFile(in("Bass") / expected), presetWith("Outsider", ""));
     }
@@ -113,7 +123,8 @@ TEST_F(TransferTest, KeepBothCopiesUnderTheNextFreeNumberAndReturnsThatPath)
 
     dialogs.choose(1);
     std::vector<fs::path> made;
-    ASSERT_TRUE(list->copyItemsToFolder({outside / "Soft"}, folderAt("\\Local\\Keys"), &made));
+    EXPECT_FALSE(list->copyItemsToFolder({outside / "Soft"}, folderAt("\\Local\\Keys"), into(made)));
+    answerAll();
     EXPECT_EQ(made, (std::vector<fs::path>{in("Keys/Soft 2")}));
     EXPECT_TRUE(fs::exists(in("Keys/Soft 2/New.qmp")));
     EXPECT_EQ(pathOf("New").getText(), "\\Local\\Keys\\Soft 2");
@@ -123,15 +134,16 @@ TEST_F(TransferTest, KeepBothCopiesUnderTheNextFreeNumberAndReturnsThatPath)
 TEST_F(TransferTest, IntoItsOwnFolderACopyIsNumberedWithoutAQuestionAndAMoveDoesNothing)
 {
     std::vector<fs::path> made;
-    ASSERT_TRUE(list->copyItemsToFolder({in("Bass/Lead.qmp")}, folderAt("\\Local\\Bass"), &made));
+    ASSERT_TRUE(list->copyItemsToFolder({in("Bass/Lead.qmp")}, folderAt("\\Local\\Bass"), into(made)));
     EXPECT_EQ(made, (std::vector<fs::path>{in("Bass/Lead 2.qmp")}));
     EXPECT_EQ(pathOf("Lead 2").getText(), "\\Local\\Bass");
 
-    ASSERT_TRUE(list->copyItemsToFolder({in("Keys/Soft/")}, folderAt("\\Local\\Keys"), &made));
+    ASSERT_TRUE(list->copyItemsToFolder({in("Keys/Soft/")}, folderAt("\\Local\\Keys"), nullptr));
     EXPECT_TRUE(fs::exists(in("Keys/Soft 2/Deep.qmp"))) << "a trailing separator names the folder";
 
     EXPECT_FALSE(list->moveItemsToFolder({in("Bass/Lead.qmp")}, folderAt("\\Local\\Bass")));
     EXPECT_FALSE(list->moveItemsToFolder({in("Keys/Soft/.")}, folderAt("\\Local\\Keys")));
+    answerAll();
     EXPECT_TRUE(dialogs.asks.empty());
     EXPECT_TRUE(fs::exists(in("Bass/Lead.qmp")));
     EXPECT_FALSE(fs::exists(in("Bass/Lead 3.qmp")));
@@ -169,7 +181,8 @@ TEST_F(TransferTest, KeepBothOnAMoveRenamesTheEntryAndAFolderMoveCarriesItsPrese
     const int64_t lead = idOf("Lead");
     writeFile(in("Keys/Lead.qmp"));
     dialogs.choose(1);
-    ASSERT_TRUE(list->moveItemsToFolder({in("Bass/Lead.qmp")}, folderAt("\\Local\\Keys")));
+    EXPECT_FALSE(list->moveItemsToFolder({in("Bass/Lead.qmp")}, folderAt("\\Local\\Keys")));
+    answerAll();
     EXPECT_TRUE(fs::exists(in("Keys/Lead 2.qmp")));
     ASSERT_EQ(impl().findPresetIDs("Lead 2", ".qmp"), (std::vector<int64_t>{lead}));
     EXPECT_EQ(impl().getPresetPath(lead).getText(), "\\Local\\Keys");
@@ -190,7 +203,8 @@ TEST_F(TransferTest, ReplaceSendsTheFolderToTheTrashFirstAndThePreviousVisibleFo
     PresetFileFolder* keys = folderAt("\\Local\\Keys");
     list->setCurrentFolder(folderAt("\\Local\\Keys\\Soft"), false);
     dialogs.choose(0); // "Replace"
-    ASSERT_TRUE(list->copyItemsToFolder({outside / "Soft"}, keys, nullptr));
+    EXPECT_FALSE(list->copyItemsToFolder({outside / "Soft"}, keys, nullptr));
+    answerAll();
     EXPECT_EQ(trashed(), (std::vector<std::string>{"Soft"}));
     EXPECT_TRUE(fs::exists(in("Keys/Soft/New.qmp")));
     EXPECT_FALSE(fs::exists(in("Keys/Soft/Deep.qmp")));
@@ -199,7 +213,8 @@ TEST_F(TransferTest, ReplaceSendsTheFolderToTheTrashFirstAndThePreviousVisibleFo
     EXPECT_EQ(list->getCurrentFolderPath().getText(), "\\Local\\Keys");
 
     dialogs.choose(0);
-    ASSERT_TRUE(list->moveItemsToFolder({outside / "Bass.qmp"}, folderAt("\\Local\\Bass")));
+    EXPECT_FALSE(list->moveItemsToFolder({outside / "Bass.qmp"}, folderAt("\\Local\\Bass")));
+    answerAll();
     EXPECT_EQ(readFile(in("Bass/Bass.qmp")), presetWith("Outsider", ""));
     EXPECT_FALSE(fs::exists(outside / "Bass.qmp"));
     const std::vector<int64_t> now = impl().findPresetIDs("Bass", ".qmp");
@@ -217,8 +232,10 @@ TEST_F(TransferTest, AReplaceTheTrashRefusesKeepsTheTargetItsRowsAndItsFolder)
 
     dialogs.choose(0);
     EXPECT_FALSE(list->copyItemsToFolder({outside / "Soft"}, folderAt("\\Local\\Keys"), nullptr));
+    answerAll();
     dialogs.choose(0);
     EXPECT_FALSE(list->moveItemsToFolder({outside / "Bass.qmp"}, folderAt("\\Local\\Bass")));
+    answerAll();
     EXPECT_TRUE(fs::exists(in("Keys/Soft/Deep.qmp")));
     EXPECT_NE(idOf("Deep"), -1);
     EXPECT_NE(folderAt("\\Local\\Keys\\Soft"), nullptr);
@@ -235,6 +252,7 @@ TEST_F(TransferTest, AFailingCopyStopsTheDropAndKeepsWhatWasCopiedRegistered)
     const std::vector<int64_t> leads = impl().findPresetIDs("Lead", ".qmp");
     EXPECT_EQ(leads.size(), 2u) << "the copy made before the failure is registered";
     EXPECT_FALSE(fs::exists(in("Keys/Bass.qmp"))) << "the drop stopped at the failure";
+    answerAll();
     ASSERT_EQ(viewMan.boxes.size(), 1u);
     EXPECT_EQ(viewMan.boxes[0].substr(0, 11), "Copy Error|");
 }
@@ -245,8 +263,9 @@ TEST_F(TransferTest, WithoutADatabaseFilesAndFoldersAreCopiedWhole)
     list->setDatabase(nullptr);
     dialogs.choose(1);
     std::vector<fs::path> made;
-    ASSERT_TRUE(
-        list->copyItemsToFolder({outside / "Soft", outside / "Lead.qmp"}, folderAt("\\Local\\Keys"), &made));
+    EXPECT_FALSE(list->copyItemsToFolder({outside / "Soft", outside / "Lead.qmp"}, folderAt("\\Local\\Keys"),
+                                         into(made)));
+    answerAll();
     EXPECT_EQ(made, (std::vector<fs::path>{in("Keys/Soft 2"), in("Keys/Lead.qmp")}));
     EXPECT_TRUE(fs::exists(in("Keys/Soft 2/New.qmp")));
     EXPECT_TRUE(list->addFilesToDatabase({in("Keys/Lead.qmp")}) == false) << "no ready database";

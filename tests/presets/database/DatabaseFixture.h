@@ -6,6 +6,7 @@
 
 #include "foundation/ZQ_TimerClient.h"
 #include "platform/ZQ_Dialog.h"
+#include "platform/ZQ_ScriptedDialogs.h"
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
@@ -104,6 +105,12 @@ class ScriptedBoxes final : public ZQ_Dialog::Backend
                                                     const std::optional<std::filesystem::path>&) override
     {
         return std::nullopt;
+    }
+    // The boxes shown, once the editor's timer would have shown those asked.
+    const std::vector<std::string>& shown()
+    {
+        ZQ_Dialog::ScriptedDialogs::settle();
+        return boxes;
     }
     std::vector<std::string> boxes;
 };

@@ -297,7 +297,7 @@ TEST_F(PresetDatabase, UnreadablePathGivesADatabaseInMemory)
               std::string::npos)
         << log;
     EXPECT_NE(log.find(". Changes to presets might not be saved."), std::string::npos) << log;
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(
         boxes.boxes[0].rfind("Preset Database not accessable|Please fix permission, then restart. path: " +
                                  unreadable.string() + ", error: ",
@@ -343,7 +343,7 @@ TEST_F(PresetDatabase, DamagedFilesGiveADatabaseInMemoryAndStayAsTheyWere)
             std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
             EXPECT_TRUE(database->getImpl().isInMemory());
             EXPECT_EQ(manager.getDatabases(), std::vector<std::shared_ptr<ZQ_Presets::Database>>{database});
-            EXPECT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.shown().size(), 1u);
         }
         fs::ifstream in(databasePath, std::ios::binary);
         const std::string after((std::istreambuf_iterator<char>(in)), {});
@@ -376,7 +376,7 @@ TEST_F(PresetDatabase, AFileOfAnotherSchemaStaysUntouchedAndTheFallbackScansTheR
             ZQ_PresetManagerImpl manager;
             std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
             ASSERT_TRUE(database->getImpl().isInMemory()) << what;
-            EXPECT_EQ(boxes.boxes.size(), 1u) << what;
+            EXPECT_EQ(boxes.shown().size(), 1u) << what;
             ASSERT_TRUE(waitUntilReady(*database)) << what;
             EXPECT_EQ(database->queryCount("SELECT count(*) FROM presets;"), 1) << what;
         }
