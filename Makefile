@@ -69,10 +69,10 @@ bench: deps
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Copies the release build's bundles into the user's plug-in folders, or under $(PREFIX)/lib, each with
-# a data folder beside it. The editor's Scripts, Images and Fonts (in its Data folder) and the factory
-# preset banks (in Presets/ZOF2) are the build's; the rest of an existing data folder (Support,
-# UserPresets, installed soundsets, "MIDI Programs", the rest of Data) is kept as it is: it holds the
-# user's settings and presets (see scripts/install-bundles).
+# a data folder beside it that holds what ships: the editor's Scripts, Images and Fonts (in its Data
+# folder) and the factory preset banks (in Presets/ZOF2), the build's. The rest of an existing data folder
+# is kept as it is. The user's presets and settings live in $XDG_CONFIG_HOME/ZOF2.data (see
+# scripts/install-bundles).
 CLAP_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/clap,$(HOME)/.clap)
 VST3_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst3,$(HOME)/.vst3)
 VST2_DIR ?= $(if $(PREFIX),$(PREFIX)/lib/vst,$(HOME)/.vst)

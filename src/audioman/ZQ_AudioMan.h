@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 class ZQ_AudioObject;
@@ -365,6 +366,8 @@ class ZQ_AudioMan : public ZQ_Object,
     void loadNksFile(const boost::filesystem::path& path);
     void runDeferredPreferenceWork();
     void handleInterComSubject(const char* subject, const char* text);
+    // A state's first line "#pgm=NAME" names its preset.
+    void takePresetNameLine(std::string_view text);
 
     StateInfoCache stateInfoCache;
     PresetAdapterSlots presetAdapters;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -400,9 +401,28 @@ void ZQ_AudioMan::setStateInfo(const char* text, int32_t length, int32_t mode)
         storeWord(presetFadeGain, 0.0f);
         storeWord(presetFadeStage, int32_t(presetFade_Loading));
         paraInterface->setStateInfo(copy, length, mode);
+        takePresetNameLine(std::string_view(copy, size_t(length)));
         storeWord(presetFadeStage, int32_t(presetFade_Start));
     }
     ZQ_FREE(copy);
+}
+
+// After the text's own file name: the name line keeps that name (and its extension) when both name the
+// same preset.
+void ZQ_AudioMan::takePresetNameLine(std::string_view text)
+{
+    constexpr std::string_view prefix = "#pgm=";
+    if (!paraMan || text.substr(0, prefix.size()) != prefix) return;
+    std::string line(text.substr(prefix.size(), text.find_first_of("\r\n") - prefix.size()));
+    line.resize(std::min(line.size(), sizeof paraMan->PFile - 1));
+    if (line.empty() || line == "...") return;
+    char named[sizeof paraMan->PFile + 1], current[sizeof paraMan->PFile + 1];
+    copyPreferenceText(named, sizeof named, line.c_str());
+    ZQ_STD::stripExtension(named, knownPresetExtensions);
+    getPresetName(current, int32_t(sizeof current));
+    if (std::strcmp(named, current) == 0) return;
+    const int32_t index = findParameterIndex("PCore", "PFile");
+    if (index >= 0) setParameterValueComplex(index, line.c_str(), int32_t(line.size()) + 1);
 }
 
 void ZQ_AudioMan::importStateInfo()

@@ -3,6 +3,7 @@
 #include "foundation/ZQ_DataFolder.h"
 #include "foundation/ZQ_FileLog.h"
 #include "foundation/ZQ_Shortcuts.h"
+#include "foundation/ZQ_UserLibrary.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <utf8/checked.h>
@@ -102,7 +103,7 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
     case Themes:
         return below(SupportFiles, domain, folderName, productName, mode, subThemes);
     case MidiPrograms:
-        return below(Presets, 1, folderName, productName, mode, subMidiPrograms);
+        return below(Presets, 0, folderName, productName, mode, subMidiPrograms);
     default:
         break;
     }
@@ -164,17 +165,24 @@ std::optional<Found> findKind(std::int32_t kind, std::int32_t domain, std::strin
         relative /= productName.empty() ? fs::path(name) : element(productName);
     else if (kind == NksPresets && !productName.empty())
         relative /= element(productName);
+    // What the user writes is in the user's library, whichever install found it.
+    if (ZQ_UserLibrary::isUsers(relative))
+        if (auto user = ZQ_UserLibrary::folderOf(name))
+        {
+            ZQ_UserLibrary::takeEarlierLibraryOnce(*dataFolder, *user);
+            return finished(*user / relative, *dataFolder, relative, mode);
+        }
     return finished(*dataFolder / relative, *dataFolder, relative, mode);
 }
 
-// The user's own place for a folder of the data folder: the same relative path below
-// "<configuration folder>/<folder name>.data". None for kinds outside the data folder.
+// The user's own place for a folder of the data folder: the same relative path in the user's library.
+// None for kinds outside the data folder.
 std::optional<fs::path> userPlace(const Found& found, std::string_view folderName)
 {
     if (found.dataFolder.empty()) return std::nullopt;
-    auto config = ZQ_Platform::knownFolder(KnownFolder::Config);
-    if (!config) return std::nullopt;
-    return fs::path(config->string()) / (droppingInvalidUtf8(folderName) + ".data") / found.relative;
+    auto user = ZQ_UserLibrary::folderOf(droppingInvalidUtf8(folderName));
+    if (!user) return std::nullopt;
+    return *user / found.relative;
 }
 
 std::optional<Found> findWithoutCreating(std::int32_t kind, std::int32_t domain, const ZQ_ProductNames& names)

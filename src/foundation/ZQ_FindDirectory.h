@@ -1,38 +1,41 @@
 #pragma once
-// Folder lookup by kind: sub-folders of the product's data folder, the user's known folders and the
-// plug-in file. Every lookup returns a path or nothing and never throws.
+// Folder lookup by kind: sub-folders of the product's data folder (what ships) and of the user's library
+// (what the user writes, ZQ_UserLibrary.h), the user's known folders and the plug-in file. The user's
+// kinds are given only for a product whose data folder is found. Every lookup returns a path or nothing
+// and never throws.
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-// Folder kinds of SFindDirectory; the numbers are stored by callers and must not change.
+// Folder kinds of SFindDirectory; the numbers are stored by callers and must not change. <data> is the
+// install's data folder, <user> the user's library.
 namespace ZQ_FolderKind
 {
 enum : std::int32_t
 {
     DataFiles = 0,       // <data>/Data
-    Presets = 1,         // <data>/UserPresets (domain 0) or Presets (domain 1) / product name
-    ModuleData = 2,      // <data>/Modules
-    NksPresets = 3,      // <data>/NKS / product name
-    MetaAssignments = 4, // <data>/MetaAssignment
-    TuningFiles = 5,     // <data>/Tunefiles
-    ControllerMaps = 6,  // <data>/CCMaps
+    Presets = 1,         // <user>/UserPresets (domain 0) or <data>/Presets (domain 1) / product name
+    ModuleData = 2,      // <user>/Modules
+    NksPresets = 3,      // <user>/NKS / product name
+    MetaAssignments = 4, // <user>/MetaAssignment
+    TuningFiles = 5,     // <user>/Tunefiles
+    ControllerMaps = 6,  // <user>/CCMaps
     Documents = 7,       // the user's (domain 0) or the public (domain 1) documents
-    SupportFiles = 8,    // <data>/Support
+    SupportFiles = 8,    // <user>/Support
     Desktop = 11,
-    Documentation = 12, // <data>/Documentation
+    Documentation = 12, // <user>/Documentation
     Downloads = 13,
-    PresetDatabase = 14, // <data>/PresetDatabase
-    Wavetables = 15,     // <data>/Wavetables
+    PresetDatabase = 14, // <user>/PresetDatabase
+    Wavetables = 15,     // <user>/Wavetables
     NksPreviews = 16,    // NKS presets / .previews
-    Backups = 19,        // <data>/Backups
-    Receipts = 20,       // <data>/Receipts
+    Backups = 19,        // <user>/Backups
+    Receipts = 20,       // <user>/Receipts
     PluginFile = 21,     // the plug-in file itself
     Themes = 22,         // support files / Themes
     Localisation = 23,   // <data>/Locale
-    MidiPrograms = 24,   // <data>/Presets / product name / MIDI Programs
+    MidiPrograms = 24,   // the user's presets (domain 0) / MIDI Programs
 };
 } // namespace ZQ_FolderKind
 
@@ -72,9 +75,9 @@ std::optional<boost::filesystem::path> SFindModuleDirectory(std::int32_t domain,
 std::optional<boost::filesystem::path> findPluginDirectory(std::int32_t kind, std::int32_t domain,
                                                            const ZQ_ProductNames* names, std::int32_t mode);
 
-// The folder of that kind where the plug-in may write files: the data folder's own when it can be written
-// (created when missing), else the same place below the user's "$XDG_CONFIG_HOME/<folder name>.data"
-// (created), so that a read-only installation still keeps what the user changes.
+// The folder of that kind where the plug-in may write files (created when missing): the user's library
+// for the user's kinds; for the others the data folder's own when it can be written, else the same place
+// in the user's library.
 std::optional<boost::filesystem::path> findWritableDirectory(std::int32_t kind, std::int32_t domain,
                                                              const ZQ_ProductNames& names);
 
@@ -84,9 +87,10 @@ enum class ZQ_FileUse
     Write,
 };
 
-// A file of that kind's folder that the user changes (settings). The user's own copy, below
-// findWritableDirectory's user folder, comes first whenever it exists, for reading and for writing; else
-// the data folder's file is read, and written when findWritableDirectory picks the data folder.
+// A file of that kind's folder that the user changes (settings): for the user's kinds the file in the
+// user's library. For the others the user's own copy in the user's library comes first whenever it
+// exists, for reading and for writing; else the data folder's file is read, and written when
+// findWritableDirectory picks the data folder.
 std::optional<boost::filesystem::path> findUserFile(std::int32_t kind, std::int32_t domain,
                                                     const ZQ_ProductNames& names, std::string_view fileName,
                                                     ZQ_FileUse use);

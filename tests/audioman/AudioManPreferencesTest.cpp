@@ -46,6 +46,7 @@ class AudioManPreferencesTest : public TestFolder
     {
         TestFolder::SetUp();
         data = makeDataFolder(lib);
+        user = userLibrary();
     }
 
     static void send(ZQ_AudioMan& product, const std::string& message)
@@ -74,13 +75,13 @@ class AudioManPreferencesTest : public TestFolder
         return text.str();
     }
 
-    boost::filesystem::path data;
+    boost::filesystem::path data, user;
 };
 } // namespace
 
 TEST_F(AudioManPreferencesTest, PreferencesFileLineDecidesTheAudioPreference)
 {
-    touch(data / "Support" / "com.q-vo.ZOF2.Preferences.txt",
+    touch(user / "Support" / "com.q-vo.ZOF2.Preferences.txt",
           "V_PROPERTY name='Preference' id='0' value='AudioPrefs:Output Clipper Algorithm:Soft'\n");
     TestProduct product;
     product.start();
@@ -127,7 +128,7 @@ TEST_F(AudioManPreferencesTest, AddedMidiAssignIsWrittenAndAnnounced)
     product.start();
     product.callbacks.clear();
     send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+1:74=Pass:Gain, normal, 0, Encoder127, No");
-    std::string file = readFile(data / "Support" / "com.q-vo.ZOF2.midiassign.txt");
+    std::string file = readFile(user / "Support" / "com.q-vo.ZOF2.midiassign.txt");
     EXPECT_NE(file.find("1:74=Pass:Gain, normal, 0, Encoder127, No //PassThrough:Gain\n"), std::string::npos)
         << file;
     std::vector<std::string> messages = poll(product);
@@ -164,7 +165,7 @@ TEST_F(AudioManPreferencesTest, SavedMidiAssignsAreReadAtTheNextStart)
 
 TEST_F(AudioManPreferencesTest, PublishedParametersFileMovesAParameterToItsHostSlot)
 {
-    touch(data / "Support" / "com.q-vo.ZOF2.publicparams.txt", "0:Pass:Mode\"Mode X\"\n");
+    touch(user / "Support" / "com.q-vo.ZOF2.publicparams.txt", "0:Pass:Mode\"Mode X\"\n");
     TestProduct product;
     product.start();
     int32_t mode = product.findParameterIndex("Pass", "Mode");
@@ -238,6 +239,36 @@ TEST_F(AudioManPreferencesTest, PresetNamesDropKnownExtensions)
     EXPECT_STREQ(folder, "Factory");
 }
 
+// The first line "#pgm=NAME" that the formats with a program name put before a state (and a host that
+// loads a preset file) names the preset after the text's own file name, which keeps its extension when
+// both name the same preset.
+TEST_F(AudioManPreferencesTest, TheNameLineOfAStateNamesItsPreset)
+{
+    TestProduct product;
+    product.start();
+    std::strcpy(product.getParaMan()->PFile, "Dub Siren.qmp");
+    int32_t length = 0;
+    const char* text = product.getStateInfo(&length, nullptr);
+    ASSERT_NE(text, nullptr);
+    const std::string state(text, size_t(length));
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Dub Siren.qmp"},
+        {"#pgm=Dub Siren\n", "Dub Siren.qmp"},
+        {"#pgm=Dub Siren.qmp\r\n", "Dub Siren.qmp"},
+        {"#pgm=Night Drive.qmp\n", "Night Drive.qmp"},
+        {"#pgm=Night Drive\n", "Night Drive"},
+        {"#pgm=...\n", "Dub Siren.qmp"},
+        {"#pgm=\n", "Dub Siren.qmp"},
+    };
+    for (const auto& [line, expected] : cases)
+    {
+        std::strcpy(product.getParaMan()->PFile, "Other.qmp");
+        const std::string loaded = line + state;
+        product.setStateInfo(loaded.data(), int32_t(loaded.size()), 0);
+        EXPECT_STREQ(product.getParaMan()->PFile, expected) << line;
+    }
+}
+
 TEST_F(AudioManPreferencesTest, PrintBinaryStateDirectiveDumpsTheStateIntoTheSupportFolder)
 {
     TestProduct product;
@@ -248,7 +279,7 @@ TEST_F(AudioManPreferencesTest, PrintBinaryStateDirectiveDumpsTheStateIntoTheSup
     product.getParaMan()->setAllowDirectives(false);
     int32_t length = 0;
     product.getStateInfo(&length, nullptr);
-    const std::string dump = readFile(data / "Support" / "ZOF2.20500.state.h");
+    const std::string dump = readFile(user / "Support" / "ZOF2.20500.state.h");
     EXPECT_EQ(dump.rfind("int initStateSize = " + std::to_string(length) + ";\n\nchar init_state[] = {\n", 0),
               0u)
         << dump.substr(0, 80);
@@ -287,13 +318,13 @@ ino_t inodeOf(const boost::filesystem::path& file)
 
 TEST_F(AudioManPreferencesTest, SavingUnchangedFilesWritesNothing)
 {
-    boost::filesystem::create_directories(data / "Presets" / "ZOF2" / "MIDI Programs" / "Bank A");
+    boost::filesystem::create_directories(user / "UserPresets" / "ZOF2" / "MIDI Programs" / "Bank A");
     TestProduct product;
     product.start();
     send(product, "\\@Preferences\\#ADD_MIDI_ASSIGN\\+1:74=Pass:Gain, normal, 0, Encoder127, No");
     product.saveMidiAssigns();
-    const auto assigns = data / "Support" / "com.q-vo.ZOF2.midiassign.txt";
-    const auto cache = data / "Presets" / "ZOF2" / "MIDI Programs" / "Midi.Bank.Cache.txt";
+    const auto assigns = user / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    const auto cache = user / "UserPresets" / "ZOF2" / "MIDI Programs" / "Midi.Bank.Cache.txt";
     EXPECT_NE(readFile(cache).find("Bank 0: Bank A (0)\n"), std::string::npos);
     const ino_t assignsBefore = inodeOf(assigns), cacheBefore = inodeOf(cache);
     product.saveMidiAssigns();
@@ -301,12 +332,13 @@ TEST_F(AudioManPreferencesTest, SavingUnchangedFilesWritesNothing)
     EXPECT_EQ(inodeOf(cache), cacheBefore);
 }
 
-TEST_F(AudioManPreferencesTest, AReadOnlyInstallKeepsTheUsersChangesInTheUsersFolder)
+// An earlier version kept the user's MIDI assignments in the install, which may no longer be written.
+TEST_F(AudioManPreferencesTest, AReadOnlyInstallsEarlierAssignmentsAreReadAndTheChangesKeptInTheUsersLibrary)
 {
     const std::string installed = "1:20=Pass:Gain, normal, 0, Encoder127, No\n";
     touch(data / "Support" / "com.q-vo.ZOF2.midiassign.txt", installed);
     boost::filesystem::create_directories(data / "Presets" / "ZOF2" / "MIDI Programs");
-    const auto user = tmp / "home" / ".config" / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    const auto assigns = user / "Support" / "com.q-vo.ZOF2.midiassign.txt";
     {
         ReadOnlyFolder locked(lib);
         if (!locked.ready()) GTEST_SKIP() << locked.reason;
@@ -322,7 +354,7 @@ TEST_F(AudioManPreferencesTest, AReadOnlyInstallKeepsTheUsersChangesInTheUsersFo
         const std::string log = capturedLog();
         EXPECT_EQ(log.find("Failed to fix permissions"), std::string::npos) << log;
         EXPECT_EQ(log.find("Can't open midiAssignFile"), std::string::npos) << log;
-        EXPECT_NE(readFile(user).find("1:74=Pass:Mode"), std::string::npos);
+        EXPECT_NE(readFile(assigns).find("1:74=Pass:Mode"), std::string::npos);
         EXPECT_EQ(readFile(data / "Support" / "com.q-vo.ZOF2.midiassign.txt"), installed);
         EXPECT_EQ(boost::filesystem::status(lib).permissions() & 0777, 0555);
 
@@ -334,13 +366,13 @@ TEST_F(AudioManPreferencesTest, AReadOnlyInstallKeepsTheUsersChangesInTheUsersFo
     }
 }
 
-// The editor's start asks for the data folder only when there is none: a read-only install, which
-// has no support folder and cannot be given one, keeps the user's support files in the user's folder
-// and is not taken for a missing data folder.
+// The editor's start asks for the data folder only when there is none: an install, read-only or not,
+// has no support folder of its own (the user's support files are in the user's library) and is not
+// taken for a missing data folder.
 TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereIsNone)
 {
     ZQ_Dialog::ScriptedDialogs dialogs;
-    const auto userSupport = tmp / "home" / ".config" / "ZOF2.data" / "Support";
+    const auto userSupport = user / "Support";
     {
         ReadOnlyFolder locked(lib);
         if (!locked.ready()) GTEST_SKIP() << locked.reason;
@@ -353,13 +385,14 @@ TEST_F(AudioManPreferencesTest, AnOpenedEditorAsksForTheDataFolderOnlyWhenThereI
         EXPECT_FALSE(boost::filesystem::exists(data / "Support"));
     }
     {
-        // A writable install gets its own support folder.
+        // Nor does a writable install.
         TestProduct product;
         product.start();
         send(product, "\\@AudioMan\\#COM_VIEW_INITIALIZED\\+");
         ZQ_Dialog::ScriptedDialogs::settle();
         EXPECT_EQ(dialogs.boxes.size(), 0u);
-        EXPECT_TRUE(boost::filesystem::is_directory(data / "Support"));
+        EXPECT_TRUE(boost::filesystem::is_directory(userSupport));
+        EXPECT_FALSE(boost::filesystem::exists(data / "Support"));
     }
     ZQ_InstanceRecs::releaseUnused();
     boost::filesystem::remove_all(data);

@@ -258,7 +258,7 @@ TEST_F(MidiLearnTest, LearnAndApplyAllocateNothing)
 // write it may do belong to the main thread's timer.
 TEST_F(MidiLearnTest, AnOfflineFirstBlockLeavesTheHostAndTheFileToTheTimer)
 {
-    const boost::filesystem::path file = lib / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    const boost::filesystem::path file = userLibrary() / "Support" / "com.q-vo.ZOF2.midiassign.txt";
     learn(gain, 0, 20);
     product.setLatency(100);
     product.setRenderMode(1);
@@ -281,7 +281,7 @@ TEST_F(MidiLearnTest, EditorCommandsLearnRemoveAndClearAndTheIdleTimerSaves)
         const int32_t words[2] = {argument, code};
         product.setParameterValueComplex(midiC, words, int32_t(sizeof words));
     };
-    const boost::filesystem::path file = lib / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt";
+    const boost::filesystem::path file = userLibrary() / "Support" / "com.q-vo.ZOF2.midiassign.txt";
 
     command(gain, 1);
     product.handleMidiController(0, 20, 0, 0);

@@ -24,7 +24,7 @@ class MidiProgramTest : public TestFolder
     {
         TestFolder::SetUp();
         data = makeDataFolder(lib);
-        programs = data / "Presets" / "ZOF2" / "MIDI Programs";
+        programs = userLibrary() / "UserPresets" / "ZOF2" / "MIDI Programs";
     }
 
     // The state text of an instance whose "Gain" is `gain`.

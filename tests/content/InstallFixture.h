@@ -1,6 +1,7 @@
 #pragma once
-// A data folder for the product "ZOF2" beside the stand-in plug-in, soundset configurations, and a
-// reader whose entries a test lists one by one (paths no real package would hold among them).
+// A data folder for the product "ZOF2" beside the stand-in plug-in and the user's library that content
+// goes to, soundset configurations, and a reader whose entries a test lists one by one (paths no real
+// package would hold among them).
 #include "ArchiveFixture.h"
 #include "content/ZQ_ThreadContext.h"
 
@@ -43,12 +44,13 @@ class ListedReader : public ZQ_FileArchive::Reader
 class InstallFixture : public ArchiveFixture
 {
   protected:
-    boost::filesystem::path data;
+    boost::filesystem::path library; // the user's library, where installed content lives
 
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        data = makeDataFolder(lib);
+        makeDataFolder(lib);
+        library = userLibrary();
     }
 
     static ZQ_FileArchive::ProductIdentity product() { return {"q-vo", "ZOF2", "ZOF2", 0}; }

@@ -85,17 +85,17 @@ class InstallJobTest : public InstallFixture
                                                 {"NKS Presets/ZOF2/a.nksfx", "nks"}});
     }
 
-    fs::path preset() const { return data / "UserPresets" / "ZOF2" / "Bank" / "a.qmp"; }
+    fs::path preset() const { return library / "UserPresets" / "ZOF2" / "Bank" / "a.qmp"; }
 };
 
 TEST_F(InstallJobTest, ASoundsetLandsInTheContentFoldersWithItsReceipt)
 {
     const Outcome done = install({bright()});
-    EXPECT_EQ(filesBelow(data),
+    EXPECT_EQ(filesBelow(library),
               (std::vector<std::string>{"Modules/LFO/shape.txt", "Receipts/Bright.json", "Tunefiles/just.tun",
                                         "UserPresets/ZOF2/Bank/a.qmp"}));
     EXPECT_EQ(readFile(preset()), "factory");
-    const auto receipt = nlohmann::json::parse(readFile(data / "Receipts" / "Bright.json"));
+    const auto receipt = nlohmann::json::parse(readFile(library / "Receipts" / "Bright.json"));
     EXPECT_EQ(receipt["revision"], 2);
     EXPECT_EQ(receipt["min_product_version"], 132352);
     EXPECT_EQ(receipt["sub_product"], "ZOF2");
@@ -135,7 +135,7 @@ TEST_F(InstallJobTest, ArchivesAreCountedOneByOne)
     EXPECT_EQ(done.progress->totals, (std::vector<int>{2, 0}));
     EXPECT_EQ(done.progress->currents, (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(done.job->archiveNames, (std::vector<std::string>{"Bright", "Dark"}));
-    EXPECT_TRUE(fs::exists(data / "Receipts" / "Dark.json"));
+    EXPECT_TRUE(fs::exists(library / "Receipts" / "Dark.json"));
 }
 
 TEST_F(InstallJobTest, AChangedFileIsReplacedSkippedOrKeptAsTheUserAnswers)
@@ -155,7 +155,7 @@ TEST_F(InstallJobTest, AChangedFileIsReplacedSkippedOrKeptAsTheUserAnswers)
     install({bright()});
     for (const auto& c : cases)
     {
-        fs::remove_all(data / "Backups");
+        fs::remove_all(library / "Backups");
         touch(preset(), "user's");
         fs::last_write_time(preset(), 1000000); // long before the receipt's install
         dialogs.choose(c.option);
@@ -168,11 +168,11 @@ TEST_F(InstallJobTest, AChangedFileIsReplacedSkippedOrKeptAsTheUserAnswers)
         EXPECT_EQ(readFile(preset()), c.content) << c.answer;
         EXPECT_EQ(done.doneCalls, c.doneCalls) << c.answer;
         const std::vector<std::string> backups =
-            fs::exists(data / "Backups") ? filesBelow(data / "Backups") : std::vector<std::string>{};
+            fs::exists(library / "Backups") ? filesBelow(library / "Backups") : std::vector<std::string>{};
         ASSERT_EQ(backups.size(), c.backedUp ? 1u : 0u) << c.answer;
         if (!c.backedUp) continue;
         EXPECT_TRUE(backups[0].ends_with("-install-Bright/Presets/ZOF2/Bank/a.qmp")) << backups[0];
-        EXPECT_EQ(readFile(data / "Backups" / backups[0]), "user's");
+        EXPECT_EQ(readFile(library / "Backups" / backups[0]), "user's");
         EXPECT_EQ(done.job->replacedPresets, std::vector<fs::path>{preset()});
     }
 }
@@ -226,7 +226,7 @@ TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
         EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
         EXPECT_TRUE(done.progress->isFinished()) << c.what;
         EXPECT_EQ(done.doneCalls, 0) << c.what;
-        EXPECT_FALSE(fs::exists(data / "UserPresets")) << c.what;
+        EXPECT_FALSE(fs::exists(library / "UserPresets")) << c.what;
         // The completion's box and the job's last line tell the user what failed.
         EXPECT_EQ(done.job->errorCount, 1) << c.what;
         EXPECT_NE(done.job->firstError.find(c.logged), std::string::npos)
@@ -248,13 +248,13 @@ TEST_F(InstallJobTest, ADamagedReceiptCountsAsNoneAndIsRewritten)
     };
     for (const auto& [what, receipt] : cases)
     {
-        fs::remove_all(data / "UserPresets");
-        touch(data / "Receipts" / "Bright.json", receipt);
+        fs::remove_all(library / "UserPresets");
+        touch(library / "Receipts" / "Bright.json", receipt);
         const Outcome done = install({bright()});
         EXPECT_EQ(done.progress->getMessage(), "soundsets installed") << what;
         EXPECT_EQ(readFile(preset()), "factory") << what;
         EXPECT_EQ(done.job->errorCount, 0) << what;
-        EXPECT_EQ(nlohmann::json::parse(readFile(data / "Receipts" / "Bright.json"))["title"], "Bright")
+        EXPECT_EQ(nlohmann::json::parse(readFile(library / "Receipts" / "Bright.json"))["title"], "Bright")
             << what;
     }
 }
@@ -268,7 +268,7 @@ TEST_F(InstallJobTest, AMemberTheFileSystemRefusesIsSkippedAndTheRestInstalls)
     startLogCapture();
     const Outcome done = install({archive});
     EXPECT_NE(capturedLog().find(refused), std::string::npos);
-    EXPECT_EQ(readFile(data / "UserPresets" / "ZOF2" / "good.qmp"), "good");
+    EXPECT_EQ(readFile(library / "UserPresets" / "ZOF2" / "good.qmp"), "good");
     EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
     EXPECT_EQ(done.doneCalls, 1);
 }
@@ -282,8 +282,8 @@ TEST_F(InstallJobTest, AHostileArchiveWritesNothingOutsideItsFolders)
                                           {(tmp / "escaped.qmp").string(), "evil"},
                                           {"Presets/ZOF2/good.qmp", "good"}});
     const Outcome done = install({hostile});
-    EXPECT_EQ(filesBelow(tmp),
-              (std::vector<std::string>{"Hostile.qvo-soundset", "lib/ZOF2.data/Receipts/Hostile.json",
-                                        "lib/ZOF2.data/UserPresets/ZOF2/good.qmp", "lib/ZOF2.so"}));
+    EXPECT_EQ(filesBelow(tmp), (std::vector<std::string>{
+                                   "Hostile.qvo-soundset", "home/.config/ZOF2.data/Receipts/Hostile.json",
+                                   "home/.config/ZOF2.data/UserPresets/ZOF2/good.qmp", "lib/ZOF2.so"}));
     EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
 }

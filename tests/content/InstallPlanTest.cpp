@@ -37,7 +37,7 @@ class InstallPlanTest : public InstallFixture
         return makeInstallPlan(reader, true, mapped, window, modules, false);
     }
 
-    fs::path presets() const { return data / "UserPresets" / "Alpha"; }
+    fs::path presets() const { return library / "UserPresets" / "Alpha"; }
 
     static void write(const fs::path& file, const std::string& content, std::time_t written = 1000000)
     {
@@ -52,7 +52,7 @@ TEST_F(InstallPlanTest, EntriesMapByTopFolderSubProductAndMode)
     {
         const char* entry;
         bool nks;
-        std::optional<fs::path> target; // below the data folder
+        std::optional<fs::path> target; // below the user's library
         const char* relative;
     } cases[] = {
         {"Presets/Alpha/Bank/a.qmp", false, fs::path("UserPresets/Alpha"), "Bank/a.qmp"},
@@ -73,7 +73,7 @@ TEST_F(InstallPlanTest, EntriesMapByTopFolderSubProductAndMode)
         const auto place = mapEntryPath(mapped, c.entry, {"Alpha"}, c.nks);
         ASSERT_EQ(place.has_value(), c.target.has_value()) << c.entry;
         if (!place) continue;
-        EXPECT_EQ(place->first, data / *c.target) << c.entry;
+        EXPECT_EQ(place->first, library / *c.target) << c.entry;
         EXPECT_EQ(place->second, fs::path(c.relative)) << c.entry;
     }
     // Without sub-products the path below the top folder is kept whole.
@@ -101,7 +101,7 @@ TEST_F(InstallPlanTest, FilteredNamesAndPathsLeavingTheirFolderNeverEnterAPlan)
 
     executeInstallPlan(result, std::nullopt, reader, kOverwriteReplace, true, context, progress);
     EXPECT_EQ(filesBelow(tmp),
-              (std::vector<std::string>{"lib/ZOF2.data/UserPresets/Alpha/good.qmp", "lib/ZOF2.so"}));
+              (std::vector<std::string>{"home/.config/ZOF2.data/UserPresets/Alpha/good.qmp", "lib/ZOF2.so"}));
 }
 
 TEST_F(InstallPlanTest, ExistingFilesAreTheirOwnByReceiptWindowOrCrcAndModifiedOtherwise)
@@ -153,7 +153,7 @@ TEST_F(InstallPlanTest, FoldersAreMadeOnceAndAnEmptyFileStaysAFile)
     executeInstallPlan(result, std::nullopt, reader, kOverwriteReplace, true, context, progress);
     EXPECT_TRUE(fs::is_directory(presets() / "New"));
     EXPECT_TRUE(fs::is_regular_file(presets() / "New" / "empty.qmp"));
-    EXPECT_TRUE(fs::is_directory(data / "Modules" / "LFO"));
+    EXPECT_TRUE(fs::is_directory(library / "Modules" / "LFO"));
     EXPECT_EQ(context.newPresets, std::vector<fs::path>{presets() / "New" / "empty.qmp"});
     EXPECT_EQ(progress.getProgress(), 100.0f);
     EXPECT_EQ(context.errorCount, 0);

@@ -20,7 +20,8 @@ class ReceiptTest : public ArchiveFixture
     void SetUp() override
     {
         ArchiveFixture::SetUp();
-        receipts = makeDataFolder(lib) / "Receipts";
+        makeDataFolder(lib);
+        receipts = userLibrary() / "Receipts";
     }
 
     bool write(const std::string& title, int revision = 3)
@@ -106,14 +107,14 @@ TEST_F(ReceiptTest, ContentFoldersMapPerSubProductInTableOrder)
         EXPECT_EQ(mapped[i].subProduct, i % 2 == 0 ? "ZOF2" : "ZOFc") << i;
         EXPECT_FALSE(mapped[i].target.empty()) << i;
     }
-    const fs::path data = receipts.parent_path();
-    EXPECT_EQ(mapped[0].target, data / "UserPresets" / "ZOF2");
-    EXPECT_EQ(mapped[1].target, data / "UserPresets" / "ZOFc");
-    EXPECT_EQ(mapped[12].target, data / "Tunefiles");
+    const fs::path library = receipts.parent_path();
+    EXPECT_EQ(mapped[0].target, library / "UserPresets" / "ZOF2");
+    EXPECT_EQ(mapped[1].target, library / "UserPresets" / "ZOFc");
+    EXPECT_EQ(mapped[12].target, library / "Tunefiles");
     EXPECT_EQ(mapped[0].mode, 2);
     EXPECT_EQ(mapped[1].domain, 0);
     EXPECT_EQ(mapped[2].domain, 1);
-    EXPECT_FALSE(fs::exists(data / "UserPresets")); // only paths: nothing is created
+    EXPECT_FALSE(fs::exists(library / "UserPresets")); // only paths: nothing is created
 
     EXPECT_TRUE(mapContentFolders("q-vo", "ZOF2", {}).empty());
 

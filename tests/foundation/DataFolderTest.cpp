@@ -4,7 +4,6 @@
 #include "platform/ZQ_Registry.h"
 #include "platform/ZQ_Shortcut.h"
 #include "support/CapturedLog.h"
-#include "support/ReadOnlyFolder.h"
 
 namespace fs = boost::filesystem;
 using ZQ_Platform::RegistryRoot;
@@ -16,6 +15,7 @@ class DataFolderTest : public TestFolder
     {
         return SFindDirectory(kind, domain, "q-vo", "ZOF2", product, mode);
     }
+    fs::path user() const { return tmp / "home" / ".config" / "ZOF2.data"; }
     static void shortcut(const fs::path& target, const fs::path& link)
     {
         std::error_code error;
@@ -23,51 +23,54 @@ class DataFolderTest : public TestFolder
     }
 };
 
-TEST_F(DataFolderTest, SupportKindCreatesFolderBesideTheLibrary)
+TEST_F(DataFolderTest, FactoryPresetsKindCreatesFolderBesideTheLibrary)
 {
     const fs::path data = makeDataFolder(lib);
-    auto support = find(ZQ_FolderKind::SupportFiles);
-    ASSERT_TRUE(support);
-    EXPECT_EQ(*support, data / "Support");
-    EXPECT_TRUE(fs::is_directory(*support));
+    auto factory = find(ZQ_FolderKind::Presets);
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(*factory, data / "Presets" / "ZOF2");
+    EXPECT_TRUE(fs::is_directory(*factory));
 }
 
 TEST_F(DataFolderTest, KindsBuildTheirSubFolders)
 {
-    const fs::path data = makeDataFolder(lib);
+    makeDataFolder(lib);
+    // Below the install's data folder ("lib/") or the user's library ("user/").
     struct Case
     {
         int kind, domain;
         const char* product;
         const char* expected;
     } cases[] = {
-        {0, 0, "ZOF2", "Data"},
-        {1, 0, "ZOFc", "UserPresets/ZOFc"},
-        {1, 1, "ZOFc", "Presets/ZOFc"},
-        {1, 0, "", "UserPresets/ZOF2"},
-        {1, 1, "", "Presets/ZOF2"},
-        {2, 0, "ZOF2", "Modules"},
-        {3, 0, "ZOF2", "NKS/ZOF2"},
-        {3, 0, "", "NKS"},
-        {4, 0, "ZOF2", "MetaAssignment"},
-        {5, 0, "ZOF2", "Tunefiles"},
-        {6, 0, "ZOF2", "CCMaps"},
-        {12, 0, "ZOF2", "Documentation"},
-        {14, 0, "ZOF2", "PresetDatabase"},
-        {15, 0, "ZOF2", "Wavetables"},
-        {16, 0, "ZOF2", "NKS/ZOF2/.previews"},
-        {19, 0, "ZOF2", "Backups"},
-        {20, 0, "ZOF2", "Receipts"},
-        {22, 0, "ZOF2", "Support/Themes"},
-        {23, 0, "ZOF2", "Locale"},
-        {24, 0, "ZOF2", "Presets/ZOF2/MIDI Programs"},
-        {24, 1, "ZOF2", "Presets/ZOF2/MIDI Programs"},
+        {0, 0, "ZOF2", "lib/Data"},
+        {1, 0, "ZOFc", "user/UserPresets/ZOFc"},
+        {1, 1, "ZOFc", "lib/Presets/ZOFc"},
+        {1, 0, "", "user/UserPresets/ZOF2"},
+        {1, 1, "", "lib/Presets/ZOF2"},
+        {2, 0, "ZOF2", "user/Modules"},
+        {3, 0, "ZOF2", "user/NKS/ZOF2"},
+        {3, 0, "", "user/NKS"},
+        {4, 0, "ZOF2", "user/MetaAssignment"},
+        {5, 0, "ZOF2", "user/Tunefiles"},
+        {6, 0, "ZOF2", "user/CCMaps"},
+        {12, 0, "ZOF2", "user/Documentation"},
+        {14, 0, "ZOF2", "user/PresetDatabase"},
+        {15, 0, "ZOF2", "user/Wavetables"},
+        {16, 0, "ZOF2", "user/NKS/ZOF2/.previews"},
+        {19, 0, "ZOF2", "user/Backups"},
+        {20, 0, "ZOF2", "user/Receipts"},
+        {22, 0, "ZOF2", "user/Support/Themes"},
+        {23, 0, "ZOF2", "lib/Locale"},
+        {24, 0, "ZOF2", "user/UserPresets/ZOF2/MIDI Programs"},
+        {24, 1, "ZOF2", "user/UserPresets/ZOF2/MIDI Programs"},
     };
     for (const auto& c : cases)
     {
+        const std::string expected = c.expected;
+        const fs::path base = expected.compare(0, 4, "lib/") == 0 ? lib / "ZOF2.data" : user();
         auto found = find(c.kind, c.domain, c.product);
         ASSERT_TRUE(found) << "kind " << c.kind;
-        EXPECT_EQ(*found, data / c.expected) << "kind " << c.kind;
+        EXPECT_EQ(*found, base / expected.substr(expected.find('/') + 1)) << "kind " << c.kind;
         EXPECT_TRUE(fs::is_directory(*found)) << "kind " << c.kind;
     }
 }
@@ -84,17 +87,17 @@ TEST_F(DataFolderTest, KindsWithoutFolderGiveNothingAndTouchNothing)
 TEST_F(DataFolderTest, ModesDecideWhatIsCreated)
 {
     const fs::path data = makeDataFolder(lib);
-    EXPECT_FALSE(find(ZQ_FolderKind::MidiPrograms, 1, "ZOF2", ZQ_FolderMode::WhenExisting));
+    EXPECT_FALSE(find(ZQ_FolderKind::Presets, 1, "ZOF2", ZQ_FolderMode::WhenExisting));
     EXPECT_FALSE(fs::exists(data / "Presets"));
 
-    auto path = find(ZQ_FolderKind::SupportFiles, 1, "ZOF2", ZQ_FolderMode::PathOnly);
+    auto path = find(ZQ_FolderKind::Localisation, 1, "ZOF2", ZQ_FolderMode::PathOnly);
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, data / "Support");
+    EXPECT_EQ(*path, data / "Locale");
     EXPECT_FALSE(fs::exists(*path));
 
-    EXPECT_TRUE(find(ZQ_FolderKind::MidiPrograms, 1, "ZOF2", 7)) << "unknown modes create";
-    EXPECT_TRUE(fs::is_directory(data / "Presets" / "ZOF2" / "MIDI Programs"));
-    EXPECT_TRUE(find(ZQ_FolderKind::MidiPrograms, 1, "ZOF2", ZQ_FolderMode::WhenExisting));
+    EXPECT_TRUE(find(ZQ_FolderKind::Presets, 1, "ZOF2", 7)) << "unknown modes create";
+    EXPECT_TRUE(fs::is_directory(data / "Presets" / "ZOF2"));
+    EXPECT_TRUE(find(ZQ_FolderKind::Presets, 1, "ZOF2", ZQ_FolderMode::WhenExisting));
 }
 
 TEST_F(DataFolderTest, NoDataFolderOrNoFolderNameGivesNothing)
@@ -148,9 +151,9 @@ TEST_F(DataFolderTest, RegistryDataPathIsUsedWhenNothingLiesBesideTheLibrary)
 {
     const fs::path elsewhere = makeDataFolder(tmp / "moved");
     ASSERT_TRUE(ZQ_FilesystemSupport::writeDataPathToRegistry(elsewhere, "ZOF2"));
-    auto support = find(ZQ_FolderKind::SupportFiles);
-    ASSERT_TRUE(support);
-    EXPECT_EQ(*support, elsewhere / "Support");
+    auto factory = find(ZQ_FolderKind::Presets);
+    ASSERT_TRUE(factory);
+    EXPECT_EQ(*factory, elsewhere / "Presets" / "ZOF2");
 }
 
 TEST_F(DataFolderTest, NameMustMatchExactlyAndHoldData)
@@ -200,26 +203,26 @@ TEST_F(DataFolderTest, KnownFoldersAndPluginFileIgnoreTheMode)
 
 TEST_F(DataFolderTest, FindPluginDirectoryWithNamesAlwaysCreates)
 {
-    const fs::path data = makeDataFolder(lib);
+    makeDataFolder(lib);
     const ZQ_ProductNames names{"q-vo", "ZOF2", "ZOF2"};
     EXPECT_EQ(findPluginDirectory(ZQ_FolderKind::Backups, 0, &names, ZQ_FolderMode::WhenExisting),
-              data / "Backups");
-    EXPECT_TRUE(fs::is_directory(data / "Backups"));
+              user() / "Backups");
+    EXPECT_TRUE(fs::is_directory(user() / "Backups"));
     EXPECT_FALSE(findPluginDirectory(ZQ_FolderKind::Backups, 0, nullptr, 0));
     EXPECT_EQ(findPluginDirectory(ZQ_FolderKind::PluginFile, 0, nullptr, 0), lib / "ZOF2.so");
 }
 
 TEST_F(DataFolderTest, ModuleDirectories)
 {
-    const fs::path data = makeDataFolder(lib);
-    EXPECT_EQ(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "Tuning"), data / "Tunefiles");
-    EXPECT_EQ(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "tuning"), data / "Modules" / "tuning");
-    EXPECT_TRUE(fs::is_directory(data / "Modules" / "tuning"));
+    const fs::path data = makeDataFolder(lib), user = this->user();
+    EXPECT_EQ(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "Tuning"), user / "Tunefiles");
+    EXPECT_EQ(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "tuning"), user / "Modules" / "tuning");
+    EXPECT_TRUE(fs::is_directory(user / "Modules" / "tuning"));
 
-    touch(data / "Modules" / "Plain");
+    touch(user / "Modules" / "Plain");
     EXPECT_FALSE(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "Plain"));
     fs::create_directories(tmp / "elsewhere");
-    shortcut(tmp / "elsewhere", data / "Modules" / "Linked");
+    shortcut(tmp / "elsewhere", user / "Modules" / "Linked");
     EXPECT_EQ(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "Linked"), tmp / "elsewhere");
     fs::remove_all(data);
     EXPECT_FALSE(SFindModuleDirectory(0, "q-vo", "ZOF2", "ZOF2", "LFO"));
@@ -227,60 +230,35 @@ TEST_F(DataFolderTest, ModuleDirectories)
 
 TEST_F(DataFolderTest, FoundFoldersKeepTheirPermissionsAndCreatedOnesAreWritable)
 {
-    const fs::path data = makeDataFolder(lib);
-    fs::create_directories(data / "Support");
-    fs::permissions(data / "Support", fs::owner_read | fs::owner_exe);
+    const fs::path data = makeDataFolder(lib), user = this->user();
+    fs::create_directories(data / "Presets" / "ZOF2");
+    fs::permissions(data / "Presets" / "ZOF2", fs::owner_read | fs::owner_exe);
+    fs::create_directories(user / "Support");
+    fs::permissions(user / "Support", fs::owner_read | fs::owner_exe);
     const fs::path outside = tmp / "outside";
     fs::create_directories(outside);
     fs::permissions(outside, fs::owner_read | fs::owner_exe);
-    shortcut(outside, data / "Receipts");
+    shortcut(outside, user / "Receipts");
 
     startLogCapture();
-    EXPECT_EQ(find(ZQ_FolderKind::SupportFiles), data / "Support");
+    EXPECT_EQ(find(ZQ_FolderKind::Presets), data / "Presets" / "ZOF2");
+    EXPECT_EQ(find(ZQ_FolderKind::SupportFiles), user / "Support");
     EXPECT_EQ(find(ZQ_FolderKind::Receipts), outside);
-    EXPECT_EQ(find(ZQ_FolderKind::Backups), data / "Backups");
+    EXPECT_EQ(find(ZQ_FolderKind::Backups), user / "Backups");
     EXPECT_EQ(capturedLog().find("Failed to fix permissions"), std::string::npos);
-    EXPECT_EQ(fs::status(data / "Support").permissions() & fs::owner_all, fs::owner_read | fs::owner_exe);
+    EXPECT_EQ(fs::status(data / "Presets" / "ZOF2").permissions() & fs::owner_all,
+              fs::owner_read | fs::owner_exe);
+    EXPECT_EQ(fs::status(user / "Support").permissions() & fs::owner_all, fs::owner_read | fs::owner_exe);
     EXPECT_EQ(fs::status(outside).permissions() & fs::owner_all, fs::owner_read | fs::owner_exe);
-    EXPECT_EQ(fs::status(data / "Backups").permissions() & fs::owner_all, fs::owner_all);
-}
-
-TEST_F(DataFolderTest, AReadOnlyInstallWritesTheUserFilesIntoTheUsersFolder)
-{
-    const fs::path data = makeDataFolder(lib);
-    touch(data / "Support" / "settings.txt", "installed");
-    const fs::path user = tmp / "home" / ".config" / "ZOF2.data" / "Support";
-    const ZQ_ProductNames names{"q-vo", "ZOF2", "ZOF2"};
-    using ZQ_FolderKind::SupportFiles;
-    {
-        // Writable: the data folder's own file, and nothing in the user's folder.
-        EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Write),
-                  data / "Support" / "settings.txt");
-        EXPECT_EQ(findWritableDirectory(SupportFiles, 0, names), data / "Support");
-        EXPECT_FALSE(fs::exists(user));
-    }
-    ReadOnlyFolder locked(data / "Support");
-    if (!locked.ready()) GTEST_SKIP() << locked.reason;
-    startLogCapture();
-    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Read),
-              data / "Support" / "settings.txt");
-    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Write), user / "settings.txt");
-    EXPECT_TRUE(fs::is_directory(user));
-    EXPECT_EQ(findWritableDirectory(SupportFiles, 0, names), user);
-    EXPECT_EQ(findWritableDirectory(ZQ_FolderKind::Themes, 0, names), user / "Themes");
-
-    // Once the user has a copy, it is read and written, before the installed one.
-    touch(user / "settings.txt", "changed");
-    EXPECT_EQ(findUserFile(SupportFiles, 1, names, "settings.txt", ZQ_FileUse::Read), user / "settings.txt");
-    EXPECT_EQ(capturedLog().find("Failed to fix permissions"), std::string::npos);
-    EXPECT_EQ(fs::status(data / "Support").permissions() & 0777, 0555) << "the install keeps its permissions";
+    EXPECT_EQ(fs::status(user / "Backups").permissions() & fs::owner_all, fs::owner_all);
 }
 
 TEST_F(DataFolderTest, AShortcutInPlaceOfASubFolderMustLeadToAFolder)
 {
     const fs::path data = makeDataFolder(lib);
     touch(tmp / "file.txt");
-    shortcut(tmp / "file.txt", data / "Backups");
+    fs::create_directories(user());
+    shortcut(tmp / "file.txt", user() / "Backups");
     shortcut(tmp / "gone", data / "Locale");
     EXPECT_FALSE(find(ZQ_FolderKind::Backups));
     EXPECT_FALSE(find(ZQ_FolderKind::Localisation));

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder per test that also serves as the user's home, configuration (so the registry
-// store is private to the test) and as the folder of a stand-in plug-in file "<tmp>/lib/ZOF2.so".
+// store and the user's library are private to the test) and as the folder of a stand-in plug-in file
+// "<tmp>/lib/ZOF2.so".
 #include "platform/ZQ_ModuleFile.h"
 
 #include <boost/filesystem.hpp>
@@ -45,6 +46,9 @@ class TestFolder : public testing::Test
         boost::filesystem::create_directories(file.parent_path());
         std::ofstream(file.native()) << content;
     }
+
+    // The user's library of the product, where what the user writes lives: "<home>/.config/ZOF2.data".
+    boost::filesystem::path userLibrary() const { return tmp / "home" / ".config" / "ZOF2.data"; }
 
     // A data folder "<parent>/ZOF2.data" holding "Data".
     static boost::filesystem::path makeDataFolder(const boost::filesystem::path& parent)

@@ -1,5 +1,6 @@
 // A host loads a bundle from its plug-in folder; the instance must find the data folder built beside
-// it, or preferences, MIDI assignments and MIDI programs are silently off.
+// it, or preferences, MIDI assignments and MIDI programs are silently off. What the user writes is in
+// the user's library, which a product gets only when its data folder is found.
 #include "HostRunner.h"
 #include "support/BuildPaths.h"
 #include "support/FolderSnapshot.h"
@@ -11,14 +12,14 @@
 #include <string>
 #include <utility>
 
-TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideIt)
+TEST_F(HostEndToEnd, EachBundleFindsTheDataFolderBesideItAndTheUsersLibrary)
 {
+    const std::string support = (userLibrary() / "Support").string();
     for (const char* format : {"clap", "vst3", "vst2"})
     {
         HostRun run = runHost({"info", "--format", format});
         ASSERT_EQ(run.exitCode, 0) << format;
-        EXPECT_NE(run.err.find("publicparams path: "), std::string::npos) << format;
-        EXPECT_NE(run.err.find("plugins/ZOF2.data/Support"), std::string::npos) << format;
+        EXPECT_NE(run.err.find("publicparams path: " + support), std::string::npos) << format;
         EXPECT_EQ(run.err.find("Could not get App Support Dir"), std::string::npos) << format;
     }
 }
@@ -71,11 +72,15 @@ TEST_F(HostEndToEnd, AReadOnlyInstallIsLeftAsItWasAndTheTerminalStaysQuiet)
             ASSERT_EQ(logged.exitCode, 0) << logged.err;
             EXPECT_NE(logged.err.find("loadPreferences()"), std::string::npos)
                 << "the log is there when asked";
-            EXPECT_NE(logged.err.find("install/ZOF2.data/Support"), std::string::npos)
-                << "the install is used";
+            EXPECT_NE(logged.err.find("home/.config/ZOF2.data/Support"), std::string::npos)
+                << "the user's library is used";
             EXPECT_EQ(logged.err.find("Failed to fix permissions"), std::string::npos) << logged.err;
         }
         EXPECT_EQ(folderSnapshot(install), lockedBefore);
+        EXPECT_NE(readText(home / ".config" / "ZOF2.data" / "Support" / "com.q-vo.ZOF2.midiassign.txt")
+                      .find("1:20=none, normal, 0, Encoder127, No //no parameter\n"),
+                  std::string::npos)
+            << "the earlier version's assignments are read into the user's library";
     }
     setVariable("HOME", saved[0].empty() ? nullptr : saved[0].c_str());
     setVariable("ZOF2_DEBUG_LOG", saved[1].empty() ? nullptr : saved[1].c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Runs zof2-host as a user does, in a fresh temporary folder per test, and keeps what it printed.
 #include "support/BuildPaths.h"
+#include "support/ConfigurationFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,8 +63,22 @@ class HostEndToEnd : public ::testing::Test
         folder = fs::temp_directory_path() / ("zof2-host-test-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(folder);
         fs::create_directories(folder);
+        // The user's library of this test's own, for the host and for what runs in this process, on a
+        // short path: fontconfig, which the editors' text starts, leaks what it builds for the path of a
+        // configuration folder of a hundred characters or so.
+        static int tests = 0;
+        shortFolder = fs::temp_directory_path() /
+                      ("zq-user-" + std::to_string(::getpid()) + "-" + std::to_string(++tests));
+        fs::remove_all(shortFolder);
+        fs::create_directories(shortFolder);
+        configuration.emplace(shortFolder / "config");
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        configuration.reset();
+        fs::remove_all(shortFolder);
+        fs::remove_all(folder);
+    }
     std::string path(const char* name) const { return (folder / name).string(); }
 
     // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
@@ -76,5 +92,12 @@ class HostEndToEnd : public ::testing::Test
         return {code, readText(out), readText(err)};
     }
 
+    // The user's library of the test (in its configuration folder).
+    fs::path userLibrary() const { return shortFolder / "config" / "ZOF2.data"; }
+
     fs::path folder;
+    fs::path shortFolder; // a folder of the test's own with a short path, for homes and configurations
+
+  private:
+    std::optional<ConfigurationFolder> configuration;
 };

@@ -2,26 +2,13 @@
 // was told puts the dry signal back in time, at every rate.
 #include "HostAudio.h"
 #include "HostRunner.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace
-{
-// The centre of gravity of the response: the oversampler's filters spread the impulse over a few
-// samples around its delay.
-double centroid(const std::vector<float>& channel)
-{
-    double sum = 0.0, moment = 0.0;
-    for (size_t n = 0; n < channel.size(); ++n)
-    {
-        sum += channel[n];
-        moment += double(n) * channel[n];
-    }
-    return sum != 0.0 ? moment / sum : -1.0;
-}
-} // namespace
+using SignalMeasures::centroid;
 
 TEST_F(HostEndToEnd, EveryFormatReportsTheDelayOfTheDryImpulseAtEveryRate)
 {

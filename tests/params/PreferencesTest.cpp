@@ -32,7 +32,8 @@ class PreferencesTest : public TestFolder
     void SetUp() override
     {
         TestFolder::SetUp();
-        support = makeDataFolder(lib) / "Support";
+        makeDataFolder(lib);
+        support = userLibrary() / "Support";
     }
 
     void writeSupportFile(const std::string& name, const std::string& text) { touch(support / name, text); }

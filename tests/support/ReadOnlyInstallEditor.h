@@ -83,6 +83,24 @@ inline ZQ_IPresetList* pluginPresetList(const ZQ_View_Interface& bridge)
     return nullptr;
 }
 
+// An editor of this process in an X11 window of its own, embedded as a host embeds it and run a moment,
+// while `use(editor, window system, the plug-in's preset list)` runs; closed after it.
+template <class Editor, class Use>
+void withX11Editor(Use use)
+{
+    ZQ_X11Windows host;
+    Editor editor(EditorWindows::X11);
+    const uintptr_t top =
+        host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
+    EXPECT_TRUE(editor.embed(host, top));
+    editor.run(editorRunMs, &host);
+    ZQ_IPresetList* presets = pluginPresetList(editor.bridge());
+    EXPECT_NE(presets, nullptr) << "the editor has the plug-in's preset list";
+    if (presets) use(editor, host, *presets);
+    editor.close();
+    host.destroyWindow(top);
+}
+
 class ReadOnlyInstallEditor : public X11EditorPicture
 {
   protected:
@@ -129,17 +147,11 @@ class ReadOnlyInstallEditor : public X11EditorPicture
     template <class Editor>
     void saveAPreset(const char* name)
     {
-        ZQ_X11Windows host;
-        Editor editor(EditorWindows::X11);
-        const uintptr_t top =
-            host.createTopLevel(Editor::firstTopLevelSize.first, Editor::firstTopLevelSize.second);
-        EXPECT_TRUE(editor.embed(host, top));
-        editor.run(editorRunMs, &host);
-        ZQ_IPresetList* presets = pluginPresetList(editor.bridge());
-        EXPECT_NE(presets, nullptr) << "the editor has the plug-in's preset list";
-        if (presets) presets->savePreset(name);
-        editor.run(100, &host);
-        editor.close();
-        host.destroyWindow(top);
+        withX11Editor<Editor>(
+            [name](Editor& editor, ZQ_X11Windows& host, ZQ_IPresetList& presets)
+            {
+                presets.savePreset(name);
+                editor.run(100, &host);
+            });
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on, and
-// the integrated loudness of a stereo signal.
+// Measures of rendered test signals: frequency from zero crossings, RMS and peak from a position on, the
+// integrated loudness of a stereo signal and the delay of an impulse's response.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -92,5 +92,18 @@ inline double integratedLoudness(const std::vector<float>& left, const std::vect
     const double ungated = gatedMean(-70.0);
     if (ungated == 0.0) return -std::numeric_limits<double>::infinity();
     return lufs(gatedMean(lufs(ungated) - 10.0));
+}
+
+// The centre of gravity of an impulse's response, in samples; -1 for silence. The oversampler's filters
+// spread an impulse over a few samples around its delay.
+inline double centroid(const std::vector<float>& x)
+{
+    double sum = 0.0, moment = 0.0;
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        sum += x[n];
+        moment += double(n) * x[n];
+    }
+    return sum != 0.0 ? moment / sum : -1.0;
 }
 } // namespace SignalMeasures

@@ -164,9 +164,9 @@ ClapHost::ClapHost(const HostOptions& options) : session(std::make_unique<Sessio
 
 ClapHost::~ClapHost() = default;
 
-void ClapHost::loadStateFile(const std::string& path, int32_t)
+void ClapHost::loadStateFile(const std::string& path, int32_t mode)
 {
-    const std::string text = readStateBytes(path);
+    const std::string text = readStateBytes(path, mode);
     ClapTextStream stream(text);
     if (!session->state->load(session->plugin, &stream.stream))
         throw HostError("the plug-in refused the state in '" + path + "'");

@@ -18,13 +18,6 @@
 
 namespace
 {
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw HostError("cannot read '" + path + "'");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct TimedNote
 {
     int64_t frame;
@@ -49,7 +42,7 @@ EngineHost::~EngineHost()
 
 void EngineHost::loadStateFile(const std::string& path, int32_t mode)
 {
-    std::string text = readFile(path);
+    std::string text = readStateBytes(path, mode);
     audioMan->setStateInfo(text.data(), int32_t(text.size()), mode);
 }
 

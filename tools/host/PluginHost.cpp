@@ -8,6 +8,7 @@
 #include "platform/ZQ_PngFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -23,11 +24,13 @@ void PluginHost::writeEditorPicture(const std::string& path, const std::vector<u
     std::printf("editor: %d x %d pixels in '%s'\n", width, height, path.c_str());
 }
 
-std::string PluginHost::readStateBytes(const std::string& path)
+std::string PluginHost::readStateBytes(const std::string& path, int32_t mode)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw HostError("cannot read '" + path + "'");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (mode != 0) return text;
+    return "#pgm=" + std::filesystem::path(path).filename().string() + "\n" + text;
 }
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)

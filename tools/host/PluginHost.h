@@ -40,8 +40,10 @@ class PluginHost
     // Writes an editor's picture (opaque 0xAARRGGBB) and says so; throws HostError when it cannot.
     static void writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
                                    int32_t width, int32_t height);
-    // The whole of a state file; throws HostError when it cannot be read.
-    static std::string readStateBytes(const std::string& path);
+    // The whole of a state file (mode 1), or of a preset file (mode 0) after the name line "#pgm=" that
+    // names the preset after its file, as a host that loads one names it; throws HostError when the file
+    // cannot be read.
+    static std::string readStateBytes(const std::string& path, int32_t mode);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.

@@ -70,9 +70,9 @@ Vst2Host::~Vst2Host()
     effect.reset(); // closes the effect before the library goes
 }
 
-void Vst2Host::loadStateFile(const std::string& path, int32_t)
+void Vst2Host::loadStateFile(const std::string& path, int32_t mode)
 {
-    std::string text = readStateBytes(path);
+    std::string text = readStateBytes(path, mode);
     if (effect->dispatch(effSetChunk, 0, VstIntPtr(text.size()), text.data()) == 0)
         throw HostError("the plug-in refused the state '" + path + "'");
 }

@@ -74,9 +74,9 @@ Vst3Host::~Vst3Host()
     component->release();
 }
 
-void Vst3Host::loadStateFile(const std::string& path, int32_t)
+void Vst3Host::loadStateFile(const std::string& path, int32_t mode)
 {
-    const std::string text = readStateBytes(path);
+    const std::string text = readStateBytes(path, mode);
     const int32_t length = int32_t(text.size());
     std::string bytes(reinterpret_cast<const char*>(&length), sizeof length);
     vst3host::MemoryStream stream(bytes + text);

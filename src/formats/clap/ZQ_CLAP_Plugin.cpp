@@ -91,6 +91,11 @@ bool ZQ_CLAP_Plugin::activate(double sampleRate, uint32_t, uint32_t)
     // The reset follows the rate. Inside activate a new latency goes to the host's latency.changed
     // (later it would take a restart); the host asks for it once activate returns.
     audioMan->notifyLatencyChange();
+    if (latencyOwed)
+    {
+        latencyOwed = false;
+        hostLatency->changed(host);
+    }
     if (hostTimerSupport)
     {
         if (hostTimerSupport->register_timer && hostTimerSupport->unregister_timer)
@@ -222,13 +227,11 @@ void ZQ_CLAP_Plugin::deliverNotices(uint32_t notices)
     }
     if (notices & NoticeLatencyChanged)
     {
-        // An active plug-in may not change its latency; the host restarts it and asks again.
+        // Told at the next activate; an active plug-in asks the host for it.
         if (hostLatency && hostLatency->changed)
         {
-            if (isActive() && host->request_restart)
-                host->request_restart(host);
-            else
-                hostLatency->changed(host);
+            latencyOwed = true;
+            if (isActive() && host->request_restart) host->request_restart(host);
         }
         else if (hostLatency)
             partiallyImplemented("clap_host_latency");

@@ -160,6 +160,9 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     bool timerRegistered = false;
     int64_t initTickCount = 0;
     std::atomic<uint32_t> pendingNotices{0};
+    // A latency the host has not been told of: CLAP takes latency.changed only inside activate, so an
+    // active plug-in asks for a restart and tells it in the activate that follows.
+    bool latencyOwed = false;
 
     // The editor, all on the main thread but for the two marks the audio thread leaves for it.
     std::unique_ptr<ZQ_CLAP_View_Interface> viewInterface;

@@ -256,10 +256,9 @@ void ZQ_Base_View_Interface::presentPresetChanged()
     {
         if (std::strcmp(text, "...") == 0) ZQ_STD::snprintf(text, sizeof text, "initialize");
         ZQ_STD::logPrintf("presentPresetChanged saved in state is %s", text);
+        // The state names the preset, whatever the list showed before it came.
         const char* extension = "";
-        if (splitPresetFile(text, extension) && presets &&
-            std::strcmp(text, presets->getCurrentPresetName()) == 0)
-            presets->postCurrentPreset(text, extension);
+        if (splitPresetFile(text, extension) && presets) presets->postCurrentPreset(text, extension);
     }
     ZQ_View_Interface::presentPresetChanged();
 }

@@ -9,6 +9,7 @@
 #include "formats/vst3/ZQ_VST3_Processor.h"
 #include "foundation/ZQ_Log.h"
 #include "platform/ZQ_ModifierKeys.h"
+#include "platform/ZQ_Timer.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,7 +152,13 @@ void ZQ_VST3_ViewInterface::onTimer()
 {
     if (!attachedToHost) return;
     adapter.deliverEditorChanges();
-    if (!editor.timerStep()) windowSystemGone();
+    if (!editor.timerStep())
+    {
+        windowSystemGone();
+        return;
+    }
+    // The audio manager's idle timer, which tells the host of a new latency, runs on the host's loop.
+    ZQ_Timer::advanceToNow();
 }
 
 void ZQ_VST3_ViewInterface::onFDIsSet(vst3::Linux::FileDescriptor)

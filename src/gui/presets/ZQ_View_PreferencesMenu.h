@@ -148,6 +148,8 @@ class ZQ_View_PreferencesMenu : public ZQ_KitControl<ZQ_View_PreferencesMenu, ZQ
     Palette resolvePalette() const;
     void drawGroupHeader(ZQ_Context& context, const Palette& palette, PreferencesMenuGroup& group, float y);
     void drawEntry(ZQ_Context& context, const Palette& palette, PrefRec& entry, float y, ZQ_View_Label* info);
+    // The information label's text while the base-latency row is shown.
+    std::string latencyInformation(const PrefRec& row) const;
     void drawValueCell(ZQ_Context& context, const Palette& palette, float x, float y, float width, const char* text);
     void drawScrollbar(ZQ_Context& context, const Palette& palette, float x);
     float cellHeight() const { return rowHeightFactor * fontSize; }

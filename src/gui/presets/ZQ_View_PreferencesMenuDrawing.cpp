@@ -11,13 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
 constexpr const char* latencyKey = "BaseLatencyBuffer16";
-constexpr const char* latencyInfo =
-    "* We recommend leaving the 'Base Latency' setting at '16 samples' unless your host supports regular buffer "
-    "sizes. Setting 'Base Latency' to 'off' may cause audio distortion.\n";
 constexpr const char* unknownValue = "-select-";
 // The pane's clip leaves the rows off its top and bottom edges.
 constexpr float clipTopInset = 6.0f;
@@ -84,7 +82,7 @@ void ZQ_View_PreferencesMenu::draw(ZQ_Context* context)
     }
     c.clipTo({paneRect.x, paneRect.y + clipTopInset, paneRect.w, paneRect.h - clipHeightInset});
 
-    bool latencyShown = false;
+    const PrefRec* latencyRow = nullptr;
     for (const auto& group : groups)
     {
         if (group->entries.empty()) continue;
@@ -94,7 +92,7 @@ void ZQ_View_PreferencesMenu::draw(ZQ_Context* context)
         if (!group->expanded) continue;
         for (PrefRec* entry : group->entries)
         {
-            latencyShown |= info && std::strcmp(entry->key, latencyKey) == 0;
+            if (info && std::strcmp(entry->key, latencyKey) == 0) latencyRow = entry;
             drawEntry(c, palette, *entry, y, info);
             y = std::trunc(y + rowHeight);
         }
@@ -104,10 +102,25 @@ void ZQ_View_PreferencesMenu::draw(ZQ_Context* context)
     // Set once a draw: the label redraws on every change of its text.
     if (info)
     {
-        const char* wanted = latencyShown ? latencyInfo : "";
-        if (std::strcmp(info->getText(), wanted) != 0) info->setText(wanted);
+        const std::string wanted = latencyRow ? latencyInformation(*latencyRow) : std::string();
+        if (wanted != info->getText()) info->setText(wanted.c_str());
     }
     drawScrollbar(c, palette, scrollbarOffsetX + headerWidth + 2.0f * float(padding));
+}
+
+// Says what the two choices do, named as their value cells show them.
+std::string ZQ_View_PreferencesMenu::latencyInformation(const PrefRec& row) const
+{
+    const auto shown = [&](const char* value)
+    {
+        const char* display = findValueDisplayName(row.key, value);
+        return std::string(display ? display : value);
+    };
+    const std::string name = row.displayName ? row.displayName : row.key;
+    const std::string on = shown("YES"), off = shown("NO");
+    return "* We recommend leaving '" + name + "' at '" + on +
+           "' (16 samples of latency) unless your host always sends blocks of a multiple of 16 samples. At '" +
+           off + "', a block of another size switches it back to '" + on + "', which may click.\n";
 }
 
 void ZQ_View_PreferencesMenu::drawGroupHeader(ZQ_Context& c, const Palette& palette, PreferencesMenuGroup& group,

@@ -16,10 +16,12 @@
 #include "support/CapturedLog.h"
 #include "support/PlainParameter.h"
 #include "support/RecordingPort.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -569,4 +571,60 @@ TEST_F(ClapEditor, ValuesTheHostSetsOnTheAudioThreadReachTheControlsAtTheNextTim
     ASSERT_FALSE(control.values.empty());
     EXPECT_EQ(control.values.back(), float(blocks % 100));
     editor.bridge().connect(&control, editor.internal(wet), false);
+}
+
+namespace
+{
+// The host's timers run for 100 ms of real time, as its loop would run them: the audio manager's idle
+// timer goes by the clock.
+void passHostTime(EditorInstance& editor)
+{
+    for (int step = 0; step < 4; ++step)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        editor.host.runTimers(editor.plugin, 25);
+    }
+}
+} // namespace
+
+// The editor's "Base Latency" switch changes the latency of a running instance. CLAP lets it change only
+// inside activate: the host hears of it by a restart request, then by latency.changed inside the activate
+// that follows, and what it reads there is the delay the dry signal has from then on.
+TEST_F(ClapEditor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
+{
+    EditorInstance editor(windows);
+    ASSERT_TRUE(editor.open());
+    editor.host.latencyExtension = editor.host.extension<clap_plugin_latency>(editor.plugin, CLAP_EXT_LATENCY);
+    editor.host.latencyPlugin = editor.plugin;
+    // The dry signal alone, well below full scale, so that the output clipper stays linear.
+    ClapInputEvents mix;
+    mix.addValue(editor.find("ZOF2", "Wet"), 0.0);
+    mix.addValue(editor.find("ZOF2", "Dry"), 25.0);
+    editor.run(0, &mix);
+    passHostTime(editor);
+    std::vector<float> impulse(4096, 0.0f);
+    impulse[0] = 0.5f;
+
+    struct Case
+    {
+        const char* value;
+        uint32_t latency; // the output clipper's 9 at 48 kHz, with or without the base 16
+    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}};
+    int restarts = editor.host.restartRequests;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        editor.respond(impulse); // the instance runs when the user switches
+        editor.bridge().sendInterComMessage("AudioMan", "COM_SET_AUDIO_PREF",
+                                            (std::string("BaseLatencyBuffer16:") + c.value).c_str());
+        passHostTime(editor);
+        EXPECT_EQ(editor.host.restartRequests, ++restarts) << "an active plug-in asks for a restart";
+        const size_t told = editor.host.latencyChanges.size();
+        editor.restart();
+        ASSERT_EQ(editor.host.latencyChanges.size(), told + 1) << "latency.changed inside activate";
+        EXPECT_EQ(editor.host.latencyChanges.back(), c.latency);
+        EXPECT_NEAR(SignalMeasures::centroid(editor.respond(impulse)), c.latency, 0.5);
+        passHostTime(editor);
+        EXPECT_EQ(editor.host.restartRequests, restarts) << "nothing is left to tell";
+    }
 }

@@ -88,6 +88,36 @@ struct ClapTestInstance
         host.onAudioThread = false;
         return status;
     }
+    // The left output for `input` on both channels, in blocks of 512 frames.
+    std::vector<float> respond(const std::vector<float>& input)
+    {
+        std::vector<float> left;
+        for (size_t at = 0; at < input.size(); at += 512)
+        {
+            const uint32_t frames = uint32_t(std::min<size_t>(512, input.size() - at));
+            std::vector<float> in(input.begin() + long(at), input.begin() + long(at + frames));
+            std::vector<float> outLeft(frames), outRight(frames);
+            float* inputs[2] = {in.data(), in.data()};
+            float* outputs[2] = {outLeft.data(), outRight.data()};
+            const clap_audio_buffer inPort{inputs, nullptr, 2, 0, 0};
+            clap_audio_buffer outPort{outputs, nullptr, 2, 0, 0};
+            const clap_process block{-1, frames, nullptr, &inPort, &outPort, 1, 1, nullptr, nullptr};
+            host.onAudioThread = true;
+            if (!processing) processing = plugin->start_processing(plugin);
+            plugin->process(plugin, &block);
+            host.onAudioThread = false;
+            left.insert(left.end(), outLeft.begin(), outLeft.end());
+        }
+        return left;
+    }
+    // What a host does when the plug-in asks for a restart.
+    void restart()
+    {
+        if (processing) plugin->stop_processing(plugin);
+        processing = false;
+        plugin->deactivate(plugin);
+        active = plugin->activate(plugin, 48000.0, 1, 512);
+    }
     std::string save() const
     {
         std::string text;

@@ -1,90 +1,22 @@
 // The CLAP editor in real X11 windows, against the same editor drawn on the offscreen back end:
 // zof2-host's editor command, and the editor opened, closed and opened again in this process.
-#include "ClapTestInstance.h"
-
-#include "formats/clap/ZQ_CLAP_Plugin.h"
-#include "formats/clap/ZQ_CLAP_View_Interface.h"
-#include "formats/common/ZQ_WindowsWindow.h"
+#include "ClapX11Editor.h"
 #include "support/BuildPaths.h"
+#include "support/PresetNameEditor.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 namespace
 {
-using Made = ClapTestInstance::Made;
-
 using Picture = EditorPicture;
 
-struct Editor
-{
-    static constexpr std::pair<int32_t, int32_t> firstTopLevelSize{800, 590};
-
-    // In X11 windows the editor's timer drains its events, since this host watches no descriptor.
-    explicit Editor(EditorWindows windows) : instance(options(windows), Made::InProcess)
-    {
-        gui = instance.host.extension<clap_plugin_gui>(instance.plugin, CLAP_EXT_GUI);
-    }
-    static ClapTestHost::Options options(EditorWindows windows)
-    {
-        ClapTestHost::Options options;
-        if (windows == EditorWindows::X11) options.fdSupport = false;
-        return options;
-    }
-    bool open(uintptr_t parent)
-    {
-        if (!gui->create(instance.plugin, CLAP_WINDOW_API_X11, false)) return false;
-        clap_window window{CLAP_WINDOW_API_X11, {}};
-        window.x11 = clap_xwnd(parent);
-        return gui->set_parent(instance.plugin, &window);
-    }
-    // The host's window takes the size the editor has; `Host` is whoever owns that window.
-    template <class Host>
-    bool embed(Host& host, uintptr_t top)
-    {
-        const bool opened = open(top);
-        const auto [width, height] = size();
-        host.resize(top, width, height);
-        return opened;
-    }
-    std::pair<int32_t, int32_t> size() const
-    {
-        uint32_t width = 0, height = 0;
-        gui->get_size(instance.plugin, &width, &height);
-        return {int32_t(width), int32_t(height)};
-    }
-    uintptr_t windowHandle() const { return adapter().getWindow()->getHandle(); }
-    ZQ_CLAP_Plugin& adapter() const
-    {
-        return *static_cast<ZQ_CLAP_Plugin*>(static_cast<ZQ_ClapPluginBase*>(instance.plugin->plugin_data));
-    }
-    ZQ_View_Interface& bridge() const { return *adapter().getViewInterface(); }
-    // The host's timers; with an X11 host, its events between them.
-    void run(uint32_t milliseconds, ZQ_X11Windows* host)
-    {
-        if (!host)
-        {
-            instance.host.runTimers(instance.plugin, milliseconds);
-            return;
-        }
-        for (uint32_t ms = 0; ms < milliseconds; ms += 25)
-        {
-            instance.host.runTimers(instance.plugin, 25);
-            host->dispatchEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    void close() { gui->destroy(instance.plugin); }
-
-    ClapTestInstance instance;
-    const clap_plugin_gui* gui = nullptr;
-};
+using Editor = ClapX11Editor;
 
 class ClapEditorX11 : public X11EditorPicture
 {
@@ -96,6 +28,12 @@ class ClapReadOnlyInstall : public ReadOnlyInstallEditor
 {
   protected:
     ClapReadOnlyInstall() : ReadOnlyInstallEditor("clap") {}
+};
+
+class ClapPresetName : public PresetNameEditor
+{
+  protected:
+    ClapPresetName() : PresetNameEditor("clap") {}
 };
 } // namespace
 
@@ -156,6 +94,21 @@ TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
     EXPECT_EQ(differing, 0) << "the name field differs from " << referencePath;
 }
 
+// `make demo`'s editor step opens the build's own bundle: the preset database, the preferences and the
+// rest of what the editor writes go to the user's library, none of it into the build's data folder.
+TEST_F(ClapEditorX11, TheDemosEditorWritesIntoTheUsersLibraryNotTheBuildsDataFolder)
+{
+    const fs::path built = fs::path(zqBuiltClapBundle()).parent_path() / "ZOF2.data";
+    const fs::path library = userLibrary();
+    HostRun run = runHost({"editor", "--format", "clap", "--editor-png", path("demo.png")});
+    ASSERT_EQ(run.exitCode, 0) << tailOf(run.err);
+    for (const char* file : {"PresetDatabase/ZOF2_Presets.presetsdb", "Support/com.q-vo.ZOF2.Preferences.txt",
+                             "Support/com.q-vo.ZOF2.midiassign.txt"})
+        EXPECT_TRUE(fs::is_regular_file(library / file)) << file << " in the user's library";
+    for (const char* written : {"PresetDatabase", "Support", "UserPresets", "Presets/ZOF2/MIDI Programs"})
+        EXPECT_FALSE(fs::exists(built / written)) << written << " in " << built;
+}
+
 // A render that also takes the editor's picture, at a GUI scale of its own.
 TEST_F(ClapEditorX11, ARenderWithEditorPngWritesTheEditorAtTheGuiScale)
 {
@@ -210,4 +163,9 @@ TEST_F(ClapEditorX11, TheProductsEditorOpensAtTheSizeItAnsweredBefore)
 TEST_F(ClapReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
 {
     expectTheEditorSavesIntoTheUsersFolder<Editor>();
+}
+
+TEST_F(ClapPresetName, TheEditorNamesThePresetOfTheSessionWheneverItOpens)
+{
+    expectTheEditorNamesTheSessionsPreset<Editor>();
 }

@@ -110,7 +110,8 @@ TEST(BaseViewInterface, PublishedIndicesAnswerTheAutomatableRecordsFromTheCopies
     EXPECT_EQ(bridge.getModuleInfo(bridge.getNumModules()), nullptr);
 }
 
-TEST(BaseViewInterface, ThePresetFileIsPostedOnlyForTheListsCurrentPreset)
+// The state's preset is the one the list shows, whatever the list showed before.
+TEST(BaseViewInterface, ThePresetFileIsPostedAsTheListsCurrentPreset)
 {
     struct Case
     {
@@ -119,7 +120,8 @@ TEST(BaseViewInterface, ThePresetFileIsPostedOnlyForTheListsCurrentPreset)
         std::vector<std::string> posts;
     } cases[] = {
         {"My.Preset.qmp", "My.Preset", {"My.Preset|qmp"}},
-        {"My.Preset.qmp", "Other", {}},
+        {"My.Preset.qmp", "Other", {"My.Preset|qmp"}},
+        {"Dub Siren.qmp", "initialize", {"Dub Siren|qmp"}},
         {"abcd", "abcd", {}},
         {"initialize", "initialize", {"initialize|"}},
         // Both the file and the list's "..." stand for the initial preset.

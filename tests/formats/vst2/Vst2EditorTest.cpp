@@ -15,10 +15,12 @@
 #include "support/CapturedLog.h"
 #include "support/PlainParameter.h"
 #include "support/RecordingPort.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +106,23 @@ struct EditorInstance
         float* out[2] = {left.data(), right.data()};
         AEffect* e = host.effect();
         e->processReplacing(e, in, out, frames);
+    }
+
+    // The left output for `input` on both channels, in blocks of 64 frames.
+    std::vector<float> respond(const std::vector<float>& input)
+    {
+        std::vector<float> left;
+        for (size_t at = 0; at + 64 <= input.size(); at += 64)
+        {
+            std::vector<float> in(input.begin() + long(at), input.begin() + long(at + 64)), outLeft(64),
+                outRight(64);
+            float* inputs[2] = {in.data(), in.data()};
+            float* outputs[2] = {outLeft.data(), outRight.data()};
+            AEffect* e = host.effect();
+            e->processReplacing(e, inputs, outputs, 64);
+            left.insert(left.end(), outLeft.begin(), outLeft.end());
+        }
+        return left;
     }
 
     Vst2Effect host;
@@ -404,4 +423,50 @@ TEST_F(Vst2Editor, ValuesAutomatedFromTheAudioThreadReachTheControlsAtTheNextIdl
     instance.host.dispatch(effEditIdle);
     EXPECT_EQ(control.values.size(), shown) << "nothing new, nothing shown";
     instance.bridge().connect(&control, automatable, false);
+}
+
+// The editor's "Base Latency" switch changes the latency of a running instance: the host hears of it
+// at its editor idle calls, and the initial delay it then reads is the delay the dry signal has.
+TEST_F(Vst2Editor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
+{
+    EditorInstance instance(windows);
+    ASSERT_TRUE(instance.open());
+    // The dry signal alone, well below full scale, so that the output clipper stays linear.
+    ZOF2_AudioMan& audioMan = instance.audioMan();
+    for (const auto& [key, value] : {std::pair{"Wet", 0.0f}, std::pair{"Dry", 25.0f}})
+    {
+        const int32_t index = audioMan.findParameterIndex("ZOF2", key);
+        ASSERT_GE(index, 0) << key;
+        audioMan.setParameterValue(index, value, false);
+    }
+    std::vector<float> impulse(4096, 0.0f);
+    impulse[0] = 0.5f;
+    // The host idles the editor for 100 ms of real time: the audio manager's idle timer goes by the clock.
+    const auto passHostTime = [&instance]
+    {
+        for (int step = 0; step < 4; ++step)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            instance.host.dispatch(effEditIdle);
+        }
+    };
+    passHostTime();
+    struct Case
+    {
+        const char* value;
+        VstInt32 latency; // the output clipper's 9 at 48 kHz, with or without the base 16
+    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        instance.respond(impulse); // the instance runs when the user switches
+        const int ioChanges = instance.host.recorded.ioChanges;
+        instance.bridge().sendInterComMessage("AudioMan", "COM_SET_AUDIO_PREF",
+                                              (std::string("BaseLatencyBuffer16:") + c.value).c_str());
+        passHostTime();
+        EXPECT_EQ(instance.host.recorded.ioChanges, ioChanges + 1);
+        EXPECT_EQ(instance.host.recorded.latencyAtIoChange, c.latency);
+        EXPECT_EQ(instance.host.effect()->initialDelay, c.latency);
+        EXPECT_NEAR(SignalMeasures::centroid(instance.respond(impulse)), c.latency, 0.5);
+    }
 }

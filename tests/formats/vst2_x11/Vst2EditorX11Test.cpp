@@ -1,80 +1,19 @@
 // The VST 2 editor in real X11 windows, against the same editor drawn on the offscreen back end:
 // zof2-host's editor command, and the editor closed and opened again in this process.
-#include "Vst2Effect.h"
-
-#include "formats/common/ZQ_WindowsWindow.h"
-#include "formats/vst2/ZQ_VST_Editor.h"
-#include "formats/vst2/ZQ_VST_Entry.h"
-#include "formats/vst2/ZQ_VST_View_Interface.h"
-#include "formats/vst2/abi/AudioEffect.h"
+#include "Vst2X11Editor.h"
+#include "support/PresetNameEditor.h"
 #include "support/ReadOnlyInstallEditor.h"
 #include "support/X11EditorPicture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 namespace
 {
 using Picture = EditorPicture;
 
-// One effect from the entry linked in, with the host harness answering it.
-struct Editor
-{
-    static constexpr std::pair<int32_t, int32_t> firstTopLevelSize{800, 590};
-
-    explicit Editor(EditorWindows)
-    {
-        host.answers.abilities = {"sizeWindow"};
-        EXPECT_NE(host.open(ZQ_VST_Entry::createEffect), nullptr);
-        host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-        host.dispatch(effMainsChanged, 0, 1);
-    }
-    bool open(uintptr_t parent) { return host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1; }
-    // The host's window takes each size the editor asks the host for; `Host` owns that window.
-    template <class Host>
-    bool embed(Host& windows, uintptr_t top)
-    {
-        host.answers.sizeWindow = [&windows, top](VstInt32 width, VstInt32 height)
-        {
-            windows.resize(top, width, height);
-            return true;
-        };
-        return open(top);
-    }
-    std::pair<int32_t, int32_t> size() const
-    {
-        ERect* rect = nullptr;
-        host.dispatch(effEditGetRect, 0, 0, &rect);
-        return {rect->right - rect->left, rect->bottom - rect->top};
-    }
-    ZQ_VST_Editor& editor() const
-    {
-        return *static_cast<ZQ_VST_Editor*>(static_cast<AudioEffect*>(host.effect()->object)->getEditor());
-    }
-    uintptr_t windowHandle() const { return editor().getWindowHandle(); }
-    ZQ_View_Interface& bridge() const { return *editor().getViewInterface(); }
-    // The host's idle calls for that long, with its own window system's events between them.
-    void run(uint32_t milliseconds, ZQ_X11Windows* windows)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            if (windows) windows->dispatchEvents();
-            host.dispatch(effEditIdle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    void close()
-    {
-        host.dispatch(effEditClose);
-        EXPECT_EQ(editor().getWindow(), nullptr);
-    }
-
-    Vst2Effect host;
-};
+using Editor = Vst2X11Editor;
 
 class Vst2EditorX11 : public X11EditorPicture
 {
@@ -86,6 +25,12 @@ class Vst2ReadOnlyInstall : public ReadOnlyInstallEditor
 {
   protected:
     Vst2ReadOnlyInstall() : ReadOnlyInstallEditor("vst2") {}
+};
+
+class Vst2PresetName : public PresetNameEditor
+{
+  protected:
+    Vst2PresetName() : PresetNameEditor("vst2") {}
 };
 } // namespace
 
@@ -125,4 +70,9 @@ TEST(Vst2EditorWithoutDisplay, TheHostSaysSoAndFails)
 TEST_F(Vst2ReadOnlyInstall, TheEditorOpensAndSavesAPresetIntoTheUsersFolder)
 {
     expectTheEditorSavesIntoTheUsersFolder<Editor>();
+}
+
+TEST_F(Vst2PresetName, TheEditorNamesThePresetOfTheSessionWheneverItOpens)
+{
+    expectTheEditorNamesTheSessionsPreset<Editor>();
 }

@@ -20,10 +20,13 @@
 #include "support/BuildPaths.h"
 #include "support/CapturedLog.h"
 #include "support/RecordingPort.h"
+#include "support/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -192,6 +195,36 @@ class Vst3Editor : public ::testing::Test
         data.inputParameterChanges = &changes;
         data.outputParameterChanges = &out;
         plugin->process(data);
+    }
+
+    // The left output for `input` on both channels, in blocks of 64 frames.
+    std::vector<float> respond(const std::vector<float>& input)
+    {
+        std::vector<float> left;
+        for (size_t at = 0; at + 64 <= input.size(); at += 64)
+        {
+            std::vector<float> in(input.begin() + long(at), input.begin() + long(at + 64)), outLeft(64),
+                outRight(64);
+            float* inputs[2] = {in.data(), in.data()};
+            float* outputs[2] = {outLeft.data(), outRight.data()};
+            vst3::AudioBusBuffers inputBus{2, 0, {inputs}}, outputBus{2, 0, {outputs}};
+            vst3host::ParameterChanges changes, out;
+            vst3::ProcessData data{};
+            data.numSamples = 64;
+            data.numInputs = data.numOutputs = 1;
+            data.inputs = &inputBus;
+            data.outputs = &outputBus;
+            data.inputParameterChanges = &changes;
+            data.outputParameterChanges = &out;
+            plugin->process(data);
+            left.insert(left.end(), outLeft.begin(), outLeft.end());
+        }
+        return left;
+    }
+    int latencyRestarts() const
+    {
+        return int(std::count_if(handler.restarts.begin(), handler.restarts.end(),
+                                 [](vst3::int32 flags) { return (flags & vst3::kLatencyChanged) != 0; }));
     }
 
     WatchedWindows windows;
@@ -679,4 +712,50 @@ TEST_F(Vst3Editor, AudioThreadChangesReachTheEditorAtTheNextTimerStep)
     frame.runTimers(25);
     const std::string atTimer = capturedLog();
     EXPECT_NE(atTimer.find(posted), std::string::npos) << atTimer;
+}
+
+// The editor's "Base Latency" switch changes the latency of a running instance: the host hears of it by
+// a latency restart from its own run loop, and what it then reads is the delay the dry signal has.
+TEST_F(Vst3Editor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
+{
+    ASSERT_EQ(attach(&frame), vst3::kResultOk);
+    // The dry signal alone, well below full scale, so that the output clipper stays linear.
+    for (const auto& [key, value] : {std::pair{"Wet", 0.0f}, std::pair{"Dry", 25.0f}})
+    {
+        const int32_t index = audioMan->findParameterIndex("ZOF2", key);
+        ASSERT_GE(index, 0) << key;
+        audioMan->setParameterValue(index, value, false);
+    }
+    std::vector<float> impulse(4096, 0.0f);
+    impulse[0] = 0.5f;
+    // The host's loop runs for 100 ms of real time: the audio manager's idle timer goes by the clock.
+    const auto passHostTime = [this]
+    {
+        for (int step = 0; step < 4; ++step)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            frame.runTimers(25);
+        }
+    };
+    passHostTime();
+    struct Case
+    {
+        const char* value;
+        vst3::uint32 latency; // the output clipper's 9 at 48 kHz, with or without the base 16
+    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        respond(impulse); // the instance runs when the user switches
+        const int restarts = latencyRestarts();
+        view->sendInterComMessage("AudioMan", "COM_SET_AUDIO_PREF",
+                                  (std::string("BaseLatencyBuffer16:") + c.value).c_str());
+        passHostTime();
+        EXPECT_EQ(latencyRestarts(), restarts + 1);
+        // What a host does on a latency restart.
+        plugin->setActive(false);
+        EXPECT_EQ(plugin->getLatencySamples(), c.latency);
+        plugin->setActive(true);
+        EXPECT_NEAR(SignalMeasures::centroid(respond(impulse)), c.latency, 0.5);
+    }
 }

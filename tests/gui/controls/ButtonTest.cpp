@@ -9,11 +9,12 @@
 #include "gui/core/PresetListStandIn.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/presets/EditorDropServices.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "platform/ZQ_ScriptedDialogs.h"
-#include "gui/presets/EditorDropServices.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "support/CapturedLog.h"
+#include "support/ConfigurationFolder.h"
 #include "support/RecordingAddressOpener.h"
 
 #include <gtest/gtest.h>
@@ -249,12 +250,14 @@ TEST(ButtonTest, TheEditMenuListsEachOfferedActionOnceAndBindsTheChosenOne)
 
 namespace
 {
-// A data folder beside a stand-in plug-in file, so the editor finds its documentation folder.
+// A data folder beside a stand-in plug-in file and a user's library of its own, so the editor finds
+// the documentation folder there.
 class DocumentedEditor
 {
   public:
     DocumentedEditor()
-        : folder(std::filesystem::temp_directory_path() / ("zq-docs-" + std::to_string(::getpid())))
+        : folder(std::filesystem::temp_directory_path() / ("zq-docs-" + std::to_string(::getpid()))),
+          configuration(folder / "config")
     {
         std::filesystem::create_directories(folder / "ZOF2.data" / "Data");
         std::filesystem::create_directories(documentation());
@@ -267,10 +270,11 @@ class DocumentedEditor
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    std::filesystem::path documentation() const { return folder / "ZOF2.data" / "Documentation"; }
+    std::filesystem::path documentation() const { return folder / "config" / "ZOF2.data" / "Documentation"; }
 
   private:
     std::filesystem::path folder;
+    ConfigurationFolder configuration;
 };
 
 // Makes the editor's "Presets" list a stand-in whose database state the test sets.

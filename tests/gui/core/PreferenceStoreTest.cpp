@@ -74,7 +74,8 @@ class PreferenceStoreTest : public TestFolder
     void SetUp() override
     {
         TestFolder::SetUp();
-        support = makeDataFolder(lib) / "Support";
+        makeDataFolder(lib);
+        support = userLibrary() / "Support";
         bridge = std::make_unique<PreferenceInterComBridge>();
         viewMan = makeEditor("ZOF2");
     }

@@ -67,7 +67,7 @@ class ThemesTest : public TestFolder
         TestFolder::TearDown();
     }
 
-    boost::filesystem::path themes() const { return data / "Support" / "Themes"; }
+    boost::filesystem::path themes() const { return userLibrary() / "Support" / "Themes"; }
 
     // An installed theme folder with its main script (and, when asked, an editor set-up).
     void installTheme(const char* name, bool editorSetup = false)
@@ -189,7 +189,7 @@ TEST_F(ThemesTest, MakingTheDefaultWritesTheStartFileAndTheSkinPreference)
     viewMan->makeDefaultTheme();
     EXPECT_EQ(readFile(scripts / "ZOF2default.txt"), "THEME name='Light'\n");
     EXPECT_STREQ(viewMan->getPreference("AllViews", "DefaultSkin", 0), "Light");
-    EXPECT_NE(readFile(data / "Support" / "com.q-vo.ZOF2.Preferences.txt").find("AllViews:DefaultSkin:Light"),
+    EXPECT_NE(readFile(userLibrary() / "Support" / "com.q-vo.ZOF2.Preferences.txt").find("AllViews:DefaultSkin:Light"),
               std::string::npos);
     std::string name;
     EXPECT_TRUE(viewMan->readDefaultThemeName(name));

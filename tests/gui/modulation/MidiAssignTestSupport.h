@@ -34,6 +34,7 @@ struct MidiAssignFolders
         boost::filesystem::create_directories(root / "home");
         boost::filesystem::ofstream(root / "lib" / "ZOF2.so") << "";
         setenv("HOME", (root / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
         ZQ_Platform::setModuleFile((root / "lib" / "ZOF2.so").native());
     }
     ~MidiAssignFolders()

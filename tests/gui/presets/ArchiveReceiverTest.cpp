@@ -85,7 +85,7 @@ class ArchiveReceiverTest : public BasicBrowserFixture<EditorListViewMan>
         fs::create_directories(tmp / "lib" / "ZOF2.data" / "Data");
         writeFile(tmp / "lib" / "ZOF2.so", "");
         ZQ_Platform::setModuleFile((tmp / "lib" / "ZOF2.so").native());
-        data = tmp / "lib" / "ZOF2.data";
+        data = tmp / "home" / ".config" / "ZOF2.data"; // the user's library, where content goes
         // The list's library is the product's user presets: installed presets land in its "Local".
         library = data / "UserPresets" / "ZOF2";
         fs::create_directories(library / "Local");

@@ -58,7 +58,7 @@ class ModuleSaverTest : public SaverFixture
         startLogCapture();
         openEditor(moduleSaversScript());
         openLog = capturedLog();
-        modules = data / "Modules/Kinds";
+        modules = library / "Modules/Kinds";
     }
     ModulePresetList* list(const char* name)
     {

@@ -348,13 +348,16 @@ TEST_F(PreferencesMenuTest, HiddenKeysAreAddedOncePerShowAndTheThreadsOnlyWithAT
     EXPECT_EQ(count(savedScript(), "value='Number Of Threads'"), 1u);
 }
 
+// The information names the row and its choices as the pane shows them.
 TEST_F(PreferencesMenuTest, TheLatencyRowIsStarredOnlyWithTheInformationLabel)
 {
     auto* info = dynamic_cast<ZQ_View_Label*>(editor.findControl("PreferencesMenuInfo"));
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(drawn("* Base Latency"));
-    EXPECT_NE(std::string(info->getText()).find("leaving the 'Base Latency' setting at '16 samples'"),
-              std::string::npos);
+    EXPECT_STREQ(info->getText(),
+                 "* We recommend leaving 'Base Latency' at 'On' (16 samples of latency) unless your host always "
+                 "sends blocks of a multiple of 16 samples. At 'Off', a block of another size switches it "
+                 "back to 'On', which may click.\n");
     info->setName("SomethingElse");
     EXPECT_TRUE(drawn("Base Latency"));
     EXPECT_FALSE(drawn("* Base Latency"));

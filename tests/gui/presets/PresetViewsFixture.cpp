@@ -65,8 +65,9 @@ void PresetViewsFixture::SetUp()
     ZQ_Platform::setModuleFile((lib / (folderName + ".so")).native());
     data = lib / (folderName + ".data");
     fs::create_directories(data / "Data");
+    library = tmp / "home/.config" / (folderName + ".data");
     local = data / "Presets" / product;
-    user = data / "UserPresets" / product;
+    user = library / "UserPresets" / product;
 
     const std::vector<uint8_t> state = editor.getBridge().getStateInfo(nullptr);
     defaultState.assign(state.begin(), state.end());

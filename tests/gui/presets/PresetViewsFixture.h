@@ -61,7 +61,8 @@ class PresetViewsFixture : public testing::Test
     std::map<std::string, uint32_t> entriesOfMenu(const std::function<void()>& open);
 
     Path tmp;
-    Path data;
+    Path data;    // the install's data folder, beside the stand-in plug-in file
+    Path library; // the user's library
     Path local;
     Path user;
     EditorFixture editor;

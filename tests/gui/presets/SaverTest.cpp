@@ -30,9 +30,9 @@ class SaverTest : public SaverFixture
             quarter += "note " + std::to_string(note) + "=" + std::to_string(100 * note + 50) + "\n";
             equal += "note " + std::to_string(note) + "=" + std::to_string(100 * note) + "\n";
         }
-        fs::create_directories(data / "Tunefiles");
-        std::ofstream((data / "Tunefiles/Quarter.tun").native()) << quarter;
-        std::ofstream((data / "Tunefiles/Equal.tun").native()) << equal;
+        fs::create_directories(library / "Tunefiles");
+        std::ofstream((library / "Tunefiles/Quarter.tun").native()) << quarter;
+        std::ofstream((library / "Tunefiles/Equal.tun").native()) << equal;
         editor.writeImage("saverIcon.png", 60, 16, 0xFF4A7A50u);
         openEditor();
         showLayer("Savers");
@@ -177,7 +177,7 @@ TEST_F(SaverTest, TheTuningButtonListsTheFoldersTuningsAndLocksTheTable)
 
 TEST_F(SaverTest, OnePresetFileDroppedOnTheSaveButtonIsLoaded)
 {
-    const fs::path tune = data / "Tunefiles/Quarter.tun";
+    const fs::path tune = library / "Tunefiles/Quarter.tun";
     const struct
     {
         const char* saver;

@@ -26,7 +26,7 @@ void WavetableFixture::SetUp()
     fs::create_directories(lib / (folderName + ".data") / "Data");
     std::ofstream((lib / (folderName + ".so")).native());
     ZQ_Platform::setModuleFile((lib / (folderName + ".so")).native());
-    wavetables = lib / (folderName + ".data") / "Wavetables";
+    wavetables = tmp / "home/.config" / (folderName + ".data") / "Wavetables";
     fs::create_directories(wavetables);
     WaveTableTree::resetShared();
     ZQ_GuiPresets::install();

@@ -34,7 +34,7 @@ ProductLibrary::ProductLibrary(EditorFixture& editor) : editor(editor)
     ZQ_Platform::setModuleFile((lib / "ZOF2.so").native());
     const fs::path data = lib / "ZOF2.data";
     local = data / "Presets/ZOF2";
-    user = data / "UserPresets/ZOF2";
+    user = tmp / "home/.config/ZOF2.data/UserPresets/ZOF2";
     fs::create_directories(data / "Data");
     fs::create_directories(local.parent_path());
     fs::copy(ProductEditor::sourceDataFolder() / "Presets/ZOF2", local, fs::copy_options::recursive);

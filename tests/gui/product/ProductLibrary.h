@@ -31,7 +31,7 @@ class ProductLibrary
 
     std::filesystem::path tmp;
     std::filesystem::path local; // Presets/ZOF2
-    std::filesystem::path user;  // UserPresets/ZOF2
+    std::filesystem::path user;  // UserPresets/ZOF2 of the user's library
 
   private:
     EditorFixture& editor;

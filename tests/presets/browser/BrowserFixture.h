@@ -129,6 +129,7 @@ template <class ViewMan> class BasicBrowserFixture : public testing::Test
         tmp = fs::canonical(fs::temp_directory_path()) / fs::unique_path("zq-browser-%%%%-%%%%");
         fs::create_directories(tmp / "home");
         setenv("HOME", (tmp / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (tmp / "home" / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (tmp / "home" / ".local" / "share").c_str(), 1);
         library = tmp / "Library";
     }

@@ -54,7 +54,7 @@ class LibraryListFixture : public DatabaseFoldersFixture
         BridgeLists::of(bridge).assign(1, list.get());
         list->option(PresetBrowserOptions::AlwaysSaveIntoUserFolder).set(false);
     }
-    // The data folder beside the plug-in file, which holds the NKS user folder.
+    // The data folder beside the plug-in file (the NKS user folder is in the user's library).
     fs::path makeDataFolder()
     {
         fs::create_directories(tmp / "lib/ZOF2.data/Data");

@@ -46,7 +46,9 @@ template <class ViewMan> class BasicLibrarySetUpFixture : public BasicBrowserFix
         Base::TearDown();
     }
     fs::path localFolder() { return data / "Presets/ZOF2"; }
-    fs::path userFolder() { return data / "UserPresets/ZOF2"; }
+    fs::path userFolder() { return library() / "UserPresets/ZOF2"; }
+    // The user's library, where the database and everything the user writes live.
+    fs::path library() { return tmp / "home/.config/ZOF2.data"; }
 
     // A new "Presets" list of the manager, ticked until its database is ready.
     ModulePresetList& presetsList()

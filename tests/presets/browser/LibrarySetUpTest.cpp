@@ -62,7 +62,7 @@ TEST_F(LibrarySetUpTest, ThePresetsRootHoldsTheLibraryInItsOrder)
     EXPECT_EQ(presets.getCurrentFolderPath().getText(), "\\Local");
     EXPECT_EQ(childNames(top(presets, "Local")), std::vector<std::string>{"Factory"});
     EXPECT_EQ(presets.getDatabase()->getImpl().getScanRoots().size(), 2u);
-    EXPECT_TRUE(fs::exists(data / "PresetDatabase/ZOF2_Presets.presetsdb"));
+    EXPECT_TRUE(fs::exists(library() / "PresetDatabase/ZOF2_Presets.presetsdb"));
     for (const char* name : {"Local", "User", "Bank", "Favourites", "Tags", "Author", "Search History"})
         EXPECT_FALSE(top(presets, name)->dragEnabled) << name;
 
@@ -85,7 +85,7 @@ TEST_F(LibrarySetUpTest, TheFavouriteMarksAndTagGroupsOfTheTagsTextShapeTheTree)
     for (const auto& c : cases)
     {
         writeFile(scripts / "ZOF2_Presets.tags", c.tags);
-        fs::remove_all(data / "PresetDatabase");
+        fs::remove_all(library() / "PresetDatabase");
         fs::remove(scripts / "ZOF2_Presets.tagsdb"); // compiled within the same second as the text
         lists.clear();
         manager = std::make_unique<ZQ_PresetManager>();
@@ -147,19 +147,19 @@ TEST_F(LibrarySetUpTest, AModuleListStartsInFactoryElseInASubFolderWithPresetsEl
     EXPECT_EQ(lfo->maxNameLength, 32);
     ASSERT_EQ(childNames(lfo->getRootFolder()), std::vector<std::string>{"Local"});
     EXPECT_EQ(static_cast<PresetFSFolder*>(lfo->getRootFolder()->firstChild())->getFsPath(),
-              data / "Modules/LFO");
+              library() / "Modules/LFO");
 
     // The tuning list: "Local" on the data folder's tuning files.
     std::unique_ptr<ModulePresetList> tuning(
         manager->createModulePresetList(viewMan, "Tuning", "Tuning", PresetListTuning, 0));
     ASSERT_EQ(childNames(tuning->getRootFolder()), std::vector<std::string>{"Local"});
     EXPECT_EQ(static_cast<PresetFSFolder*>(tuning->getRootFolder()->firstChild())->getFsPath(),
-              data / "Tunefiles");
+              library() / "Tunefiles");
 }
 
 TEST_F(LibrarySetUpTest, WithoutAPresetDatabaseFolderOrScriptFolderTheLibraryStaysEmpty)
 {
-    writeFile(data / "PresetDatabase", "a file in the folder's place");
+    writeFile(library() / "PresetDatabase", "a file in the folder's place");
     startLogCapture();
     ModulePresetList& presets = presetsList();
     const std::string log = capturedLog();
@@ -288,7 +288,7 @@ TEST_F(LibrarySetUpTest, AnEditorGetsTheLibraryOfTheProductsDataFolderAndTenThou
 TEST_F(LibrarySetUpTest, AReadOnlyInstallKeepsTheDatabaseAndTheUsersPresetsInTheUsersFolder)
 {
     writeFile(localFolder() / "Factory/Lead.qmp");
-    const fs::path own = tmp / "home/.config/ZOF2.data";
+    const fs::path own = library();
     const std::string before = folderSnapshot(data);
     {
         ReadOnlyFolder locked(data);

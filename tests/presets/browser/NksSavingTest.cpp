@@ -29,7 +29,7 @@ class NksSavingTest : public LibraryListFixture
         setCoreText("PFile", "Bass.qmp");
         bridge.setPatchFormat(3);
     }
-    fs::path nksFolder() { return tmp / "lib/ZOF2.data/NKS/ZOF2"; }
+    fs::path nksFolder() { return tmp / "home/.config/ZOF2.data/NKS/ZOF2"; }
     // The plug-in state of an NKS file, as the loader reads it.
     std::string nksState(const fs::path& file, int32_t* magic = nullptr)
     {
@@ -89,7 +89,8 @@ TEST_F(NksSavingTest, TheStateGoesBehindItsProgramLineWithoutTheBrowserFoldersWh
 
 TEST_F(NksSavingTest, AFailedWriteKeepsTheOldFileAndGivesTheBrowserFoldersBack)
 {
-    const fs::path folder = makeDataFolder() / "NKS/ZOF2";
+    makeDataFolder();
+    const fs::path folder = nksFolder();
     fs::create_directories(folder / "Taken.nksfx"); // a folder where the file would go
     startLogCapture();
     EXPECT_FALSE(list->saveNksPreset("Taken", folder / "Taken.nksfx"));
@@ -121,7 +122,8 @@ TEST_F(NksSavingTest, WithoutAnNksFolderNothingIsLoadedOrWritten)
 
 TEST_F(NksSavingTest, AnNksFolderTheUserMayNotWriteIsRefused)
 {
-    fs::create_directories(makeDataFolder() / "NKS/ZOF2");
+    makeDataFolder();
+    fs::create_directories(nksFolder());
     ReadOnlyFolder locked(nksFolder());
     if (!locked.ready()) GTEST_SKIP() << locked.reason;
     startLogCapture();

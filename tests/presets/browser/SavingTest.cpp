@@ -281,8 +281,8 @@ TEST_F(SavingTest, EachSaveFormatWritesItsOwnFileWhereItBelongs)
         {7, false, "Other", "Library/Local/Bass/Other.qmp", "#ZQ=ZOF2"},
         {45, false, "Rack", "Library/Local/Bass/Rack.repatch", "<?xml"},
         {0, false, "Program", "Library/Local/Bass/Program.qmp", "CcnK"}, // the test bridge's own suffix
-        {3, false, "Effect", "lib/ZOF2.data/NKS/ZOF2/Effect.nksfx", "RIFF"},
-        {3, true, "Instrument", "lib/ZOF2.data/NKS/ZOF2/Instrument.nksf", "RIFF"},
+        {3, false, "Effect", "home/.config/ZOF2.data/NKS/ZOF2/Effect.nksfx", "RIFF"},
+        {3, true, "Instrument", "home/.config/ZOF2.data/NKS/ZOF2/Instrument.nksf", "RIFF"},
     };
     for (const auto& c : cases)
     {
