@@ -262,3 +262,25 @@ TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
     }
     EXPECT_TRUE(tags.count("Dub Siren") && !named.count("Dub Siren")) << "tagged Echo:Tape, neither named nor described so";
 }
+
+// The inspector's labels and sections span its column from the first opening on, as they do once a
+// folder click has filled them anew.
+TEST_F(ProductPresetsTest, TheInspectorsSectionsSpanItsColumnFromTheFirstOpening)
+{
+    auto widths = [&]
+    {
+        std::vector<float> spans;
+        const ZQ_ViewControl* stack = children().inspectorView->getFirstChildControl();
+        for (const ZQ_ViewControl* row = stack ? stack->getFirstChildControl() : nullptr; row; row = row->getNextControl())
+            if (row->isVisible(true)) spans.push_back(row->getBounds().w);
+        return spans;
+    };
+    clickOn(info);
+    const std::vector<float> first = widths();
+    ASSERT_GE(first.size(), 5u);
+    const float column = children().inspectorView->getBounds().w;
+    for (const float w : first)
+        EXPECT_GT(w, 0.85f * column);
+    clickFolder("Echoes");
+    EXPECT_EQ(widths(), first);
+}
