@@ -3,6 +3,8 @@
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 
+#include "gui/controls/ViewsTestSupport.h"
+
 #include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
@@ -283,4 +285,38 @@ TEST_F(ProductPresetsTest, TheInspectorsSectionsSpanItsColumnFromTheFirstOpening
         EXPECT_GT(w, 0.85f * column);
     clickFolder("Echoes");
     EXPECT_EQ(widths(), first);
+}
+
+// A tag search includes the tag: its category's button says it holds an included tag, and its caption
+// stays legible on the background of that state.
+TEST_F(ProductPresetsTest, TheCategoryHoldingASearchedTagShowsItsCaption)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickOn(children().searchTextInput);
+    editor.type("#Tape");
+    editor.key(ProductEditor::enterKey);
+    paint();
+    std::function<const ZQ_StateButton::Control*(const ZQ_ViewControl*)> echo =
+        [&](const ZQ_ViewControl* parent) -> const ZQ_StateButton::Control*
+    {
+        for (const ZQ_ViewControl* child = parent->getFirstChildControl(); child; child = child->getNextControl())
+        {
+            if (const auto* button = dynamic_cast<const ZQ_StateButton::Control*>(child); button && button->caption == "Echo")
+                return button;
+            if (const ZQ_StateButton::Control* inner = echo(child)) return inner;
+        }
+        return nullptr;
+    };
+    const ZQ_StateButton::Control* category = echo(editor.findControl("_TagFilterView"));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->currentState, 2);
+    // Inside the frame: the background and, where the caption is, pixels far from it.
+    const ZQ_Rect r = category->getBounds();
+    const uint32_t background = ViewsTest::pixelAt(editor, int32_t(r.x + 2.0f), int32_t(r.y + 2.0f));
+    int32_t legible = 0;
+    for (int32_t y = int32_t(r.y + 2.0f); y < int32_t(r.y + r.h - 2.0f); ++y)
+        for (int32_t x = int32_t(r.x + 2.0f); x < int32_t(r.x + r.w - 2.0f); ++x)
+            legible += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 64);
+    EXPECT_GT(legible, 10);
 }
