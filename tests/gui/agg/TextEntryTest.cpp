@@ -144,6 +144,33 @@ TEST_F(TextEntryTest, TheSeveralLinesDialogShowsLinesAndStoresThemWithLF)
     EXPECT_EQ(std::string(target->buffer), "x\ny");
 }
 
+// A line wider than the field wraps at its blanks, a word wider than the field at a character: a click at
+// the start of the field's second row lands where that row's text starts, and the text stays as typed.
+TEST_F(TextEntryTest, TheSeveralLinesDialogWrapsALineWiderThanItsField)
+{
+    const struct
+    {
+        const char* text;
+        bool atABlank;
+    } cases[] = {{"a warm tape echo whose repeats darken and drift away slowly", true},
+                 {"Awarmtapeechowhoserepeatsdarkenanddriftawayslowlyandsoftly", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        openDialog(c.text, true);
+        const ZQ_TextEntryField* field = viewMan().getDialog()->getField(ZQ_AGG_Dialog::itemText);
+        const ZQ_Rect r = field->getBounds();
+        editor.tick(2);
+        editor.click(r.x + 3.0f, r.y + r.h - 4.0f); // the last row holds the end of the text
+        const size_t caret = field->getCaret();
+        EXPECT_GT(caret, 0u);
+        EXPECT_LT(caret, std::strlen(c.text));
+        if (c.atABlank) { EXPECT_EQ(c.text[caret - 1], ' '); }
+        EXPECT_EQ(dialogText(), c.text);
+        clickItem(ZQ_AGG_Dialog::buttonCancel);
+    }
+}
+
 TEST_F(TextEntryTest, OkOnAnEmptyLineStoresNothingAndCancelKeepsTheBuffer)
 {
     openDialog("", false);
