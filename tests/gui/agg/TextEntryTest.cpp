@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "support/VirtualKeys.h"
@@ -372,6 +373,28 @@ TEST_F(TextEntryTest, SavePresetSetsTheMetaTextsAndSavesUnderTheTypedName)
             EXPECT_EQ(box->getMessage(), "Preset name shortened to 'abcdefghijklmnop'.");
         }
     }
+}
+
+// A label longer than the dialog's row shrinks to it: nothing of it lies right of the fields' edge.
+TEST_F(TextEntryTest, TheSaveDialogsLabelsStayWithinItsFieldsWidth)
+{
+    viewMan().showSavePresetDialog("Presets", "Warm", 17);
+    ZQ_AGG_Dialog* dialog = viewMan().getDialog();
+    ASSERT_NE(dialog, nullptr);
+    viewMan().repaintAll();
+    const ZQ_Rect field = dialog->getItemBounds(ZQ_AGG_Dialog::itemUsage);
+    const ZQ_Rect whole = dialog->getBounds();
+    ZQ_AGG_Context* screen = viewMan().getScreenContext();
+    const float unit = field.w / 172.0f; // the usage label's row: 10 units above its field, 8 tall
+    int32_t inked = 0;
+    for (int32_t y = int32_t(field.y - 10.0f * unit); y < int32_t(field.y - 2.0f * unit); ++y)
+        for (int32_t x = int32_t(field.x + field.w + 1.0f); x < int32_t(whole.x + whole.w - 1.0f); ++x)
+        {
+            const uint32_t pixel = screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)];
+            inked += (pixel & 0xFFu) < 0x80u && ((pixel >> 8) & 0xFFu) < 0x80u;
+        }
+    EXPECT_EQ(inked, 0);
+    clickItem(ZQ_AGG_Dialog::buttonCancel);
 }
 
 TEST_F(TextEntryTest, ThePresetExistsQuestionAnswersByItsButtons)
