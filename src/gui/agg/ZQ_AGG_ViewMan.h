@@ -91,6 +91,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // ZQ_AGG_ViewManTextPresets.cpp). One text travels between a field and the target's buffer
     // through the process's shared buffer; only one entry is open per view manager.
     static constexpr int32_t sharedTextSize = 1024;
+    // The inline field's line height at most.
     static constexpr int32_t inlineFontSize = 15;
     static char* getSharedTextBuffer();
     // The "Enter Text" dialog of one line or of several over the target.

@@ -171,7 +171,9 @@ ZQ_TextEntryField::Look ZQ_AGG_ViewMan::inlineLook() const
 {
     ZQ_TextEntryField::Look look;
     look.font = editFont.get();
-    look.fontSize = float(inlineFontSize);
+    // The face's height, as tall as the field allows.
+    look.fontSize = ZQ_TextEntryField::fontSizeForLineHeight(
+        std::min(float(inlineFontSize), editWindow ? editWindow->getBounds().h : float(inlineFontSize)));
     look.red = editBrush[0];
     look.green = editBrush[1];
     look.blue = editBrush[2];

@@ -10,11 +10,28 @@
 namespace
 {
 constexpr float padding = 2.0f;
+// A line's height in font sizes.
+constexpr float lineFactor = 1.2f;
+// The context centres a text's em square, below which the face's descenders reach further than its
+// accents above it: the text is drawn this many font sizes higher, its ink centred in the line.
+constexpr float inkLift = 0.15f;
 constexpr char placeholder[] = "...";
 
 bool isContinuation(char byte)
 {
     return (uint8_t(byte) & 0xC0) == 0x80;
+}
+
+// Black ink and a light selection on a light background, white ink and a deep one on a dark background.
+struct Inks
+{
+    float ink;
+    float selection[3];
+};
+Inks inksOn(const ZQ_TextEntryField::Look& look)
+{
+    const bool dark = 0.299f * look.red + 0.587f * look.green + 0.114f * look.blue < 0.5f;
+    return dark ? Inks{1.0f, {0.2f, 0.35f, 0.65f}} : Inks{0.0f, {0.6f, 0.75f, 1.0f}};
 }
 
 // The context measures in device pixels; the field works in GUI units.
@@ -196,7 +213,13 @@ void ZQ_TextEntryField::erase(bool backwards)
 
 float ZQ_TextEntryField::lineHeight(const Look& look) const
 {
-    return std::ceil(look.fontSize * 1.2f);
+    return std::ceil(look.fontSize * lineFactor);
+}
+
+float ZQ_TextEntryField::fontSizeForLineHeight(float height)
+{
+    // Rounded down, so that the line height rounded up is not above the height.
+    return std::floor(height / lineFactor * 100.0f) / 100.0f;
 }
 
 ZQ_Point ZQ_TextEntryField::lineOrigin(const Look& look, size_t line) const
@@ -266,9 +289,10 @@ void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
     {
         const ZQ_Point origin = lineOrigin(look, 0);
         context.setColour(0.5f, 0.5f, 0.5f, 1.0f);
-        context.drawText(placeholder, {origin.x, origin.y, bounds.w, height}, 0, 1);
+        context.drawText(placeholder, {origin.x, origin.y - inkLift * look.fontSize, bounds.w, height}, 0, 1);
     }
     const Span s = selection();
+    const Inks inks = inksOn(look);
     for (size_t n = 0; !text.empty() && n < lines.size(); ++n)
     {
         const auto [begin, end] = lines[n];
@@ -278,18 +302,19 @@ void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
         {
             const float left = textWidth(context, text.substr(begin, from - begin));
             const float right = textWidth(context, text.substr(begin, to - begin));
-            context.setColour(0.6f, 0.75f, 1.0f, 1.0f);
+            context.setColour(inks.selection[0], inks.selection[1], inks.selection[2], 1.0f);
             context.fillRect({origin.x + left, origin.y, std::max(right - left, 3.0f), height});
         }
-        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
-        context.drawText(text.substr(begin, end - begin).c_str(), {origin.x, origin.y, bounds.w + scrollX, height}, 0, 1);
+        context.setColour(inks.ink, inks.ink, inks.ink, 1.0f);
+        context.drawText(text.substr(begin, end - begin).c_str(),
+                         {origin.x, origin.y - inkLift * look.fontSize, bounds.w + scrollX, height}, 0, 1);
     }
     if (look.focused && !hasSelection())
     {
         const size_t index = drawnLineOf(lines, caret);
         const ZQ_Point origin = lineOrigin(look, index);
         const float x = origin.x + textWidth(context, text.substr(lines[index].begin, caret - lines[index].begin));
-        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
+        context.setColour(inks.ink, inks.ink, inks.ink, 1.0f);
         context.fillRect({std::floor(x), origin.y + 1.0f, 1.0f, height - 2.0f});
     }
     context.popClip();

@@ -28,11 +28,14 @@ class ZQ_TextEntryField
     {
         ZQ_Font* font = nullptr;
         float fontSize = 15.0f;
-        float red = 1.0f, green = 1.0f, blue = 1.0f; // the background
+        float red = 1.0f, green = 1.0f, blue = 1.0f; // the background; a dark one takes white ink
         bool focused = true;
     };
 
     ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds);
+
+    // The font size whose lines are at most the height tall.
+    static float fontSizeForLineHeight(float height);
 
     // The most bytes a field holds unless told otherwise: the shared text buffer's, less its terminator.
     static constexpr size_t defaultMaxBytes = 1023;

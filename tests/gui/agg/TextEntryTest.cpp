@@ -243,6 +243,30 @@ TEST_F(TextEntryTest, TheInlineFieldCommitsOnReturnOrAPressElsewhereAndKeepsTheB
     viewMan().abortTextInput(1);
 }
 
+// The inline field over a low control, as the browser's search field is: the text's ascenders and
+// descenders stay inside it, its rows at the top and the bottom blank.
+TEST_F(TextEntryTest, TheInlineFieldsTextFitsALowControl)
+{
+    target->setBounds({40, 50, 120, 16});
+    viewMan().requestTextInput(target, int32_t(sizeof target->buffer), target->buffer, &value);
+    editor.type("Echo gjpqy");
+    keyWith(0x24, 0); // Home: no caret beside the text
+    editor.tick(2);
+    const ZQ_Rect r = viewMan().getInlineEdit()->getBounds();
+    ZQ_AGG_Context* screen = viewMan().getScreenContext();
+    auto inked = [&](int32_t y)
+    {
+        int32_t dark = 0;
+        for (int32_t x = int32_t(r.x + 4.0f); x < int32_t(r.x + r.w); ++x)
+            dark += (screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)] & 0xFFu) < 0x80u;
+        return dark;
+    };
+    EXPECT_EQ(inked(int32_t(r.y)), 0);
+    EXPECT_EQ(inked(int32_t(r.y + r.h) - 1), 0);
+    EXPECT_GT(inked(int32_t(r.y + r.h / 2.0f)), 4);
+    viewMan().abortTextInput(1);
+}
+
 TEST_F(TextEntryTest, LongTextsArriveCutAtACharacterWithinTheTarget)
 {
     std::string twoByte;

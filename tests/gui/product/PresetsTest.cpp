@@ -3,6 +3,7 @@
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 
+#include "gui/agg/ZQ_TextEntryField.h"
 #include "gui/controls/ViewsTestSupport.h"
 
 #include "gui/controls/ZQ_StateButton.h"
@@ -319,4 +320,24 @@ TEST_F(ProductPresetsTest, TheCategoryHoldingASearchedTagShowsItsCaption)
         for (int32_t x = int32_t(r.x + 2.0f); x < int32_t(r.x + r.w - 2.0f); ++x)
             legible += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 64);
     EXPECT_GT(legible, 10);
+}
+
+// The search field takes its target's dark colour: the typed text is drawn in a light ink on it.
+TEST_F(ProductPresetsTest, TheSearchFieldsTypedTextStandsOutFromItsBackground)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickOn(children().searchTextInput);
+    editor.type("Echo gjpqy");
+    paint();
+    const ZQ_TextEntryField* field = editor.getViewMan().getInlineEdit();
+    ASSERT_NE(field, nullptr);
+    const ZQ_Rect r = field->getBounds();
+    const uint32_t background = ViewsTest::pixelAt(editor, int32_t(r.x + r.w - 2.0f), int32_t(r.y + 1.0f));
+    int32_t contrasting = 0;
+    for (int32_t y = int32_t(r.y); y < int32_t(r.y + r.h); ++y)
+        for (int32_t x = int32_t(r.x); x < int32_t(r.x + r.w / 2.0f); ++x)
+            contrasting += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 0x60);
+    EXPECT_GT(contrasting, 20);
+    editor.key(ProductEditor::enterKey);
 }
