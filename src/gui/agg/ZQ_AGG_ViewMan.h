@@ -169,6 +169,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void openDialog(int32_t number, ZQ_Point corner);
     void closeDialog();
     void redrawEntry(const ZQ_Rect& area);
+    // The face of the fields and dialogs: the system's wide-coverage face, else the bundled "Vera.ttf".
     ZQ_Font* getEditFont();
     ZQ_TextEntryField::Look inlineLook() const;
 

@@ -161,9 +161,12 @@ void ZQ_AGG_ViewMan::redrawEntry(const ZQ_Rect& area)
 
 ZQ_Font* ZQ_AGG_ViewMan::getEditFont()
 {
-    if (!editFont)
-        if (std::optional<std::filesystem::path> fonts = getPath(pathFonts))
-            editFont = std::make_unique<ZQ_Font>(*fonts / "Vera.ttf");
+    // As the editor's text: the system's wide-coverage face has the letters the bundled one lacks.
+    if (editFont) return editFont.get();
+    if (const std::optional<std::string> wide = ZQ_AGG_Context::wideCoverageFontFile())
+        editFont = std::make_unique<ZQ_Font>(*wide);
+    else if (const std::optional<std::filesystem::path> fonts = getPath(pathFonts))
+        editFont = std::make_unique<ZQ_Font>(*fonts / "Vera.ttf");
     return editFont.get();
 }
 

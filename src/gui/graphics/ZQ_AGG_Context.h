@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 class ZQ_AGG_Graphic;
 class ZQ_AGG_PixelMap;
@@ -64,6 +66,8 @@ class ZQ_AGG_Context : public ZQ_Context
     static void setFontFolder(const std::filesystem::path& folder);
     // The family whose regular face serves as the system's wide-coverage face ("DejaVu Sans").
     static void setWideCoverageFamily(const char* family);
+    // That face's file, found through fontconfig; none when the system lacks the family.
+    static std::optional<std::string> wideCoverageFontFile();
 
     // A new pixel map when the size (fractions cut) changed; always cleared. The rectangle's corner
     // becomes the origin.

@@ -31,11 +31,6 @@ SharedText& shared()
     return text;
 }
 
-// The system's wide-coverage face, when it has one.
-std::optional<std::string> fallbackFontFileName()
-{
-    return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
-}
 
 // The outline of a glyph at the pen into the rasteriser, its weight through the contour.
 void addOutline(ZQ_AGG_TextEngine& t, const agg::glyph_cache& glyph, double x, double y, double weight)
@@ -148,6 +143,11 @@ void ZQ_AGG_Context::setWideCoverageFamily(const char* family)
     shared().wideCoverageFamily = family ? family : "";
 }
 
+std::optional<std::string> ZQ_AGG_Context::wideCoverageFontFile()
+{
+    return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
+}
+
 ZQ_AGG_TextEngine& ZQ_AGG_Context::textEngine()
 {
     if (!text) text = std::make_unique<ZQ_AGG_TextEngine>();
@@ -200,7 +200,7 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
     auto& engine = textEngine().engine;
     const auto rendering = glyphMode == glyphsOutline ? agg::glyph_ren_outline : agg::glyph_ren_native_mono;
     std::string candidate;
-    const std::optional<std::string> wide = fallbackFontFileName();
+    const std::optional<std::string> wide = wideCoverageFontFile();
     if (wide && engine.load_font(wide->c_str(), 0, rendering))
         candidate = *wide;
     else

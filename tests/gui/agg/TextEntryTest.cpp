@@ -267,6 +267,30 @@ TEST_F(TextEntryTest, TheInlineFieldsTextFitsALowControl)
     viewMan().abortTextInput(1);
 }
 
+// Cyrillic typed into the field is drawn in glyphs of its own, not in one empty box for every letter:
+// the field takes the system's wide-coverage face as the editor's text does.
+TEST_F(TextEntryTest, TheInlineFieldDrawsLettersItsBundledFaceLacks)
+{
+    viewMan().requestTextInput(target, int32_t(sizeof target->buffer), target->buffer, &value);
+    auto fieldPixels = [&](const char* typed)
+    {
+        keyWith('A', ZQ_WindowEvent::Control);
+        editor.type(typed);
+        keyWith(0x24, 0); // Home: no caret beside the letter
+        editor.tick(2);
+        const ZQ_Rect r = viewMan().getInlineEdit()->getBounds();
+        ZQ_AGG_Context* screen = viewMan().getScreenContext();
+        std::vector<uint32_t> pixels;
+        for (int32_t y = int32_t(r.y); y < int32_t(r.y + r.h); ++y)
+            for (int32_t x = int32_t(r.x + 2.0f); x < int32_t(r.x + 20.0f); ++x)
+                pixels.push_back(screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)]);
+        return pixels;
+    };
+    EXPECT_NE(fieldPixels("ф"), fieldPixels("и"));
+    EXPECT_NE(fieldPixels("и"), fieldPixels("с"));
+    viewMan().abortTextInput(1);
+}
+
 TEST_F(TextEntryTest, LongTextsArriveCutAtACharacterWithinTheTarget)
 {
     std::string twoByte;
