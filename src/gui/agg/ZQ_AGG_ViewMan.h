@@ -172,6 +172,10 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // The face of the fields and dialogs: the system's wide-coverage face, else the bundled "Vera.ttf".
     ZQ_Font* getEditFont();
     ZQ_TextEntryField::Look inlineLook() const;
+    // Without any font the editor's texts are not drawn: a strip at the top says so, in letters that need
+    // no font file.
+    ZQ_Rect noFontNoticeBounds() const;
+    void drawNoFontNotice(const ZQ_Rect& rectangle);
 
     std::unique_ptr<ZQ_TextEntryField> editWindow;
     std::unique_ptr<ZQ_AGG_Dialog> dialogWindow;
