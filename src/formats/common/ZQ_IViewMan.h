@@ -93,6 +93,9 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual void handleMouseWheel(ZQ_Point point, int32_t modifiers, float direction) = 0;
     // Every mouse move; true when a drag was started or continued.
     virtual bool mouseDragWithDragDrop(ZQ_Point point) = 0;
+    // The modifier keys a mouse move finds held (as handleMouseDown's bits): a drag in progress follows
+    // Shift pressed or released on the way.
+    virtual void takeHeldKeys(int32_t) {}
     virtual ZQ_Rect getEditRootBounds() = 0;
     // Window pixels per GUI unit.
     virtual float getGUIScale() const { return 1.0f; }

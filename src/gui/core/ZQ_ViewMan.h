@@ -604,6 +604,8 @@ class ZQ_ViewMan : public ZQ_Object,
     // ZQ_IViewMan: the window's side
     void timer() override;
     bool mouseDragWithDragDrop(ZQ_Point) override { return false; }
+    // The press's button stays; the keys are those held now.
+    void takeHeldKeys(int32_t keys) override;
     ZQ_Rect getEditRootBounds() override;
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }

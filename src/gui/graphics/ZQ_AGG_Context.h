@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 class ZQ_AGG_Graphic;
 class ZQ_AGG_PixelMap;
@@ -64,6 +66,13 @@ class ZQ_AGG_Context : public ZQ_Context
     static void setFontFolder(const std::filesystem::path& folder);
     // The family whose regular face serves as the system's wide-coverage face ("DejaVu Sans").
     static void setWideCoverageFamily(const char* family);
+    // That face's file, found through fontconfig; none when the system lacks the family.
+    static std::optional<std::string> wideCoverageFontFile();
+    // The bundled face when the last load found neither it nor the system's face; empty once a font loads.
+    static const std::string& missingFontFile();
+    // Printable ASCII in AGG's built-in stroke letters of that cap height, which need no font file: what
+    // is said without any font. The baseline starts at the point; in the current colour.
+    void drawBuiltInText(const char* line, ZQ_Point baseline, float height);
 
     // A new pixel map when the size (fractions cut) changed; always cleared. The rectangle's corner
     // becomes the origin.

@@ -24,6 +24,8 @@ ZQ_View_Header* TagSectionsView::makeSectionHeader(ZQ_ViewMan* viewMan, const ZQ
 {
     auto* header = new ZQ_View_Header(viewMan, {row.x, row.y, row.w, layoutLineHeight});
     header->setEditFlags(0);
+    // The section spans its column whatever width the column had when it was built.
+    header->setResizeTypeH(ZQ_Layout::ResizeSetable::flexible);
     header->setText(upperAscii(title).c_str());
     header->setColour(look.background, ZQ_View_Header::colourBackground);
     header->setColour(look.text, ZQ_View_Header::colourText);

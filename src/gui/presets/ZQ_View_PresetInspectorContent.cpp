@@ -163,6 +163,7 @@ ZQ_View_Label* ZQ_View_PresetInspector::createLabel(const char* name, const char
 {
     auto* label = new ZQ_View_Label(viewMan, {content.x, content.y, content.w, layoutLineHeight});
     label->setEditFlags(0);
+    label->setResizeTypeH(ZQ_Layout::ResizeSetable::flexible);
     label->setName(name);
     label->setText(text);
     label->setFontAlignment(0);

@@ -208,7 +208,9 @@ void ZQ_View_TagFilter::styleItem(ZQ_StateButton::Control& item, bool fiveStates
                               c[colourTagTextOn]};
     if (fiveStates)
     {
-        item.states[2].colours = {c[colourTagBackgroundOff], c[colourTagFrameOff], c[colourTagTextOn]};
+        // Holding included tags keeps the off background, so its text cannot be the on text drawn on the
+        // on background.
+        item.states[2].colours = {c[colourTagBackgroundOff], c[colourTagFrameOff], c[colourCategoryTextOn]};
         item.states[3].colours = {c[colourTagBackgroundOn], c[colourCategoryFrameVS], c[colourTagTextOn]};
         item.states[4].colours = {c[colourCategoryBackgroundOffVS], c[colourCategoryFrameVS], c[colourTagTextOn]};
     }

@@ -173,6 +173,23 @@ TEST_F(InfoDisplayTest, ThePresetNameTakesItsSizeByLengthAndWidth)
     EXPECT_FLOAT_EQ(narrow->getMessageFontSize(), small) << "too wide for the line at both larger sizes";
 }
 
+// The name keeps a blank of the font size from the display's sides: 15 characters that only fit edge to
+// edge take a smaller size. A long name in the smallest size sits in the middle like the medium one.
+TEST_F(InfoDisplayTest, ThePresetNameKeepsAMarginAndALongNameItsMiddle)
+{
+    const float size = 9.0f;
+    ZQ_View_InfoDisplay* info = open("", "10 10 95 40"); // 15 characters are 90 px
+    ASSERT_NE(info, nullptr);
+    presetNamed(*info, std::string(15, 'n'));
+    TextRecordingContext context;
+    info->draw(&context);
+    EXPECT_FLOAT_EQ(info->getMessageFontSize(), 1.15f * size);
+    ASSERT_EQ(context.lineRects.size(), 1u);
+    EXPECT_GE(context.lineRects[0].x, 10.0f + size);
+    EXPECT_LE(context.lineRects[0].x + context.lineRects[0].w, 10.0f + 95.0f - size);
+    EXPECT_EQ(context.lineCentred[0], 1) << "first drawn in the smallest size";
+}
+
 TEST_F(InfoDisplayTest, AParameterStatusRightAfterAPresetChangeIsIgnoredAnEditStatusIsNot)
 {
     ZQ_View_InfoDisplay* info = open();

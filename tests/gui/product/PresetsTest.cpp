@@ -5,6 +5,8 @@
 
 #include "formats/common/ZQ_Clipboard.h"
 #include "formats/common/ZQ_DragDrop.h"
+#include "gui/agg/ZQ_TextEntryField.h"
+#include "gui/controls/ViewsTestSupport.h"
 #include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
@@ -313,4 +315,80 @@ TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
         EXPECT_EQ(listed(), c.expected);
     }
     EXPECT_TRUE(tags.count("Dub Siren") && !named.count("Dub Siren")) << "tagged Echo:Tape, neither named nor described so";
+}
+
+// The inspector's labels and sections span its column from the first opening on, as they do once a
+// folder click has filled them anew.
+TEST_F(ProductPresetsTest, TheInspectorsSectionsSpanItsColumnFromTheFirstOpening)
+{
+    auto widths = [&]
+    {
+        std::vector<float> spans;
+        const ZQ_ViewControl* stack = children().inspectorView->getFirstChildControl();
+        for (const ZQ_ViewControl* row = stack ? stack->getFirstChildControl() : nullptr; row; row = row->getNextControl())
+            if (row->isVisible(true)) spans.push_back(row->getBounds().w);
+        return spans;
+    };
+    clickOn(info);
+    const std::vector<float> first = widths();
+    ASSERT_GE(first.size(), 5u);
+    const float column = children().inspectorView->getBounds().w;
+    for (const float w : first)
+        EXPECT_GT(w, 0.85f * column);
+    clickFolder("Echoes");
+    EXPECT_EQ(widths(), first);
+}
+
+// A tag search includes the tag: its category's button says it holds an included tag, and its caption
+// stays legible on the background of that state.
+TEST_F(ProductPresetsTest, TheCategoryHoldingASearchedTagShowsItsCaption)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickOn(children().searchTextInput);
+    editor.type("#Tape");
+    editor.key(ProductEditor::enterKey);
+    paint();
+    std::function<const ZQ_StateButton::Control*(const ZQ_ViewControl*)> echo =
+        [&](const ZQ_ViewControl* parent) -> const ZQ_StateButton::Control*
+    {
+        for (const ZQ_ViewControl* child = parent->getFirstChildControl(); child; child = child->getNextControl())
+        {
+            if (const auto* button = dynamic_cast<const ZQ_StateButton::Control*>(child); button && button->caption == "Echo")
+                return button;
+            if (const ZQ_StateButton::Control* inner = echo(child)) return inner;
+        }
+        return nullptr;
+    };
+    const ZQ_StateButton::Control* category = echo(editor.findControl("_TagFilterView"));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->currentState, 2);
+    // Inside the frame: the background and, where the caption is, pixels far from it.
+    const ZQ_Rect r = category->getBounds();
+    const uint32_t background = ViewsTest::pixelAt(editor, int32_t(r.x + 2.0f), int32_t(r.y + 2.0f));
+    int32_t legible = 0;
+    for (int32_t y = int32_t(r.y + 2.0f); y < int32_t(r.y + r.h - 2.0f); ++y)
+        for (int32_t x = int32_t(r.x + 2.0f); x < int32_t(r.x + r.w - 2.0f); ++x)
+            legible += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 64);
+    EXPECT_GT(legible, 10);
+}
+
+// The search field takes its target's dark colour: the typed text is drawn in a light ink on it.
+TEST_F(ProductPresetsTest, TheSearchFieldsTypedTextStandsOutFromItsBackground)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickOn(children().searchTextInput);
+    editor.type("Echo gjpqy");
+    paint();
+    const ZQ_TextEntryField* field = editor.getViewMan().getInlineEdit();
+    ASSERT_NE(field, nullptr);
+    const ZQ_Rect r = field->getBounds();
+    const uint32_t background = ViewsTest::pixelAt(editor, int32_t(r.x + r.w - 2.0f), int32_t(r.y + 1.0f));
+    int32_t contrasting = 0;
+    for (int32_t y = int32_t(r.y); y < int32_t(r.y + r.h); ++y)
+        for (int32_t x = int32_t(r.x); x < int32_t(r.x + r.w / 2.0f); ++x)
+            contrasting += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 0x60);
+    EXPECT_GT(contrasting, 20);
+    editor.key(ProductEditor::enterKey);
 }
