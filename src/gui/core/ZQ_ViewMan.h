@@ -752,6 +752,9 @@ class ZQ_ViewMan : public ZQ_Object,
     bool applyScaleStep(int32_t index, const char* logLine);
 
     void deleteTreeAndRegistries();
+    // The bridge's preset lists were made for this view manager and are its timer clients: they end
+    // before it, whichever the owner ends first.
+    void deleteBridgePresetLists();
 
     // Menus
     int32_t nextMenuItem();
