@@ -116,7 +116,7 @@ void ZQ_Context::blitInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int
     if (!(rectangle.w > 0.0f && rectangle.h > 0.0f)) return;
     if (mode == 0) mode = destination->getBlendMode();
     const float m = destination->getScale();
-    const ZQ_Rect clip = destination->getClipRect();
+    const ZQ_Rect& clip = destination->clipRect; // device pixels over the scale, as the rectangle
     const ZQ_Point at = destination->getOrigin();
     const float dx = at.x + rectangle.x;
     const float dy = at.y + rectangle.y;
