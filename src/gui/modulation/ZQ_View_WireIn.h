@@ -93,7 +93,6 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void updateWirePath(bool recompute);
     void invalidateWirePath();
     void getWirePath(const ZQ_Point*& points, int32_t& count) const;
-    void setCacheBusy(bool on) { cache.setBusy(on); }
     bool isCacheBusy() const { return cache.isBusy(); }
 
     ZQ_View_WireOut* getSource() const { return source; }

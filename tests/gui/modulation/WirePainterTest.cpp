@@ -150,3 +150,29 @@ TEST_F(WirePainterTest, SocketsDestroyedWhileThePainterRunsLeaveNoJobBehind)
     for (const ZQ_View_WireIn* socket : kept)
         EXPECT_TRUE(socket->getCache().hasImage());
 }
+
+TEST_F(WirePainterTest, AJobEndingWhileTheSocketsNextOneWaitsLeavesTheCacheBusy)
+{
+    open(3);
+    ZQ_View_WireIn* wire = in(0);
+    ASSERT_NE(wire->getSource(), nullptr);
+    // The job the painter was running when the socket queued its next one, for its old bounds.
+    WirePaintJob earlier;
+    earlier.viewMan = &editor.getViewMan();
+    earlier.socket = wire;
+    earlier.cache = &wire->getCache();
+    earlier.count = 2;
+    earlier.points[0] = {10, 10};
+    earlier.points[1] = {40, 40};
+    earlier.bounds = {0, 0, 50, 50};
+    earlier.width = 4.0f;
+    {
+        PainterHold hold;
+        wire->queueWirePaintJob();
+        WirePaintWorker::runWirePaintJob(earlier);
+        EXPECT_TRUE(wire->getCache().hasImage());
+        EXPECT_TRUE(wire->isCacheBusy()) << "the old image is not shown while the new one is still to be made";
+    }
+    ASSERT_TRUE(settles({wire}));
+    EXPECT_FALSE(wire->isCacheBusy());
+}
