@@ -95,7 +95,7 @@ struct BlitSource
         uint32_t result = 0;
         for (int32_t shift = 0; shift < 32; shift += 8)
         {
-            const uint32_t value = ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((source >> shift) & 0xFFu);
+            const uint32_t value = scaleByte((pixel >> shift) & 0xFFu, keep) + ((source >> shift) & 0xFFu);
             result |= std::min(value, 255u) << shift;
         }
         return result;

@@ -82,7 +82,7 @@ struct CoverageBlend
     }
     uint32_t over(uint32_t pixel, int32_t shift, uint32_t added) const
     {
-        return std::min(((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + added, 255u) << shift;
+        return std::min(scaleByte((pixel >> shift) & 0xFFu, keep) + added, 255u) << shift;
     }
     uint32_t apply(uint32_t pixel) const
     {

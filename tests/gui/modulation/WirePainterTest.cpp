@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,14 @@ TEST_F(WirePainterTest, AQueuedJobStartsThePainterWhichShadesTheWireIntoTheCache
     const uint32_t onWire = target.getPixels()[size_t(middle.y) * 800 + size_t(middle.x)];
     EXPECT_GT(onWire >> 24, 0u) << std::hex << onWire;
     EXPECT_EQ(target.getPixels()[size_t(area.y + 2) * 800 + size_t(area.x + area.w - 2)] >> 24, 0u);
+
+    // Over an opaque picture the image changes only what the wire covers.
+    TestContext picture;
+    picture.setSize(800, 600);
+    picture.setClipRect({0, 0, 800, 600});
+    std::fill_n(picture.getPixels(), 800 * 600, 0xFFFFFFFFu);
+    wire->getCache().drawInto(blit, picture, area);
+    EXPECT_EQ(picture.getPixels()[size_t(area.y + 2) * 800 + size_t(area.x + area.w - 2)], 0xFFFFFFFFu);
 
     startLogCapture();
     destroy(in(2));
