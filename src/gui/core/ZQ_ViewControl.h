@@ -290,16 +290,17 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     static constexpr int32_t nameInputMode = 32;
 
     // Hooks of the subclasses. mouseEnter answers whether the control wants mouseMove and mouseLeave;
-    // the base mouseWheel passes the wheel on to the parent control.
+    // the three hover hooks get the last hover point first and the mouse's point now second. The base
+    // mouseWheel passes the wheel on to the parent control.
     virtual bool acceptsMouse() { return true; }
     virtual bool mouseDown(ZQ_Point, int32_t) { return false; }
     virtual void mouseDrag(ZQ_Point, int32_t) {}
     virtual void mouseUp(ZQ_Point) {}
     virtual void mouseDoubleClick(ZQ_Point, int32_t) {}
     virtual void mouseDragDropFinished(int32_t) {}
-    virtual bool mouseEnter(ZQ_Point, ZQ_Point) { return false; }
-    virtual void mouseMove(ZQ_Point, ZQ_Point) {}
-    virtual void mouseLeave(ZQ_Point, ZQ_Point) {}
+    virtual bool mouseEnter(ZQ_Point /*previous*/, ZQ_Point /*point*/) { return false; }
+    virtual void mouseMove(ZQ_Point /*previous*/, ZQ_Point /*point*/) {}
+    virtual void mouseLeave(ZQ_Point /*previous*/, ZQ_Point /*point*/) {}
     virtual void mouseWheel(int32_t amount, int32_t modifiers);
     virtual bool acceptsMouseWheel() const { return acceptsWheel; }
 

@@ -190,8 +190,13 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual const ZQ_ThemeRecord* getTheme(int32_t position) const;
     virtual const ZQ_ThemeRecord* findTheme(const char* name) const;
     virtual const ZQ_ThemeRecord* findCurrentTheme() const;
+    // Where saveSetup writes: the last script loaded without a parent name, an included one too.
     const std::filesystem::path& getCurrentScriptPath() const { return currentScriptPath; }
-    void setCurrentScriptPath(const std::filesystem::path& path) { currentScriptPath = path; }
+    void setCurrentScriptPath(const std::filesystem::path& path)
+    {
+        currentScriptPath = path;
+        currentScriptIncluded = false;
+    }
 
     // Path slots: 3 scripts, 4 images, 5 fonts, 6 the main script, 7 to 9 the set-up scripts.
     virtual FILE* openFile(int32_t slot, bool write);
@@ -772,6 +777,12 @@ class ZQ_ViewMan : public ZQ_Object,
     bool applyScaleStep(int32_t index, const char* logLine);
 
     void deleteTreeAndRegistries();
+    // The bridge's preset lists were made for this view manager and are its timer clients: they end
+    // before it, whichever the owner ends first.
+    void deleteBridgePresetLists();
+    // Before a save into a script that another one included: a backup of it, logged; false when none
+    // could be made, and the save does not happen.
+    bool keepIncludedScript() const;
 
     // Menus
     int32_t nextMenuItem();
@@ -903,6 +914,8 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
     std::filesystem::path currentScriptPath;
+    // The current script was loaded by a line of another one: a save keeps a backup of it first.
+    bool currentScriptIncluded = false;
     // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
     // them again is refused, so a script that includes itself cannot recurse without end.
     std::vector<std::filesystem::path> scriptsLoading;

@@ -4,8 +4,9 @@
 // through AGG; polygons and rectangles through the base rasteriser on the same pixels. Two kinds: the
 // screen context, presented into the editor window, and off-screen contexts of a fixed size.
 //
-// Its operations map a GUI point p to the device pixel (p - origin) * scale, the origin being that of
-// setBounds; the base's setOrigin offset is not theirs. GUI thread only; the text size and the font
+// Its operations map a GUI point p to the device pixel (p - origin) * scale + offset, the origin being
+// that of setBounds and the offset the base's setOrigin, which the fills and the clip follow too: an
+// off-screen image of a part of the window takes that part's drawing at its own top left. GUI thread only; the text size and the font
 // folder are shared by all contexts.
 #include "gui/graphics/ZQ_Context.h"
 
@@ -121,6 +122,11 @@ class ZQ_AGG_Context : public ZQ_Context
 
   private:
     void setUp();
+    // A GUI point in device pixels.
+    ZQ_Point toDevice(ZQ_Point point) const
+    {
+        return {(point.x - boundsOrigin.x) * scale + origin.x, (point.y - boundsOrigin.y) * scale + origin.y};
+    }
     // The AGG colour of the current colour.
     uint32_t colourBytes() const;
     ZQ_AGG_TextEngine& textEngine();

@@ -317,8 +317,9 @@ ZQ_Point ZQ_AGG_Context::textPosition(const ZQ_Rect& moved, float advance, float
 
 void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_t alignment, int32_t centred)
 {
-    if (!line || !rectangle.intersects(clipRect)) return;
-    const ZQ_Rect moved{rectangle.x - boundsOrigin.x, rectangle.y - boundsOrigin.y, rectangle.w, rectangle.h};
+    if (!line || !inBufferFrame(rectangle).intersects(clipRect)) return;
+    const ZQ_Rect shifted = inBufferFrame(rectangle);
+    const ZQ_Rect moved{shifted.x - boundsOrigin.x, shifted.y - boundsOrigin.y, rectangle.w, rectangle.h};
     setClipBox(clipRect);
     textGamma = textGammaOfDrawing;
     textWeight = textWeightOfDrawing;

@@ -91,8 +91,7 @@ void PresetViewsFixture::SetUp()
 
 void PresetViewsFixture::TearDown()
 {
-    // As the editor session closes: the lists go before the view manager they are timer clients of.
-    editor.getBridge().deletePresetLists();
+    // The view manager takes the bridge's lists along when it goes.
     editor.close();
     ZQ_IPresetListMaker::setInstance(nullptr);
     ZQ_DropServices::setInstance(nullptr);
