@@ -203,9 +203,10 @@ void ZQ_AudioMan::setHostCallback(HostCallback callback, void* context)
     hostCallbackContext = context;
 }
 
-void ZQ_AudioMan::callHostCallback(int32_t code, int32_t value)
+int32_t ZQ_AudioMan::callHostCallback(int32_t code, int32_t value)
 {
-    if (hostCallback && engageState == Engaged) hostCallback(code, value, hostCallbackContext);
+    if (!hostCallback || engageState != Engaged) return 0;
+    return hostCallback(code, value, hostCallbackContext);
 }
 
 void ZQ_AudioMan::setLatency(int32_t samples)

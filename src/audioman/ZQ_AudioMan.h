@@ -180,7 +180,7 @@ class ZQ_AudioMan : public ZQ_Object,
 
     // ZQ_AudioManServices
     // Passes only once engage has finished, so nothing reaches the host while the tree is built.
-    void callHostCallback(int32_t code, int32_t value) override;
+    int32_t callHostCallback(int32_t code, int32_t value) override;
     int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) override;
     float nextRandom() override { return random.next(); }
     void circuitParameterChanged(ZQ_CircuitObject* circuit, int32_t index, int32_t value) override;

@@ -94,7 +94,8 @@ void ZQ_AudioMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t par
         }
         break;
     case ZQ_Message_MidiAssignChanged:
-        callHostCallback(8, 0);
+        // Straight to the adapter: an assignment loaded while engaging must reach the host too.
+        if (hostCallback) hostCallback(8, 0, hostCallbackContext);
         break;
     case ZQ_Message_InitState:
         loadInitState(static_cast<const char*>(data));
