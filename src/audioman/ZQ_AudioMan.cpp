@@ -737,6 +737,8 @@ void ZQ_AudioMan::setParameterValueComplex(int32_t index, const void* data, int3
         return;
     }
     paraInterface->setParameterValueComplex(index, data, uint32_t(size < 0 ? 0 : size));
+    // New data can change which modules are in use: the next render rebuilds the run list.
+    runListCountdown.store(0, std::memory_order_relaxed);
 }
 
 int32_t ZQ_AudioMan::getPublishedIndex(int32_t internalIndex)

@@ -489,7 +489,8 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t pendingSideChain = baseLatencySamples;
     float outputGain = 0.0f;
     int32_t resetCount = 0;
-    int32_t runListCountdown = 0;
+    // Samples until the run list is rebuilt; a complex value set on any thread zeroes it.
+    std::atomic<int32_t> runListCountdown{0};
     // Queued by the render call when the InterCom lock is free; a busy lock leaves it to the next block.
     std::atomic<bool> latencyEmergencyPending{false};
     void sendLatencyEmergency();
