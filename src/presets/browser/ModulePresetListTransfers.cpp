@@ -37,6 +37,7 @@ std::optional<int32_t> askConflictChoice(TransferList& transfers, const fs::path
     const std::string answer =
         ZQ_Dialog::ask(title, text + "\nWhat to do?", {"Replace", "Keep Both", "Cancel"}, 2);
     if (answer == "Cancel") return std::nullopt;
+    if (answer == "Skip") return choiceSkip;
     return answer == "Replace" ? choiceReplace : answer == "Keep Both" ? choiceKeepBoth : choiceNone;
 }
 
