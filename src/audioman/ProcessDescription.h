@@ -1,6 +1,8 @@
 #pragma once
 // The product and bus description of one instance, kept by the audio manager and copied by the
 // editor as a whole.
+#include "content/ZQ_PluginInstanceInfo.h"
+
 #include <cstdint>
 
 struct ProcessDescription
@@ -30,4 +32,9 @@ struct ProcessDescription
 
     // The maker word, under the name the host interfaces give it (the vendor string).
     const char* makerName() const { return makerWord; }
+    // The instance as the content jobs see it; valid while this record is.
+    ZQ_PluginInstanceInfo instanceInfo() const
+    {
+        return {makerWord, folderName, productName, uint32_t(versionCode), isInstrument};
+    }
 };
