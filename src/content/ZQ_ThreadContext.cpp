@@ -4,6 +4,14 @@
 
 namespace ZQ_FileArchive
 {
+void ProductIdentity::assign(const ZQ_PluginInstanceInfo& info)
+{
+    makerWord = info.makerWord ? info.makerWord : "";
+    folderName = info.folderName ? info.folderName : "";
+    productName = info.productName ? info.productName : "";
+    flag = info.flag;
+}
+
 namespace
 {
 // Workers that dropped the last share of their own context as their last act. Each is joined when the

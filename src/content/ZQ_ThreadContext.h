@@ -1,6 +1,8 @@
 #pragma once
 // The shared state of one soundset job: its worker thread, and the request through which the worker
 // has a piece of code run on the GUI thread (a question to the user) and waits for it.
+#include "content/ZQ_PluginInstanceInfo.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -29,6 +31,9 @@ enum OverwriteMode : int
 // The running product's names, as the job carries them.
 struct ProductIdentity
 {
+    // Copies the names (a null name as empty) and the flag byte.
+    void assign(const ZQ_PluginInstanceInfo& info);
+
     std::string makerWord;
     std::string folderName;
     std::string productName;

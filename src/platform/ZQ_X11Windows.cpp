@@ -402,6 +402,7 @@ void ZQ_X11Windows::freeKeyboard()
 
 void ZQ_X11Windows::close()
 {
+    unwatchPeers();
     for (void* event : deferred)
         std::free(event);
     deferred.clear();

@@ -62,17 +62,16 @@ uint32_t ZQ_DropTarget::dragOver(uint32_t keyState, int32_t x, int32_t y)
 void ZQ_DropTarget::showFeedback()
 {
     const ZQ_DragDrop::Feedback& feedback = core().feedback;
-    description.imageType = ZQ_DragDrop::dropImageType(feedback.operation);
-    description.text = feedback.message;
-    if (size_t at = description.text.find("%1"); at != std::string::npos)
-        description.text.replace(at, 2, feedback.insert);
+    ZQ_DragDrop::setClipboardSymbolAndText(viewMan, description,
+                                           ZQ_DragDrop::dropImageType(feedback.operation), feedback.message,
+                                           feedback.insert);
 }
 
 void ZQ_DropTarget::endOfTargetSteps()
 {
     viewMan.handleDragLeave(viewMan.getDragSession());
     if (!inSystemDrag) core().reset();
-    description = DropDescription();
+    ZQ_DragDrop::clearClipboardSymbolAndText(viewMan, description);
 }
 
 void ZQ_DropTarget::dragLeave()

@@ -13,13 +13,6 @@ class ZQ_IViewMan;
 class ZQ_DropTarget final : public ZQ_NativeDropTarget
 {
   public:
-    // What the window shows beside the pointer while something is dragged over it.
-    struct DropDescription
-    {
-        int32_t imageType = -1; // dropImageType; -1 none shown
-        std::string text;       // the feedback message with %1 replaced by its insert
-    };
-
     // Registers itself as the window's drop target.
     ZQ_DropTarget(ZQ_IViewMan& viewMan, ZQ_NativeWindow& window);
     ~ZQ_DropTarget() override;
@@ -38,7 +31,7 @@ class ZQ_DropTarget final : public ZQ_NativeDropTarget
     // Runs the session's items as a system drag; its end (steps after the drop) comes from the host's loop.
     void performSystemDrag();
     bool isInSystemDrag() const { return inSystemDrag; }
-    const DropDescription& getDropDescription() const { return description; }
+    const ZQ_DragDrop::DropDescription& getDropDescription() const { return description; }
 
   private:
     ZQ_DragDrop::SessionCore& core();
@@ -51,5 +44,5 @@ class ZQ_DropTarget final : public ZQ_NativeDropTarget
     bool inSystemDrag = false;
     ZQ_Clipboard::Paths draggedFiles;
     std::filesystem::path promisesFolder;
-    DropDescription description;
+    ZQ_DragDrop::DropDescription description;
 };

@@ -117,6 +117,8 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     // True when a receiver took the drop.
     virtual bool handleDrop(ZQ_DragDrop::Session& session) = 0;
     virtual void handleDragLeave(ZQ_DragDrop::Session& session) = 0;
+    // The status display shows the session's drop feedback (null: no drop); false without one.
+    virtual bool showDropFeedback(ZQ_DragDrop::Session*) { return false; }
     // A window point in editor coordinates.
     virtual ZQ_Point windowToEditor(ZQ_Point point) = 0;
 };

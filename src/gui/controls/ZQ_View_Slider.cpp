@@ -507,11 +507,20 @@ void ZQ_View_Slider::mouseDoubleClick(ZQ_Point point, int32_t modifiers)
     setValue(valueRange.defaultValue);
 }
 
+void ZQ_View_Slider::setLimits(float minimum, float maximum, float step, float defaultValue)
+{
+    valueRange = {minimum, maximum, defaultValue};
+    wheelStep = step > 0.0f ? step : 1.0f;
+    value = valueRange.clampToRange(value);
+    layoutHandle();
+    redraw();
+}
+
 void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
 {
     if (matrixSpotWheel(amount, modifiers)) return;
     if (wantRTZ || mouseIsDown) return;
-    float step = 1.0f;
+    float step = wheelStep;
     if ((modifiers & modifierShift) || (valueRange.span() <= 1.0f && valueNames.empty()))
     {
         step = wheelFineStep;

@@ -88,6 +88,12 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     // points, or outside a snapping press.
     float snapValue(float value) const;
 
+    // The range, a wheel notch's step and the default of a slider that no parameter sets them for
+    // (a listener of another control); the value is kept inside the new range.
+    void setLimits(float minimum, float maximum, float step, float defaultValue);
+    const ZQ_ValueRange& getValueRange() const { return valueRange; }
+    float getWheelStep() const { return wheelStep; }
+
     float getSliderValue() const { return value; }
     float getFeedbackValue() const { return feedbackValue; }
     int32_t getIterativeMode() const { return iterativeMode; }
@@ -126,6 +132,7 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     void drawValueBar(ZQ_Context& context);
 
     ZQ_ValueRange valueRange{0.0f, 1.0f, 0.0f};
+    float wheelStep = 1.0f;
     float value = 0.0f;
     float feedbackValue = 0.0f;
     float dragStartValue = 0.0f;

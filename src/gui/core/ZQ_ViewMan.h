@@ -561,6 +561,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void handleDragOver(ZQ_DragDrop::Session& session) override;
     bool handleDrop(ZQ_DragDrop::Session& session) override;
     void handleDragLeave(ZQ_DragDrop::Session& session) override;
+    bool showDropFeedback(ZQ_DragDrop::Session* session) override;
     // One file item per product, module type and kind of preset; paths that are no presets are left out.
     void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                               std::vector<ZQ_Clipboard::Item>& items) override;

@@ -46,11 +46,6 @@ std::vector<fs::path> toBoostPaths(const std::vector<std::filesystem::path>& pat
     return converted;
 }
 
-ZQ_FileArchive::ProductIdentity identityOf(const ProcessDescription& description)
-{
-    return {description.makerWord, description.folderName, description.productName, description.isInstrument};
-}
-
 ModulePresetList* presetsList(ZQ_ViewMan& viewMan)
 {
     ZQ_View_Interface* bridge = viewMan.getViewInterface();
@@ -193,7 +188,7 @@ bool ZQ_ArchiveReceiver::startPack(ZQ_DragDrop::Session& session)
     }
     auto pack = std::make_shared<ZQ_FileArchive::VerifyThreadContext>();
     pack->viewMan = &viewMan;
-    pack->product = identityOf(viewMan.getProcessDescription());
+    pack->product.assign(viewMan.getProcessDescription().instanceInfo());
     pack->openLogAlways = false;
     job = pack;
     pack->thread =
@@ -368,7 +363,7 @@ bool ZQ_ArchiveReceiver::startInstall(const Paths& paths)
     ZQ_FileArchive::InstallThreadContext& context = *install;
     install->completion = [&editor, &context, backups] { installCompletion(editor, context, backups); };
     const auto progress = announcedProgress(viewMan);
-    install->product = identityOf(description);
+    install->product.assign(description.instanceInfo());
     install->thread = ZQ_FileArchive::startInstallThread(
         toBoostPaths(paths), progress, install,
         [database](ZQ_FileArchive::InstallThreadContext* done, ZQ_FileArchive::Progress* reported)

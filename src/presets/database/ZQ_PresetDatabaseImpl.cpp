@@ -301,7 +301,7 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
             notifyStateChanged();
         }
     }
-    startScanThread(profile, globals, slow, 0);
+    startScanThread([this, globals, profile, slow] { scanThreadEntryFromSetup(globals, profile, slow); });
     return true;
 }
 

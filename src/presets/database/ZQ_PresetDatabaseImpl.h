@@ -286,7 +286,11 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     void beginRescan(bool profile, bool slow, int mode);
     bool runScan(int oldFavourites, bool profile, bool slow, int mode);
     bool scanThreadMain(int oldFavourites, bool profile, bool slow, int mode);
-    void startScanThread(bool profile, int oldFavourites, bool slow, int mode);
+    // The scan thread's two entries: the opening sequence's full scan, and a rescan (which imports no
+    // old favourite files).
+    void scanThreadEntryFromSetup(int oldFavourites, bool profile, bool slow);
+    void scanThreadEntryFromRescan(bool profile, bool slow, int mode);
+    void startScanThread(std::function<void()> entry);
     void logLibraryStatistics() const;
     bool waitForSlowScan(double start);
     bool walkDirectory(PresetDirectoryCache& node, const boost::filesystem::path& directory,
@@ -295,6 +299,13 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     // Collects a file the walk found, with its folder's browser path and what its stat told.
     void scanPresetFile(const boost::filesystem::path& file, const std::string& folder, uint64_t size,
                         int64_t lastWrite);
+    void addQmpScanRecord(const boost::filesystem::path& file, const std::string& folder, uint64_t size,
+                          int64_t lastWrite);
+    void addScanRecord(const boost::filesystem::path& file, const std::string& folder, int32_t format,
+                       uint64_t size, int64_t lastWrite);
+    // One file's row: a qmp file with what its meta block says and its tags, any other with its name.
+    int64_t insertParsedPresetFile(PresetScanRecord& record, std::optional<int64_t> presetID);
+    int64_t insertPlainPresetFile(const PresetScanRecord& record, std::optional<int64_t> presetID);
     void parseRecord(PresetScanRecord& record) const;
     void parseScannedPresets(bool profile);
     bool insertPresets(bool profile, int mode);

@@ -103,6 +103,17 @@ TEST_F(DropTargetTest, TheFeedbackShowsBesideThePointerUntilTheDragLeaves)
     EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
 }
 
+TEST_F(DropTargetTest, WithoutAStatusDisplayTheDescriptionIsSetButShownNowhere)
+{
+    ZQ_DragDrop::DropDescription description;
+    EXPECT_FALSE(ZQ_DragDrop::setClipboardSymbolAndText(viewMan, description, 6, "Move into %1", "Pads"));
+    EXPECT_EQ(description.imageType, 6);
+    EXPECT_EQ(description.text, "Move into Pads");
+    ZQ_DragDrop::clearClipboardSymbolAndText(viewMan, description);
+    EXPECT_EQ(description.imageType, -1);
+    EXPECT_EQ(description.text, "");
+}
+
 TEST_F(DropTargetTest, AViewsDragLeavingTheWindowRunsAsASystemDragOfItsFiles)
 {
     const std::filesystem::path promises =

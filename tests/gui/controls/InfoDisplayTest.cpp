@@ -3,14 +3,16 @@
 #include "DisplayTestProduct.h"
 #include "TextRecordingContext.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_DropTarget.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
-#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "support/CapturedLog.h"
-#include "support/MenuInput.h"
 #include "support/EditorFixture.h"
+#include "support/MenuInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -390,6 +392,25 @@ TEST_F(InfoDisplayTest, WhileTheDatabaseIsBusyNothingIsOfferedOrTaken)
     ZQ_DragDrop::Session session(&core);
     EXPECT_EQ(info->dragOver(session).message, "Not Allowed");
     EXPECT_FALSE(info->drop(session));
+}
+
+// A drag over the editor's window: the feedback of the place under the pointer shows in the display
+// until the drag leaves.
+TEST_F(InfoDisplayTest, TheDropFeedbackOfADragOverTheWindowShowsUntilItLeaves)
+{
+    ZQ_View_InfoDisplay* info = open();
+    ASSERT_NE(info, nullptr);
+    presetNamed(*info, "Warm Pad");
+    ZQ_DropTarget* target = editor->getWindow().getDropTarget();
+    ASSERT_NE(target, nullptr);
+    target->dragEnter(std::string("file:///tmp/a.txt\r\n"), ZQ_DropCopy, 0, 300, 300);
+    target->dragOver(0, 300, 300);
+    EXPECT_EQ(info->currentView(), View::drop);
+    EXPECT_THAT(drawnLines(*info), Contains("Not Allowed"));
+    EXPECT_EQ(target->getDropDescription().text, "Not Allowed");
+    target->dragLeave();
+    EXPECT_EQ(info->currentView(), View::presetName);
+    EXPECT_THAT(drawnLines(*info), Not(Contains("Not Allowed")));
 }
 
 TEST_F(InfoDisplayTest, AButtonBoundToTheConfirmedInitQueuesTheQuestionAndOneBoundToTheInitLoads)

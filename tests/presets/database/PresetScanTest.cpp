@@ -261,6 +261,28 @@ TEST_F(PresetScan, OneFileThroughTheFilter)
     EXPECT_EQ(impl.getPresetPath(7).getText(), "\\Local\\Sub");
 }
 
+TEST_F(PresetScan, OneFileOfAnotherFormatIsStoredByItsNameAlone)
+{
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    // The same meta block in both: only the qmp file's is read.
+    write(library / "Read.qmp", preset_library::metaBlock(3) + "#ZQ=1\n");
+    write(library / "Plain.fxp", preset_library::metaBlock(3) + "#ZQ=1\n");
+    const ZQ_Presets::BrowserPath local("\\Local");
+    const auto [read, readStored] =
+        impl.scanPresetFileInfo(library / "Read.qmp", local, library, std::nullopt);
+    const auto [plain, plainStored] =
+        impl.scanPresetFileInfo(library / "Plain.fxp", local, library, std::nullopt);
+    ASSERT_TRUE(readStored);
+    ASSERT_TRUE(plainStored);
+    EXPECT_EQ(impl.getBank(1, read), "Author 3");
+    EXPECT_EQ(impl.getBank(1, plain), "");
+    EXPECT_GT(count("SELECT count(*) FROM tagMap WHERE presetID=" + std::to_string(read) + ";"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tagMap WHERE presetID=" + std::to_string(plain) + ";"), 0);
+}
+
 TEST_F(PresetScan, ParseDelegate)
 {
     ZQ_PresetManagerImpl manager;
