@@ -469,6 +469,7 @@ TEST_F(Vst2Editor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
         EXPECT_EQ(instance.host.effect()->initialDelay, c.latency);
         EXPECT_NEAR(SignalMeasures::centroid(instance.respond(impulse)), c.latency, 0.5);
     }
+}
 
 TEST_F(Vst2Editor, AClickThroughTheEditorIsTakenAsTheWindowTakesIt)
 {
@@ -514,3 +515,4 @@ TEST_F(Vst2Editor, TheBridgeCountsEveryParameterAndSharesOneStaticRecord)
     EXPECT_EQ(first.bridge().getStaticRecord(), second.bridge().getStaticRecord());
     EXPECT_NE(first.bridge().getStaticRecord(), nullptr);
 }
+
