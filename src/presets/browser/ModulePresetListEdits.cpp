@@ -112,19 +112,14 @@ void ModulePresetList::importFavourites(const Path& path, bool clearFirst, std::
     const ProcessDescription& description = viewMan.getProcessDescription();
     const std::string maker = description.makerWord, mainProduct = description.folderName,
                       subProduct = description.productName;
-    // The file is checked before any mark is cleared: a foreign or broken file leaves them all.
-    if (const std::optional<std::string> refusal = ZQ_Presets::checkFavouritesFile(path, maker, mainProduct, subProduct))
-    {
-        ZQ_Dialog::messageBox("Error during importing Favourites file", *refusal, ZQ_Dialog::Buttons::Ok);
-        return;
-    }
-    ZQ_Presets::Database::Impl& impl = database->getImpl();
-    if (clearFirst)
-        impl.clearFavouriteMarks(targetMark ? std::optional(std::vector<int32_t>{*targetMark})
-                                            : std::nullopt);
     ZQ_Presets::FavouritesImportResult result;
-    ZQ_Presets::importFavouritesFile(*database, result, path, maker, mainProduct, subProduct,
-                                     targetMark ? sourceMark : std::nullopt, targetMark);
+    if (clearFirst)
+        ZQ_Presets::replaceFavouritesFromFile(
+            *database, result, path, maker, mainProduct, subProduct, targetMark ? sourceMark : std::nullopt,
+            targetMark, targetMark ? std::optional(std::vector<int32_t>{*targetMark}) : std::nullopt);
+    else
+        ZQ_Presets::importFavouritesFile(*database, result, path, maker, mainProduct, subProduct,
+                                         targetMark ? sourceMark : std::nullopt, targetMark);
     if (result.error)
         ZQ_Dialog::messageBox("Error during importing Favourites file", *result.error,
                               ZQ_Dialog::Buttons::Ok);

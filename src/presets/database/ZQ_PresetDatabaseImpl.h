@@ -231,6 +231,12 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     std::pair<int32_t, bool> getFavourite(int64_t presetID) const;
     // Removes the marks from every preset; without a list every favourite mark, never junk.
     void clearFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs = std::nullopt);
+    // The same three for a caller that makes several edits one change (in its transaction): a failed
+    // statement throws instead of being logged, and the change count is the caller's to bump.
+    // writeFavourite is false when there was nothing to change.
+    bool writeFavourite(int64_t presetID, int32_t mark);
+    std::optional<int32_t> readFavourite(int64_t presetID) const;
+    void removeFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs);
 
     // Marks across a full rescan: copied into main.favDump keyed by path, name and format, applied to
     // the new rows, then emptied.
@@ -271,6 +277,9 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
                      const std::function<void(int, int)>& progress);
 
   private:
+    // The marks a list names, or every favourite mark (never junk).
+    std::vector<int32_t> favouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs) const;
+    void removeFavouriteMark(int32_t tagID);
     void repairIndexes();
     void attachTags(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping);
     boost::filesystem::path tagsDatabaseFor(const boost::filesystem::path& tagsText) const;

@@ -279,6 +279,38 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnTheParentImportsIntoTheMarksItName
     EXPECT_EQ(markOf("Pad 10"), 3) << "merged: the other marks stay";
 }
 
+// "Replace" takes the old marks off and applies the file's as one change: a write that fails on the way
+// (here the library refuses one preset's mark) leaves every mark as it was, and the user is told.
+TEST_F(FavouriteFoldersTest, AReplaceThatFailsOnTheWayKeepsEveryMark)
+{
+    mark("Lead", 3);
+    mark("Pad 2", 3);
+    mark("Pad 10", 4);
+    impl().getConnection().execute(
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.tagMap WHEN NEW.presetID = " +
+        std::to_string(idOf("Pad 10")) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const fs::path file = favouritesFile({{"Favourite 3", {"Lead"}}, {"Favourite 5", {"Pad 10"}}});
+    dialogs.choose(0);
+    TestDrag drag;
+    favourites->acceptDrop(fileDrag(drag, file));
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(dialogs.asks[0].options.front(), "Replace");
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_EQ(markOf("Pad 2"), 3) << "not cleared";
+    EXPECT_EQ(markOf("Pad 10"), 4);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error during importing Favourites file");
+
+    // Once the library takes it, the same file replaces the marks.
+    impl().getConnection().execute("DROP TRIGGER refuse;");
+    dialogs.choose(0);
+    TestDrag again;
+    favourites->acceptDrop(fileDrag(again, file));
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_FALSE(marked("Pad 2"));
+    EXPECT_EQ(markOf("Pad 10"), 5);
+}
+
 TEST_F(FavouriteFoldersTest, TheRemoveActionTakesTheMarkOffTheFoldersPresets)
 {
     mark("Lead", 3);
