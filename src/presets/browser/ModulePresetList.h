@@ -251,7 +251,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool loadModulePreset(const Path& path);
     // A ".tun" file into the parameter of tuneParameterID.
     bool loadTuningFile(const Path& path);
-    // The index of the loaded item in the new current folder; -1 when none or after a wrap-around.
+    // The index of the loaded item in the new current folder; -1 when none or after a wrap-around across
+    // the folders. A search's results are stepped through round their ends: the search stays current.
     int32_t loadNextPreset();
     int32_t loadPreviousPreset();
     PresetListItem* selectFirstPresetAcrossFolders();
@@ -474,6 +475,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     ZQ_Sqlite::BoundQuery presetsWithFieldQuery(int32_t fieldKind, const std::string& value, bool count);
     // The current preset among the items of its own folder, made current for it; {} when it is not found.
     PresetItemRef locateCurrentPresetForStep();
+    // Loads the item after (or before) the current preset among the items shown, round their ends; the
+    // first (or last) item when the current preset is not among them. Its index, or -1 without items.
+    int32_t stepWithinFolder(bool forward);
     // The folder "PFold" names, made current when it lies below the display root, which then follows.
     void followStoredFolder(const BrowserPath& wanted, PresetFolder* displayRoot);
 

@@ -1,4 +1,5 @@
-// Stepping to the next or previous preset, across folders when the current one ends.
+// Stepping to the next or previous preset: across folders when the current one ends, and round the
+// results of a search, which are the list the user narrowed down.
 #include "presets/browser/ModulePresetList.h"
 
 #include "presets/browser/PresetFileFolder.h"
@@ -50,10 +51,22 @@ PresetItemRef ModulePresetList::locateCurrentPresetForStep()
     return found;
 }
 
+int32_t ModulePresetList::stepWithinFolder(bool forward)
+{
+    if (items.empty()) return -1;
+    const size_t count = items.size();
+    const PresetItemRef found = findCurrentPreset();
+    const size_t next = !found.item ? (forward ? 0 : count - 1)
+                                    : (size_t(found.index) + (forward ? 1 : count - 1)) % count;
+    loadPresetItem(&items[next]);
+    return int32_t(next);
+}
+
 int32_t ModulePresetList::loadNextPreset()
 {
     if (database && !isDatabaseReadable()) return -1;
     std::lock_guard guard(mutex);
+    if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder())) return stepWithinFolder(true);
     if (const PresetItemRef found = locateCurrentPresetForStep(); found.item)
     {
         const size_t next = size_t(found.index) + 1;
@@ -61,12 +74,6 @@ int32_t ModulePresetList::loadNextPreset()
         {
             loadPresetItem(&items[next]);
             return int32_t(next);
-        }
-        if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder()))
-        {
-            void* shortName = const_cast<char*>(moduleShortName.c_str());
-            sendMessage(ZQ_Message_SearchResultsEnded, 0, shortName);
-            sendMessage(ZQ_Message_CurrentFolderChanged, 0, shortName);
         }
         if (findFolderWithItems(getCurrentFolder(), true))
         {
@@ -83,6 +90,7 @@ int32_t ModulePresetList::loadPreviousPreset()
 {
     if (database && !isDatabaseReadable()) return -1;
     std::lock_guard guard(mutex);
+    if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder())) return stepWithinFolder(false);
     bool walkFoundNothing = false;
     if (const PresetItemRef found = locateCurrentPresetForStep(); found.item)
     {

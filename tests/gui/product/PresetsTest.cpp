@@ -262,3 +262,83 @@ TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
     }
     EXPECT_TRUE(tags.count("Dub Siren") && !named.count("Dub Siren")) << "tagged Echo:Tape, neither named nor described so";
 }
+
+namespace
+{
+// The browser as a musician narrows it: tags chosen in the search mode's tag filter.
+class ProductLibraryFilterTest : public ProductPresetsTest
+{
+  protected:
+    // Every visible tag button below the control, parents before children.
+    static void collectButtons(ZQ_ViewControl* parent, std::vector<ZQ_StateButton::Control*>& found)
+    {
+        for (ZQ_ViewControl* child = parent->getFirstChildControl(); child; child = child->getNextControl())
+        {
+            if (!child->isVisible()) continue;
+            if (auto* button = dynamic_cast<ZQ_StateButton::Control*>(child)) found.push_back(button);
+            collectButtons(child, found);
+        }
+    }
+    // A click on the tag filter's button of that caption.
+    void clickTagButton(const std::string& caption)
+    {
+        std::vector<ZQ_StateButton::Control*> buttons;
+        collectButtons(children().tagFilterView, buttons);
+        for (ZQ_StateButton::Control* button : buttons)
+            if (button->caption == caption) return clickOn(button);
+        ADD_FAILURE() << caption << " is no button of the tag filter";
+    }
+    std::vector<std::string> listedInOrder()
+    {
+        std::vector<std::string> names;
+        for (const PresetListItem& item : library.presets().getItems())
+            names.push_back(item.record->name);
+        return names;
+    }
+};
+} // namespace
+
+// Next and Prev step through the list the tag filter leaves, around its ends, and the filter stays.
+TEST_F(ProductLibraryFilterTest, NextAndPrevStayWithinTheTaggedListAndKeepItsFilter)
+{
+    clickOn(info);
+    clickOn(children().searchButton);
+    clickTagButton("Echo");
+    clickTagButton("Tape");
+    const std::vector<std::string> tagged = listedInOrder();
+    ASSERT_GE(tagged.size(), 2u);
+    PresetFolder* filtered = library.presets().getCurrentFolder();
+    ASSERT_NE(filtered, nullptr);
+    for (const std::string& name : tagged)
+    {
+        const std::string file = [&]
+        {
+            for (const auto& entry : fs::recursive_directory_iterator(library.local))
+                if (entry.path().stem() == name) return entry.path().string();
+            return std::string();
+        }();
+        std::ifstream stream(file, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        EXPECT_NE(text.str().find("Echo:Tape"), std::string::npos) << name << " is tagged Echo:Tape";
+    }
+
+    clickPreset(tagged.back());
+    ASSERT_EQ(info->getShownName(), tagged.back());
+    clickOn(editor.findControl("NextPreset"));
+    EXPECT_EQ(info->getShownName(), tagged.front()) << "past the end, the list starts again";
+    EXPECT_EQ(library.presets().getCurrentFolder(), filtered);
+    EXPECT_EQ(listedInOrder(), tagged) << "the filter stays";
+    clickOn(editor.findControl("PrevPreset"));
+    EXPECT_EQ(info->getShownName(), tagged.back()) << "before the start, the list's end";
+    EXPECT_EQ(listedInOrder(), tagged);
+    EXPECT_TRUE(children().tagFilterView->isVisible()) << "the browser stays in its search mode";
+
+    // With the browser closed, the top strip's steps keep to the same list.
+    clickOn(info);
+    ASSERT_FALSE(overlay->isVisible());
+    clickOn(editor.findControl("NextPreset"));
+    EXPECT_EQ(info->getShownName(), tagged.front());
+    clickOn(info);
+    EXPECT_EQ(listedInOrder(), tagged);
+}
