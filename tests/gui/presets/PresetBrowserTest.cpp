@@ -419,7 +419,7 @@ TEST_F(PresetBrowserTest, TheDisplayPathMenuAndLabel)
     presets().setDisplayRootFolder(folder("Bank B"));
     paint();
     EXPECT_TRUE(c.displayRootStack->isActive());
-    EXPECT_EQ(std::string(c.displayPathLabel->getText()), folder("Bank B")->getPath().getText());
+    EXPECT_EQ(std::string(c.displayPathLabel->getText()), "/Local/Bank B");
     const std::map<std::string, uint32_t> entries = menuOf(c.displayPathLabel, 2);
     EXPECT_EQ(entries.size(), 3u);
     for (const char* entry : {"Bank B", "Local", "/"})

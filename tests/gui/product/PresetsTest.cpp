@@ -342,3 +342,63 @@ TEST_F(ProductLibraryFilterTest, NextAndPrevStayWithinTheTaggedListAndKeepItsFil
     clickOn(info);
     EXPECT_EQ(listedInOrder(), tagged);
 }
+
+namespace
+{
+// The texts a header and its tag buttons show, read as the user reads them.
+std::vector<std::string> captionsOf(const ZQ_View_Header* section)
+{
+    std::vector<std::string> captions;
+    const ZQ_ViewControl* flow = section ? section->getFirstChildControl() : nullptr;
+    for (const ZQ_ViewControl* child = flow ? flow->getFirstChildControl() : nullptr; child;
+         child = child->getNextControl())
+        if (const auto* button = dynamic_cast<const ZQ_StateButton::Control*>(child))
+            captions.push_back(button->caption);
+    return captions;
+}
+} // namespace
+
+// The inspector names what the tag pane names: the tags by their names, the groups by the tag pane's
+// headings, and the preset's place with the browser's separator.
+TEST_F(ProductPresetsTest, TheInspectorShowsTagsGroupsAndPlaceAsTheTagPaneAndTheBrowserDo)
+{
+    clickOn(info);
+    clickFolder("Echoes");
+    clickPreset("Tape Echo");
+    paint();
+    ZQ_View_PresetInspector* inspector = children().inspectorView;
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_NE(inspector->getPathLabel(), nullptr);
+    EXPECT_EQ(std::string(inspector->getNameLabel()->getText()), "Tape Echo");
+    EXPECT_EQ(std::string(inspector->getPathLabel()->getText()), "/Local/Echoes");
+
+    // The file's meta block: 'Echo:Echo, Echo:Tape, Echo:Analog', 'Guitar', 'Warm, Moving'.
+    const struct
+    {
+        int32_t section;
+        const char* heading;
+        std::vector<std::string> tags;
+    } sections[] = {{0, "Category", {"Echo", "Tape", "Analog"}},
+                    {1, "Features", {"Guitar"}},
+                    {2, "Character", {"Warm", "Moving"}}};
+    for (const auto& s : sections)
+    {
+        const ZQ_View_Header* section = inspector->getTagSection(s.section);
+        ASSERT_NE(section, nullptr) << s.heading;
+        EXPECT_EQ(std::string(section->getText()), s.heading);
+        std::vector<std::string> shown = captionsOf(section), expected = s.tags;
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected) << s.heading;
+    }
+    EXPECT_EQ(std::string(inspector->getDescriptionSection()->getText()), "Description");
+    EXPECT_EQ(std::string(inspector->getUsageSection()->getText()), "Usage");
+
+    // The tag pane's headings, as its script gives them.
+    for (const auto& [label, heading] : {std::pair{"TagsMetaCatLbl", "Category"}, std::pair{"TagsMetaFLbl", "Features"},
+                                         std::pair{"TagsMetaChaLbl", "Character"}})
+        ASSERT_NE(ProductEditor::mainScript().find(std::string("control='") + label +
+                                                   "' name='labeltext' id='0' value='" + heading + "'"),
+                  std::string::npos)
+            << label;
+}
