@@ -332,6 +332,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool savePreset(std::string name, bool noQuestion, bool keepCurrent, PresetFolder* folder);
     // The view manager's save dialog: asks before replacing, saves into the save folder.
     void savePreset(const char* name) override;
+    bool savesFactoryPresetAsUsers() override;
     // The name the saver proposes: with "Generational Save" the next free numbered one.
     std::string makeSaveName(std::string name);
     PresetFileFolder* getSaveFolder();
@@ -418,6 +419,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool backUpBeforeWrite(const Path& path, const char* what);
     void setCoreNumber(const char* key, float value);
     PresetFileFolder* findUserFolder();
+    // Whether the save makes a factory preset the user's own: the current preset lies in the factory
+    // library ("Local") and the save folder outside it. Such a preset takes the user's author and no
+    // factory bank (the bank folders give it one).
+    bool savesFactoryPresetAsUsers(PresetFileFolder* saveFolder);
     // The folder itself or one below the ancestor.
     static bool isInsideFolder(PresetFolder* folder, PresetFolder* ancestor);
     // maxNameLength as a limit in bytes, none when it is not set.

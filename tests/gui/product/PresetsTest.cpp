@@ -3,6 +3,8 @@
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 
+#include "gui/agg/ZQ_AGG_Dialog.h"
+#include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/controls/ZQ_StateButton.h"
 #include "gui/controls/ZQ_View_Button.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
@@ -16,7 +18,12 @@
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFolder.h"
 #include "presets/database/PresetListItem.h"
+#include "presets/database/PresetMetaData.h"
 #include "presets/database/PresetRecord.h"
+#include "presets/database/ZQ_PresetDatabase.h"
+#include "presets/database/ZQ_PresetDatabaseImpl.h"
+
+#include <boost/filesystem/path.hpp>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -401,4 +409,75 @@ TEST_F(ProductPresetsTest, TheInspectorShowsTagsGroupsAndPlaceAsTheTagPaneAndThe
                                                    "' name='labeltext' id='0' value='" + heading + "'"),
                   std::string::npos)
             << label;
+}
+
+namespace
+{
+// The bank folders' names and counts, as the tree's "Bank" folder lists them.
+std::map<std::string, int32_t> bankCounts(ModulePresetList& presets)
+{
+    std::map<std::string, int32_t> counts;
+    PresetFolder* banks = presets.getRootFolder()->findFolderByName("Bank", false);
+    EXPECT_NE(banks, nullptr);
+    if (banks)
+        for (PresetFolder* bank : banks->getChildren())
+            if (bank->getName() != "[no Bank]") counts[bank->getName()] = bank->countPresets();
+    return counts;
+}
+} // namespace
+
+// A factory preset saved under a new name becomes the user's: it lies under User, takes the user's author
+// (the one of the preferences, or none) and no factory bank, and the factory banks keep their counts.
+TEST_F(ProductPresetsTest, AFactoryPresetSavedUnderANewNameIsTheUsersAndLeavesTheBanksAsTheyWere)
+{
+    const std::map<std::string, int32_t> before = bankCounts(library.presets());
+    ASSERT_EQ(before.at("Echoes"), 14);
+    const struct
+    {
+        const char* author; // of the preferences
+        const char* name;
+    } cases[] = {{"", "My Tape Test"}, {"Ann", "My Tape Test 2"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        editor.getViewMan().setAuthor(c.author);
+        clickOn(info);
+        clickFolder("Echoes");
+        clickPreset("Tape Echo");
+        ASSERT_EQ(info->getShownName(), "Tape Echo");
+        clickOn(info);
+        clickOn(editor.findControl("Save"));
+        ZQ_AGG_Dialog* dialog = editor.getViewMan().getDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getField(ZQ_AGG_Dialog::itemAuthor)->getText(), c.author) << "the user's author";
+        editor.type(c.name);
+        editor.key(ProductEditor::enterKey);
+        paint();
+        ASSERT_EQ(editor.getViewMan().getDialog(), nullptr);
+
+        const fs::path saved = library.user / (std::string(c.name) + ".qmp");
+        ASSERT_TRUE(fs::exists(saved)) << saved;
+        std::ifstream stream(saved, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        const std::string meta = text.str().substr(0, text.str().find("*/"));
+        EXPECT_EQ(meta.find("q-vo"), std::string::npos) << meta;
+        EXPECT_EQ(meta.find("Echoes"), std::string::npos) << meta;
+        if (*c.author)
+        {
+            EXPECT_NE(meta.find(std::string("Author:\n'") + c.author + "'"), std::string::npos) << meta;
+        }
+
+        const std::unique_ptr<PresetMetaData> stored = library.presets().getDatabase()->getImpl().getPresetMetaData(
+            *library.presets().getDatabase()->getImpl().findPresetByPath(boost::filesystem::path(saved.native())));
+        EXPECT_EQ(stored->author, c.author);
+        EXPECT_EQ(stored->bank, "");
+        EXPECT_EQ(bankCounts(library.presets()), before) << "the factory banks as they were";
+
+        clickOn(info);
+        clickFolder("User");
+        EXPECT_TRUE(listed().count(c.name)) << "under User";
+        clickOn(info);
+    }
+    editor.getViewMan().setAuthor("");
 }
