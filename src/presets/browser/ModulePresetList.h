@@ -174,6 +174,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The tree after the database changed
     // The state-6 report: the tree is rebuilt when a scan came before, the views hear message 120.
     void onDatabaseReady(bool flag);
+    // Once, with the database readable: from a current top folder into its start folder.
+    void enterStartFolder();
     void updateFolderList();
     // The database folders from the directory cache (the "Local" folder from the disk without a
     // database); expanded file folders stay expanded.
@@ -182,6 +184,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     void notifyRescanDone();
     // The top file folders "Local" and "User" that are there.
     std::vector<PresetFileFolder*> getLibraryRootFolders();
+    // Where a list starts in a top folder: the folder itself when it lists presets or has no sub-folders,
+    // else its sub-folder "Factory" with presets, else its first sub-folder with presets, else itself.
+    static PresetFolder* startFolderWithin(PresetFolder* folder);
 
     // The rows of the preset manager view from the display root, and their time-sliced counts.
     std::vector<PresetFolderRow> collectFolderRows(bool includeCollapsed);
@@ -383,6 +388,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::vector<PresetFolderRow> folderRows;
     std::optional<int32_t> nameParameter;
     bool treeRebuildPending = true;
+    // Until the database is first readable: a top folder current then gives way to its start folder.
+    bool startFolderPending = true;
 
     // The database is there and in state 6, 3 or 2.
     bool isDatabaseReadable() const;

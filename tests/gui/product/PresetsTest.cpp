@@ -183,6 +183,40 @@ TEST_F(ProductPresetsTest, AClickOnTheNameFieldShowsTheBrowserOverTheFactoryLibr
     EXPECT_FALSE(overlay->isVisible());
 }
 
+// The browser opens on the first bank of the factory library with its presets listed, not on the
+// library's top folder, which holds only banks; the folder the product keeps its MIDI programs in is not
+// among the banks. A new editor opens where the user last loaded a preset.
+TEST_F(ProductPresetsTest, TheBrowserOpensOnTheFirstBankOrWhereTheUserLastLoadedAPreset)
+{
+    clickOn(info);
+    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
+    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Echoes");
+    const std::vector<std::string> echoes = bank("Echoes");
+    EXPECT_EQ(listed(), std::set<std::string>(echoes.begin(), echoes.end()));
+    for (const std::string& row : treeRows())
+        EXPECT_EQ(row.find("MIDI Programs"), std::string::npos) << "the product's own folder is listed";
+    EXPECT_TRUE(fs::exists(library.local / "MIDI Programs")) << "left where the audio manager keeps it";
+
+    clickFolder("Spaces");
+    const std::string loaded = *listed().begin();
+    clickPreset(loaded);
+    ASSERT_EQ(info->getShownName(), loaded);
+    clickOn(info);
+
+    editor.getBridge().deletePresetLists();
+    editor.close();
+    ProductEditor::open(editor);
+    ProductEditor::startUp(editor, 1.0f);
+    library.waitForDatabase();
+    info = dynamic_cast<ZQ_View_InfoDisplay*>(editor.findControl("Info"));
+    browser = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("PresetBrowser"));
+    ASSERT_TRUE(info && browser);
+    clickOn(info);
+    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
+    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Spaces");
+    EXPECT_TRUE(listed().count(loaded));
+}
+
 TEST_F(ProductPresetsTest, AClickedFactoryPresetLoadsAndNextAndPrevStepThroughItsBank)
 {
     clickOn(info);
