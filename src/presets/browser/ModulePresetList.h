@@ -243,8 +243,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
     // Loading presets. The loads hand the file's state to the audio side; every loader gives false
     // with its log line when the file is missing, broken or foreign, and reads nothing outside it.
-    void loadPresetItem(PresetListItem* item);
-    void loadPresetFile(const Path& path);
+    // A file that does not load is refused with a message naming it: the preset current before stays
+    // current, and the selection and the audio side's texts stay as they were.
+    bool loadPresetItem(PresetListItem* item);
+    bool loadPresetFile(const Path& path);
     // By the list's kind, under the list's mutex; warns after a preset of a newer version.
     bool loadPresetFromFile(const Path& path);
     bool loadPresetByExtension(const Path& path);
@@ -461,6 +463,15 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool checkTfxHeader(const Path& path, const uint8_t* header, size_t fileSize);
     // The loads' shared tail: selection, the audio side's texts, the listeners and "AudioMan".
     void finishLoad(PresetListItem* item);
+    // What a load makes current, and what a refused load gives back.
+    struct LoadIdentity
+    {
+        std::string name, extension;
+        BrowserPath presetFolderPath, folderPath;
+        std::optional<int64_t> presetID;
+    };
+    LoadIdentity currentIdentity() const;
+    void refuseLoad(const Path& path, const LoadIdentity& before);
     void recordStateUndo();
     // Makes folders current one by one, from the one after (or before) the start in display order,
     // until one has items; that folder, or null.

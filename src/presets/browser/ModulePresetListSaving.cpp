@@ -10,6 +10,7 @@
 #include "foundation/ZQ_Log.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "platform/ZQ_Dialog.h"
+#include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/FlagGuard.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
@@ -31,12 +32,6 @@ constexpr int32_t answerCancel = 0;
 constexpr int32_t answerBackup = 1;
 constexpr int32_t answerOverwrite = 2;
 constexpr int32_t noQuestionAsked = -1;
-
-bool entryExists(const fs::path& path)
-{
-    boost::system::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
 } // namespace
 
 void ModulePresetList::savePreset(const char* name)

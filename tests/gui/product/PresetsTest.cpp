@@ -10,6 +10,7 @@
 #include "gui/controls/ZQ_View_InfoDisplay.h"
 #include "gui/controls/ZQ_View_TextInput.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "gui/presets/ZQ_View_PresetBrowser.h"
 #include "gui/presets/ZQ_View_PresetInspector.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -514,4 +516,59 @@ TEST_F(ProductPresetsTest, AFactoryPresetSavedUnderANewNameIsTheUsersAndLeavesTh
         clickOn(info);
     }
     editor.getViewMan().setAuthor("");
+}
+
+// A file that holds no preset state is refused, by a box that names it, and the preset loaded before
+// stays current with its sound: bytes at random saved as ".qmp" and as ".fxp", and a line of text as
+// ".qmp", clicked in the browser or loaded by their paths (as a drop loads them).
+TEST_F(ProductPresetsTest, AFileThatHoldsNoStateIsRefusedByNameAndTheCurrentPresetStays)
+{
+    std::mt19937 random(129);
+    std::string noise(5000, '\0');
+    for (char& c : noise)
+        c = char(random());
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"r.qmp", noise}, {"s.fxp", noise}, {"hello.qmp", "hello world"}};
+    for (const auto& [name, bytes] : files)
+        std::ofstream(library.user / name, std::ios::binary) << bytes;
+    library.presets().rescanPresets();
+    library.waitForDatabase();
+
+    clickOn(info);
+    clickFolder("Echoes");
+    clickPreset("Tape Echo");
+    ASSERT_EQ(info->getShownName(), "Tape Echo");
+    const float wet = editor.value("ZOF2", "Wet");
+    const std::string file = editor.text("PCore", "PFile");
+    clickFolder("User");
+    const std::set<std::string> inUser = listed();
+    for (const bool byPath : {false, true})
+        for (const auto& [name, bytes] : files)
+        {
+            const std::string stem = fs::path(name).stem().string();
+            SCOPED_TRACE(name + (byPath ? " by its path" : " clicked"));
+            if (byPath)
+                library.presets().loadPresetFile(boost::filesystem::path((library.user / name).native()));
+            else if (inUser.count(stem))
+                clickPreset(stem);
+            else
+                continue;
+            paint();
+            ZQ_View_IModalMessageBox* box = editor.getViewMan().getCurrentMessageBox();
+            EXPECT_NE(box, nullptr) << "the refusal is shown";
+            if (box)
+            {
+                EXPECT_NE(box->getMessage().find(name), std::string::npos) << box->getMessage();
+                box->hide();
+                box->onConfirmButtonClicked();
+                paint();
+            }
+            EXPECT_EQ(std::string(library.presets().getCurrentPresetName()), "Tape Echo");
+            EXPECT_EQ(info->getShownName(), "Tape Echo");
+            EXPECT_EQ(editor.text("PCore", "PFile"), file);
+            EXPECT_EQ(editor.value("ZOF2", "Wet"), wet);
+            EXPECT_TRUE(library.presets().getSelection().empty() ||
+                        library.presets().getSelection().front().filename() != name)
+                << "the refused file is not selected";
+        }
 }
