@@ -501,6 +501,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // Loads the item after (or before) the current preset among the items shown, round their ends; the
     // first (or last) item when the current preset is not among them. Its index, or -1 without items.
     int32_t stepWithinFolder(bool forward);
+    // Loads the first of count items from the index on, the way the step goes and round the ends, that
+    // loads: a refused file does not hold the steps up. Its index, or none when each was refused.
+    std::optional<size_t> loadFirstLoadable(size_t from, bool forward, size_t count);
     // The folder "PFold" names, made current when it lies below the display root, which then follows.
     void followStoredFolder(const BrowserPath& wanted, PresetFolder* displayRoot);
 

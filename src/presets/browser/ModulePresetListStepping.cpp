@@ -58,8 +58,18 @@ int32_t ModulePresetList::stepWithinFolder(bool forward)
     const PresetItemRef found = findCurrentPreset();
     const size_t next = !found.item ? (forward ? 0 : count - 1)
                                     : (size_t(found.index) + (forward ? 1 : count - 1)) % count;
-    loadPresetItem(&items[next]);
-    return int32_t(next);
+    const std::optional<size_t> loaded =
+        loadFirstLoadable(next, forward, found.item ? std::max<size_t>(count - 1, 1) : count);
+    return loaded ? int32_t(*loaded) : -1;
+}
+
+std::optional<size_t> ModulePresetList::loadFirstLoadable(size_t from, bool forward, size_t count)
+{
+    const size_t size = items.size();
+    for (size_t tried = 0, at = from; tried < count && at < size;
+         ++tried, at = (at + (forward ? 1 : size - 1)) % size)
+        if (loadPresetItem(&items[at])) return at;
+    return std::nullopt;
 }
 
 int32_t ModulePresetList::loadNextPreset()
@@ -71,14 +81,12 @@ int32_t ModulePresetList::loadNextPreset()
     {
         const size_t next = size_t(found.index) + 1;
         if (next < items.size())
-        {
-            loadPresetItem(&items[next]);
-            return int32_t(next);
-        }
+            if (const std::optional<size_t> loaded = loadFirstLoadable(next, true, items.size() - next))
+                return int32_t(*loaded);
         if (findFolderWithItems(getCurrentFolder(), true))
         {
-            loadPresetItem(&items.front());
-            return 0;
+            const std::optional<size_t> loaded = loadFirstLoadable(0, true, items.size());
+            return loaded ? int32_t(*loaded) : -1;
         }
         if (PresetFolder* local = rootFolder->findFolderByName("Local", true)) setCurrentFolder(local, true);
     }
@@ -95,15 +103,13 @@ int32_t ModulePresetList::loadPreviousPreset()
     if (const PresetItemRef found = locateCurrentPresetForStep(); found.item)
     {
         if (found.index > 0)
-        {
-            loadPresetItem(&items[size_t(found.index) - 1]);
-            return found.index - 1;
-        }
+            if (const std::optional<size_t> loaded =
+                    loadFirstLoadable(size_t(found.index) - 1, false, size_t(found.index)))
+                return int32_t(*loaded);
         if (findFolderWithItems(getCurrentFolder(), false))
         {
-            const int32_t last = int32_t(items.size()) - 1;
-            loadPresetItem(&items.back());
-            return last;
+            const std::optional<size_t> loaded = loadFirstLoadable(items.size() - 1, false, items.size());
+            return loaded ? int32_t(*loaded) : -1;
         }
         walkFoundNothing = true;
     }

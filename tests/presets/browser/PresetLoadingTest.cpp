@@ -331,7 +331,8 @@ TEST_F(PresetLoadingTest, LoadingAnItemRecordsTheStateBeforeThenSelectsAndTellsV
 }
 
 // A file that does not load, picked in the list or given by its path, is refused by one message naming
-// it: the preset loaded before stays current and selected, nothing reaches the audio side or the views.
+// it: the preset loaded before stays current and selected, nothing reaches the audio side or the views;
+// stepping goes past it.
 TEST_F(PresetLoadingTest, ARefusedFileLeavesTheCurrentPresetAndTheAudioSideAsTheyWere)
 {
     writeFile(library / "Local/Bass/Lead.qmp", state());
@@ -361,13 +362,20 @@ TEST_F(PresetLoadingTest, ARefusedFileLeavesTheCurrentPresetAndTheAudioSideAsThe
             EXPECT_EQ(coreText("PFile"), "Lead.qmp");
             EXPECT_TRUE(journal.empty()) << journal.front();
         }
+    messages.journal = nullptr;
+    // Refused files do not hold the steps up: Next and Prev go past them, each refused once.
+    viewMan.boxes.clear();
+    EXPECT_EQ(list->loadNextPreset(), 3);
+    EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
+    EXPECT_EQ(list->loadPreviousPreset(), 0);
+    EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
+    EXPECT_EQ(viewMan.boxes.size(), 4u);
     // A missing file has the existence check's message only.
     viewMan.boxes.clear();
     EXPECT_FALSE(list->loadPresetFile(library / "Local/Bass/Gone.qmp"));
     ASSERT_EQ(viewMan.boxes.size(), 1u);
     EXPECT_NE(viewMan.boxes[0].find("could not be found"), std::string::npos);
     EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
-    messages.journal = nullptr;
 }
 
 TEST_F(PresetLoadingTest, StepsGoThroughAFolderOnToTheNextFolderWithPresetsAndAroundTheTree)
