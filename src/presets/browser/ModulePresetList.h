@@ -463,6 +463,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool checkTfxHeader(const Path& path, const uint8_t* header, size_t fileSize);
     // The loads' shared tail: selection, the audio side's texts, the listeners and "AudioMan".
     void finishLoad(PresetListItem* item);
+    // A box once marks start to wait for space on a full disk (none were kept before the edits).
+    void tellOfUnwrittenMarks(bool keptBefore);
     // What a load makes current, and what a refused load gives back.
     struct LoadIdentity
     {

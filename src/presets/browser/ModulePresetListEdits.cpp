@@ -77,18 +77,29 @@ std::vector<ModulePresetList::Path> ModulePresetList::collectRegularFiles(const 
 void ModulePresetList::setFavourite(const std::vector<PresetListItem*>& presetItems, int32_t mark)
 {
     if (!isDatabaseReady()) return;
+    const bool keptBefore = database->getImpl().holdsUnwrittenMarks();
     for (PresetListItem* item : presetItems)
     {
         database->getImpl().setFavourite(item->record->presetID, mark);
         item->record->mark = mark;
     }
+    tellOfUnwrittenMarks(keptBefore);
     tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d) { d.favouritesChanged(database.get()); });
+}
+
+void ModulePresetList::tellOfUnwrittenMarks(bool keptBefore)
+{
+    if (keptBefore || !database->getImpl().holdsUnwrittenMarks()) return;
+    viewMan.queueMessageBox("Favourites not written yet",
+                            "The disk is full: the marks you set are kept and written to the preset "
+                            "database once there is space again.");
 }
 
 int32_t ModulePresetList::setFavouriteForPaths(const std::vector<Path>& paths, int32_t mark)
 {
     if (!isDatabaseReady()) return 0;
     ZQ_Presets::Database::Impl& impl = database->getImpl();
+    const bool keptBefore = impl.holdsUnwrittenMarks();
     int32_t count = 0;
     for (const Path& file : collectRegularFiles(paths))
     {
@@ -99,6 +110,7 @@ int32_t ModulePresetList::setFavouriteForPaths(const std::vector<Path>& paths, i
             if (item.record->presetID == *presetID) item.record->mark = mark;
         ++count;
     }
+    tellOfUnwrittenMarks(keptBefore);
     if (count > 0)
         tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d)
                       { d.favouritesChanged(database.get()); });

@@ -1,16 +1,19 @@
 // The tag and favourite edits of single presets on main.tagMap. None of them opens a transaction: an
 // SQLite failure is logged and reported as false, 0 or not found.
 #include "foundation/ZQ_Log.h"
+#include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_PresetTexts.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransaction.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 namespace ZQ_Presets
 {
@@ -176,6 +179,7 @@ std::optional<int32_t> Database::Impl::readFavourite(int64_t presetID) const
 
 std::pair<int32_t, bool> Database::Impl::getFavourite(int64_t presetID) const
 {
+    if (const std::optional<int32_t> kept = unwrittenMarks.find(presetID)) return {*kept, *kept != -1};
     try
     {
         if (const std::optional<int32_t> mark = readFavourite(presetID)) return {*mark, true};
@@ -217,6 +221,13 @@ bool Database::Impl::writeFavourite(int64_t presetID, int32_t mark)
 
 void Database::Impl::setFavourite(int64_t presetID, int32_t mark)
 {
+    // Behind marks still waiting for space, in the order they were set.
+    if (!unwrittenMarks.empty())
+    {
+        unwrittenMarks.keep(presetID, mark);
+        writeUnwrittenMarks();
+        return;
+    }
     try
     {
         if (writeFavourite(presetID, mark)) bumpChangeCounter();
@@ -224,7 +235,53 @@ void Database::Impl::setFavourite(int64_t presetID, int32_t mark)
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
         ZQ_Sqlite::logError(error);
+        if (!ZQ_Sqlite::isDiskFull(error)) return;
+        ZQ_STD::logFormatted("the disk is full: the mark of preset {} is kept until it can be written{}",
+                             std::to_string(presetID), "");
+        unwrittenMarks.keep(presetID, mark);
+        unwrittenMarks.putBack({}, UnwrittenMarks::Clock::now());
     }
+}
+
+bool Database::Impl::writeUnwrittenMarks()
+{
+    const UnwrittenMarks::Marks marks = unwrittenMarks.take();
+    if (marks.empty()) return false;
+    bool heldUp = false;
+    const auto failed = [&](const std::exception& error)
+    {
+        heldUp = ZQ_Sqlite::isDiskFull(error) || dynamic_cast<const ZQ_Sqlite::exceptions::busy*>(&error) ||
+                 dynamic_cast<const ZQ_Sqlite::exceptions::locked*>(&error);
+        ZQ_Sqlite::logError(error);
+    };
+    bool changed = false;
+    try
+    {
+        if (ZQ_Sqlite::inTransaction(
+                connection,
+                [&]
+                {
+                    for (const auto& [presetID, mark] : marks)
+                        changed |= writeFavourite(presetID, mark);
+                },
+                failed))
+        {
+            if (changed) bumpChangeCounter();
+            waitingForSpace = false;
+            ZQ_STD::logFormatted("{} kept favourite marks written{}", std::to_string(marks.size()), "");
+            const std::vector<DatabaseUpdatesDelegate*> told = delegates;
+            for (DatabaseUpdatesDelegate* delegate : told)
+                delegate->favouritesChanged(&owner);
+            return true;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        failed(error);
+    }
+    // Marks that fail for another cause would fail on every try: they go with the log line.
+    if (heldUp) unwrittenMarks.putBack(marks, UnwrittenMarks::Clock::now());
+    return false;
 }
 
 std::vector<int32_t> Database::Impl::favouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs) const
@@ -252,6 +309,7 @@ void Database::Impl::removeFavouriteMarks(const std::optional<std::vector<int32_
 
 void Database::Impl::clearFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs)
 {
+    unwrittenMarks.forget(favouriteMarks(tagIDs));
     for (const int32_t tagID : favouriteMarks(tagIDs))
     {
         try

@@ -9,6 +9,8 @@
 #include "presets/database/ZQ_FavouritesFile.h"
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -309,6 +311,36 @@ TEST_F(FavouriteFoldersTest, AReplaceThatFailsOnTheWayKeepsEveryMark)
     EXPECT_EQ(markOf("Lead"), 3);
     EXPECT_FALSE(marked("Pad 2"));
     EXPECT_EQ(markOf("Pad 10"), 5);
+}
+
+// Marks dropped while the disk is full are kept and shown, the user is told once, and they are written
+// as soon as the library can write again.
+TEST_F(FavouriteFoldersTest, MarksTheDiskHasNoSpaceForAreKeptAndTheUserIsToldOnce)
+{
+    const ZQ_Sqlite::Connection& connection = impl().getConnection();
+    sqlite3_create_function(
+        connection.handle(), "diskFull", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_error_code(context, SQLITE_FULL); },
+        nullptr, nullptr);
+    connection.execute("CREATE TEMP TRIGGER full BEFORE INSERT ON main.tagMap BEGIN SELECT diskFull(); END;");
+    for (const char* name : {"Lead", "Pad 2"})
+    {
+        TestDrag drag;
+        ASSERT_TRUE(favourite(3)->acceptDrop(presetDrag(drag, {name})));
+    }
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_EQ(markOf("Pad 2"), 3);
+    ASSERT_EQ(viewMan.boxes.size(), 1u);
+    EXPECT_NE(viewMan.boxes[0].find("The disk is full"), std::string::npos) << viewMan.boxes[0];
+
+    connection.execute("DROP TRIGGER full;");
+    for (int tick = 0; tick < 300 && impl().holdsUnwrittenMarks(); ++tick)
+    {
+        impl().timerCallback();
+        usleep(10000);
+    }
+    EXPECT_FALSE(impl().holdsUnwrittenMarks());
+    EXPECT_EQ(database->queryCount("SELECT COUNT(*) FROM tagMap WHERE tagID = 3;"), 2u);
 }
 
 TEST_F(FavouriteFoldersTest, TheRemoveActionTakesTheMarkOffTheFoldersPresets)
