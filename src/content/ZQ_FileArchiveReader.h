@@ -44,7 +44,8 @@ struct Reader : ZQ_UserDataMixIn
     virtual bool extractEntry(const boost::filesystem::path& entryPath,
                               const boost::filesystem::path& destination);
 
-    // Reads "config.json" into the user data; false when it is missing, malformed or of another type.
+    // Reads "config.json" into the user data; false when it is missing, larger than maxConfigSize (not
+    // read then), malformed or of another type, with configProblem saying which.
     bool readConfig();
     // The same for the configuration's bytes, read by the caller.
     bool readConfig(const ZQ_FileView& config);
@@ -56,6 +57,8 @@ struct Reader : ZQ_UserDataMixIn
     boost::filesystem::path path;
     std::vector<Entry> entries;
     std::string lastError;
+    // Why the last readConfig gave no configuration ("its config.json ..."); empty after one that did.
+    std::string configProblem;
 
   private:
     // Entry positions by path with '/' separators, first entry of a path only; it covers

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "InstallFixture.h"
 
 #include "content/ZQ_FileArchiveDirReader.h"
@@ -5,10 +6,7 @@
 #include "content/ZQ_FileArchiveZipWriter.h"
 #include "support/CapturedLog.h"
 
-#include <sys/resource.h>
 #include <zlib.h>
-
-#include <csignal>
 
 namespace fs = boost::filesystem;
 using namespace ZQ_FileArchive;
@@ -29,23 +27,6 @@ const Entry* entryAt(const Reader& reader, const std::string& path)
     return nullptr;
 }
 
-// Files grow no larger than limit bytes while it lives: a disk that fills up.
-class FileSizeLimit
-{
-  public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails with EFBIG instead
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit lower = saved;
-        lower.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-  private:
-    rlimit saved{};
-};
 } // namespace
 
 class ArchiveReaderTest : public ArchiveFixture
