@@ -61,7 +61,8 @@ class InstallJobTest : public InstallFixture
     // Runs the job on its worker and serves its questions as the archive receiver's timer would.
     Outcome install(const std::vector<fs::path>& paths, int mode = kOverwriteReplace)
     {
-        Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingInstallProgress>()};
+        Outcome outcome{std::make_shared<InstallThreadContext>(),
+                        std::make_shared<RecordingInstallProgress>()};
         outcome.job->product = product();
         outcome.job->overwriteMode = mode;
         outcome.job->thread =
@@ -206,11 +207,14 @@ TEST_F(InstallJobTest, AnInstallAskingWhenItsOwnerGoesStopsAsIfTheUserHad)
 
 TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
 {
+    // Well formed and fitting, but padded to 64 MiB: deflated, it takes 64 KiB of the archive.
+    std::string bomb = soundsetConfig("Bomb");
+    bomb.insert(bomb.size() - 1, std::string(64 << 20, ' '));
     const struct
     {
         const char* what;
         fs::path path;
-        const char* logged;
+        std::string logged;
     } cases[] = {
         {"no reader", tmp / "notes.txt", "ERROR: install failed, archive path '"},
         {"not there", tmp / "Missing.qvo-soundset", "ERROR: install failed to load archive at path '"},
@@ -226,6 +230,11 @@ TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
                                         {"Presets/ZOF2/a.qmp", "a"}}),
          "'Huge.qvo-soundset' not installed: its config.json declares 4294967280 bytes, more than a "
          "configuration holds (1048576 at most)"},
+        // Refused by the size its record gives, before it is inflated or parsed.
+        {"a configuration that inflates to 64 MiB",
+         writeDeflatedZip("Bomb.qvo-soundset", {{"config.json", bomb}, {"Presets/ZOF2/a.qmp", "a"}}),
+         "'Bomb.qvo-soundset' not installed: its config.json declares " + std::to_string(bomb.size()) +
+             " bytes, more than a configuration holds (1048576 at most)"},
     };
     for (const auto& c : cases)
     {
@@ -320,11 +329,13 @@ TEST_F(InstallJobTest, AnInstallIntoAFullDiskSaysWhatWasNotWritten)
     EXPECT_EQ(some.job->errorCount, 8);
     EXPECT_EQ(some.job->firstError.rfind("Could not write file", 0), 0u) << some.job->firstError;
     const std::string box = some.job->describeErrors();
-    EXPECT_NE(box.find("8 errors during install, first error: Could not write file"), std::string::npos) << box;
+    EXPECT_NE(box.find("8 errors during install, first error: Could not write file"), std::string::npos)
+        << box;
     EXPECT_NE(box.find("... and 3 more (see the log)."), std::string::npos) << box;
-    EXPECT_EQ(some.progress->messages,
-              (std::vector<std::string>{"preparing installation", "installing 'Full'",
-                                        "'Full' installed with 8 errors", "soundsets installed with 8 errors"}));
+    EXPECT_EQ(
+        some.progress->messages,
+        (std::vector<std::string>{"preparing installation", "installing 'Full'",
+                                  "'Full' installed with 8 errors", "soundsets installed with 8 errors"}));
     EXPECT_EQ(none.job->errorCount, 1);
     EXPECT_EQ(none.progress->getMessage(), "soundset installation failed: 1 error");
 }
