@@ -104,12 +104,17 @@ class ProductPresetsTest : public testing::Test
                 }
         ADD_FAILURE() << name << " is not listed";
     }
+    std::vector<std::string> listedInOrder()
+    {
+        std::vector<std::string> names;
+        for (const PresetListItem& item : library.presets().getItems())
+            names.push_back(item.record->name);
+        return names;
+    }
     std::set<std::string> listed()
     {
-        std::set<std::string> names;
-        for (const PresetListItem& item : library.presets().getItems())
-            names.insert(item.record->name);
-        return names;
+        const std::vector<std::string> names = listedInOrder();
+        return {names.begin(), names.end()};
     }
     // The factory preset's "Wet", as its file holds it.
     float wetOf(const fs::path& file)
@@ -331,13 +336,6 @@ class ProductLibraryFilterTest : public ProductPresetsTest
         for (ZQ_StateButton::Control* button : buttons)
             if (button->caption == caption) return clickOn(button);
         ADD_FAILURE() << caption << " is no button of the tag filter";
-    }
-    std::vector<std::string> listedInOrder()
-    {
-        std::vector<std::string> names;
-        for (const PresetListItem& item : library.presets().getItems())
-            names.push_back(item.record->name);
-        return names;
     }
 };
 } // namespace
