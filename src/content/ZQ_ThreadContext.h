@@ -92,8 +92,12 @@ class InstallThreadContext : public ThreadContext
     // Runs the completion; an empty one throws std::bad_function_call.
     void finish() override { completion(); }
 
-    // Counts a failure; the first one's text is what the completion shows.
+    // Counts a failure; the texts of the first ones are what the completion shows.
     void recordError(const std::string& text);
+    // The completion's text: how many failed and the first failures by their texts.
+    std::string describeErrors() const;
+    // At most this many failures are named; the count covers them all.
+    static constexpr size_t namedErrors = 5;
 
     int overwriteMode = kOverwriteAsk;
     std::vector<boost::filesystem::path> replacedPresets;
@@ -104,6 +108,8 @@ class InstallThreadContext : public ThreadContext
     ProductIdentity product;
     int errorCount = 0;
     std::string firstError;
+    std::vector<std::string> errors; // the first namedErrors texts
+    int writtenCount = 0;            // files written
     bool modifiedFound = false;
 };
 

@@ -494,7 +494,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_ViewInstanceRecord* getInstanceRecord();
     virtual int32_t getInstanceID();
     virtual ZQ_PreferencesView* getPreferencesView();
-    virtual std::string getAuthor();
+    std::string getAuthor() override;
     // The view manager's own preferences: stores their defaults, attaches their options, listens to the
     // ones it handles and asks the audio side for the audio preferences.
     virtual void registerViewsPreferenceListeners();

@@ -222,12 +222,12 @@ ZQ_ArchiveReceiver::openChecked(const fs::path& path, const char* noReader, cons
         logMessage("{}", fmt::format(fmt::runtime(noReader), path.string()));
         return nullptr;
     }
-    // The check runs on the GUI thread while the user drags: it reads the configuration alone, never
-    // the members or the files of a folder. Only an NKS previews archive, which has no configuration,
-    // is judged by its member list (a zip's directory, nothing decompressed).
+    // The check runs on the GUI thread while the user drags: it reads the configuration alone (of a
+    // bounded size), never the members or the files of a folder, and a zip only through its end
+    // records and directory. Only an NKS previews archive, which has no configuration, is judged by
+    // the member names its directory lists. A zip whose directory is damaged is refused here.
     const bool previews = path.filename().string().ends_with("_NKS_Previews.zip");
-    if (!(previews ? reader->open(path, 0, [](const fs::path&) { return false; })
-                   : reader->openConfigOnly(path)))
+    if (!(previews ? reader->openNamesOnly(path) : reader->openConfigOnly(path)))
     {
         logMessage("{}", fmt::format(fmt::runtime(notOpened), path.string()));
         return nullptr;

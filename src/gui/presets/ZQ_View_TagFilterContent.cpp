@@ -3,6 +3,7 @@
 
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/presets/FavouriteIcon.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <boost/any.hpp>
@@ -130,7 +131,9 @@ bool ZQ_View_TagFilter::rebuild()
 
 ZQ_View_Header* ZQ_View_TagFilter::createHeader(const std::string& text)
 {
-    return makeSectionHeader(viewMan, content, text,
+    std::string title = text;
+    std::transform(title.begin(), title.end(), title.begin(), ZQ_STD::toUpperAscii);
+    return makeSectionHeader(viewMan, content, title,
                              {colours[colourHeaderBackground], colours[colourHeaderText], colours[colourHeaderLine],
                               graphics[graphicTriangleOpen], graphics[graphicTriangleClosed]},
                              this);

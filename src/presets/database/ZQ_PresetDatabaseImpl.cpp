@@ -269,6 +269,23 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
         setState(scan == 1 || scan == 3 ? kStateWriting : kStateOtherProcess);
         return false;
     }
+    try
+    {
+        return startAfterLock(globals, profile, scanOnStartup, slow);
+    }
+    catch (const std::exception& error)
+    {
+        // A library that was whole before is read as it is; a new one cannot be made on a full disk.
+        if (globals != 2 || !ZQ_Sqlite::isDiskFull(error)) throw;
+        ZQ_STD::logPrintf("WARNING: the disk is full, the preset database is read as it is: %s", error.what());
+        waitingForSpace = true;
+        setState(kStateReady);
+        return true;
+    }
+}
+
+bool Database::Impl::startAfterLock(int globals, bool profile, bool scanOnStartup, bool slow)
+{
     if (connection.tableExists("main.globals")) connection.execute("UPDATE main.globals SET dbcc = 0;");
 
     bool scanNeeded = false;
@@ -418,6 +435,9 @@ bool Database::Impl::timerCallback()
         notifyStateChanged();
     }
     pollObserver();
+    // While a scan writes, the kept marks wait for it; the editor never waits here.
+    if (unwrittenMarks.due(UnwrittenMarks::Clock::now()) && !scanning.load())
+        if (const std::unique_lock scan(scanMutex, std::try_to_lock); scan) writeUnwrittenMarks();
     return true;
 }
 

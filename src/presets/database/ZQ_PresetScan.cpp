@@ -611,26 +611,6 @@ bool Database::Impl::insertPresets(bool profile, int mode)
             ZQ_STD::logPrintf("%.2f:text index filled in: %.6f", secondsSinceTimeOrigin(),
                               steadySeconds() - stepStart);
 
-        failing = nullptr;
-        stepStart = steadySeconds();
-        try
-        {
-            if (connection.schemaObjectExists("idt", "index"))
-                connection.execute("ANALYZE idt;");
-            else
-                ZQ_STD::logPrintf(
-                    "Performane Warning: index 'idt' does not exist. Operations might be slow.");
-        }
-        catch (const ZQ_Sqlite::sqlite_exception& error)
-        {
-            ZQ_STD::logPrintf("could not analyse index, error: %s\n", error.what());
-            rollback(connection);
-            return false;
-        }
-        if (profile)
-            ZQ_STD::logPrintf("%.2f:index analysed in: %.6f", secondsSinceTimeOrigin(),
-                              steadySeconds() - stepStart);
-
         failing = "tags";
         stepStart = steadySeconds();
         std::vector<std::pair<int64_t, int64_t>> marks;
@@ -654,6 +634,26 @@ bool Database::Impl::insertPresets(bool profile, int mode)
                 throw std::runtime_error("the favourites dump was not restored");
             clearFavouritesDump(profile);
         }
+        // Last, so that the planner's statistics describe the tag rows just written.
+        failing = nullptr;
+        stepStart = steadySeconds();
+        try
+        {
+            if (connection.schemaObjectExists("idt", "index"))
+                connection.execute("ANALYZE idt;");
+            else
+                ZQ_STD::logPrintf(
+                    "Performane Warning: index 'idt' does not exist. Operations might be slow.");
+        }
+        catch (const ZQ_Sqlite::sqlite_exception& error)
+        {
+            ZQ_STD::logPrintf("could not analyse index, error: %s\n", error.what());
+            rollback(connection);
+            return false;
+        }
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:index analysed in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
     }
     catch (const std::exception& error)
     {
