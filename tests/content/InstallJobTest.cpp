@@ -324,8 +324,8 @@ TEST_F(InstallJobTest, AnInstallIntoAFullDiskSaysWhatWasNotWritten)
         some = install({archive});
         none = install({bigOnly});
     }
-    EXPECT_EQ(readFile(data / "Tunefiles" / "just.tun"), "tuning");
-    EXPECT_FALSE(fs::exists(data / "UserPresets" / "ZOF2" / "big 0.qmp"));
+    EXPECT_EQ(readFile(library / "Tunefiles" / "just.tun"), "tuning");
+    EXPECT_FALSE(fs::exists(library / "UserPresets" / "ZOF2" / "big 0.qmp"));
     EXPECT_EQ(some.job->errorCount, 8);
     EXPECT_EQ(some.job->firstError.rfind("Could not write file", 0), 0u) << some.job->firstError;
     const std::string box = some.job->describeErrors();

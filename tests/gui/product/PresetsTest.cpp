@@ -195,40 +195,6 @@ TEST_F(ProductPresetsTest, AClickOnTheNameFieldShowsTheBrowserOverTheFactoryLibr
     EXPECT_FALSE(overlay->isVisible());
 }
 
-// The browser opens on the first bank of the factory library with its presets listed, not on the
-// library's top folder, which holds only banks; the folder the product keeps its MIDI programs in is not
-// among the banks. A new editor opens where the user last loaded a preset.
-TEST_F(ProductPresetsTest, TheBrowserOpensOnTheFirstBankOrWhereTheUserLastLoadedAPreset)
-{
-    clickOn(info);
-    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
-    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Echoes");
-    const std::vector<std::string> echoes = bank("Echoes");
-    EXPECT_EQ(listed(), std::set<std::string>(echoes.begin(), echoes.end()));
-    for (const std::string& row : treeRows())
-        EXPECT_EQ(row.find("MIDI Programs"), std::string::npos) << "the product's own folder is listed";
-    EXPECT_TRUE(fs::exists(library.local / "MIDI Programs")) << "left where the audio manager keeps it";
-
-    clickFolder("Spaces");
-    const std::string loaded = *listed().begin();
-    clickPreset(loaded);
-    ASSERT_EQ(info->getShownName(), loaded);
-    clickOn(info);
-
-    editor.getBridge().deletePresetLists();
-    editor.close();
-    ProductEditor::open(editor);
-    ProductEditor::startUp(editor, 1.0f);
-    library.waitForDatabase();
-    info = dynamic_cast<ZQ_View_InfoDisplay*>(editor.findControl("Info"));
-    browser = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("PresetBrowser"));
-    ASSERT_TRUE(info && browser);
-    clickOn(info);
-    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
-    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Spaces");
-    EXPECT_TRUE(listed().count(loaded));
-}
-
 TEST_F(ProductPresetsTest, AClickedFactoryPresetLoadsAndNextAndPrevStepThroughItsBank)
 {
     clickOn(info);
@@ -366,6 +332,34 @@ TEST_F(ProductPresetsTest, TheSearchFieldListsThePresetsNamedOrTaggedTape)
     EXPECT_TRUE(tags.count("Dub Siren") && !named.count("Dub Siren")) << "tagged Echo:Tape, neither named nor described so";
 }
 
+namespace
+{
+// The browser as a musician narrows it: tags chosen in the search mode's tag filter.
+class ProductLibraryFilterTest : public ProductPresetsTest
+{
+  protected:
+    // Every visible tag button below the control, parents before children.
+    static void collectButtons(ZQ_ViewControl* parent, std::vector<ZQ_StateButton::Control*>& found)
+    {
+        for (ZQ_ViewControl* child = parent->getFirstChildControl(); child; child = child->getNextControl())
+        {
+            if (!child->isVisible()) continue;
+            if (auto* button = dynamic_cast<ZQ_StateButton::Control*>(child)) found.push_back(button);
+            collectButtons(child, found);
+        }
+    }
+    // A click on the tag filter's button of that caption.
+    void clickTagButton(const std::string& caption)
+    {
+        std::vector<ZQ_StateButton::Control*> buttons;
+        collectButtons(children().tagFilterView, buttons);
+        for (ZQ_StateButton::Control* button : buttons)
+            if (button->caption == caption) return clickOn(button);
+        ADD_FAILURE() << caption << " is no button of the tag filter";
+    }
+};
+} // namespace
+
 // The inspector's labels and sections span its column from the first opening on, as they do once a
 // folder click has filled them anew.
 TEST_F(ProductPresetsTest, TheInspectorsSectionsSpanItsColumnFromTheFirstOpening)
@@ -440,34 +434,41 @@ TEST_F(ProductPresetsTest, TheSearchFieldsTypedTextStandsOutFromItsBackground)
             contrasting += !ViewsTest::near(ViewsTest::pixelAt(editor, x, y), background, 0x60);
     EXPECT_GT(contrasting, 20);
     editor.key(ProductEditor::enterKey);
+}
 
-namespace
+// The browser opens on the first bank of the factory library with its presets listed, not on the
+// library's top folder, which holds only banks; the folder the product keeps its MIDI programs in is not
+// among the banks. A new editor opens where the user last loaded a preset.
+TEST_F(ProductPresetsTest, TheBrowserOpensOnTheFirstBankOrWhereTheUserLastLoadedAPreset)
 {
-// The browser as a musician narrows it: tags chosen in the search mode's tag filter.
-class ProductLibraryFilterTest : public ProductPresetsTest
-{
-  protected:
-    // Every visible tag button below the control, parents before children.
-    static void collectButtons(ZQ_ViewControl* parent, std::vector<ZQ_StateButton::Control*>& found)
-    {
-        for (ZQ_ViewControl* child = parent->getFirstChildControl(); child; child = child->getNextControl())
-        {
-            if (!child->isVisible()) continue;
-            if (auto* button = dynamic_cast<ZQ_StateButton::Control*>(child)) found.push_back(button);
-            collectButtons(child, found);
-        }
-    }
-    // A click on the tag filter's button of that caption.
-    void clickTagButton(const std::string& caption)
-    {
-        std::vector<ZQ_StateButton::Control*> buttons;
-        collectButtons(children().tagFilterView, buttons);
-        for (ZQ_StateButton::Control* button : buttons)
-            if (button->caption == caption) return clickOn(button);
-        ADD_FAILURE() << caption << " is no button of the tag filter";
-    }
-};
-} // namespace
+    clickOn(info);
+    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
+    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Echoes");
+    const std::vector<std::string> echoes = bank("Echoes");
+    EXPECT_EQ(listed(), std::set<std::string>(echoes.begin(), echoes.end()));
+    for (const std::string& row : treeRows())
+        EXPECT_EQ(row.find("MIDI Programs"), std::string::npos) << "the product's own folder is listed";
+    EXPECT_TRUE(fs::exists(library.local / "MIDI Programs")) << "left where the audio manager keeps it";
+
+    clickFolder("Spaces");
+    const std::string loaded = *listed().begin();
+    clickPreset(loaded);
+    ASSERT_EQ(info->getShownName(), loaded);
+    clickOn(info);
+
+    editor.getBridge().deletePresetLists();
+    editor.close();
+    ProductEditor::open(editor);
+    ProductEditor::startUp(editor, 1.0f);
+    library.waitForDatabase();
+    info = dynamic_cast<ZQ_View_InfoDisplay*>(editor.findControl("Info"));
+    browser = dynamic_cast<ZQ_View_PresetBrowser*>(editor.findControl("PresetBrowser"));
+    ASSERT_TRUE(info && browser);
+    clickOn(info);
+    ASSERT_NE(library.presets().getCurrentFolder(), nullptr);
+    EXPECT_EQ(library.presets().getCurrentFolder()->getName(), "Spaces");
+    EXPECT_TRUE(listed().count(loaded));
+}
 
 // Next and Prev step through the list the tag filter leaves, around its ends, and the filter stays.
 TEST_F(ProductLibraryFilterTest, NextAndPrevStayWithinTheTaggedListAndKeepItsFilter)
