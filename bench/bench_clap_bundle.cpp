@@ -4,7 +4,8 @@
 // host block as its largest, then 10 s of stereo rendered block by block through clap_plugin::process,
 // each block with a stopped transport. The sounds and the input are bench_product's.
 // The bundle is the one built with this program, or the one $ZOF2_BENCH_CLAP_BUNDLE names (an earlier
-// build's, to compare): the program reaches it through the CLAP interface only.
+// build's, to compare): the program reaches it through the CLAP interface only. Each case also counts the
+// page faults the audio thread takes inside process after the first block, over all its runs.
 #include "ClapEventLists.h"
 #include "formats/clap/abi/ClapExtensions.h"
 #include "support/BuildPaths.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -216,8 +218,15 @@ class ClapInstance
         const clap_process block{steadyTime, uint32_t(count), &transport,     &inPort, &outPort, 1,
                                  1,          &inEvents.list,  &outEvents.list};
         steadyTime += int64_t(count);
-        return plugin->process(plugin, &block) != CLAP_PROCESS_ERROR;
+        const long faultsBefore = threadPageFaults();
+        const bool processed = plugin->process(plugin, &block) != CLAP_PROCESS_ERROR;
+        if (blocks++ > 0) faultsAfterFirstBlock += threadPageFaults() - faultsBefore;
+        return processed;
     }
+
+    // Page faults of the audio thread inside process, from the second block on: the memory a sound
+    // needs is to be touched when it is activated, not while it renders.
+    long faultsAfterFirstBlock = 0;
 
   private:
     // The plug-in's own state with the settings written into it, loaded as a host restores a project,
@@ -248,6 +257,13 @@ class ClapInstance
         return {};
     }
 
+    static long threadPageFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    }
+
     bool save(std::string& text) const
     {
         StateSink sink{text};
@@ -276,6 +292,7 @@ class ClapInstance
     ClapInputEvents inEvents;
     ClapOutputEvents outEvents;
     int64_t steadyTime = 0;
+    int64_t blocks = 0;
 };
 
 void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& settings, Input input,
@@ -297,6 +314,7 @@ void renderTenSeconds(benchmark::State& state, const std::vector<Setting>& setti
     ProductRender::timeTenSeconds(state, input, block,
                                   [&](Channels& in, Channels& out, size_t start, size_t count)
                                   { return instance.process(in, out, start, count); });
+    state.counters["page_faults_after_first_block"] = double(instance.faultsAfterFirstBlock);
 }
 } // namespace
 

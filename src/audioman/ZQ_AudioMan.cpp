@@ -580,13 +580,29 @@ void ZQ_AudioMan::idleTick()
 
     if (root)
     {
-        int32_t treeLatency = root->getLatency();
-        if (treeLatency != lastTreeLatency)
+        const int32_t latency = treeLatency();
+        if (latency != lastTreeLatency)
         {
-            setLatency(treeLatency);
-            lastTreeLatency = treeLatency;
+            setLatency(latency);
+            lastTreeLatency = latency;
         }
     }
+}
+
+int32_t ZQ_AudioMan::treeLatency()
+{
+    // The tree is fixed after engage; only which modules have a latency changes, and each says so.
+    const uint32_t generation = latencyGeneration.load(std::memory_order_acquire);
+    if (generation != latencySourcesGeneration)
+    {
+        latencySources.clear();
+        root->collectLatencySources(latencySources);
+        latencySourcesGeneration = generation;
+    }
+    int32_t total = 0;
+    for (ZQ_AudioObject* module : latencySources)
+        total += module->getOwnLatency();
+    return total;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -206,6 +206,7 @@ class ZQ_AudioMan : public ZQ_Object,
     virtual void measureLevels(int32_t kind, int32_t channels, int32_t numSamples);
     virtual void updateModulationTargets();
     void requestModulationUpdate() override { modulationUpdateRequested = true; }
+    void latencySourcesChanged() override { latencyGeneration.fetch_add(1, std::memory_order_release); }
     // The editor's "MidiC" commands.
     void midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument) override;
     // The pass-through while the host bypasses the instance: the input delayed by the reported latency,
@@ -415,6 +416,8 @@ class ZQ_AudioMan : public ZQ_Object,
 
   private:
     void stopTimer();
+    // The tree's latency: the sum of the latency sources' while they are active.
+    int32_t treeLatency();
     void numberModules();
     void allocateEngineBlock();
     void describeModules();
@@ -468,6 +471,11 @@ class ZQ_AudioMan : public ZQ_Object,
     uint8_t latencyChanged = 0;
     int32_t notificationMode = NotifyEveryTick;
     int32_t lastTreeLatency = 0;
+    // The modules whose latency is not 0, found again after a module's latency changed; the idle tick
+    // adds theirs up rather than walking the tree.
+    std::vector<ZQ_AudioObject*> latencySources;
+    std::atomic<uint32_t> latencyGeneration{1};
+    uint32_t latencySourcesGeneration = 0;
     int64_t lastTimeStamp = 0;
 
     // Set by the host, the editor and MIDI learn.

@@ -299,6 +299,8 @@ void ZQ_AudioMan::reset()
         renderer.setBusChannels(bus, bus < std::max(description.outputBusses, 1) ? channels : 0);
     renderer.reset();
     root->prepareTree();
+    // Engage leaves the rings untouched, so an instance that never plays stays small.
+    root->makeTreeResident();
     outputGain = root->getOutputLevel() * 0.01f;
     if (getNotificationMode() == 4) notifyLatencyChange();
 }

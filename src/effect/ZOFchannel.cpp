@@ -8,6 +8,7 @@
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_ValueNames.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_ResidentMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -215,6 +216,13 @@ void ZOFchannel::prepare()
         state->rmsMeter = -80.0f;
         state->prepared = 1;
     }
+}
+
+void ZOFchannel::makeResident()
+{
+    for (int32_t c = 0; c < stateChannels; ++c)
+        if (const ZOFchannelState* state = getLineState(c); state && state->ringOwner)
+            ZQ_ResidentMemory::touch(state->ringOwner, sizeof(float) * (size_t(state->line.mask) + 1));
 }
 
 void ZOFchannel::allocateRing(ZOFchannelState* state, int32_t length)

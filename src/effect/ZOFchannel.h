@@ -27,6 +27,7 @@ class ZOFchannel : public ZQ_AudioObject
     ZQ_ProcessFunction getProcessFunction(ZQ_RenderContext* context) override;
     // Main thread, audio stopped: keeps a ring long enough for the sample rate, else replaces it.
     void prepare() override;
+    void makeResident() override;
     void initialize(ZQ_RenderContext* context) override;
 
     int32_t getLineIndex() const { return lineIndex; }

@@ -10,6 +10,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "engine/ZQ_RenderContext.h"
 #include "engine/ZQ_SampleDelay.h"
+#include "foundation/ZQ_ResidentMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -335,6 +336,17 @@ void ZOFmain::prepare()
         state->resetRequest = 1;
         if (sampleRate > 0.0) setMeterCoefficients(state, float(sampleRate));
     }
+}
+
+void ZOFmain::makeResident()
+{
+    for (int32_t c = 0; c < stateChannels; ++c)
+        if (ZOFmainState* state = getEngineState(c))
+            for (const ZOFslotMemory& slot : state->slot)
+                for (const ZQ_Granulator* granulator : slot.granulator)
+                    if (granulator)
+                        ZQ_ResidentMemory::touch(granulator->getBuffer(),
+                                                 sizeof(float) * (size_t(granulator->getLength()) + 2));
 }
 
 void ZOFmain::buildSlotMemory(ZOFmainState* state, uint64_t granulatorLength, int32_t stageLength)

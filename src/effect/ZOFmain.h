@@ -33,6 +33,7 @@ class ZOFmain : public ZQ_AudioObject
     // Main thread, audio stopped: builds or keeps the granulators and diffusor stages, refreshes the
     // line filter references and meter coefficients and requests a reset.
     void prepare() override;
+    void makeResident() override;
     void initialize(ZQ_RenderContext* context) override;
 
     // Creates the lines "ZOFc1: DelayLine1" to "ZOFc4: DelayLine4" as children, in line order.

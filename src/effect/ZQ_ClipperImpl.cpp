@@ -258,8 +258,7 @@ void ZQ_ClipperImpl::prepare()
     meter = 0.0f;
     // The host hears of it through the tree's latency.
     if (const ZQ_RenderContext* context = audioMan ? audioMan->getRenderContext() : nullptr)
-        std::atomic_ref(latency).store(latencyFrames(oversamplingFactor(context->sampleRate)),
-                                       std::memory_order_relaxed); // read by the idle tick
+        setOwnLatency(latencyFrames(oversamplingFactor(context->sampleRate)));
     const ZQ_ParameterInfo* levelInfo = levelOwner ? levelOwner->getParameterInfo(0) : nullptr;
     const bool hasLevel = levelInfo && std::strcmp(levelInfo->key, "CcOp") == 0;
     const int32_t* panic = integerParameter(panicOwner, "Pnc");

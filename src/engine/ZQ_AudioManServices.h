@@ -64,6 +64,8 @@ class ZQ_AudioManServices : public ZQ_IParameterProvider
         return false;
     }
     virtual void requestModulationUpdate() {}
+    // A module's own latency changed or a module joined the tree; called on the thread that did it.
+    virtual void latencySourcesChanged() {}
     virtual void midiLearnCommand(ZQ_MidiLearnCommand command, int32_t argument)
     {
         (void)command;

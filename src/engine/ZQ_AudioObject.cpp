@@ -76,6 +76,7 @@ void ZQ_AudioObject::add(ZQ_Tree* node)
                           module->getName(), conflict->getName());
     ZQ_Tree::add(module);
     module->setCircuitID(circuitID, true, false);
+    if (audioMan) audioMan->latencySourcesChanged();
 }
 
 void ZQ_AudioObject::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
@@ -182,11 +183,29 @@ void ZQ_AudioObject::traceProcess(const char*) {}
 
 int32_t ZQ_AudioObject::getLatency()
 {
-    // A module may change its latency on the audio thread while the idle tick asks.
-    int32_t total = isActive() ? std::atomic_ref(latency).load(std::memory_order_relaxed) : 0;
+    int32_t total = getOwnLatency();
     if (nextModule()) total += nextModule()->getLatency();
     if (hasFlag(ZQ_TYPE_Circuit) && childModule()) total += childModule()->getLatency();
     return total;
+}
+
+int32_t ZQ_AudioObject::getOwnLatency()
+{
+    // A module may change its latency on the audio thread while the idle tick asks.
+    return isActive() ? std::atomic_ref(latency).load(std::memory_order_relaxed) : 0;
+}
+
+void ZQ_AudioObject::collectLatencySources(std::vector<ZQ_AudioObject*>& sources)
+{
+    if (std::atomic_ref(latency).load(std::memory_order_relaxed) != 0) sources.push_back(this);
+    if (nextModule()) nextModule()->collectLatencySources(sources);
+    if (hasFlag(ZQ_TYPE_Circuit) && childModule()) childModule()->collectLatencySources(sources);
+}
+
+void ZQ_AudioObject::setOwnLatency(int32_t frames)
+{
+    if (std::atomic_ref(latency).exchange(frames, std::memory_order_relaxed) == frames) return;
+    if (audioMan) audioMan->latencySourcesChanged();
 }
 
 bool ZQ_AudioObject::acceptsModulation()
@@ -619,6 +638,15 @@ void ZQ_AudioObject::prepareTree()
     if (nextModule()) nextModule()->prepareTree();
     prepare();
 }
+
+void ZQ_AudioObject::makeTreeResident()
+{
+    if (childModule() && isChildActive(0)) childModule()->makeTreeResident();
+    if (nextModule()) nextModule()->makeTreeResident();
+    makeResident();
+}
+
+void ZQ_AudioObject::makeResident() {}
 
 void ZQ_AudioObject::randomizeTree(float percent)
 {

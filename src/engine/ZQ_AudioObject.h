@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class ZQ_AudioManServices;
 class ZQ_AudioObjectMethod;
@@ -62,7 +63,12 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void traceProcess(const char* label);
     virtual int32_t getDataSize() = 0;       // bytes of one channel state
     virtual int32_t getParamBlockSize() = 0; // bytes of the parameter block
+    // The latency of this module and of those below and after it, walked.
     virtual int32_t getLatency();
+    // This module's own latency while it is active, else 0.
+    int32_t getOwnLatency();
+    // Appends this module and those below and after it whose latency is not 0.
+    void collectLatencySources(std::vector<ZQ_AudioObject*>& sources);
     virtual bool acceptsModulation();
     virtual void resetState();
     virtual void setSortOrder(int32_t key);
@@ -89,6 +95,9 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void process(int32_t start, int32_t count, ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
     virtual bool hasModSources();
     virtual void prepare();
+    // Main thread, audio stopped, after prepare when the instance is activated: writes every page of the
+    // memory the module renders into, so that the render call takes no page fault. Nothing by default.
+    virtual void makeResident();
     virtual void getModSourceInfo(int32_t outputIndex, ZQ_ModSourceInfo* info);
     virtual void setCircuitID(int32_t id, bool withChildren, bool withSiblings);
     virtual int32_t getCircuitID();
@@ -120,6 +129,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual void* getChannelData(int32_t channel);
     virtual void* getParamBlock();
     virtual void prepareTree();
+    // Makes resident the memory the modules render into, children and followers first.
+    void makeTreeResident();
     virtual void randomizeTree(float percent);
     virtual int32_t getModuleID();
     virtual bool isUsedBy(const ZQ_RenderContext* context);
@@ -171,6 +182,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     void fillModuleInfo(ZQ_ModuleInfo* info) const;
     void numberModSources(int32_t* counter);
     void releaseSharedMemory();
+    // Stores this module's latency (from any thread) and tells the manager when it changed.
+    void setOwnLatency(int32_t frames);
 
     int32_t latency = 0;
     int64_t inputLinkKey = -1;

@@ -162,6 +162,27 @@ TEST(AudioManTest, LatencyChangeReachesTheHostOnTheNextTick)
     EXPECT_EQ(product.callbacks.size(), 1u) << "no change, no report";
 }
 
+TEST(AudioManTest, TheTickFollowsTheLatencyOfTheModules)
+{
+    TestProduct product;
+    product.withEnvelope = true;
+    product.start();
+    // A tick finds the tree's latency and the next one reports it.
+    const auto changeAndTick = [&](int32_t frames)
+    {
+        product.module->changeLatency(frames);
+        ZQ_Timer::tick(product.getTimerID());
+        ZQ_Timer::tick(product.getTimerID());
+    };
+    ZQ_Timer::tick(product.getTimerID());
+    changeAndTick(40);
+    EXPECT_EQ(product.callbacks, (Calls{{3, 56}}));
+    changeAndTick(40);
+    changeAndTick(0);
+    changeAndTick(8);
+    EXPECT_EQ(product.callbacks, (Calls{{3, 56}, {3, 16}, {3, 24}}));
+}
+
 TEST(AudioManTest, CubaseHearsOfLatencyOnlyOnTheLatencyEvents)
 {
     TestProduct product;

@@ -59,6 +59,9 @@ class PassThroughModule : public ZQ_AudioObject
                         sizeof(float) * 16 * size_t(count));
     }
 
+    // As a module does when its rate or settings change its latency.
+    void changeLatency(int32_t frames) { setOwnLatency(frames); }
+
     void handleMidiEvent(int32_t type, int32_t channel, float number, float value, int32_t time) override
     {
         if (midiEvents.size() < midiEvents.capacity())

@@ -226,6 +226,7 @@ void Database::Impl::setTagDescription(std::unique_ptr<ZQ_Tags::Description> des
 bool Database::Impl::takeLock()
 {
     const bool held = inMemory || lock.lock();
+    knownScanFlag.store(-1); // a holder before this one may have left any flag
     if (held) watchScanRoots();
     return held;
 }
@@ -305,13 +306,13 @@ bool Database::Impl::startAfterLock(int globals, bool profile, bool scanOnStartu
             setState(kStateReady);
             return true;
         }
-        connection.execute("UPDATE main.globals SET scan=2;");
+        writeScanFlag(2);
         setState(tagsChanged ? kStateWriting : kStateRescanning);
         notifyStateChanged();
     }
     else
     {
-        connection.execute("UPDATE main.globals SET scan=1;");
+        writeScanFlag(1);
         if (state.load() != kStateWriting)
         {
             setState(kStateWriting);
@@ -333,16 +334,29 @@ bool Database::Impl::logScanRecovery(int scan)
 
 int Database::Impl::getScanState() const
 {
+    const bool held = holdsLock();
+    if (const int32_t known = knownScanFlag.load(); held && known >= 0) return known;
     try
     {
         const int64_t scan = connection.queryInt("SELECT scan FROM main.globals;");
-        return scan >= 1 && scan <= 3 ? static_cast<int>(scan) : 0;
+        const int flag = scan >= 1 && scan <= 3 ? static_cast<int>(scan) : 0;
+        if (held) knownScanFlag.store(flag);
+        return flag;
     }
     catch (const ZQ_Sqlite::sqlite_exception& error)
     {
         ZQ_STD::logPrintf("sqlite exception: %s", error.what());
         return 1;
     }
+}
+
+void Database::Impl::writeScanFlag(int flag)
+{
+    static const char* const statements[] = {
+        "UPDATE main.globals SET scan=0;", "UPDATE main.globals SET scan=1;",
+        "UPDATE main.globals SET scan=2;", "UPDATE main.globals SET scan=3;"};
+    connection.execute(statements[flag]);
+    knownScanFlag.store(flag);
 }
 
 int64_t Database::Impl::getChangeCounter() const
@@ -404,7 +418,7 @@ void Database::Impl::notifySearchesChanged()
 
 void Database::Impl::holdForInstall()
 {
-    connection.execute("UPDATE main.globals SET scan=2;");
+    writeScanFlag(2);
     heldForInstall.store(true);
     setState(kStateRescanning);
     notifyStateChanged();
@@ -412,7 +426,7 @@ void Database::Impl::holdForInstall()
 
 void Database::Impl::releaseAfterInstall()
 {
-    connection.execute("UPDATE main.globals SET scan=0;");
+    writeScanFlag(0);
     heldForInstall.store(false);
     setState(kStateReady);
     notifyStateChanged();

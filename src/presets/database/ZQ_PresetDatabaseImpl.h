@@ -89,7 +89,10 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     bool tagsInSync() const;
 
     // The shared scan flag: 1 full scan, 2 rescan, 3 quit while scanning, else 0; 1 when unreadable.
+    // Only the holder of the lock writes it, so the holder reads the file once and then knows it.
     int getScanState() const;
+    // Writes the shared scan flag (0 to 3); a failing statement throws and leaves the known flag.
+    void writeScanFlag(int flag);
     int64_t getChangeCounter() const;
     void bumpChangeCounter();
     int64_t getLastSeenChangeCount() const { return lastSeenChangeCount.load(); }
@@ -357,6 +360,8 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     ZQ_Sqlite::CachedStatement selectPresetMeta;
     ZQ_Sqlite::CachedStatement selectPresetTags;
     std::atomic<int64_t> lastSeenChangeCount{0};
+    // The scan flag as this process last wrote or read it while holding the lock; -1 until read.
+    mutable std::atomic<int32_t> knownScanFlag{-1};
     std::atomic<bool> scanning{false};
     std::atomic<bool> heldForInstall{false};
     std::atomic<bool> abortFlag{false};

@@ -193,7 +193,7 @@ void Database::Impl::beginRescan(bool profile, bool slow, int mode)
 {
     setTimeOrigin();
     if (scanThread.joinable()) scanThread.join();
-    connection.execute("UPDATE main.globals SET scan=2;");
+    writeScanFlag(2);
     setState(kStateRescanning);
     notifyStateChanged();
     if (mode == fullScan) dumpFavourites(profile);
@@ -245,7 +245,7 @@ bool Database::Impl::markQuitWhileScanning()
 {
     try
     {
-        connection.execute("UPDATE main.globals SET scan=3;");
+        writeScanFlag(3);
     }
     catch (const std::exception& error)
     {
@@ -365,7 +365,7 @@ bool Database::Impl::scanThreadMain(int oldFavourites, bool profile, bool slow, 
     bumpChangeCounter();
     scanProgress.store(100.0f);
     setState(kStateReady);
-    connection.execute("UPDATE main.globals SET scan=0;");
+    writeScanFlag(0);
     scanning.store(false);
     return true;
 }

@@ -236,7 +236,7 @@ TEST_F(FolderRowsTest, AnotherProcessesChangeCounterRebuildsTheTreeAndTellsTheVi
 
 TEST_F(FolderRowsTest, TheLockHolderRescansAfterAScanThatQuit)
 {
-    impl().getConnection().execute("UPDATE main.globals SET scan = 3;");
+    impl().writeScanFlag(3); // as its own scan leaves the flag when the scan is abandoned
     list->syncWithDatabaseChanges();
     EXPECT_TRUE(impl().isScanning() || impl().getState() != ZQ_Presets::kStateReady);
     EXPECT_EQ(messages.count(121), 1) << "state 2 reached the list";

@@ -3,6 +3,7 @@
 #include "presets/database/ZQ_SqliteStatement.h"
 
 #include <boost/filesystem/fstream.hpp>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <map>
@@ -202,8 +203,12 @@ TEST_F(PresetDatabase, StartupScanAndRecoveries)
 TEST_F(PresetDatabase, TimerFollowsTheScanFlag)
 {
     makeScannedDatabase();
+    // The holder of the lock is the only writer of the flag; the second database follows it.
+    ZQ_PresetManagerImpl holderManager;
+    std::shared_ptr<ZQ_Presets::Database> holder = openAndSetUp(holderManager);
     ZQ_PresetManagerImpl manager;
     std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_FALSE(database->getImpl().holdsLock());
     RecordingList first("a", journal, &timers);
     RecordingList second("b", journal, &timers);
     database->addDelegate(&first);
@@ -222,6 +227,38 @@ TEST_F(PresetDatabase, TimerFollowsTheScanFlag)
                                         "a:state 4 0", "b:state 4 0", "a:state 6 0", "b:state 6 0"}));
     database->removeDelegate(&first);
     database->removeDelegate(&second);
+}
+
+TEST_F(PresetDatabase, TheLockHolderTicksWithoutStatements)
+{
+    makeScannedDatabase();
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    ASSERT_TRUE(impl.holdsLock());
+    RecordingList list("a", journal, &timers);
+    database->addDelegate(&list);
+    timers.tick(); // delivers state 6, which loads the directory cache
+    ASSERT_EQ(impl.getReportedState(), ZQ_Presets::kStateReady);
+
+    int statements = 0;
+    sqlite3_trace_v2(
+        impl.getConnection().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*)
+        {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &statements);
+    for (int tick = 0; tick < 10; ++tick)
+        timers.tick();
+    EXPECT_EQ(statements, 0);
+    impl.writeScanFlag(3);
+    EXPECT_EQ(impl.getScanState(), 3) << "the flag it wrote";
+    EXPECT_EQ(globals("scan"), 3);
+    sqlite3_trace_v2(impl.getConnection().handle(), 0, nullptr, nullptr);
+    impl.writeScanFlag(0);
+    database->removeDelegate(&list);
 }
 
 TEST_F(PresetDatabase, UpdatesGoToOneListWhileStatesAreDelivered)
