@@ -1,10 +1,12 @@
 #include "PlatformTestFolder.h"
 #include "platform/ZQ_DesktopDialogs.h"
 #include "platform/ZQ_Dialog.h"
+#include "platform/ZQ_ScriptedDialogs.h"
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -337,4 +339,30 @@ TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
     }
     EXPECT_FALSE(answered);
     EXPECT_NE(::kill(child, 0), 0) << "ended and reaped with the back end";
+}
+
+TEST_F(DialogLaterTest, ABoxAskedOnAWorkerThreadIsShownAndAnsweredOnTheEditorsThread)
+{
+    ZQ_Dialog::ScriptedDialogs dialogs;
+    dialogs.choose(1);
+    std::atomic<bool> asked = false;
+    std::thread::id answeredOn;
+    std::string answer;
+    std::thread worker(
+        [&]
+        {
+            ZQ_Dialog::ask("Busy", "Replace?", {"Replace", "Skip"}, 0,
+                           [&](const std::string& chosen)
+                           {
+                               answeredOn = std::this_thread::get_id();
+                               answer = chosen;
+                           });
+            asked = true;
+        });
+    tickUntil([&] { return asked && !ZQ_Dialog::isAsking(); });
+    worker.join();
+    EXPECT_EQ(answer, "Skip");
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(dialogs.asks[0].title, "Busy");
 }

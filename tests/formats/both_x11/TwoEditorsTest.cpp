@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -110,6 +111,9 @@ class TwoEditors : public testing::TestWithParam<const char*>
             shown = std::move(now);
         }
         const auto longest = std::chrono::duration_cast<std::chrono::milliseconds>(loop->takeLongestCall());
+        std::printf("%s %s: longest call %lld ms, the second's timer %lld calls, %d of %d moves drawn\n", GetParam(),
+                    what.c_str(), static_cast<long long>(longest.count()),
+                    static_cast<long long>(second->getTimerCalls() - ticksBefore), drawn, moves);
         EXPECT_LT(longest, longestAllowedCall) << what << ": a call held the host's loop";
         EXPECT_EQ(loop->getRescues(), 0) << what << ": a call ended only when its menu was clicked away";
         EXPECT_GT(second->getTimerCalls() - ticksBefore, watchMs / 50)

@@ -5,6 +5,7 @@
 #include "gui/graphics/ZQ_AGG_Graphic.h"
 #include "gui/graphics/ZQ_AGG_PixelMapCache.h"
 #include "platform/ZQ_Dialog.h"
+#include "platform/ZQ_ScriptedDialogs.h"
 #include "support/CapturedLog.h"
 
 #include <dlfcn.h>
@@ -103,6 +104,7 @@ TEST(PngSetUpFailureTest, AStructureLibpngCannotMakeIsShownInABoxAndTheLoadFails
         c.failing = true;
         const bool failed = graphic.ensureLoaded();
         c.failing = false;
+        ZQ_Dialog::ScriptedDialogs::settle();
         EXPECT_TRUE(failed) << c.box;
         EXPECT_EQ(boxes.shown, std::vector<std::string>{c.box});
         EXPECT_EQ(capturedLog().find("problem reading"), std::string::npos) << c.box;
@@ -112,6 +114,7 @@ TEST(PngSetUpFailureTest, AStructureLibpngCannotMakeIsShownInABoxAndTheLoadFails
         // Nothing of the failed attempt stays in the way of the next one.
         EXPECT_FALSE(graphic.ensureLoaded()) << c.box;
         EXPECT_EQ(graphic.getWidth(), 2.0f) << c.box;
+        ZQ_Dialog::ScriptedDialogs::settle();
         EXPECT_EQ(boxes.shown.size(), 1u) << c.box;
     }
     ZQ_Dialog::setBackend(nullptr);
