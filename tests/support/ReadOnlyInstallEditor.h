@@ -65,6 +65,9 @@ inline fs::path installPlugin(const fs::path& folder, const std::string& format)
     fs::create_directories(data / "Presets" / "ZOF2");
     for (const char* name : {"Scripts", "Images", "Fonts"})
         fs::copy(builtData / "Data" / name, data / "Data" / name, fs::copy_options::recursive);
+    // What the build ships: no tags an editor of an earlier version compiled beside the build's scripts.
+    for (const auto& entry : fs::directory_iterator(data / "Data" / "Scripts"))
+        if (entry.path().extension() == ".tagsdb") fs::remove(entry.path());
     std::ifstream banks(builtData.parent_path() / "factory-banks.txt");
     for (std::string bank; std::getline(banks, bank);)
         if (!bank.empty())

@@ -2,7 +2,6 @@
 
 #include "foundation/ZQ_FileView.h"
 #include "foundation/ZQ_Log.h"
-#include "foundation/ZQ_Shortcuts.h"
 #include "presets/database/ZQ_NksMappingFile.h"
 #include "presets/database/ZQ_PredefinedSearches.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
@@ -163,10 +162,7 @@ std::string productText(const fs::path& tagsText)
 
 fs::path tagDatabasePath(const fs::path& tagsText, const fs::path& presetDatabaseFolder)
 {
-    const fs::path name = tagsText.filename().string() + "db";
-    if (ZQ_FilesystemSupport::checkWritePermissions(tagsText.parent_path()))
-        return tagsText.parent_path() / name;
-    return presetDatabaseFolder / name;
+    return presetDatabaseFolder / (tagsText.filename().string() + "db");
 }
 
 void createTagDatabase(const ZQ_Sqlite::Connection& connection, const std::string& product)

@@ -19,8 +19,8 @@ class Description;
 int buildTagDatabase(const boost::filesystem::path& tagsDatabase, const boost::filesystem::path& tagsText,
                      const boost::filesystem::path& nksMapping);
 
-// tagsText + "db" when its folder can be written (an installed data folder may be read-only), else the
-// same name in the preset-database folder.
+// The name of tagsText + "db" in the preset-database folder: the tags database is the user's, beside
+// the preset database, and the install that ships the tags text is only read.
 boost::filesystem::path tagDatabasePath(const boost::filesystem::path& tagsText,
                                         const boost::filesystem::path& presetDatabaseFolder);
 

@@ -605,11 +605,12 @@ TEST_F(ClapEditor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
     std::vector<float> impulse(4096, 0.0f);
     impulse[0] = 0.5f;
 
+    // Back as it began at the end: the setting outlives the instance.
     struct Case
     {
         const char* value;
         uint32_t latency; // the output clipper's 9 at 48 kHz, with or without the base 16
-    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}};
+    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}, {"YES", 25}};
     int restarts = editor.host.restartRequests;
     for (const Case& c : cases)
     {

@@ -738,11 +738,12 @@ TEST_F(Vst3Editor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
         }
     };
     passHostTime();
+    // Back as it began at the end: the setting outlives the instance.
     struct Case
     {
         const char* value;
         vst3::uint32 latency; // the output clipper's 9 at 48 kHz, with or without the base 16
-    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}};
+    } cases[] = {{"NO", 9}, {"YES", 25}, {"NO", 9}, {"YES", 25}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);

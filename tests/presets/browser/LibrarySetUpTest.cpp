@@ -85,8 +85,7 @@ TEST_F(LibrarySetUpTest, TheFavouriteMarksAndTagGroupsOfTheTagsTextShapeTheTree)
     for (const auto& c : cases)
     {
         writeFile(scripts / "ZOF2_Presets.tags", c.tags);
-        fs::remove_all(library() / "PresetDatabase");
-        fs::remove(scripts / "ZOF2_Presets.tagsdb"); // compiled within the same second as the text
+        fs::remove_all(library() / "PresetDatabase"); // with the tags compiled within the text's second
         lists.clear();
         manager = std::make_unique<ZQ_PresetManager>();
         ModulePresetList& presets = presetsList();

@@ -195,7 +195,7 @@ class DatabaseFixture : public testing::Test
             openAndSetUp(manager);
         }
         const ZQ_Sqlite::Connection connection = outside();
-        connection.attach((scripts / "ZOF2_Presets.tagsdb").string(), "tagsDB");
+        connection.attach((tmp / "ZOF2_Presets.tagsdb").string(), "tagsDB");
         connection.execute(
             "UPDATE main.globals SET scan=0, tagCreate=(SELECT creation FROM tagsDB.tagGlobals);");
     }

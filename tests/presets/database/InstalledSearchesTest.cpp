@@ -21,7 +21,7 @@ class InstalledSearches : public database_fixture::DatabaseFixture
     fs::path searchesFile() const { return scripts / "ZOF2_PredefinedSearches.json"; }
     void writeSearches(const std::string& json) { fs::ofstream(searchesFile(), std::ios::binary) << json; }
     // The next set-up compiles the tags database, and so the searches file, again.
-    void forgetTagsDatabase() { fs::remove(scripts / "ZOF2_Presets.tagsdb"); }
+    void forgetTagsDatabase() { fs::remove(tmp / "ZOF2_Presets.tagsdb"); }
 
     // Sets the library up once, then reads what it holds.
     void setUpLibrary(const std::function<void(ZQ_Presets::Database::Impl&)>& change = {})

@@ -51,7 +51,8 @@ TEST_F(PresetDatabase, FreshOpenMakesTheFilesAndTheSchema)
     EXPECT_TRUE(fs::exists(databasePath));
     EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.presetsdb.lock"));
     EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.presetsdb-wal"));
-    EXPECT_TRUE(fs::exists(scripts / "ZOF2_Presets.tagsdb"));
+    EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.tagsdb")) << "beside the preset database";
+    EXPECT_FALSE(fs::exists(scripts / "ZOF2_Presets.tagsdb")) << "the scripts are only read";
 
     const std::map<std::string, std::string> texts = schemaTexts();
     const std::map<std::string, std::string> expected = {

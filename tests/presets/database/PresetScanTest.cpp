@@ -89,7 +89,7 @@ TEST_F(PresetScan, FullScanOfALibrary)
     EXPECT_EQ(globals("scan"), 0);
     EXPECT_EQ(globals("dbcc"), 1);
     const ZQ_Sqlite::Connection tags =
-        ZQ_Sqlite::Connection::open((scripts / "ZOF2_Presets.tagsdb").string());
+        ZQ_Sqlite::Connection::open((tmp / "ZOF2_Presets.tagsdb").string());
     EXPECT_EQ(globals("tagCreate"), tags.queryInt("SELECT creation FROM tagGlobals;"));
     EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateReady);
     EXPECT_EQ(database->getImpl().getScanProgress(), 100.0f);

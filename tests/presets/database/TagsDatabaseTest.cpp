@@ -232,7 +232,8 @@ TEST_F(TagsDatabase, ProductTextAndPaths)
     EXPECT_EQ(ZQ_Tags::productText("/x/Short.tags"), "Short");
     EXPECT_EQ(ZQ_Tags::productText("/x/It's_Presets.tags"), "It's"); // bound, not pasted
     fs::create_directories(tmp / "db");
-    EXPECT_EQ(ZQ_Tags::tagDatabasePath(tmp / "ZOF2_Presets.tags", tmp / "db"), tmp / "ZOF2_Presets.tagsdb");
+    // Beside the preset database, though the tags text's folder may be written.
+    EXPECT_EQ(ZQ_Tags::tagDatabasePath(tmp / "ZOF2_Presets.tags", tmp / "db"), tmp / "db" / "ZOF2_Presets.tagsdb");
 
     write(tmp / "It's_Presets.tags", "Favourites: 2\n");
     write(tmp / "ZOF2.nksmap", nksMap);
