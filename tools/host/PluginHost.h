@@ -42,6 +42,12 @@ class PluginHost
                                    int32_t width, int32_t height);
     // The whole of a state file; throws HostError when it cannot be read.
     static std::string readStateBytes(const std::string& path);
+    // A state file written whole or not at all; throws HostError when it cannot be.
+    static void writeStateBytes(const std::string& path, const std::string& bytes);
+    // A stepped parameter (steps > 0 between low and high) takes whole steps only: throws HostError
+    // naming the setting when the value lies between two.
+    static void requireWholeStep(const ParameterSetting& setting, double value, double low, double high,
+                                 int32_t steps);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.
