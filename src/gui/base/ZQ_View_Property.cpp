@@ -37,20 +37,22 @@ int enumeratedValue(const ZQ_ViewProperty& property, const char* text)
 
 // Controls index and size with their records, so a number from a script stays within the range that
 // the inspector offers.
-template <class Number> void limitToRange(const ZQ_ViewProperty& property, Number& value, const char* text,
-                                          const char* owner)
+template <class Number>
+void limitToRange(const ZQ_ViewProperty& property, Number& value, const char* text, const char* owner)
 {
     if (!(property.minimum < property.maximum)) return;
-    const Number low = std::is_integral_v<Number> ? Number(std::ceil(property.minimum)) : Number(property.minimum);
-    const Number high = std::is_integral_v<Number> ? Number(std::floor(property.maximum)) : Number(property.maximum);
+    const Number low =
+        std::is_integral_v<Number> ? Number(std::ceil(property.minimum)) : Number(property.minimum);
+    const Number high =
+        std::is_integral_v<Number> ? Number(std::floor(property.maximum)) : Number(property.maximum);
     if (value >= low && value <= high) return;
     value = value < low ? low : high;
     // The log's formatter has no shortest form of a number.
     char range[64];
     std::snprintf(range, sizeof range, "%g to %g: %g", double(property.minimum), double(property.maximum),
                   double(value));
-    ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is outside %s is used", owner, property.name, text,
-                      range);
+    ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is outside %s is used", owner, property.name,
+                      text, range);
 }
 
 int countNamed(const ZQ_ViewProperty* records, int count, const char* propertyName)

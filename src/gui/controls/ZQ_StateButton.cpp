@@ -91,7 +91,8 @@ void Control::draw(ZQ_Context* context)
         const float progress = progressSource->getProgress();
         const float doneWidth = progress < 1.0f ? std::floor(progress * bounds.w) : bounds.w;
         const ZQ_Rect done = intersection({bounds.x, bounds.y, doneWidth, bounds.h}, r);
-        const ZQ_Rect rest = intersection({bounds.x + doneWidth, bounds.y, bounds.w - doneWidth, bounds.h}, r);
+        const ZQ_Rect rest =
+            intersection({bounds.x + doneWidth, bounds.y, bounds.w - doneWidth, bounds.h}, r);
         if (rest.w > 0.0f && rest.h > 0.0f) ZQ_ControlDrawing::fill(*context, background, rest);
         if (done.w > 0.0f && done.h > 0.0f) ZQ_ControlDrawing::fill(*context, progressColour, done);
     }

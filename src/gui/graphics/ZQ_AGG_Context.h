@@ -6,8 +6,8 @@
 //
 // Its operations map a GUI point p to the device pixel (p - origin) * scale + offset, the origin being
 // that of setBounds and the offset the base's setOrigin, which the fills and the clip follow too: an
-// off-screen image of a part of the window takes that part's drawing at its own top left. GUI thread only; the text size and the font
-// folder are shared by all contexts.
+// off-screen image of a part of the window takes that part's drawing at its own top left. GUI thread only;
+// the text size and the font folder are shared by all contexts.
 #include "gui/graphics/ZQ_Context.h"
 
 #include <filesystem>

@@ -91,7 +91,8 @@ void ZQ_AGG_Context::blendGraphic(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& 
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const std::optional<Span> span = oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
+    const std::optional<Span> span =
+        oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
     if (!span) return;
     for (int32_t row = 0; row < span->rows; ++row)
     {
@@ -112,7 +113,8 @@ void ZQ_AGG_Context::copyGraphic(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& r
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const std::optional<Span> span = oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
+    const std::optional<Span> span =
+        oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
     if (!span) return;
     for (int32_t row = 0; row < span->rows; ++row)
         std::memcpy(pixelAt(pixels, stride, span->destX, span->destY + row),

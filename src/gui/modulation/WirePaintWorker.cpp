@@ -39,7 +39,8 @@ void eraseJobsOf(std::deque<WirePaintJob>& queue, const void* socket)
 
 bool holdsJobOf(const std::deque<WirePaintJob>& queue, const void* socket)
 {
-    return std::any_of(queue.begin(), queue.end(), [socket](const WirePaintJob& job) { return job.socket == socket; });
+    return std::any_of(queue.begin(), queue.end(),
+                       [socket](const WirePaintJob& job) { return job.socket == socket; });
 }
 } // namespace
 

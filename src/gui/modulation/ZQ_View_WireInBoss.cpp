@@ -5,8 +5,8 @@
 
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "foundation/ZQ_Log.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_UndoRecords.h"
 #include "gui/modulation/WireChains.h"
 #include "gui/modulation/WirePaintWorker.h"
@@ -318,8 +318,10 @@ void ZQ_View_WireIn::sendText(int32_t port, const char* text)
 {
     // The chains and colours live only in the texts: a gesture's undo step that brings back the wires'
     // values brings back the texts too. Only a gesture's open step takes them; none is opened here.
-    if (const ZQ_ParameterInfo* parameter = ports[port].parameter; parameter && viewMan && viewMan->getOpenUndoStep())
-        viewMan->addUndoObject(new ZQ_ViewControl_ParameterUndo(viewMan, "Change Parameter", parameter, nullptr));
+    if (const ZQ_ParameterInfo* parameter = ports[port].parameter;
+        parameter && viewMan && viewMan->getOpenUndoStep())
+        viewMan->addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(viewMan, "Change Parameter", parameter, nullptr));
     ParameterValueSet(port, text);
 }
 

@@ -289,18 +289,19 @@ bool Database::Impl::startAfterLock(int globals, bool profile, bool scanOnStartu
 {
     if (connection.tableExists("main.globals")) connection.execute("UPDATE main.globals SET dbcc = 0;");
 
-    bool scanNeeded = false;
-    bool tagsChanged = false;
-    if (logScanRecovery(getScanState()))
-        scanNeeded = true;
-    else if (!tagsInSync())
-    {
-        ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
-        scanNeeded = tagsChanged = true;
-    }
-
     if (globals == 2)
     {
+        // Only a database that was there before can need recovering: one made or rebuilt just now
+        // carries the scan flag set above and is scanned whole below.
+        bool scanNeeded = false;
+        bool tagsChanged = false;
+        if (logScanRecovery(getScanState()))
+            scanNeeded = true;
+        else if (!tagsInSync())
+        {
+            ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
+            scanNeeded = tagsChanged = true;
+        }
         if (!scanOnStartup && !scanNeeded)
         {
             setState(kStateReady);

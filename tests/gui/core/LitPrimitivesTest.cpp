@@ -249,7 +249,7 @@ TEST_F(LitPrimitivesTest, AnAreaLightCountsItsUnshadowedCorners)
     context.addPrimitive(lit);
     context.addPrimitive(blocker);
     ZQ_ViewLight* lamp = light();
-    lamp->setProperty("z", 0, "10"); // 100 high: the rays of its right corners pass the slab below its top
+    lamp->setProperty("z", 0, "10");   // 100 high: the rays of its right corners pass the slab below its top
     lamp->setProperty("size", 0, "2"); // corners 4 pixels off the centre
     ZQ_Vector3 direction;
     float intensity = 0.0f;

@@ -485,7 +485,10 @@ class AGGContextViewMan : public TestPlatformViewMan
 {
   public:
     using TestPlatformViewMan::TestPlatformViewMan;
-    ZQ_Context* createContext(int32_t width, int32_t height) override { return new ZQ_AGG_Context(width, height); }
+    ZQ_Context* createContext(int32_t width, int32_t height) override
+    {
+        return new ZQ_AGG_Context(width, height);
+    }
 };
 
 // Draws as most controls do, clipped to its bounds: a fill, a line, a disc and a ring sector.

@@ -95,9 +95,15 @@ const ZQ_PropertyTable TableControl::properties{rows};
 class RangedControl : public ScriptControl
 {
   public:
-    RangedControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) : ScriptControl(viewMan, bounds, "RangedControl", false) {}
+    RangedControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+        : ScriptControl(viewMan, bounds, "RangedControl", false)
+    {
+    }
     const ZQ_PropertyTable& propertyTable() const override { return properties; }
-    static ZQ_ViewControl* make(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds) { return new RangedControl(viewMan, bounds); }
+    static ZQ_ViewControl* make(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    {
+        return new RangedControl(viewMan, bounds);
+    }
 
     static const ZQ_PropertyRow rows[];
     static const ZQ_PropertyTable properties;
@@ -247,17 +253,22 @@ TEST_F(PropertyTableTest, ANumberOutsideItsRecordsRangeIsLimitedToItWhenRead)
         float gain;
         const char* logged;
     } cases[] = {
-        {"layerOffset", "40", 28, 50, "Warning: Ranged: property 'layerOffset' value '40' is outside 0 to 28: 28 is used"},
-        {"layerOffset", "-3", 0, 50, "Warning: Ranged: property 'layerOffset' value '-3' is outside 0 to 28: 0 is used"},
+        {"layerOffset", "40", 28, 50,
+         "Warning: Ranged: property 'layerOffset' value '40' is outside 0 to 28: 28 is used"},
+        {"layerOffset", "-3", 0, 50,
+         "Warning: Ranged: property 'layerOffset' value '-3' is outside 0 to 28: 0 is used"},
         {"layerOffset", "28", 28, 50, nullptr},
-        {"gain", "150.5", 0, 100, "Warning: Ranged: property 'gain' value '150.5' is outside 0 to 100: 100 is used"},
-        {"gain", "-0.01", 0, 0, "Warning: Ranged: property 'gain' value '-0.01' is outside 0 to 100: 0 is used"},
+        {"gain", "150.5", 0, 100,
+         "Warning: Ranged: property 'gain' value '150.5' is outside 0 to 100: 100 is used"},
+        {"gain", "-0.01", 0, 0,
+         "Warning: Ranged: property 'gain' value '-0.01' is outside 0 to 100: 0 is used"},
         {"gain", "99.5", 0, 99.5f, nullptr},
     };
     for (const auto& c : cases)
     {
         startLogCapture();
-        load(std::string("CONTROL type='RangedControl' name='Ranged' parent='root'\nPROPERTY control='Ranged' name='") +
+        load(std::string("CONTROL type='RangedControl' name='Ranged' parent='root'\nPROPERTY "
+                         "control='Ranged' name='") +
              c.name + "' id='0' value='" + c.value + "'\n");
         const std::string log = capturedLog();
         auto* ranged = dynamic_cast<RangedControl*>(findNamedNode(viewMan.getRootControl(), "Ranged"));

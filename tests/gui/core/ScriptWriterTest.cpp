@@ -306,7 +306,8 @@ TEST_F(ScriptWriterTest, ASaveIntoAnIncludedScriptKeepsItsOldTextInABackup)
 {
     const std::filesystem::path scripts = folder / "Scripts";
     std::filesystem::create_directories(scripts);
-    const std::string main = "CONTROL type='ScriptPane' name='Main' parent='root'\nINCLUDE filename='Part.txt'\n";
+    const std::string main =
+        "CONTROL type='ScriptPane' name='Main' parent='root'\nINCLUDE filename='Part.txt'\n";
     const std::string part = "CONTROL type='ScriptKnob' name='Knob' parent='Main'\n";
     std::ofstream(scripts / "ZOF2.txt", std::ios::binary) << main;
     std::ofstream(scripts / "Part.txt", std::ios::binary) << part;

@@ -166,7 +166,8 @@ TEST_F(UndoTest, UndoTakesAStepsRecordsLastFirstAndRedoInOrder)
     bridge.values[1] = 0.1f;
     for (float value : {0.2f, 0.3f, 0.4f})
     {
-        viewMan.addUndoObject(new ZQ_ViewControl_ParameterUndo(&viewMan, "Change Parameter", parameter, control));
+        viewMan.addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(&viewMan, "Change Parameter", parameter, control));
         bridge.values[1] = value;
     }
     // A move and then a resize of one control.

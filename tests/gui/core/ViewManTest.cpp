@@ -502,7 +502,8 @@ TEST(ViewManTeardownTest, ThePresetListsAndTheViewManagerEndInEitherOrder)
     ZQ_PresetManager manager;
     ZQ_IPresetListMaker* before = ZQ_IPresetListMaker::getInstance();
     ZQ_IPresetListMaker::setInstance(&manager);
-    for (Order order : {Order::listsFirst, Order::viewManagerFirst, Order::viewManagerWithoutBeforeDeleteFirst})
+    for (Order order :
+         {Order::listsFirst, Order::viewManagerFirst, Order::viewManagerWithoutBeforeDeleteFirst})
     {
         auto bridge = std::make_unique<TestBridge>();
         auto viewMan = std::make_unique<TestPlatformViewMan>(bridge.get());

@@ -46,7 +46,8 @@ TEST(BlendModeTest, NormalKeepsWhatAClearSourceCoversAndAnOpaqueDestinationStays
     // The destination's share is its bytes times (255 - source alpha) / 255, rounded.
     for (uint32_t level = 0; level <= 255; ++level)
         for (uint32_t alpha = level; alpha <= 255; ++alpha)
-            ASSERT_EQ(blended(grey(level, alpha), 0u, blendNormal), grey(level, alpha)) << level << " " << alpha;
+            ASSERT_EQ(blended(grey(level, alpha), 0u, blendNormal), grey(level, alpha))
+                << level << " " << alpha;
     for (uint32_t sourceAlpha = 0; sourceAlpha <= 255; ++sourceAlpha)
     {
         const uint32_t result = blended(grey(255, 255), grey(sourceAlpha / 2, sourceAlpha), blendNormal);

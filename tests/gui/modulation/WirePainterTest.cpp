@@ -180,7 +180,8 @@ TEST_F(WirePainterTest, AJobEndingWhileTheSocketsNextOneWaitsLeavesTheCacheBusy)
         wire->queueWirePaintJob();
         WirePaintWorker::runWirePaintJob(earlier);
         EXPECT_TRUE(wire->getCache().hasImage());
-        EXPECT_TRUE(wire->isCacheBusy()) << "the old image is not shown while the new one is still to be made";
+        EXPECT_TRUE(wire->isCacheBusy())
+            << "the old image is not shown while the new one is still to be made";
     }
     ASSERT_TRUE(settles({wire}));
     EXPECT_FALSE(wire->isCacheBusy());
