@@ -92,10 +92,10 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
 
     // Drags out and drops in (ZQ_View_PresetManagerTransfers.cpp)
     PresetFolder* getDraggedFolder() const override;
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override;
-    uint32_t getOfferedOperations() override;
-    void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
-    std::string getShortModuleType() const;
+    void collectItems(std::vector<ZQ_Clipboard::Item>& items) override;
+    uint32_t getAllowedOperations() override;
+    void filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
+    std::string getShortModuleType() const override;
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
                               const std::filesystem::path& folder) override;
     void dragEnter(ZQ_DragDrop::Session&) override {}

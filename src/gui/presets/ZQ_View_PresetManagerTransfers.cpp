@@ -36,15 +36,12 @@ std::string ZQ_View_PresetManager::getShortModuleType() const
     return list ? list->getModuleShortName() : std::string();
 }
 
-void ZQ_View_PresetManager::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
+void ZQ_View_PresetManager::collectItems(std::vector<ZQ_Clipboard::Item>& items)
 {
-    clipboard.items.clear();
-    clipboard.initiator = this;
-    clipboard.offeredOperations = getOfferedOperations();
     PresetFolder* pressed = getDraggedFolder();
     if (!pressed) return;
-    pressed->describeDragItems(clipboard.items, this, dragMode);
-    if (clipboard.items.empty()) return;
+    pressed->describeDragItems(items, this, dragMode);
+    if (items.empty()) return;
     const std::vector<PresetFolderRow> rows = fetchRows();
     const auto found =
         std::find_if(rows.begin(), rows.end(), [pressed](const PresetFolderRow& row) { return row.folder == pressed; });
@@ -55,16 +52,16 @@ void ZQ_View_PresetManager::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
     const std::vector<std::pair<float, float>> positions = {
         {bounds.x + float(depth) * rowIndent + textDistance + origin.x,
          bounds.y + rowHeight * float(shown) + positionInset + origin.y}};
-    clipboard.items.back().setUserData("PathItemPositions", positions);
+    items.back().setUserData("PathItemPositions", positions);
 }
 
-uint32_t ZQ_View_PresetManager::getOfferedOperations()
+uint32_t ZQ_View_PresetManager::getAllowedOperations()
 {
     PresetFolder* pressed = getDraggedFolder();
     return pressed ? uint32_t(pressed->getDragOperations(dragMode)) : noFolderOperations;
 }
 
-void ZQ_View_PresetManager::filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere)
+void ZQ_View_PresetManager::filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere)
 {
     if (droppedHere || !list) return;
     std::vector<boost::filesystem::path> moved;
