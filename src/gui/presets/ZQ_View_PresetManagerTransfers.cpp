@@ -16,14 +16,10 @@ namespace
 constexpr float edgeZone = 5.28f;
 constexpr uint32_t noFolderOperations = 4;
 constexpr float positionInset = 8.0f;
-
-// The module type of the presets a preset view of this editor drags; empty for other sources.
-std::string sourceModuleType(ZQ_Clipboard::Initiator* source)
-{
-    const auto* views = dynamic_cast<PresetFolderDragSource*>(source);
-    if (views) return views->getPresetList() ? views->getPresetList()->getModuleShortName() : std::string();
-    return {};
-}
+constexpr float iconColumn = 16.0f;
+constexpr float rowIconTop = 2.5f;
+constexpr float rowIconSize = 14.0f;
+constexpr float rowTextHeight = 15.0f;
 } // namespace
 
 PresetFolder* ZQ_View_PresetManager::getDraggedFolder() const
@@ -70,6 +66,36 @@ void ZQ_View_PresetManager::filesMovedAway(const std::vector<std::filesystem::pa
     list->forgetRemovedFiles(moved, 1);
 }
 
+ZQ_Clipboard::DragImageRecord& ZQ_View_PresetManager::describeDrop(ZQ_Clipboard::DragImageRecord& record,
+                                                                   const std::filesystem::path& path,
+                                                                   int32_t operation)
+{
+    PresetFolder* pressed = getDraggedFolder();
+    if (path.empty() && pressed) return describeFolderRow(record, *pressed, operation);
+    PresetFolder* root = list ? list->getRootFolder() : nullptr;
+    if (PresetFolder* found =
+            root ? root->findFileFolderByFsPath(ZQ_FilesystemSupport::toBoostPath(path)) : nullptr)
+        return describeFolderRow(record, *found, operation);
+    return record;
+}
+
+ZQ_Clipboard::DragImageRecord& ZQ_View_PresetManager::describeFolderRow(ZQ_Clipboard::DragImageRecord& record,
+                                                                        PresetFolder& folder,
+                                                                        int32_t operation)
+{
+    record = ZQ_Clipboard::DragImageRecord();
+    record.row = {0.0f, 0.0f, bounds.w - barWidth, rowHeight};
+    record.icon = {0.0f, rowIconTop, rowIconSize, rowIconSize};
+    if (operation != ZQ_DragDrop::Move && viewMan)
+        if (const std::string icon = folder.getIconName(true); !icon.empty())
+            record.iconGraphic = viewMan->findGraphicAnyPath(icon.c_str());
+    record.textRect = {iconColumn, textVOffset, 0.0f, rowTextHeight};
+    record.text = folder.getDisplayName();
+    record.textSize = textSize;
+    record.textOffset = textVOffset;
+    return record;
+}
+
 void ZQ_View_PresetManager::providePromisedFiles(std::vector<std::filesystem::path>& result,
                                                  const ZQ_Clipboard::Item& item, const std::filesystem::path& folder)
 {
@@ -88,7 +114,7 @@ ZQ_DragDrop::Feedback ZQ_View_PresetManager::dragOver(ZQ_DragDrop::Session& sess
     ZQ_DragDrop::SessionCore* core = session.getCore();
     if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return refused;
     ZQ_Clipboard::Initiator* source = core->clipboard.initiator;
-    if (source && (!list || sourceModuleType(source) != list->getModuleShortName())) return refused;
+    if (source && (!list || source->getShortModuleType() != list->getModuleShortName())) return refused;
 
     const float y = core->y - bounds.y;
     if (y < edgeZone && firstRow > 0)

@@ -4,10 +4,8 @@
 
 #include "content/ZQ_FileArchive.h"
 #include "formats/common/ZQ_DragDrop.h"
-#include "formats/common/ZQ_WindowsWindow.h"
 #include "foundation/ZQ_PathBridge.h"
 #include "platform/ZQ_ClipboardType.h"
-#include "platform/ZQ_OffscreenWindows.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <zip.h>
@@ -94,12 +92,7 @@ TEST_F(SelectorTransferTest, TheSelectedFilesDragOutInSelectionOrder)
 TEST_F(SelectorTransferTest, ADragOutHasNoPictureAndFilesTheTargetMovedAwayLeaveTheList)
 {
     click(verticalCell(0, 1));
-    const ZQ_Point at = verticalCell(0, 1);
-    editor.advanceClock(1000);
-    editor.press(at.x, at.y);
-    editor.drag(700.0f, at.y);
-    const uintptr_t window = editor.getWindow().getHandle();
-    const ZQ_OffscreenWindows::Drag* drag = editor.getWindows().getDrag(window);
+    const ZQ_OffscreenWindows::Drag* drag = dragOutOfTheEditor(verticalCell(0, 1));
     ASSERT_NE(drag, nullptr);
     EXPECT_TRUE(drag->image.pixels.empty());
     ASSERT_TRUE(drag->uriList);
@@ -108,8 +101,7 @@ TEST_F(SelectorTransferTest, ADragOutHasNoPictureAndFilesTheTargetMovedAwayLeave
     const fs::path moved = ZQ_FilesystemSupport::toBoostPath(dragged[0]);
     ASSERT_NE(presets().findPresetItemIndex(moved).item, nullptr);
     fs::remove(moved);
-    editor.release(700.0f, at.y);
-    ASSERT_TRUE(editor.getWindows().finishDrag(window, ZQ_DropMove));
+    endDragOut(verticalCell(0, 1), ZQ_DropMove);
     paint();
     EXPECT_EQ(presets().findPresetItemIndex(moved).item, nullptr);
 }
