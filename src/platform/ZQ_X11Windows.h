@@ -86,6 +86,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void warpPointer(int32_t x, int32_t y);
     // A drag of ours runs from some window of this connection.
     bool isDragging() const { return source.window != 0; }
+    // The window that shows the image of a drag of ours; 0 when none.
+    uintptr_t getDragImageWindow() const { return dragImageWindow; }
 
   private:
     class Window;
@@ -148,7 +150,12 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void internTransferAtoms();
     void setDropTarget(uint32_t window, ZQ_NativeDropTarget* target);
     bool startDrag(uint32_t window, const std::optional<std::string>& uriList, uint32_t allowedEffects,
-                   std::function<void(uint32_t)> finished);
+                   std::function<void(uint32_t)> finished, const ZQ_DragImage& image);
+    // The drag image beside the pointer (ZQ_X11WindowsDragImage.cpp): an override-redirect window
+    // whose background is the picture, so the server repaints it by itself.
+    void showDragImage(const ZQ_DragImage& image);
+    void moveDragImage(int16_t rootX, int16_t rootY);
+    void hideDragImage();
     void setClipboard(uint32_t window, const ZQ_ClipboardData& data, bool selection);
     std::optional<ZQ_ClipboardData> getClipboard(uint32_t window, bool selection, int32_t timeoutMs);
     void forgetWindow(uint32_t window);
@@ -245,6 +252,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     std::map<uint32_t, Incoming> incoming;
     std::map<uint32_t, uint32_t> proxiedTopLevels; // another client's top-level -> our drop window
     uintptr_t peerWatch = 0;                       // the timer while a peer's answer is awaited
+    uint32_t dragImageWindow = 0;
     std::map<uint32_t, uint32_t> embedders; // embedded window -> its XEmbed embedder
     SourceDrag source;
 };

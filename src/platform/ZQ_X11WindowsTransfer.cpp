@@ -71,6 +71,7 @@ void ZQ_X11Windows::forgetWindow(uint32_t window)
         // The window's owner goes with it; nobody is left to hear the end.
         xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
         xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        hideDragImage();
         source = SourceDrag();
     }
 }
@@ -570,7 +571,8 @@ void ZQ_X11Windows::sendStatus(const Incoming& drag, uint32_t effect)
 // Drag source
 
 bool ZQ_X11Windows::startDrag(uint32_t window, const std::optional<std::string>& uriList,
-                              uint32_t allowedEffects, std::function<void(uint32_t)> finished)
+                              uint32_t allowedEffects, std::function<void(uint32_t)> finished,
+                              const ZQ_DragImage& image)
 {
     if (!connection || source.window) return false;
     source = SourceDrag();
@@ -594,6 +596,7 @@ bool ZQ_X11Windows::startDrag(uint32_t window, const std::optional<std::string>&
     xcb_discard_reply(
         connection,
         xcb_grab_keyboard(connection, 0, window, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence);
+    showDragImage(image);
     xcb_flush(connection);
     return true;
 }
@@ -617,6 +620,7 @@ void ZQ_X11Windows::sourceMotion(int16_t rootX, int16_t rootY, uint16_t state)
     source.rootX = rootX;
     source.rootY = rootY;
     source.state = state;
+    moveDragImage(rootX, rootY);
     if (source.dropSent) return;
     const uint32_t target = findDropWindow(rootX, rootY);
     if (target != source.target)
@@ -684,6 +688,7 @@ void ZQ_X11Windows::finishSource(uint32_t performed)
 {
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    hideDragImage();
     xcb_delete_property(connection, source.window, atom.xdndActionList);
     xcb_flush(connection);
     std::function<void(uint32_t)> finished = std::move(source.finished);

@@ -35,6 +35,8 @@ class ZQ_DropTarget final : public ZQ_NativeDropTarget
 
   private:
     ZQ_DragDrop::SessionCore& core();
+    // The picture the initiator gives of the path (empty: its own item).
+    ZQ_DragImage dragImage(const std::filesystem::path& pictured);
     void systemDragFinished(uint32_t performed);
     void showFeedback();
     void endOfTargetSteps();

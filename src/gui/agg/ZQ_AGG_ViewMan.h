@@ -53,6 +53,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     bool mouseDragWithDragDrop(ZQ_Point point) override;
     ZQ_DragDrop::Session* startDragSession(ZQ_Clipboard::Initiator* source) override;
     void handleDragEnter(ZQ_DragDrop::Session& session) override;
+    ZQ_DragImage renderDragImage(const ZQ_Clipboard::DragImageRecord& record) override;
 
     // Clients, the delayed full redraw, then the base's tick; a nested call returns at once.
     void timer() override;

@@ -127,6 +127,16 @@ class X11DragDropTest : public testing::Test
         ASSERT_TRUE(pumpUntil([&] { return editorSide->isDragging(); }));
         editorSide->sendMotion(window->getHandle(), x, y, XCB_BUTTON_MASK_1);
     }
+    // Where a top-level window of any client is on the screen; none once it is gone.
+    std::optional<std::pair<int32_t, int32_t>> screenPosition(uintptr_t window)
+    {
+        xcb_connection_t* reader = xcb_connect(nullptr, nullptr);
+        ZQ_XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(reader, xcb_get_geometry(reader, uint32_t(window)), nullptr));
+        xcb_disconnect(reader);
+        if (!geometry) return std::nullopt;
+        return std::make_pair(int32_t(geometry->x), int32_t(geometry->y));
+    }
     // A peer window's property, as another client reads it.
     uint32_t windowProperty(uintptr_t window, const char* name)
     {
@@ -218,7 +228,7 @@ TEST_F(X11DragDropTest, FilesDraggedInFromAnotherClientReachTheReceiverWithTheSo
         viewMan.enters = viewMan.drops = viewMan.leaves = 0;
         std::optional<uint32_t> performed;
         ASSERT_TRUE(
-            peerWindow->startDrag(uriList, ZQ_DropCopy, [&](uint32_t effect) { performed = effect; }));
+            peerWindow->startDrag(uriList, ZQ_DropCopy, [&](uint32_t effect) { performed = effect; }, {}));
         // Over the editor: the peer's window is at 300, 0.
         peer->sendMotion(peerWindow->getHandle(), 100 - peerX, 50, XCB_BUTTON_MASK_1);
         ASSERT_TRUE(pumpUntil([&] { return viewMan.enters == 1; })) << "accepted " << c.accepted;
@@ -444,7 +454,7 @@ TEST_F(X11DragDropTest, ADragFromASourceThatStopsAnsweringEndsOverTheEditor)
     viewMan.accepted = 4;
     auto enterFromPeer = [&](ZQ_NativeWindow& from)
     {
-        ASSERT_TRUE(from.startDrag(uriList, ZQ_DropCopy, [](uint32_t) {}));
+        ASSERT_TRUE(from.startDrag(uriList, ZQ_DropCopy, [](uint32_t) {}, {}));
         peer->sendMotion(from.getHandle(), 100 - peerX, 50, XCB_BUTTON_MASK_1);
     };
 
@@ -477,4 +487,28 @@ TEST_F(X11DragDropTest, ADragFromASourceThatStopsAnsweringEndsOverTheEditor)
     EXPECT_EQ(viewMan.enteredFiles, ZQ_Clipboard::Paths{"/presets/a.qmp"});
     peer->sendButton(second->getHandle(), 1, 0, 0, false);
     ASSERT_TRUE(pumpUntil([&] { return !peer->isDragging() && viewMan.leaves == 3; }));
+}
+
+TEST_F(X11DragDropTest, ADragOfOursShowsThePictureOfItsItemBesideThePointerUntilItEnds)
+{
+    RecordingTarget target;
+    peerWindow->setDropTarget(&target);
+    dragOutTo(peerX + 50, 50);
+    ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; }));
+    // The initiator pictures "a.qmp": five columns of four pixels.
+    const uintptr_t picture = editorSide->getDragImageWindow();
+    ASSERT_NE(picture, 0u);
+    EXPECT_TRUE(editorSide->isOverrideRedirect(picture));
+    EXPECT_EQ(editorSide->getImage(picture, 5, 4), std::vector<uint32_t>(20, DragTestViewMan::imageColour));
+    EXPECT_EQ(screenPosition(picture), std::make_pair(peerX + 50 + 16, 50 + 16)) << "beside the pointer";
+    editorSide->sendMotion(window->getHandle(), peerX + 60, 70, XCB_BUTTON_MASK_1);
+    ASSERT_TRUE(
+        pumpUntil([&] { return screenPosition(picture) == std::make_pair(peerX + 60 + 16, 70 + 16); }));
+
+    editorSide->sendButton(window->getHandle(), 1, peerX + 60, 70, false);
+    ASSERT_TRUE(pumpUntil([&] { return !editorSide->isDragging(); }));
+    EXPECT_EQ(editorSide->getDragImageWindow(), 0u);
+    editorSide->sync();
+    EXPECT_EQ(screenPosition(picture), std::nullopt) << "the picture goes with the drag";
+    peerWindow->setDropTarget(nullptr);
 }
