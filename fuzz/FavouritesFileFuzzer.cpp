@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as a favourites exchange file (the drop check, the import's check and the
-// import into a library of one preset) and as an old favourites text (the marks a scan takes over).
+// Reads arbitrary bytes as a favourites exchange file (read alone, imported and replacing the marks of
+// a library of one preset) and as an old favourites text (the marks a scan takes over).
 #include "FuzzFile.h"
 
 #include "presets/database/ZQ_FavouritesFile.h"
@@ -7,6 +7,7 @@
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
 #include <boost/filesystem/operations.hpp>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string file = writeFuzzFile(data, size, ".qvo-fav").string();
     ZQ_Presets::readFavouritesFile(file);
-    const bool fits = !ZQ_Presets::checkFavouritesFile(file, "q-vo", "ZOF2", "ZOF2");
 
     static ZQ_Presets::Database database(":memory:");
     static const bool set = []
@@ -26,10 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         {
             // No tags text: the default marks, in a tags database beside where the text would be
             // (the temporary folder, not the working directory).
-            const boost::filesystem::path tagsText =
-                boost::filesystem::temp_directory_path() / ("zq_fuzz_" + std::to_string(getpid()) + "_tags.txt");
-            database.getImpl().setup(tagsText, {}, false, false, false);
-            return true;
+            const boost::filesystem::path tagsText = boost::filesystem::temp_directory_path() /
+                                                     ("zq_fuzz_" + std::to_string(getpid()) + "_tags.txt");
+            ZQ_Presets::Database::Impl& impl = database.getImpl();
+            impl.setup(tagsText, {}, false, false, false);
+            // The new library's scan writes on the same connection: the editor edits marks only once
+            // the database reports ready, and so does this.
+            for (int tick = 0;
+                 tick < 6000 && (impl.getReportedState() != ZQ_Presets::kStateReady || impl.isScanning());
+                 ++tick)
+            {
+                impl.timerCallback();
+                usleep(10000);
+            }
+            return impl.getReportedState() == ZQ_Presets::kStateReady && !impl.isScanning();
         }
         catch (const std::exception&)
         {
@@ -37,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         }
     }();
     if (!set) __builtin_trap();
-    ZQ_Presets::FavouritesImportResult result;
-    ZQ_Presets::importFavouritesFile(database, result, file, "q-vo", "ZOF2", "ZOF2", std::nullopt,
+    ZQ_Presets::FavouritesImportResult imported, replaced;
+    ZQ_Presets::importFavouritesFile(database, imported, file, "q-vo", "ZOF2", "ZOF2", std::nullopt,
                                      std::nullopt);
-    // A file the check lets through imports without an error; one it refuses changes nothing.
-    if (fits == bool(result.error)) __builtin_trap();
+    ZQ_Presets::replaceFavouritesFromFile(database, replaced, file, "q-vo", "ZOF2", "ZOF2", std::nullopt,
+                                          std::nullopt, std::nullopt);
+    // Both read the file with the same checks: a file one refuses, the other refuses too.
+    if (bool(imported.error) != bool(replaced.error)) __builtin_trap();
     database.getImpl().restoreOldFavourites(file, 1, false);
     return 0;
 }

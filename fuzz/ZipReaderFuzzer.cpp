@@ -1,6 +1,7 @@
-// Reads arbitrary bytes as a soundset zip, the way a drag over the editor does (the configuration
-// alone, from the directory records) and the way a drop does: open (which reads "config.json"), then
-// every listed member. Run with -close_fd_mask=3 to keep the reader's log out of the way.
+// Reads arbitrary bytes as a soundset zip, the ways a drag over the editor does (the configuration
+// alone, from the directory records; the member names alone, as for NKS previews) and the way a drop
+// does: open (which reads "config.json"), then every listed member. Run with -close_fd_mask=3 to keep the
+// reader's log out of the way.
 #include "content/ZQ_FileArchiveZipReader.h"
 
 #include <boost/filesystem.hpp>
@@ -21,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     ZQ_FileArchive::ZIP::Reader checked;
     if (checked.openConfigOnly(file)) checked.getTitle();
+    ZQ_FileArchive::ZIP::Reader named;
+    named.openNamesOnly(file);
 
     ZQ_FileArchive::ZIP::Reader reader;
     if (reader.open(file, 0, [](const boost::filesystem::path&) { return false; }))

@@ -203,9 +203,10 @@ void ZQ_AudioMan::setHostCallback(HostCallback callback, void* context)
     hostCallbackContext = context;
 }
 
-void ZQ_AudioMan::callHostCallback(int32_t code, int32_t value)
+int32_t ZQ_AudioMan::callHostCallback(int32_t code, int32_t value)
 {
-    if (hostCallback && engageState == Engaged) hostCallback(code, value, hostCallbackContext);
+    if (!hostCallback || engageState != Engaged) return 0;
+    return hostCallback(code, value, hostCallbackContext);
 }
 
 void ZQ_AudioMan::setLatency(int32_t samples)
@@ -758,6 +759,8 @@ void ZQ_AudioMan::setParameterValueComplex(int32_t index, const void* data, int3
     const ZQ_TreeGate::Use set(treeGate);
     if (set.held()) return;
     paraInterface->setParameterValueComplex(index, data, uint32_t(size < 0 ? 0 : size));
+    // New data can change which modules are in use: the next render rebuilds the run list.
+    runListCountdown.store(0, std::memory_order_relaxed);
 }
 
 int32_t ZQ_AudioMan::getPublishedIndex(int32_t internalIndex)

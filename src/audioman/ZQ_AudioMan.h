@@ -182,7 +182,7 @@ class ZQ_AudioMan : public ZQ_Object,
 
     // ZQ_AudioManServices
     // Passes only once engage has finished, so nothing reaches the host while the tree is built.
-    void callHostCallback(int32_t code, int32_t value) override;
+    int32_t callHostCallback(int32_t code, int32_t value) override;
     int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) override;
     float nextRandom() override { return random.next(); }
     void circuitParameterChanged(ZQ_CircuitObject* circuit, int32_t index, int32_t value) override;
@@ -506,7 +506,8 @@ class ZQ_AudioMan : public ZQ_Object,
     int32_t pendingSideChain = baseLatencySamples;
     float outputGain = 0.0f;
     int32_t resetCount = 0;
-    int32_t runListCountdown = 0;
+    // Samples until the run list is rebuilt; a complex value set on any thread zeroes it.
+    std::atomic<int32_t> runListCountdown{0};
     // Queued by the render call when the InterCom lock is free; a busy lock leaves it to the next block.
     std::atomic<bool> latencyEmergencyPending{false};
     void sendLatencyEmergency();

@@ -95,7 +95,8 @@ void ZQ_AudioMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t par
         }
         break;
     case ZQ_Message_MidiAssignChanged:
-        callHostCallback(8, 0);
+        // Straight to the adapter: an assignment loaded while engaging must reach the host too.
+        if (hostCallback) hostCallback(8, 0, hostCallbackContext);
         break;
     case ZQ_Message_InitState:
         loadInitState(static_cast<const char*>(data));
@@ -178,19 +179,23 @@ void ZQ_AudioMan::messageToInterCom(const char* addressee, const char* subject, 
 // ---------------------------------------------------------------------------------------------
 // Audio preferences
 
-// Engage finds or creates the product's preference set and applies the preferences file to it.
+// Engage finds or creates the product's preference set and applies the preferences file to it, at every
+// instance's start: the file may have changed since the set was made (another process, the editor).
 void ZQ_AudioMan::attachPreferences()
 {
     ZQ_InstanceRec* rec = getInstanceRec();
     if (!rec || isUnnamedProduct(description)) return;
+    rec->preferences = ZQ_InstanceRecs::findOrCreatePreferences(
+        description, ZQ_PluginDefinition::findByID(pluginID) != nullptr);
     if (!rec->preferences)
     {
-        rec->preferences = ZQ_InstanceRecs::findOrCreatePreferences(
-            description, ZQ_PluginDefinition::findByID(pluginID) != nullptr);
-        if (!rec->preferences) return;
-        AudioPreferenceExtractor extractor(rec->preferences);
-        loadPreferencesFile(productNames(), &extractor);
+        ZQ_STD::logPrintf("ERROR more than %d %s ZQ_PreferencesAudio instances!",
+                          ZQ_InstanceRecs::numPreferenceSets, description.productName);
+        ZQ_STD::logPrintf("AudioMan::engage: No preferences yet?!?");
+        return;
     }
+    AudioPreferenceExtractor extractor(rec->preferences);
+    loadPreferencesFile(productNames(), &extractor);
 }
 
 void ZQ_AudioMan::setPreference(const char* key, const char* value)

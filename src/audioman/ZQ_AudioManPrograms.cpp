@@ -167,6 +167,7 @@ bool ZQ_AudioMan::loadPreset(const boost::filesystem::path& path)
 void ZQ_AudioMan::loadStateFile(const boost::filesystem::path& path, size_t headerSize)
 {
     const ZQ_PresetStateFile file = ZQ_PresetStateFile::afterHeader(path, headerSize);
+    file.requireProduct();
     setStateInfo(reinterpret_cast<const char*>(file.data()), int32_t(file.size()), 0);
 }
 

@@ -239,10 +239,10 @@ void ZQ_AudioMan::runRoot(ZQ_ModuleRunEntry& entry, int32_t chunk)
 // The run list is rebuilt every sixteenth of a second of audio.
 void ZQ_AudioMan::refreshRunList(ZQ_ModuleRunEntry& entry, int32_t samples)
 {
-    runListCountdown -= samples;
-    if (runListCountdown > 0) return;
+    if (runListCountdown.fetch_sub(samples, std::memory_order_relaxed) - samples > 0) return;
+    // Rearmed before the rebuild: a complex value set meanwhile asks for the next one.
+    runListCountdown.store(renderContext->sampleRateInt >> 4, std::memory_order_relaxed);
     root->runModules(&entry, 0);
-    runListCountdown = renderContext->sampleRateInt >> 4;
 }
 
 void ZQ_AudioMan::startStopWatch(int32_t numSamples)

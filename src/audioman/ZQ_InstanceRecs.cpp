@@ -4,7 +4,9 @@
 #include "params/CustomParamTable.h"
 #include "params/ZQ_PreferencesAudio.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -97,5 +99,9 @@ void releaseUnused()
 {
     for (ZQ_InstanceRec& rec : records)
         if (rec.pluginID != 0 && rec.instanceCount == 0) rec.releaseAll();
+    for (ZQ_PreferencesAudio* set : preferenceSets)
+        if (set && std::none_of(std::begin(records), std::end(records),
+                                [set](const ZQ_InstanceRec& rec) { return rec.preferences == set; }))
+            destroyPreferences(set);
 }
 } // namespace ZQ_InstanceRecs

@@ -41,8 +41,8 @@ constexpr int numRecords = 32;
 ZQ_InstanceRec* registerInstance(int32_t pluginID);
 // Counts one instance less; the last one releases the record's contents.
 void unregisterInstance(int32_t pluginID);
-// Releases every record whose identifier has no instance left, as library unload does. For tests that
-// start each case from a freshly loaded library.
+// Releases every record whose identifier has no instance left, and every preference set no record
+// holds, as library unload does. For tests that start each case from a freshly loaded library.
 void releaseUnused();
 ZQ_InstanceRec* find(int32_t pluginID);
 ZQ_InstanceRec& record(int index);

@@ -6,6 +6,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <limits>
+#include <string_view>
 #include <stdexcept>
 
 ZQ_PresetStateFile::ZQ_PresetStateFile() = default;
@@ -18,6 +19,20 @@ void ZQ_PresetStateFile::checkStateSize(uint64_t size)
     if (size == 0) throw std::runtime_error("file holds no state");
     // The audio manager takes a state's length as an int32.
     if (size > uint64_t(std::numeric_limits<int32_t>::max())) throw std::runtime_error("file is too large");
+}
+
+void ZQ_PresetStateFile::requireProduct() const
+{
+    const std::string_view text(reinterpret_cast<const char*>(first), length);
+    for (const std::string_view key : {std::string_view("#ZQ="), std::string_view("\nM=")})
+    {
+        const size_t at = text.find(key);
+        if (at == std::string_view::npos) continue;
+        const size_t from = at + key.size(), end = text.find_first_of("\n\r", from);
+        if (end != std::string_view::npos && end > from) return;
+        break;
+    }
+    throw std::runtime_error("the file holds no preset state");
 }
 
 ZQ_PresetStateFile ZQ_PresetStateFile::afterHeader(const boost::filesystem::path& path, size_t headerSize)

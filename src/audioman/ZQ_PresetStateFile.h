@@ -34,6 +34,9 @@ class ZQ_PresetStateFile
 
     // Throws unless a range of that many bytes is a state (not empty, not too large).
     static void checkStateSize(uint64_t size);
+    // Throws unless the state text names its product (a "#ZQ=" line, or an "M=" line of older states):
+    // other bytes or plain text saved under a preset's name would apply nothing while the load succeeded.
+    void requireProduct() const;
 
   private:
     ZQ_PresetStateFile();

@@ -30,6 +30,13 @@ struct Reader : ZQ_UserDataMixIn
     // Reads only "config.json" into the user data, its one entry, for a check before the package is
     // used: nothing else is listed or read. A configuration above maxConfigSize is refused (logged).
     virtual bool openConfigOnly(const boost::filesystem::path& path) = 0;
+    // Lists the entries for a check that judges a package by its member names, reading nothing else and
+    // not the configuration. The zip reader takes them from the archive's directory alone; a folder is
+    // listed as open lists it.
+    virtual bool openNamesOnly(const boost::filesystem::path& path)
+    {
+        return open(path, 0, [](const boost::filesystem::path&) { return false; });
+    }
     // Far above any configuration, so that a check never reads a large member.
     static constexpr uint64_t maxConfigSize = 1 << 20;
     virtual bool close() = 0;
@@ -44,7 +51,8 @@ struct Reader : ZQ_UserDataMixIn
     virtual bool extractEntry(const boost::filesystem::path& entryPath,
                               const boost::filesystem::path& destination);
 
-    // Reads "config.json" into the user data; false when it is missing, malformed or of another type.
+    // Reads "config.json" into the user data; false when it is missing, larger than maxConfigSize (not
+    // read then), malformed or of another type, with configProblem saying which.
     bool readConfig();
     // The same for the configuration's bytes, read by the caller.
     bool readConfig(const ZQ_FileView& config);
@@ -56,6 +64,8 @@ struct Reader : ZQ_UserDataMixIn
     boost::filesystem::path path;
     std::vector<Entry> entries;
     std::string lastError;
+    // Why the last readConfig gave no configuration ("its config.json ..."); empty after one that did.
+    std::string configProblem;
 
   private:
     // Entry positions by path with '/' separators, first entry of a path only; it covers

@@ -64,6 +64,15 @@ void Reader::takeArchive(zip_t* opened, const fs::path& opening)
     archiveSize = fs::file_size(opening, error);
 }
 
+bool Reader::refuseUnchecked(const fs::path& opening, const std::exception& why)
+{
+    entries.clear();
+    path = opening;
+    lastError = why.what();
+    logMessage("ERROR: Archive {} not checked - {}.", opening.string(), lastError);
+    return false;
+}
+
 bool Reader::openConfigOnly(const fs::path& opening)
 {
     try
@@ -71,27 +80,33 @@ bool Reader::openConfigOnly(const fs::path& opening)
         readConfigFromDirectory(opening);
         return true;
     }
-    catch (const UnfollowedArchive&)
+    catch (const UnfollowedArchive& why)
     {
-        // libzip reads it, or says why not.
+        return refuseUnchecked(opening, why);
     }
-    zip_t* opened = openZipArchive(opening, 0);
-    if (opened == nullptr) return false;
-    takeArchive(opened, opening);
-    const zip_int64_t index = zip_name_locate(archive, configFileName, 0);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0) return true;
-    if (stat.size > maxConfigSize)
+}
+
+bool Reader::openNamesOnly(const fs::path& opening)
+{
+    try
     {
-        logMessage("ERROR: Archive {} member '{}' refused - {} bytes, more than a configuration holds.",
-                   path.string(), configFileName, stat.size);
+        MemberLookup lookup(opening);
+        std::vector<std::pair<std::string, MemberRecord>> members = lookup.list();
+        takeArchive(nullptr, opening);
+        entries.clear();
+        for (auto& [name, member] : members)
+        {
+            std::replace(name.begin(), name.end(), '\\', '/');
+            const bool isFile = !name.ends_with('/');
+            if (member.size == 0 && !isFile) name.pop_back();
+            entries.push_back({name, member.size, member.compressedSize, member.crc, isFile});
+        }
         return true;
     }
-    entries.push_back({configFileName, stat.size, stat.comp_size, stat.crc, true});
-    memberIndex.push_back(static_cast<uint64_t>(index));
-    readConfig();
-    return true;
+    catch (const UnfollowedArchive& why)
+    {
+        return refuseUnchecked(opening, why);
+    }
 }
 
 void Reader::readConfigFromDirectory(const fs::path& opening)

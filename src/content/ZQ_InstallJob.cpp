@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace fs = boost::filesystem;
 using ZQ_FilesystemSupport::logMessage;
@@ -74,8 +75,12 @@ struct ArchivePlan
 
 ArchivePlan planArchive(Reader& reader, bool quiet, InstallThreadContext& job)
 {
-    const auto subProducts =
-        boost::any_cast<std::vector<std::string>>(reader.getUserData(ConfigKey::subProduct));
+    const boost::any listed = reader.getUserData(ConfigKey::subProduct);
+    const auto* found = boost::any_cast<std::vector<std::string>>(&listed);
+    if (!found)
+        throw std::runtime_error(fmt::format("'{}' not installed: its {} names no {}", reader.getTitle(),
+                                             configFileName, ConfigKey::subProduct));
+    const std::vector<std::string>& subProducts = *found;
     const std::vector<ContentFolder> mapped =
         mapContentFolders(job.product.makerWord, job.product.folderName, subProducts);
     const bool installNks =
@@ -92,9 +97,18 @@ ArchivePlan planArchive(Reader& reader, bool quiet, InstallThreadContext& job)
                             installNks)};
 }
 
-const char* finalMessage(int overwriteMode, int writeCount, int itemCount, int modifiedCount)
+std::string errorsText(int count)
 {
-    if (overwriteMode == kOverwriteStop) return "soundset installation aborted";
+    return fmt::format("{} error{}", count, count == 1 ? "" : "s");
+}
+
+// What the job did, failures first: a file not written is never "installed".
+std::string finalMessage(const InstallThreadContext& job, int writeCount, int itemCount, int modifiedCount)
+{
+    if (job.overwriteMode == kOverwriteStop) return "soundset installation aborted";
+    if (job.errorCount > 0)
+        return job.writtenCount > 0 ? "soundsets installed with " + errorsText(job.errorCount)
+                                    : "soundset installation failed: " + errorsText(job.errorCount);
     if (writeCount > 0) return "soundsets installed";
     if (itemCount == 0 && modifiedCount == 0) return "could not install soundset";
     return "soundset already installed";
@@ -109,6 +123,8 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
     for (const auto& reader : readers)
     {
         plans.push_back(planArchive(*reader, quiet, job));
+        for (const std::string& refusal : plans.back().plan.refusals)
+            job.recordError(refusal);
         modifiedCount += plans.back().plan.modifiedCount;
         itemCount += int(plans.back().plan.items.size());
         writeCount += plans.back().plan.writeCount;
@@ -137,6 +153,7 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
         std::optional<fs::path> backupFolder;
         if (backups && job.overwriteMode == kOverwriteReplace && modifiedCount > 0)
             backupFolder = createBackupFolder(*backups, "install", archive.title);
+        const int errorsBefore = job.errorCount;
         executeInstallPlan(archive.plan, backupFolder, *archive.reader, job.overwriteMode, quiet, job,
                            progress);
         const int64_t finished = nowInSeconds();
@@ -144,12 +161,14 @@ bool runInstall(const std::vector<std::unique_ptr<Reader>>& readers, bool quiet,
         const unsigned minVersion = configValue<unsigned>(*archive.reader, ConfigKey::minProductVersion, 0);
         writeReceipt(job.product.makerWord, job.product.folderName, job.product.productName, int(minVersion),
                      archive.title, revision, started, finished);
-        progress.addMessage(fmt::format("'{}' installed", archive.title));
+        const int failed = job.errorCount - errorsBefore;
+        progress.addMessage(failed == 0 ? fmt::format("'{}' installed", archive.title)
+                                        : fmt::format("'{}' installed with {}", archive.title, errorsText(failed)));
     }
     progress.setTotal(0);
     progress.setCurrent(0);
     if (done) done(&job, &progress);
-    progress.addMessage(finalMessage(job.overwriteMode, writeCount, itemCount, modifiedCount));
+    progress.addMessage(finalMessage(job, writeCount, itemCount, modifiedCount));
     return true;
 }
 } // namespace
@@ -173,9 +192,15 @@ void installArchives(const std::vector<fs::path>& paths, bool quiet,
                               : !reader->open(path, 0, [](const fs::path&) { return false; })
                                   ? "ERROR: install failed to load archive at path '{}'."
                                   : nullptr;
-        if (failure)
+        // Without its configuration a soundset says neither what it is nor where it goes.
+        const std::string text = failure ? fmt::format(fmt::runtime(failure), path.string())
+                                 : reader->configProblem.empty()
+                                     ? std::string()
+                                     : fmt::format("'{}' not installed: {}", path.filename().string(),
+                                                   reader->configProblem);
+        if (!text.empty())
         {
-            reportFailure(*job, *progress, fmt::format(fmt::runtime(failure), path.string()));
+            reportFailure(*job, *progress, text);
             job->endJob(*progress);
             return;
         }

@@ -182,7 +182,9 @@ void planEntry(const Entry& entry, bool quiet, const std::vector<ContentFolder>&
 {
     if (!staysInsideFolder(entry.path))
     {
-        logMessage("ERROR: archive entry '{}' leaves its folder, not installed.", entry.path.string());
+        plan.refusals.push_back(fmt::format("archive entry '{}' leaves its folder, not installed.",
+                                            entry.path.string()));
+        logMessage("ERROR: {}", plan.refusals.back());
         return;
     }
     if (isSkippedEntry(entry.path))
@@ -240,6 +242,8 @@ InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<Conten
         }
         catch (const fs::filesystem_error& error)
         {
+            plan.refusals.push_back(
+                fmt::format("archive entry '{}' not installed - {}", entry.path.string(), error.code().message()));
             logMessage("ERROR: archive entry '{}' not installed - {}", entry.path.string(), error.what());
         }
     }
@@ -277,8 +281,11 @@ void executeInstallPlan(const InstallPlan& plan, const std::optional<fs::path>& 
                 else
                     logMessage("deleting file {}.", destination.string());
             }
-            if (replaceFromArchive(reader, item, destination, backup, context) && isPreset)
-                context.replacedPresets.push_back(destination);
+            if (replaceFromArchive(reader, item, destination, backup, context))
+            {
+                ++context.writtenCount;
+                if (isPreset) context.replacedPresets.push_back(destination);
+            }
         }
         else if (item.exists && overwriteMode != kOverwriteReplace)
             throw std::runtime_error("ERROR: overwrite mode invalid.");
@@ -288,8 +295,11 @@ void executeInstallPlan(const InstallPlan& plan, const std::optional<fs::path>& 
             ZQ_FilesystemSupport::makeWritable(destination.parent_path());
             if (!reader.extractEntry(item.source, destination))
                 context.recordError(reader.lastError);
-            else if (isPreset && !item.exists)
-                context.newPresets.push_back(destination);
+            else
+            {
+                ++context.writtenCount;
+                if (isPreset && !item.exists) context.newPresets.push_back(destination);
+            }
         }
         progress.setProgress(count == 1 ? 100.0f : float(k) / float(count - 1) * 100.0f);
     }

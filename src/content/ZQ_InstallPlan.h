@@ -35,6 +35,7 @@ struct InstallPlan
     int modifiedCount = 0; // existing files whose content differs from the archive's
     int writeCount = 0;    // new files plus modified ones
     std::vector<InstallItem> items;
+    std::vector<std::string> refusals; // why entries that would install cannot, one text each
 };
 
 // The target folder and the path below it of one entry, or nothing when it installs nowhere.
@@ -43,14 +44,15 @@ mapEntryPath(const std::vector<ContentFolder>& mapped, const boost::filesystem::
              const std::vector<std::string>& subProducts, bool installNksContent);
 
 // One item per entry that installs, in entry order; names the folders under "Modules" in
-// installedModules. An entry whose path would leave its folder is logged and never installed.
-// File-system errors other than a missing destination throw.
+// installedModules. An entry whose path would leave its folder, or whose destination the file system
+// refuses (a name or path too long), is logged, listed in the refusals and never installed.
 InstallPlan makeInstallPlan(Reader& reader, bool quiet, const std::vector<ContentFolder>& mapped,
                             ReceiptWindow window, std::set<std::string>& installedModules,
                             bool installNksContent);
 
-// Failed folder creations and writes are counted in the context and the rest goes on; an existing file
-// is only ever replaced once its new content is whole. File-system errors of moves throw.
+// Failed folder creations and writes are counted in the context and the rest goes on, files written
+// too; an existing file is only ever replaced once its new content is whole. File-system errors of
+// moves throw.
 void executeInstallPlan(const InstallPlan& plan, const std::optional<boost::filesystem::path>& backupFolder,
                         Reader& reader, int overwriteMode, bool quiet, InstallThreadContext& context,
                         Progress& progress);

@@ -233,12 +233,34 @@ json parseConfig(const ZQ_FileView& view)
 
 bool Reader::readConfig()
 {
+    configProblem.clear();
+    const Entry* entry = findEntry(configFileName);
+    if (entry == nullptr)
+    {
+        configProblem = fmt::format("it holds no {}", configFileName);
+        return false;
+    }
+    // Refused by its declared size, before anything is read or inflated.
+    if (entry->size > maxConfigSize)
+    {
+        configProblem = fmt::format("its {} declares {} bytes, more than a configuration holds ({} at most)",
+                                    configFileName, entry->size, maxConfigSize);
+        logMessage("ERROR: Archive {} member '{}' refused - {} bytes, more than a configuration holds.",
+                   path.string(), configFileName, entry->size);
+        return false;
+    }
     const std::optional<ZQ_FileView> view = readEntry(configFileName);
-    return view && readConfig(*view);
+    if (!view)
+    {
+        configProblem = fmt::format("its {} could not be read", configFileName);
+        return false;
+    }
+    return readConfig(*view);
 }
 
 bool Reader::readConfig(const ZQ_FileView& view)
 {
+    configProblem.clear();
     try
     {
         const json config = parseConfig(view);
@@ -257,6 +279,7 @@ bool Reader::readConfig(const ZQ_FileView& view)
                 values.readKey(ConfigKey::revision);
                 return true;
             }
+            configProblem = fmt::format("its {} is of the type '{}'", configFileName, type);
             return false;
         }
         logMessage("Error: config file of '{}' hasn't required key '{}'.", path.string(), ConfigKey::type);
@@ -266,12 +289,19 @@ bool Reader::readConfig(const ZQ_FileView& view)
     catch (const std::exception& error)
     {
         logMessage("Error: config file malformed - {}", error.what());
+        configProblem = fmt::format("its {} is malformed - {}", configFileName, error.what());
         return false;
     }
 }
 
 void Reader::verifyConfig(VerifyResult& result)
 {
+    if (const Entry* entry = findEntry(configFileName); entry && entry->size > maxConfigSize)
+    {
+        result.problems.push_back(fmt::format("config: file '{}' holds {} bytes, more than a configuration holds",
+                                              configFileName, entry->size));
+        return;
+    }
     std::optional<ZQ_FileView> view = readEntry(configFileName);
     if (!view)
     {

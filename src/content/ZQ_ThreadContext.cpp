@@ -2,8 +2,18 @@
 
 #include "content/ZQ_SharedProgress.h"
 
+#include <fmt/format.h>
+
 namespace ZQ_FileArchive
 {
+void ProductIdentity::assign(const ZQ_PluginInstanceInfo& info)
+{
+    makerWord = info.makerWord ? info.makerWord : "";
+    folderName = info.folderName ? info.folderName : "";
+    productName = info.productName ? info.productName : "";
+    flag = info.flag;
+}
+
 namespace
 {
 // Workers that dropped the last share of their own context as their last act. Each is joined when the
@@ -93,6 +103,17 @@ void InstallThreadContext::recordError(const std::string& text)
 {
     ++errorCount;
     if (firstError.empty()) firstError = text;
+    if (errors.size() < namedErrors) errors.push_back(text);
+}
+
+std::string InstallThreadContext::describeErrors() const
+{
+    std::string text = fmt::format("{} errors during install, first error: {}", errorCount, firstError);
+    for (size_t at = 1; at < errors.size(); ++at)
+        text += "\n" + errors[at];
+    if (size_t(errorCount) > errors.size())
+        text += fmt::format("\n... and {} more (see the log).", size_t(errorCount) - errors.size());
+    return text;
 }
 
 void ThreadContext::join()

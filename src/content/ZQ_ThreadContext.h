@@ -1,6 +1,8 @@
 #pragma once
 // The shared state of one soundset job: its worker thread, and the request through which the worker
 // has a piece of code run on the GUI thread (a question to the user) and waits for it.
+#include "content/ZQ_PluginInstanceInfo.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -29,6 +31,9 @@ enum OverwriteMode : int
 // The running product's names, as the job carries them.
 struct ProductIdentity
 {
+    // Copies the names (a null name as empty) and the flag byte.
+    void assign(const ZQ_PluginInstanceInfo& info);
+
     std::string makerWord;
     std::string folderName;
     std::string productName;
@@ -87,8 +92,12 @@ class InstallThreadContext : public ThreadContext
     // Runs the completion; an empty one throws std::bad_function_call.
     void finish() override { completion(); }
 
-    // Counts a failure; the first one's text is what the completion shows.
+    // Counts a failure; the texts of the first ones are what the completion shows.
     void recordError(const std::string& text);
+    // The completion's text: how many failed and the first failures by their texts.
+    std::string describeErrors() const;
+    // At most this many failures are named; the count covers them all.
+    static constexpr size_t namedErrors = 5;
 
     int overwriteMode = kOverwriteAsk;
     std::vector<boost::filesystem::path> replacedPresets;
@@ -99,6 +108,8 @@ class InstallThreadContext : public ThreadContext
     ProductIdentity product;
     int errorCount = 0;
     std::string firstError;
+    std::vector<std::string> errors; // the first namedErrors texts
+    int writtenCount = 0;            // files written
     bool modifiedFound = false;
 };
 

@@ -125,7 +125,7 @@ std::vector<uint8_t> MemberLookup::bytesAt(uint64_t offset, uint64_t count)
     return bytes;
 }
 
-std::optional<MemberRecord> MemberLookup::find(std::string_view name)
+MemberLookup::Directory MemberLookup::directory()
 {
     const uint64_t tailSize = std::min(archiveSize, endSize + maxCommentSize);
     const std::vector<uint8_t> tail = bytesAt(archiveSize - tailSize, tailSize);
@@ -172,14 +172,17 @@ std::optional<MemberRecord> MemberLookup::find(std::string_view name)
     if (disks[0] != 0 || disks[1] != 0) unfollowed("several disks");
     if (!entriesAgree) unfollowed("entry counts disagree");
     if (offset > endOffset || size > endOffset - offset) unfollowed("directory overlaps its end record");
+    return {bytesAt(offset, size), offset, entries};
+}
 
-    const std::vector<uint8_t> directory = bytesAt(offset, size);
-    std::optional<MemberRecord> found;
+template <typename Visit> void MemberLookup::forEachRecord(const Directory& records, Visit visit)
+{
+    const uint64_t size = records.bytes.size();
     uint64_t at = 0;
-    for (uint64_t entry = 0; entry < entries; ++entry)
+    for (uint64_t entry = 0; entry < records.entries; ++entry)
     {
         if (size - at < directoryRecordSize) unfollowed("directory record cut off");
-        const uint8_t* record = directory.data() + at;
+        const uint8_t* record = records.bytes.data() + at;
         if (read32(record) != directorySignature) unfollowed("damaged directory record");
         const uint64_t nameLength = read16(record + 28);
         const uint64_t extraLength = read16(record + 30);
@@ -187,11 +190,40 @@ std::optional<MemberRecord> MemberLookup::find(std::string_view name)
         if (size - at < length) unfollowed("directory record cut off");
         const std::string_view stored(reinterpret_cast<const char*>(record + directoryRecordSize),
                                       nameLength);
-        if (!found && stored == name) found = memberOf(record, nameLength, extraLength);
+        visit(stored, record, nameLength, extraLength);
         at += length;
     }
     if (at != size) unfollowed("directory longer than its records");
+}
+
+std::optional<MemberRecord> MemberLookup::find(std::string_view name)
+{
+    std::optional<MemberRecord> found;
+    forEachRecord(
+        directory(),
+        [&](std::string_view stored, const uint8_t* record, uint64_t nameLength, uint64_t extraLength)
+        {
+            if (!found && stored == name) found = memberOf(record, nameLength, extraLength);
+        });
     return found;
+}
+
+std::vector<std::pair<std::string, MemberRecord>> MemberLookup::list()
+{
+    const Directory records = directory();
+    std::vector<std::pair<std::string, MemberRecord>> members;
+    forEachRecord(
+        records,
+        [&](std::string_view stored, const uint8_t* record, uint64_t nameLength, uint64_t extraLength)
+        {
+            const MemberRecord member = memberOf(record, nameLength, extraLength);
+            if (member.localHeaderOffset > records.offset ||
+                member.compressedSize > records.offset - member.localHeaderOffset ||
+                records.offset - member.localHeaderOffset - member.compressedSize < localHeaderSize)
+                unfollowed("member beyond the directory");
+            members.emplace_back(std::string(stored), member);
+        });
+    return members;
 }
 
 std::vector<uint8_t> MemberLookup::read(const MemberRecord& member)

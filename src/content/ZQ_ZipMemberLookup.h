@@ -9,7 +9,9 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ZQ_FileArchive::ZIP
@@ -43,10 +45,26 @@ class MemberLookup
     // member. Every record of the directory is checked as libzip's open reads it.
     std::optional<MemberRecord> find(std::string_view name);
 
+    // Every member's stored name with its record, in directory order; beyond what find checks, each
+    // record's sizes and offset are read (a zip64 field where it marks them) and its data must lie
+    // before the directory. Nothing is decompressed.
+    std::vector<std::pair<std::string, MemberRecord>> list();
+
     // The member's bytes: stored or deflated, of the record's size and CRC.
     std::vector<uint8_t> read(const MemberRecord& member);
 
   private:
+    // The directory's records, once the end records have placed it.
+    struct Directory
+    {
+        std::vector<uint8_t> bytes;
+        uint64_t offset = 0;
+        uint64_t entries = 0;
+    };
+    Directory directory();
+    // Calls visit(name, record, nameLength, extraLength) for each record, checked as find says.
+    template <typename Visit> void forEachRecord(const Directory& records, Visit visit);
+
     std::vector<uint8_t> bytesAt(uint64_t offset, uint64_t count);
 
     std::ifstream file;

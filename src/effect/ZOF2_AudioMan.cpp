@@ -61,6 +61,7 @@ ZOF2_AudioMan::ZOF2_AudioMan(int32_t pluginID) : ZQ_AudioMan(nullptr, audioChann
         std::snprintf(description.displayName, sizeof description.displayName, "ZOF %s", version);
         copyText(description.productName, "ZOF2");
         description.versionCode = versionCode;
+        description.vendorVersion = versionCode;
         numMatrixSlots = matrixSlots;
     }
     else if (pluginID == idZOFc)
@@ -68,6 +69,7 @@ ZOF2_AudioMan::ZOF2_AudioMan(int32_t pluginID) : ZQ_AudioMan(nullptr, audioChann
         copyText(description.displayName, "ZOFc0.1");
         copyText(description.productName, "ZOFc");
         description.versionCode = versionCode;
+        description.vendorVersion = versionCode;
     }
 }
 

@@ -34,7 +34,8 @@ class ZQ_AudioManServices : public ZQ_IParameterProvider
 {
   public:
     // Host callback codes: 1 parameter changed (value = internal index), 2 state, 3 latency, 8 MIDI map.
-    virtual void callHostCallback(int32_t code, int32_t value) = 0;
+    // Returns the adapter's answer, 0 when the call does not pass.
+    virtual int32_t callHostCallback(int32_t code, int32_t value) = 0;
     // Internal index of a module's local parameter, or -1.
     virtual int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) = 0;
     virtual ZQ_RenderContext* getRenderContext() = 0;

@@ -384,10 +384,10 @@ bool ZQ_AudioObject::isInUse()
     return useCount != 0 || (hasFlag(ZQ_TYPE_Circuit) && anyChildInUse(this));
 }
 
-void* ZQ_AudioObject::addInputLink(void* link, int64_t key)
+ZQ_InputLink* ZQ_AudioObject::addInputLink(ZQ_InputLink* link, int64_t key)
 {
     if (hasFlag(ZQ_TYPE_AudioProxy) && parent) return parentModule()->addInputLink(link, key);
-    void* previousLink = lastInputLink;
+    ZQ_InputLink* previousLink = lastInputLink;
     lastInputLink = link;
     if (key == inputLinkKey) return previousLink;
     inputLinkKey = key;
@@ -395,12 +395,12 @@ void* ZQ_AudioObject::addInputLink(void* link, int64_t key)
     return nullptr;
 }
 
-void* ZQ_AudioObject::getFirstInputLink()
+ZQ_InputLink* ZQ_AudioObject::getFirstInputLink()
 {
     return firstInputLink;
 }
 
-void* ZQ_AudioObject::getLastInputLink()
+ZQ_InputLink* ZQ_AudioObject::getLastInputLink()
 {
     return lastInputLink;
 }

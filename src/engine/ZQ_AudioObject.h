@@ -14,6 +14,7 @@
 
 class ZQ_AudioManServices;
 class ZQ_AudioObjectMethod;
+struct ZQ_InputLink;
 struct ZQ_ModSourceInfo;
 struct ZQ_ModuleInfo;
 struct ZQ_ParameterInfo;
@@ -102,9 +103,11 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
     virtual int32_t getCircuitID();
     virtual int32_t addUser(bool add);
     virtual bool isInUse();
-    virtual void* addInputLink(void* link, int64_t key);
-    virtual void* getFirstInputLink();
-    virtual void* getLastInputLink();
+    // Appends a link to the chain of `key`; returns the previous last link for the caller to chain to
+    // the new one, or null when the link starts a new chain.
+    virtual ZQ_InputLink* addInputLink(ZQ_InputLink* link, int64_t key);
+    virtual ZQ_InputLink* getFirstInputLink();
+    virtual ZQ_InputLink* getLastInputLink();
     virtual void printDataDiagnostics(void* data);
     virtual void setTestValuePointer(float* value);
     virtual void printTestValue(const char* label);
@@ -184,8 +187,8 @@ class ZQ_AudioObject : public ZQ_Tree, public ZQ_MidiEventChain, public ZQ_GateE
 
     int32_t latency = 0;
     int64_t inputLinkKey = -1;
-    void* firstInputLink = nullptr;
-    void* lastInputLink = nullptr;
+    ZQ_InputLink* firstInputLink = nullptr;
+    ZQ_InputLink* lastInputLink = nullptr;
     float* testValue = nullptr;
     ZQ_AudioManServices* audioMan;
     char name[nameSize];

@@ -561,6 +561,7 @@ void ZQ_CircuitObject::circuitCallback(int32_t start, int32_t count, ZQ_ModuleRu
     ZQ_AudioObject* module = entry->module;
     alignas(16) char tmpParams[tmpParamsBytes];
     int32_t size = module->getParamBlockSize();
+    bool copied = false;
     if (size > tmpParamsBytes)
         ZQ_STD::logPrintf(
             "ALERT! ZQ_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
@@ -569,9 +570,21 @@ void ZQ_CircuitObject::circuitCallback(int32_t start, int32_t count, ZQ_ModuleRu
     {
         std::memcpy(tmpParams, module->getParamBlock(), size_t(size));
         entry->parameters = tmpParams;
+        copied = true;
     }
-    callEntry(circuit, start, count, entry, context);
+    runWithInputs(circuit, start, count, entry, context, copied);
     entry->parameters = module->getParamBlock();
+}
+
+void ZQ_CircuitObject::runWithInputs(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
+                                     ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context, bool parametersCopied)
+{
+    ZQ_AudioObject* module = entry->module;
+    ZQ_InputSource* receiver = circuit->renderInputs(module, entry->parameters, entry->inputByte, context);
+    callEntry(circuit, start, count, entry, context);
+    if (hasModulationOutputs(module)) copyOutputRows(module, module, start, count, context);
+    // Receivers hear only of a run on the module's own parameter block.
+    if (receiver && !parametersCopied) circuit->notifyInputs(module, receiver, context);
 }
 
 void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
@@ -580,12 +593,42 @@ void ZQ_CircuitObject::runModule(ZQ_CircuitObject* circuit, int32_t start, int32
     ZQ_AudioObject* module = entry->module;
     if (!module) return;
     // A circuit's isInUse walks its children: the flag test comes first.
-    if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && !module->hasFlag(ZQ_TYPE_Circuit) &&
-        module->isInUse() && module->acceptsModulation())
-        runOnParameterCopy(circuit, start, count, entry, context);
-    else
-        callEntry(circuit, start, count, entry, context);
+    if ((entry->flags & ZQ_ModuleRunEntry::flagActive) && !module->hasFlag(ZQ_TYPE_Circuit) && module->isInUse())
+    {
+        if (module->acceptsModulation())
+            runOnParameterCopy(circuit, start, count, entry, context);
+        else
+            runWithInputs(circuit, start, count, entry, context, false);
+        return;
+    }
+    callEntry(circuit, start, count, entry, context);
     if (hasModulationOutputs(module)) copyOutputRows(module, module, start, count, context);
+}
+
+ZQ_InputSource* ZQ_CircuitObject::renderInputs(ZQ_AudioObject* module, void* parameters, uint8_t inputByte,
+                                               ZQ_RenderContext* context)
+{
+    if (module->hasFlag(ZQ_TYPE_Circuit) || !module->isInUse()) return nullptr;
+    const State* state = getState();
+    int32_t count = state ? state->blockCount : 0;
+    if (count == 0) ZQ_STD::logPrintf("%s has inObject %s with 0 chunks", getName(), module->getName());
+    int32_t modPosition = 4 * ((state ? state->startBlock : 0) + count) - 1;
+    bool anyRendered = false;
+    ZQ_InputLink* last = nullptr;
+    for (ZQ_InputLink* link = module->getFirstInputLink(); link; link = link->next)
+    {
+        if (link->source && link->source->renderInput(module, parameters, inputByte, modPosition, context))
+            anyRendered = true;
+        last = link;
+    }
+    return anyRendered ? last->source : nullptr;
+}
+
+void ZQ_CircuitObject::notifyInputs(ZQ_AudioObject* module, ZQ_InputSource* receiver, ZQ_RenderContext* context)
+{
+    if (!receiver || module->hasFlag(ZQ_TYPE_Circuit) || !module->isInUse()) return;
+    for (; receiver; receiver = receiver->nextReceiver)
+        receiver->inputConsumed(module, context);
 }
 
 void ZQ_CircuitObject::copyModulationOutputs(ZQ_AudioObject* module, const ZQ_AudioObject* reporter,

@@ -3,6 +3,7 @@
 // channel groups), on/off switches with a crossfade, a private parameter copy per run so modulation
 // never touches the stored values, and the modulation-matrix entries applied and removed around the run.
 #include "engine/ZQ_AudioObject.h"
+#include "engine/ZQ_InputSource.h"
 #include "engine/ZQ_ParameterInfo.h"
 
 #include <vector>
@@ -81,6 +82,11 @@ class ZQ_CircuitObject : public ZQ_AudioObject
     virtual void setChannelBase(int32_t base);
     // Builds this chunk's run list, recursively for child circuits; called before rendering.
     virtual void runModules(ZQ_ModuleRunEntry* entry, int32_t key);
+    // Pulls the module's input links for this call; the source of the last link when any had new input.
+    virtual ZQ_InputSource* renderInputs(ZQ_AudioObject* module, void* parameters, uint8_t inputByte,
+                                         ZQ_RenderContext* context);
+    // Tells the receiver, and those chained behind it, that the module has run.
+    virtual void notifyInputs(ZQ_AudioObject* module, ZQ_InputSource* receiver, ZQ_RenderContext* context);
 
     // Runs one entry: parameter copy, crossfade or call, then the module's modulation outputs.
     static void runModule(ZQ_CircuitObject* circuit, int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
@@ -133,6 +139,9 @@ class ZQ_CircuitObject : public ZQ_AudioObject
   private:
     static void runOnParameterCopy(ZQ_CircuitObject* circuit, int32_t start, int32_t count,
                                    ZQ_ModuleRunEntry* entry, ZQ_RenderContext* context);
+    // An active module in use: its inputs pulled before the call and told after it.
+    static void runWithInputs(ZQ_CircuitObject* circuit, int32_t start, int32_t count, ZQ_ModuleRunEntry* entry,
+                              ZQ_RenderContext* context, bool parametersCopied);
     int32_t numOwnParameterRecords() const;
     void buildParameterRecords();
     void setUpEntry(ZQ_ModuleRunEntry* entry, ZQ_AudioObject* module, int32_t channelState, int32_t input,

@@ -13,6 +13,7 @@ class AudioPreferenceExtractor : public ZQ_IPreferencesStorage
                          bool flags) override;
     const char* getPreference(const char*, const char*, int32_t) override { return nullptr; }
     void setAuthor(const char*) override {}
+    std::string getAuthor() override { return {}; }
 
   private:
     ZQ_PreferencesAudio* preferences;

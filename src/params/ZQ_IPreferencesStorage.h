@@ -3,6 +3,7 @@
 // manager stores into its preference view and tells the listeners of a preference; the audio side
 // applies lines to its preference set and keeps no listeners.
 #include <cstdint>
+#include <string>
 
 class ZQ_View_IPreferenceListener;
 
@@ -15,6 +16,8 @@ class ZQ_IPreferencesStorage
     // The value text, or null.
     virtual const char* getPreference(const char* section, const char* key, int32_t id) = 0;
     virtual void setAuthor(const char* text) = 0;
+    // The author the user gave for their presets; empty when none.
+    virtual std::string getAuthor() = 0;
     // As storePreference, but the listeners are not told.
     virtual void setPreference(const char* section, const char* key, const char* value, int32_t id,
                                int32_t type, bool writeFile)

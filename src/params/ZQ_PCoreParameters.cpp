@@ -4,6 +4,7 @@
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_RenderContext.h"
 #include "foundation/ZQ_Log.h"
+#include "params/ZQ_MidiAssignFile.h"
 #include "params/ZQ_ParaMan.h"
 
 #include <cmath>
@@ -155,6 +156,9 @@ ZQ_ValueNameList fixedNames(int32_t k)
         return NAMES("all channels", "no lfe", "dry c + lfe");
     case ZQ_ParaMan::MidiLK:
         return NAMES("none", "normal", "integer", "fine", "octaves", "semitone", "selected", "fineSelected");
+    case ZQ_ParaMan::MidiTK:
+        // The learn type is the controller type a learned assignment gets: the assign table's names.
+        return {ZQ_MidiAssign::controllerTypeNames(), ZQ_MidiAssign::numControllerTypeNames};
     default:
         return {nullptr, 0};
     }

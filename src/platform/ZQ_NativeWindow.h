@@ -86,6 +86,14 @@ class ZQ_NativeDropTarget
     virtual uint32_t drop(uint32_t keyState, int32_t x, int32_t y) = 0;
 };
 
+// A picture that goes with a drag of ours beside the pointer: 0xAARRGGBB, `width` pixels a row.
+struct ZQ_DragImage
+{
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 // What a window puts on or takes from the system clipboard.
 struct ZQ_ClipboardData
 {
@@ -134,10 +142,11 @@ class ZQ_NativeWindow
     // Drags over the window reach the target (not owned; null stops taking drops).
     virtual void setDropTarget(ZQ_NativeDropTarget* target) = 0;
     // Starts a drag of ours from this window while a button is held: the text/uri-list when there is
-    // one, and the actions allowed. It runs on the host's loop; `finished` gets the action the target
-    // performed (ZQ_DropNone when refused or cancelled). False when no drag could start.
+    // one, the actions allowed and the picture shown beside the pointer (none when empty). It runs on
+    // the host's loop; `finished` gets the action the target performed (ZQ_DropNone when refused or
+    // cancelled). False when no drag could start.
     virtual bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
-                           std::function<void(uint32_t performed)> finished) = 0;
+                           std::function<void(uint32_t performed)> finished, const ZQ_DragImage& image) = 0;
     // The system clipboard, or the selected text (X11's PRIMARY) when `selection` is set. Paste waits
     // at most timeoutMs for another client's answer; none when nothing arrived.
     virtual void setClipboard(const ZQ_ClipboardData& data, bool selection) = 0;

@@ -33,11 +33,11 @@ class ZQ_OffscreenWindows::Window : public ZQ_NativeWindow
         if (Node* node = owner.find(handle)) node->dropTarget = target;
     }
     bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
-                   std::function<void(uint32_t)> finished) override
+                   std::function<void(uint32_t)> finished, const ZQ_DragImage& image) override
     {
         Node* node = owner.find(handle);
         if (!node || node->drag) return false;
-        node->drag = Drag{uriList, allowedEffects, std::move(finished)};
+        node->drag = Drag{uriList, allowedEffects, std::move(finished), image};
         return true;
     }
     void setClipboard(const ZQ_ClipboardData& data, bool selection) override

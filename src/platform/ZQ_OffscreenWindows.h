@@ -62,6 +62,7 @@ class ZQ_OffscreenWindows : public ZQ_WindowBackend
         std::optional<std::string> uriList;
         uint32_t allowedEffects = 0;
         std::function<void(uint32_t)> finished;
+        ZQ_DragImage image;
     };
     ZQ_NativeDropTarget* getDropTarget(uintptr_t window) const;
     const Drag* getDrag(uintptr_t window) const;

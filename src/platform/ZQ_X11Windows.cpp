@@ -141,9 +141,9 @@ class ZQ_X11Windows::Window : public ZQ_NativeWindow
                    int32_t width, int32_t height, int32_t windowX, int32_t windowY) override;
     void setDropTarget(ZQ_NativeDropTarget* target) override { owner.setDropTarget(id, target); }
     bool startDrag(const std::optional<std::string>& uriList, uint32_t allowedEffects,
-                   std::function<void(uint32_t)> finished) override
+                   std::function<void(uint32_t)> finished, const ZQ_DragImage& image) override
     {
-        return owner.startDrag(id, uriList, allowedEffects, std::move(finished));
+        return owner.startDrag(id, uriList, allowedEffects, std::move(finished), image);
     }
     void setClipboard(const ZQ_ClipboardData& data, bool selection) override
     {
@@ -402,6 +402,8 @@ void ZQ_X11Windows::freeKeyboard()
 
 void ZQ_X11Windows::close()
 {
+    unwatchPeers();
+    hideDragImage();
     for (void* event : deferred)
         std::free(event);
     deferred.clear();

@@ -5,6 +5,9 @@
 // Pixels go up through MIT-SHM when the server offers it, else as put-image requests in strips; keys
 // are read through xkbcommon. Windows own CLIPBOARD and PRIMARY (ICCCM selections) and take part in
 // XDND (version 5) as drop targets and as drag sources. Embedded windows are XEmbed clients.
+// A drop target inside another client's top-level window becomes that window's XdndProxy, as many
+// sources look no deeper than the top-level; a drag of ours honours the proxies of others. Escape cancels a
+// drag of ours, and a peer that stops answering ends its part of the exchange after a time-out.
 #include "platform/ZQ_WindowBackend.h"
 
 #include <cstdint>
@@ -83,6 +86,8 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void warpPointer(int32_t x, int32_t y);
     // A drag of ours runs from some window of this connection.
     bool isDragging() const { return source.window != 0; }
+    // The window that shows the image of a drag of ours; 0 when none.
+    uintptr_t getDragImageWindow() const { return dragImageWindow; }
 
   private:
     class Window;
@@ -94,11 +99,13 @@ class ZQ_X11Windows : public ZQ_WindowBackend
         uint32_t clipboard, targets, utf8String, uriList, incr, transfer;
         uint32_t xdndAware, xdndEnter, xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished;
         uint32_t xdndSelection, xdndTypeList, xdndActionList, xdndCopy, xdndMove, xdndLink, xdndAsk;
+        uint32_t xdndProxy;
     };
     // A drag from another client (or another window) over one of ours.
     struct Incoming
     {
         uint32_t source = 0;
+        uint32_t addressed = 0; // the window the source names: ours, or the top-level we are the proxy of
         uint32_t version = 0;
         bool offersUriList = false;
         bool entered = false;    // the target's enter ran
@@ -107,6 +114,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
         int32_t x = 0;
         int32_t y = 0;
         uint32_t time = 0;
+        int32_t silentTicks = 0; // peer-watch ticks since the source's last message
     };
     // Our own drag, one at a time.
     struct SourceDrag
@@ -116,6 +124,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
         uint32_t allowedEffects = 0;
         std::function<void(uint32_t)> finished;
         uint32_t target = 0;
+        uint32_t receiver = 0; // where the target's messages go: the target, or its proxy
         uint32_t targetVersion = 0;
         bool waitingForStatus = false;
         bool positionPending = false;
@@ -125,6 +134,7 @@ class ZQ_X11Windows : public ZQ_WindowBackend
         int16_t rootX = 0;
         int16_t rootY = 0;
         uint16_t state = 0;
+        int32_t silentTicks = 0; // peer-watch ticks since the drop
     };
     struct Owned
     {
@@ -140,7 +150,12 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void internTransferAtoms();
     void setDropTarget(uint32_t window, ZQ_NativeDropTarget* target);
     bool startDrag(uint32_t window, const std::optional<std::string>& uriList, uint32_t allowedEffects,
-                   std::function<void(uint32_t)> finished);
+                   std::function<void(uint32_t)> finished, const ZQ_DragImage& image);
+    // The drag image beside the pointer (ZQ_X11WindowsDragImage.cpp): an override-redirect window
+    // whose background is the picture, so the server repaints it by itself.
+    void showDragImage(const ZQ_DragImage& image);
+    void moveDragImage(int16_t rootX, int16_t rootY);
+    void hideDragImage();
     void setClipboard(uint32_t window, const ZQ_ClipboardData& data, bool selection);
     std::optional<ZQ_ClipboardData> getClipboard(uint32_t window, bool selection, int32_t timeoutMs);
     void forgetWindow(uint32_t window);
@@ -150,13 +165,31 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     void handleClientMessage(void* event);
     void handleDropConversion(void* event);
     void runIncomingEnter(uint32_t window, Incoming& drag, const std::optional<std::string>& uriList);
-    void sendStatus(uint32_t window, const Incoming& drag, uint32_t effect);
+    // Ends the drag over our window; its target hears the leave when it heard the enter.
+    void leaveIncoming(uint32_t window);
+    void sendStatus(const Incoming& drag, uint32_t effect);
     void sourceMotion(int16_t rootX, int16_t rootY, uint16_t state);
     void sourceRelease();
+    // The drag of ours ends without a drop: the target hears the leave.
+    void abandonSource();
+    bool isEscapeKey(uint8_t keycode) const;
     void sendPosition();
     void finishSource(uint32_t performed);
     void sendClientMessage(uint32_t to, uint32_t type, uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3,
-                           uint32_t d4);
+                           uint32_t d4, uint32_t windowField = 0);
+    // From our drag to its target (through the target's proxy when it has one).
+    void sendToTarget(uint32_t type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4);
+    // XDND peers (ZQ_X11WindowsXdndPeers.cpp). The valid proxy a window names, or 0.
+    uint32_t proxyOf(uint32_t window);
+    void offerProxy(uint32_t window);
+    void withdrawProxy(uint32_t window);
+    // Our drop window for the window a source addressed.
+    uint32_t dropWindowAddressed(uint32_t addressed) const;
+    bool windowExists(uint32_t window);
+    void watchPeers();
+    void unwatchPeers();
+    static void peerWatchTick(uintptr_t id);
+    void checkPeers();
     uint32_t findDropWindow(int16_t rootX, int16_t rootY);
     uint32_t actionOfEffect(uint32_t effect) const;
     uint32_t effectOfAction(uint32_t action) const;
@@ -217,6 +250,9 @@ class ZQ_X11Windows : public ZQ_WindowBackend
     std::map<uint32_t, Owned> owned; // by selection
     std::map<uint32_t, ZQ_NativeDropTarget*> dropTargets;
     std::map<uint32_t, Incoming> incoming;
+    std::map<uint32_t, uint32_t> proxiedTopLevels; // another client's top-level -> our drop window
+    uintptr_t peerWatch = 0;                       // the timer while a peer's answer is awaited
+    uint32_t dragImageWindow = 0;
     std::map<uint32_t, uint32_t> embedders; // embedded window -> its XEmbed embedder
     SourceDrag source;
 };

@@ -4,6 +4,7 @@
 #include "platform/ZQ_XcbReply.h"
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <poll.h>
 
@@ -40,12 +41,14 @@ void ZQ_X11Windows::internTransferAtoms()
                            "INCR",           "ZQ_TRANSFER",    "XdndAware",      "XdndEnter",
                            "XdndPosition",   "XdndStatus",     "XdndLeave",      "XdndDrop",
                            "XdndFinished",   "XdndSelection",  "XdndTypeList",   "XdndActionList",
-                           "XdndActionCopy", "XdndActionMove", "XdndActionLink", "XdndActionAsk"};
+                           "XdndActionCopy", "XdndActionMove", "XdndActionLink", "XdndActionAsk",
+                           "XdndProxy"};
     uint32_t* slots[] = {&atom.clipboard,    &atom.targets,       &atom.utf8String,   &atom.uriList,
                          &atom.incr,         &atom.transfer,      &atom.xdndAware,    &atom.xdndEnter,
                          &atom.xdndPosition, &atom.xdndStatus,    &atom.xdndLeave,    &atom.xdndDrop,
                          &atom.xdndFinished, &atom.xdndSelection, &atom.xdndTypeList, &atom.xdndActionList,
-                         &atom.xdndCopy,     &atom.xdndMove,      &atom.xdndLink,     &atom.xdndAsk};
+                         &atom.xdndCopy,     &atom.xdndMove,      &atom.xdndLink,     &atom.xdndAsk,
+                         &atom.xdndProxy};
     static_assert(std::size(names) == std::size(slots));
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (size_t i = 0; i < std::size(names); ++i)
@@ -59,7 +62,7 @@ void ZQ_X11Windows::internTransferAtoms()
 
 void ZQ_X11Windows::forgetWindow(uint32_t window)
 {
-    dropTargets.erase(window);
+    if (dropTargets.erase(window)) withdrawProxy(window);
     incoming.erase(window);
     for (auto entry = owned.begin(); entry != owned.end();)
         entry = entry->second.window == window ? owned.erase(entry) : std::next(entry);
@@ -67,6 +70,8 @@ void ZQ_X11Windows::forgetWindow(uint32_t window)
     {
         // The window's owner goes with it; nobody is left to hear the end.
         xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        hideDragImage();
         source = SourceDrag();
     }
 }
@@ -319,6 +324,15 @@ bool ZQ_X11Windows::handleTransferEvent(void* raw)
         sourceRelease();
         return true;
     }
+    case XCB_KEY_PRESS:
+    {
+        // The keyboard is ours during a drag of ours: Escape cancels it, other keys go on as usual.
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (!source.window || source.dropSent || !isEscapeKey(key->detail)) return false;
+        lastTime = key->time;
+        abandonSource();
+        return true;
+    }
     default:
         return false;
     }
@@ -331,13 +345,15 @@ void ZQ_X11Windows::setDropTarget(uint32_t window, ZQ_NativeDropTarget* target)
     if (!connection) return;
     if (target)
     {
+        const bool first = dropTargets.count(window) == 0;
         dropTargets[window] = target;
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom.xdndAware, XCB_ATOM_ATOM, 32, 1,
                             &xdndVersion);
+        if (first) offerProxy(window);
     }
     else
     {
-        dropTargets.erase(window);
+        if (dropTargets.erase(window)) withdrawProxy(window);
         incoming.erase(window);
         xcb_delete_property(connection, window, atom.xdndAware);
     }
@@ -361,12 +377,12 @@ uint32_t ZQ_X11Windows::actionOfEffect(uint32_t effect) const
 }
 
 void ZQ_X11Windows::sendClientMessage(uint32_t to, uint32_t type, uint32_t d0, uint32_t d1, uint32_t d2,
-                                      uint32_t d3, uint32_t d4)
+                                      uint32_t d3, uint32_t d4, uint32_t windowField)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = to;
+    message.window = windowField ? windowField : to;
     message.type = type;
     message.data.data32[0] = d0;
     message.data.data32[1] = d1;
@@ -377,6 +393,12 @@ void ZQ_X11Windows::sendClientMessage(uint32_t to, uint32_t type, uint32_t d0, u
     std::memcpy(bytes, &message, sizeof message);
     xcb_send_event(connection, 0, to, XCB_EVENT_MASK_NO_EVENT, bytes);
     xcb_flush(connection);
+}
+
+void ZQ_X11Windows::sendToTarget(uint32_t type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4)
+{
+    // A proxy gets the messages with the target's window in them.
+    sendClientMessage(source.receiver, type, source.window, d1, d2, d3, d4, source.target);
 }
 
 namespace
@@ -429,27 +451,36 @@ void ZQ_X11Windows::handleClientMessage(void* raw)
         return;
     }
 
-    auto targetOf = dropTargets.find(window);
-    if (targetOf == dropTargets.end()) return;
+    // A source that found our proxy names the top-level window it found.
+    const uint32_t dropWindow = dropWindowAddressed(window);
+    if (!dropTargets.count(dropWindow)) return;
     if (type == atom.xdndEnter)
     {
+        // A source that went without a leave: its drag ends before the next begins.
+        leaveIncoming(dropWindow);
+        if (!dropTargets.count(dropWindow)) return;
         Incoming drag;
         drag.source = d[0];
+        drag.addressed = window;
         drag.version = std::min(d[1] >> 24, xdndVersion);
         std::vector<uint32_t> types =
             (d[1] & 1) ? readAtoms(drag.source, atom.xdndTypeList) : std::vector<uint32_t>{d[2], d[3], d[4]};
         drag.offersUriList = std::find(types.begin(), types.end(), atom.uriList) != types.end();
-        incoming[window] = drag;
+        incoming[dropWindow] = drag;
+        watchPeers();
         return;
     }
-    auto found = incoming.find(window);
+    auto found = incoming.find(dropWindow);
     if (found == incoming.end() || d[0] != found->second.source) return;
     Incoming& drag = found->second;
+    drag.silentTicks = 0;
+    ZQ_NativeDropTarget* target = dropTargets[dropWindow];
     if (type == atom.xdndPosition)
     {
         ZQ_XcbReply<xcb_translate_coordinates_reply_t> local(xcb_translate_coordinates_reply(
             connection,
-            xcb_translate_coordinates(connection, root, window, int16_t(d[2] >> 16), int16_t(d[2] & 0xffff)),
+            xcb_translate_coordinates(connection, root, dropWindow, int16_t(d[2] >> 16),
+                                      int16_t(d[2] & 0xffff)),
             nullptr));
         if (local)
         {
@@ -459,8 +490,7 @@ void ZQ_X11Windows::handleClientMessage(void* raw)
         drag.time = d[3];
         if (drag.entered)
         {
-            sendStatus(window, drag,
-                       targetOf->second->dragOver(keyStateNow(connection, root), drag.x, drag.y));
+            sendStatus(drag, target->dragOver(keyStateNow(connection, root), drag.x, drag.y));
             return;
         }
         if (drag.converting) return; // the status follows the files
@@ -470,32 +500,39 @@ void ZQ_X11Windows::handleClientMessage(void* raw)
             drag.allowedEffects |= effectOfAction(action);
         if (!drag.offersUriList)
         {
-            runIncomingEnter(window, drag, std::nullopt);
+            runIncomingEnter(dropWindow, drag, std::nullopt);
             return;
         }
         // The files are fetched before the target hears of the drag.
         drag.converting = true;
-        xcb_delete_property(connection, window, atom.transfer);
-        xcb_convert_selection(connection, window, atom.xdndSelection, atom.uriList, atom.transfer,
+        xcb_delete_property(connection, dropWindow, atom.transfer);
+        xcb_convert_selection(connection, dropWindow, atom.xdndSelection, atom.uriList, atom.transfer,
                               drag.time ? drag.time : XCB_CURRENT_TIME);
         xcb_flush(connection);
     }
     else if (type == atom.xdndLeave)
-    {
-        const bool entered = drag.entered;
-        incoming.erase(found);
-        if (entered) targetOf->second->dragLeave();
-    }
+        leaveIncoming(dropWindow);
     else if (type == atom.xdndDrop)
     {
         const Incoming dropped = drag;
         incoming.erase(found);
         // A drop before the files came is refused.
         const uint32_t effect =
-            dropped.entered ? targetOf->second->drop(keyStateNow(connection, root), dropped.x, dropped.y) : 0;
-        sendClientMessage(dropped.source, atom.xdndFinished, window, dropped.version >= 5 && effect ? 1 : 0,
+            dropped.entered ? target->drop(keyStateNow(connection, root), dropped.x, dropped.y) : 0;
+        sendClientMessage(dropped.source, atom.xdndFinished, dropped.addressed,
+                          dropped.version >= 5 && effect ? 1 : 0,
                           dropped.version >= 5 ? actionOfEffect(effect) : 0, 0, 0);
     }
+}
+
+void ZQ_X11Windows::leaveIncoming(uint32_t window)
+{
+    auto found = incoming.find(window);
+    if (found == incoming.end()) return;
+    const bool entered = found->second.entered;
+    incoming.erase(found);
+    auto target = dropTargets.find(window);
+    if (entered && target != dropTargets.end()) target->second->dragLeave();
 }
 
 void ZQ_X11Windows::handleDropConversion(void* raw)
@@ -521,20 +558,21 @@ void ZQ_X11Windows::runIncomingEnter(uint32_t window, Incoming& drag,
     // The target may have gone while it was told.
     auto still = incoming.find(window);
     if (still == incoming.end() || !dropTargets.count(window)) return;
-    sendStatus(window, still->second, target->dragOver(keys, still->second.x, still->second.y));
+    sendStatus(still->second, target->dragOver(keys, still->second.x, still->second.y));
 }
 
-void ZQ_X11Windows::sendStatus(uint32_t window, const Incoming& drag, uint32_t effect)
+void ZQ_X11Windows::sendStatus(const Incoming& drag, uint32_t effect)
 {
     // Bit 1: positions are wanted everywhere in the window, not only outside a rectangle.
-    sendClientMessage(drag.source, atom.xdndStatus, window, (effect ? 1u : 0u) | 2u, 0, 0,
+    sendClientMessage(drag.source, atom.xdndStatus, drag.addressed, (effect ? 1u : 0u) | 2u, 0, 0,
                       drag.version >= 2 ? actionOfEffect(effect) : 0);
 }
 
 // Drag source
 
 bool ZQ_X11Windows::startDrag(uint32_t window, const std::optional<std::string>& uriList,
-                              uint32_t allowedEffects, std::function<void(uint32_t)> finished)
+                              uint32_t allowedEffects, std::function<void(uint32_t)> finished,
+                              const ZQ_DragImage& image)
 {
     if (!connection || source.window) return false;
     source = SourceDrag();
@@ -549,12 +587,16 @@ bool ZQ_X11Windows::startDrag(uint32_t window, const std::optional<std::string>&
         if (allowedEffects & effect) actions.push_back(actionOfEffect(effect));
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom.xdndActionList, XCB_ATOM_ATOM, 32,
                         uint32_t(actions.size()), actions.data());
-    // The pointer stays ours while the button is held, wherever it goes.
+    // The pointer stays ours while the button is held, wherever it goes; the keyboard too, for Escape.
     xcb_discard_reply(
         connection,
         xcb_grab_pointer(connection, 0, window, XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_RELEASE,
                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, time)
             .sequence);
+    xcb_discard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 0, window, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence);
+    showDragImage(image);
     xcb_flush(connection);
     return true;
 }
@@ -568,7 +610,7 @@ uint32_t ZQ_X11Windows::findDropWindow(int16_t rootX, int16_t rootY)
             connection, xcb_translate_coordinates(connection, root, current, rootX, rootY), nullptr));
         if (!at || at->child == XCB_WINDOW_NONE) break;
         current = at->child;
-        if (hasProperty(current, atom.xdndAware)) found = current;
+        if (hasProperty(current, atom.xdndAware) || proxyOf(current)) found = current;
     }
     return found;
 }
@@ -578,20 +620,23 @@ void ZQ_X11Windows::sourceMotion(int16_t rootX, int16_t rootY, uint16_t state)
     source.rootX = rootX;
     source.rootY = rootY;
     source.state = state;
+    moveDragImage(rootX, rootY);
     if (source.dropSent) return;
     const uint32_t target = findDropWindow(rootX, rootY);
     if (target != source.target)
     {
-        if (source.target) sendClientMessage(source.target, atom.xdndLeave, source.window, 0, 0, 0, 0);
+        if (source.target) sendToTarget(atom.xdndLeave, 0, 0, 0, 0);
         source.target = target;
         source.accepted = false;
         source.waitingForStatus = false;
         source.positionPending = false;
         if (!target) return;
-        std::vector<uint32_t> aware = readAtoms(target, atom.xdndAware);
+        // A proxy says which version it speaks.
+        const uint32_t proxy = proxyOf(target);
+        source.receiver = proxy ? proxy : target;
+        std::vector<uint32_t> aware = readAtoms(source.receiver, atom.xdndAware);
         source.targetVersion = std::min(aware.empty() ? 0 : aware.front(), xdndVersion);
-        sendClientMessage(target, atom.xdndEnter, source.window, source.targetVersion << 24,
-                          source.uriList ? atom.uriList : 0, 0, 0);
+        sendToTarget(atom.xdndEnter, source.targetVersion << 24, source.uriList ? atom.uriList : 0, 0, 0);
     }
     if (!source.target) return;
     if (source.waitingForStatus)
@@ -608,9 +653,8 @@ void ZQ_X11Windows::sendPosition()
                             : (allowed & ZQ_DropMove)          ? uint32_t(ZQ_DropMove)
                             : (allowed & ZQ_DropCopy)          ? uint32_t(ZQ_DropCopy)
                                                                : uint32_t(ZQ_DropLink);
-    sendClientMessage(source.target, atom.xdndPosition, source.window, 0,
-                      (uint32_t(uint16_t(source.rootX)) << 16) | uint16_t(source.rootY), lastTime,
-                      actionOfEffect(wanted));
+    sendToTarget(atom.xdndPosition, 0, (uint32_t(uint16_t(source.rootX)) << 16) | uint16_t(source.rootY),
+                 lastTime, actionOfEffect(wanted));
     source.waitingForStatus = true;
     source.positionPending = false;
 }
@@ -620,17 +664,31 @@ void ZQ_X11Windows::sourceRelease()
     if (source.dropSent) return;
     if (source.target && source.accepted)
     {
-        sendClientMessage(source.target, atom.xdndDrop, source.window, 0, lastTime, 0, 0);
+        sendToTarget(atom.xdndDrop, 0, lastTime, 0, 0);
         source.dropSent = true;
+        source.silentTicks = 0;
+        watchPeers();
         return;
     }
-    if (source.target) sendClientMessage(source.target, atom.xdndLeave, source.window, 0, 0, 0, 0);
+    abandonSource();
+}
+
+void ZQ_X11Windows::abandonSource()
+{
+    if (source.target) sendToTarget(atom.xdndLeave, 0, 0, 0, 0);
     finishSource(ZQ_DropNone);
+}
+
+bool ZQ_X11Windows::isEscapeKey(uint8_t keycode) const
+{
+    return keycode != 0 && keycode == keycodeOf(XKB_KEY_Escape);
 }
 
 void ZQ_X11Windows::finishSource(uint32_t performed)
 {
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    hideDragImage();
     xcb_delete_property(connection, source.window, atom.xdndActionList);
     xcb_flush(connection);
     std::function<void(uint32_t)> finished = std::move(source.finished);

@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -94,6 +95,41 @@ TEST_F(AudioManPreferencesTest, PreferencesFileLineDecidesTheAudioPreference)
     EXPECT_FALSE(product.findPreferenceNumber("Control A Default", number))
         << "the test product has no Control A/B";
     EXPECT_EQ(product.findPreference("Number Of Threads"), nullptr);
+}
+
+TEST_F(AudioManPreferencesTest, EveryInstanceReadsThePreferencesFileAtItsStart)
+{
+    const auto file = data / "Support" / "com.q-vo.ZOF2.Preferences.txt";
+    touch(file, "V_PROPERTY name='Preference' id='0' value='AudioPrefs:Output Clipper Algorithm:Soft'\n");
+    TestProduct first;
+    first.start();
+    EXPECT_EQ(first.findPreference("Output Clipper Algorithm")->value, 3);
+
+    // Saved by another process meanwhile: the next instance, sharing the set, brings it up to date.
+    touch(file, "V_PROPERTY name='Preference' id='0' value='AudioPrefs:Output Clipper Algorithm:Medium'\n");
+    TestProduct second;
+    second.start();
+    EXPECT_EQ(second.getInstanceRec()->preferences, first.getInstanceRec()->preferences);
+    EXPECT_EQ(first.findPreference("Output Clipper Algorithm")->value, 2);
+}
+
+TEST_F(AudioManPreferencesTest, WithEveryPreferenceSetTakenAnInstanceRunsWithoutOne)
+{
+    ProcessDescription other{};
+    for (int i = 0; i < ZQ_InstanceRecs::numPreferenceSets; ++i)
+    {
+        std::snprintf(other.productName, sizeof other.productName, "Other%d", i);
+        ASSERT_NE(ZQ_InstanceRecs::findOrCreatePreferences(other, false), nullptr);
+    }
+    startLogCapture();
+    TestProduct product;
+    product.start();
+    std::string log = capturedLog();
+    EXPECT_NE(log.find("ERROR more than 32 ZOF2 ZQ_PreferencesAudio instances!"), std::string::npos);
+    EXPECT_NE(log.find("AudioMan::engage: No preferences yet?!?"), std::string::npos);
+    EXPECT_EQ(product.getInstanceRec()->preferences, nullptr);
+    EXPECT_EQ(product.findPreference("Output Clipper Algorithm"), nullptr);
+    EXPECT_EQ(product.getEngageState(), ZQ_AudioMan::Engaged);
 }
 
 TEST_F(AudioManPreferencesTest, InterComSetsAndReportsAudioPreferences)

@@ -83,16 +83,30 @@ TEST(AudioManTest, EqualLongNamesAreReportedOnceAndEngageCompletes)
     EXPECT_EQ(product.getEngageState(), ZQ_AudioMan::Engaged);
 }
 
-TEST(AudioManTest, HostCallbackPassesOnlyAfterEngage)
+TEST(AudioManTest, HostCallbackPassesOnlyAfterEngageAndReturnsTheAdaptersAnswer)
 {
     TestProduct product;
     product.setHostCallback(&TestProduct::record, &product);
-    product.callHostCallback(2, 0);
+    EXPECT_EQ(product.callHostCallback(2, 0), 0);
     EXPECT_TRUE(product.callbacks.empty());
     product.start();
     EXPECT_TRUE(product.callbacks.empty()) << "nothing passes while engaging";
     product.callHostCallback(2, 7);
     EXPECT_EQ(product.callbacks, (Calls{{2, 7}}));
+
+    auto answer = [](int32_t code, int32_t value, void*) { return code * 100 + value; };
+    product.setHostCallback(answer, nullptr);
+    EXPECT_EQ(product.callHostCallback(3, 16), 316);
+    product.setHostCallback(nullptr, nullptr);
+    EXPECT_EQ(product.callHostCallback(3, 16), 0);
+}
+
+TEST(AudioManTest, MidiAssignmentNoticeReachesTheAdapterEvenBeforeEngage)
+{
+    TestProduct product;
+    product.setHostCallback(&TestProduct::record, &product);
+    product.receiveMessage(nullptr, ZQ_Message_MidiAssignChanged, 0, nullptr);
+    EXPECT_EQ(product.callbacks, (Calls{{8, 0}}));
 }
 
 TEST(AudioManTest, HostNameQuirks)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -191,6 +192,14 @@ TEST_F(MidiProgramTest, PresetThatCannotBeLoadedFailsAndKeepsTheState)
     write(tmp / "header.fxp", std::string(60, 'H'));
     write(tmp / "text.nksf", good);
     write(tmp / "wrong.nksf", nks_fixture::riff("WAVE", nks_fixture::goodChunks()));
+    // Bytes at random and plain text under a preset's name hold no state to apply.
+    std::mt19937 random(5000);
+    std::string noise(5000, '\0');
+    for (char& c : noise)
+        c = char(random());
+    write(tmp / "r.qmp", noise);
+    write(tmp / "r.fxp", noise);
+    write(tmp / "hello.qmp", "hello world");
     struct Case
     {
         const char* file;
@@ -204,6 +213,9 @@ TEST_F(MidiProgramTest, PresetThatCannotBeLoadedFailsAndKeepsTheState)
         {"header.fxp", "holds no state"},
         {"text.nksf", "Not a RIFF file"},
         {"wrong.nksf", "Not a NKS file"},
+        {"r.qmp", "holds no preset state"},
+        {"r.fxp", "holds no preset state"},
+        {"hello.qmp", "holds no preset state"},
     };
     for (const Case& c : cases)
     {

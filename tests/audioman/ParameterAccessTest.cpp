@@ -1,6 +1,8 @@
+#include "RenderHost.h"
 #include "TestProduct.h"
 #include "support/CapturedLog.h"
 
+#include "engine/ZQ_MainLoopCircuit.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 
@@ -134,4 +136,37 @@ TEST_F(ParameterAccessTest, SetUpCallsEditFlagsAndRanges)
         log.find("WARNING: makeAutomatable implicitly sets the revision of parameter Sel of module Pass"),
         std::string::npos);
     EXPECT_NE(log.find("ALERT! ZQ_AudioMan::hideParameter couldn't hide Pass Missing"), std::string::npos);
+}
+
+TEST_F(ParameterAccessTest, AComplexValueHasTheRunListRebuiltAtTheNextRender)
+{
+    RenderHost host(product);
+    const auto silence = [](int, int) { return 0.0f; };
+    host.block(64, silence);
+    ZQ_MainLoopCircuit* root = product.getRootModule();
+    const auto passFlag = [&]
+    {
+        const ZQ_CircuitObject::Header* header = root->getHeader();
+        for (int pos = 0; header->runList[pos] != ZQ_CircuitObject::runListEnd; ++pos)
+            if (root->getRunEntry(header->runList[pos])->module == product.module) return header->runFlags[pos];
+        return uint8_t(255);
+    };
+    ASSERT_EQ(passFlag(), 0);
+
+    product.module->addUser(true);
+    host.block(64, silence);
+    EXPECT_EQ(passFlag(), 0) << "the list waits for its sixteenth of a second";
+
+    const int32_t coreN = product.findParameterIndex("PCore", "CoreN");
+    ASSERT_GE(coreN, 0);
+    const char name[] = "core";
+    product.setParameterValueComplex(coreN, name, int32_t(sizeof name));
+    host.block(64, silence);
+    EXPECT_EQ(passFlag(), 1);
+
+    startLogCapture();
+    product.setParameterValueComplex(100000, name, int32_t(sizeof name));
+    EXPECT_NE(capturedLog().find("ALERT! ZQ_AudioMan::setParameterValueComplex - Something is requesting "
+                                 "unknown ParamInfo 100000"),
+              std::string::npos);
 }

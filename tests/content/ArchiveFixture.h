@@ -2,6 +2,7 @@
 // A temporary folder with helpers to write packages into it, and a reader opened on one.
 #include "ZipFixture.h"
 #include "content/ZQ_FileArchive.h"
+#include "content/ZQ_FileArchiveWriter.h"
 #include "foundation/TestFolder.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -25,6 +26,19 @@ class ArchiveFixture : public TestFolder
                                      const zip_fixture::ZipEnd& end = {})
     {
         return writeBytes(name, zip_fixture::makeZip(members, end));
+    }
+
+    // A soundset archive written by libzip, its members deflated (in the order given).
+    boost::filesystem::path writeDeflatedZip(const std::string& name,
+                                             const std::vector<std::pair<std::string, std::string>>& members)
+    {
+        const auto file = tmp / name;
+        auto writer = ZQ_FileArchive::createWriter(ZQ_FileArchive::ArchiveType::Soundset);
+        writer->open(file);
+        for (const auto& [member, bytes] : members)
+            writer->addData(member, bytes.data(), bytes.size(), false);
+        writer->close(); // libzip reads the members' bytes here
+        return file;
     }
 
     boost::filesystem::path writeBytes(const std::string& name, const std::string& bytes)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "InstallFixture.h"
 
 #include "content/ZQ_FileArchiveDirReader.h"
@@ -5,10 +6,7 @@
 #include "content/ZQ_FileArchiveZipWriter.h"
 #include "support/CapturedLog.h"
 
-#include <sys/resource.h>
 #include <zlib.h>
-
-#include <csignal>
 
 namespace fs = boost::filesystem;
 using namespace ZQ_FileArchive;
@@ -29,23 +27,6 @@ const Entry* entryAt(const Reader& reader, const std::string& path)
     return nullptr;
 }
 
-// Files grow no larger than limit bytes while it lives: a disk that fills up.
-class FileSizeLimit
-{
-  public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails with EFBIG instead
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit lower = saved;
-        lower.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-  private:
-    rlimit saved{};
-};
 } // namespace
 
 class ArchiveReaderTest : public ArchiveFixture
@@ -186,9 +167,11 @@ TEST_F(ArchiveReaderTest, ACheckReadsOnlyTheConfigurationAndNothingLarge)
     }
 }
 
-// The check reads a zip's configuration from its directory records alone (libzip's open parses every
-// member); whatever the archive, it must come to what the whole open comes to.
-TEST_F(ArchiveReaderTest, ACheckOfAZipReadsTheConfigurationTheWholeOpenReads)
+// The check reads a zip's configuration from its end records and directory alone (libzip's open parses
+// every member, on the thread the user drags on): where it reads the archive it comes to what the whole
+// open comes to; an archive it does not follow (a damaged record, what it does not read) is refused with
+// the reason, never handed to libzip, even where libzip would open it.
+TEST_F(ArchiveReaderTest, ACheckOfAZipReadsTheConfigurationTheWholeOpenReadsOrRefusesTheArchive)
 {
     const std::string config = R"({"type": "qvo-soundset", "title": "Pack One", "sub_product": ["ZOF2"]})";
     const std::string other = R"({"type": "qvo-soundset", "title": "Pack Two"})";
@@ -215,37 +198,57 @@ TEST_F(ArchiveReaderTest, ACheckOfAZipReadsTheConfigurationTheWholeOpenReads)
     {
         const char* what;
         fs::path path;
-        const char* title; // null: whatever the whole open makes of it
-        bool byLibzip;     // the check leaves the archive to libzip
+        const char* title;   // where the whole open opens it (the file name where it read no configuration)
+        const char* refusal; // why the check refused the archive, when it did
     } cases[] = {
-        {"deflated, first", libzipArchive("first.qvo-soundset", true), "Pack One", false},
-        {"deflated, last", libzipArchive("last.qvo-soundset", false), "Pack One", false},
-        {"stored", writeZip("stored.qvo-soundset", members), "Pack One", false},
+        {"deflated, first", libzipArchive("first.qvo-soundset", true), "Pack One", nullptr},
+        {"deflated, last", libzipArchive("last.qvo-soundset", false), "Pack One", nullptr},
+        {"stored", writeZip("stored.qvo-soundset", members), "Pack One", nullptr},
         {"two of the name", writeZip("twice.qvo-soundset", {{"config.json", config}, {"config.json", other}}),
-         "Pack One", false},
-        {"comment", writeZip("comment.qvo-soundset", members, {"made by hand PK"}), "Pack One", false},
-        {"end record in the comment", writeZip("fake.qvo-soundset", members, {endInComment}), nullptr, true},
-        {"zip64 end", writeZip("zip64.qvo-soundset", members, {"", true}), "Pack One", false},
+         "Pack One", nullptr},
+        {"comment", writeZip("comment.qvo-soundset", members, {"made by hand PK"}), "Pack One", nullptr},
+        {"end record in the comment", writeZip("fake.qvo-soundset", members, {endInComment}), "Pack One",
+         "several end records"},
+        {"zip64 end", writeZip("zip64.qvo-soundset", members, {"", true}), "Pack One", nullptr},
         {"none", writeZip("none.qvo-soundset", {{"Presets/Lead.qmp", preset}, {"Config.json", config}}),
-         "none.qvo-soundset", false},
-        {"bad CRC", writeBytes("crc.qvo-soundset", damagedConfig), "crc.qvo-soundset", true},
-        {"short directory", writeBytes("short.qvo-soundset", shortDirectory), nullptr, true},
-        {"no zip", writeBytes("text.qvo-soundset", std::string(100, 'x')), nullptr, true},
+         "none.qvo-soundset", nullptr},
+        // libzip opens it and reads its configuration: the record's disk is none it looks at.
+        {"configuration on another disk",
+         writeBytes("disk.qvo-soundset",
+                    zip_fixture::withDirectoryField(zip_fixture::makeZip(members), "config.json", 34, 1)),
+         "Pack One", "member on another disk"},
+        {"bad CRC", writeBytes("crc.qvo-soundset", damagedConfig), "crc.qvo-soundset",
+         "bytes fail their CRC"},
+        {"short directory", writeBytes("short.qvo-soundset", shortDirectory), "short.qvo-soundset",
+         "directory record cut off"},
+        {"no zip", writeBytes("text.qvo-soundset", std::string(100, 'x')), "text.qvo-soundset",
+         "no end record"},
     };
     for (const auto& c : cases)
     {
         auto whole = createReader(c.path);
-        const bool opened = whole->open(c.path, 0, keepAll);
-        auto checked = createReader(c.path);
-        ASSERT_EQ(checked->openConfigOnly(c.path), opened) << c.what;
-        EXPECT_EQ(checked->getTitle(), whole->getTitle()) << c.what;
-        if (c.title)
+        if (whole->open(c.path, 0, keepAll))
         {
-            EXPECT_EQ(checked->getTitle(), c.title) << c.what;
+            EXPECT_EQ(whole->getTitle(), c.title) << c.what;
         }
+        auto checked = createReader(c.path);
+        startLogCapture();
+        ASSERT_EQ(checked->openConfigOnly(c.path), c.refusal == nullptr) << c.what;
+        const std::string log = capturedLog();
         const auto* zip = dynamic_cast<const ZIP::Reader*>(checked.get());
         ASSERT_NE(zip, nullptr);
-        EXPECT_EQ(zip->archive != nullptr, c.byLibzip && opened) << c.what;
+        EXPECT_EQ(zip->archive, nullptr) << c.what;
+        if (c.refusal)
+        {
+            EXPECT_NE(checked->lastError.find(c.refusal), std::string::npos)
+                << c.what << ": " << checked->lastError;
+            EXPECT_NE(log.find("ERROR: Archive " + c.path.string() + " not checked - " + c.refusal),
+                      std::string::npos)
+                << c.what << ": " << log;
+            EXPECT_TRUE(checked->getEntries().empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(checked->getTitle(), c.title) << c.what;
         const Entry* listed = whole->findEntry("config.json");
         ASSERT_EQ(checked->getEntries().size(), listed ? 1u : 0u) << c.what;
         if (!listed) continue;
@@ -253,6 +256,49 @@ TEST_F(ArchiveReaderTest, ACheckOfAZipReadsTheConfigurationTheWholeOpenReads)
         EXPECT_EQ(std::tie(entry.path, entry.size, entry.compressedSize, entry.crc),
                   std::tie(listed->path, listed->size, listed->compressedSize, listed->crc))
             << c.what;
+    }
+}
+
+// The names alone, for a check that judges a zip by what it holds: they come from the directory as the
+// whole open lists them, nothing is decompressed and libzip never opens the archive; a damaged record
+// refuses the archive.
+TEST_F(ArchiveReaderTest, ANamesOnlyOpenListsTheDirectoryAsTheWholeOpenDoes)
+{
+    const std::vector<Member> members = {{".previews/", "", 040755},
+                                         {".previews/Lead.ogg", "ogg"},
+                                         {".previews\\Pad.ogg", "pad ogg"},
+                                         {"config.json", R"({"type": "qvo-soundset", "title": "Named"})"}};
+    const fs::path path = writeZip("names.zip", members);
+    auto whole = openReader(path);
+    ASSERT_NE(whole, nullptr);
+    auto listed = createReader(path);
+    ASSERT_TRUE(listed->openNamesOnly(path));
+    EXPECT_EQ(dynamic_cast<const ZIP::Reader&>(*listed).archive, nullptr);
+    ASSERT_EQ(listed->getEntries().size(), whole->getEntries().size());
+    for (size_t k = 0; k < listed->getEntries().size(); ++k)
+    {
+        const Entry& entry = listed->getEntries()[k];
+        const Entry& expected = whole->getEntries()[k];
+        EXPECT_EQ(
+            std::tie(entry.path, entry.size, entry.compressedSize, entry.crc, entry.isFile),
+            std::tie(expected.path, expected.size, expected.compressedSize, expected.crc, expected.isFile))
+            << expected.path;
+    }
+    EXPECT_EQ(listed->getTitle(), "names.zip") << "the configuration is not read";
+
+    const std::string zip = zip_fixture::makeZip(members);
+    for (const auto& [what, damaged] :
+         {std::pair{"member on another disk",
+                    zip_fixture::withDirectoryField(zip, ".previews/Lead.ogg", 34, 2)},
+          std::pair{"member beyond the directory",
+                    zip_fixture::withDirectoryField(zip, ".previews/Lead.ogg", 42, 0xFFF0)}})
+    {
+        const fs::path file = writeBytes("damaged.zip", damaged);
+        auto reader = createReader(file);
+        startLogCapture();
+        EXPECT_FALSE(reader->openNamesOnly(file)) << what;
+        EXPECT_TRUE(reader->getEntries().empty()) << what;
+        EXPECT_NE(capturedLog().find(std::string("not checked - ") + what), std::string::npos) << what;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "InstallFixture.h"
 
 #include "content/ZQ_InstallJob.h"
@@ -60,7 +61,8 @@ class InstallJobTest : public InstallFixture
     // Runs the job on its worker and serves its questions as the archive receiver's timer would.
     Outcome install(const std::vector<fs::path>& paths, int mode = kOverwriteReplace)
     {
-        Outcome outcome{std::make_shared<InstallThreadContext>(), std::make_shared<RecordingInstallProgress>()};
+        Outcome outcome{std::make_shared<InstallThreadContext>(),
+                        std::make_shared<RecordingInstallProgress>()};
         outcome.job->product = product();
         outcome.job->overwriteMode = mode;
         outcome.job->thread =
@@ -205,18 +207,34 @@ TEST_F(InstallJobTest, AnInstallAskingWhenItsOwnerGoesStopsAsIfTheUserHad)
 
 TEST_F(InstallJobTest, PackagesThatCannotBeInstalledEndTheJobAndTouchNothing)
 {
+    // Well formed and fitting, but padded to 64 MiB: deflated, it takes 64 KiB of the archive.
+    std::string bomb = soundsetConfig("Bomb");
+    bomb.insert(bomb.size() - 1, std::string(64 << 20, ' '));
     const struct
     {
         const char* what;
         fs::path path;
-        const char* logged;
+        std::string logged;
     } cases[] = {
         {"no reader", tmp / "notes.txt", "ERROR: install failed, archive path '"},
         {"not there", tmp / "Missing.qvo-soundset", "ERROR: install failed to load archive at path '"},
         {"no sub-products",
          writeZip("Bare.qvo-soundset", {{"config.json", R"({"type": "qvo-soundset", "title": "Bare"})"},
                                         {"Presets/ZOF2/a.qmp", "a"}}),
-         "boost::bad_any_cast"},
+         "'Bare' not installed: its config.json names no sub_product"},
+        {"no configuration", writeZip("Loose.qvo-soundset", {{"Presets/ZOF2/a.qmp", "a"}}),
+         "'Loose.qvo-soundset' not installed: it holds no config.json"},
+        // Refused by the size it declares, not read: 4 GiB would not fit a configuration.
+        {"a configuration of 4 GiB",
+         writeZip("Huge.qvo-soundset", {{"config.json", soundsetConfig("Huge"), 0100644, 0xFFFFFFF0u},
+                                        {"Presets/ZOF2/a.qmp", "a"}}),
+         "'Huge.qvo-soundset' not installed: its config.json declares 4294967280 bytes, more than a "
+         "configuration holds (1048576 at most)"},
+        // Refused by the size its record gives, before it is inflated or parsed.
+        {"a configuration that inflates to 64 MiB",
+         writeDeflatedZip("Bomb.qvo-soundset", {{"config.json", bomb}, {"Presets/ZOF2/a.qmp", "a"}}),
+         "'Bomb.qvo-soundset' not installed: its config.json declares " + std::to_string(bomb.size()) +
+             " bytes, more than a configuration holds (1048576 at most)"},
     };
     for (const auto& c : cases)
     {
@@ -259,18 +277,67 @@ TEST_F(InstallJobTest, ADamagedReceiptCountsAsNoneAndIsRewritten)
     }
 }
 
-TEST_F(InstallJobTest, AMemberTheFileSystemRefusesIsSkippedAndTheRestInstalls)
+// Members whose destinations the file system refuses (a name of 10,000 bytes, a path of 50 levels that
+// no path can be) cost those members: each is counted and named, the rest installs, and the lines of
+// the job say that it did not all install.
+TEST_F(InstallJobTest, MembersTheFileSystemRefusesAreCountedNamedAndTheRestInstalls)
 {
-    const std::string refused = "Presets/ZOF2/" + std::string(300, 'n') + ".qmp"; // a name above NAME_MAX
-    const auto archive = writeZip(
-        "Long.qvo-soundset",
-        {{"config.json", soundsetConfig("Long")}, {refused, "long"}, {"Presets/ZOF2/good.qmp", "good"}});
+    const std::string named = "Presets/ZOF2/" + std::string(10000, 'n') + ".qmp";
+    std::string deep = "Presets/ZOF2";
+    for (int level = 0; level < 50; ++level)
+        deep += "/" + std::string(100, 'd');
+    deep += "/deep.qmp";
+    const auto archive = writeZip("Long.qvo-soundset", {{"config.json", soundsetConfig("Long")},
+                                                        {named, "long"},
+                                                        {deep, "deep"},
+                                                        {"Presets/ZOF2/good.qmp", "good"}});
     startLogCapture();
     const Outcome done = install({archive});
-    EXPECT_NE(capturedLog().find(refused), std::string::npos);
+    EXPECT_NE(capturedLog().find(named), std::string::npos);
     EXPECT_EQ(readFile(library / "UserPresets" / "ZOF2" / "good.qmp"), "good");
-    EXPECT_EQ(done.progress->getMessage(), "soundsets installed");
+    EXPECT_EQ(done.job->errorCount, 2);
+    EXPECT_EQ(done.job->firstError.rfind("archive entry '" + named + "' not installed - ", 0), 0u)
+        << done.job->firstError;
+    const std::string box = done.job->describeErrors();
+    EXPECT_NE(box.find("2 errors during install"), std::string::npos) << box;
+    EXPECT_NE(box.find("archive entry '" + deep + "' not installed"), std::string::npos) << box;
+    EXPECT_EQ(done.progress->messages,
+              (std::vector<std::string>{"preparing installation", "installing 'Long'", "'Long' installed",
+                                        "soundsets installed with 2 errors"}));
     EXPECT_EQ(done.doneCalls, 1);
+}
+
+// On a disk that fills up, every file not written is counted: the archive's line and the last line say
+// so, the box names the first failures, and what fitted is in place.
+TEST_F(InstallJobTest, AnInstallIntoAFullDiskSaysWhatWasNotWritten)
+{
+    const std::string big(20000, 'b');
+    std::vector<Member> members = {{"config.json", soundsetConfig("Full")}, {"Tunefiles/just.tun", "tuning"}};
+    for (int at = 0; at < 8; ++at)
+        members.push_back({"Presets/ZOF2/big " + std::to_string(at) + ".qmp", big});
+    const auto archive = writeZip("Full.qvo-soundset", members);
+    const auto bigOnly = writeZip("Big.qvo-soundset",
+                                  {{"config.json", soundsetConfig("Big")}, {"Presets/ZOF2/Big/a.qmp", big}});
+    Outcome some, none;
+    {
+        FileSizeLimit full(4096);
+        some = install({archive});
+        none = install({bigOnly});
+    }
+    EXPECT_EQ(readFile(library / "Tunefiles" / "just.tun"), "tuning");
+    EXPECT_FALSE(fs::exists(library / "UserPresets" / "ZOF2" / "big 0.qmp"));
+    EXPECT_EQ(some.job->errorCount, 8);
+    EXPECT_EQ(some.job->firstError.rfind("Could not write file", 0), 0u) << some.job->firstError;
+    const std::string box = some.job->describeErrors();
+    EXPECT_NE(box.find("8 errors during install, first error: Could not write file"), std::string::npos)
+        << box;
+    EXPECT_NE(box.find("... and 3 more (see the log)."), std::string::npos) << box;
+    EXPECT_EQ(
+        some.progress->messages,
+        (std::vector<std::string>{"preparing installation", "installing 'Full'",
+                                  "'Full' installed with 8 errors", "soundsets installed with 8 errors"}));
+    EXPECT_EQ(none.job->errorCount, 1);
+    EXPECT_EQ(none.progress->getMessage(), "soundset installation failed: 1 error");
 }
 
 TEST_F(InstallJobTest, AHostileArchiveWritesNothingOutsideItsFolders)

@@ -161,6 +161,10 @@ TEST_F(SoundsetVerifyTest, BrokenAndHostileSourcesGiveTheirProblem)
     const fs::path hugeMember =
         writeZip("Huge.qvo-soundset",
                  {{"config.json", config}, {"Presets/ZOF2/Bank/Lead.qmp", preset(), 0100644, 0xFFFFFFF0u}});
+    std::string bomb = config; // well formed, padded to 64 MiB, deflated to 64 KiB
+    bomb.insert(bomb.size() - 1, std::string(64 << 20, ' '));
+    const fs::path configBomb = writeDeflatedZip(
+        "Bomb.qvo-soundset", {{"config.json", bomb}, {"Presets/ZOF2/Bank/Lead.qmp", preset()}});
     const fs::path escaping = writeZip(
         "Escaping.qvo-soundset",
         {{"config.json", config}, {"Presets/ZOF2/Bank/Lead.qmp", preset()}, {"../../outside.qmp", preset()}});
@@ -174,6 +178,12 @@ TEST_F(SoundsetVerifyTest, BrokenAndHostileSourcesGiveTheirProblem)
          {"'" + (tmp / "Damaged.qvo-soundset").string() + "' failed to load."}},
         {hugeMember, {"'Presets/ZOF2/Bank/Lead.qmp' could not be loaded."}},
         {escaping, {}}, // the member that would leave the archive is refused when it is listed
+        // Refused by the size its record gives, before it is inflated or parsed.
+        {configBomb,
+         {"config: file 'config.json' holds " + std::to_string(bomb.size()) +
+              " bytes, more than a configuration holds",
+          "soundset has no key 'sub_product'.",
+          "in path 'Presets/ZOF2/Bank/Lead.qmp' product 'ZOF2' not supported."}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(verifyOne(c.source).problems, c.problems) << c.source;

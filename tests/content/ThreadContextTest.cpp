@@ -187,3 +187,19 @@ TEST(ThreadContext, QuestionsGoUnansweredOnceTheOwnerGoesAndTheWorkerIsJoined)
         }
     }
 }
+
+TEST(ProductIdentity, TakesTheInstancesNamesAndFlagWithMissingNamesEmpty)
+{
+    ZQ_FileArchive::ProductIdentity identity;
+    identity.assign({"q-vo", "ZOF2", "ZOFc", 0x20500, 1});
+    EXPECT_EQ(identity.makerWord, "q-vo");
+    EXPECT_EQ(identity.folderName, "ZOF2");
+    EXPECT_EQ(identity.productName, "ZOFc");
+    EXPECT_EQ(identity.flag, 1);
+
+    identity.assign({nullptr, "Other", nullptr, 0, 0});
+    EXPECT_EQ(identity.makerWord, "");
+    EXPECT_EQ(identity.folderName, "Other");
+    EXPECT_EQ(identity.productName, "");
+    EXPECT_EQ(identity.flag, 0);
+}

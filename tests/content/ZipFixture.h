@@ -124,4 +124,21 @@ inline std::string makeZip(const std::vector<Member>& members, const ZipEnd& end
     put16(zip, static_cast<uint32_t>(end.comment.size()));
     return zip + end.comment;
 }
+
+// The archive with the named member's directory record changed: the 16-bit field at that offset in the
+// record (34: the disk the member starts on) set to value, as a damaged record has it.
+inline std::string withDirectoryField(std::string zip, const std::string& name, size_t field, uint32_t value)
+{
+    const std::string signature("PK\x01\x02", 4);
+    for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 1))
+        if (zip.compare(at + 46, name.size(), name) == 0 &&
+            size_t(static_cast<uint8_t>(zip[at + 28]) | static_cast<uint8_t>(zip[at + 29]) << 8) ==
+                name.size())
+        {
+            zip[at + field] = static_cast<char>(value & 0xFF);
+            zip[at + field + 1] = static_cast<char>((value >> 8) & 0xFF);
+            return zip;
+        }
+    return zip;
+}
 } // namespace zip_fixture

@@ -362,3 +362,117 @@ TEST(CircuitTest, RenderingAllocatesNothing)
     host.render(400);
     EXPECT_EQ(ZQ_MemoryRecord::processRecord().allocationsMade(), before);
 }
+
+namespace
+{
+// An input source that records its pulls and notices and answers as the test says.
+class RecordingSource : public ZQ_InputSource
+{
+  public:
+    explicit RecordingSource(bool hasInput) : hasInput(hasInput) {}
+    bool renderInput(ZQ_AudioObject* module, void*, uint8_t inputByte, int32_t modPosition,
+                     ZQ_RenderContext*) override
+    {
+        pulls.push_back({module, inputByte, modPosition});
+        return hasInput;
+    }
+    void inputConsumed(ZQ_AudioObject* module, ZQ_RenderContext*) override { consumedBy.push_back(module); }
+
+    struct Pull
+    {
+        ZQ_AudioObject* module;
+        uint8_t inputByte;
+        int32_t modPosition;
+    };
+    bool hasInput;
+    std::vector<Pull> pulls;
+    std::vector<ZQ_AudioObject*> consumedBy;
+};
+
+class UnmodulatedProbe : public Probe
+{
+  public:
+    using Probe::Probe;
+    bool acceptsModulation() override { return false; }
+};
+
+// Chains the sources as the module's input links in one chain, each link chained by its caller.
+void linkSources(ZQ_AudioObject* module, std::vector<ZQ_InputLink>& links, std::vector<RecordingSource*> sources)
+{
+    links.resize(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        links[i].source = sources[i];
+        if (ZQ_InputLink* previous = module->addInputLink(&links[i], 7)) previous->next = &links[i];
+    }
+}
+} // namespace
+
+TEST(CircuitTest, InputLinksArePulledBeforeTheRunAndTheLastSourceToldAfterIt)
+{
+    ModuleTestHost host;
+    auto* probe = new UnmodulatedProbe(&host, "P: p", 0, 1.0f);
+    RecordingSource quiet(false), fresh(true), last(false), chained(false);
+    last.nextReceiver = &chained;
+    std::vector<ZQ_InputLink> links;
+    linkSources(probe, links, {&quiet, &fresh, &last});
+    host.addModule(probe);
+    host.engage();
+    host.root->getRunEntry(0)->inputByte = 9;
+
+    host.render(4); // not in use: never pulled
+    EXPECT_TRUE(quiet.pulls.empty());
+
+    probe->addUser(true);
+    host.render(4);
+    for (RecordingSource* source : {&quiet, &fresh, &last})
+    {
+        ASSERT_EQ(source->pulls.size(), 1u);
+        EXPECT_EQ(source->pulls[0].module, probe);
+        EXPECT_EQ(source->pulls[0].inputByte, 9);
+        EXPECT_EQ(source->pulls[0].modPosition, 15); // the last modulation value of a 64-sample chunk
+    }
+    // One source had new input: the last link's source and the receivers behind it hear of the run.
+    EXPECT_EQ(last.consumedBy, std::vector<ZQ_AudioObject*>{probe});
+    EXPECT_EQ(chained.consumedBy, std::vector<ZQ_AudioObject*>{probe});
+    EXPECT_TRUE(fresh.consumedBy.empty());
+}
+
+TEST(CircuitTest, InputSourcesWithoutNewInputOrARunOnACopyTellNoOne)
+{
+    ModuleTestHost host;
+    auto* unmodulated = new UnmodulatedProbe(&host, "P: p", 0, 1.0f);
+    auto* modulated = new Probe(&host, "Q: q", 0, 1.0f);
+    RecordingSource idle(false), fresh(true);
+    std::vector<ZQ_InputLink> idleLinks, freshLinks;
+    linkSources(unmodulated, idleLinks, {&idle});
+    linkSources(modulated, freshLinks, {&fresh});
+    host.addModule(unmodulated);
+    host.addModule(modulated);
+    unmodulated->addUser(true);
+    modulated->addUser(true);
+    host.engage();
+    host.render(8);
+    EXPECT_EQ(idle.pulls.size(), 2u);
+    EXPECT_TRUE(idle.consumedBy.empty());
+    EXPECT_EQ(fresh.pulls.size(), 2u);
+    EXPECT_TRUE(fresh.consumedBy.empty()); // it ran on its modulated copy
+}
+
+TEST(CircuitTest, InputsPulledOutsideARunAreLoggedAndCircuitsHaveNone)
+{
+    ModuleTestHost host;
+    auto* probe = new UnmodulatedProbe(&host, "P: p", 0, 1.0f);
+    RecordingSource fresh(true);
+    std::vector<ZQ_InputLink> links;
+    linkSources(probe, links, {&fresh});
+    host.addModule(probe);
+    probe->addUser(true);
+    host.engage();
+    startLogCapture();
+    EXPECT_EQ(host.root->renderInputs(probe, nullptr, 0, &host.context), &fresh);
+    EXPECT_NE(capturedLog().find("main: Main Output has inObject P: p with 0 chunks"), std::string::npos);
+    EXPECT_EQ(host.root->renderInputs(host.root, nullptr, 0, &host.context), nullptr);
+    host.root->notifyInputs(host.root, &fresh, &host.context);
+    EXPECT_TRUE(fresh.consumedBy.empty());
+}

@@ -65,7 +65,11 @@ class EngineTestHost : public ZQ_AudioManServices
     bool hasBypassParameter() override { return false; }
 
     // ZQ_AudioManServices
-    void callHostCallback(int32_t code, int32_t value) override { hostCallbacks.emplace_back(code, value); }
+    int32_t callHostCallback(int32_t code, int32_t value) override
+    {
+        hostCallbacks.emplace_back(code, value);
+        return 0;
+    }
     int32_t findParameterIndexByModuleID(int32_t moduleID, int32_t localIndex) override
     {
         for (int32_t i = 0; i < getNumParameters(false); ++i)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -186,6 +188,17 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
     const std::string out = path("never.wav");
     const std::string notAudio = path("text.wav");
     std::ofstream(notAudio) << "not a wave file";
+    // A megabyte of bytes that are no state.
+    const std::string noState = path("random.qmp");
+    {
+        std::ofstream random(noState, std::ios::binary);
+        uint32_t x = 0x2545F491u;
+        for (int i = 0; i < 1 << 18; ++i)
+        {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            random.write(reinterpret_cast<const char*>(&x), sizeof x);
+        }
+    }
     struct Case
     {
         std::vector<std::string> arguments;
@@ -203,6 +216,9 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
         {{"render", "--impulse", "--out", out, "--block", "0"}, "bad block size '0'"},
         {{"render", "--impulse", "--out", out, "--rate", "48k"}, "bad sample rate '48k'"},
         {{"render", "--sine", "-3", "--out", out}, "bad sine frequency"},
+        {{"render", "--sine", "1e30", "--out", out}, "bad sine frequency '1e30'"},
+        {{"render", "--sine", "24000", "--out", out}, "below half the sample rate"},
+        {{"render", "--rate", "44100", "--sine", "22050", "--out", out}, "below half the sample rate"},
         {{"render", "--impulse", "--out", out, "--seconds", "nan"}, "bad duration"},
         {{"render", "--impulse", "--out", out, "--bogus"}, "unknown option '--bogus'"},
         {{"render", "--impulse", "--out", out, "--format", "vst9"}, "unknown format 'vst9'"},
@@ -214,6 +230,12 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
         {{"render", "--impulse", "--out", out, "--set", "ZOF2:Wet=loud"}, "bad value 'loud' for ZOF2:Wet"},
         {{"render", "--impulse", "--out", out, "--set", "ZOF2:Wet=101"}, "out of range for ZOF2:Wet"},
         {{"render", "--impulse", "--out", out, "--set", "ZOFc1:Inp=Middle"}, "bad value 'Middle'"},
+        {{"render", "--impulse", "--out", out, "--set", "PCore:MMS1=1.5"}, "whole steps"},
+        {{"render", "--impulse", "--out", out, "--format", "clap", "--set", "PCore:Matrix1 Source=1.5"},
+         "whole steps"},
+        {{"render", "--impulse", "--out", out, "--format", "vst3", "--set", "Core:MMS1=1.5"}, "whole steps"},
+        {{"render", "--impulse", "--out", out, "--load-state", noState}, "refused the state"},
+        {{"render", "--impulse", "--out", out, "--preset", noState}, "refused the state"},
         {{"render", "--impulse", "--out", out, "--preset", path("none.qmp")}, "cannot read"},
         {{"render", "--impulse", "--out", (folder / "no" / "such" / "x.wav").string()}, "cannot write"},
         {{"render", "--impulse", "--out", out, "--editor-png", path("e.png")},
@@ -233,6 +255,68 @@ TEST_F(HostEndToEnd, BadInputGetsOneLineAndExitStatusOne)
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << shown << "\n" << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// What a full disk does to a write, with the file size limit in its place: the write fails part way.
+TEST_F(HostEndToEnd, AWriteThatFailsLeavesNoPartOfItAndKeepsTheFileThatWasThere)
+{
+    const std::string out = path("out.wav"), state = path("state.qmp");
+    std::ofstream(out) << "the take before";
+    struct Case
+    {
+        int kilobytes;
+        std::vector<std::string> arguments;
+        std::string written, before;
+    };
+    const std::vector<Case> cases = {
+        {16, {"render", "--impulse", "--seconds", "0.5", "--out", out}, out, "the take before"},
+        {4, {"info", "--save-state", state}, state, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.written);
+        std::vector<std::string> arguments = {
+            "-c", "trap '' XFSZ; ulimit -f " + std::to_string(c.kilobytes) + "; exec \"$0\" \"$@\"",
+            std::string(zqBuiltHost())};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const HostRun run = runProgram("/bin/bash", arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::vector<std::string> lines = run.hostLines();
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find("cannot write '" + c.written + "'"), std::string::npos) << lines[0];
+        EXPECT_EQ(fs::exists(c.written), !c.before.empty());
+        EXPECT_TRUE(c.before.empty() || readText(c.written) == c.before) << "the file that was there is kept";
+        for (const auto& entry : fs::directory_iterator(folder))
+        {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "out.wav" || name == "stdout.txt" || name == "stderr.txt") << name;
+        }
+    }
+}
+
+TEST_F(HostEndToEnd, AnInputOfMoreChannelsSaysWhichTwoAreUsed)
+{
+    const std::string in = path("eight.wav"), out = path("out.wav");
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 8;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(in.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> frames(8 * 4800);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = float(i % 8) / 10.0f;
+        ASSERT_EQ(sf_writef_float(file, frames.data(), 4800), 4800);
+        sf_close(file);
+    }
+    const HostRun run = runHost({"render", "--in", in, "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = run.hostLines();
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("'" + in + "' has 8 channels: the first two are used"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(run.out.find("input: peak 0.100000"), std::string::npos) << run.out;
 }
 
 namespace

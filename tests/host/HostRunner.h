@@ -84,10 +84,14 @@ class HostEndToEnd : public ::testing::Test
     // Runs the host with its two outputs in files, so that neither pipe can fill up and stall it.
     HostRun runHost(const std::vector<std::string>& arguments) const
     {
+        return runProgram(zqBuiltHost(), arguments);
+    }
+    HostRun runProgram(const fs::path& program, const std::vector<std::string>& arguments) const
+    {
         const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
         fs::remove(out);
         fs::remove(err);
-        int code = bp::system(bp::exe = zqBuiltHost(), bp::args = arguments, bp::std_out > out.string(),
+        int code = bp::system(bp::exe = program.string(), bp::args = arguments, bp::std_out > out.string(),
                               bp::std_err > err.string(), bp::std_in < bp::null);
         return {code, readText(out), readText(err)};
     }

@@ -59,6 +59,7 @@ struct RecordingStore : ZQ_IPreferencesStorage
     }
     const char* getPreference(const char*, const char*, int32_t) override { return nullptr; }
     void setAuthor(const char* text) override { author = text; }
+    std::string getAuthor() override { return author; }
 
     std::vector<std::tuple<std::string, std::string, std::string, int32_t, int32_t>> stored;
     std::string author;

@@ -406,6 +406,12 @@ void EditorFixture::drag(float x, float y)
     windows.inject(getWindowHandle(), mouseEvent(ZQ_WindowEvent::MouseMove, x, y));
 }
 
+void EditorFixture::holdKeys(int32_t modifiers)
+{
+    constexpr uint32_t keys = ZQ_WindowEvent::Shift | ZQ_WindowEvent::Control | ZQ_WindowEvent::Alt;
+    held = (held & ~keys) | stateOf(modifiers);
+}
+
 void EditorFixture::release(float x, float y)
 {
     const uint32_t buttons = held & (ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton);

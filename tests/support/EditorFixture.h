@@ -137,6 +137,8 @@ class EditorFixture
     // 8 Alt), held for the whole gesture. While a menu is shown, it has the pointer's moves and releases.
     void press(float x, float y, int32_t modifiers = 0);
     void drag(float x, float y);
+    // Keys (1 Shift, 4 Control, 8 Alt) pressed or released mid-gesture: the next moves carry them.
+    void holdKeys(int32_t modifiers);
     void release(float x, float y);
     void click(float x, float y, int32_t modifiers = 0);
     // Two clicks at the point, 50 ms apart.

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -183,9 +182,7 @@ void ClapHost::saveStateFile(const std::string& path)
     const clap_ostream stream{&text, write};
     if (!session->state->save(session->plugin, &stream))
         throw HostError("the plug-in could not save its state");
-    std::ofstream out(path, std::ios::binary);
-    if (out) out.write(text.data(), std::streamsize(text.size()));
-    if (!out) throw HostError("cannot write '" + path + "'");
+    writeStateBytes(path, text);
 }
 
 void ClapHost::apply(const ParameterSetting& setting)
@@ -216,6 +213,9 @@ void ClapHost::apply(const ParameterSetting& setting)
             std::snprintf(range, sizeof range, " (%g to %g)", info.min_value, info.max_value);
             throw HostError("value '" + setting.value + "' out of range for " + name + range);
         }
+        if (info.flags & CLAP_PARAM_IS_STEPPED)
+            requireWholeStep(setting, value, info.min_value, info.max_value,
+                             int32_t(std::lround(info.max_value - info.min_value)));
         session->pendingChanges.addValue(info.id, value);
         session->flushPending();
         return;

@@ -6,15 +6,16 @@
 #include "effect/ZOF2_AudioMan.h"
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "engine/ZQ_ParameterSteps.h"
 #include "engine/ZQ_RenderContext.h"
+#include "params/ZQ_StateCheck.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 namespace
 {
@@ -43,6 +44,11 @@ EngineHost::~EngineHost()
 void EngineHost::loadStateFile(const std::string& path, int32_t mode)
 {
     std::string text = readStateBytes(path, mode);
+    if (text.size() >= size_t(std::numeric_limits<int32_t>::max()))
+        throw HostError("the plug-in refused the state in '" + path + "': it is too large");
+    // Checked whole first, as the plug-in formats check what a host hands them.
+    if (const auto why = ZQ_StateCheck::refusal(text.data(), int32_t(text.size()), *audioMan->getParaMan()))
+        throw HostError("the plug-in refused the state in '" + path + "': " + *why);
     audioMan->setStateInfo(text.data(), int32_t(text.size()), mode);
 }
 
@@ -50,9 +56,7 @@ void EngineHost::saveStateFile(const std::string& path)
 {
     int32_t length = 0;
     const char* text = audioMan->getStateInfo(&length, nullptr);
-    std::ofstream out(path, std::ios::binary);
-    if (out && text && length > 0) out.write(text, length);
-    if (!out) throw HostError("cannot write '" + path + "'");
+    writeStateBytes(path, text && length > 0 ? std::string(text, size_t(length)) : std::string());
 }
 
 float EngineHost::valueFor(int32_t index, const ParameterSetting& setting) const
@@ -80,6 +84,7 @@ float EngineHost::valueFor(int32_t index, const ParameterSetting& setting) const
         std::snprintf(range, sizeof range, " (%g to %g)", info->minValue, info->maxValue);
         throw HostError("value '" + setting.value + "' out of range for " + name + range);
     }
+    requireWholeStep(setting, value, info->minValue, info->maxValue, ZQ_ParameterSteps::stepCount(*info));
     return float(value);
 }
 

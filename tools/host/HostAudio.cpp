@@ -1,6 +1,7 @@
 #include "HostAudio.h"
 
 #include "HostError.h"
+#include "HostFiles.h"
 
 #include <sndfile.h>
 
@@ -33,6 +34,7 @@ HostAudio readWav(const std::string& path)
     sf_count_t got = sf_readf_float(file.get(), interleaved.data(), info.frames);
     HostAudio audio;
     audio.rate = info.samplerate;
+    audio.fileChannels = info.channels;
     audio.resize(size_t(std::max<sf_count_t>(got, 0)));
     const size_t stride = size_t(info.channels);
     for (size_t i = 0; i < audio.frames(); ++i)
@@ -45,21 +47,27 @@ HostAudio readWav(const std::string& path)
 
 void writeWav(const std::string& path, const HostAudio& audio)
 {
-    SF_INFO info{};
-    info.samplerate = audio.rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SndfilePtr file(sf_open(path.c_str(), SFM_WRITE, &info));
-    if (!file) throw HostError("cannot write '" + path + "': " + sf_strerror(nullptr));
     std::vector<float> interleaved(audio.frames() * 2);
     for (size_t i = 0; i < audio.frames(); ++i)
     {
         interleaved[2 * i] = audio.left[i];
         interleaved[2 * i + 1] = audio.right[i];
     }
-    if (sf_writef_float(file.get(), interleaved.data(), sf_count_t(audio.frames())) !=
-        sf_count_t(audio.frames()))
-        throw HostError("cannot write '" + path + "': " + sf_strerror(file.get()));
+    replaceFile(path,
+                [&](const std::string& temporary)
+                {
+                    SF_INFO info{};
+                    info.samplerate = audio.rate;
+                    info.channels = 2;
+                    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+                    SndfilePtr file(sf_open(temporary.c_str(), SFM_WRITE, &info));
+                    if (!file) throw HostError("cannot write '" + path + "': " + sf_strerror(nullptr));
+                    if (sf_writef_float(file.get(), interleaved.data(), sf_count_t(audio.frames())) !=
+                        sf_count_t(audio.frames()))
+                        throw HostError("cannot write '" + path + "': " + sf_strerror(file.get()));
+                    // The header's sizes and the last frames are written at the close.
+                    if (sf_close(file.release()) != 0) throw HostError("cannot write '" + path + "'");
+                });
 }
 
 HostAudio makeImpulse(int rate, size_t frames)

@@ -8,6 +8,7 @@ struct HostAudio
 {
     int rate = 48000;
     std::vector<float> left, right;
+    int fileChannels = 0; // the channels of the file it was read from; 0 when made here
 
     size_t frames() const { return left.size(); }
     void resize(size_t frames)
@@ -19,7 +20,8 @@ struct HostAudio
 
 // A mono file feeds both channels; of more channels the first two are used. Throws HostError.
 HostAudio readWav(const std::string& path);
-// 32-bit float WAV, so that tests read back exactly what the plug-in produced. Throws HostError.
+// 32-bit float WAV, so that tests read back exactly what the plug-in produced; written whole or not at
+// all (HostFiles.h). Throws HostError.
 void writeWav(const std::string& path, const HostAudio& audio);
 
 // A unit impulse at sample 0 of the left channel only.

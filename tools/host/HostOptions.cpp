@@ -101,6 +101,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         throw HostError("unknown command '" + options.command + "' (info, render or editor)");
 
     bool signalChosen = false;
+    std::string sineText; // as given, for the check against the rate once every option is read
     while (!reader.done())
     {
         const std::string option = reader.next();
@@ -138,7 +139,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         else if (option == "--sine")
         {
             setSignal(options, signalChosen, SignalKind::Sine, option);
-            options.sineHz = parseNumber(reader.valueOf(option), "sine frequency");
+            sineText = reader.valueOf(option);
+            options.sineHz = parseNumber(sineText, "sine frequency");
             if (options.sineHz <= 0.0) throw HostError("bad sine frequency (must be above 0)");
         }
         else if (option == "--noise")
@@ -173,6 +175,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         if (!signalChosen)
             throw HostError("render needs an input: --in FILE, --impulse, --sine HZ or --noise");
         if (options.outputPath.empty()) throw HostError("render needs --out FILE");
+        // A tone at or above half the rate is no tone at that rate.
+        if (options.signal == SignalKind::Sine && options.sineHz >= options.rate / 2.0)
+            throw HostError("bad sine frequency '" + sineText + "' (below half the sample rate, " +
+                            std::to_string(options.rate / 2) + " Hz)");
     }
     if (options.command == "editor" && options.pngPath.empty())
         throw HostError("editor needs --editor-png FILE");

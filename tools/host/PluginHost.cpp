@@ -3,10 +3,12 @@
 #include "ClapHost.h"
 #include "EngineHost.h"
 #include "HostError.h"
+#include "HostFiles.h"
 #include "Vst2Host.h"
 #include "Vst3Host.h"
 #include "platform/ZQ_PngFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,12 @@ void PluginHost::showEditor(const HostOptions&)
 void PluginHost::writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
                                     int32_t width, int32_t height)
 {
-    if (!writePng(path, pixels.data(), width, height, width)) throw HostError("cannot write '" + path + "'");
+    replaceFile(path,
+                [&](const std::string& temporary)
+                {
+                    if (!writePng(temporary, pixels.data(), width, height, width))
+                        throw HostError("cannot write '" + path + "'");
+                });
     std::printf("editor: %d x %d pixels in '%s'\n", width, height, path.c_str());
 }
 
@@ -31,6 +38,21 @@ std::string PluginHost::readStateBytes(const std::string& path, int32_t mode)
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (mode != 0) return text;
     return "#pgm=" + std::filesystem::path(path).filename().string() + "\n" + text;
+}
+
+void PluginHost::writeStateBytes(const std::string& path, const std::string& bytes)
+{
+    writeWholeFile(path, bytes);
+}
+
+void PluginHost::requireWholeStep(const ParameterSetting& setting, double value, double low, double high,
+                                  int32_t steps)
+{
+    if (steps <= 0 || high == low) return;
+    const double step = (value - low) * steps / (high - low);
+    if (std::fabs(step - std::round(step)) <= 1e-9) return;
+    throw HostError("bad value '" + setting.value + "' for " + setting.module + ":" + setting.key +
+                    " (whole steps only)");
 }
 
 std::unique_ptr<PluginHost> openPluginHost(const HostOptions& options)

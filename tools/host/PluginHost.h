@@ -44,6 +44,12 @@ class PluginHost
     // names the preset after its file, as a host that loads one names it; throws HostError when the file
     // cannot be read.
     static std::string readStateBytes(const std::string& path, int32_t mode);
+    // A state file written whole or not at all; throws HostError when it cannot be.
+    static void writeStateBytes(const std::string& path, const std::string& bytes);
+    // A stepped parameter (steps > 0 between low and high) takes whole steps only: throws HostError
+    // naming the setting when the value lies between two.
+    static void requireWholeStep(const ParameterSetting& setting, double value, double low, double high,
+                                 int32_t steps);
 };
 
 // Throws HostError when the plug-in cannot be loaded through the chosen interface.

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace
@@ -82,9 +81,7 @@ void Vst2Host::saveStateFile(const std::string& path)
     void* data = nullptr;
     const VstIntPtr size = effect->dispatch(effGetChunk, 0, 0, &data);
     if (size <= 0 || !data) throw HostError("the plug-in gave no state");
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out) throw HostError("cannot write '" + path + "'");
+    writeStateBytes(path, std::string(static_cast<const char*>(data), size_t(size)));
 }
 
 void Vst2Host::apply(const ParameterSetting& setting)

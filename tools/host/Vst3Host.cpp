@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace
 {
@@ -94,9 +93,7 @@ void Vst3Host::saveStateFile(const std::string& path)
     std::memcpy(&length, bytes.data(), sizeof length);
     if (length < 0 || size_t(length) != bytes.size() - sizeof length)
         throw HostError("the plug-in's state length field does not match its text");
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data() + sizeof length, length);
-    if (!out) throw HostError("cannot write '" + path + "'");
+    writeStateBytes(path, bytes.substr(sizeof length));
 }
 
 std::string Vst3Host::unitName(vst3::UnitID unit) const
@@ -134,6 +131,7 @@ vst3::ParamValue Vst3Host::normalizedFor(const vst3::ParameterInfo& info,
             std::snprintf(range, sizeof range, " (%g to %g)", low, high);
             throw HostError("value '" + setting.value + "' out of range for " + name + range);
         }
+        requireWholeStep(setting, value, low, high, info.stepCount);
         return controller->plainParamToNormalized(info.id, value);
     }
     // A value name: the step whose display text it is.

@@ -29,6 +29,10 @@ HostAudio makeInput(const HostOptions& options)
         break;
     }
     HostAudio input = readWav(options.inputPath);
+    if (input.fileChannels > 2)
+        std::fprintf(stderr,
+                     "zof2-host: '%s' has %d channels: the first two are used, the other %d are left out\n",
+                     options.inputPath.c_str(), input.fileChannels, input.fileChannels - 2);
     if (input.rate != options.rate)
         throw HostError("'" + options.inputPath + "' is at " + std::to_string(input.rate) +
                         " Hz; pass --rate " + std::to_string(input.rate));

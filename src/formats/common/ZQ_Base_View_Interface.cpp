@@ -50,7 +50,7 @@ void ZQ_Base_View_Interface::freeParameterCopies()
     if (automatableToInternal) ZQ_FREE(automatableToInternal);
     parameterInfos = nullptr;
     automatableToInternal = nullptr;
-    parameterCount = automatableCount = 0;
+    numAllParameters = automatableCount = 0;
     modulationSelector = nullptr;
 }
 
@@ -65,7 +65,7 @@ const ZQ_ParameterInfo* ZQ_Base_View_Interface::getParamInfo(int32_t index, bool
         if (!automatableToInternal || index < 0 || index >= automatableCount) return nullptr;
         index = automatableToInternal[index];
     }
-    return index >= 0 && index < parameterCount ? &parameterInfos[index] : nullptr;
+    return index >= 0 && index < numAllParameters ? &parameterInfos[index] : nullptr;
 }
 
 const ZQ_ModuleInfo* ZQ_Base_View_Interface::getModuleInfo(int32_t index)
@@ -119,7 +119,7 @@ void ZQ_Base_View_Interface::copyParameterInfos()
             widestSpan = span;
         }
     }
-    parameterCount = count;
+    numAllParameters = count;
 }
 
 void ZQ_Base_View_Interface::buildPublishedMap()
@@ -128,7 +128,7 @@ void ZQ_Base_View_Interface::buildPublishedMap()
     automatableToInternal = static_cast<int32_t*>(ZQ_ALLOC(sizeof(int32_t) * size_t(automatableCount)));
     for (int32_t i = 0; i < automatableCount; ++i)
         automatableToInternal[i] = -1;
-    for (int32_t i = 0; i < parameterCount; ++i)
+    for (int32_t i = 0; i < numAllParameters; ++i)
     {
         const ZQ_ParameterInfo& info = parameterInfos[i];
         if (!(info.flags & ZQ_PF_AUTOMATABLE) || info.kind() == ZQ_PARAM_BINARY) continue;
@@ -169,7 +169,7 @@ void ZQ_Base_View_Interface::setComplexValue(int32_t index, const ZQ_ParameterIn
 
 void ZQ_Base_View_Interface::showLoadedValues()
 {
-    for (int32_t i = 0; i < parameterCount; ++i)
+    for (int32_t i = 0; i < numAllParameters; ++i)
     {
         const ZQ_ParameterInfo& info = parameterInfos[i];
         if (info.type == ZQ_PARAM_METER || (info.flags & (ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INTERNAL)))

@@ -12,7 +12,7 @@ class ZQ_Base_View_Interface : public ZQ_View_Interface
     ~ZQ_Base_View_Interface() override;
 
     const ZQ_ParameterInfo* getParamInfo(int32_t index, bool published) override;
-    int32_t getNumAllParameters() override { return parameterCount; }
+    int32_t getNumAllParameters() override { return numAllParameters; }
     int32_t getNumModules() override { return moduleCount; }
     const ZQ_ModuleInfo* getModuleInfo(int32_t index) override;
 
@@ -48,7 +48,7 @@ class ZQ_Base_View_Interface : public ZQ_View_Interface
     // and extension ("" without such a dot); false for a text of 4 characters or fewer.
     static bool splitPresetFile(char* text, const char*& extension);
 
-    int32_t parameterCount = 0;
+    int32_t numAllParameters = 0;
     ZQ_ParameterInfo* parameterInfos = nullptr;
     float valueScratch = 0.0f;
     bool ignorePresetNotification = false;

@@ -11,6 +11,14 @@
 
 namespace ZQ_Clipboard
 {
+void Initiator::fillClipboard(Clipboard& clipboard)
+{
+    clipboard.clear();
+    clipboard.initiator = this;
+    collectItems(clipboard.items);
+    clipboard.offeredOperations = getOfferedOperations();
+}
+
 Paths Item::getFiles(const std::filesystem::path& folder, const ProducedLater& later) const
 {
     boost::any promisedPath = getUserData("PromisedPath");

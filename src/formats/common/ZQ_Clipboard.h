@@ -1,5 +1,6 @@
 #pragma once
 // Clipboard items: what the editor moves between its views, the system clipboard and the desktop.
+#include "foundation/ZQ_Rect.h"
 #include "foundation/ZQ_UserDataMixIn.h"
 #include "platform/ZQ_ClipboardType.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ZQ_Graphic;
 class ZQ_NativeWindow;
 
 namespace ZQ_Clipboard
@@ -40,15 +42,49 @@ class Promiser
                                       const std::filesystem::path& folder, const ProducedLater& later) = 0;
 };
 
-// The view that started a drag of its items.
+// How a dragged item is pictured beside the pointer: a row with an icon and a text, in GUI units.
+// Empty at first: all numbers 0, no text, the default colours.
+struct DragImageRecord
+{
+    ZQ_Rect row;
+    ZQ_Rect icon;
+    ZQ_Graphic* iconGraphic = nullptr; // not owned; none draws no icon
+    ZQ_Rect textRect;                  // a width of 0 reaches to the row's end
+    std::string text;
+    uint32_t textColour = 0x000000FF; // RGBA
+    uint32_t backgroundColour = 0xFFFFFFFF;
+    float textSize = 0.0f;
+    float textOffset = 0.0f;
+};
+
+// The view that started a drag of its items. The drag layer calls the three operations of the first
+// group; the view answers through the virtual ones, in the order the drag needs them.
 class Initiator
 {
   public:
     virtual ~Initiator() = default;
-    virtual void fillClipboard(Clipboard& clipboard) = 0;
-    virtual uint32_t getOfferedOperations() = 0;
+    // The clipboard gets this initiator, the items it collects and the operations it offers.
+    void fillClipboard(Clipboard& clipboard);
+    uint32_t getOfferedOperations() { return getAllowedOperations(); }
     // The dragged files were moved by the receiver; droppedHere when it was this editor's window.
-    virtual void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere) = 0;
+    void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere)
+    {
+        filesMovedAway(files, droppedHere);
+    }
+
+    // Appends the items of the drag.
+    virtual void collectItems(std::vector<Item>& items) = 0;
+    // The drop operations the drag offers (ZQ_DragDrop::Operation bits).
+    virtual uint32_t getAllowedOperations() = 0;
+    virtual void filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere) = 0;
+    // The module type of the presets dragged, which receivers compare with their own; empty for others.
+    virtual std::string getShortModuleType() const { return {}; }
+    // Fills the picture of the dragged item at the path (empty: the drag's own item) for the operation;
+    // an empty record draws nothing.
+    virtual DragImageRecord& describeDrop(DragImageRecord& record, const std::filesystem::path&, int32_t)
+    {
+        return record;
+    }
 };
 
 using Paths = std::vector<std::filesystem::path>;

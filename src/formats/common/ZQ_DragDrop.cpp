@@ -1,5 +1,7 @@
 #include "formats/common/ZQ_DragDrop.h"
 
+#include "formats/common/ZQ_IViewMan.h"
+
 #include <cstdio>
 
 namespace ZQ_DragDrop
@@ -97,6 +99,22 @@ int32_t dropImageType(int32_t operation)
     default:
         return 8;
     }
+}
+
+bool setClipboardSymbolAndText(ZQ_IViewMan& viewMan, DropDescription& description, int32_t imageType,
+                               const std::string& message, const std::string& insert)
+{
+    description.imageType = imageType;
+    description.text = message;
+    if (size_t at = description.text.find("%1"); at != std::string::npos)
+        description.text.replace(at, 2, insert);
+    return viewMan.showDropFeedback(&viewMan.getDragSession());
+}
+
+void clearClipboardSymbolAndText(ZQ_IViewMan& viewMan, DropDescription& description)
+{
+    description = DropDescription();
+    viewMan.showDropFeedback(nullptr);
 }
 
 namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class ZQ_IViewMan;
+
 namespace ZQ_DragDrop
 {
 // Drop operations, as bits: receivers accept a set, sessions offer one.
@@ -97,6 +99,20 @@ uint32_t operationsFromEffects(uint32_t effects);
 uint32_t effectsForOperations(uint32_t operations);
 // The image shown beside the pointer: 0 none, 1 copy, 2 move, 4 link, 6 label, 8 no image.
 int32_t dropImageType(int32_t operation);
+
+// What the editor shows of a drag over its window. Drags between X clients carry no description for
+// the window system to show beside the pointer: the editor's status display shows the text.
+struct DropDescription
+{
+    int32_t imageType = -1; // dropImageType; -1 none shown
+    std::string text;       // the message with its first %1 replaced by the insert
+};
+// Sets the description and has the view manager show the drag session's feedback in its status
+// display; false when it has none to show it in (the description is set all the same).
+bool setClipboardSymbolAndText(ZQ_IViewMan& viewMan, DropDescription& description, int32_t imageType,
+                               const std::string& message, const std::string& insert);
+// The same with image type -1 and empty texts: no drop is shown.
+void clearClipboardSymbolAndText(ZQ_IViewMan& viewMan, DropDescription& description);
 
 // The text/uri-list of the paths: file: URIs, percent-encoded, each line ended by CR LF.
 std::string makeFileList(const ZQ_Clipboard::Paths& paths);

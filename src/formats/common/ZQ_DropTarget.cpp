@@ -62,17 +62,16 @@ uint32_t ZQ_DropTarget::dragOver(uint32_t keyState, int32_t x, int32_t y)
 void ZQ_DropTarget::showFeedback()
 {
     const ZQ_DragDrop::Feedback& feedback = core().feedback;
-    description.imageType = ZQ_DragDrop::dropImageType(feedback.operation);
-    description.text = feedback.message;
-    if (size_t at = description.text.find("%1"); at != std::string::npos)
-        description.text.replace(at, 2, feedback.insert);
+    ZQ_DragDrop::setClipboardSymbolAndText(viewMan, description,
+                                           ZQ_DragDrop::dropImageType(feedback.operation), feedback.message,
+                                           feedback.insert);
 }
 
 void ZQ_DropTarget::endOfTargetSteps()
 {
     viewMan.handleDragLeave(viewMan.getDragSession());
     if (!inSystemDrag) core().reset();
-    description = DropDescription();
+    ZQ_DragDrop::clearClipboardSymbolAndText(viewMan, description);
 }
 
 void ZQ_DropTarget::dragLeave()
@@ -103,11 +102,10 @@ void ZQ_DropTarget::performSystemDrag()
     ZQ_DragDrop::SessionCore& session = core();
     session.droppedHere = false;
     if (ZQ_Clipboard::Initiator* initiator = session.clipboard.initiator)
-    {
         initiator->fillClipboard(session.clipboard);
-        session.clipboard.offeredOperations = initiator->getOfferedOperations();
-    }
     draggedFiles.clear();
+    // The picture is of the first file that exists already, else of the drag's own item.
+    std::filesystem::path pictured;
     try
     {
         for (const ZQ_Clipboard::Item& item : session.clipboard.items)
@@ -116,6 +114,7 @@ void ZQ_DropTarget::performSystemDrag()
             if (!item.promised)
             {
                 const auto& paths = boost::get<ZQ_Clipboard::Paths>(item.payload);
+                if (pictured.empty() && !paths.empty()) pictured = paths.front();
                 draggedFiles.insert(draggedFiles.end(), paths.begin(), paths.end());
                 continue;
             }
@@ -135,12 +134,22 @@ void ZQ_DropTarget::performSystemDrag()
     std::optional<std::string> uriList;
     if (!draggedFiles.empty()) uriList = ZQ_DragDrop::makeFileList(draggedFiles);
     inSystemDrag = true;
-    if (!window.startDrag(uriList, ZQ_DragDrop::effectsForOperations(session.clipboard.offeredOperations),
-                          [this](uint32_t performed) { systemDragFinished(performed); }))
+    if (!window.startDrag(
+            uriList, ZQ_DragDrop::effectsForOperations(session.clipboard.offeredOperations),
+            [this](uint32_t performed) { systemDragFinished(performed); }, dragImage(pictured)))
     {
         ZQ_STD::logPrintf("Error: performSystemDrag - the drag could not start");
         systemDragFinished(ZQ_DragDrop::EffectNone);
     }
+}
+
+ZQ_DragImage ZQ_DropTarget::dragImage(const std::filesystem::path& pictured)
+{
+    ZQ_DragDrop::SessionCore& session = core();
+    if (!session.clipboard.initiator) return {};
+    ZQ_Clipboard::DragImageRecord record;
+    return viewMan.renderDragImage(
+        session.clipboard.initiator->describeDrop(record, pictured, session.feedback.operation));
 }
 
 void ZQ_DropTarget::systemDragFinished(uint32_t performed)

@@ -13,13 +13,6 @@ class ZQ_IViewMan;
 class ZQ_DropTarget final : public ZQ_NativeDropTarget
 {
   public:
-    // What the window shows beside the pointer while something is dragged over it.
-    struct DropDescription
-    {
-        int32_t imageType = -1; // dropImageType; -1 none shown
-        std::string text;       // the feedback message with %1 replaced by its insert
-    };
-
     // Registers itself as the window's drop target.
     ZQ_DropTarget(ZQ_IViewMan& viewMan, ZQ_NativeWindow& window);
     ~ZQ_DropTarget() override;
@@ -38,10 +31,12 @@ class ZQ_DropTarget final : public ZQ_NativeDropTarget
     // Runs the session's items as a system drag; its end (steps after the drop) comes from the host's loop.
     void performSystemDrag();
     bool isInSystemDrag() const { return inSystemDrag; }
-    const DropDescription& getDropDescription() const { return description; }
+    const ZQ_DragDrop::DropDescription& getDropDescription() const { return description; }
 
   private:
     ZQ_DragDrop::SessionCore& core();
+    // The picture the initiator gives of the path (empty: its own item).
+    ZQ_DragImage dragImage(const std::filesystem::path& pictured);
     void systemDragFinished(uint32_t performed);
     void showFeedback();
     void endOfTargetSteps();
@@ -51,5 +46,5 @@ class ZQ_DropTarget final : public ZQ_NativeDropTarget
     bool inSystemDrag = false;
     ZQ_Clipboard::Paths draggedFiles;
     std::filesystem::path promisesFolder;
-    DropDescription description;
+    ZQ_DragDrop::DropDescription description;
 };

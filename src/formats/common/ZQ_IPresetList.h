@@ -31,4 +31,6 @@ class ZQ_IPresetList
     // Saves the current state as a preset of that name in the current folder, of the default type;
     // the list reports its own errors. A list that cannot save says so in the log.
     virtual void savePreset(const char* name);
+    // Whether that save makes a factory preset the user's own (it then takes the user's author).
+    virtual bool savesFactoryPresetAsUsers() { return false; }
 };

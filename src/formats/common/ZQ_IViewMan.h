@@ -3,6 +3,7 @@
 // core's ZQ_ViewMan implements it, so the formats layer needs no GUI code.
 #include "foundation/ZQ_MessageBoxQueue.h"
 #include "foundation/ZQ_Rect.h"
+#include "platform/ZQ_NativeWindow.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 class ZQ_IPreferencesStorage;
 class ZQ_IViewControl;
-class ZQ_NativeWindow;
 class ZQ_Object;
 class ZQ_ParameterUndoRecorder;
 class ZQ_TimerClientList;
@@ -23,6 +23,7 @@ struct ZQ_ModuleInfo;
 namespace ZQ_Clipboard
 {
 class Item;
+struct DragImageRecord;
 }
 namespace ZQ_DragDrop
 {
@@ -93,6 +94,9 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     virtual void handleMouseWheel(ZQ_Point point, int32_t modifiers, float direction) = 0;
     // Every mouse move; true when a drag was started or continued.
     virtual bool mouseDragWithDragDrop(ZQ_Point point) = 0;
+    // The modifier keys a mouse move finds held (as handleMouseDown's bits): a drag in progress follows
+    // Shift pressed or released on the way.
+    virtual void takeHeldKeys(int32_t) {}
     virtual ZQ_Rect getEditRootBounds() = 0;
     // Window pixels per GUI unit.
     virtual float getGUIScale() const { return 1.0f; }
@@ -114,6 +118,10 @@ class ZQ_IViewMan : public ZQ_MessageBoxQueue
     // True when a receiver took the drop.
     virtual bool handleDrop(ZQ_DragDrop::Session& session) = 0;
     virtual void handleDragLeave(ZQ_DragDrop::Session& session) = 0;
+    // The status display shows the session's drop feedback (null: no drop); false without one.
+    virtual bool showDropFeedback(ZQ_DragDrop::Session*) { return false; }
+    // The picture of a dragged item at the GUI scale; empty when the record draws nothing.
+    virtual ZQ_DragImage renderDragImage(const ZQ_Clipboard::DragImageRecord&) { return {}; }
     // A window point in editor coordinates.
     virtual ZQ_Point windowToEditor(ZQ_Point point) = 0;
 };

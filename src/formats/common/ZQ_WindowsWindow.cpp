@@ -224,6 +224,7 @@ intptr_t ZQ_WindowsWindow::handleEvent(const ZQ_WindowEvent& event)
     {
         if (mouseMoveBusy || !viewMan) return 0;
         mouseMoveBusy = true;
+        viewMan->takeHeldKeys(getModifierKeys());
         bool dragging = viewMan->mouseDragWithDragDrop(point);
         constexpr uint32_t held =
             ZQ_WindowEvent::LeftButton | ZQ_WindowEvent::RightButton | ZQ_WindowEvent::MiddleButton;

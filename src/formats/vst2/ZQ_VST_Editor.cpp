@@ -219,3 +219,23 @@ bool ZQ_VST_Editor::onWheel(float distance)
 {
     return editor.wheelAtPointer(distance);
 }
+
+bool ZQ_VST_Editor::mouseDown(int32_t x, int32_t y)
+{
+    ZQ_STD::logPrintf("mouse");
+    ZQ_IViewMan* viewMan = editor.getViewMan();
+    return viewMan && viewMan->handleMouseDown(ZQ_Point(float(x), float(y)), getModifierKeys());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timer and drawing
+
+void ZQ_VST_Editor::timer()
+{
+    if (ZQ_IViewMan* viewMan = editor.getViewMan()) viewMan->timer();
+}
+
+void ZQ_VST_Editor::redraw()
+{
+    editor.invalidate();
+}

@@ -37,6 +37,12 @@ class ZQ_VST_Editor : public AEffEditor
     // host's windows itself.
     void resize(float width, float height);
     bool handleKeyEvent(int32_t code);
+    // One step of the view manager's timer, for a host that drives it.
+    void timer();
+    // Everything is drawn again.
+    void redraw();
+    // A click at (x, y) of the window; true when the editor took it.
+    bool mouseDown(int32_t x, int32_t y);
     ZQ_VST_View_Interface* getViewInterface() const { return viewInterface.get(); }
     ZQ_AGG_ViewMan* getViewMan() const { return editor.getEditor(); }
     ZQ_WindowsWindow* getWindow() const { return editor.getWindow(); }

@@ -16,7 +16,8 @@ AEffect* createEffect(audioMasterCallback hostCallback)
     {
         auto* effect = new ZQ_VST_Edit(hostCallback, ZQ_FourCC("ZOF2"));
         // top, left, bottom, right
-        effect->setEditor(new ZQ_VST_Editor(effect, ERect{0, 0, 590, 800}));
+        effect->setEditor(new ZQ_VST_Editor(
+            effect, ERect{0, 0, VstInt16(effect->getEditorHeight()), VstInt16(effect->getEditorWidth())}));
         return effect->getAeffect();
     }
     catch (const std::exception& error)

@@ -50,6 +50,12 @@ uintptr_t ZQ_VST_View_Interface::getEditorWindowHandle()
     return editor.getWindowHandle();
 }
 
+void* ZQ_VST_View_Interface::getStaticRecord()
+{
+    alignas(16) static uint8_t record[staticRecordSize] = {};
+    return record;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Attaching
 

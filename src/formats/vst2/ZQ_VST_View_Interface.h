@@ -34,6 +34,9 @@ class ZQ_VST_View_Interface : public ZQ_Base_View_Interface
     // The host renamed the program: the "Presets" list shows the name.
     void externSetPresetName(const char* name) override;
     uintptr_t getEditorWindowHandle();
+    static constexpr size_t staticRecordSize = 256;
+    // staticRecordSize bytes shared by every VST 2 editor of the process; zero at start.
+    static void* getStaticRecord();
 
   private:
     ZQ_VST_base& adapter() const;

@@ -8,6 +8,7 @@
 #include "formats/vst2/ZQ_VST_Editor.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
+#include "params/ZQ_GUIScale.h"
 #include "platform/ZQ_ModuleFile.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ bool ZQ_VST_base::getEffectName(char* text)
 bool ZQ_VST_base::getVendorString(char* text)
 {
     ZQ_STD::logPrintf("ZQ_VST_base::getVendorString (char* text)");
-    std::snprintf(text, textCapacity, "%s", audioMan ? audioMan->getInstanceInfo()->makerWord : "q-vo fx");
+    std::snprintf(text, textCapacity, "%s", audioMan ? audioMan->getInstanceInfo()->makerName() : "q-vo fx");
     ZQ_STD::logPrintf("/ ZQ_VST_base::getVendorString (char* text)");
     return true;
 }
@@ -240,7 +241,15 @@ bool ZQ_VST_base::getProductString(char* text)
 
 VstInt32 ZQ_VST_base::getVendorVersion()
 {
-    return audioMan ? audioMan->getInstanceInfo()->versionCode : 0;
+    return audioMan ? audioMan->getInstanceInfo()->vendorVersion : 0;
+}
+
+VstInt32 ZQ_VST_base::getGetTailSize()
+{
+    if (!audioMan) return 0;
+    const uint32_t tail = audioMan->getReportedTail();
+    if (tail == ZOF2_AudioMan::infiniteTail) return INT32_MAX;
+    return tail == 0 ? 1 : VstInt32(std::min<uint32_t>(tail, INT32_MAX - 1));
 }
 
 VstInt32 ZQ_VST_base::canDo(char* text)
@@ -349,6 +358,8 @@ void ZQ_VST_base::processReplacing12536(float** inputs, float** outputs, VstInt3
     else
         passHostTime(sampleFrames);
     audioMan->process();
+    // The host reads the tail when it wants it: VST 2 has no notice for a new one.
+    audioMan->updateReportedTail();
 }
 
 void ZQ_VST_base::readProcessLevel()
@@ -580,6 +591,49 @@ bool ZQ_VST_base::pinProperties(VstInt32 index, VstPinProperties* properties, bo
     properties->shortLabel[nameLength] = char((input ? '0' : '1') + index);
     properties->flags = kVstPinIsActive | (d->channelsPerBus != 1 ? kVstPinIsStereo : 0);
     return true;
+}
+
+void ZQ_VST_base::setInputConnected(VstInt32 pin, bool state)
+{
+    ZQ_STD::logPrintf("inputConnected %d %d", pin, state ? 1 : 0);
+    if (pin >= 1 && pin < maxPins) inputConnected[pin] = state;
+}
+
+void ZQ_VST_base::setOutputConnected(VstInt32 pin, bool state)
+{
+    if (pin >= 1 && pin < maxPins) outputConnected[pin] = state;
+}
+
+bool ZQ_VST_base::isInputConnected(VstInt32 pin) const
+{
+    return pin >= 1 && pin < maxPins && inputConnected[pin];
+}
+
+bool ZQ_VST_base::isOutputConnected(VstInt32 pin) const
+{
+    return pin >= 1 && pin < maxPins && outputConnected[pin];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor size
+
+float ZQ_VST_base::guiScaleFactor()
+{
+    const ZQ_ParameterInfo* scale = audioMan ? audioMan->findParameter("PCore", "GScale") : nullptr;
+    return scale ? ZQ_GUIScale::factorOfValue(audioMan->getParameterValue(scale->ParamID, false)) : 1.0f;
+}
+
+int32_t ZQ_VST_base::getSizedWidth()
+{
+    const float factor = guiScaleFactor();
+    const int32_t width = int32_t(float(getEditorWidth()) * factor);
+    ZQ_STD::logPrintf("ZQ_VST_base::getSizedWidth GUIScale %f -> %d", double(factor), width);
+    return width;
+}
+
+int32_t ZQ_VST_base::getSizedHeight()
+{
+    return int32_t(float(getEditorHeight()) * guiScaleFactor());
 }
 
 // ---------------------------------------------------------------------------------------------

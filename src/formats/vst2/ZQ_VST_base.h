@@ -26,6 +26,9 @@ class ZQ_VST_base : public AudioEffectX
     static constexpr int32_t maxPins = 16;
     // The time information the block asks for: position, tempo, bars, signature, clock, playing, cycle.
     static constexpr VstInt32 timeInfoFilter = 0xAE06;
+    // The editor's unscaled size.
+    static constexpr int32_t editorWidth = 800, editorHeight = 590;
+    static constexpr size_t stateRecordSize = 256;
 
     ZQ_VST_base(audioMasterCallback hostCallback, int32_t pluginID);
     ~ZQ_VST_base() override;
@@ -60,6 +63,9 @@ class ZQ_VST_base : public AudioEffectX
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override;
+    // The tail the other formats report: 1 (none) for a dry engine, the largest count while the echoes
+    // sustain themselves.
+    VstInt32 getGetTailSize() override;
     VstInt32 canDo(char* text) override;
     VstInt32 getPlugCategory() override;
 
@@ -70,10 +76,22 @@ class ZQ_VST_base : public AudioEffectX
     virtual void hostCallback(int32_t type, int32_t value);
     // Keeps at most 63 characters of `name`, then tells the host to read the names again.
     virtual void setCurrentProgramName(const char* name);
+    // Pins 1 to 15; others are ignored.
+    void setInputConnected(VstInt32 pin, bool state) override;
+    void setOutputConnected(VstInt32 pin, bool state) override;
+    bool isInputConnected(VstInt32 pin) const;
+    bool isOutputConnected(VstInt32 pin) const;
+    virtual int32_t getEditorWidth() { return editorWidth; }
+    virtual int32_t getEditorHeight() { return editorHeight; }
+    // The editor's size at the GUI scale the state holds (PCore "GScale").
+    virtual int32_t getSizedWidth();
+    virtual int32_t getSizedHeight();
     const char* getPluginFolder() const { return pluginFolder; }
     // The library's folder with its trailing '/', into `text` of folderSize bytes; false when the
     // library's file is not known.
     virtual bool findPluginFolder(char* text);
+    // stateRecordSize bytes the adapter keeps for whoever needs per-instance room; zero at start.
+    virtual void* getStateRecord() { return stateRecord; }
 
     ZOF2_AudioMan* getAudioMan() const { return audioMan; }
     const char* getCurrentProgramName() const { return programName; }
@@ -109,6 +127,9 @@ class ZQ_VST_base : public AudioEffectX
     ZOF2_AudioMan* audioMan = nullptr;
     // The MIDI module's key bit set, for hosts that show pressed keys.
     int32_t keyPressedParameter = -1;
+    std::atomic<bool> inputConnected[maxPins] = {};
+    std::atomic<bool> outputConnected[maxPins] = {};
+    alignas(16) uint8_t stateRecord[stateRecordSize] = {};
 
     // The open editor's bridge, null while the editor is closed.
     ZQ_VST_View_Interface* editorViewInterface() const;
@@ -131,6 +152,8 @@ class ZQ_VST_base : public AudioEffectX
     void passHostTime(VstInt32 sampleFrames);
     void handleMidiEvent(const VstMidiEvent& event);
     void noteChannelCounts();
+
+    float guiScaleFactor();
 
     // Parameters
     const ZQ_ParameterInfo* recordOf(VstInt32 index, bool& published) const;

@@ -53,8 +53,8 @@ ZQ_AGG_Dialog::ZQ_AGG_Dialog(int32_t number, ZQ_Point corner) : number(number), 
 
 void ZQ_AGG_Dialog::label(const char* text, float x, float y)
 {
-    // To the dialog's right edge, so that a label's text is not cut.
-    items.push_back({Kind::Label, 0, text, {x, y, widthUnits - x, 8}, false, nullptr});
+    // Within the margin it leaves on the left, as the fields are; a longer text is drawn smaller.
+    items.push_back({Kind::Label, 0, text, {x, y, widthUnits - 2.0f * x, 8}, false, nullptr});
 }
 
 void ZQ_AGG_Dialog::field(int32_t id, float x, float y, float w, float h, bool severalLines)
@@ -164,6 +164,15 @@ ZQ_TextEntryField::Look ZQ_AGG_Dialog::lookOf(ZQ_Font* font, const Item& item) c
     return look;
 }
 
+void ZQ_AGG_Dialog::drawLabel(ZQ_AGG_Context& context, const std::string& text, const ZQ_Rect& r) const
+{
+    // The context measures in device pixels.
+    const float width = context.getTextWidth(text.c_str()) / context.getScale();
+    if (width > r.w) context.setFontSize(fontSize * r.w / width);
+    context.drawText(text.c_str(), r, 0, 1);
+    context.setFontSize(fontSize);
+}
+
 void ZQ_AGG_Dialog::draw(ZQ_AGG_Context& context, ZQ_Font* font)
 {
     const ZQ_Rect bounds = getBounds();
@@ -183,7 +192,7 @@ void ZQ_AGG_Dialog::draw(ZQ_AGG_Context& context, ZQ_Font* font)
         {
         case Kind::Label:
             context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
-            context.drawText(item.text.c_str(), r, 0, 1);
+            drawLabel(context, item.text, r);
             break;
         case Kind::Field:
             item.field->draw(context, lookOf(font, item));

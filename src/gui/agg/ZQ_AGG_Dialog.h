@@ -75,6 +75,8 @@ class ZQ_AGG_Dialog
     ZQ_Rect toGui(const ZQ_Rect& units) const;
     bool isFocusable(const Item& item) const { return item.kind != Kind::Label; }
     ZQ_TextEntryField::Look lookOf(ZQ_Font* font, const Item& item) const;
+    // A label drawn in its row, its font made smaller when the text is wider than the row.
+    void drawLabel(ZQ_AGG_Context& context, const std::string& text, const ZQ_Rect& r) const;
 
     int32_t number;
     std::string caption;

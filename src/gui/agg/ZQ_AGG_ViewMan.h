@@ -53,6 +53,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     bool mouseDragWithDragDrop(ZQ_Point point) override;
     ZQ_DragDrop::Session* startDragSession(ZQ_Clipboard::Initiator* source) override;
     void handleDragEnter(ZQ_DragDrop::Session& session) override;
+    ZQ_DragImage renderDragImage(const ZQ_Clipboard::DragImageRecord& record) override;
 
     // Clients, the delayed full redraw, then the base's tick; a nested call returns at once.
     void timer() override;
@@ -95,6 +96,7 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     // ZQ_AGG_ViewManTextPresets.cpp). One text travels between a field and the target's buffer
     // through the process's shared buffer; only one entry is open per view manager.
     static constexpr int32_t sharedTextSize = 1024;
+    // The inline field's line height at most.
     static constexpr int32_t inlineFontSize = 15;
     static char* getSharedTextBuffer();
     // The "Enter Text" dialog of one line or of several over the target.
@@ -181,8 +183,13 @@ class ZQ_AGG_ViewMan : public ZQ_ViewMan
     void openDialog(int32_t number, ZQ_Point corner);
     void closeDialog();
     void redrawEntry(const ZQ_Rect& area);
+    // The face of the fields and dialogs: the system's wide-coverage face, else the bundled "Vera.ttf".
     ZQ_Font* getEditFont();
     ZQ_TextEntryField::Look inlineLook() const;
+    // Without any font the editor's texts are not drawn: a strip at the top says so, in letters that need
+    // no font file.
+    ZQ_Rect noFontNoticeBounds() const;
+    void drawNoFontNotice(const ZQ_Rect& rectangle);
 
     std::unique_ptr<ZQ_TextEntryField> editWindow;
     std::unique_ptr<ZQ_AGG_Dialog> dialogWindow;

@@ -1,9 +1,11 @@
-// Presses and double clicks, the threshold of an armed drag, the end of a gesture and the sessions of
-// outgoing and incoming drags.
+// Presses and double clicks, the threshold of an armed drag, the end of a gesture, the sessions of
+// outgoing and incoming drags and the picture of a dragged item.
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 
 #include "formats/common/ZQ_DropTarget.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
+#include "gui/graphics/ZQ_Graphic.h"
 #include "platform/ZQ_Clock.h"
 #include "platform/ZQ_WindowBackend.h"
 
@@ -93,4 +95,43 @@ void ZQ_AGG_ViewMan::handleDragEnter(ZQ_DragDrop::Session& session)
 {
     ZQ_ViewMan::handleDragEnter(session);
     setTracking(true);
+}
+
+ZQ_DragImage ZQ_AGG_ViewMan::renderDragImage(const ZQ_Clipboard::DragImageRecord& record)
+{
+    const float scale = getGUIScale();
+    const auto width = int32_t(std::ceil(record.row.w * scale));
+    const auto height = int32_t(std::ceil(record.row.h * scale));
+    if (width <= 0 || height <= 0) return {};
+    ZQ_AGG_Context surface(width, height);
+    surface.setScale(scale, 0.0f, 0.0f);
+    // The row's corner is the picture's.
+    auto local = [&record](ZQ_Rect rect)
+    {
+        rect.x -= record.row.x;
+        rect.y -= record.row.y;
+        return rect;
+    };
+    surface.beginDraw();
+    surface.setColourRGBA(record.backgroundColour);
+    surface.fillRect(local(record.row));
+    if (record.iconGraphic) record.iconGraphic->drawSimple(surface, local(record.icon), 1.0f);
+    if (!record.text.empty())
+    {
+        ZQ_Rect text = local(record.textRect);
+        if (text.w <= 0.0f) text.w = record.row.w - text.x;
+        surface.setFont(getEditFont());
+        surface.setFontSize(record.textSize);
+        surface.setColourRGBA(record.textColour);
+        surface.drawText(record.text.c_str(), text, 0, 1);
+    }
+    surface.endDraw();
+    ZQ_DragImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(surface.getPixels() + size_t(y) * size_t(surface.getStride()), width,
+                    image.pixels.data() + size_t(y) * size_t(width));
+    return image;
 }

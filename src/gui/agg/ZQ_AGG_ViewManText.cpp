@@ -161,9 +161,12 @@ void ZQ_AGG_ViewMan::redrawEntry(const ZQ_Rect& area)
 
 ZQ_Font* ZQ_AGG_ViewMan::getEditFont()
 {
-    if (!editFont)
-        if (std::optional<std::filesystem::path> fonts = getPath(pathFonts))
-            editFont = std::make_unique<ZQ_Font>(*fonts / "Vera.ttf");
+    // As the editor's text: the system's wide-coverage face has the letters the bundled one lacks.
+    if (editFont) return editFont.get();
+    if (const std::optional<std::string> wide = ZQ_AGG_Context::wideCoverageFontFile())
+        editFont = std::make_unique<ZQ_Font>(*wide);
+    else if (const std::optional<std::filesystem::path> fonts = getPath(pathFonts))
+        editFont = std::make_unique<ZQ_Font>(*fonts / "Vera.ttf");
     return editFont.get();
 }
 
@@ -171,7 +174,9 @@ ZQ_TextEntryField::Look ZQ_AGG_ViewMan::inlineLook() const
 {
     ZQ_TextEntryField::Look look;
     look.font = editFont.get();
-    look.fontSize = float(inlineFontSize);
+    // The face's height, as tall as the field allows.
+    look.fontSize = ZQ_TextEntryField::fontSizeForLineHeight(
+        std::min(float(inlineFontSize), editWindow ? editWindow->getBounds().h : float(inlineFontSize)));
     look.red = editBrush[0];
     look.green = editBrush[1];
     look.blue = editBrush[2];
@@ -185,6 +190,27 @@ void ZQ_AGG_ViewMan::drawPlatformLayer(ZQ_Context*, const ZQ_Rect& rectangle)
         editWindow->draw(*screenContext, inlineLook());
     if (ZQ_AGG_Dialog* dialog = getDialog(); dialog && dialog->getBounds().intersects(rectangle))
         dialog->draw(*screenContext, font);
+    drawNoFontNotice(rectangle);
+}
+
+ZQ_Rect ZQ_AGG_ViewMan::noFontNoticeBounds() const
+{
+    const ZQ_ViewControl* root = getRootControl();
+    const ZQ_Rect area = root ? root->getBounds() : ZQ_Rect{};
+    return {area.x + 4.0f, area.y + 4.0f, std::max(0.0f, area.w - 8.0f), 40.0f};
+}
+
+void ZQ_AGG_ViewMan::drawNoFontNotice(const ZQ_Rect& rectangle)
+{
+    const std::string& tried = ZQ_AGG_Context::missingFontFile();
+    const ZQ_Rect box = noFontNoticeBounds();
+    if (tried.empty() || !screenContext || !box.intersects(rectangle)) return;
+    // Drawn with letters that need no font, over whatever the editor drew there.
+    screenContext->setColour(0.55f, 0.0f, 0.0f, 1.0f);
+    screenContext->fillRect(box);
+    screenContext->setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    screenContext->drawBuiltInText("No font could be loaded: the editor shows no text.", {box.x + 8.0f, box.y + 16.0f}, 9.0f);
+    screenContext->drawBuiltInText(("Tried " + tried).c_str(), {box.x + 8.0f, box.y + 32.0f}, 9.0f);
 }
 
 bool ZQ_AGG_ViewMan::handleTextEntryKey(uint32_t virtualKey, const char* text, uint32_t state)

@@ -67,7 +67,10 @@ void ZQ_AGG_ViewMan::showSavePresetDialog(const char* module, const char* preset
     dialogWindow->getField(ZQ_AGG_Dialog::itemText)->setText(name);
     const int32_t id = metaIndex(*bridge);
     ZQ_STD::logPrintf("PCore:MetaA is id %d", id);
-    std::string author = parameterText(*bridge, id);
+    // A factory preset saved as the user's takes the user's author, not the factory's.
+    ZQ_IPresetList* list = bridge->findPresetList(module && *module ? module : "Presets");
+    const bool usersOwn = list && list->savesFactoryPresetAsUsers();
+    std::string author = usersOwn ? std::string() : parameterText(*bridge, id);
     if (author.empty()) author = getAuthor();
     author = cut(author, shownAuthorBytes);
     ZQ_STD::logPrintf("storedAuthor %s", author.c_str());

@@ -10,11 +10,28 @@
 namespace
 {
 constexpr float padding = 2.0f;
+// A line's height in font sizes.
+constexpr float lineFactor = 1.2f;
+// The context centres a text's em square, below which the face's descenders reach further than its
+// accents above it: the text is drawn this many font sizes higher, its ink centred in the line.
+constexpr float inkLift = 0.15f;
 constexpr char placeholder[] = "...";
 
 bool isContinuation(char byte)
 {
     return (uint8_t(byte) & 0xC0) == 0x80;
+}
+
+// Black ink and a light selection on a light background, white ink and a deep one on a dark background.
+struct Inks
+{
+    float ink;
+    float selection[3];
+};
+Inks inksOn(const ZQ_TextEntryField::Look& look)
+{
+    const bool dark = 0.299f * look.red + 0.587f * look.green + 0.114f * look.blue < 0.5f;
+    return dark ? Inks{1.0f, {0.2f, 0.35f, 0.65f}} : Inks{0.0f, {0.6f, 0.75f, 1.0f}};
 }
 
 // The context measures in device pixels; the field works in GUI units.
@@ -92,9 +109,48 @@ ZQ_TextEntryField::Span ZQ_TextEntryField::lineAt(size_t offset) const
     return {begin, end};
 }
 
-size_t ZQ_TextEntryField::lineIndexOf(size_t offset) const
+void ZQ_TextEntryField::wrapLine(ZQ_AGG_Context& context, Span line, std::vector<Span>& lines) const
 {
-    return size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
+    const float width = std::max(1.0f, bounds.w - 2.0f * padding);
+    const auto fits = [&](size_t begin, size_t end) { return textWidth(context, text.substr(begin, end - begin)) <= width; };
+    size_t begin = line.begin;
+    while (!fits(begin, line.end))
+    {
+        // After the last blank the words before which fit; else as many characters as fit, one at least.
+        size_t cut = begin;
+        for (size_t blank = text.find(' ', begin); blank < line.end && fits(begin, blank);
+             blank = text.find(' ', blank + 1))
+            cut = blank + 1;
+        if (cut == begin)
+        {
+            cut = nextBoundary(text, begin);
+            for (size_t next = nextBoundary(text, cut); cut < line.end && fits(begin, next); next = nextBoundary(text, cut))
+                cut = next;
+        }
+        lines.push_back({begin, cut});
+        begin = cut;
+    }
+    lines.push_back({begin, line.end});
+}
+
+std::vector<ZQ_TextEntryField::Span> ZQ_TextEntryField::drawnLines(ZQ_AGG_Context& context) const
+{
+    if (!severalLines) return {{0, text.size()}};
+    std::vector<Span> lines;
+    for (size_t begin = 0;;)
+    {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        wrapLine(context, {begin, end}, lines);
+        if (end == text.size()) return lines;
+        begin = end + 1;
+    }
+}
+
+size_t ZQ_TextEntryField::drawnLineOf(const std::vector<Span>& lines, size_t offset)
+{
+    const auto after =
+        std::upper_bound(lines.begin(), lines.end(), offset, [](size_t at, const Span& line) { return at < line.begin; });
+    return size_t(std::max<std::ptrdiff_t>(after - lines.begin() - 1, 0));
 }
 
 std::string ZQ_TextEntryField::getSelectedText() const
@@ -157,26 +213,33 @@ void ZQ_TextEntryField::erase(bool backwards)
 
 float ZQ_TextEntryField::lineHeight(const Look& look) const
 {
-    return std::ceil(look.fontSize * 1.2f);
+    return std::ceil(look.fontSize * lineFactor);
 }
 
-ZQ_Point ZQ_TextEntryField::lineOrigin(ZQ_AGG_Context&, const Look& look, size_t line)
+float ZQ_TextEntryField::fontSizeForLineHeight(float height)
+{
+    // Rounded down, so that the line height rounded up is not above the height.
+    return std::floor(height / lineFactor * 100.0f) / 100.0f;
+}
+
+ZQ_Point ZQ_TextEntryField::lineOrigin(const Look& look, size_t line) const
 {
     const float height = lineHeight(look);
     const float top = severalLines ? bounds.y + padding : bounds.y + (bounds.h - height) / 2.0f;
     return {bounds.x + padding - scrollX, top + float(line) * height - scrollY};
 }
 
-void ZQ_TextEntryField::keepCaretVisible(ZQ_AGG_Context& context, const Look& look)
+void ZQ_TextEntryField::keepCaretVisible(ZQ_AGG_Context& context, const Look& look, const std::vector<Span>& lines)
 {
-    const Span line = lineAt(caret);
+    const size_t index = drawnLineOf(lines, caret);
+    const Span line = lines[index];
     const float caretX = textWidth(context, text.substr(line.begin, caret - line.begin));
     const float width = std::max(1.0f, bounds.w - 2.0f * padding);
     if (caretX - scrollX > width) scrollX = caretX - width;
     if (caretX < scrollX) scrollX = caretX;
     if (!severalLines) return;
     const float height = lineHeight(look);
-    const float caretTop = float(lineIndexOf(caret)) * height;
+    const float caretTop = float(index) * height;
     const float visible = std::max(height, bounds.h - 2.0f * padding);
     if (caretTop + height - scrollY > visible) scrollY = caretTop + height - visible;
     if (caretTop < scrollY) scrollY = caretTop;
@@ -186,19 +249,20 @@ void ZQ_TextEntryField::placeCaret(ZQ_AGG_Context& context, const Look& look, ZQ
 {
     context.setFont(look.font);
     context.setFontSize(look.fontSize);
-    const ZQ_Point origin = lineOrigin(context, look, 0);
+    const std::vector<Span> lines = drawnLines(context);
+    const ZQ_Point origin = lineOrigin(look, 0);
     const float row = severalLines ? std::floor((point.y - origin.y) / lineHeight(look)) : 0.0f;
-    const size_t lines = lineIndexOf(text.size()) + 1;
-    const size_t wanted = size_t(std::clamp(row, 0.0f, float(lines - 1)));
-    size_t begin = 0;
-    for (size_t n = 0; n < wanted; ++n) begin = text.find('\n', begin) + 1;
-    const Span line = lineAt(begin);
+    const size_t wanted = size_t(std::clamp(row, 0.0f, float(lines.size() - 1)));
+    const Span line = lines[wanted];
+    // A wrapped line's end is the next line's start: the caret stays before its last character.
+    const bool wrapped = wanted + 1 < lines.size() && lines[wanted + 1].begin == line.end;
+    const size_t last = wrapped ? std::max(line.begin, previousBoundary(text, line.end)) : line.end;
     // The edge whose distance to the point is least.
     size_t best = line.begin;
     float bestDistance = std::fabs(point.x - origin.x);
-    for (size_t at = nextBoundary(text, line.begin); at <= line.end && at > line.begin;
-         at = at == line.end ? line.end + 1 : nextBoundary(text, at))
+    for (size_t at = line.begin; at < last;)
     {
+        at = nextBoundary(text, at);
         const float x = origin.x + textWidth(context, text.substr(line.begin, at - line.begin));
         if (std::fabs(point.x - x) < bestDistance)
         {
@@ -218,39 +282,39 @@ void ZQ_TextEntryField::draw(ZQ_AGG_Context& context, const Look& look)
     context.clipTo(bounds);
     context.setFont(look.font);
     context.setFontSize(look.fontSize);
-    keepCaretVisible(context, look);
+    const std::vector<Span> lines = drawnLines(context);
+    keepCaretVisible(context, look, lines);
     const float height = lineHeight(look);
     if (text.empty())
     {
-        const ZQ_Point origin = lineOrigin(context, look, 0);
+        const ZQ_Point origin = lineOrigin(look, 0);
         context.setColour(0.5f, 0.5f, 0.5f, 1.0f);
-        context.drawText(placeholder, {origin.x, origin.y, bounds.w, height}, 0, 1);
+        context.drawText(placeholder, {origin.x, origin.y - inkLift * look.fontSize, bounds.w, height}, 0, 1);
     }
     const Span s = selection();
-    size_t begin = 0;
-    for (size_t n = 0; !text.empty() && begin <= text.size(); ++n)
+    const Inks inks = inksOn(look);
+    for (size_t n = 0; !text.empty() && n < lines.size(); ++n)
     {
-        const size_t end = std::min(text.find('\n', begin), text.size());
-        const ZQ_Point origin = lineOrigin(context, look, n);
-        const std::string line = text.substr(begin, end - begin);
+        const auto [begin, end] = lines[n];
+        const ZQ_Point origin = lineOrigin(look, n);
         const size_t from = std::clamp(s.begin, begin, end), to = std::clamp(s.end, begin, end);
         if (from < to || (s.begin < begin && s.end > end))
         {
             const float left = textWidth(context, text.substr(begin, from - begin));
             const float right = textWidth(context, text.substr(begin, to - begin));
-            context.setColour(0.6f, 0.75f, 1.0f, 1.0f);
+            context.setColour(inks.selection[0], inks.selection[1], inks.selection[2], 1.0f);
             context.fillRect({origin.x + left, origin.y, std::max(right - left, 3.0f), height});
         }
-        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
-        context.drawText(line.c_str(), {origin.x, origin.y, bounds.w + scrollX, height}, 0, 1);
-        begin = end + 1;
+        context.setColour(inks.ink, inks.ink, inks.ink, 1.0f);
+        context.drawText(text.substr(begin, end - begin).c_str(),
+                         {origin.x, origin.y - inkLift * look.fontSize, bounds.w + scrollX, height}, 0, 1);
     }
     if (look.focused && !hasSelection())
     {
-        const Span line = lineAt(caret);
-        const ZQ_Point origin = lineOrigin(context, look, lineIndexOf(caret));
-        const float x = origin.x + textWidth(context, text.substr(line.begin, caret - line.begin));
-        context.setColour(0.0f, 0.0f, 0.0f, 1.0f);
+        const size_t index = drawnLineOf(lines, caret);
+        const ZQ_Point origin = lineOrigin(look, index);
+        const float x = origin.x + textWidth(context, text.substr(lines[index].begin, caret - lines[index].begin));
+        context.setColour(inks.ink, inks.ink, inks.ink, 1.0f);
         context.fillRect({std::floor(x), origin.y + 1.0f, 1.0f, height - 2.0f});
     }
     context.popClip();

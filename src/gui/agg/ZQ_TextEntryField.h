@@ -1,13 +1,15 @@
 #pragma once
 // A text field drawn in the editor: UTF-8 text with a caret and a selection (both byte offsets on
 // character boundaries), edited by keys and placed by the mouse. A one-line field holds no line end;
-// a field of several lines takes LF (typed or pasted CR LF and lone CR become LF).
+// a field of several lines takes LF (typed or pasted CR LF and lone CR become LF) and wraps its lines to
+// its width.
 #include "foundation/ZQ_Rect.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ZQ_AGG_Context;
 class ZQ_Font;
@@ -26,11 +28,14 @@ class ZQ_TextEntryField
     {
         ZQ_Font* font = nullptr;
         float fontSize = 15.0f;
-        float red = 1.0f, green = 1.0f, blue = 1.0f; // the background
+        float red = 1.0f, green = 1.0f, blue = 1.0f; // the background; a dark one takes white ink
         bool focused = true;
     };
 
     ZQ_TextEntryField(bool severalLines, const ZQ_Rect& bounds);
+
+    // The font size whose lines are at most the height tall.
+    static float fontSizeForLineHeight(float height);
 
     // The most bytes a field holds unless told otherwise: the shared text buffer's, less its terminator.
     static constexpr size_t defaultMaxBytes = 1023;
@@ -70,11 +75,16 @@ class ZQ_TextEntryField
     };
     Span selection() const;
     Span lineAt(size_t offset) const;
-    size_t lineIndexOf(size_t offset) const;
+    // The lines as drawn: a field of several lines wraps each of its lines at blanks to the field's
+    // width (a word wider than the field at a character); a wrapped line runs on where the next starts.
+    std::vector<Span> drawnLines(ZQ_AGG_Context& context) const;
+    void wrapLine(ZQ_AGG_Context& context, Span line, std::vector<Span>& lines) const;
+    // The drawn line the offset is on: at a wrap the next one's start.
+    static size_t drawnLineOf(const std::vector<Span>& lines, size_t offset);
     float lineHeight(const Look& look) const;
     // Where line n's text starts (GUI units), scrolled so the caret stays in view.
-    ZQ_Point lineOrigin(ZQ_AGG_Context& context, const Look& look, size_t line);
-    void keepCaretVisible(ZQ_AGG_Context& context, const Look& look);
+    ZQ_Point lineOrigin(const Look& look, size_t line) const;
+    void keepCaretVisible(ZQ_AGG_Context& context, const Look& look, const std::vector<Span>& lines);
     static size_t nextBoundary(const std::string& text, size_t offset);
     static size_t previousBoundary(const std::string& text, size_t offset);
     // As much of the text as fits in room bytes, its line ends made the field's.

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -31,6 +33,26 @@ int enumeratedValue(const ZQ_ViewProperty& property, const char* text)
     }
     if (float(found) < property.minimum || float(found) > property.maximum) return int(std::trunc(property.defaultValue));
     return found;
+}
+
+// Controls index and size with their records, so a number from a script stays within the range that
+// the inspector offers.
+template <class Number>
+void limitToRange(const ZQ_ViewProperty& property, Number& value, const char* text, const char* owner)
+{
+    if (!(property.minimum < property.maximum)) return;
+    const Number low =
+        std::is_integral_v<Number> ? Number(std::ceil(property.minimum)) : Number(property.minimum);
+    const Number high =
+        std::is_integral_v<Number> ? Number(std::floor(property.maximum)) : Number(property.maximum);
+    if (value >= low && value <= high) return;
+    value = value < low ? low : high;
+    // The log's formatter has no shortest form of a number.
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g: %g", double(property.minimum), double(property.maximum),
+                  double(value));
+    ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is outside %s is used", owner, property.name,
+                      text, range);
 }
 
 int countNamed(const ZQ_ViewProperty* records, int count, const char* propertyName)
@@ -112,6 +134,16 @@ bool readValue(const ZQ_ViewProperty& property, const char* text)
     case ZQ_ViewProperty::typeBool: *static_cast<bool*>(property.value) = std::strcmp(text, "YES") == 0; return true;
     default: return false;
     }
+}
+
+bool readValueInRange(const ZQ_ViewProperty& property, const char* text, const char* owner)
+{
+    if (!readValue(property, text)) return false;
+    if (property.type == ZQ_ViewProperty::typeFloat)
+        limitToRange(property, *static_cast<float*>(property.value), text, owner);
+    else if (property.type == ZQ_ViewProperty::typeInt && !property.enumerationNames)
+        limitToRange(property, *static_cast<int*>(property.value), text, owner);
+    return true;
 }
 
 void writeScriptLine(FILE* out, iView_PropertyInterface* object, const char* graphicName, int32_t id,

@@ -18,6 +18,9 @@ void writeValueLine(FILE* file, const char* keyword, const char* ownerAttribute,
 // (-1 with trailing characters), outside the range the default; "%d"; the text cut to its capacity;
 // true for "YES". False for a type it does not know.
 bool readValue(const ZQ_ViewProperty& property, const char* text);
+// readValue, then a number outside the record's range is limited to it, with a warning that names the
+// owner: a control's PROPERTY line.
+bool readValueInRange(const ZQ_ViewProperty& property, const char* text, const char* owner);
 
 // One GR_PROPERTY line for every property that differs from its default (texts always); with
 // repeatedNames, also for every property whose name another of the object's records has.

@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Numeric.h"
+#include "gui/controls/ZQ_View_Slider.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/graphics/ZQ_Context.h"
@@ -72,8 +73,10 @@ void ZQ_CompositeView::synchroniseSliders()
     {
         const ZQ_ControlPort* attached = getListener(portFirstAdjustment + k);
         if (!attached || !attached->owner) continue;
-        // Slider limits are set once a slider class exists; every attached control gets its value.
-        const float shown = current ? getEffectiveAdjustment(current, k) : sliderRanges[size_t(k)].defaultValue;
+        const SliderRange& range = sliderRanges[size_t(k)];
+        if (auto* slider = dynamic_cast<ZQ_View_Slider*>(attached->owner))
+            slider->setLimits(range.minimum, range.maximum, range.step, range.defaultValue);
+        const float shown = current ? getEffectiveAdjustment(current, k) : range.defaultValue;
         attached->owner->setParameterValue(attached->getPortNumber(), &shown);
     }
     synchronising = false;

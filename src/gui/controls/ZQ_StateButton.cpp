@@ -87,14 +87,14 @@ void Control::draw(ZQ_Context* context)
     ZQ_Colour* progressColour = state->colour(StateButtonState::colourProgress);
     if (progressSource && progressColour)
     {
+        // The share is of the whole button; a redraw of part of it paints only that part of it.
         const float progress = progressSource->getProgress();
-        ZQ_Rect done = r;
-        if (progress < 1.0f)
-        {
-            done.w = std::floor(progress * r.w);
-            ZQ_ControlDrawing::fill(*context, background, {r.x + done.w, r.y, r.w - done.w, r.h});
-        }
-        ZQ_ControlDrawing::fill(*context, progressColour, done);
+        const float doneWidth = progress < 1.0f ? std::floor(progress * bounds.w) : bounds.w;
+        const ZQ_Rect done = intersection({bounds.x, bounds.y, doneWidth, bounds.h}, r);
+        const ZQ_Rect rest =
+            intersection({bounds.x + doneWidth, bounds.y, bounds.w - doneWidth, bounds.h}, r);
+        if (rest.w > 0.0f && rest.h > 0.0f) ZQ_ControlDrawing::fill(*context, background, rest);
+        if (done.w > 0.0f && done.h > 0.0f) ZQ_ControlDrawing::fill(*context, progressColour, done);
     }
     else
         ZQ_ControlDrawing::fill(*context, background, r);

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <algorithm>
 
@@ -22,6 +23,15 @@ void ZQ_ValueDrag::beginDrag(ZQ_ViewControl& control, int32_t port, float value,
     fineDrag = fine;
     dragStartValue = value;
     control.sendValueToParameter(port, &sent);
+}
+
+bool ZQ_ValueDrag::followShift(int32_t modifiers, float value)
+{
+    const bool fine = fineByPress || (modifiers & modifierShift) != 0;
+    if (fine == fineDrag) return false;
+    fineDrag = fine;
+    dragStartValue = value;
+    return true;
 }
 
 void ZQ_ValueDrag::resetToDefault(ZQ_ViewControl& control, int32_t port, const ZQ_ValueRange& range)

@@ -165,17 +165,17 @@ void ZQ_View_ControlLink::mouseWheel(int32_t amount, int32_t modifiers)
     redraw();
 }
 
-bool ZQ_View_ControlLink::mouseEnter(ZQ_Point point, ZQ_Point info)
+bool ZQ_View_ControlLink::mouseEnter(ZQ_Point previous, ZQ_Point point)
 {
     for (ZQ_ViewControl* control : {linkedControl1, linkedControl2})
-        if (control) control->mouseEnter(point, info);
+        if (control) control->mouseEnter(previous, point);
     return true;
 }
 
-void ZQ_View_ControlLink::mouseLeave(ZQ_Point point, ZQ_Point info)
+void ZQ_View_ControlLink::mouseLeave(ZQ_Point previous, ZQ_Point point)
 {
     for (ZQ_ViewControl* control : {linkedControl1, linkedControl2})
-        if (control) control->mouseLeave(point, info);
+        if (control) control->mouseLeave(previous, point);
 }
 
 void ZQ_View_ControlLink::timer()

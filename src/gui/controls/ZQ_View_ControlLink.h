@@ -31,8 +31,8 @@ class ZQ_View_ControlLink : public ZQ_KitControl<ZQ_View_ControlLink, ZQ_ViewCon
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     void mouseWheel(int32_t amount, int32_t modifiers) override;
-    bool mouseEnter(ZQ_Point point, ZQ_Point info) override;
-    void mouseLeave(ZQ_Point point, ZQ_Point info) override;
+    bool mouseEnter(ZQ_Point previous, ZQ_Point point) override;
+    void mouseLeave(ZQ_Point previous, ZQ_Point point) override;
     void timer() override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;

@@ -394,7 +394,10 @@ void ZQ_View_InfoDisplay::drawModeText(ZQ_Context* context, const ZQ_Rect& text)
 
 void ZQ_View_InfoDisplay::drawPresetName(ZQ_Context* context, const ZQ_Rect&)
 {
-    const ZQ_Rect line = lineRect(bigOffset);
+    // A blank of the font size from either side.
+    ZQ_Rect line = lineRect(bigOffset);
+    line.x += fontSize;
+    line.w = std::max(0.0f, line.w - 2.0f * fontSize);
     if (refitText)
     {
         refitText = false;
@@ -416,7 +419,10 @@ void ZQ_View_InfoDisplay::drawPresetName(ZQ_Context* context, const ZQ_Rect&)
             messageVAlign = 1;
         }
         else
+        {
             messageFontSize = 1.15f * fontSize;
+            messageVAlign = 1;
+        }
     }
     context->setFontSize(messageFontSize);
     context->drawText(getShownName().c_str(), line, 1, messageVAlign);

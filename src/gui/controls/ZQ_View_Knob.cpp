@@ -29,6 +29,8 @@ constexpr float degreesPerRadian = 57.295776f;
 // A value this many degrees past the sweep holds; past the next mark it is the minimum.
 constexpr float deadZoneStart = 310.0f;
 constexpr float wrapToMinimum = 350.0f;
+// The custom scale that makes every drag fine, at that rate per pixel.
+constexpr float fineScale = 0.01f;
 
 bool isWhole(float quotient)
 {
@@ -206,20 +208,22 @@ bool ZQ_View_Knob::mouseDown(ZQ_Point point, int32_t modifiers)
         sendValue(applySkew(portValue, 1, defaultValue));
         return false;
     }
+    // The rim's gap below the knob starts a fine drag without a value change.
+    bool inGap = false;
     if (radialExtent != 0.0f && outsideInscribedCircle(point))
     {
         const float g = mouseAngle(point);
-        if (g >= deadZoneStart && g <= wrapToMinimum)
-            modifiers |= modifierShift;
-        else
+        inGap = g >= deadZoneStart && g <= wrapToMinimum;
+        if (!inGap)
         {
             value = angleToValue(point);
             sendValue(value);
             radialDragActive = 1;
         }
     }
+    fineByPress = inGap || customScale == fineScale;
     beginDrag(*this, portValue, value, applySkew(portValue, 0, value),
-              (modifiers & modifierShift) || customScale == 0.01f);
+              fineByPress || (modifiers & modifierShift) != 0);
     return true;
 }
 
@@ -260,30 +264,47 @@ bool ZQ_View_Knob::openSourceMenu(ZQ_Point point, const ZQ_ParameterInfo& select
     return viewMan->showMenu(checkedEntry, 0);
 }
 
+float ZQ_View_Knob::normedTravelRate() const
+{
+    const ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
+    const float height = root ? root->getBounds().h : 0.0f;
+    return normedMouseTravel != 0 && height > 0.0f ? span() / (float(normedMouseTravel) * 0.01f * height) : 0.0f;
+}
+
+float ZQ_View_Knob::plainRate() const
+{
+    if (customScale != 0.0f) return customScale;
+    if (const float normed = normedTravelRate(); normed != 0.0f) return normed;
+    return dragSensitivity * 0.5f;
+}
+
 float ZQ_View_Knob::dragTarget(float dy) const
 {
     const float r = span();
-    if (fineDrag) return dragStartValue + (dragSensitivity <= 9.0f ? dy * 0.01f : dy);
+    // The fine scale is a fine drag's own rate; any other rate shrinks by the fine fraction.
+    if (fineDrag) return dragStartValue + dy * plainRate() * (customScale == fineScale ? 1.0f : fineFraction);
     if (customScale != 0.0f)
     {
         const float raster = r < 11.0f ? 0.1f : r < 25.0f ? 0.2f : r < 50.0f ? 0.5f : 1.0f;
         return dragStartValue + std::trunc(customScale * dy / raster) * raster;
     }
-    if (normedMouseTravel != 0)
-    {
-        const ZQ_ViewControl* root = viewMan ? viewMan->getRootControl() : nullptr;
-        const float height = root ? root->getBounds().h : 0.0f;
-        if (height > 0.0f) return dragStartValue + r * dy / (float(normedMouseTravel) * 0.01f * height);
-    }
+    if (const float normed = normedTravelRate(); normed != 0.0f) return dragStartValue + normed * dy;
     return dragStartValue + dragTravel(dy);
 }
 
-void ZQ_View_Knob::mouseDrag(ZQ_Point point, int32_t)
+void ZQ_View_Knob::mouseDrag(ZQ_Point point, int32_t modifiers)
 {
     if (isDepthDragging())
     {
         continueDepthDrag(point);
         return;
+    }
+    // Shift pressed or released: the drag goes on vertically from here, without a jump.
+    if (followShift(modifiers, value))
+    {
+        clickPoint = lastPoint;
+        radialDragActive = 0;
+        snapHold = 0;
     }
     const float q = dragStep();
     lastPoint = point;

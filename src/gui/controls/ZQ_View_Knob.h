@@ -78,6 +78,10 @@ class ZQ_View_Knob : public ZQ_KitControl<ZQ_View_Knob, ZQ_View_ModClient>,
     // The quantise step of drags and the wheel: none with modulo or a step that is not positive.
     float dragStep() const { return useModulo || !(quantizeStep > 0.0f) ? 0.0f : quantizeStep; }
     bool moduloOn() const { return useModulo && quantizeStep > 0.0f; }
+    // The value change per pixel of a plain drag (before a custom scale's raster), and that of the
+    // normed mouse travel (0 without).
+    float plainRate() const;
+    float normedTravelRate() const;
     float dragTarget(float dy) const;
     void sendValue(float position);
     bool openContextMenu(ZQ_Point point, int32_t modifiers);

@@ -213,13 +213,13 @@ void ZQ_View_MetaRange::mouseDrag(ZQ_Point point, int32_t)
     if (value != targetValue) setTargetValue(value);
 }
 
-bool ZQ_View_MetaRange::mouseEnter(ZQ_Point point, ZQ_Point info)
+bool ZQ_View_MetaRange::mouseEnter(ZQ_Point previous, ZQ_Point point)
 {
-    mouseMove(point, info);
+    mouseMove(previous, point);
     return true;
 }
 
-void ZQ_View_MetaRange::mouseMove(ZQ_Point point, ZQ_Point)
+void ZQ_View_MetaRange::mouseMove(ZQ_Point, ZQ_Point point)
 {
     const int32_t item = hitTest(point);
     if (item == hover) return;

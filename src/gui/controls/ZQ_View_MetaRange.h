@@ -37,9 +37,9 @@ class ZQ_View_MetaRange : public ZQ_KitControl<ZQ_View_MetaRange>
     void mouseDoubleClick(ZQ_Point point, int32_t modifiers) override;
     bool mouseDown(ZQ_Point point, int32_t modifiers) override;
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
-    bool mouseEnter(ZQ_Point point, ZQ_Point info) override;
-    void mouseMove(ZQ_Point point, ZQ_Point info) override;
-    void mouseLeave(ZQ_Point point, ZQ_Point info) override;
+    bool mouseEnter(ZQ_Point previous, ZQ_Point point) override;
+    void mouseMove(ZQ_Point previous, ZQ_Point point) override;
+    void mouseLeave(ZQ_Point previous, ZQ_Point point) override;
     void timer() override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     void draw(ZQ_Context* context) override;

@@ -165,6 +165,8 @@ bool ZQ_View_Palette::mouseDown(ZQ_Point point, int32_t)
 {
     iPaletteClient* client = clients[0];
     if (!client) return false;
+    // The buttons of the client's state now, at the bounds now: a click can come before the first paint.
+    rebuildButtons();
     // Gathered first: the client rebuilds the buttons from its command.
     std::vector<std::pair<int32_t, bool>> commands;
     for (int32_t i = 0; i < numButtons; ++i)

@@ -183,13 +183,13 @@ void ZQ_View_Scale4::mouseUp(ZQ_Point point)
     mouseDrag(point, 0);
 }
 
-bool ZQ_View_Scale4::mouseEnter(ZQ_Point point, ZQ_Point previous)
+bool ZQ_View_Scale4::mouseEnter(ZQ_Point previous, ZQ_Point point)
 {
-    mouseMove(point, previous);
+    mouseMove(previous, point);
     return true;
 }
 
-void ZQ_View_Scale4::mouseMove(ZQ_Point point, ZQ_Point)
+void ZQ_View_Scale4::mouseMove(ZQ_Point, ZQ_Point point)
 {
     const int32_t found = nearestPoint(point);
     if (found == hoverPoint) return;

@@ -33,9 +33,9 @@ class ZQ_View_Scale4 : public ZQ_ViewControl
     void mouseDrag(ZQ_Point point, int32_t modifiers) override;
     void mouseUp(ZQ_Point point) override;
     void mouseWheel(int32_t, int32_t) override {}
-    bool mouseEnter(ZQ_Point point, ZQ_Point previous) override;
-    void mouseMove(ZQ_Point point, ZQ_Point previous) override;
-    void mouseLeave(ZQ_Point point, ZQ_Point previous) override;
+    bool mouseEnter(ZQ_Point previous, ZQ_Point point) override;
+    void mouseMove(ZQ_Point previous, ZQ_Point point) override;
+    void mouseLeave(ZQ_Point previous, ZQ_Point point) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     bool buildEditMenu(ZQ_Point point, bool standalone) override;
     void draw(ZQ_Context* context) override;

@@ -330,8 +330,7 @@ void ZQ_View_ShapeView::draw(ZQ_Context* context)
         return;
     }
     const ZQ_Rect& b = getBounds();
-    // The off-screen surface holds the control at its own top left. The control places its drawing
-    // there itself: the back end's origin offset moves its fills but not its text, lines and arcs.
+    // The off-screen surface holds the control at its own top left; the control places its drawing there.
     offset = preferNative ? ZQ_Point{} : ZQ_Point{-b.x, -b.y};
     if (!preferNative) target->clear();
     if (ZQ_Graphic* background = getGraphic(0)) background->drawSimple(*target, placed(b), 1.0f);

@@ -46,7 +46,7 @@ constexpr int32_t sliderIndexPane = 0;
 constexpr int32_t sliderIndexFormatter = 1;
 // Context-menu entries of snap point i carry index i + 2.
 constexpr int32_t firstSnapIndex = 2;
-constexpr float sliderFineStep = 0.01f;
+constexpr float wheelFineStep = 0.01f;
 // A sweep of the range takes about this many track lengths.
 constexpr float sweepLengths = 1.5f;
 // Drag scales are tried up to this power of ten; a range that needs more keeps the scale 1.
@@ -402,6 +402,9 @@ bool ZQ_View_Slider::mouseDown(ZQ_Point point, int32_t modifiers)
             jumpToClick = true;
         }
     }
+    resumed = false;
+    lastDragPoint = point;
+    pixelStep = relativeDrag && !mapsAbsolutely() ? getDragScale() : absoluteStep();
     if (relativeDrag)
     {
         dragStartValue = value;
@@ -413,7 +416,31 @@ bool ZQ_View_Slider::mouseDown(ZQ_Point point, int32_t modifiers)
     return true;
 }
 
-void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
+bool ZQ_View_Slider::mapsAbsolutely() const
+{
+    return (vertical ? bounds.h : bounds.w) > valueRange.span() * 100.0f;
+}
+
+float ZQ_View_Slider::absoluteStep() const
+{
+    const float length = (vertical ? bounds.h : bounds.w) - 2.0f - handleLength;
+    return length > 0.0f ? valueRange.span() / length : 0.0f;
+}
+
+void ZQ_View_Slider::followShift(int32_t modifiers)
+{
+    const bool fine = (modifiers & modifierShift) != 0;
+    if (isInteger || fine == fineMode) return;
+    // Pressed or released mid-drag: a relative drag goes on from here at the press's step per pixel.
+    fineMode = fine;
+    resumed = true;
+    relativeDrag = true;
+    jumpToClick = false;
+    dragStartValue = value;
+    dragStartPoint = lastDragPoint;
+}
+
+void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t modifiers)
 {
     if (isDepthDragging())
     {
@@ -421,6 +448,8 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
         return;
     }
     if (isIterative()) return;
+    followShift(modifiers);
+    lastDragPoint = point;
     const float range = valueRange.span();
     if (jumpToClick)
     {
@@ -430,17 +459,18 @@ void ZQ_View_Slider::mouseDrag(ZQ_Point point, int32_t)
     }
     if (fineMode)
     {
-        setValue(valueRange.clampToRange(dragStartValue + sliderFineStep * dragDistance(point)));
+        const float step = pixelStep * ZQ_ValueDrag::fineFraction;
+        setValue(valueRange.clampToRange(dragStartValue + step * dragDistance(point)));
         return;
     }
-    if ((vertical ? bounds.h : bounds.w) > range * 100.0f)
+    if (!resumed && mapsAbsolutely())
     {
         setValue(roundHalfUp(positionToValue(point) * 100.0f) * 0.01f);
         return;
     }
     if (relativeDrag && !isInteger)
     {
-        setValue(dragStartValue + dragDistance(point) * getDragScale());
+        setValue(dragStartValue + dragDistance(point) * pixelStep);
         return;
     }
     // Absolute over the bounds less a pixel and the handle; the insets play no part here.
@@ -477,14 +507,23 @@ void ZQ_View_Slider::mouseDoubleClick(ZQ_Point point, int32_t modifiers)
     setValue(valueRange.defaultValue);
 }
 
+void ZQ_View_Slider::setLimits(float minimum, float maximum, float step, float defaultValue)
+{
+    valueRange = {minimum, maximum, defaultValue};
+    wheelStep = step > 0.0f ? step : 1.0f;
+    value = valueRange.clampToRange(value);
+    layoutHandle();
+    redraw();
+}
+
 void ZQ_View_Slider::mouseWheel(int32_t amount, int32_t modifiers)
 {
     if (matrixSpotWheel(amount, modifiers)) return;
     if (wantRTZ || mouseIsDown) return;
-    float step = 1.0f;
+    float step = wheelStep;
     if ((modifiers & modifierShift) || (valueRange.span() <= 1.0f && valueNames.empty()))
     {
-        step = sliderFineStep;
+        step = wheelFineStep;
         fineMode = true;
     }
     if ((amount < 0) != upsideDown) step = -step;

@@ -88,6 +88,12 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     // points, or outside a snapping press.
     float snapValue(float value) const;
 
+    // The range, a wheel notch's step and the default of a slider that no parameter sets them for
+    // (a listener of another control); the value is kept inside the new range.
+    void setLimits(float minimum, float maximum, float step, float defaultValue);
+    const ZQ_ValueRange& getValueRange() const { return valueRange; }
+    float getWheelStep() const { return wheelStep; }
+
     float getSliderValue() const { return value; }
     float getFeedbackValue() const { return feedbackValue; }
     int32_t getIterativeMode() const { return iterativeMode; }
@@ -109,6 +115,13 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     float handleSizeAlongAxis();
     // The drag distance from the press point: up or right is positive.
     float dragDistance(ZQ_Point point) const;
+    // Whether a plain drag maps the pointer in steps of 0.01, the slider being longer than the range
+    // has hundredths; and the value change per pixel of an absolute drag.
+    bool mapsAbsolutely() const;
+    float absoluteStep() const;
+    // The modifiers of a drag event: Shift pressed or released switches between the fine and the plain
+    // step from the value and point where it happens.
+    void followShift(int32_t modifiers);
     void loadSnapPoints();
     void setValue(float newValue);
     void showIntegerStatus();
@@ -119,10 +132,16 @@ class ZQ_View_Slider : public ZQ_KitControl<ZQ_View_Slider, ZQ_View_ModClient>
     void drawValueBar(ZQ_Context& context);
 
     ZQ_ValueRange valueRange{0.0f, 1.0f, 0.0f};
+    float wheelStep = 1.0f;
     float value = 0.0f;
     float feedbackValue = 0.0f;
     float dragStartValue = 0.0f;
     ZQ_Point dragStartPoint;
+    ZQ_Point lastDragPoint;
+    // The plain drag's value change per pixel, chosen by the press; a fine drag moves a fraction of it.
+    float pixelStep = 0.0f;
+    // Shift changed mid-drag: the drag goes on relative to where that happened.
+    bool resumed = false;
     bool feedbackIsValue = false;
     bool wantRTZ = false;
     bool vertical = true;

@@ -278,9 +278,7 @@ void ZQ_View_Sticker::keepHidden(uint32_t mask)
 {
     if (mask & layerMask)
     {
-        if (visible) redraw();
-        visible = false;
-        editFlags &= ~editSelected;
+        takeOwnVisibility(false, mask);
         if (ZQ_ViewControl* child = getFirstChildControl()) child->setVisible(false, allLayers, true);
     }
     redraw();

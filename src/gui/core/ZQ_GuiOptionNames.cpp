@@ -26,6 +26,13 @@ const ZQ_ValueName filterKindTexts[] = {"blur",       "hsv",      "gamma", "nois
 const ZQ_ValueName filterParameterTexts[] = {"scale",      "blur",        "contrast",   "brightness",
                                              "gamma",      "perlinAlpha", "perlinBeta", "perlinN",
                                              "WorleySeed", "WorleyZoom"};
+const ZQ_ValueName wireWeightTexts[] = {"thick", "slim", "line", "hair", "natural"};
+const ZQ_ValueName wireTransparencyTexts[] = {"solid", "see thru", "x-ray", "ghosted"};
+const ZQ_ValueName geometryTexts[] = {"x", "y", "w", "h", "value", "frames", "width", "height"};
+const ZQ_ValueName layoutKeyTexts[] = {
+    "Type",    "Text",   "Value",  "PosX",   "PosY",        "Width",   "Height",     "Controls",
+    "Default", "Tag",    "Action", "Style",  "MaxTextSize", "Padding", "Leading",    "Trailing",
+    "Top",     "Bottom", "VAlign", "HAlign", "Parameter",   "Comment", "RootControl"};
 
 template <int N> constexpr ZQ_PreferenceOptionList whole(const ZQ_ValueName (&texts)[N])
 {
@@ -59,4 +66,8 @@ const ZQ_PreferenceOptionList selectorOrientations = ended(selectorTexts);
 const ZQ_PreferenceOptionList layoutResizeTypes = ended(resizeTexts);
 const ZQ_PreferenceOptionList graphicFilterKinds = whole(filterKindTexts);
 const ZQ_PreferenceOptionList graphicFilterParameters = whole(filterParameterTexts);
+const ZQ_PreferenceOptionList wireWeights = whole(wireWeightTexts);
+const ZQ_PreferenceOptionList wireTransparencies = whole(wireTransparencyTexts);
+const ZQ_PreferenceOptionList graphicGeometry = whole(geometryTexts);
+const ZQ_PreferenceOptionList layoutDescriptionKeys = whole(layoutKeyTexts);
 } // namespace ZQ_GuiOptionNames

@@ -23,4 +23,10 @@ extern const ZQ_PreferenceOptionList selectorOrientations;    // "vertical", "ho
 extern const ZQ_PreferenceOptionList layoutResizeTypes;       // "Fixed", "Flexible"; ended
 extern const ZQ_PreferenceOptionList graphicFilterKinds;      // "blur" ... "texture"
 extern const ZQ_PreferenceOptionList graphicFilterParameters; // "scale" ... "WorleyZoom"
+extern const ZQ_PreferenceOptionList wireWeights;             // "thick", "slim", "line", "hair", "natural"
+extern const ZQ_PreferenceOptionList wireTransparencies;      // "solid", "see thru", "x-ray", "ghosted"
+// The names of a graphic's geometry and frames: "x", "y", "w", "h", "value", "frames", "width", "height".
+extern const ZQ_PreferenceOptionList graphicGeometry;
+// The keys of a layout description: "Type", "Text", "Value", "PosX" ... "RootControl".
+extern const ZQ_PreferenceOptionList layoutDescriptionKeys;
 } // namespace ZQ_GuiOptionNames

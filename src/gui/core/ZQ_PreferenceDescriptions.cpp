@@ -12,9 +12,6 @@ namespace
 {
 using Options = ZQ_PreferenceOptionList;
 
-const ZQ_ValueName wireWeights[] = {"thick", "slim", "line", "hair", "natural"};
-const ZQ_ValueName wireTransparencies[] = {"solid", "see thru", "x-ray", "ghosted"};
-
 // The MIDI controller names, "None" first, as 32-byte option texts.
 Options controllerNames()
 {
@@ -93,8 +90,8 @@ std::vector<ZQ_PreferenceDescription> build()
         describe("PresetBrowser", "Slow Preset Scan", "NO", 0, view, noYes),
         describe("PresetBrowser", "Show Folder Icons", "YES", 0, view, noYes),
         describe("PresetBrowser", "Consolidate Library", "NO", 0, view, noYes),
-        describe("Wire In", "WireWeight", "slim", 1, view, {wireWeights, 5}),
-        describe("Wire In", "WireTransparency", "see thru", 1, view, {wireTransparencies, 4}),
+        describe("Wire In", "WireWeight", "slim", 1, view, ZQ_GuiOptionNames::wireWeights),
+        describe("Wire In", "WireTransparency", "see thru", 1, view, ZQ_GuiOptionNames::wireTransparencies),
         describe("Slider", "Iterative Mode", "Off", 0, view, ZQ_GuiOptionNames::sliderIterativeModes),
     };
 }

@@ -1,5 +1,7 @@
 #include "gui/core/ZQ_UndoObject.h"
 
+#include <vector>
+
 ZQ_UndoObject::ZQ_UndoObject(const char* description) : ZQ_GuiObject(nullptr)
 {
     setName(description);
@@ -27,11 +29,14 @@ bool ZQ_UndoObject::finishTree(ZQ_UndoObject* node, bool onlyThis)
 
 void ZQ_UndoObject::undoTree(ZQ_UndoObject* node, bool onlyThis)
 {
+    std::vector<ZQ_UndoObject*> nodes;
     for (; node; node = onlyThis ? nullptr : node->getNextUndo())
+        nodes.push_back(node);
+    for (auto at = nodes.rbegin(); at != nodes.rend(); ++at)
     {
-        node->undo();
-        node->applied = false;
-        undoTree(node->getFirstChildUndo(), false);
+        undoTree((*at)->getFirstChildUndo(), false);
+        (*at)->undo();
+        (*at)->applied = false;
     }
 }
 

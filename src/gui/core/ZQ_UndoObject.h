@@ -26,7 +26,9 @@ class ZQ_UndoObject : public ZQ_GuiObject
     ZQ_UndoObject* getFirstChildUndo() const { return dynamic_cast<ZQ_UndoObject*>(getFirstChild()); }
 
     // The walks visit a node before its children; without onlyThis they go on along the following
-    // siblings. finishTree finishes every node and answers whether any of them changed something.
+    // siblings. undoTree goes the other way, last change first, so that where records of one step touch
+    // the same thing the first one's state before is what stays. finishTree finishes every node and
+    // answers whether any of them changed something.
     static void beginTree(ZQ_UndoObject* node, bool onlyThis);
     static bool finishTree(ZQ_UndoObject* node, bool onlyThis);
     static void undoTree(ZQ_UndoObject* node, bool onlyThis);

@@ -150,6 +150,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // For a following sibling of a chain shown or hidden together with its parent's children.
     virtual void setVisibleAsSibling(bool show, uint32_t mask) { setVisible(show, mask, false); }
     virtual bool isVisible(bool respectEditHidden = false) const;
+    // How often the control has been shown: whoever hides a control for a while tells by it whether
+    // someone else showed it since.
+    uint32_t getTimesShown() const { return timesShown; }
     // Asks the parents to show this control (panes switch to its layer).
     virtual void makeVisible();
     virtual void revealChild(ZQ_ViewControl* child);
@@ -262,6 +265,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void reassignToModule(int32_t module, bool siblingsToo);
     // From the user: the parameter receives the value through curve 0, integers rounded.
     virtual void ParameterValueSet(int32_t port, const void* value);
+    // While the control takes the value it has just sent its parameter: its listeners tell a user's
+    // change from the provider's echo of it, or from the host's changes.
+    bool isTakingOwnValue() const { return takingOwnValue; }
     virtual void sendValueToParameter(int32_t port, const void* value);
     // curve 0 maps a control position to a parameter value, curve 1 back.
     virtual float applySkew(int32_t port, int32_t curve, float value);
@@ -284,16 +290,17 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     static constexpr int32_t nameInputMode = 32;
 
     // Hooks of the subclasses. mouseEnter answers whether the control wants mouseMove and mouseLeave;
-    // the base mouseWheel passes the wheel on to the parent control.
+    // the three hover hooks get the last hover point first and the mouse's point now second. The base
+    // mouseWheel passes the wheel on to the parent control.
     virtual bool acceptsMouse() { return true; }
     virtual bool mouseDown(ZQ_Point, int32_t) { return false; }
     virtual void mouseDrag(ZQ_Point, int32_t) {}
     virtual void mouseUp(ZQ_Point) {}
     virtual void mouseDoubleClick(ZQ_Point, int32_t) {}
     virtual void mouseDragDropFinished(int32_t) {}
-    virtual bool mouseEnter(ZQ_Point, ZQ_Point) { return false; }
-    virtual void mouseMove(ZQ_Point, ZQ_Point) {}
-    virtual void mouseLeave(ZQ_Point, ZQ_Point) {}
+    virtual bool mouseEnter(ZQ_Point /*previous*/, ZQ_Point /*point*/) { return false; }
+    virtual void mouseMove(ZQ_Point /*previous*/, ZQ_Point /*point*/) {}
+    virtual void mouseLeave(ZQ_Point /*previous*/, ZQ_Point /*point*/) {}
     virtual void mouseWheel(int32_t amount, int32_t modifiers);
     virtual bool acceptsMouseWheel() const { return acceptsWheel; }
 
@@ -376,6 +383,9 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     ZQ_ControlFactory factory = nullptr;
 
   protected:
+    // The visibility on the layers of mask: a control hidden is erased while it is still shown, and
+    // leaves the selection.
+    void takeOwnVisibility(bool show, uint32_t mask);
     // Called once by each subclass constructor: flags, ports, listener ports, colour and graphic slots.
     void setupControl(uint32_t extraFlags, int32_t ports, const ZQ_PortDefinition* portDefinitions,
                       int32_t listenerPorts, const ZQ_PortDefinition* listenerDefinitions,
@@ -395,6 +405,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     bool wheelActive = false;
     bool acceptsWheel = false;
     bool visible = false;
+    uint32_t timesShown = 0;
+    bool takingOwnValue = false;
     bool container = false;
     ZQ_ViewControl* nextTimer = nullptr;
     ZQ_ViewControl* nextStatusDisplay = nullptr;

@@ -149,14 +149,20 @@ void ZQ_ViewControl::getVisibleBounds(ZQ_Rect& out) const
     intersectRect(out, parent->bounds);
 }
 
+void ZQ_ViewControl::takeOwnVisibility(bool show, uint32_t mask)
+{
+    if (!(mask & layerMask)) return;
+    if (!show && visible) redraw();
+    if (show && !visible) ++timesShown;
+    editFlags &= ~editSelected;
+    visible = show;
+}
+
 void ZQ_ViewControl::setVisible(bool show, uint32_t mask, bool siblingsToo)
 {
     if (mask & layerMask)
     {
-        // Erase it while it is still shown.
-        if (!show && visible) redraw();
-        editFlags &= ~editSelected;
-        visible = show;
+        takeOwnVisibility(show, mask);
         if (ZQ_ViewControl* child = getFirstChildControl()) child->setVisible(show, allLayers, true);
     }
     if (siblingsToo)

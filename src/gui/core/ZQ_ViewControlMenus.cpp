@@ -565,7 +565,8 @@ bool ZQ_ViewControl::lockParameters(bool lock)
 void ZQ_ViewControl::buildAssignMenu(int32_t menu)
 {
     ZQ_View_Interface* bridge = bridgeOf(viewMan);
-    if (!bridge) return;
+    // A product without meta parameters has nothing to assign: no empty submenu.
+    if (!bridge || bridge->getNumMetaParameters() <= 0) return;
     for (int32_t port = 0; port < numPorts; ++port)
     {
         const ZQ_ParameterInfo* parameter = ports[port].parameter;

@@ -264,16 +264,17 @@ void ZQ_ViewControl::ParameterValueSet(int32_t port, const void* value)
         setParameterValue(port, value);
         return;
     }
-    if (info->kind() == kindData)
+    float sent = 0.0f;
+    if (info->kind() != kindData)
     {
-        sendValueToParameter(port, value);
-        setParameterValue(port, value);
-        return;
+        sent = applySkew(port, 0, *static_cast<const float*>(value));
+        if (roundsToInteger(info)) sent = std::floor(sent + 0.5f);
+        value = &sent;
     }
-    float sent = applySkew(port, 0, *static_cast<const float*>(value));
-    if (roundsToInteger(info)) sent = std::floor(sent + 0.5f);
-    sendValueToParameter(port, &sent);
-    setParameterValue(port, &sent);
+    sendValueToParameter(port, value);
+    takingOwnValue = true;
+    setParameterValue(port, value);
+    takingOwnValue = false;
 }
 
 void ZQ_ViewControl::sendValueToParameter(int32_t port, const void* value)

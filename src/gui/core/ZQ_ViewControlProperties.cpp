@@ -143,7 +143,7 @@ bool ZQ_ViewControl::readRows(const char* propertyName, const ZQ_PropertyLine& l
             if (row.read)
                 used = row.read(*this, row, line);
             else
-                ZQ_View_Property::readValue(row.record(*this), text);
+                ZQ_View_Property::readValueInRange(row.record(*this), text, getName());
             if (used && row.after) row.after(*this);
             taken = taken || used;
             return true;
@@ -152,7 +152,7 @@ bool ZQ_ViewControl::readRows(const char* propertyName, const ZQ_PropertyLine& l
     // Records made at run time are found by name among all the records.
     ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
     const ZQ_ViewProperty* property = findViewProperty(records, getProperties(records), propertyName);
-    if (property) ZQ_View_Property::readValue(*property, text);
+    if (property) ZQ_View_Property::readValueInRange(*property, text, getName());
     return property != nullptr;
 }
 

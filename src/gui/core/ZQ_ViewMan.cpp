@@ -87,7 +87,8 @@ ZQ_ViewMan::~ZQ_ViewMan()
     destructing = true;
     if (constructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution/deconstruction");
     destructing = false;
-    // An owner that skipped beforeDelete still gets the receivers, the tree and registries freed.
+    // An owner that skipped beforeDelete still gets the lists, the receivers, the tree and registries freed.
+    if (!deleting) deleteBridgePresetLists();
     deleteDropReceivers();
     if (!deleting) deleteTreeAndRegistries();
     clearTextInputDelegate();
@@ -103,6 +104,7 @@ void ZQ_ViewMan::beforeDelete()
 {
     if (deleting) return;
     ZQ_STD::logPrintf("ZQ_ViewMan::beforeDelete()");
+    deleteBridgePresetLists();
     deleting = true;
     imageLoaderRunning.exchange(0);
     unregisterViewsPreferenceListeners();
@@ -112,6 +114,11 @@ void ZQ_ViewMan::beforeDelete()
     // The receivers work for this view manager: they go while it is still whole.
     deleteDropReceivers();
     deleteTreeAndRegistries();
+}
+
+void ZQ_ViewMan::deleteBridgePresetLists()
+{
+    if (viewInterface && viewInterface->getViewMan() == this) viewInterface->deletePresetLists();
 }
 
 void ZQ_ViewMan::deleteTreeAndRegistries()

@@ -190,8 +190,13 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual const ZQ_ThemeRecord* getTheme(int32_t position) const;
     virtual const ZQ_ThemeRecord* findTheme(const char* name) const;
     virtual const ZQ_ThemeRecord* findCurrentTheme() const;
+    // Where saveSetup writes: the last script loaded without a parent name, an included one too.
     const std::filesystem::path& getCurrentScriptPath() const { return currentScriptPath; }
-    void setCurrentScriptPath(const std::filesystem::path& path) { currentScriptPath = path; }
+    void setCurrentScriptPath(const std::filesystem::path& path)
+    {
+        currentScriptPath = path;
+        currentScriptIncluded = false;
+    }
 
     // Path slots: 3 scripts, 4 images, 5 fonts, 6 the main script, 7 to 9 the set-up scripts.
     virtual FILE* openFile(int32_t slot, bool write);
@@ -489,7 +494,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_ViewInstanceRecord* getInstanceRecord();
     virtual int32_t getInstanceID();
     virtual ZQ_PreferencesView* getPreferencesView();
-    virtual std::string getAuthor();
+    std::string getAuthor() override;
     // The view manager's own preferences: stores their defaults, attaches their options, listens to the
     // ones it handles and asks the audio side for the audio preferences.
     virtual void registerViewsPreferenceListeners();
@@ -556,6 +561,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void handleDragOver(ZQ_DragDrop::Session& session) override;
     bool handleDrop(ZQ_DragDrop::Session& session) override;
     void handleDragLeave(ZQ_DragDrop::Session& session) override;
+    bool showDropFeedback(ZQ_DragDrop::Session* session) override;
     // One file item per product, module type and kind of preset; paths that are no presets are left out.
     void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                               std::vector<ZQ_Clipboard::Item>& items) override;
@@ -604,6 +610,8 @@ class ZQ_ViewMan : public ZQ_Object,
     // ZQ_IViewMan: the window's side
     void timer() override;
     bool mouseDragWithDragDrop(ZQ_Point) override { return false; }
+    // The press's button stays; the keys are those held now.
+    void takeHeldKeys(int32_t keys) override;
     ZQ_Rect getEditRootBounds() override;
     void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
@@ -770,6 +778,12 @@ class ZQ_ViewMan : public ZQ_Object,
     bool applyScaleStep(int32_t index, const char* logLine);
 
     void deleteTreeAndRegistries();
+    // The bridge's preset lists were made for this view manager and are its timer clients: they end
+    // before it, whichever the owner ends first.
+    void deleteBridgePresetLists();
+    // Before a save into a script that another one included: a backup of it, logged; false when none
+    // could be made, and the save does not happen.
+    bool keepIncludedScript() const;
 
     // Menus
     int32_t nextMenuItem();
@@ -901,6 +915,8 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
     std::filesystem::path currentScriptPath;
+    // The current script was loaded by a line of another one: a save keeps a backup of it first.
+    bool currentScriptIncluded = false;
     // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
     // them again is refused, so a script that includes itself cannot recurse without end.
     std::vector<std::filesystem::path> scriptsLoading;

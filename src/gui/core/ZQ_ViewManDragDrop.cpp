@@ -207,6 +207,13 @@ void ZQ_ViewMan::handleDragLeave(ZQ_DragDrop::Session& session)
     tracking = false;
 }
 
+bool ZQ_ViewMan::showDropFeedback(ZQ_DragDrop::Session* session)
+{
+    if (!firstStatusDisplay) return false;
+    firstStatusDisplay->receiveMessage(this, ZQ_Message_DropFeedback, 0, session);
+    return true;
+}
+
 void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                                       std::vector<ZQ_Clipboard::Item>& items)
 {

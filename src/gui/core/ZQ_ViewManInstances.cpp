@@ -13,6 +13,7 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/PrefRec.h"
+#include "params/ZQ_GUIScale.h"
 #include "params/ZQ_PreferenceOptionTexts.h"
 #include "params/ZQ_PreferencesView.h"
 
@@ -28,8 +29,8 @@ namespace
 constexpr int32_t maxPreferenceViews = 32;
 constexpr int32_t maxSkinChoices = 20;
 constexpr int32_t guiScaleSteps = ZQ_ViewMan::numGUIScaleSteps;
-constexpr float guiScales[guiScaleSteps] = {0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.3f,
-                                            1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
+static_assert(guiScaleSteps == ZQ_GUIScale::numSteps);
+constexpr const float (&guiScales)[guiScaleSteps] = ZQ_GUIScale::factors;
 
 // Process-wide, used on the editor's thread only.
 ZQ_ViewInstanceRecord* firstRecord = nullptr;

@@ -156,6 +156,11 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
     return false;
 }
 
+void ZQ_ViewMan::takeHeldKeys(int32_t keys)
+{
+    modifiers = (modifiers & modifierSecondary) | (keys & ~modifierSecondary);
+}
+
 void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
 {
     if (selectDragMode)

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace
@@ -68,6 +70,22 @@ class MemoryScript
     size_t size = 0;
     FILE* file;
 };
+
+// A copy of the file under the first free name of name.bak, name.bak1, name.bak2 ..., none on failure.
+std::optional<std::filesystem::path> keepBackup(const std::filesystem::path& file)
+{
+    constexpr int maxBackups = 1000;
+    for (int n = 0; n < maxBackups; ++n)
+    {
+        std::filesystem::path backup = file;
+        backup += n == 0 ? std::string(".bak") : ".bak" + std::to_string(n);
+        std::error_code error;
+        if (std::filesystem::exists(backup, error) || error) continue;
+        if (!std::filesystem::copy_file(file, backup, error)) return std::nullopt;
+        return backup;
+    }
+    return std::nullopt;
+}
 
 // A name that can become part of a file name beside the script.
 bool isPlainName(const char* name)
@@ -136,6 +154,7 @@ void ZQ_ViewMan::saveSetup()
         std::fputs(keptScriptLines[i].c_str(), file);
     }
     std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
+    if (!keepIncludedScript()) return;
     // A saved script ends the undo history; one that was not saved keeps it.
     if (script.storeAs(currentScriptPath) && (undoHead || openUndo))
     {
@@ -143,6 +162,23 @@ void ZQ_ViewMan::saveSetup()
         firstTimer = nullptr;
         rebuildTimerControlList();
     }
+}
+
+bool ZQ_ViewMan::keepIncludedScript() const
+{
+    std::error_code error;
+    if (!currentScriptIncluded || !std::filesystem::exists(currentScriptPath, error)) return true;
+    // The whole GUI goes into a script that another one includes: what it held stays beside it.
+    const std::optional<std::filesystem::path> backup = keepBackup(currentScriptPath);
+    if (!backup)
+    {
+        ZQ_STD::logPrintf("Could not keep a backup of the included script %s, not saved",
+                          currentScriptPath.string().c_str());
+        return false;
+    }
+    ZQ_STD::logPrintf("Saving into the included script %s: its text before is kept in %s",
+                      currentScriptPath.string().c_str(), backup->string().c_str());
+    return true;
 }
 
 void ZQ_ViewMan::saveControlScript(ZQ_ViewControl* control)

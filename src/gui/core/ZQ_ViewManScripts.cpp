@@ -163,6 +163,7 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
     if (!parentName)
     {
         currentScriptPath = file;
+        currentScriptIncluded = !scriptsLoading.empty();
         // A script loaded on its own is the edited one from now on; the lines of the one before go.
         if (scriptsLoading.empty()) keptScriptLines.clear();
     }

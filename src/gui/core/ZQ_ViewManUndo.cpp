@@ -95,19 +95,11 @@ void ZQ_ViewMan::stepUndoHistory(bool forward)
     {
         // Clones do not repeat what a step of several records puts back.
         const bool history = constructionHistory;
-        ZQ_UndoObject* children = step->getFirstChildUndo();
-        if (children) constructionHistory = false;
+        if (step->getFirstChildUndo()) constructionHistory = false;
         if (forward)
-        {
-            step->redo();
-            ZQ_UndoObject::redoTree(children, false);
-        }
+            ZQ_UndoObject::redoTree(step, true);
         else
-        {
-            step->undo();
-            ZQ_UndoObject::undoTree(children, false);
-        }
-        step->setApplied(forward);
+            ZQ_UndoObject::undoTree(step, true);
         constructionHistory = history;
     }
     if (invalidatedSinceStart) drawRect(nullptr);

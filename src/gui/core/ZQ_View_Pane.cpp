@@ -209,13 +209,8 @@ void ZQ_View_Pane::addChildControl(ZQ_ViewControl* child, uint32_t childLayerMas
 
 void ZQ_View_Pane::setOwnVisibility(bool show, uint32_t mask)
 {
-    if (mask & layerMask)
-    {
-        if (aboveOverlays && show != visible && viewMan) viewMan->setDrawingLocked(show);
-        if (!show && visible) redraw();
-        editFlags &= ~editSelected;
-        visible = show;
-    }
+    if ((mask & layerMask) && aboveOverlays && show != visible && viewMan) viewMan->setDrawingLocked(show);
+    takeOwnVisibility(show, mask);
     showOnLayers(getFirstChildControl(), visible, 1u << currentLayer);
 }
 
@@ -455,10 +450,10 @@ void ZQ_View_Pane::toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_
     const struct
     {
         const char* name;
-        bool& open;
-    } overlays[] = {{"PresetBrowserOVL", state.presetBrowserOpen},
-                    {"TagPane", state.tagPaneOpen},
-                    {"GeneralLinkOVL", state.generalLinkOpen}};
+        ZQ_OverlayPaneState::Closed& closed;
+    } overlays[] = {{"PresetBrowserOVL", state.presetBrowser},
+                    {"TagPane", state.tagPane},
+                    {"GeneralLinkOVL", state.generalLink}};
     for (const auto& overlay : overlays)
     {
         auto* control = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, overlay.name));
@@ -466,12 +461,14 @@ void ZQ_View_Pane::toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_
         if (hide && control->isVisible())
         {
             control->setVisible(false, allLayers, false);
-            overlay.open = true;
+            overlay.closed = {true, control->getTimesShown()};
         }
-        else if (!hide && !control->isVisible() && overlay.open)
+        else if (!hide && overlay.closed.open)
         {
-            control->setVisible(true, allLayers, false);
-            overlay.open = false;
+            // Shown since, and maybe closed again: the overlay is where its user left it.
+            if (!control->isVisible() && control->getTimesShown() == overlay.closed.timesShown)
+                control->setVisible(true, allLayers, false);
+            overlay.closed = {};
         }
     }
 }

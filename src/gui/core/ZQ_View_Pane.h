@@ -14,9 +14,15 @@ class ZQ_View_Surface;
 // Which of the editor's overlays were open before a full-size view hid them.
 struct ZQ_OverlayPaneState
 {
-    bool generalLinkOpen = false;
-    bool presetBrowserOpen = false;
-    bool tagPaneOpen = false;
+    struct Closed
+    {
+        bool open = false;
+        // How often the overlay had been shown when it was closed: one shown since is the user's again.
+        uint32_t timesShown = 0;
+    };
+    Closed generalLink;
+    Closed presetBrowser;
+    Closed tagPane;
 };
 
 class ZQ_View_Pane : public ZQ_ViewControl
@@ -92,7 +98,8 @@ class ZQ_View_Pane : public ZQ_ViewControl
     const ZQ_PropertyTable& propertyTable() const override { return properties; }
     void copyAttributesTo(ZQ_ViewControl* clone) override;
 
-    // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed.
+    // Closes the preset browser, tag pane and link overlays (hide), or opens again those it closed and
+    // nobody showed since.
     static void toggleOverlayPanes(ZQ_OverlayPaneState& state, bool hide, ZQ_ViewMan* viewMan);
 
     // Drawing. A z layer above 0 lifts the pane into the view manager's overlay pass; a pane with

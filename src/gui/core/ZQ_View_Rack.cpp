@@ -96,13 +96,7 @@ void ZQ_View_Rack::addChildControl(ZQ_ViewControl* child, uint32_t childLayerMas
 
 void ZQ_View_Rack::setVisible(bool show, uint32_t mask, bool siblingsToo)
 {
-    if (mask & layerMask)
-    {
-        // Erase it while it is still shown.
-        if (!show && visible) redraw();
-        editFlags &= ~editSelected;
-        visible = show;
-    }
+    takeOwnVisibility(show, mask);
     showOnLayers(getFirstChildControl(), visible, visibleUnits);
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())

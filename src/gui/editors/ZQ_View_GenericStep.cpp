@@ -167,13 +167,13 @@ void ZQ_View_GenericStep::sendValues()
 // ---------------------------------------------------------------------------------------------
 // Hover and timer
 
-bool ZQ_View_GenericStep::mouseEnter(ZQ_Point point, ZQ_Point previous)
+bool ZQ_View_GenericStep::mouseEnter(ZQ_Point previous, ZQ_Point point)
 {
-    mouseMove(point, previous);
+    mouseMove(previous, point);
     return true;
 }
 
-void ZQ_View_GenericStep::mouseMove(ZQ_Point point, ZQ_Point)
+void ZQ_View_GenericStep::mouseMove(ZQ_Point, ZQ_Point point)
 {
     const int32_t step = std::clamp(stepAtPoint(point).step, 0, stepCount - 1);
     showStepStatus(step);

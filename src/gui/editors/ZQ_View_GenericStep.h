@@ -91,8 +91,8 @@ class ZQ_View_GenericStep : public ZQ_KitControl<ZQ_View_GenericStep>
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
     void setParameterValue(int32_t port, const void* value) override;
     void sendValueToParameter(int32_t port, const void* value) override;
-    bool mouseEnter(ZQ_Point point, ZQ_Point) override;
-    void mouseMove(ZQ_Point point, ZQ_Point) override;
+    bool mouseEnter(ZQ_Point previous, ZQ_Point point) override;
+    void mouseMove(ZQ_Point previous, ZQ_Point point) override;
     void mouseLeave(ZQ_Point, ZQ_Point) override;
     void timer() override;
     void draw(ZQ_Context* context) override;

@@ -88,12 +88,11 @@ void ZQ_View_SegmentSelector::setParameterValue(int32_t port, const void* value)
 void ZQ_View_SegmentSelector::listenerValueChanged(int32_t port, const void* value)
 {
     if (updatingSwitches || !value || port < 0 || port >= numRows) return;
-    const bool on = *static_cast<const float*>(value) != 0.0f;
-    // A switch's change reaches its listeners twice, echoed by the bridge and then from the switch itself:
-    // the second only shows the states again, over the value the switch has just taken.
-    if (port != lastSwitch || on != lastSwitchOn) changeSelection(port, on);
-    lastSwitch = port;
-    lastSwitchOn = on;
+    // Only a click on the switch changes the selection. Its parameter's other news (the bridge's echo of
+    // the click, a refresh, the host) only show the states again, over the value the switch has taken.
+    const ZQ_ControlPort* provider = listeners[port];
+    if (provider && provider->owner && provider->owner->isTakingOwnValue())
+        changeSelection(port, *static_cast<const float*>(value) != 0.0f);
     validateRowSelect();
 }
 

@@ -97,9 +97,6 @@ class ZQ_View_SegmentSelector : public ZQ_KitControl<ZQ_View_SegmentSelector>
     bool paintValue = false;
     ZQ_Point lastPoint;
     bool updatingSwitches = false;
-    // The last switch event taken.
-    int32_t lastSwitch = -1;
-    bool lastSwitchOn = false;
     int32_t layout = layoutTwoByTwo;
     int32_t handleShape = shapeSquare;
     float handleWidth = 100.0f;

@@ -118,8 +118,10 @@ void ZQ_AGG_Context::drawLine(ZQ_Point from, ZQ_Point to, float lineWidth)
 {
     setClipBox(clipRect);
     agg->path.remove_all();
-    agg->path.move_to(aggCoordinate((from.x - boundsOrigin.x) * scale), aggCoordinate((from.y - boundsOrigin.y) * scale));
-    agg->path.line_to(aggCoordinate((to.x - boundsOrigin.x) * scale), aggCoordinate((to.y - boundsOrigin.y) * scale));
+    const ZQ_Point start = toDevice(from);
+    const ZQ_Point end = toDevice(to);
+    agg->path.move_to(aggCoordinate(start.x), aggCoordinate(start.y));
+    agg->path.line_to(aggCoordinate(end.x), aggCoordinate(end.y));
     agg->stroke.width(aggCoordinate(lineWidth * scale));
     agg->rasterizer.reset();
     agg->rasterizer.add_path(agg->stroke);
@@ -130,10 +132,12 @@ void ZQ_AGG_Context::drawLine(ZQ_Point from, ZQ_Point to, float lineWidth)
 void ZQ_AGG_Context::strokeRectFast(const ZQ_Rect& r)
 {
     setClipBox(clipRect);
-    const int32_t x1 = aggInt(scale * (r.x - boundsOrigin.x));
-    const int32_t y1 = aggInt(scale * (r.y - boundsOrigin.y));
-    const int32_t x2 = aggInt(scale * (r.x - boundsOrigin.x + r.w));
-    const int32_t y2 = aggInt(scale * (r.y - boundsOrigin.y + r.h));
+    const ZQ_Point topLeft = toDevice({r.x, r.y});
+    const ZQ_Point bottomRight = toDevice({r.x + r.w, r.y + r.h});
+    const int32_t x1 = aggInt(topLeft.x);
+    const int32_t y1 = aggInt(topLeft.y);
+    const int32_t x2 = aggInt(bottomRight.x);
+    const int32_t y2 = aggInt(bottomRight.y);
     agg->primitives.line_color(toAggColour(colourBytes()));
     agg->primitives.rectangle(x1, y1, x2, y2);
 }
@@ -164,8 +168,8 @@ int32_t ZQ_AGG_Context::makeArcPolygon(ZQ_Point c, float innerRadius, float oute
 void ZQ_AGG_Context::fillArc(ZQ_Point centre, float innerRadius, float outerRadius, float startDegrees,
                              float endDegrees)
 {
-    const ZQ_Point device{aggCoordinate((centre.x - boundsOrigin.x) * scale),
-                          aggCoordinate((centre.y - boundsOrigin.y) * scale)};
+    const ZQ_Point mapped = toDevice(centre);
+    const ZQ_Point device{aggCoordinate(mapped.x), aggCoordinate(mapped.y)};
     innerRadius = aggCoordinate(innerRadius);
     outerRadius = aggCoordinate(outerRadius);
     setClipBox(clipRect);

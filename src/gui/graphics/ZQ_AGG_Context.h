@@ -4,13 +4,16 @@
 // through AGG; polygons and rectangles through the base rasteriser on the same pixels. Two kinds: the
 // screen context, presented into the editor window, and off-screen contexts of a fixed size.
 //
-// Its operations map a GUI point p to the device pixel (p - origin) * scale, the origin being that of
-// setBounds; the base's setOrigin offset is not theirs. GUI thread only; the text size and the font
-// folder are shared by all contexts.
+// Its operations map a GUI point p to the device pixel (p - origin) * scale + offset, the origin being
+// that of setBounds and the offset the base's setOrigin, which the fills and the clip follow too: an
+// off-screen image of a part of the window takes that part's drawing at its own top left. GUI thread only;
+// the text size and the font folder are shared by all contexts.
 #include "gui/graphics/ZQ_Context.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 class ZQ_AGG_Graphic;
 class ZQ_AGG_PixelMap;
@@ -64,6 +67,13 @@ class ZQ_AGG_Context : public ZQ_Context
     static void setFontFolder(const std::filesystem::path& folder);
     // The family whose regular face serves as the system's wide-coverage face ("DejaVu Sans").
     static void setWideCoverageFamily(const char* family);
+    // That face's file, found through fontconfig; none when the system lacks the family.
+    static std::optional<std::string> wideCoverageFontFile();
+    // The bundled face when the last load found neither it nor the system's face; empty once a font loads.
+    static const std::string& missingFontFile();
+    // Printable ASCII in AGG's built-in stroke letters of that cap height, which need no font file: what
+    // is said without any font. The baseline starts at the point; in the current colour.
+    void drawBuiltInText(const char* line, ZQ_Point baseline, float height);
 
     // A new pixel map when the size (fractions cut) changed; always cleared. The rectangle's corner
     // becomes the origin.
@@ -112,6 +122,11 @@ class ZQ_AGG_Context : public ZQ_Context
 
   private:
     void setUp();
+    // A GUI point in device pixels.
+    ZQ_Point toDevice(ZQ_Point point) const
+    {
+        return {(point.x - boundsOrigin.x) * scale + origin.x, (point.y - boundsOrigin.y) * scale + origin.y};
+    }
     // The AGG colour of the current colour.
     uint32_t colourBytes() const;
     ZQ_AGG_TextEngine& textEngine();

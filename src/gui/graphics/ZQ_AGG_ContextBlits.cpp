@@ -91,7 +91,8 @@ void ZQ_AGG_Context::blendGraphic(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& 
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const std::optional<Span> span = oneToOneSpan(rectangle, clipRect, scale, width, height, *image);
+    const std::optional<Span> span =
+        oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
     if (!span) return;
     for (int32_t row = 0; row < span->rows; ++row)
     {
@@ -112,15 +113,17 @@ void ZQ_AGG_Context::copyGraphic(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& r
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const std::optional<Span> span = oneToOneSpan(rectangle, clipRect, scale, width, height, *image);
+    const std::optional<Span> span =
+        oneToOneSpan(inBufferFrame(rectangle), clipRect, scale, width, height, *image);
     if (!span) return;
     for (int32_t row = 0; row < span->rows; ++row)
         std::memcpy(pixelAt(pixels, stride, span->destX, span->destY + row),
                     pixelAt(*image, span->sourceX, span->sourceY + row), size_t(span->columns) * 4);
 }
 
-void ZQ_AGG_Context::copyGraphicDoubled(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& r)
+void ZQ_AGG_Context::copyGraphicDoubled(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& rectangle)
 {
+    const ZQ_Rect r = inBufferFrame(rectangle);
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
     const ClipCuts cut = clipCuts(r, clipRect);
@@ -151,8 +154,9 @@ void ZQ_AGG_Context::copyGraphicDoubled(const ZQ_AGG_Graphic* graphic, const ZQ_
         }
 }
 
-void ZQ_AGG_Context::copyGraphicTwoAndHalf(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& r)
+void ZQ_AGG_Context::copyGraphicTwoAndHalf(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& rectangle)
 {
+    const ZQ_Rect r = inBufferFrame(rectangle);
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
     const ClipCuts cut = clipCuts(r, clipRect);
@@ -230,8 +234,9 @@ void ZQ_AGG_Context::drawGraphic(const ZQ_AGG_Graphic* graphic, const ZQ_Rect& r
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const float dx = roundHalfUp((r.x - boundsOrigin.x) * scale);
-    const float dy = roundHalfUp((r.y - boundsOrigin.y) * scale);
+    const ZQ_Point corner = toDevice({r.x, r.y});
+    const float dx = roundHalfUp(corner.x);
+    const float dy = roundHalfUp(corner.y);
     const float dw = roundHalfUp(r.w * scale);
     const float dh = roundHalfUp(r.h * scale);
     const float gw = graphic->getWidth();
@@ -257,8 +262,9 @@ void ZQ_AGG_Context::drawGraphicScaled(const ZQ_AGG_Graphic* graphic, const ZQ_R
 {
     const ZQ_AGG_PixelMap* image = imageOf(graphic);
     if (!image || !pixels) return;
-    const double fx = (r.x - boundsOrigin.x) * scale;
-    const double fy = (r.y - boundsOrigin.y) * scale;
+    const ZQ_Point corner = toDevice({r.x, r.y});
+    const double fx = corner.x;
+    const double fy = corner.y;
     const double fw = r.w * scale;
     const double fh = r.h * scale;
     if (!(fw > 0.0 && fh > 0.0)) return;
@@ -283,8 +289,9 @@ void ZQ_AGG_Context::drawPixmapTransformed(const ZQ_AGG_PixelMap* pixelMapToDraw
         return;
     }
     if (!pixels) return;
-    const double px = (r.x - boundsOrigin.x) * scale;
-    const double py = (r.y - boundsOrigin.y) * scale;
+    const ZQ_Point corner = toDevice({r.x, r.y});
+    const double px = corner.x;
+    const double py = corner.y;
     const double dw = r.w * scale;
     const double dh = r.h * scale;
     if (!(dw > 0.0 && dh > 0.0)) return;

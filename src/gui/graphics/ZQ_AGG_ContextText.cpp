@@ -7,6 +7,9 @@
 #include "gui/graphics/ZQ_AGG_Pipeline.h"
 #include "platform/ZQ_SystemFonts.h"
 
+#include <agg_conv_stroke.h>
+#include <agg_gsv_text.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +26,8 @@ struct SharedText
     std::filesystem::path fontFolder;
     float size = 9.0f;
     std::string wideCoverageFamily = "DejaVu Sans";
+    // The file the last failed load tried; empty while fonts load.
+    std::string missingFont;
 };
 
 SharedText& shared()
@@ -31,11 +36,6 @@ SharedText& shared()
     return text;
 }
 
-// The system's wide-coverage face, when it has one.
-std::optional<std::string> fallbackFontFileName()
-{
-    return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
-}
 
 // The outline of a glyph at the pen into the rasteriser, its weight through the contour.
 void addOutline(ZQ_AGG_TextEngine& t, const agg::glyph_cache& glyph, double x, double y, double weight)
@@ -148,6 +148,33 @@ void ZQ_AGG_Context::setWideCoverageFamily(const char* family)
     shared().wideCoverageFamily = family ? family : "";
 }
 
+std::optional<std::string> ZQ_AGG_Context::wideCoverageFontFile()
+{
+    return ZQ_Platform::findFontFile(shared().wideCoverageFamily.c_str());
+}
+
+const std::string& ZQ_AGG_Context::missingFontFile()
+{
+    return shared().missingFont;
+}
+
+void ZQ_AGG_Context::drawBuiltInText(const char* line, ZQ_Point baseline, float height)
+{
+    if (!line) return;
+    setClipBox(clipRect);
+    agg::gsv_text letters;
+    letters.flip(true);
+    letters.size(double(height * scale));
+    letters.start_point(double((baseline.x - boundsOrigin.x) * scale), double((baseline.y - boundsOrigin.y) * scale));
+    letters.text(line);
+    agg::conv_stroke<agg::gsv_text> strokes(letters);
+    strokes.width(std::max(1.0, double(height * scale) / 8.0));
+    agg->rasterizer.reset();
+    agg->rasterizer.add_path(strokes);
+    agg->solid.color(toAggColour(colourBytes()));
+    agg::render_scanlines(agg->rasterizer, agg->packed, agg->solid);
+}
+
 ZQ_AGG_TextEngine& ZQ_AGG_Context::textEngine()
 {
     if (!text) text = std::make_unique<ZQ_AGG_TextEngine>();
@@ -200,7 +227,7 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
     auto& engine = textEngine().engine;
     const auto rendering = glyphMode == glyphsOutline ? agg::glyph_ren_outline : agg::glyph_ren_native_mono;
     std::string candidate;
-    const std::optional<std::string> wide = fallbackFontFileName();
+    const std::optional<std::string> wide = wideCoverageFontFile();
     if (wide && engine.load_font(wide->c_str(), 0, rendering))
         candidate = *wide;
     else
@@ -217,6 +244,11 @@ bool ZQ_AGG_Context::loadFont(int32_t glyphMode)
         ZQ_STD::logPrintf("No font could be loaded (last tried '%s'): the editor shows no text", path);
         toldNoFont = true;
     }
+    // No font at all: the system's face and the bundled one failed (a control's own face may fail alone).
+    if (fontLoaded)
+        shared().missingFont.clear();
+    else if (path == candidate.c_str())
+        shared().missingFont = candidate;
     return fontLoaded;
 }
 
@@ -285,8 +317,9 @@ ZQ_Point ZQ_AGG_Context::textPosition(const ZQ_Rect& moved, float advance, float
 
 void ZQ_AGG_Context::drawText(const char* line, const ZQ_Rect& rectangle, int32_t alignment, int32_t centred)
 {
-    if (!line || !rectangle.intersects(clipRect)) return;
-    const ZQ_Rect moved{rectangle.x - boundsOrigin.x, rectangle.y - boundsOrigin.y, rectangle.w, rectangle.h};
+    if (!line || !inBufferFrame(rectangle).intersects(clipRect)) return;
+    const ZQ_Rect shifted = inBufferFrame(rectangle);
+    const ZQ_Rect moved{shifted.x - boundsOrigin.x, shifted.y - boundsOrigin.y, rectangle.w, rectangle.h};
     setClipBox(clipRect);
     textGamma = textGammaOfDrawing;
     textWeight = textWeightOfDrawing;

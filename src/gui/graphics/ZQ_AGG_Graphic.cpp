@@ -92,7 +92,8 @@ bool ZQ_AGG_Graphic::ensureLoaded()
 
 void ZQ_AGG_Graphic::load()
 {
-    if (!isLoaded()) loadFailed = loadImage("", getScreenGamma());
+    // A failed file stays failed for the draws and size queries: each would read and log it again.
+    if (!isLoaded() && !hasLoadFailed()) loadFailed = loadImage("", getScreenGamma());
 }
 
 // The drawing context asks const graphics for their size; loading on that question is the one change.
@@ -112,7 +113,12 @@ float ZQ_AGG_Graphic::getHeight() const
 
 bool ZQ_AGG_Graphic::reload(bool withSiblings)
 {
-    if (!isLoaded()) return ZQ_PngGraphic::reload(withSiblings);
+    if (!isLoaded())
+    {
+        // Its next need tries the file once more.
+        loadFailed = false;
+        return ZQ_PngGraphic::reload(withSiblings);
+    }
     releaseImage();
     // Copies scaled from the old pixels would keep showing them.
     for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)

@@ -32,13 +32,15 @@ class ZQ_AGG_Graphic : public ZQ_PngGraphic
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     bool hasAlpha() const override;
     bool isLoaded() const override { return pixelMap.load(std::memory_order_acquire) != nullptr; }
+    // Tries again after a failure; load does not, nor do the size queries and draws that load.
     bool ensureLoaded() override;
     void load() override;
     // Loads when not loaded: the image's size, else the graphic's own (256 unless set).
     float getWidth() const override;
     float getHeight() const override;
     // Decodes the file again (for a new display gamma), tells the controls, then the children and,
-    // with siblings, the following graphics; true when any failed.
+    // with siblings, the following graphics; true when any failed. An unloaded graphic forgets a failure
+    // and tries at its next need.
     bool reload(bool withSiblings) override;
     // Straight and at angle 0 through drawSimple, else turned and faded by the context.
     void draw(ZQ_Context& context, const ZQ_Rect& rectangle, float value, float angle, float opacity,

@@ -81,7 +81,7 @@ template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
         {
         case blendSelected:
         case blendNormal:
-            value = s + ((d * nsa + 127) >> 8);
+            value = s + scaleByte(uint32_t(d), uint32_t(nsa));
             break;
         case blendMultiply:
             value = ((s + nsa) * d + 127) >> 8;
@@ -109,7 +109,7 @@ template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
     {
     case blendSelected:
     case blendNormal:
-        alpha = sa + ((da * nsa + 127) >> 8);
+        alpha = sa + scaleByte(uint32_t(da), uint32_t(nsa));
         break;
     case blendMultiply:
     case blendScreen:

@@ -25,6 +25,14 @@ inline constexpr int32_t numBlendModes = 13;
 // The modes' names by number, ended by an empty entry.
 extern const char blendModeNames[numBlendModes + 1][32];
 
+// value * factor / 255 rounded, for bytes: what the normal mode keeps of a destination byte under a
+// source of alpha 255 - factor. A clear source keeps every byte, an opaque one none.
+constexpr uint32_t scaleByte(uint32_t value, uint32_t factor)
+{
+    const uint32_t product = value * factor + 128u;
+    return (product + (product >> 8)) >> 8;
+}
+
 // Combines source into destination; a mode above 12 leaves it unchanged.
 void blendPixel(uint32_t& destination, uint32_t source, int32_t mode);
 // The same for a row of pixels, the mode chosen once.

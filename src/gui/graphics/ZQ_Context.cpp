@@ -98,6 +98,16 @@ void ZQ_Context::setOrigin(float x, float y)
     origin = {x, y};
 }
 
+ZQ_Rect ZQ_Context::inBufferFrame(const ZQ_Rect& r) const
+{
+    return {r.x + origin.x / scale, r.y + origin.y / scale, r.w, r.h};
+}
+
+ZQ_Rect ZQ_Context::getClipRect() const
+{
+    return {clipRect.x - origin.x / scale, clipRect.y - origin.y / scale, clipRect.w, clipRect.h};
+}
+
 void ZQ_Context::setScale(float newScale, float, float)
 {
     scale = newScale;

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing interface through which controls, graphics, filters and views paint, and the framework's
 // own software rasteriser on a 32-bit pixel buffer: 0xAARRGGBB words (bytes B, G, R, A in memory) with
-// the colours premultiplied by alpha. Callers draw in logical units; the fills map a point p to the
+// the colours premultiplied by alpha. Callers draw and clip in logical units; a point p maps to the
 // device pixel scale * p + origin. The buffer is either owned (setSize, tracked as "ZQ_ViewGraphic") or
 // a caller's (bindPixels), as a back end binds its pixel map.
 //
@@ -126,10 +126,10 @@ class ZQ_Context
     virtual float drawTextBlock(const char* text, const ZQ_Rect& rectangle, int32_t alignment,
                                 float lineHeight);
 
-    // Clipping, in logical units.
-    virtual void setClipRect(const ZQ_Rect& rectangle) { clipRect = rectangle; }
-    virtual void clipTo(const ZQ_Rect& rectangle) { intersectRect(clipRect, rectangle); }
-    virtual ZQ_Rect getClipRect() const { return clipRect; }
+    // Clipping, in logical units where the drawing is: the origin moves a clip as it moves a fill.
+    virtual void setClipRect(const ZQ_Rect& rectangle) { clipRect = inBufferFrame(rectangle); }
+    virtual void clipTo(const ZQ_Rect& rectangle) { intersectRect(clipRect, inBufferFrame(rectangle)); }
+    virtual ZQ_Rect getClipRect() const;
     // Seven clips can be saved; deeper pushes are counted but save nothing, and their pops keep the clip.
     virtual void pushClip();
     // With nothing saved the clip becomes the base clip (entry 0).
@@ -212,6 +212,9 @@ class ZQ_Context
     void releasePixels();
     // The circle's points in the scratch points; answers their number.
     int32_t makeCirclePoints(ZQ_Point centre, float radius);
+    // A rectangle of logical units moved by the origin: the frame of clipRect, which is the device
+    // pixels divided by the scale.
+    ZQ_Rect inBufferFrame(const ZQ_Rect& rectangle) const;
 
     char name[nameSize] = "Context";
     ZQ_Font* font = nullptr;
@@ -236,7 +239,7 @@ class ZQ_Context
     ZQ_ContextPrimitive* primitives[maxPrimitives] = {};
     int32_t numPrimitives = 0;
     int32_t clipDepth = 0;
-    ZQ_Rect clipStack[clipStackSize];
+    ZQ_Rect clipStack[clipStackSize]; // in the buffer's frame, as clipRect
     ZQ_Rect clipRect;
     float scale = 1.0f;
     ZQ_Point auxOffset;

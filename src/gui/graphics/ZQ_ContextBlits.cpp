@@ -95,7 +95,7 @@ struct BlitSource
         uint32_t result = 0;
         for (int32_t shift = 0; shift < 32; shift += 8)
         {
-            const uint32_t value = ((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + ((source >> shift) & 0xFFu);
+            const uint32_t value = scaleByte((pixel >> shift) & 0xFFu, keep) + ((source >> shift) & 0xFFu);
             result |= std::min(value, 255u) << shift;
         }
         return result;
@@ -116,7 +116,7 @@ void ZQ_Context::blitInto(ZQ_Context* destination, const ZQ_Rect& rectangle, int
     if (!(rectangle.w > 0.0f && rectangle.h > 0.0f)) return;
     if (mode == 0) mode = destination->getBlendMode();
     const float m = destination->getScale();
-    const ZQ_Rect clip = destination->getClipRect();
+    const ZQ_Rect& clip = destination->clipRect; // device pixels over the scale, as the rectangle
     const ZQ_Point at = destination->getOrigin();
     const float dx = at.x + rectangle.x;
     const float dy = at.y + rectangle.y;

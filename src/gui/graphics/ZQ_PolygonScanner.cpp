@@ -82,7 +82,7 @@ struct CoverageBlend
     }
     uint32_t over(uint32_t pixel, int32_t shift, uint32_t added) const
     {
-        return std::min(((((pixel >> shift) & 0xFFu) * keep + 127u) >> 8) + added, 255u) << shift;
+        return std::min(scaleByte((pixel >> shift) & 0xFFu, keep) + added, 255u) << shift;
     }
     uint32_t apply(uint32_t pixel) const
     {
@@ -405,7 +405,8 @@ void Scan::compositeCell(int32_t line, int32_t j, float cov, const ZQ_Colour& co
     if (setup.shader)
     {
         shaded.copyRGBA(&colour);
-        setup.shader->shadePixel(ZQ_Point(float(j) - ox + 0.5f, float(line) - oy + 0.5f), shaded);
+        // The shader works in the path's units: the device pixel's centre, scaled back.
+        setup.shader->shadePixel(ZQ_Point((float(j) - ox + 0.5f) / s, (float(line) - oy + 0.5f) / s), shaded);
         source = &shaded;
     }
     const uint32_t sourcePixel = uint32_t(truncToByte(cov)) << 24 |

@@ -36,6 +36,12 @@ void eraseJobsOf(std::deque<WirePaintJob>& queue, const void* socket)
 {
     std::erase_if(queue, [socket](const WirePaintJob& job) { return job.socket == socket; });
 }
+
+bool holdsJobOf(const std::deque<WirePaintJob>& queue, const void* socket)
+{
+    return std::any_of(queue.begin(), queue.end(),
+                       [socket](const WirePaintJob& job) { return job.socket == socket; });
+}
 } // namespace
 
 namespace WirePaintWorker
@@ -52,6 +58,8 @@ void queueWirePaintJob(const WirePaintJob& job)
         }
         eraseJobsOf(p.queue, job.socket);
         p.queue.push_back(job);
+        // Under the painter mutex, as the end of a job clears it: never cleared with this job queued.
+        job.cache->setBusy(true);
     }
     p.wake.notify_all();
 }
@@ -114,7 +122,7 @@ bool hasJobFor(const void* socket)
 {
     Painter& p = painter();
     std::lock_guard<std::mutex> hold(p.mutex);
-    return std::any_of(p.queue.begin(), p.queue.end(), [socket](const WirePaintJob& job) { return job.socket == socket; });
+    return holdsJobOf(p.queue, socket);
 }
 
 Taken takeJob(std::stop_token stop, WirePaintJob& job)
@@ -142,6 +150,10 @@ void runWirePaintJob(const WirePaintJob& job)
                                              job.look);
         job.cache->replace(*context);
     }
-    job.cache->setBusy(false);
+    // A job of the socket queued meanwhile is for other bounds or another look: until it has run, this
+    // image is not the socket's.
+    Painter& p = painter();
+    std::lock_guard<std::mutex> hold(p.mutex);
+    if (!holdsJobOf(p.queue, job.socket)) job.cache->setBusy(false);
 }
 } // namespace WirePaintWorker

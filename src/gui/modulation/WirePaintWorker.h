@@ -10,7 +10,7 @@
 
 namespace WirePaintWorker
 {
-// Replaces the socket's queued job, starting the thread when there is none.
+// Replaces the socket's queued job, starting the thread when there is none; the job's cache is busy.
 void queueWirePaintJob(const WirePaintJob& job);
 // Removes the socket's queued jobs unrun.
 void dropJobsOf(const void* socket);
@@ -33,6 +33,7 @@ enum class Taken
 };
 // The painter's wait: the first job, or none after 100 ms or while held, or stopped.
 Taken takeJob(std::stop_token stop, WirePaintJob& job);
-// Renders the job's wire shaded into its cache; the cache is no longer busy afterwards.
+// Renders the job's wire shaded into its cache; the cache is no longer busy afterwards unless another
+// job of the socket is queued.
 void runWirePaintJob(const WirePaintJob& job);
 } // namespace WirePaintWorker

@@ -11,6 +11,7 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "params/ZQ_MidiAssignFile.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,10 +104,15 @@ void ZQ_View_MidiLearnPane::learn(ZQ_ViewControl* hit, ZQ_Point point)
     else
     {
         ZQ_STD::logPrintf("weird control has many learnable params...");
-        viewMan->beginMenu(hit, point, 0);
-        hit->buildMidiLearnItems(0);
-        viewMan->showMenu(0, 0);
+        showLearnMenu(hit, point);
     }
+}
+
+void ZQ_View_MidiLearnPane::showLearnMenu(ZQ_ViewControl* hit, ZQ_Point point)
+{
+    viewMan->beginMenu(hit, point, 0);
+    hit->buildMidiLearnItems(0);
+    viewMan->showMenu(0, 0);
 }
 
 bool ZQ_View_MidiLearnPane::mouseDown(ZQ_Point point, int32_t modifiers)
@@ -128,6 +134,14 @@ bool ZQ_View_MidiLearnPane::mouseDown(ZQ_Point point, int32_t modifiers)
     {
         std::vector<const ZQ_ParameterInfo*> list;
         hit->collectMidiLearnableParameters(list);
+        // A context click on a learnable control offers its learn and unlearn entries, not the editor's
+        // context menu that the pane gives elsewhere.
+        if ((modifiers & modifierSecondary) && !list.empty())
+        {
+            showLearnMenu(hit, point);
+            redraw();
+            return false;
+        }
         learn(hit, point);
         if (list.size() > 1 && !isLinkOrButton(hit))
         {
@@ -256,10 +270,21 @@ bool ZQ_View_MidiLearnPane::menuCommand(ZQ_Point point, int32_t menuType, int32_
 
 void ZQ_View_MidiLearnPane::setVisible(bool show, uint32_t layerMask, bool siblingsToo)
 {
+    const bool wasVisible = isVisible();
     ZQ_View_Pane::setVisible(show, layerMask, siblingsToo);
-    toggleOverlayPanes(overlayPaneState, show, viewMan);
+    // Only a change closes or reopens the overlays: a repeated show must not close one the user opened
+    // since, nor a repeated hide reopen one.
+    if (isVisible() != wasVisible) toggleOverlayPanes(overlayPaneState, show, viewMan);
     if (show) collectLearnableControls();
+    // The learn marks of controls outside the pane's own area come and go with it.
+    redrawLearnStates();
     if (viewMan) viewMan->stopMidiLearn();
+}
+
+void ZQ_View_MidiLearnPane::redrawLearnStates()
+{
+    for (ZQ_ViewControl* control : collected)
+        if (control->isMidiLearnable()) control->redraw();
 }
 
 // The pane's own first, so that scripts keep its Z layer and flags.

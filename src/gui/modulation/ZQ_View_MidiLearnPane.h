@@ -3,11 +3,11 @@
 // controllers. Visible, it dims the editor with its "Background" colour (less over layer selectors
 // marked "throughMidiLearn", by clickThroughAlpha), lets every learnable control below it draw its learn
 // state, and turns clicks into the view manager's learn commands: a click on a learnable control learns
-// its parameter, a double click removes its assignments, a click elsewhere stops learning. Presses on
-// "throughMidiLearn" layer selectors and racks pass through, and the wheel scrolls the rack under the
-// pane's centre. A new revision of the MIDI assign map (InterCom, tree message 191 or the polled file
-// revision) reloads the map and ends the learn. InterCom reaches the pane by its name: scripts name it
-// "MidiLearnPane".
+// its parameter, a double click removes its assignments, a context click offers its learn and unlearn
+// entries, a click elsewhere stops learning. Presses on "throughMidiLearn" layer selectors and racks pass
+// through, and the wheel scrolls the rack under the pane's centre. A new revision of the MIDI assign map
+// (InterCom, tree message 191 or the polled file revision) reloads the map and ends the learn. InterCom
+// reaches the pane by its name: scripts name it "MidiLearnPane".
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/modulation/ZQ_View_IMidiLearnPane.h"
@@ -68,6 +68,9 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
     static bool takesPressesThrough(ZQ_ViewControl* control);
     static bool isThroughSelector(ZQ_ViewControl* control);
     void learn(ZQ_ViewControl* hit, ZQ_Point point);
+    // The hit control's "MidiLearn" and "MidiUnLearn" entries, in a menu at the point.
+    void showLearnMenu(ZQ_ViewControl* hit, ZQ_Point point);
+    void redrawLearnStates();
     void reloadMap(int32_t revision);
     bool overlayNeedsRebuild() const;
     void rebuildOverlay();

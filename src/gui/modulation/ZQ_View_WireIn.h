@@ -93,7 +93,6 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     void updateWirePath(bool recompute);
     void invalidateWirePath();
     void getWirePath(const ZQ_Point*& points, int32_t& count) const;
-    void setCacheBusy(bool on) { cache.setBusy(on); }
     bool isCacheBusy() const { return cache.isBusy(); }
 
     ZQ_View_WireOut* getSource() const { return source; }
@@ -171,6 +170,8 @@ class ZQ_View_WireIn : public ZQ_KitControl<ZQ_View_WireIn>
     // Plugs this wire into the target's plug, as an entry of the sequence text says.
     void chainTo(ZQ_View_WireIn* target, size_t tableSize);
     void sendColourText();
+    // Sends a text of the boss to its parameter, recorded in the open undo step first.
+    void sendText(int32_t port, const char* text);
     void refreshNaturalWires();
     void forgetWire(const void* gone);
     // The leading number of the map's entry for this wire, when it has one.

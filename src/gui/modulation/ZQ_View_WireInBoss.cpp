@@ -5,8 +5,9 @@
 
 #include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
-#include "foundation/ZQ_Log.h"
 #include "formats/common/ZQ_View_Interface.h"
+#include "foundation/ZQ_Log.h"
+#include "gui/core/ZQ_UndoRecords.h"
 #include "gui/modulation/WireChains.h"
 #include "gui/modulation/WirePaintWorker.h"
 #include "gui/modulation/WireSettings.h"
@@ -310,7 +311,18 @@ void ZQ_View_WireIn::updateWireSequence(ZQ_View_WireIn* changed)
     }
     ZQ_STD::logPrintf("%s", sequenceText.c_str());
     if (wireColourMap) sendColourText();
-    ParameterValueSet(portSequence, sequenceText.c_str());
+    sendText(portSequence, sequenceText.c_str());
+}
+
+void ZQ_View_WireIn::sendText(int32_t port, const char* text)
+{
+    // The chains and colours live only in the texts: a gesture's undo step that brings back the wires'
+    // values brings back the texts too. Only a gesture's open step takes them; none is opened here.
+    if (const ZQ_ParameterInfo* parameter = ports[port].parameter;
+        parameter && viewMan && viewMan->getOpenUndoStep())
+        viewMan->addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(viewMan, "Change Parameter", parameter, nullptr));
+    ParameterValueSet(port, text);
 }
 
 void ZQ_View_WireIn::wireColourChanged(ZQ_View_WireIn* changed)
@@ -340,7 +352,7 @@ void ZQ_View_WireIn::notifyBossAboutWireColourRemoval(ZQ_View_WireIn* removed)
 void ZQ_View_WireIn::sendColourText()
 {
     colourText.assign(wireColourMap->toString().c_str());
-    ParameterValueSet(portColours, colourText.c_str());
+    sendText(portColours, colourText.c_str());
 }
 
 void ZQ_View_WireIn::removeOrphanWires()

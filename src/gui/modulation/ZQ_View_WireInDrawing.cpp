@@ -113,7 +113,6 @@ void ZQ_View_WireIn::paintCachedWire(ZQ_Context& context, const ZQ_Rect& clip)
 void ZQ_View_WireIn::queueWirePaintJob()
 {
     if (!colours[slotWire] || !source || !viewMan) return;
-    setCacheBusy(true);
     WirePaintJob job;
     job.viewMan = viewMan;
     job.socket = this;

@@ -12,8 +12,6 @@
 #include "presets/database/ZQ_FolderMessages.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 
-#include <fmt/format.h>
-
 namespace
 {
 // What a preset manager view of a module rescans on.
@@ -23,10 +21,8 @@ void reportProblems(const ZQ_FileArchive::InstallThreadContext& job,
                     const std::optional<boost::filesystem::path>& backups)
 {
     if (job.errorCount > 0)
-        ZQ_Dialog::messageBox(
-            "ERROR During Installation",
-            fmt::format("{} errors during install, first error: {}", job.errorCount, job.firstError),
-            ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
+        ZQ_Dialog::messageBox("ERROR During Installation", job.describeErrors(), ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
     if (!job.modifiedFound) return;
     ZQ_Presets::runDialogWithDetail("Installation completed",
                                     "Some modified files were found and have been backed up.", "",

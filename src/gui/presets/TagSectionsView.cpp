@@ -8,23 +8,14 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
 
-namespace
-{
-
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
-} // namespace
-
 ZQ_View_Header* TagSectionsView::makeSectionHeader(ZQ_ViewMan* viewMan, const ZQ_Rect& row, const std::string& title,
                                                    const HeaderLook& look, ZQ_HeaderCollapseListener* listener) const
 {
     auto* header = new ZQ_View_Header(viewMan, {row.x, row.y, row.w, layoutLineHeight});
     header->setEditFlags(0);
-    header->setText(upperAscii(title).c_str());
+    // The section spans its column whatever width the column had when it was built.
+    header->setResizeTypeH(ZQ_Layout::ResizeSetable::flexible);
+    header->setText(title.c_str());
     header->setColour(look.background, ZQ_View_Header::colourBackground);
     header->setColour(look.text, ZQ_View_Header::colourText);
     header->setColour(look.line, ZQ_View_Header::colourLine);

@@ -56,7 +56,7 @@ class TagSectionsView
     float headerFontVOffset = -2.0f;
     float headerLineSize = 1.0f;
 
-    // An open header one line high with the title in upper case, told to the listener when toggled.
+    // An open header one line high with the title, told to the listener when toggled.
     ZQ_View_Header* makeSectionHeader(ZQ_ViewMan* viewMan, const ZQ_Rect& row, const std::string& title,
                                       const HeaderLook& look, ZQ_HeaderCollapseListener* listener) const;
 

@@ -46,11 +46,6 @@ std::vector<fs::path> toBoostPaths(const std::vector<std::filesystem::path>& pat
     return converted;
 }
 
-ZQ_FileArchive::ProductIdentity identityOf(const ProcessDescription& description)
-{
-    return {description.makerWord, description.folderName, description.productName, description.isInstrument};
-}
-
 ModulePresetList* presetsList(ZQ_ViewMan& viewMan)
 {
     ZQ_View_Interface* bridge = viewMan.getViewInterface();
@@ -193,7 +188,7 @@ bool ZQ_ArchiveReceiver::startPack(ZQ_DragDrop::Session& session)
     }
     auto pack = std::make_shared<ZQ_FileArchive::VerifyThreadContext>();
     pack->viewMan = &viewMan;
-    pack->product = identityOf(viewMan.getProcessDescription());
+    pack->product.assign(viewMan.getProcessDescription().instanceInfo());
     pack->openLogAlways = false;
     job = pack;
     pack->thread =
@@ -227,12 +222,12 @@ ZQ_ArchiveReceiver::openChecked(const fs::path& path, const char* noReader, cons
         logMessage("{}", fmt::format(fmt::runtime(noReader), path.string()));
         return nullptr;
     }
-    // The check runs on the GUI thread while the user drags: it reads the configuration alone, never
-    // the members or the files of a folder. Only an NKS previews archive, which has no configuration,
-    // is judged by its member list (a zip's directory, nothing decompressed).
+    // The check runs on the GUI thread while the user drags: it reads the configuration alone (of a
+    // bounded size), never the members or the files of a folder, and a zip only through its end
+    // records and directory. Only an NKS previews archive, which has no configuration, is judged by
+    // the member names its directory lists. A zip whose directory is damaged is refused here.
     const bool previews = path.filename().string().ends_with("_NKS_Previews.zip");
-    if (!(previews ? reader->open(path, 0, [](const fs::path&) { return false; })
-                   : reader->openConfigOnly(path)))
+    if (!(previews ? reader->openNamesOnly(path) : reader->openConfigOnly(path)))
     {
         logMessage("{}", fmt::format(fmt::runtime(notOpened), path.string()));
         return nullptr;
@@ -368,7 +363,7 @@ bool ZQ_ArchiveReceiver::startInstall(const Paths& paths)
     ZQ_FileArchive::InstallThreadContext& context = *install;
     install->completion = [&editor, &context, backups] { installCompletion(editor, context, backups); };
     const auto progress = announcedProgress(viewMan);
-    install->product = identityOf(description);
+    install->product.assign(description.instanceInfo());
     install->thread = ZQ_FileArchive::startInstallThread(
         toBoostPaths(paths), progress, install,
         [database](ZQ_FileArchive::InstallThreadContext* done, ZQ_FileArchive::Progress* reported)

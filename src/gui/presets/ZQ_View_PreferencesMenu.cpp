@@ -382,10 +382,23 @@ void ZQ_View_PreferencesMenu::rebuildGroups()
     for (const ZQ_PreferenceDescription* option : ModulePresetList::listPresetBrowserOptionEntries())
         if (option) appendOnce(preferenceIgnoreList, option->key);
 
+    // The browser offers every option of its own elsewhere: none of them is this panel's, also those not
+    // in the list above, which the store may hold without their values.
+    std::vector<const ZQ_PreferenceDescription*> browserOptions;
+    ModulePresetList::appendPresetBrowserOptionEntries(browserOptions);
+    const auto isBrowserOption = [&browserOptions](const char* key)
+    {
+        return std::any_of(browserOptions.begin(), browserOptions.end(),
+                           [key](const ZQ_PreferenceDescription* option)
+                           { return option && key && std::strcmp(option->key, key) == 0; });
+    };
+
     ZQ_PreferencesView* store = viewMan ? viewMan->getPreferencesView() : nullptr;
     for (PrefRec* entry = store ? store->persistentRecords() : nullptr; entry; entry = entry->next)
     {
-        if (isInGroupIgnoreList(entry->section) || isInPreferenceIgnoreList(entry->key)) continue;
+        if (isInGroupIgnoreList(entry->section) || isInPreferenceIgnoreList(entry->key) ||
+            isBrowserOption(entry->key))
+            continue;
         if (!hasOptions(*entry))
         {
             ZQ_STD::logPrintf("preference %s for control %s will not be shown in menu because there are no values "

@@ -315,7 +315,7 @@ void ZQ_View_PresetBrowser::updateDisplayPath()
             redraw();
         }
     }
-    children.displayPathLabel->setText(path.getText().c_str());
+    children.displayPathLabel->setText(path.shownText().c_str());
 }
 
 bool ZQ_View_PresetBrowser::showPathMenu(ZQ_Point point, int32_t modifiers)

@@ -186,7 +186,7 @@ class ZQ_View_PresetInspector : public ZQ_KitControl<ZQ_View_PresetInspector>,
     void forgetContent();
     void deleteContent();
     ZQ_View_Header* makeHeader(const std::string& title);
-    ZQ_View_Header* makeTagSection(const ZQ_Tags::TagGroup& group);
+    ZQ_View_Header* makeTagSection(const ZQ_Tags::TagGroup& group, const char* heading);
     ZQ_View_Label* createLabel(const char* name, const char* text, int32_t colourSlot);
     ZQ_View_Label* makeLabel(const char* name, const char* text, int32_t colourSlot);
     ZQ_View_Header* makeTextSection(const char* title);

@@ -7,6 +7,7 @@
 #include "gui/controls/ZQ_View_Label.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/database/PresetRecord.h"
+#include "presets/database/ZQ_BrowserPath.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -18,6 +19,11 @@ namespace
 using ZQ_StateButton::Control;
 
 constexpr const char* sectionGroupNames[3] = {"Categories", "Features", "Character"};
+// What the tag pane calls the three groups, as the inspector's ports do: one naming for the user.
+constexpr const char* sectionHeadings[3] = {"Category", "Features", "Character"};
+// The forms of a tag's name: its own, and its first other name.
+constexpr int plainTagName = 0;
+constexpr int otherTagName = 2;
 // The "PCore" parameters of the meta kinds 0 to 8.
 constexpr const char* metaKeys[9] = {nullptr, "MetaA", nullptr, "MetaD", "MetaH", "MetaCat", "MetaF", "MetaCha", "MetaB"};
 
@@ -121,7 +127,7 @@ bool ZQ_View_PresetInspector::buildContent()
     {
         const ZQ_Tags::TagGroup* group = tags->findGroupByName(sectionGroupNames[section], std::strcmp);
         if (!group) continue;
-        tagSections[section] = makeTagSection(*group);
+        tagSections[section] = makeTagSection(*group, sectionHeadings[section]);
         if (section != sectionCharacter) addSpacer();
     }
     updateTagSectionVisibility();
@@ -145,9 +151,9 @@ ZQ_View_Header* ZQ_View_PresetInspector::makeHeader(const std::string& title)
     return header;
 }
 
-ZQ_View_Header* ZQ_View_PresetInspector::makeTagSection(const ZQ_Tags::TagGroup& group)
+ZQ_View_Header* ZQ_View_PresetInspector::makeTagSection(const ZQ_Tags::TagGroup& group, const char* heading)
 {
-    ZQ_View_Header* header = makeHeader(group.displayName.empty() ? group.name : group.displayName);
+    ZQ_View_Header* header = makeHeader(heading);
     auto* flow = new ZQ_Layout::LineFlow(viewMan, {bounds.x, bounds.y, content.w, 0.0f});
     flow->setEditFlags(0);
     flow->setName(group.name + "-LineFlow");
@@ -163,6 +169,7 @@ ZQ_View_Label* ZQ_View_PresetInspector::createLabel(const char* name, const char
 {
     auto* label = new ZQ_View_Label(viewMan, {content.x, content.y, content.w, layoutLineHeight});
     label->setEditFlags(0);
+    label->setResizeTypeH(ZQ_Layout::ResizeSetable::flexible);
     label->setName(name);
     label->setText(text);
     label->setFontAlignment(0);
@@ -272,7 +279,8 @@ void ZQ_View_PresetInspector::refreshContent()
         nameLabel->setText(record->name.c_str());
         nativePreset = record->extension == ".qmp";
         foreignRecord = !nativePreset;
-        if (pathLabel) pathLabel->setText(record->browserPath.string().c_str());
+        if (pathLabel)
+            pathLabel->setText(ZQ_Presets::BrowserPath(record->browserPath.string()).shownText().c_str());
     }
     else
     {
@@ -315,11 +323,12 @@ void ZQ_View_PresetInspector::showMetaData(const PresetMetaData& metaData, ZQ_Pr
     if (!tagSections[sectionCategories] || !tags) return;
     updateTagSectionVisibility();
     if (const ZQ_Tags::TagGroup* categories = tags->findGroupByName("Categories", std::strcmp))
+        // As the tag pane shows a category tag: by its name beside its sub-category, alone by its other name.
         fillTagSection(tagSections[sectionCategories], subCategoryTags(metaData, *tags, *categories), *tags,
-                       tags->displaysGroups ? 1 : 2, categories->tagGroupID);
+                       tags->displaysGroups ? plainTagName : otherTagName, categories->tagGroupID);
     for (const int32_t section : {sectionFeatures, sectionCharacter})
         if (const ZQ_Tags::TagGroup* group = tags->findGroupByName(sectionGroupNames[section], std::strcmp))
-            fillTagSection(tagSections[section], groupTags(metaData, group->tagGroupID), *tags, 0,
+            fillTagSection(tagSections[section], groupTags(metaData, group->tagGroupID), *tags, plainTagName,
                            group->tagGroupID);
 }
 

@@ -258,6 +258,12 @@ void ZQ_View_PresetManager::mouseWheel(int32_t amount, int32_t)
 // ---------------------------------------------------------------------------------------------
 // Tree messages
 
+void ZQ_View_PresetManager::add(ZQ_Tree* node)
+{
+    childrenChanged = true;
+    ZQ_KitControl::add(node);
+}
+
 void ZQ_View_PresetManager::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     const auto isOwnDomain = [&] { return data && domainName == static_cast<const char*>(data); };
@@ -304,7 +310,7 @@ void ZQ_View_PresetManager::receiveMessage(ZQ_Object* sender, int32_t message, i
     case ZQ_Message_DatabaseReady:
         forgetFolders();
         if (!list) return;
-        scrollToCurrentFolder();
+        if (!childrenChanged) scrollToCurrentFolder();
         redraw();
         break;
     default:

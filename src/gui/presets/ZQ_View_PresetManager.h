@@ -65,6 +65,8 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
     void mouseWheel(int32_t amount, int32_t modifiers) override;
     void timer() override;
     void draw(ZQ_Context* context) override;
+    // A child joining marks the children changed until the next draw.
+    void add(ZQ_Tree* node) override;
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;
     ZQ_ViewControl* clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy) override;
 
@@ -92,10 +94,17 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
 
     // Drags out and drops in (ZQ_View_PresetManagerTransfers.cpp)
     PresetFolder* getDraggedFolder() const override;
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override;
-    uint32_t getOfferedOperations() override;
-    void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
-    std::string getShortModuleType() const;
+    void collectItems(std::vector<ZQ_Clipboard::Item>& items) override;
+    uint32_t getAllowedOperations() override;
+    void filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
+    std::string getShortModuleType() const override;
+    // The pressed folder's row for an empty path, else the row of the file-system folder at the path.
+    ZQ_Clipboard::DragImageRecord& describeDrop(ZQ_Clipboard::DragImageRecord& record,
+                                                const std::filesystem::path& path,
+                                                int32_t operation) override;
+    // The folder's row as this view draws it; the icon is left out for operation 2.
+    ZQ_Clipboard::DragImageRecord& describeFolderRow(ZQ_Clipboard::DragImageRecord& record,
+                                                     PresetFolder& folder, int32_t operation);
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
                               const std::filesystem::path& folder,
                               const ZQ_Clipboard::ProducedLater& later) override;
@@ -176,6 +185,7 @@ class ZQ_View_PresetManager : public ZQ_KitControl<ZQ_View_PresetManager>,
     std::optional<BrowserPath> pressedPath;
     std::optional<BrowserPath> contextPath;
     bool mouseHeld = false;
+    bool childrenChanged = false; // a child joined since the last draw
     float rowIndent = 16.0f;
     float textDistance = 12.0f;
     int64_t timestamp = 0;

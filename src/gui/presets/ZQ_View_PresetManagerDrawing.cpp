@@ -29,6 +29,7 @@ constexpr float halfPixel = 0.5f;
 
 void ZQ_View_PresetManager::draw(ZQ_Context* context)
 {
+    childrenChanged = false;
     if (!context || !isReadable()) return;
     ZQ_Context& c = *context;
     c.setFontSize(textSize);

@@ -16,14 +16,10 @@ namespace
 constexpr float edgeZone = 5.28f;
 constexpr uint32_t noFolderOperations = 4;
 constexpr float positionInset = 8.0f;
-
-// The module type of the presets a preset view of this editor drags; empty for other sources.
-std::string sourceModuleType(ZQ_Clipboard::Initiator* source)
-{
-    const auto* views = dynamic_cast<PresetFolderDragSource*>(source);
-    if (views) return views->getPresetList() ? views->getPresetList()->getModuleShortName() : std::string();
-    return {};
-}
+constexpr float iconColumn = 16.0f;
+constexpr float rowIconTop = 2.5f;
+constexpr float rowIconSize = 14.0f;
+constexpr float rowTextHeight = 15.0f;
 } // namespace
 
 PresetFolder* ZQ_View_PresetManager::getDraggedFolder() const
@@ -36,15 +32,12 @@ std::string ZQ_View_PresetManager::getShortModuleType() const
     return list ? list->getModuleShortName() : std::string();
 }
 
-void ZQ_View_PresetManager::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
+void ZQ_View_PresetManager::collectItems(std::vector<ZQ_Clipboard::Item>& items)
 {
-    clipboard.items.clear();
-    clipboard.initiator = this;
-    clipboard.offeredOperations = getOfferedOperations();
     PresetFolder* pressed = getDraggedFolder();
     if (!pressed) return;
-    pressed->describeDragItems(clipboard.items, this, dragMode);
-    if (clipboard.items.empty()) return;
+    pressed->describeDragItems(items, this, dragMode);
+    if (items.empty()) return;
     const std::vector<PresetFolderRow> rows = fetchRows();
     const auto found =
         std::find_if(rows.begin(), rows.end(), [pressed](const PresetFolderRow& row) { return row.folder == pressed; });
@@ -55,22 +48,52 @@ void ZQ_View_PresetManager::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
     const std::vector<std::pair<float, float>> positions = {
         {bounds.x + float(depth) * rowIndent + textDistance + origin.x,
          bounds.y + rowHeight * float(shown) + positionInset + origin.y}};
-    clipboard.items.back().setUserData("PathItemPositions", positions);
+    items.back().setUserData("PathItemPositions", positions);
 }
 
-uint32_t ZQ_View_PresetManager::getOfferedOperations()
+uint32_t ZQ_View_PresetManager::getAllowedOperations()
 {
     PresetFolder* pressed = getDraggedFolder();
     return pressed ? uint32_t(pressed->getDragOperations(dragMode)) : noFolderOperations;
 }
 
-void ZQ_View_PresetManager::filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere)
+void ZQ_View_PresetManager::filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere)
 {
     if (droppedHere || !list) return;
     std::vector<boost::filesystem::path> moved;
     for (const std::filesystem::path& file : files)
         moved.push_back(ZQ_FilesystemSupport::toBoostPath(file));
     list->forgetRemovedFiles(moved, 1);
+}
+
+ZQ_Clipboard::DragImageRecord& ZQ_View_PresetManager::describeDrop(ZQ_Clipboard::DragImageRecord& record,
+                                                                   const std::filesystem::path& path,
+                                                                   int32_t operation)
+{
+    PresetFolder* pressed = getDraggedFolder();
+    if (path.empty() && pressed) return describeFolderRow(record, *pressed, operation);
+    PresetFolder* root = list ? list->getRootFolder() : nullptr;
+    if (PresetFolder* found =
+            root ? root->findFileFolderByFsPath(ZQ_FilesystemSupport::toBoostPath(path)) : nullptr)
+        return describeFolderRow(record, *found, operation);
+    return record;
+}
+
+ZQ_Clipboard::DragImageRecord& ZQ_View_PresetManager::describeFolderRow(ZQ_Clipboard::DragImageRecord& record,
+                                                                        PresetFolder& folder,
+                                                                        int32_t operation)
+{
+    record = ZQ_Clipboard::DragImageRecord();
+    record.row = {0.0f, 0.0f, bounds.w - barWidth, rowHeight};
+    record.icon = {0.0f, rowIconTop, rowIconSize, rowIconSize};
+    if (operation != ZQ_DragDrop::Move && viewMan)
+        if (const std::string icon = folder.getIconName(true); !icon.empty())
+            record.iconGraphic = viewMan->findGraphicAnyPath(icon.c_str());
+    record.textRect = {iconColumn, textVOffset, 0.0f, rowTextHeight};
+    record.text = folder.getDisplayName();
+    record.textSize = textSize;
+    record.textOffset = textVOffset;
+    return record;
 }
 
 void ZQ_View_PresetManager::providePromisedFiles(std::vector<std::filesystem::path>& result,
@@ -93,7 +116,7 @@ ZQ_DragDrop::Feedback ZQ_View_PresetManager::dragOver(ZQ_DragDrop::Session& sess
     ZQ_DragDrop::SessionCore* core = session.getCore();
     if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return refused;
     ZQ_Clipboard::Initiator* source = core->clipboard.initiator;
-    if (source && (!list || sourceModuleType(source) != list->getModuleShortName())) return refused;
+    if (source && (!list || source->getShortModuleType() != list->getModuleShortName())) return refused;
 
     const float y = core->y - bounds.y;
     if (y < edgeZone && firstRow > 0)

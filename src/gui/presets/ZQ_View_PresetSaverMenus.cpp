@@ -230,8 +230,7 @@ void ZQ_View_PresetSaver::loadMenuPreset(const ZQ_MenuEntry& entry)
     // The load may replace the items.
     const std::string name = item->record->name;
     viewMan->addUndoObject(new ZQ_ViewControl_StateUndo(viewMan, this));
-    list->loadPresetItem(item);
-    setNameParameter(name);
+    if (list->loadPresetItem(item)) setNameParameter(name);
 }
 
 void ZQ_View_PresetSaver::chooseFormat(int32_t index)

@@ -196,8 +196,8 @@ bool ZQ_View_PresetSaver::drop(ZQ_DragDrop::Session& session)
     const auto* paths = item ? boost::get<ZQ_Clipboard::Paths>(&item->payload) : nullptr;
     if (!paths || paths->empty()) return false;
     const boost::filesystem::path file = ZQ_FilesystemSupport::toBoostPath(paths->front());
-    // Through the list's loader, as a click in the browser loads it.
-    list->loadPresetFile(file);
+    // Through the list's loader, as a click in the browser loads it; a refused file keeps the name.
+    if (!list->loadPresetFile(file)) return true;
     // The list's name size keeps its terminator; a list without one limits nothing here.
     const size_t limit = list->maxNameLength > 0 ? size_t(list->maxNameLength - 1) : std::string::npos;
     setNameParameter(cutAtCharacter(file.stem().string(), limit));

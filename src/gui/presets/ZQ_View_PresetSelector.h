@@ -117,11 +117,11 @@ class ZQ_View_PresetSelector : public ZQ_KitControl<ZQ_View_PresetSelector>,
     bool writeZipArchive(const Path& archive, const std::vector<Path>& files);
 
     // Drags out and drops in (ZQ_View_PresetSelectorTransfers.cpp)
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override;
-    uint32_t getOfferedOperations() override;
-    void filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
+    void collectItems(std::vector<ZQ_Clipboard::Item>& items) override;
+    uint32_t getAllowedOperations() override;
+    void filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere) override;
     // The module type of the presets this selector drags; drops compare their source's with it.
-    std::string getShortModuleType();
+    std::string getShortModuleType() const override;
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
                               const std::filesystem::path& folder,
                               const ZQ_Clipboard::ProducedLater& later) override;

@@ -13,7 +13,6 @@
 #include "presets/browser/DropItems.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
-#include "presets/browser/PresetFolderDragSource.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <fmt/format.h>
@@ -28,7 +27,7 @@ using ZQ_FilesystemSupport::logMessage;
 namespace
 {
 // Move (1, 2, 16) and copy (4, 32).
-constexpr uint32_t offeredOperations = 55;
+constexpr uint32_t allowedOperations = 55;
 constexpr ZQ_Clipboard::DropSource fromSelector = 2;
 constexpr const char* archiveStem = "Presets";
 constexpr const char* archiveExtension = ".zip";
@@ -52,28 +51,17 @@ ZQ_Clipboard::Item* presetItemOf(std::vector<ZQ_Clipboard::Item>& items, int32_t
     return found;
 }
 
-// The module type of the presets a preset view drags (a selector, the folder tree); empty for other sources.
-std::string selectorSourceModuleType(ZQ_Clipboard::Initiator* source)
-{
-    if (auto* selector = dynamic_cast<ZQ_View_PresetSelector*>(source)) return selector->getShortModuleType();
-    if (auto* folders = dynamic_cast<PresetFolderDragSource*>(source))
-        return folders->getPresetList() ? folders->getPresetList()->getModuleShortName() : std::string();
-    return {};
-}
 } // namespace
 
-void ZQ_View_PresetSelector::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
+void ZQ_View_PresetSelector::collectItems(std::vector<ZQ_Clipboard::Item>& items)
 {
-    clipboard.items.clear();
-    clipboard.initiator = this;
-    clipboard.offeredOperations = getOfferedOperations();
     if (!list) return;
     if ((pressModifiers & modifierShift) && (pressModifiers & modifierAlt))
     {
         ZQ_Clipboard::Item promised(ZQ_Clipboard::filesType, static_cast<ZQ_Clipboard::Promiser*>(this),
                                     ZQ_Clipboard::kTypeZipArchive, true);
         promised.setUserData(DragItemKeys::dropName, std::string(archiveStem) + archiveExtension);
-        clipboard.items.push_back(std::move(promised));
+        items.push_back(std::move(promised));
         return;
     }
     int32_t type;
@@ -108,15 +96,15 @@ void ZQ_View_PresetSelector::fillClipboard(ZQ_Clipboard::Clipboard& clipboard)
     files.setUserData("Product", std::string(viewMan ? viewMan->getProcessDescription().productName : ""));
     files.setUserData("ShortModuleType", list->getModuleShortName());
     files.setUserData("PathItemPositions", positions);
-    clipboard.items.push_back(std::move(files));
+    items.push_back(std::move(files));
 }
 
-uint32_t ZQ_View_PresetSelector::getOfferedOperations()
+uint32_t ZQ_View_PresetSelector::getAllowedOperations()
 {
-    return offeredOperations;
+    return allowedOperations;
 }
 
-void ZQ_View_PresetSelector::filesMoved(const std::vector<std::filesystem::path>& files, bool droppedHere)
+void ZQ_View_PresetSelector::filesMovedAway(const std::vector<std::filesystem::path>& files, bool droppedHere)
 {
     if (droppedHere || !list) return;
     std::vector<Path> moved;
@@ -125,7 +113,7 @@ void ZQ_View_PresetSelector::filesMoved(const std::vector<std::filesystem::path>
     list->forgetRemovedFiles(moved, 0);
 }
 
-std::string ZQ_View_PresetSelector::getShortModuleType()
+std::string ZQ_View_PresetSelector::getShortModuleType() const
 {
     return list ? list->getModuleShortName() : std::string();
 }
@@ -184,7 +172,7 @@ ZQ_DragDrop::Feedback ZQ_View_PresetSelector::dragOver(ZQ_DragDrop::Session& ses
     ZQ_DragDrop::SessionCore* core = session.getCore();
     if (!core || !viewMan || viewMan->isArchiveInstallBusy() || viewMan->isPresetDatabaseBusy()) return refused;
     ZQ_Clipboard::Initiator* source = core->clipboard.initiator;
-    if (!list || (source && selectorSourceModuleType(source) != list->getModuleShortName())) return refused;
+    if (!list || (source && source->getShortModuleType() != list->getModuleShortName())) return refused;
     if (!presetItemOf(core->clipboard.items, list->getClipboardType())) return refused;
     if (list->getDatabase() && !list->isDatabaseReady()) return refused;
     auto* folder = dynamic_cast<PresetFileFolder*>(list->getCurrentFolder());

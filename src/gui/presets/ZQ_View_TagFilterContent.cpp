@@ -3,6 +3,7 @@
 
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/presets/FavouriteIcon.h"
+#include "foundation/ZQ_TextHelpers.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <boost/any.hpp>
@@ -130,7 +131,9 @@ bool ZQ_View_TagFilter::rebuild()
 
 ZQ_View_Header* ZQ_View_TagFilter::createHeader(const std::string& text)
 {
-    return makeSectionHeader(viewMan, content, text,
+    std::string title = text;
+    std::transform(title.begin(), title.end(), title.begin(), ZQ_STD::toUpperAscii);
+    return makeSectionHeader(viewMan, content, title,
                              {colours[colourHeaderBackground], colours[colourHeaderText], colours[colourHeaderLine],
                               graphics[graphicTriangleOpen], graphics[graphicTriangleClosed]},
                              this);
@@ -208,7 +211,9 @@ void ZQ_View_TagFilter::styleItem(ZQ_StateButton::Control& item, bool fiveStates
                               c[colourTagTextOn]};
     if (fiveStates)
     {
-        item.states[2].colours = {c[colourTagBackgroundOff], c[colourTagFrameOff], c[colourTagTextOn]};
+        // Holding included tags keeps the off background, so its text cannot be the on text drawn on the
+        // on background.
+        item.states[2].colours = {c[colourTagBackgroundOff], c[colourTagFrameOff], c[colourCategoryTextOn]};
         item.states[3].colours = {c[colourTagBackgroundOn], c[colourCategoryFrameVS], c[colourTagTextOn]};
         item.states[4].colours = {c[colourCategoryBackgroundOffVS], c[colourCategoryFrameVS], c[colourTagTextOn]};
     }

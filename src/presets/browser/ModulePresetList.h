@@ -176,6 +176,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     // The tree after the database changed
     // The state-6 report: the tree is rebuilt when a scan came before, the views hear message 120.
     void onDatabaseReady(bool flag);
+    // Once, with the database readable: from a current top folder into its start folder.
+    void enterStartFolder();
     void updateFolderList();
     // The database folders from the directory cache (the "Local" folder from the disk without a
     // database); expanded file folders stay expanded.
@@ -184,6 +186,9 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     void notifyRescanDone() override;
     // The top file folders "Local" and "User" that are there.
     std::vector<PresetFileFolder*> getLibraryRootFolders();
+    // Where a list starts in a top folder: the folder itself when it lists presets or has no sub-folders,
+    // else its sub-folder "Factory" with presets, else its first sub-folder with presets, else itself.
+    static PresetFolder* startFolderWithin(PresetFolder* folder);
 
     // The rows of the preset manager view from the display root, and their time-sliced counts.
     std::vector<PresetFolderRow> collectFolderRows(bool includeCollapsed);
@@ -240,8 +245,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
 
     // Loading presets. The loads hand the file's state to the audio side; every loader gives false
     // with its log line when the file is missing, broken or foreign, and reads nothing outside it.
-    void loadPresetItem(PresetListItem* item);
-    void loadPresetFile(const Path& path);
+    // A file that does not load is refused with a message naming it: the preset current before stays
+    // current, and the selection and the audio side's texts stay as they were.
+    bool loadPresetItem(PresetListItem* item);
+    bool loadPresetFile(const Path& path);
     // By the list's kind, under the list's mutex; warns after a preset of a newer version.
     bool loadPresetFromFile(const Path& path);
     bool loadPresetByExtension(const Path& path);
@@ -253,7 +260,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool loadModulePreset(const Path& path);
     // A ".tun" file into the parameter of tuneParameterID.
     bool loadTuningFile(const Path& path);
-    // The index of the loaded item in the new current folder; -1 when none or after a wrap-around.
+    // The index of the loaded item in the new current folder; -1 when none or after a wrap-around across
+    // the folders. A search's results are stepped through round their ends: the search stays current.
     int32_t loadNextPreset() override;
     int32_t loadPreviousPreset() override;
     PresetListItem* selectFirstPresetAcrossFolders();
@@ -339,6 +347,7 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool savePreset(std::string name, bool noQuestion, bool keepCurrent, PresetFolder* folder);
     // The view manager's save dialog: asks before replacing, saves into the save folder.
     void savePreset(const char* name) override;
+    bool savesFactoryPresetAsUsers() override;
     // The name the saver proposes: with "Generational Save" the next free numbered one.
     std::string makeSaveName(std::string name);
     PresetFileFolder* getSaveFolder();
@@ -392,6 +401,8 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     std::vector<PresetFolderRow> folderRows;
     std::optional<int32_t> nameParameter;
     bool treeRebuildPending = true;
+    // Until the database is first readable: a top folder current then gives way to its start folder.
+    bool startFolderPending = true;
 
     // The database is there and in state 6, 3 or 2.
     bool isDatabaseReadable() const;
@@ -446,6 +457,10 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool backUpBeforeWrite(const Path& path, const char* what);
     void setCoreNumber(const char* key, float value);
     PresetFileFolder* findUserFolder();
+    // Whether the save makes a factory preset the user's own: the current preset lies in the factory
+    // library ("Local") and the save folder outside it. Such a preset takes the user's author and no
+    // factory bank (the bank folders give it one).
+    bool savesFactoryPresetAsUsers(PresetFileFolder* saveFolder);
     // The folder itself or one below the ancestor.
     static bool isInsideFolder(PresetFolder* folder, PresetFolder* ancestor);
     // maxNameLength as a limit in bytes, none when it is not set.
@@ -478,6 +493,17 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     bool checkTfxHeader(const Path& path, const uint8_t* header, size_t fileSize);
     // The loads' shared tail: selection, the audio side's texts, the listeners and "AudioMan".
     void finishLoad(PresetListItem* item);
+    // A box once marks start to wait for space on a full disk (none were kept before the edits).
+    void tellOfUnwrittenMarks(bool keptBefore);
+    // What a load makes current, and what a refused load gives back.
+    struct LoadIdentity
+    {
+        std::string name, extension;
+        BrowserPath presetFolderPath, folderPath;
+        std::optional<int64_t> presetID;
+    };
+    LoadIdentity currentIdentity() const;
+    void refuseLoad(const Path& path, const LoadIdentity& before);
     void recordStateUndo();
     // Makes folders current one by one, from the one after (or before) the start in display order,
     // until one has items; that folder, or null.
@@ -504,6 +530,12 @@ class ModulePresetList : public ZQ_Presets::DatabaseUpdatesDelegate,
     ZQ_Sqlite::BoundQuery presetsWithFieldQuery(int32_t fieldKind, const std::string& value, bool count);
     // The current preset among the items of its own folder, made current for it; {} when it is not found.
     PresetItemRef locateCurrentPresetForStep();
+    // Loads the item after (or before) the current preset among the items shown, round their ends; the
+    // first (or last) item when the current preset is not among them. Its index, or -1 without items.
+    int32_t stepWithinFolder(bool forward);
+    // Loads the first of count items from the index on, the way the step goes and round the ends, that
+    // loads: a refused file does not hold the steps up. Its index, or none when each was refused.
+    std::optional<size_t> loadFirstLoadable(size_t from, bool forward, size_t count);
     // The folder "PFold" names, made current when it lies below the display root, which then follows.
     void followStoredFolder(const BrowserPath& wanted, PresetFolder* displayRoot);
 

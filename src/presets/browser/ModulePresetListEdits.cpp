@@ -77,18 +77,29 @@ std::vector<ModulePresetList::Path> ModulePresetList::collectRegularFiles(const 
 void ModulePresetList::setFavourite(const std::vector<PresetListItem*>& presetItems, int32_t mark)
 {
     if (!isDatabaseReady()) return;
+    const bool keptBefore = database->getImpl().holdsUnwrittenMarks();
     for (PresetListItem* item : presetItems)
     {
         database->getImpl().setFavourite(item->record->presetID, mark);
         item->record->mark = mark;
     }
+    tellOfUnwrittenMarks(keptBefore);
     tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d) { d.favouritesChanged(database.get()); });
+}
+
+void ModulePresetList::tellOfUnwrittenMarks(bool keptBefore)
+{
+    if (keptBefore || !database->getImpl().holdsUnwrittenMarks()) return;
+    viewMan.queueMessageBox("Favourites not written yet",
+                            "The disk is full: the marks you set are kept and written to the preset "
+                            "database once there is space again.");
 }
 
 int32_t ModulePresetList::setFavouriteForPaths(const std::vector<Path>& paths, int32_t mark)
 {
     if (!isDatabaseReady()) return 0;
     ZQ_Presets::Database::Impl& impl = database->getImpl();
+    const bool keptBefore = impl.holdsUnwrittenMarks();
     int32_t count = 0;
     for (const Path& file : collectRegularFiles(paths))
     {
@@ -99,6 +110,7 @@ int32_t ModulePresetList::setFavouriteForPaths(const std::vector<Path>& paths, i
             if (item.record->presetID == *presetID) item.record->mark = mark;
         ++count;
     }
+    tellOfUnwrittenMarks(keptBefore);
     if (count > 0)
         tellDelegates([this](ZQ_Presets::DatabaseUpdatesDelegate& d)
                       { d.favouritesChanged(database.get()); });
@@ -112,20 +124,14 @@ void ModulePresetList::importFavourites(const Path& path, bool clearFirst, std::
     const ProcessDescription& description = viewMan.getProcessDescription();
     const std::string maker = description.makerWord, mainProduct = description.folderName,
                       subProduct = description.productName;
-    // The file is checked before any mark is cleared: a foreign or broken file leaves them all.
-    if (const std::optional<std::string> refusal = ZQ_Presets::checkFavouritesFile(path, maker, mainProduct, subProduct))
-    {
-        ZQ_Dialog::messageBox("Error during importing Favourites file", *refusal, ZQ_Dialog::Buttons::Ok,
-                              ZQ_Dialog::Icon::None, nullptr);
-        return;
-    }
-    ZQ_Presets::Database::Impl& impl = database->getImpl();
-    if (clearFirst)
-        impl.clearFavouriteMarks(targetMark ? std::optional(std::vector<int32_t>{*targetMark})
-                                            : std::nullopt);
     ZQ_Presets::FavouritesImportResult result;
-    ZQ_Presets::importFavouritesFile(*database, result, path, maker, mainProduct, subProduct,
-                                     targetMark ? sourceMark : std::nullopt, targetMark);
+    if (clearFirst)
+        ZQ_Presets::replaceFavouritesFromFile(
+            *database, result, path, maker, mainProduct, subProduct, targetMark ? sourceMark : std::nullopt,
+            targetMark, targetMark ? std::optional(std::vector<int32_t>{*targetMark}) : std::nullopt);
+    else
+        ZQ_Presets::importFavouritesFile(*database, result, path, maker, mainProduct, subProduct,
+                                         targetMark ? sourceMark : std::nullopt, targetMark);
     if (result.error)
         ZQ_Dialog::messageBox("Error during importing Favourites file", *result.error, ZQ_Dialog::Buttons::Ok,
                               ZQ_Dialog::Icon::None, nullptr);

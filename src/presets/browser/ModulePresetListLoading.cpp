@@ -11,9 +11,9 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_ProductSite.h"
 #include "presets/browser/DepthGuard.h"
+#include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/VstPresetChunks.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
-#include "presets/database/ZQ_PresetFileType.h"
 #include "presets/database/ZQ_TuningFile.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -63,10 +63,11 @@ void ModulePresetList::recordStateUndo()
     viewMan.recordStateUndo();
 }
 
-void ModulePresetList::loadPresetItem(PresetListItem* item)
+bool ModulePresetList::loadPresetItem(PresetListItem* item)
 {
-    if (!item || !item->record) return;
+    if (!item || !item->record) return false;
     recordStateUndo();
+    const LoadIdentity before = currentIdentity();
     const PresetRecord& record = *item->record;
     const BrowserPath recordPath(record.browserPath.string());
     currentPresetName = record.name;
@@ -79,20 +80,23 @@ void ModulePresetList::loadPresetItem(PresetListItem* item)
 
     // Reports of the preset that arrive meanwhile are the load's own.
     DepthGuard depth(audioSendDepth);
-    loadPresetFromFile(item->getFilePath());
+    const Path file = item->getFilePath();
+    if (!loadPresetFromFile(file))
+    {
+        refuseLoad(file, before);
+        return false;
+    }
     finishLoad(item);
+    return true;
 }
 
-void ModulePresetList::loadPresetFile(const Path& path)
+bool ModulePresetList::loadPresetFile(const Path& path)
 {
     recordStateUndo();
+    const LoadIdentity before = currentIdentity();
     if (database)
     {
-        if (PresetListItem* item = findItemByFilePath(path))
-        {
-            loadPresetItem(item);
-            return;
-        }
+        if (PresetListItem* item = findItemByFilePath(path)) return loadPresetItem(item);
         const ZQ_Presets::Database::Impl& impl = database->getImpl();
         currentPresetID = impl.findPresetByPath(path);
         currentPresetFolderPath =
@@ -106,8 +110,33 @@ void ModulePresetList::loadPresetFile(const Path& path)
 
     // Reports of the preset that arrive meanwhile are the load's own.
     DepthGuard depth(audioSendDepth);
-    loadPresetFromFile(path);
+    if (!loadPresetFromFile(path))
+    {
+        refuseLoad(path, before);
+        return false;
+    }
     finishLoad(nullptr);
+    return true;
+}
+
+ModulePresetList::LoadIdentity ModulePresetList::currentIdentity() const
+{
+    return {currentPresetName, currentPresetExtension, currentPresetFolderPath, currentFolderPath,
+            currentPresetID};
+}
+
+void ModulePresetList::refuseLoad(const Path& path, const LoadIdentity& before)
+{
+    currentPresetName = before.name;
+    currentPresetExtension = before.extension;
+    currentPresetFolderPath = before.presetFolderPath;
+    currentFolderPath = before.folderPath;
+    currentPresetID = before.presetID;
+    // A missing file has had its message from the existence check.
+    if (entryExists(path))
+        viewMan.queueMessageBox("Loading preset failed", "'" + path.filename().string() +
+                                                             "' holds no preset this plug-in can load. "
+                                                             "The preset was not changed.");
 }
 
 void ModulePresetList::finishLoad(PresetListItem* item)
@@ -176,23 +205,12 @@ bool ModulePresetList::loadPresetByExtension(const Path& path)
         loaded = loadNksFile(path);
     else if (extension == ".tfx")
         loaded = loadTfxFile(path);
+    // A refused file leaves the audio side naming the preset it still holds.
+    if (!loaded) return false;
     sendPresetNameToAudioMan(path.stem().string().c_str(), path.extension().string().c_str());
     sendFolderToAudioMan(nullptr);
-    return loaded;
+    return true;
 }
-
-namespace
-{
-// Other bytes or plain text saved under a preset's name name no product: handed on, they would apply
-// nothing while the load reported success.
-void requireStateHeader(const ZQ_PresetStateFile& file)
-{
-    std::string module, product;
-    ZQ_Parser::readPresetHeader(std::string_view(reinterpret_cast<const char*>(file.data()), file.size()),
-                                module, product);
-    if (product.empty()) throw std::runtime_error("the file holds no preset state");
-}
-} // namespace
 
 void ModulePresetList::passState(const uint8_t* bytes, size_t size)
 {
@@ -226,7 +244,7 @@ bool ModulePresetList::loadQmpFile(const Path& path)
                      [&]
                      {
                          const ZQ_PresetStateFile file = ZQ_PresetStateFile::afterHeader(path, 0);
-                         requireStateHeader(file);
+                         file.requireProduct();
                          passState(file.data(), file.size());
                          return true;
                      });
@@ -239,7 +257,7 @@ bool ModulePresetList::loadFxpFile(const Path& path)
                      {
                          const ZQ_PresetStateFile file =
                              ZQ_PresetStateFile::afterHeader(path, ZQ_PresetStateFile::fxpHeaderSize);
-                         requireStateHeader(file);
+                         file.requireProduct();
                          passState(file.data(), file.size());
                          return true;
                      });

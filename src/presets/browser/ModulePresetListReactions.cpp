@@ -67,10 +67,12 @@ void ModulePresetList::onDatabaseReady(bool flag)
     {
         const auto start = std::chrono::steady_clock::now();
         rebuildFolderTree();
-        const BrowserPath keptCurrent = currentFolderPath;
         treeRebuildPending = false;
         applyFolderExpansionLevel();
         setDisplayRootFolderFromAudioMan();
+        enterStartFolder();
+        // Kept after the stored folder was followed, which the reloaded folders must not undo.
+        const BrowserPath keptCurrent = currentFolderPath;
         if (currentPresetExtension != "host")
         {
             currentPresetID = database ? database->getImpl().lookupPresetID(
@@ -104,6 +106,28 @@ void ModulePresetList::onDatabaseReady(bool flag)
     // The editor's timer starts its armed image loader only once the library is ready.
     viewMan.setPresetDatabaseReady(true);
     folderRowsState = 1;
+}
+
+void ModulePresetList::enterStartFolder()
+{
+    if (!startFolderPending || !isDatabaseReadable()) return;
+    startFolderPending = false;
+    PresetFolder* current = getCurrentFolder();
+    const std::vector<PresetFileFolder*> tops = getLibraryRootFolders();
+    if (std::find(tops.begin(), tops.end(), current) == tops.end()) return;
+    if (PresetFolder* start = startFolderWithin(current); start != current) setCurrentFolder(start, true);
+}
+
+PresetFolder* ModulePresetList::startFolderWithin(PresetFolder* folder)
+{
+    const std::vector<PresetFolder*> children = folder->getChildren();
+    if (children.empty() || folder->hasPresets()) return folder;
+    const auto holdsPresets = [](PresetFolder* child) { return child->hasPresets(); };
+    const auto factory = std::find_if(children.begin(), children.end(), [&](PresetFolder* child)
+                                      { return child->getName() == "Factory" && holdsPresets(child); });
+    if (factory != children.end()) return *factory;
+    const auto other = std::find_if(children.begin(), children.end(), holdsPresets);
+    return other != children.end() ? *other : folder;
 }
 
 void ModulePresetList::databaseDidChange(ZQ_Presets::Database*)

@@ -8,7 +8,9 @@
 #include "foundation/ZQ_FileNames.h"
 #include "foundation/ZQ_FileReplace.h"
 #include "foundation/ZQ_Log.h"
+#include "params/ZQ_IPreferencesStorage.h"
 #include "platform/ZQ_Dialog.h"
+#include "presets/browser/DroppedFileChecks.h"
 #include "presets/browser/FlagGuard.h"
 #include "presets/browser/ModulePresetList.h"
 #include "presets/browser/PresetFileFolder.h"
@@ -30,12 +32,6 @@ constexpr int32_t answerCancel = 0;
 constexpr int32_t answerBackup = 1;
 constexpr int32_t answerOverwrite = 2;
 constexpr int32_t noQuestionAsked = -1;
-
-bool entryExists(const fs::path& path)
-{
-    boost::system::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
 } // namespace
 
 void ModulePresetList::savePreset(const char* name)
@@ -248,6 +244,14 @@ bool ModulePresetList::writePresetFile(const std::string& name, const SaveTarget
     const std::optional<std::string> previousFolder = readCoreText("PFold"),
                                      previousFile = readCoreText("PFile");
 
+    const std::optional<std::string> previousAuthor = readCoreText("MetaA"), previousBank = readCoreText("MetaB");
+    const bool usersOwn = savesFactoryPresetAsUsers(saveFolder);
+    if (usersOwn)
+    {
+        writeCoreText("MetaA", viewMan.getPreferences().getAuthor());
+        writeCoreText("MetaB", "");
+    }
+
     // The saved state names its own folder and file.
     sendFolderToAudioMan(saveFolder);
     if (target.format != 45) setCurrentPreset(name, target.extension, std::nullopt);
@@ -275,9 +279,23 @@ bool ModulePresetList::writePresetFile(const std::string& name, const SaveTarget
     ++audioSendDepth;
     if (previousFolder) writeCoreText("PFold", *previousFolder);
     if (previousFile) writeCoreText("PFile", *previousFile);
+    if (usersOwn && previousAuthor) writeCoreText("MetaA", *previousAuthor);
+    if (usersOwn && previousBank) writeCoreText("MetaB", *previousBank);
     --audioSendDepth;
     notifyPresetChanged(false);
     return false;
+}
+
+bool ModulePresetList::savesFactoryPresetAsUsers()
+{
+    return kind != PresetListModule && kind != PresetListTuning && savesFactoryPresetAsUsers(getSaveFolder());
+}
+
+bool ModulePresetList::savesFactoryPresetAsUsers(PresetFileFolder* saveFolder)
+{
+    PresetFolder* factory = rootFolder ? rootFolder->findFolderByName("Local", true) : nullptr;
+    return factory && !currentPresetFolderPath.empty() && currentPresetFolderPath.isUnder(factory->getPath()) &&
+           !isInsideFolder(saveFolder, factory);
 }
 
 void ModulePresetList::registerSavedPreset(const std::string& name, const SaveTarget& target,

@@ -1,4 +1,5 @@
-// Stepping to the next or previous preset, across folders when the current one ends.
+// Stepping to the next or previous preset: across folders when the current one ends, and round the
+// results of a search, which are the list the user narrowed down.
 #include "presets/browser/ModulePresetList.h"
 
 #include "presets/browser/PresetFileFolder.h"
@@ -50,28 +51,42 @@ PresetItemRef ModulePresetList::locateCurrentPresetForStep()
     return found;
 }
 
+int32_t ModulePresetList::stepWithinFolder(bool forward)
+{
+    if (items.empty()) return -1;
+    const size_t count = items.size();
+    const PresetItemRef found = findCurrentPreset();
+    const size_t next = !found.item ? (forward ? 0 : count - 1)
+                                    : (size_t(found.index) + (forward ? 1 : count - 1)) % count;
+    const std::optional<size_t> loaded =
+        loadFirstLoadable(next, forward, found.item ? std::max<size_t>(count - 1, 1) : count);
+    return loaded ? int32_t(*loaded) : -1;
+}
+
+std::optional<size_t> ModulePresetList::loadFirstLoadable(size_t from, bool forward, size_t count)
+{
+    const size_t size = items.size();
+    for (size_t tried = 0, at = from; tried < count && at < size;
+         ++tried, at = (at + (forward ? 1 : size - 1)) % size)
+        if (loadPresetItem(&items[at])) return at;
+    return std::nullopt;
+}
+
 int32_t ModulePresetList::loadNextPreset()
 {
     if (database && !isDatabaseReadable()) return -1;
     std::lock_guard guard(mutex);
+    if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder())) return stepWithinFolder(true);
     if (const PresetItemRef found = locateCurrentPresetForStep(); found.item)
     {
         const size_t next = size_t(found.index) + 1;
         if (next < items.size())
-        {
-            loadPresetItem(&items[next]);
-            return int32_t(next);
-        }
-        if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder()))
-        {
-            void* shortName = const_cast<char*>(moduleShortName.c_str());
-            sendMessage(ZQ_Message_SearchResultsEnded, 0, shortName);
-            sendMessage(ZQ_Message_CurrentFolderChanged, 0, shortName);
-        }
+            if (const std::optional<size_t> loaded = loadFirstLoadable(next, true, items.size() - next))
+                return int32_t(*loaded);
         if (findFolderWithItems(getCurrentFolder(), true))
         {
-            loadPresetItem(&items.front());
-            return 0;
+            const std::optional<size_t> loaded = loadFirstLoadable(0, true, items.size());
+            return loaded ? int32_t(*loaded) : -1;
         }
         if (PresetFolder* local = rootFolder->findFolderByName("Local", true)) setCurrentFolder(local, true);
     }
@@ -83,19 +98,18 @@ int32_t ModulePresetList::loadPreviousPreset()
 {
     if (database && !isDatabaseReadable()) return -1;
     std::lock_guard guard(mutex);
+    if (dynamic_cast<PresetSearchItemFolder*>(getCurrentFolder())) return stepWithinFolder(false);
     bool walkFoundNothing = false;
     if (const PresetItemRef found = locateCurrentPresetForStep(); found.item)
     {
         if (found.index > 0)
-        {
-            loadPresetItem(&items[size_t(found.index) - 1]);
-            return found.index - 1;
-        }
+            if (const std::optional<size_t> loaded =
+                    loadFirstLoadable(size_t(found.index) - 1, false, size_t(found.index)))
+                return int32_t(*loaded);
         if (findFolderWithItems(getCurrentFolder(), false))
         {
-            const int32_t last = int32_t(items.size()) - 1;
-            loadPresetItem(&items.back());
-            return last;
+            const std::optional<size_t> loaded = loadFirstLoadable(items.size() - 1, false, items.size());
+            return loaded ? int32_t(*loaded) : -1;
         }
         walkFoundNothing = true;
     }

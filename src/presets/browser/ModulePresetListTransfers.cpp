@@ -39,6 +39,7 @@ std::pair<std::string, std::string> conflictQuestion(const std::vector<TransferI
 std::optional<int32_t> choiceOf(const std::string& answer)
 {
     if (answer == "Cancel") return std::nullopt;
+    if (answer == "Skip") return choiceSkip;
     return answer == "Replace" ? choiceReplace : answer == "Keep Both" ? choiceKeepBoth : choiceNone;
 }
 

@@ -34,6 +34,8 @@ void PresetDBFolder::scanSubFolders()
     if (!makeChildrenFromDirectory(error))
         ZQ_STD::logPrintf("Warning: Can't access directory: %s error: %s\n", fsPath.string().c_str(),
                           error.message().c_str());
+    std::erase_if(children, [this](const std::unique_ptr<PresetFolder>& child)
+                  { return isProductsOwnFolder(child->getName()); });
     for (const std::unique_ptr<PresetFolder>& child : children)
         static_cast<PresetDBFolder&>(*child).scanSubFolders();
 }
@@ -50,11 +52,17 @@ void PresetDBFolder::buildFromDirectoryCache(const PresetDirectoryCache* node)
     if (!node) return;
     for (const PresetDirectoryCache& childNode : node->children)
     {
-        auto child = std::make_unique<PresetDBFolder>(
-            withoutTrailingSeparator(childNode.fsPath).filename().string(), childNode.fsPath);
+        const std::string childName = withoutTrailingSeparator(childNode.fsPath).filename().string();
+        if (isProductsOwnFolder(childName)) continue;
+        auto child = std::make_unique<PresetDBFolder>(childName, childNode.fsPath);
         child->buildFromDirectoryCache(&childNode);
         child->setParent(this);
         children.push_back(std::move(child));
     }
     sortChildrenByName();
+}
+
+bool PresetDBFolder::isProductsOwnFolder(const std::string& childName)
+{
+    return getLevel() == 1 && getName() == "Local" && childName == "MIDI Programs";
 }

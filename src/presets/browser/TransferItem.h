@@ -39,8 +39,8 @@ struct TransferItem
     bool insideFolder = false;
     // A folder: whether the database's directory cache knows the source; a file: its database entry.
     std::variant<bool, PresetOrigin> origin = PresetOrigin{};
-    // "Replace" could not clear the target: the item stays where it is.
-    bool refused = false;
+    // The item stays where it is: "Skip" left it out, or "Replace" could not clear its target.
+    bool leftOut = false;
     // The item reached finalTarget.
     bool transferred = false;
 };

@@ -62,11 +62,12 @@ void TransferList::applyChoice(int32_t choice)
         if (choice == choiceReplace && item.conflict == TransferItem::targetExists &&
             !owner.removeExistingTarget(item.target))
         {
-            item.refused = true;
+            item.leftOut = true;
             owner.getViewMan().queueMessageBox("Replace Error",
                                                item.target.string() +
                                                    " could not be moved to the trash and stays as it is.");
         }
+        if (choice == choiceSkip && item.conflict == TransferItem::targetExists) item.leftOut = true;
         const bool renamed = choice == choiceKeepBoth ? item.conflict != TransferItem::noConflict
                                                       : item.conflict == TransferItem::intoOwnFolder;
         if (renamed) item.needsNewName = true;
@@ -110,7 +111,7 @@ void TransferList::copyWithDatabase(ZQ_Presets::Database& database)
     std::vector<Path> dirs;
     for (TransferItem& item : items)
     {
-        if (item.refused) continue;
+        if (item.leftOut) continue;
         if (!item.isFolder)
         {
             work.push_back(&item);
@@ -122,7 +123,7 @@ void TransferList::copyWithDatabase(ZQ_Presets::Database& database)
     for (const Path& dir : dirs)
         fs::create_directory(dir);
     for (TransferItem& item : items)
-        if (item.isFolder && !item.refused) item.transferred = true;
+        if (item.isFolder && !item.leftOut) item.transferred = true;
     for (TransferItem* item : work)
     {
         if (item->needsNewName) item->makeFreeTarget(owner.maxNameLength);
@@ -142,7 +143,7 @@ void TransferList::copyWithoutDatabase()
 {
     for (TransferItem& item : items)
     {
-        if (item.refused) continue;
+        if (item.leftOut) continue;
         if (item.needsNewName) item.makeFreeTarget(owner.maxNameLength);
         item.transferred = ZQ_FilesystemSupport::copyRecursive(item.source, item.finalTarget);
     }
@@ -238,7 +239,7 @@ bool TransferList::moveAll(int32_t choice)
     for (const bool secondPass : {false, true})
         for (TransferItem& item : items)
         {
-            if (item.conflict == TransferItem::intoOwnFolder || item.refused ||
+            if (item.conflict == TransferItem::intoOwnFolder || item.leftOut ||
                 item.needsNewName != secondPass)
                 continue;
             if (secondPass) item.makeFreeTarget(owner.maxNameLength);

@@ -20,6 +20,8 @@ enum ConflictChoice : int32_t
     choiceNone = 0,
     choiceReplace = 2,
     choiceKeepBoth = 3,
+    // The items whose target exists stay where they are; the others go.
+    choiceSkip = 4,
 };
 
 class TransferList
@@ -32,7 +34,7 @@ class TransferList
     // One item per source, in order.
     void collect(const std::vector<Path>& sources, const Path& targetDirectory);
     // Replace removes the existing targets; Keep Both and a drop into the item's own folder give the
-    // item a numbered name.
+    // item a numbered name; Skip leaves out the items whose target exists.
     void applyChoice(int32_t choice);
     // The dropped items whose target exists.
     std::vector<TransferItem*> conflictingItems();

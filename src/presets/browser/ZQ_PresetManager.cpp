@@ -45,11 +45,6 @@ int32_t scanRootKind(int32_t kind)
     if (kind == PresetListTuning) return ZQ_FolderKind::TuningFiles;
     return ZQ_FolderKind::Presets;
 }
-
-bool holdsPresets(PresetFolder* folder)
-{
-    return folder->hasPresets();
-}
 } // namespace
 
 ZQ_PresetManager::~ZQ_PresetManager()
@@ -124,20 +119,7 @@ void ZQ_PresetManager::addLocalFileFolder(ModulePresetList& list, PresetFolder& 
     auto made = std::make_unique<PresetFSFolder>("Local", directory);
     made->dragEnabled = false;
     PresetFolder* local = root.addChild(std::move(made));
-    PresetFolder* start = local;
-    const std::vector<PresetFolder*> children = local->getChildren();
-    if (!children.empty() && !local->hasPresets())
-    {
-        const auto factory = std::find_if(children.begin(), children.end(),
-                                          [](PresetFolder* child)
-                                          { return child->getName() == "Factory" && holdsPresets(child); });
-        const auto other = std::find_if(children.begin(), children.end(), holdsPresets);
-        if (factory != children.end())
-            start = *factory;
-        else if (other != children.end())
-            start = *other;
-    }
-    list.setCurrentFolder(start, true);
+    list.setCurrentFolder(ModulePresetList::startFolderWithin(local), true);
 }
 
 ZQ_ProductNames ZQ_PresetManager::namesOf(const ProcessDescription& description)
@@ -187,8 +169,9 @@ void ZQ_PresetManager::initPresetLibrary(ModulePresetList& list, int32_t kind, c
                        list.option(PresetBrowserOptions::ScanOnStartup),
                        list.option(PresetBrowserOptions::SlowPresetScan));
     list.setDatabase(database);
-    database->addDelegate(&list);
     addVirtualFolders(list, *root, *database);
     list.setCurrentFolder(firstRoot, true);
+    // A database that is ready already reports so at once: the list then follows its stored folder.
+    database->addDelegate(&list);
     list.applyFolderExpansionLevel();
 }

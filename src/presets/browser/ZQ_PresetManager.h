@@ -59,8 +59,7 @@ class ZQ_PresetManager : public ZQ_IPresetListMaker
                            const ProcessDescription& description, const Path& scriptFolder);
     void initModuleFolders(ModulePresetList& list, int32_t kind, const std::string& domain,
                            const ProcessDescription& description);
-    // "Local" on the directory, and the folder to start in: "Local" itself when it lists presets or
-    // has no sub-folders, else its sub-folder "Factory", else another sub-folder with presets.
+    // "Local" on the directory, and the folder to start in (ModulePresetList::startFolderWithin).
     static void addLocalFileFolder(ModulePresetList& list, PresetFolder& root, const Path& directory);
 
     // The folder builders; each gives a detached folder, or null. The user's domain (location 0) of the

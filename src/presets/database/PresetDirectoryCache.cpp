@@ -5,6 +5,7 @@
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransaction.h"
 
 #include <sqlite3.h>
 
@@ -14,16 +15,6 @@
 namespace
 {
 const char* const separator = "\\";
-
-void beginTransaction(const ZQ_Sqlite::Connection& connection)
-{
-    if (const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr))
-    {
-        ZQ_STD::logFormatted("SQLlite error in BEGIN TRANSACTION: #{}-{}", std::to_string(result),
-                             sqlite3_errmsg(connection.handle()));
-        ZQ_Sqlite::throwForResultCode(result);
-    }
-}
 } // namespace
 
 PresetDirectoryCache::PresetDirectoryCache() : fsPath(separator), dbPath(separator), canonicalPath(separator)
@@ -39,7 +30,7 @@ PresetDirectoryCache::PresetDirectoryCache(boost::filesystem::path fsPath, ZQ_Pr
 int PresetDirectoryCache::save(const ZQ_Sqlite::Connection& connection, bool logTiming) const
 {
     const double start = ZQ_Presets::steadySeconds();
-    beginTransaction(connection);
+    ZQ_Sqlite::beginImmediateTransaction(connection);
     try
     {
         if (connection.tableExists("dirCache"))

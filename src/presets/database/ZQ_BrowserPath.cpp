@@ -37,6 +37,15 @@ std::vector<std::string_view> BrowserPath::elements() const
     return splitElements(text);
 }
 
+std::string BrowserPath::shownText() const
+{
+    if (text.empty()) return {};
+    std::string shown;
+    for (std::string_view element : elements())
+        (shown += '/') += element;
+    return shown.empty() ? "/" : shown;
+}
+
 BrowserPath BrowserPath::joined(std::string_view relative) const
 {
     std::string result = text.empty() ? std::string("\\") : text;

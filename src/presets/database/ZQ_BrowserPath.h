@@ -15,6 +15,8 @@ class BrowserPath
     explicit BrowserPath(std::string text) : text(std::move(text)) {}
 
     const std::string& getText() const { return text; }
+    // As the user reads it: the elements joined with "/", the root "/"; empty for an empty path.
+    std::string shownText() const;
     bool empty() const { return text.empty(); }
     std::vector<std::string_view> elements() const;
 

@@ -7,6 +7,7 @@
 #include "presets/database/ZQ_PresetTexts.h"
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteStatement.h"
+#include "presets/database/ZQ_SqliteTransaction.h"
 #include "presets/database/ZQ_TagsDescription.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 namespace ZQ_Presets
 {
@@ -128,13 +130,12 @@ void applyEntry(Database::Impl& impl, FavouritesImportResult& result, const List
         ++result.notFoundCount;
         return;
     }
-    const auto [present, found] = impl.getFavourite(*presetID);
-    if (found && present == mark)
+    if (impl.readFavourite(*presetID) == mark)
     {
         ++result.unchangedCount;
         return;
     }
-    impl.setFavourite(*presetID, mark);
+    impl.writeFavourite(*presetID, mark);
     ++result.changedCount;
 }
 
@@ -233,33 +234,19 @@ FavouritesFile readFavouritesFile(const boost::filesystem::path& file)
     return result;
 }
 
-std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
-                                               const std::string& manufacturer,
-                                               const std::string& mainProduct, const std::string& subProduct)
+namespace
 {
-    try
-    {
-        const json root = readJson(file);
-        if (std::optional<std::string> refusal = productMismatch(root, manufacturer, mainProduct, subProduct))
-            return refusal;
-        readMembers(root);
-        return std::nullopt;
-    }
-    catch (const std::exception& error)
-    {
-        return formatFavouritesReadError(file.string(), error.what());
-    }
-}
-
-void importFavouritesFile(Database& database, FavouritesImportResult& result,
-                          const boost::filesystem::path& file, const std::string& manufacturer,
-                          const std::string& mainProduct, const std::string& subProduct,
-                          std::optional<int> sourceMark, std::optional<int> targetMark)
+// Reads the file once, then applies the members an import takes, through apply (which may wrap the work
+// in a transaction). A foreign file sets the refusal and applies nothing; an exception on the way empties
+// the result and sets the read error.
+void importMembers(Database::Impl& impl, FavouritesImportResult& result, const boost::filesystem::path& file,
+                   const std::string& manufacturer, const std::string& mainProduct,
+                   const std::string& subProduct, std::optional<int> sourceMark, std::optional<int> targetMark,
+                   const std::function<void(const std::function<void()>&)>& apply)
 {
     result = {};
     try
     {
-        Database::Impl& impl = database.getImpl();
         const json root = readJson(file);
         if (std::optional<std::string> refusal = productMismatch(root, manufacturer, mainProduct, subProduct))
         {
@@ -267,19 +254,57 @@ void importFavouritesFile(Database& database, FavouritesImportResult& result,
             return;
         }
         const int markCount = countFavouriteMarks(impl.getTagDescription());
-        for (const auto& [mark, presets] : readMembers(root))
-        {
-            if (sourceMark ? mark != *sourceMark : mark >= markCount) continue;
-            result.marksFound.push_back(mark);
-            for (const ListedPreset& preset : presets)
-                applyEntry(impl, result, preset, targetMark.value_or(mark));
-        }
+        const ListedMembers members = readMembers(root);
+        apply(
+            [&]
+            {
+                for (const auto& [mark, presets] : members)
+                {
+                    if (sourceMark ? mark != *sourceMark : mark >= markCount) continue;
+                    result.marksFound.push_back(mark);
+                    for (const ListedPreset& preset : presets)
+                        applyEntry(impl, result, preset, targetMark.value_or(mark));
+                }
+            });
     }
     catch (const std::exception& error)
     {
         result = {};
         result.error = formatFavouritesReadError(file.string(), error.what());
     }
+    impl.bumpChangeCounter();
+}
+} // namespace
+
+void importFavouritesFile(Database& database, FavouritesImportResult& result,
+                          const boost::filesystem::path& file, const std::string& manufacturer,
+                          const std::string& mainProduct, const std::string& subProduct,
+                          std::optional<int> sourceMark, std::optional<int> targetMark)
+{
+    importMembers(database.getImpl(), result, file, manufacturer, mainProduct, subProduct, sourceMark,
+                  targetMark, [](const std::function<void()>& body) { body(); });
+}
+
+void replaceFavouritesFromFile(Database& database, FavouritesImportResult& result,
+                               const boost::filesystem::path& file, const std::string& manufacturer,
+                               const std::string& mainProduct, const std::string& subProduct,
+                               std::optional<int> sourceMark, std::optional<int> targetMark,
+                               const std::optional<std::vector<int32_t>>& replacedMarks)
+{
+    Database::Impl& impl = database.getImpl();
+    importMembers(impl, result, file, manufacturer, mainProduct, subProduct, sourceMark, targetMark,
+                  [&](const std::function<void()>& body)
+                  {
+                      ZQ_Sqlite::inTransaction(
+                          impl.getConnection(),
+                          [&]
+                          {
+                              impl.removeFavouriteMarks(replacedMarks);
+                              body();
+                          },
+                          // Rolled back: the import reports the failure as any other.
+                          [](const std::exception&) { throw; });
+                  });
 }
 
 void logTableCount(const char* indent, const char* label, const std::string& sql,

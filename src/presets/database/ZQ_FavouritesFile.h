@@ -59,19 +59,21 @@ void exportFavouritesFile(Database& database, const boost::filesystem::path& fil
                           const std::string& manufacturer, const std::string& mainProduct,
                           const std::string& subProduct, FavouritesSelection selection);
 FavouritesFile readFavouritesFile(const boost::filesystem::path& file);
-// Applies the file's marks to the presets it names. A file of another maker or product, or one the check
-// below refuses, changes nothing; the source mark limits the import to its member, the target mark is
-// applied in place of the member's.
+// Applies the file's marks to the presets it names. A file of another maker or product, or one that does
+// not read whole (an entry of another kind in any member), changes nothing; the source mark limits the
+// import to its member, the target mark is applied in place of the member's.
 void importFavouritesFile(Database& database, FavouritesImportResult& result,
                           const boost::filesystem::path& file, const std::string& manufacturer,
                           const std::string& mainProduct, const std::string& subProduct,
                           std::optional<int> sourceMark, std::optional<int> targetMark);
-// The error text an import of the file would give for a foreign or unreadable file, or one with an entry
-// of another kind; none when the file is this maker's and products' and reads whole. Lets a caller keep
-// every mark until the file is known to fit.
-std::optional<std::string> checkFavouritesFile(const boost::filesystem::path& file,
-                                               const std::string& manufacturer,
-                                               const std::string& mainProduct, const std::string& subProduct);
+// As importFavouritesFile, with the replaced marks (those listed, else every favourite mark) taken off
+// every preset first, in one transaction with the import: a failure on the way leaves every mark as it
+// was, and the result says why. The file is read once, for the check and the marks alike.
+void replaceFavouritesFromFile(Database& database, FavouritesImportResult& result,
+                               const boost::filesystem::path& file, const std::string& manufacturer,
+                               const std::string& mainProduct, const std::string& subProduct,
+                               std::optional<int> sourceMark, std::optional<int> targetMark,
+                               const std::optional<std::vector<int32_t>>& replacedMarks);
 std::string formatFavouritesReadError(const std::string& path, const std::string& text);
 
 // Logs "<indent><label>:<count>" for a single-integer query, or why counting failed.

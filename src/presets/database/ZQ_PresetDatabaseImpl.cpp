@@ -270,20 +270,38 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
         setState(scan == 1 || scan == 3 ? kStateWriting : kStateOtherProcess);
         return false;
     }
-    if (connection.tableExists("main.globals")) connection.execute("UPDATE main.globals SET dbcc = 0;");
-
-    bool scanNeeded = false;
-    bool tagsChanged = false;
-    if (logScanRecovery(getScanState()))
-        scanNeeded = true;
-    else if (!tagsInSync())
+    try
     {
-        ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
-        scanNeeded = tagsChanged = true;
+        return startAfterLock(globals, profile, scanOnStartup, slow);
     }
+    catch (const std::exception& error)
+    {
+        // A library that was whole before is read as it is; a new one cannot be made on a full disk.
+        if (globals != 2 || !ZQ_Sqlite::isDiskFull(error)) throw;
+        ZQ_STD::logPrintf("WARNING: the disk is full, the preset database is read as it is: %s", error.what());
+        waitingForSpace = true;
+        setState(kStateReady);
+        return true;
+    }
+}
+
+bool Database::Impl::startAfterLock(int globals, bool profile, bool scanOnStartup, bool slow)
+{
+    if (connection.tableExists("main.globals")) connection.execute("UPDATE main.globals SET dbcc = 0;");
 
     if (globals == 2)
     {
+        // Only a database that was there before can need recovering: one made or rebuilt just now
+        // carries the scan flag set above and is scanned whole below.
+        bool scanNeeded = false;
+        bool tagsChanged = false;
+        if (logScanRecovery(getScanState()))
+            scanNeeded = true;
+        else if (!tagsInSync())
+        {
+            ZQ_STD::logPrintf("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
+            scanNeeded = tagsChanged = true;
+        }
         if (!scanOnStartup && !scanNeeded)
         {
             setState(kStateReady);
@@ -302,7 +320,7 @@ bool Database::Impl::setup(const boost::filesystem::path& tagsText, const boost:
             notifyStateChanged();
         }
     }
-    startScanThread(profile, globals, slow, 0);
+    startScanThread([this, globals, profile, slow] { scanThreadEntryFromSetup(globals, profile, slow); });
     return true;
 }
 
@@ -432,6 +450,9 @@ bool Database::Impl::timerCallback()
         notifyStateChanged();
     }
     pollObserver();
+    // While a scan writes, the kept marks wait for it; the editor never waits here.
+    if (unwrittenMarks.due(UnwrittenMarks::Clock::now()) && !scanning.load())
+        if (const std::unique_lock scan(scanMutex, std::try_to_lock); scan) writeUnwrittenMarks();
     return true;
 }
 

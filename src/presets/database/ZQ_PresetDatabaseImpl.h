@@ -13,6 +13,7 @@
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_SqliteCachedStatement.h"
 #include "presets/database/ZQ_SqliteConnection.h"
+#include "presets/database/ZQ_UnwrittenMarks.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -228,12 +229,22 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     bool removeTag(int64_t presetID, int64_t tagID);
     bool removeTagRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID);
     int64_t countCategoryTags(int64_t presetID) const;
-    // Junk and favourite marks exclude each other: a preset has at most one of them.
+    // Junk and favourite marks exclude each other: a preset has at most one of them. A mark the disk
+    // has no space for is kept, shown as set, and written back by the timer once there is space.
     void setFavourite(int64_t presetID, int32_t mark);
+    bool holdsUnwrittenMarks() const { return !unwrittenMarks.empty(); }
+    // The set-up found the disk full: the library is read as it is and nothing was written.
+    bool isWaitingForSpace() const { return waitingForSpace.load(); }
     // The preset's mark as {tagID, found}.
     std::pair<int32_t, bool> getFavourite(int64_t presetID) const;
     // Removes the marks from every preset; without a list every favourite mark, never junk.
     void clearFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs = std::nullopt);
+    // The same three for a caller that makes several edits one change (in its transaction): a failed
+    // statement throws instead of being logged, and the change count is the caller's to bump.
+    // writeFavourite is false when there was nothing to change.
+    bool writeFavourite(int64_t presetID, int32_t mark);
+    std::optional<int32_t> readFavourite(int64_t presetID) const;
+    void removeFavouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs);
 
     // Marks across a full rescan: copied into main.favDump keyed by path, name and format, applied to
     // the new rows, then emptied.
@@ -274,6 +285,14 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
                      const std::function<void(int, int)>& progress);
 
   private:
+    // The marks a list names, or every favourite mark (never junk).
+    std::vector<int32_t> favouriteMarks(const std::optional<std::vector<int32_t>>& tagIDs) const;
+    void removeFavouriteMark(int32_t tagID);
+    // The kept marks in one transaction, the delegates told; false when none could be written (the
+    // marks a full disk or another writer still holds up stay kept).
+    bool writeUnwrittenMarks();
+    // The set-up's writes once the database is locked: the change count, the scan flag, the scan.
+    bool startAfterLock(int globals, bool profile, bool scanOnStartup, bool slow);
     void repairIndexes();
     void attachTags(const boost::filesystem::path& tagsText, const boost::filesystem::path& nksMapping);
     boost::filesystem::path tagsDatabaseFor(const boost::filesystem::path& tagsText) const;
@@ -289,7 +308,11 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     void beginRescan(bool profile, bool slow, int mode);
     bool runScan(int oldFavourites, bool profile, bool slow, int mode);
     bool scanThreadMain(int oldFavourites, bool profile, bool slow, int mode);
-    void startScanThread(bool profile, int oldFavourites, bool slow, int mode);
+    // The scan thread's two entries: the opening sequence's full scan, and a rescan (which imports no
+    // old favourite files).
+    void scanThreadEntryFromSetup(int oldFavourites, bool profile, bool slow);
+    void scanThreadEntryFromRescan(bool profile, bool slow, int mode);
+    void startScanThread(std::function<void()> entry);
     void logLibraryStatistics() const;
     bool waitForSlowScan(double start);
     bool walkDirectory(PresetDirectoryCache& node, const boost::filesystem::path& directory,
@@ -298,6 +321,13 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     // Collects a file the walk found, with its folder's browser path and what its stat told.
     void scanPresetFile(const boost::filesystem::path& file, const std::string& folder, uint64_t size,
                         int64_t lastWrite);
+    void addQmpScanRecord(const boost::filesystem::path& file, const std::string& folder, uint64_t size,
+                          int64_t lastWrite);
+    void addScanRecord(const boost::filesystem::path& file, const std::string& folder, int32_t format,
+                       uint64_t size, int64_t lastWrite);
+    // One file's row: a qmp file with what its meta block says and its tags, any other with its name.
+    int64_t insertParsedPresetFile(PresetScanRecord& record, std::optional<int64_t> presetID);
+    int64_t insertPlainPresetFile(const PresetScanRecord& record, std::optional<int64_t> presetID);
     void parseRecord(PresetScanRecord& record) const;
     void parseScannedPresets(bool profile);
     bool insertPresets(bool profile, int mode);
@@ -353,6 +383,8 @@ class Database::Impl : public ZQ_TimerClient, public ZQ_FilesystemObserver::List
     bool foldersChanged = false;
     bool pendingRescan = false;
     std::atomic<bool> changesBlocked{false};
+    UnwrittenMarks unwrittenMarks;
+    std::atomic<bool> waitingForSpace{false};
     bool eventBatchOpen = false;
 };
 

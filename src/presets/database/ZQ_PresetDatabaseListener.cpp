@@ -109,6 +109,10 @@ void Database::Impl::fileCreated(const std::filesystem::path& created, int32_t k
         return;
     }
     if (kind != ZQ_FilesystemObserver::kFileKind) return;
+    // A save's probe, temporary file and backup are made and removed again before their events come:
+    // a file already gone is nothing to classify, and no fault to report.
+    boost::system::error_code error;
+    if (!fs::exists(path, error)) return;
     const ZQ_Clipboard::Type type = ZQ_Parser::determinteTypeFromFile(path, productName()).type;
     if (type != ZQ_Clipboard::kTypePluginPreset && type != ZQ_Clipboard::kTypeHostFormatPreset) return;
     if (findPresetByPath(path)) return;

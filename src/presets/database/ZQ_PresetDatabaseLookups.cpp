@@ -158,6 +158,7 @@ std::unique_ptr<PresetRecord> Database::Impl::makeRecord(int64_t presetID, std::
     record->directory = toFsPath(BrowserPath(path));
     record->extension = presetFormatExtension(static_cast<int32_t>(format));
     record->mark = mark ? static_cast<int32_t>(*mark) : -1;
+    if (const std::optional<int32_t> kept = unwrittenMarks.find(presetID)) record->mark = *kept;
     return record;
 }
 

@@ -9,7 +9,7 @@
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
-#include "presets/database/ZQ_SqliteTransactionEnd.h"
+#include "presets/database/ZQ_SqliteTransaction.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <sqlite3.h>
@@ -21,38 +21,6 @@ namespace ZQ_Presets
 {
 namespace
 {
-// A failure to begin is logged and raised to the caller.
-void beginTransaction(const ZQ_Sqlite::Connection& connection)
-{
-    const int result = sqlite3_exec(connection.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr);
-    if (result == SQLITE_OK) return;
-    ZQ_STD::logFormatted("SQLlite error in BEGIN TRANSACTION: #{}-{}", std::to_string(result),
-                         sqlite3_errmsg(connection.handle()));
-    ZQ_Sqlite::throwForResultCode(result);
-}
-
-// Runs the body in a transaction. An exception from it rolls the transaction back (a failing rollback
-// raises) and goes to the failure handler; false then.
-template <typename Body, typename Failure>
-bool inTransaction(const ZQ_Sqlite::Connection& connection, Body body, Failure failure)
-{
-    beginTransaction(connection);
-    ZQ_Sqlite::TransactionEnd end(connection);
-    try
-    {
-        body();
-    }
-    catch (const std::exception& error)
-    {
-        connection.execute("ROLLBACK TRANSACTION");
-        end.giveUp();
-        failure(error);
-        return false;
-    }
-    end.release();
-    return true;
-}
-
 int stepWith(const ZQ_Sqlite::Connection& connection, const std::string& sql, std::string_view text,
              int64_t value)
 {
@@ -80,7 +48,7 @@ bool Database::Impl::deletePresetRows(int64_t presetID, bool keepMarks)
 bool Database::Impl::removePreset(int64_t presetID, bool keepMarks)
 {
     bool removed = false;
-    inTransaction(
+    ZQ_Sqlite::inTransaction(
         connection, [&] { removed = deletePresetRows(presetID, keepMarks); },
         [&](const std::exception& error)
         {
@@ -92,7 +60,7 @@ bool Database::Impl::removePreset(int64_t presetID, bool keepMarks)
 
 void Database::Impl::renamePresetEntry(int64_t presetID, const std::string& name)
 {
-    inTransaction(
+    ZQ_Sqlite::inTransaction(
         connection,
         [&]
         {
@@ -177,7 +145,7 @@ void Database::Impl::removePath(const BrowserPath& browserPath)
     removeFolders += buildPathGlobClause(text, "dbPath");
     removeFolders += ";";
 
-    beginTransaction(connection);
+    ZQ_Sqlite::beginImmediateTransaction(connection);
     ZQ_Sqlite::TransactionEnd end(connection);
     try
     {
@@ -281,7 +249,7 @@ void Database::Impl::updateFiles(const std::vector<boost::filesystem::path>& cha
     const std::lock_guard<std::mutex> guard(scanMutex);
     const int last = static_cast<int>(added.size() + changed.size()) - 1;
     int index = 0;
-    inTransaction(
+    ZQ_Sqlite::inTransaction(
         connection,
         [&]
         {

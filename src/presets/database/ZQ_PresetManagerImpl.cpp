@@ -6,6 +6,7 @@
 #include "presets/database/ZQ_DatabaseUpdatesDelegate.h"
 #include "presets/database/ZQ_PresetDatabase.h"
 #include "presets/database/ZQ_PresetDatabaseImpl.h"
+#include "presets/database/ZQ_SqliteExceptions.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <fmt/format.h>
@@ -16,15 +17,39 @@ namespace fs = boost::filesystem;
 
 namespace
 {
-void reportUnreadable(const std::string& path, const std::string& error)
+constexpr const char* fullDiskTitle = "Preset Database can't be written";
+
+void reportUnreadable(const std::string& path, const std::exception& error)
 {
     ZQ_STD::logFormatted(
         "ERROR: Preset Database not accessable at {}, {}. Changes to presets might not be saved.", path,
-        error);
-    ZQ_Dialog::messageBox(
-        "Preset Database not accessable",
-        fmt::format("Please fix permission, then restart. path: {}, error: {}.", path, error),
-        ZQ_Dialog::Buttons::Ok, ZQ_Dialog::Icon::None, nullptr);
+        error.what());
+    if (ZQ_Sqlite::isDiskFull(error))
+        ZQ_Dialog::messageBox(fullDiskTitle,
+                              fmt::format("The disk is full, so the preset database could not be set up at "
+                                          "{}. Free some space, then restart: until then changes to presets "
+                                          "are not kept.",
+                                          path),
+                              ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
+    else
+        ZQ_Dialog::messageBox(
+            "Preset Database not accessable",
+            fmt::format("Please fix permission, then restart. path: {}, error: {}.", path, error.what()),
+            ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
+}
+
+void reportFullDisk(const std::string& path)
+{
+    ZQ_STD::logFormatted("WARNING: the disk of the preset database at {} is full{}.", path, "");
+    ZQ_Dialog::messageBox(fullDiskTitle,
+                          fmt::format("The disk is full, so nothing can be written to the preset database at "
+                                      "{}. The presets are shown as they were; the favourite marks you set "
+                                      "are kept and written once there is space again.",
+                                      path),
+                          ZQ_Dialog::Buttons::Ok,
+                              ZQ_Dialog::Icon::None, nullptr);
 }
 } // namespace
 
@@ -54,14 +79,14 @@ std::shared_ptr<ZQ_Presets::Database> ZQ_PresetManagerImpl::openDatabase(const f
     }
     catch (const std::exception& error)
     {
-        database = openInMemory(path.string(), error.what());
+        database = openInMemory(path.string(), error);
     }
     databases.push_back(database);
     return database;
 }
 
 std::shared_ptr<ZQ_Presets::Database> ZQ_PresetManagerImpl::openInMemory(const std::string& path,
-                                                                         const std::string& error)
+                                                                         const std::exception& error)
 {
     reportUnreadable(path, error);
     return std::make_shared<ZQ_Presets::Database>(":memory:");
@@ -73,7 +98,10 @@ bool ZQ_PresetManagerImpl::setupDatabase(std::shared_ptr<ZQ_Presets::Database>& 
 {
     try
     {
-        return database->getImpl().setup(tagsText, nksMapping, profile, scanOnStartup, slow);
+        const bool setUp = database->getImpl().setup(tagsText, nksMapping, profile, scanOnStartup, slow);
+        if (setUp && database->getImpl().isWaitingForSpace())
+            reportFullDisk(database->getImpl().getConnection().getFileName());
+        return setUp;
     }
     catch (const std::exception& error)
     {
@@ -83,7 +111,7 @@ bool ZQ_PresetManagerImpl::setupDatabase(std::shared_ptr<ZQ_Presets::Database>& 
             return false;
         }
         std::shared_ptr<ZQ_Presets::Database> replacement =
-            openInMemory(database->getImpl().getConnection().getFileName(), error.what());
+            openInMemory(database->getImpl().getConnection().getFileName(), error);
         // The library the user sees is the same, only not kept.
         for (const ZQ_Presets::ScanRoot& root : database->getImpl().getScanRoots())
             replacement->addScanRoot(root.browserPath, root.fsPath);

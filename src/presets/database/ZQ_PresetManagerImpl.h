@@ -3,6 +3,7 @@
 // until the plug-in module is unloaded.
 #include <boost/filesystem/path.hpp>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,7 @@ class ZQ_PresetManagerImpl
     static void moveOldDatabase(const boost::filesystem::path& path);
 
   private:
-    std::shared_ptr<ZQ_Presets::Database> openInMemory(const std::string& path, const std::string& error);
+    std::shared_ptr<ZQ_Presets::Database> openInMemory(const std::string& path, const std::exception& error);
 
     std::vector<std::shared_ptr<ZQ_Presets::Database>> databases;
 };

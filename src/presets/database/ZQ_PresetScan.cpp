@@ -197,21 +197,28 @@ void Database::Impl::beginRescan(bool profile, bool slow, int mode)
     setState(kStateRescanning);
     notifyStateChanged();
     if (mode == fullScan) dumpFavourites(profile);
-    startScanThread(profile, 2, slow, mode);
+    startScanThread([this, profile, slow, mode] { scanThreadEntryFromRescan(profile, slow, mode); });
 }
 
-void Database::Impl::startScanThread(bool profile, int oldFavourites, bool slow, int mode)
+void Database::Impl::scanThreadEntryFromSetup(int oldFavourites, bool profile, bool slow)
+{
+    ZQ_STD::setThreadName("q-vo preset scan");
+    runScan(oldFavourites, profile, slow, fullScan);
+}
+
+void Database::Impl::scanThreadEntryFromRescan(bool profile, bool slow, int mode)
+{
+    ZQ_STD::setThreadName("q-vo preset scan");
+    runScan(2, profile, slow, mode);
+}
+
+void Database::Impl::startScanThread(std::function<void()> entry)
 {
     // Set before the thread runs: a timer tick in between must not take this scan for another process's.
     scanning.store(true);
     try
     {
-        scanThread = std::thread(
-            [this, oldFavourites, profile, slow, mode]
-            {
-                ZQ_STD::setThreadName("q-vo preset scan");
-                runScan(oldFavourites, profile, slow, mode);
-            });
+        scanThread = std::thread(std::move(entry));
     }
     catch (...)
     {
@@ -433,19 +440,32 @@ void Database::Impl::scanPresetFile(const fs::path& file, const std::string& fol
         const std::string_view fileName = fileNameOf(file);
         if (!isPresetFileName(fileName)) return;
         const int32_t format = acceptedFormat(file, fileName, size);
-        if (format <= 0) return;
-        PresetScanRecord record;
-        record.format = format;
-        record.file = file;
-        record.directory = folder;
-        record.size = size;
-        record.last = lastWrite;
-        scanList.push_back(std::move(record));
+        if (format == kPresetFormatQmp)
+            addQmpScanRecord(file, folder, size, lastWrite);
+        else if (format > 0)
+            addScanRecord(file, folder, format, size, lastWrite);
     }
     catch (const std::exception& error)
     {
         logScanLine(fmt::format("ERROR: during preset scan of '{}' - {}", file.string(), error.what()));
     }
+}
+
+void Database::Impl::addQmpScanRecord(const fs::path& file, const std::string& folder, uint64_t size,
+                                      int64_t lastWrite)
+{
+    addScanRecord(file, folder, kPresetFormatQmp, size, lastWrite);
+}
+
+void Database::Impl::addScanRecord(const fs::path& file, const std::string& folder, int32_t format,
+                                   uint64_t size, int64_t lastWrite)
+{
+    PresetScanRecord& record = scanList.emplace_back();
+    record.format = format;
+    record.file = file;
+    record.directory = folder;
+    record.size = size;
+    record.last = lastWrite;
 }
 
 namespace
@@ -591,26 +611,6 @@ bool Database::Impl::insertPresets(bool profile, int mode)
             ZQ_STD::logPrintf("%.2f:text index filled in: %.6f", secondsSinceTimeOrigin(),
                               steadySeconds() - stepStart);
 
-        failing = nullptr;
-        stepStart = steadySeconds();
-        try
-        {
-            if (connection.schemaObjectExists("idt", "index"))
-                connection.execute("ANALYZE idt;");
-            else
-                ZQ_STD::logPrintf(
-                    "Performane Warning: index 'idt' does not exist. Operations might be slow.");
-        }
-        catch (const ZQ_Sqlite::sqlite_exception& error)
-        {
-            ZQ_STD::logPrintf("could not analyse index, error: %s\n", error.what());
-            rollback(connection);
-            return false;
-        }
-        if (profile)
-            ZQ_STD::logPrintf("%.2f:index analysed in: %.6f", secondsSinceTimeOrigin(),
-                              steadySeconds() - stepStart);
-
         failing = "tags";
         stepStart = steadySeconds();
         std::vector<std::pair<int64_t, int64_t>> marks;
@@ -634,6 +634,26 @@ bool Database::Impl::insertPresets(bool profile, int mode)
                 throw std::runtime_error("the favourites dump was not restored");
             clearFavouritesDump(profile);
         }
+        // Last, so that the planner's statistics describe the tag rows just written.
+        failing = nullptr;
+        stepStart = steadySeconds();
+        try
+        {
+            if (connection.schemaObjectExists("idt", "index"))
+                connection.execute("ANALYZE idt;");
+            else
+                ZQ_STD::logPrintf(
+                    "Performane Warning: index 'idt' does not exist. Operations might be slow.");
+        }
+        catch (const ZQ_Sqlite::sqlite_exception& error)
+        {
+            ZQ_STD::logPrintf("could not analyse index, error: %s\n", error.what());
+            rollback(connection);
+            return false;
+        }
+        if (profile)
+            ZQ_STD::logPrintf("%.2f:index analysed in: %.6f", secondsSinceTimeOrigin(),
+                              steadySeconds() - stepStart);
     }
     catch (const std::exception& error)
     {
@@ -672,9 +692,8 @@ std::pair<int64_t, bool> Database::Impl::scanPresetFileInfo(const fs::path& file
         record.directory = browserFolder(file.parent_path(), browserRoot, fsRoot);
         record.size = size;
         record.last = static_cast<int64_t>(fs::last_write_time(file));
-        if (format == kPresetFormatQmp) parseRecord(record);
-        const int64_t stored = insertPreset(record, presetID);
-        if (format == kPresetFormatQmp && stored >= 0) tagsNoCheck(stored, record.tags);
+        const int64_t stored = format == kPresetFormatQmp ? insertParsedPresetFile(record, presetID)
+                                                          : insertPlainPresetFile(record, presetID);
         return {stored, true};
     }
     catch (const std::exception& error)
@@ -682,6 +701,19 @@ std::pair<int64_t, bool> Database::Impl::scanPresetFileInfo(const fs::path& file
         logScanLine(fmt::format("ERROR: scan single preset file '{}' - {}", file.string(), error.what()));
     }
     return {-1, false};
+}
+
+int64_t Database::Impl::insertParsedPresetFile(PresetScanRecord& record, std::optional<int64_t> presetID)
+{
+    parseRecord(record);
+    const int64_t stored = insertPreset(record, presetID);
+    if (stored >= 0) tagsNoCheck(stored, record.tags);
+    return stored;
+}
+
+int64_t Database::Impl::insertPlainPresetFile(const PresetScanRecord& record, std::optional<int64_t> presetID)
+{
+    return insertPreset(record, presetID);
 }
 
 int64_t Database::Impl::insertPreset(const PresetScanRecord& record, std::optional<int64_t> presetID)

@@ -1,8 +1,11 @@
 #include "presets/database/ZQ_SqliteExceptions.h"
 
+#include <boost/system/system_error.hpp>
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 namespace ZQ_Sqlite
 {
@@ -37,5 +40,18 @@ void throwForResultCode(int code)
     // Extended codes are deliberately not reduced to their primary code.
     if (code >= 1 && code <= static_cast<int>(throwers.size())) throwers[code - 1](code);
     throw sqlite_exception(code);
+}
+
+bool isDiskFull(const std::exception& error)
+{
+    if (dynamic_cast<const exceptions::full*>(&error)) return true;
+    const auto noSpace = [](int value) { return value == ENOSPC || value == EDQUOT; };
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return (system->code().category() == std::generic_category() ||
+                system->code().category() == std::system_category()) &&
+               noSpace(system->code().value());
+    if (const auto* system = dynamic_cast<const boost::system::system_error*>(&error))
+        return noSpace(system->code().value());
+    return false;
 }
 } // namespace ZQ_Sqlite

@@ -56,4 +56,7 @@ ZQ_SQLITE_PRIMARY_RESULT_CODES(ZQ_SQLITE_EXCEPTION_CLASS)
 // Throws the class of a primary code; every other code (0, 27, 28, 100, 101, any extended code) throws
 // sqlite_exception itself.
 [[noreturn]] void throwForResultCode(int code);
+
+// Whether the error says the disk is full: SQLite's SQLITE_FULL, or a file error of no space or quota.
+bool isDiskFull(const std::exception& error);
 } // namespace ZQ_Sqlite

@@ -1,5 +1,7 @@
 #include "presets/database/ZQ_SqliteGlobPattern.h"
 
+#include "presets/database/ZQ_SqliteLiteral.h"
+
 namespace ZQ_Sqlite
 {
 std::string escapeGlobPattern(const std::string& text)
@@ -8,16 +10,14 @@ std::string escapeGlobPattern(const std::string& text)
     escaped.reserve(text.size());
     for (char c : text)
     {
-        if (c == '\'')
-            escaped += "''";
-        else if (c == '[')
+        if (c == '[')
             escaped += "[[]";
         else if (c == ']')
             escaped += "[]]";
         else
             escaped += c;
     }
-    return escaped;
+    return escapeSqlQuotes(escaped);
 }
 
 std::string escapeGlobLiteral(const std::string& text)

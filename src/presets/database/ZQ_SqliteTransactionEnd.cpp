@@ -13,6 +13,8 @@ TransactionEnd::~TransactionEnd()
 {
     if (connection == nullptr) return;
     sqlite3* database = connection->handle();
+    // SQLite rolls a transaction back itself after some failures (a full disk among them).
+    if (sqlite3_get_autocommit(database)) return;
     int result = sqlite3_exec(database, "END TRANSACTION", nullptr, nullptr, nullptr);
     if (result == SQLITE_OK) return;
     // A failed commit leaves the transaction open; it must not stay open behind the caller's back.

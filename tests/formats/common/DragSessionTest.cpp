@@ -67,9 +67,9 @@ TEST(DragSessionTest, AResetEmptiesTheSessionAndRaisesAChangeOnlyForAShownMessag
 {
     struct Initiator final : ZQ_Clipboard::Initiator
     {
-        void fillClipboard(ZQ_Clipboard::Clipboard&) override {}
-        uint32_t getOfferedOperations() override { return 55; }
-        void filesMoved(const ZQ_Clipboard::Paths&, bool) override {}
+        void collectItems(std::vector<ZQ_Clipboard::Item>&) override {}
+        uint32_t getAllowedOperations() override { return 55; }
+        void filesMovedAway(const ZQ_Clipboard::Paths&, bool) override {}
     } initiator;
     for (const char* message : {"", "Copy"})
     {

@@ -42,6 +42,14 @@ class DragTestViewMan : public WindowTestViewMan
         ++leaves;
         session.getCore()->resetFeedback();
     }
+    // The picture of a dragged item: a column of four pixels for each character of its text.
+    ZQ_DragImage renderDragImage(const ZQ_Clipboard::DragImageRecord& record) override
+    {
+        if (record.text.empty()) return {};
+        const auto width = int32_t(record.text.size());
+        return {std::vector<uint32_t>(size_t(width) * 4, imageColour), width, 4};
+    }
+    static constexpr uint32_t imageColour = 0x00C08040;
 
     uint32_t accepted = 0;
     int32_t enters = 0;
@@ -56,9 +64,21 @@ class DragTestViewMan : public WindowTestViewMan
 class TestInitiator final : public ZQ_Clipboard::Initiator, public ZQ_Clipboard::Promiser
 {
   public:
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override { clipboard.items = items; }
-    uint32_t getOfferedOperations() override { return 55; }
-    void filesMoved(const ZQ_Clipboard::Paths& files, bool droppedHere) override
+    void collectItems(std::vector<ZQ_Clipboard::Item>& collected) override
+    {
+        collected.insert(collected.end(), items.begin(), items.end());
+    }
+    uint32_t getAllowedOperations() override { return 55; }
+    // Pictures the file's name, or "own item".
+    ZQ_Clipboard::DragImageRecord& describeDrop(ZQ_Clipboard::DragImageRecord& record,
+                                                const std::filesystem::path& path, int32_t) override
+    {
+        described.push_back(path);
+        record.row = {0, 0, 40, 16};
+        record.text = path.empty() ? "own item" : path.filename().string();
+        return record;
+    }
+    void filesMovedAway(const ZQ_Clipboard::Paths& files, bool droppedHere) override
     {
         moved.push_back({files, droppedHere});
     }
@@ -72,4 +92,5 @@ class TestInitiator final : public ZQ_Clipboard::Initiator, public ZQ_Clipboard:
 
     std::vector<ZQ_Clipboard::Item> items;
     std::vector<std::pair<ZQ_Clipboard::Paths, bool>> moved;
+    std::vector<std::filesystem::path> described;
 };

@@ -103,6 +103,17 @@ TEST_F(DropTargetTest, TheFeedbackShowsBesideThePointerUntilTheDragLeaves)
     EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
 }
 
+TEST_F(DropTargetTest, WithoutAStatusDisplayTheDescriptionIsSetButShownNowhere)
+{
+    ZQ_DragDrop::DropDescription description;
+    EXPECT_FALSE(ZQ_DragDrop::setClipboardSymbolAndText(viewMan, description, 6, "Move into %1", "Pads"));
+    EXPECT_EQ(description.imageType, 6);
+    EXPECT_EQ(description.text, "Move into Pads");
+    ZQ_DragDrop::clearClipboardSymbolAndText(viewMan, description);
+    EXPECT_EQ(description.imageType, -1);
+    EXPECT_EQ(description.text, "");
+}
+
 TEST_F(DropTargetTest, AViewsDragLeavingTheWindowRunsAsASystemDragOfItsFiles)
 {
     const std::filesystem::path promises =
@@ -113,20 +124,26 @@ TEST_F(DropTargetTest, AViewsDragLeavingTheWindowRunsAsASystemDragOfItsFiles)
         ZQ_Clipboard::Item item;
         uint32_t performed;
         bool moved;
+        std::filesystem::path pictured; // empty: the drag's own item
     };
     const ZQ_Clipboard::Paths files{"/presets/a.qmp", "/presets/b c.qmp"};
     for (const Case& c :
-         {Case{"files moved", {ZQ_Clipboard::filesType, files}, ZQ_DropMove, true},
-          Case{"files copied", {ZQ_Clipboard::filesType, files}, ZQ_DropCopy, false},
-          Case{"promised moved", {ZQ_Clipboard::filesType, &initiator, 0, true}, ZQ_DropMove, false},
-          Case{"no files", {3, ZQ_Clipboard::Bytes{1, 2}}, ZQ_DropMove, false}})
+         {Case{"files moved", {ZQ_Clipboard::filesType, files}, ZQ_DropMove, true, files[0]},
+          Case{"files copied", {ZQ_Clipboard::filesType, files}, ZQ_DropCopy, false, files[0]},
+          Case{"promised moved", {ZQ_Clipboard::filesType, &initiator, 0, true}, ZQ_DropMove, false, {}},
+          Case{"no files", {3, ZQ_Clipboard::Bytes{1, 2}}, ZQ_DropMove, false, {}}})
     {
         initiator.items = {c.item};
         initiator.moved.clear();
+        initiator.described.clear();
         dragOut();
         const ZQ_OffscreenWindows::Drag* drag = windows.getDrag(handle);
         ASSERT_NE(drag, nullptr) << c.name;
         EXPECT_EQ(drag->allowedEffects, uint32_t(ZQ_DropMove | ZQ_DropCopy | ZQ_DropLink));
+        EXPECT_EQ(initiator.described, std::vector<std::filesystem::path>{c.pictured}) << c.name;
+        const std::string pictureText = c.pictured.empty() ? "own item" : c.pictured.filename().string();
+        EXPECT_EQ(drag->image.width, int32_t(pictureText.size())) << "the picture the initiator described";
+        EXPECT_EQ(drag->image.height, 4);
         EXPECT_TRUE(window->getDropTarget()->isInSystemDrag());
         EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Dragging);
         ZQ_Clipboard::Paths dragged =

@@ -4,11 +4,14 @@
 
 #include "formats/common/ZQ_DropTarget.h"
 #include "formats/common/ZQ_WindowsWindow.h"
+#include "platform/ZQ_Timer.h"
 #include "platform/ZQ_X11Windows.h"
+#include "platform/ZQ_XcbReply.h"
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 
 extern char** environ;
@@ -38,6 +42,7 @@ struct RecordingTarget final : ZQ_NativeDropTarget
     uint32_t answer = ZQ_DropMove;
     int32_t enters = 0;
     int32_t drops = 0;
+    int32_t leaves = 0;
     std::optional<std::string> uriList;
     bool filesExisted = false;
     uint32_t dragEnter(const std::optional<std::string>& list, uint32_t, uint32_t, int32_t, int32_t) override
@@ -50,7 +55,7 @@ struct RecordingTarget final : ZQ_NativeDropTarget
         return answer;
     }
     uint32_t dragOver(uint32_t, int32_t, int32_t) override { return answer; }
-    void dragLeave() override {}
+    void dragLeave() override { ++leaves; }
     uint32_t drop(uint32_t, int32_t, int32_t) override
     {
         ++drops;
@@ -112,6 +117,44 @@ class X11DragDropTest : public testing::Test
         editorSide->sync();
     }
     ZQ_DragDrop::SessionCore& core() { return *viewMan.getDragSession().getCore(); }
+    // A view's drag of the initiator's files, out of the editor to x, y of the screen.
+    void dragOutTo(int32_t x, int32_t y)
+    {
+        initiator.items = {{ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{"/presets/a.qmp"}}};
+        core().state = ZQ_DragDrop::SessionCore::Armed;
+        core().clipboard.initiator = &initiator;
+        editorSide->sendMotion(window->getHandle(), x, y, XCB_BUTTON_MASK_1);
+        ASSERT_TRUE(pumpUntil([&] { return editorSide->isDragging(); }));
+        editorSide->sendMotion(window->getHandle(), x, y, XCB_BUTTON_MASK_1);
+    }
+    // Where a top-level window of any client is on the screen; none once it is gone.
+    std::optional<std::pair<int32_t, int32_t>> screenPosition(uintptr_t window)
+    {
+        xcb_connection_t* reader = xcb_connect(nullptr, nullptr);
+        ZQ_XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(reader, xcb_get_geometry(reader, uint32_t(window)), nullptr));
+        xcb_disconnect(reader);
+        if (!geometry) return std::nullopt;
+        return std::make_pair(int32_t(geometry->x), int32_t(geometry->y));
+    }
+    // A peer window's property, as another client reads it.
+    uint32_t windowProperty(uintptr_t window, const char* name)
+    {
+        xcb_connection_t* reader = xcb_connect(nullptr, nullptr);
+        ZQ_XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+            reader, xcb_intern_atom(reader, 1, uint16_t(std::strlen(name)), name), nullptr));
+        uint32_t value = 0;
+        if (atom && atom->atom != XCB_ATOM_NONE)
+        {
+            ZQ_XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+                reader, xcb_get_property(reader, 0, uint32_t(window), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                nullptr));
+            if (property && xcb_get_property_value_length(property.get()) == 4)
+                std::memcpy(&value, xcb_get_property_value(property.get()), 4);
+        }
+        xcb_disconnect(reader);
+        return value;
+    }
 
     std::unique_ptr<ZQ_X11Windows> editorSide;
     std::unique_ptr<ZQ_X11Windows> peer;
@@ -185,7 +228,7 @@ TEST_F(X11DragDropTest, FilesDraggedInFromAnotherClientReachTheReceiverWithTheSo
         viewMan.enters = viewMan.drops = viewMan.leaves = 0;
         std::optional<uint32_t> performed;
         ASSERT_TRUE(
-            peerWindow->startDrag(uriList, ZQ_DropCopy, [&](uint32_t effect) { performed = effect; }));
+            peerWindow->startDrag(uriList, ZQ_DropCopy, [&](uint32_t effect) { performed = effect; }, {}));
         // Over the editor: the peer's window is at 300, 0.
         peer->sendMotion(peerWindow->getHandle(), 100 - peerX, 50, XCB_BUTTON_MASK_1);
         ASSERT_TRUE(pumpUntil([&] { return viewMan.enters == 1; })) << "accepted " << c.accepted;
@@ -329,4 +372,143 @@ TEST_F(X11DragDropTest, TextCopiedInTheEditorPastesInAnotherClientAndBack)
         ::waitpid(owner.pid, nullptr, 0);
         ::close(owner.output);
     }
+}
+
+TEST_F(X11DragDropTest, TheEditorIsTheDropProxyOfItsHostsWindowAndTakesDragsAddressedToIt)
+{
+    const uintptr_t editor = window->getHandle();
+    EXPECT_EQ(windowProperty(host, "XdndProxy"), editor) << "many sources look no deeper than the top-level";
+    EXPECT_EQ(windowProperty(editor, "XdndProxy"), editor);
+
+    // A peer's top-level whose target is a child covering its left half: over the right half, a drag
+    // of ours finds the top-level alone and reaches the child through the proxy.
+    const uintptr_t proxiedTop = peer->createTopLevel(200, 100, peerX, 200);
+    std::unique_ptr<ZQ_NativeWindow> child = peer->createWindow("peer", proxiedTop, 100, 100);
+    RecordingTarget target;
+    child->setDropTarget(&target);
+    peer->sync();
+    ASSERT_EQ(windowProperty(proxiedTop, "XdndProxy"), child->getHandle());
+    std::optional<uint32_t> performed;
+    dragOutTo(peerX + 150, 250);
+    ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; }));
+    settle();
+    pumpUntil([] { return true; });
+    editorSide->sendButton(editor, 1, peerX + 150, 250, false);
+    ASSERT_TRUE(pumpUntil([&] { return !editorSide->isDragging(); }));
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_EQ(initiator.moved.size(), 1u) << "the proxied target's move is the drag's end";
+
+    child->setDropTarget(nullptr);
+    peer->sync();
+    EXPECT_EQ(windowProperty(proxiedTop, "XdndProxy"), 0u) << "withdrawn with the target";
+    child.reset();
+    peer->destroyWindow(proxiedTop);
+    window.reset();
+    editorSide->sync();
+    EXPECT_EQ(windowProperty(host, "XdndProxy"), 0u);
+}
+
+TEST_F(X11DragDropTest, EscapeCancelsADragOfOursAndTheTargetHearsTheLeave)
+{
+    RecordingTarget target;
+    peerWindow->setDropTarget(&target);
+    dragOutTo(peerX + 50, 50);
+    ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; }));
+    editorSide->sendKeyPress(window->getHandle(), XKB_KEY_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !editorSide->isDragging() && target.leaves == 1; }));
+    EXPECT_EQ(target.drops, 0);
+    EXPECT_TRUE(initiator.moved.empty());
+    EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
+    peerWindow->setDropTarget(nullptr);
+}
+
+TEST_F(X11DragDropTest, ATargetThatNeverFinishesTheDropEndsTheDragAfterFiveSeconds)
+{
+    RecordingTarget target;
+    peerWindow->setDropTarget(&target);
+    dragOutTo(peerX + 50, 50);
+    ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; }));
+    settle();
+    pumpUntil([] { return true; });
+    // The peer hangs from here on: the drop reaches it unread.
+    editorSide->sendButton(window->getHandle(), 1, peerX + 50, 50, false);
+    editorSide->sync();
+    ASSERT_TRUE(editorSide->isDragging()) << "waiting for the target's finish";
+    ZQ_Timer::advance(4900);
+    EXPECT_TRUE(editorSide->isDragging());
+    ZQ_Timer::advance(100);
+    EXPECT_FALSE(editorSide->isDragging());
+    EXPECT_TRUE(initiator.moved.empty()) << "nothing is known to have moved";
+    EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
+    // The late finish changes nothing.
+    pumpUntil([&] { return target.drops == 1; });
+    settle();
+    pumpUntil([] { return true; });
+    EXPECT_TRUE(initiator.moved.empty());
+    peerWindow->setDropTarget(nullptr);
+}
+
+TEST_F(X11DragDropTest, ADragFromASourceThatStopsAnsweringEndsOverTheEditor)
+{
+    const std::string uriList = "file:///presets/a.qmp\r\n";
+    viewMan.accepted = 4;
+    auto enterFromPeer = [&](ZQ_NativeWindow& from)
+    {
+        ASSERT_TRUE(from.startDrag(uriList, ZQ_DropCopy, [](uint32_t) {}, {}));
+        peer->sendMotion(from.getHandle(), 100 - peerX, 50, XCB_BUTTON_MASK_1);
+    };
+
+    // The source's files never come: after five seconds the drag goes on without them.
+    enterFromPeer(*peerWindow);
+    peer->sync();
+    editorSide->sync();
+    ZQ_Timer::advance(5000);
+    ASSERT_EQ(viewMan.enters, 1);
+    EXPECT_TRUE(viewMan.enteredFiles.empty());
+
+    // The source goes without a leave: its drag ends when the watch finds it gone.
+    peerWindow.reset();
+    peer->sync();
+    ZQ_Timer::advance(4900);
+    EXPECT_EQ(viewMan.leaves, 0) << "a drag held still is not ended";
+    ZQ_Timer::advance(100);
+    EXPECT_EQ(viewMan.leaves, 1);
+    EXPECT_EQ(core().state, ZQ_DragDrop::SessionCore::Idle);
+
+    // Another source that went: the next drag's enter ends its drag first, and brings its own files.
+    std::unique_ptr<ZQ_NativeWindow> first = peer->createWindow("peer", peerTop, 100, 100);
+    enterFromPeer(*first);
+    ASSERT_TRUE(pumpUntil([&] { return viewMan.enters == 2; }));
+    first.reset();
+    std::unique_ptr<ZQ_NativeWindow> second = peer->createWindow("peer", peerTop, 100, 100);
+    enterFromPeer(*second);
+    ASSERT_TRUE(pumpUntil([&] { return viewMan.enters == 3; }));
+    EXPECT_EQ(viewMan.leaves, 2);
+    EXPECT_EQ(viewMan.enteredFiles, ZQ_Clipboard::Paths{"/presets/a.qmp"});
+    peer->sendButton(second->getHandle(), 1, 0, 0, false);
+    ASSERT_TRUE(pumpUntil([&] { return !peer->isDragging() && viewMan.leaves == 3; }));
+}
+
+TEST_F(X11DragDropTest, ADragOfOursShowsThePictureOfItsItemBesideThePointerUntilItEnds)
+{
+    RecordingTarget target;
+    peerWindow->setDropTarget(&target);
+    dragOutTo(peerX + 50, 50);
+    ASSERT_TRUE(pumpUntil([&] { return target.enters == 1; }));
+    // The initiator pictures "a.qmp": five columns of four pixels.
+    const uintptr_t picture = editorSide->getDragImageWindow();
+    ASSERT_NE(picture, 0u);
+    EXPECT_TRUE(editorSide->isOverrideRedirect(picture));
+    EXPECT_EQ(editorSide->getImage(picture, 5, 4), std::vector<uint32_t>(20, DragTestViewMan::imageColour));
+    EXPECT_EQ(screenPosition(picture), std::make_pair(peerX + 50 + 16, 50 + 16)) << "beside the pointer";
+    editorSide->sendMotion(window->getHandle(), peerX + 60, 70, XCB_BUTTON_MASK_1);
+    ASSERT_TRUE(
+        pumpUntil([&] { return screenPosition(picture) == std::make_pair(peerX + 60 + 16, 70 + 16); }));
+
+    editorSide->sendButton(window->getHandle(), 1, peerX + 60, 70, false);
+    ASSERT_TRUE(pumpUntil([&] { return !editorSide->isDragging(); }));
+    EXPECT_EQ(editorSide->getDragImageWindow(), 0u);
+    editorSide->sync();
+    EXPECT_EQ(screenPosition(picture), std::nullopt) << "the picture goes with the drag";
+    peerWindow->setDropTarget(nullptr);
 }

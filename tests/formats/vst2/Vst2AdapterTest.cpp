@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -422,4 +423,82 @@ TEST_F(Vst2Adapter, ALabelOfAPercentRangeWithoutUnitIsPercent)
     }
     EXPECT_GT(checked, 0);
     EXPECT_EQ(instance.host->text(effGetParamLabel, 9999), "unit");
+}
+
+TEST_F(Vst2Adapter, TheVendorIsTheMakerWithTheProductsVersion)
+{
+    Instance instance = open();
+    EXPECT_EQ(instance.host->text(effGetVendorString), "q-vo");
+    EXPECT_EQ(instance.host->dispatch(effGetVendorVersion), 0x20500);
+}
+
+TEST_F(Vst2Adapter, TheEditorIsSizedByTheGUIScaleOfTheState)
+{
+    Instance instance = open();
+    EXPECT_EQ(instance.adapter->getEditorWidth(), 800);
+    EXPECT_EQ(instance.adapter->getEditorHeight(), 590);
+    const int32_t scale = instance.audioMan->findParameterIndex("PCore", "GScale");
+    ASSERT_GE(scale, 0);
+    struct Case
+    {
+        float value;
+        int32_t width, height;
+    };
+    const Case cases[] = {{0.0f, 800, 590}, {-3.0f, 560, 413}, {4.0f, 1120, 826}, {10.0f, 1600, 1180}};
+    for (const Case& c : cases)
+    {
+        instance.audioMan->setParameterValue(scale, c.value, false);
+        startLogCapture();
+        EXPECT_EQ(instance.adapter->getSizedWidth(), c.width) << c.value;
+        EXPECT_NE(capturedLog().find("ZQ_VST_base::getSizedWidth GUIScale"), std::string::npos);
+        EXPECT_EQ(instance.adapter->getSizedHeight(), c.height) << c.value;
+    }
+}
+
+TEST_F(Vst2Adapter, ConnectedPinsAreKeptForPinsOneToFifteen)
+{
+    Instance instance = open();
+    startLogCapture();
+    EXPECT_EQ(instance.host->dispatch(effConnectInput, 3, 1), 1);
+    EXPECT_NE(capturedLog().find("inputConnected 3 1"), std::string::npos);
+    instance.host->dispatch(effConnectOutput, 1, 1);
+    instance.host->dispatch(effConnectInput, 0, 1);
+    instance.host->dispatch(effConnectInput, 16, 1);
+    EXPECT_TRUE(instance.adapter->isInputConnected(3));
+    EXPECT_TRUE(instance.adapter->isOutputConnected(1));
+    EXPECT_FALSE(instance.adapter->isInputConnected(0));
+    EXPECT_FALSE(instance.adapter->isInputConnected(16));
+    instance.host->dispatch(effConnectInput, 3, 0);
+    EXPECT_FALSE(instance.adapter->isInputConnected(3));
+}
+
+TEST_F(Vst2Adapter, TheTailIsTheOneTheOtherFormatsReport)
+{
+    Instance instance = open();
+    EXPECT_EQ(instance.host->dispatch(effGetTailSize), 1) << "nothing rendered yet: no tail";
+    VstInt32 feedback = -1;
+    for (int32_t i = 0; i < instance.audioMan->getNumParameters(true); ++i)
+        if (std::strcmp(instance.audioMan->getParamInfo(i, true)->name, "MasterFeedback") == 0) feedback = i;
+    ASSERT_GE(feedback, 0);
+    const auto runWith = [&](float normalized)
+    {
+        instance.host->effect()->setParameter(instance.host->effect(), feedback, normalized);
+        for (int block = 0; block < 20; ++block)
+            processBlock(instance, 512);
+    };
+    runWith(0.0f);
+    const VstIntPtr dry = instance.host->dispatch(effGetTailSize);
+    EXPECT_GT(dry, 1) << "the delay lines still hold one pass";
+    EXPECT_EQ(uint32_t(dry), instance.audioMan->getReportedTail());
+    runWith(1.0f);
+    EXPECT_EQ(instance.host->dispatch(effGetTailSize), INT32_MAX) << "full feedback never decays";
+}
+
+TEST_F(Vst2Adapter, TheStateRecordIsZeroedRoomOfTheInstance)
+{
+    Instance first = open();
+    Instance second = open();
+    auto* bytes = static_cast<const uint8_t*>(first.adapter->getStateRecord());
+    EXPECT_NE(bytes, second.adapter->getStateRecord());
+    EXPECT_TRUE(std::all_of(bytes, bytes + ZQ_VST_base::stateRecordSize, [](uint8_t b) { return b == 0; }));
 }

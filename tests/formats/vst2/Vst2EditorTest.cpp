@@ -471,3 +471,49 @@ TEST_F(Vst2Editor, ABaseLatencySwitchReachesTheHostAsTheDelayOfTheDrySignal)
         EXPECT_NEAR(SignalMeasures::centroid(instance.respond(impulse)), c.latency, 0.5);
     }
 }
+
+TEST_F(Vst2Editor, AClickThroughTheEditorIsTakenAsTheWindowTakesIt)
+{
+    EditorInstance instance(windows);
+    EXPECT_FALSE(instance.editor->mouseDown(10, 10)) << "no editor open";
+    instance.editor->timer();
+    instance.editor->redraw();
+    ASSERT_TRUE(instance.open());
+    const uintptr_t window = instance.editor->getWindowHandle();
+    const auto button = [&](ZQ_WindowEvent::Type type, int32_t x, int32_t y)
+    {
+        ZQ_WindowEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        e.button = ZQ_WindowEvent::Left;
+        windows.inject(window, e);
+    };
+    const std::pair<int32_t, int32_t> points[] = {{400, 280}, {60, 20}, {700, 500}, {-50, -50}};
+    for (const auto& [x, y] : points)
+    {
+        startLogCapture();
+        const bool taken = instance.editor->mouseDown(x, y);
+        EXPECT_NE(capturedLog().find("mouse"), std::string::npos);
+        button(ZQ_WindowEvent::ButtonUp, x, y);
+        button(ZQ_WindowEvent::ButtonDown, x, y);
+        EXPECT_EQ(windows.getCapture() == window, taken) << x << "," << y;
+        button(ZQ_WindowEvent::ButtonUp, x, y);
+        instance.editor->timer();
+    }
+    EXPECT_FALSE(instance.editor->mouseDown(-50, -50)) << "outside the editor";
+    instance.editor->redraw();
+    instance.host.dispatch(effEditIdle);
+}
+
+TEST_F(Vst2Editor, TheBridgeCountsEveryParameterAndSharesOneStaticRecord)
+{
+    EditorInstance first(windows), second(windows);
+    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(second.open());
+    EXPECT_EQ(first.bridge().getNumAllParameters(), first.audioMan().getNumAllParameters());
+    EXPECT_GT(first.bridge().getNumAllParameters(), first.audioMan().getNumParameters(true));
+    EXPECT_EQ(first.bridge().getStaticRecord(), second.bridge().getStaticRecord());
+    EXPECT_NE(first.bridge().getStaticRecord(), nullptr);
+}
+

@@ -12,13 +12,12 @@ namespace
 class FileInitiator : public ZQ_Clipboard::Initiator
 {
   public:
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override
+    void collectItems(std::vector<ZQ_Clipboard::Item>& items) override
     {
-        clipboard.items.assign(1, ZQ_Clipboard::Item(ZQ_Clipboard::filesType,
-                                                     ZQ_Clipboard::Paths{"/tmp/preset.qmp"}));
+        items.emplace_back(ZQ_Clipboard::filesType, ZQ_Clipboard::Paths{"/tmp/preset.qmp"});
     }
-    uint32_t getOfferedOperations() override { return ZQ_DragDrop::Copy; }
-    void filesMoved(const std::vector<std::filesystem::path>&, bool) override {}
+    uint32_t getAllowedOperations() override { return ZQ_DragDrop::Copy; }
+    void filesMovedAway(const std::vector<std::filesystem::path>&, bool) override {}
 };
 
 class AGGMouseTest : public AGGViewManTest
@@ -186,4 +185,18 @@ TEST_F(AGGMouseTest, ADragFromOutsideTracksTheMouseUntilItLeaves)
     EXPECT_TRUE(viewMan->isTracking());
     drops->dragLeave();
     EXPECT_FALSE(viewMan->isTracking());
+}
+
+TEST_F(AGGMouseTest, ADraggedItemsPictureIsItsRowFilledWithTheBackgroundOrNothingForAnEmptyRecord)
+{
+    ZQ_Clipboard::DragImageRecord record;
+    EXPECT_TRUE(viewMan->renderDragImage(record).pixels.empty()) << "an empty record draws nothing";
+    record.row = {100, 50, 30, 16};
+    record.backgroundColour = 0x336699FF;
+    const ZQ_DragImage image = viewMan->renderDragImage(record);
+    ASSERT_EQ(image.width, 30);
+    ASSERT_EQ(image.height, 16);
+    ASSERT_EQ(image.pixels.size(), 30u * 16u);
+    for (uint32_t pixel : image.pixels)
+        ASSERT_EQ(pixel & 0xFFFFFFu, 0x336699u) << "the row's corner is the picture's";
 }

@@ -6,6 +6,7 @@
 #include "formats/common/ZQ_IPresetListMaker.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "platform/ZQ_NativeWindow.h"
 #include "support/VirtualKeys.h"
@@ -144,6 +145,33 @@ TEST_F(TextEntryTest, TheSeveralLinesDialogShowsLinesAndStoresThemWithLF)
     EXPECT_EQ(std::string(target->buffer), "x\ny");
 }
 
+// A line wider than the field wraps at its blanks, a word wider than the field at a character: a click at
+// the start of the field's second row lands where that row's text starts, and the text stays as typed.
+TEST_F(TextEntryTest, TheSeveralLinesDialogWrapsALineWiderThanItsField)
+{
+    const struct
+    {
+        const char* text;
+        bool atABlank;
+    } cases[] = {{"a warm tape echo whose repeats darken and drift away slowly", true},
+                 {"Awarmtapeechowhoserepeatsdarkenanddriftawayslowlyandsoftly", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        openDialog(c.text, true);
+        const ZQ_TextEntryField* field = viewMan().getDialog()->getField(ZQ_AGG_Dialog::itemText);
+        const ZQ_Rect r = field->getBounds();
+        editor.tick(2);
+        editor.click(r.x + 3.0f, r.y + r.h - 4.0f); // the last row holds the end of the text
+        const size_t caret = field->getCaret();
+        EXPECT_GT(caret, 0u);
+        EXPECT_LT(caret, std::strlen(c.text));
+        if (c.atABlank) { EXPECT_EQ(c.text[caret - 1], ' '); }
+        EXPECT_EQ(dialogText(), c.text);
+        clickItem(ZQ_AGG_Dialog::buttonCancel);
+    }
+}
+
 TEST_F(TextEntryTest, OkOnAnEmptyLineStoresNothingAndCancelKeepsTheBuffer)
 {
     openDialog("", false);
@@ -212,6 +240,54 @@ TEST_F(TextEntryTest, TheInlineFieldCommitsOnReturnOrAPressElsewhereAndKeepsTheB
     editor.click(41, 60);
     EXPECT_EQ(viewMan().getInlineEdit()->getCaret(), 0u);
     EXPECT_EQ(target->presses, 0);
+    viewMan().abortTextInput(1);
+}
+
+// The inline field over a low control, as the browser's search field is: the text's ascenders and
+// descenders stay inside it, its rows at the top and the bottom blank.
+TEST_F(TextEntryTest, TheInlineFieldsTextFitsALowControl)
+{
+    target->setBounds({40, 50, 120, 16});
+    viewMan().requestTextInput(target, int32_t(sizeof target->buffer), target->buffer, &value);
+    editor.type("Echo gjpqy");
+    keyWith(0x24, 0); // Home: no caret beside the text
+    editor.tick(2);
+    const ZQ_Rect r = viewMan().getInlineEdit()->getBounds();
+    ZQ_AGG_Context* screen = viewMan().getScreenContext();
+    auto inked = [&](int32_t y)
+    {
+        int32_t dark = 0;
+        for (int32_t x = int32_t(r.x + 4.0f); x < int32_t(r.x + r.w); ++x)
+            dark += (screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)] & 0xFFu) < 0x80u;
+        return dark;
+    };
+    EXPECT_EQ(inked(int32_t(r.y)), 0);
+    EXPECT_EQ(inked(int32_t(r.y + r.h) - 1), 0);
+    EXPECT_GT(inked(int32_t(r.y + r.h / 2.0f)), 4);
+    viewMan().abortTextInput(1);
+}
+
+// Cyrillic typed into the field is drawn in glyphs of its own, not in one empty box for every letter:
+// the field takes the system's wide-coverage face as the editor's text does.
+TEST_F(TextEntryTest, TheInlineFieldDrawsLettersItsBundledFaceLacks)
+{
+    viewMan().requestTextInput(target, int32_t(sizeof target->buffer), target->buffer, &value);
+    auto fieldPixels = [&](const char* typed)
+    {
+        keyWith('A', ZQ_WindowEvent::Control);
+        editor.type(typed);
+        keyWith(0x24, 0); // Home: no caret beside the letter
+        editor.tick(2);
+        const ZQ_Rect r = viewMan().getInlineEdit()->getBounds();
+        ZQ_AGG_Context* screen = viewMan().getScreenContext();
+        std::vector<uint32_t> pixels;
+        for (int32_t y = int32_t(r.y); y < int32_t(r.y + r.h); ++y)
+            for (int32_t x = int32_t(r.x + 2.0f); x < int32_t(r.x + 20.0f); ++x)
+                pixels.push_back(screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)]);
+        return pixels;
+    };
+    EXPECT_NE(fieldPixels("ф"), fieldPixels("и"));
+    EXPECT_NE(fieldPixels("и"), fieldPixels("с"));
     viewMan().abortTextInput(1);
 }
 
@@ -345,6 +421,28 @@ TEST_F(TextEntryTest, SavePresetSetsTheMetaTextsAndSavesUnderTheTypedName)
             EXPECT_EQ(box->getMessage(), "Preset name shortened to 'abcdefghijklmnop'.");
         }
     }
+}
+
+// A label longer than the dialog's row shrinks to it: nothing of it lies right of the fields' edge.
+TEST_F(TextEntryTest, TheSaveDialogsLabelsStayWithinItsFieldsWidth)
+{
+    viewMan().showSavePresetDialog("Presets", "Warm", 17);
+    ZQ_AGG_Dialog* dialog = viewMan().getDialog();
+    ASSERT_NE(dialog, nullptr);
+    viewMan().repaintAll();
+    const ZQ_Rect field = dialog->getItemBounds(ZQ_AGG_Dialog::itemUsage);
+    const ZQ_Rect whole = dialog->getBounds();
+    ZQ_AGG_Context* screen = viewMan().getScreenContext();
+    const float unit = field.w / 172.0f; // the usage label's row: 10 units above its field, 8 tall
+    int32_t inked = 0;
+    for (int32_t y = int32_t(field.y - 10.0f * unit); y < int32_t(field.y - 2.0f * unit); ++y)
+        for (int32_t x = int32_t(field.x + field.w + 1.0f); x < int32_t(whole.x + whole.w - 1.0f); ++x)
+        {
+            const uint32_t pixel = screen->getPixels()[size_t(y) * size_t(screen->getStride()) + size_t(x)];
+            inked += (pixel & 0xFFu) < 0x80u && ((pixel >> 8) & 0xFFu) < 0x80u;
+        }
+    EXPECT_EQ(inked, 0);
+    clickItem(ZQ_AGG_Dialog::buttonCancel);
 }
 
 TEST_F(TextEntryTest, ThePresetExistsQuestionAnswersByItsButtons)

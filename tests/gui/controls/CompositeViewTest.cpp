@@ -1,4 +1,5 @@
 #include "gui/controls/ZQ_CompositeView.h"
+#include "gui/controls/ZQ_View_Slider.h"
 
 #include "ViewsTestSupport.h"
 #include "engine/ZQ_ParameterInfo.h"
@@ -224,4 +225,45 @@ TEST_F(CompositeViewTest, CopyAndResetAreOfferedOnlyForAGraphicWithAdjustments)
         EXPECT_EQ(offered[3].first, "Paste Adjustments");
         EXPECT_EQ(offered[4], (std::pair<std::string, uint32_t>{"Reset Adjustments", disabled}));
     }
+}
+
+TEST_F(CompositeViewTest, AttachedSlidersTakeTheAdjustmentsRangesAndShowTheGraphicsValues)
+{
+    editor.writeImage("Controls/wide.png", 400, 100, 0xFFFF0000u);
+    ViewsTest::open(editor,
+                    std::string(compositeScript) +
+                        "CONTROL type='Slider' name='Exposure' bounds='220 10 20 80' parent='Main'\n"
+                        "CONTROL type='Slider' name='Hue' bounds='250 10 20 80' parent='Main'\n",
+                    300, 220);
+    view = ViewsTest::find<ZQ_CompositeView>(editor, "Comp");
+    auto* exposure = ViewsTest::find<ZQ_View_Slider>(editor, "Exposure");
+    auto* hue = ViewsTest::find<ZQ_View_Slider>(editor, "Hue");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(exposure, nullptr);
+    ASSERT_NE(hue, nullptr);
+    view->setListener(ZQ_CompositeView::portFirstAdjustment + ZQ_Graphic::adjustExposure,
+                      exposure->getPort(0));
+    view->setListener(ZQ_CompositeView::portFirstAdjustment + ZQ_Graphic::adjustHue, hue->getPort(0));
+    Provider* other = attach(ZQ_CompositeView::portFirstAdjustment + ZQ_Graphic::adjustGamma);
+
+    graphic("wide")->setAdjustment(ZQ_Graphic::adjustExposure, 3.5f);
+    show(graphic("wide"));
+    const struct
+    {
+        ZQ_View_Slider* slider;
+        float minimum, maximum, step, shown;
+    } cases[] = {{exposure, -12.0f, 12.0f, 0.01f, 3.5f}, {hue, 0.0f, 360.0f, 1.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.slider->getValueRange().minValue, c.minimum);
+        EXPECT_EQ(c.slider->getValueRange().maxValue, c.maximum);
+        EXPECT_EQ(c.slider->getValueRange().defaultValue, 0.0f);
+        EXPECT_EQ(c.slider->getWheelStep(), c.step);
+        EXPECT_FLOAT_EQ(c.slider->getSliderValue(), c.shown);
+    }
+    EXPECT_EQ(other->shown(), 0.0f) << "a control that is no slider gets the value alone";
+
+    // A wheel notch moves the exposure by its step, and the graphic follows.
+    exposure->mouseWheel(1, 0);
+    EXPECT_FLOAT_EQ(graphic("wide")->getAdjustment(ZQ_Graphic::adjustExposure), 3.51f);
 }

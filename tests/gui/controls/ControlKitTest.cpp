@@ -152,10 +152,10 @@ TEST_F(ControlKitTest, TheDragStartsTheGestureMovesByItsSensitivityOrFinelyAndSt
         float dy;
         float expected;
     };
-    // A plain drag moves by half the sensitivity (1) per pixel, the fine one by 0.01.
+    // A plain drag moves by half the sensitivity (1) per pixel, the fine one by a tenth of that.
     const Case cases[] = {
         {"plain", 0, low, 10.0f, low + 5.0f},
-        {"fine", modifierShift, low, 10.0f, low + 0.1f},
+        {"fine", modifierShift, low, 10.0f, low + 0.5f},
         {"above the range", 0, high, 40.0f, high},
         {"below the range", 0, low, -40.0f, low},
     };
@@ -166,7 +166,7 @@ TEST_F(ControlKitTest, TheDragStartsTheGestureMovesByItsSensitivityOrFinelyAndSt
         dial->gestures.clear();
         dial->mouseDown({20, 20}, c.modifiers);
         EXPECT_EQ(dial->gestures, std::vector<float>{c.start});
-        dial->mouseDrag({20, 20 - c.dy}, 0);
+        dial->mouseDrag({20, 20 - c.dy}, c.modifiers);
         EXPECT_FLOAT_EQ(dial->value, c.expected);
     }
     dial->mouseDoubleClick({20, 20}, 0);

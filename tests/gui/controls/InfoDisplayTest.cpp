@@ -3,14 +3,16 @@
 #include "DisplayTestProduct.h"
 #include "TextRecordingContext.h"
 #include "engine/ZQ_ParameterInfo.h"
+#include "formats/common/ZQ_DropTarget.h"
+#include "formats/common/ZQ_WindowsWindow.h"
+#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/controls/ZQ_View_InfoDisplay.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
-#include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "support/CapturedLog.h"
-#include "support/MenuInput.h"
 #include "support/EditorFixture.h"
+#include "support/MenuInput.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +173,23 @@ TEST_F(InfoDisplayTest, ThePresetNameTakesItsSizeByLengthAndWidth)
     TextRecordingContext context;
     narrow->draw(&context);
     EXPECT_FLOAT_EQ(narrow->getMessageFontSize(), small) << "too wide for the line at both larger sizes";
+}
+
+// The name keeps a blank of the font size from the display's sides: 15 characters that only fit edge to
+// edge take a smaller size. A long name in the smallest size sits in the middle like the medium one.
+TEST_F(InfoDisplayTest, ThePresetNameKeepsAMarginAndALongNameItsMiddle)
+{
+    const float size = 9.0f;
+    ZQ_View_InfoDisplay* info = open("", "10 10 95 40"); // 15 characters are 90 px
+    ASSERT_NE(info, nullptr);
+    presetNamed(*info, std::string(15, 'n'));
+    TextRecordingContext context;
+    info->draw(&context);
+    EXPECT_FLOAT_EQ(info->getMessageFontSize(), 1.15f * size);
+    ASSERT_EQ(context.lineRects.size(), 1u);
+    EXPECT_GE(context.lineRects[0].x, 10.0f + size);
+    EXPECT_LE(context.lineRects[0].x + context.lineRects[0].w, 10.0f + 95.0f - size);
+    EXPECT_EQ(context.lineCentred[0], 1) << "first drawn in the smallest size";
 }
 
 TEST_F(InfoDisplayTest, AParameterStatusRightAfterAPresetChangeIsIgnoredAnEditStatusIsNot)
@@ -373,6 +392,25 @@ TEST_F(InfoDisplayTest, WhileTheDatabaseIsBusyNothingIsOfferedOrTaken)
     ZQ_DragDrop::Session session(&core);
     EXPECT_EQ(info->dragOver(session).message, "Not Allowed");
     EXPECT_FALSE(info->drop(session));
+}
+
+// A drag over the editor's window: the feedback of the place under the pointer shows in the display
+// until the drag leaves.
+TEST_F(InfoDisplayTest, TheDropFeedbackOfADragOverTheWindowShowsUntilItLeaves)
+{
+    ZQ_View_InfoDisplay* info = open();
+    ASSERT_NE(info, nullptr);
+    presetNamed(*info, "Warm Pad");
+    ZQ_DropTarget* target = editor->getWindow().getDropTarget();
+    ASSERT_NE(target, nullptr);
+    target->dragEnter(std::string("file:///tmp/a.txt\r\n"), ZQ_DropCopy, 0, 300, 300);
+    target->dragOver(0, 300, 300);
+    EXPECT_EQ(info->currentView(), View::drop);
+    EXPECT_THAT(drawnLines(*info), Contains("Not Allowed"));
+    EXPECT_EQ(target->getDropDescription().text, "Not Allowed");
+    target->dragLeave();
+    EXPECT_EQ(info->currentView(), View::presetName);
+    EXPECT_THAT(drawnLines(*info), Not(Contains("Not Allowed")));
 }
 
 TEST_F(InfoDisplayTest, AButtonBoundToTheConfirmedInitQueuesTheQuestionAndOneBoundToTheInitLoads)

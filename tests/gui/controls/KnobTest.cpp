@@ -54,10 +54,10 @@ TEST_F(KnobTest, ADragMovesByTheSensitivityOfTheRange)
         float expected;
     } cases[] = {
         {"ZOFc1", "Res", 0, 0, 20, 10},     // 0..100: half a unit a pixel
-        {"ZOFc1", "Res", 0, 1, 20, 0.2f},   // Shift: a hundredth a pixel
+        {"ZOFc1", "Res", 0, 1, 20, 1},      // Shift: a tenth of that
         {"ZOFc1", "MS", 500, 0, 10, 550},   // 1..2000: sensitivity 10
         {"RT1", "Unit", 0, 0, 10, 0.2f},    // 0..1: sensitivity 0.04
-        {"RT1", "Wide", 0, 1, 10, 10},      // 0..5000 with Shift: one a pixel
+        {"RT1", "Wide", 0, 1, 10, 20},      // 0..5000 with Shift: two a pixel of twenty
         {"ZOFc1", "Res", 90, 0, 40, 100},   // held at the maximum
         {"ZOFc1", "Res", 10, 0, -40, 0},    // and at the minimum
     };
@@ -71,6 +71,44 @@ TEST_F(KnobTest, ADragMovesByTheSensitivityOfTheRange)
         dragBy(cx, cy, c.dy, c.modifiers);
         EXPECT_NEAR(value(c.module, c.key), c.expected, 1e-4);
     }
+}
+
+// Shift pressed and released during one drag: each stretch moves from where the value is, a tenth of
+// the plain step a pixel while Shift is held, in the direction of the mouse.
+TEST_F(KnobTest, ShiftMidDragSwitchesToAndFromTheFineStepWithoutAJump)
+{
+    ASSERT_NE(openKnob("ZOFc1", "Res"), nullptr);
+    editor.setValue("ZOFc1", "Res", 35);
+    pause();
+    float y = cy;
+    editor.press(cx, y);
+    const struct
+    {
+        int32_t keys;
+        float dy;
+        float expected;
+    } moves[] = {
+        {0, 30, 50},            // plain: half a unit a pixel
+        {modifierShift, 50, 52.5f}, // fine: a twentieth
+        {modifierShift, -20, 51.5f},
+        {0, 10, 56.5f},         // plain again, from 51.5
+        {modifierShift, -10, 56.0f},
+    };
+    for (const auto& move : moves)
+    {
+        editor.holdKeys(move.keys);
+        y -= move.dy;
+        editor.drag(cx, y);
+        EXPECT_NEAR(value("ZOFc1", "Res"), move.expected, 1e-3) << move.keys << " " << move.dy;
+    }
+    editor.release(cx, y);
+
+    // Shift from the press: 50 px up and down again come back to the start.
+    editor.setValue("ZOFc1", "Res", 40);
+    dragBy(cx, cy, 50, modifierShift);
+    EXPECT_NEAR(value("ZOFc1", "Res"), 42.5, 1e-3);
+    dragBy(cx, cy, -50, modifierShift);
+    EXPECT_NEAR(value("ZOFc1", "Res"), 40, 1e-3);
 }
 
 TEST_F(KnobTest, AWheelGestureIsOneUndoStep)
@@ -129,7 +167,7 @@ TEST_F(KnobTest, ARimClickSetsTheValueByItsAngle)
     // Straight down lies in the dead zone: the value stays and the drag is fine.
     editor.setValue("ZOFc1", "Res", 30);
     dragBy(cx, cy + 30, 20);
-    EXPECT_NEAR(value("ZOFc1", "Res"), 30.2, 1e-4);
+    EXPECT_NEAR(value("ZOFc1", "Res"), 31, 1e-4);
     EXPECT_EQ(ZQ_View_Knob::radialDragActive, 0);
 }
 

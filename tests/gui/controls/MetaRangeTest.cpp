@@ -174,6 +174,25 @@ TEST_F(MetaRangeTest, APressGrabsThePointerWithinTenPixelsOfItsTip)
     EXPECT_FLOAT_EQ(range->getLower(), 0);
 }
 
+TEST_F(MetaRangeTest, TheMouseMovingOntoAPointerShowsThatPointersOffset)
+{
+    // No target: both pointers on -100..100, the upper one's tip at the top edge, the lower one's at the
+    // bottom edge.
+    ZQ_View_MetaRange* range = open(rangeScript("40", true));
+    ASSERT_NE(range, nullptr);
+    target(nullptr, nullptr);
+    editor.setValue("PCore", "ML23", 50);
+    editor.setValue("PCore", "MR23", -50);
+    ASSERT_FLOAT_EQ(range->getUpper(), 50);
+    ZQ_ViewMan& viewMan = editor.getViewMan();
+    const ZQ_StatusInfo* status = viewMan.getStatusInfo(0);
+    viewMan.handleMouseMoved({60, 40}); // entering away from both pointers
+    viewMan.handleMouseMoved({scaleX(50, -100, 100), 22});
+    EXPECT_STREQ(status->parameterName, record("ML23").name) << "onto the upper pointer";
+    viewMan.handleMouseMoved({scaleX(-50, -100, 100), 58});
+    EXPECT_STREQ(status->parameterName, record("MR23").name) << "onto the lower pointer";
+}
+
 TEST_F(MetaRangeTest, FineDragsMoveAHundredthAPixelThePointerUpAndTheTargetDown)
 {
     editor.writeImage("Controls/defaultMetaBiPolar.png", 40, 20, 0xFF808080u);

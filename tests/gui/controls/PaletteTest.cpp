@@ -140,6 +140,20 @@ TEST_F(PaletteTest, ClicksOfKindsOneAndTwoAskTheClientToToggle)
     EXPECT_EQ(client->commands.size(), 2u);
 }
 
+TEST_F(PaletteTest, AClickBeforeThePaletteIsDrawnReachesTheClientsCurrentButton)
+{
+    // Connected and clicked with no paint between, then moved and clicked again still unpainted.
+    Client* client = addClient("Spline");
+    client->table = {entry('L', "L"), entry('S', "S")};
+    tools->connectClient(client, true);
+    editor.click(20, 35);
+    EXPECT_EQ(client->commands, (std::vector<std::pair<int32_t, bool>>{{'S', true}}));
+    tools->setBounds({10, 100, 20, 40});
+    editor.advanceClock(1000);
+    editor.click(20, 115);
+    EXPECT_EQ(client->commands, (std::vector<std::pair<int32_t, bool>>{{'S', true}, {'L', true}}));
+}
+
 TEST_F(PaletteTest, EightClientsFitAndAClientOfAnotherPaletteMovesOver)
 {
     std::vector<Client*> clients;

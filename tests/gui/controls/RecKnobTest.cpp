@@ -125,8 +125,8 @@ TEST_F(RecKnobTest, WithoutAltItIsAPlainKnob)
     EXPECT_FLOAT_EQ(knob->getDragSensitivity(), 1.0f);
     dragBy(recCx, recCy, 30);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 15);
-    dragBy(recCx, recCy, 30, 1);
-    EXPECT_NEAR(value("ZOFc1", "Res"), 15.3, 1e-4);
+    dragBy(recCx, recCy, 30, 1); // fine: a tenth of the plain step
+    EXPECT_NEAR(value("ZOFc1", "Res"), 16.5, 1e-4);
     pause();
     editor.doubleClick(recCx, recCy);
     EXPECT_FLOAT_EQ(value("ZOFc1", "Res"), 0);

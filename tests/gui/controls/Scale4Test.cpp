@@ -113,12 +113,13 @@ TEST(Scale4Test, AHoveredDotShowsItsNoteOrVelocityAndValue)
         scale->setParameterValue(0, &data);
         const bool velocity = scale->getCurveMode() == ZQ_View_Scale4::curveVelocity;
         const ZQ_Point dot = {velocity ? 25 + 69 / 127.0f * 90 : 74.0f, 25 + (1 - 100 / 127.0f) * 90};
-        EXPECT_TRUE(scale->mouseEnter(dot, dot));
+        // The mouse as the window reports it: entering on the dot, then moving off the scale.
+        editor.getViewMan().handleMouseMoved(dot);
         EXPECT_EQ(scale->getHoverPoint(), 1);
         const ZQ_StatusInfo* status = editor.getViewMan().getStatusInfo(0);
         EXPECT_STREQ(status->parameterName, c.title);
         EXPECT_STREQ(status->text, c.text);
-        scale->mouseLeave(dot, dot);
+        editor.getViewMan().handleMouseMoved({400, 300});
         EXPECT_EQ(scale->getHoverPoint(), -1);
     }
 }

@@ -6,6 +6,7 @@
 #include "gui/controls/XYTestProduct.h"
 #include "gui/controls/ZQ_View_FaderBox.h"
 #include "gui/controls/ZQ_View_Slider.h"
+#include "platform/ZQ_ModifierKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -120,9 +121,41 @@ TEST(SliderTest, AHorizontalSliderDragsItsHandleAndJumpsToWholeNumbersBesideIt)
     // Beside it: the nearest whole number under the pointer.
     drag(editor, {72, 30}, {72, 30});
     EXPECT_EQ(editor.value("ENV1", "Dec"), 5.0f);
-    // With Shift every pixel is 0.01 from the press value.
+    // With Shift every pixel is a tenth of the relative step from the press value.
     drag(editor, {100, 30}, {110, 30}, 1);
-    EXPECT_NEAR(editor.value("ENV1", "Dec"), 5.1f, 1e-4f);
+    EXPECT_NEAR(editor.value("ENV1", "Dec"), 5.05f, 1e-4f);
+}
+
+// Shift pressed and released during one drag on the handle: each stretch goes on from where the value
+// is, a tenth of the step while Shift is held.
+TEST(SliderTest, ShiftMidDragSwitchesToAndFromTheFineStepWithoutAJump)
+{
+    EditorFixture editor(std::make_unique<XYTestProduct>("ZOF2"));
+    editor.writeImage("Controls/knob.png", 10, 20, 0xFF808080u);
+    editor.setValue("ENV1", "Dec", 0);
+    ViewsTest::open(editor, slider("20 20 100 20", "ENV1", "Dec") + horizontal + property("graphics", "knob", "s", "2"));
+    editor.advanceClock(1000);
+    float x = 25;
+    editor.press(x, 30);
+    const struct
+    {
+        int32_t keys;
+        float dx;
+        float expected;
+    } moves[] = {
+        {0, 10, 0.5f},              // 0.05 a pixel
+        {modifierShift, 20, 0.6f},  // 0.005 a pixel
+        {modifierShift, -10, 0.55f},
+        {0, 10, 1.05f},
+    };
+    for (const auto& move : moves)
+    {
+        editor.holdKeys(move.keys);
+        x += move.dx;
+        editor.drag(x, 30);
+        EXPECT_NEAR(editor.value("ENV1", "Dec"), move.expected, 1e-4f) << move.keys << " " << move.dx;
+    }
+    editor.release(x, 30);
 }
 
 TEST(SliderTest, AWideSliderOverASmallRangeMapsThePointerInHundredths)

@@ -88,6 +88,23 @@ TEST_F(StateButtonTest, AProgressFillsItsShareOfTheWidthAndTheBackgroundTheRest)
     }
 }
 
+// The fill's share is of the whole button: a redraw of part of it paints that part as a whole draw would.
+TEST_F(StateButtonTest, APartialRedrawPaintsItsPartOfTheWholeProgress)
+{
+    Control& button = open(100, 20);
+    button.states[0].colours = {colour("blue"), nullptr, nullptr, colour("red")};
+    button.progressSource = &progress;
+    progress.fraction = 0.75f; // red up to x 84
+    repaint();
+    for (const ZQ_Rect part : {ZQ_Rect{70, 10, 40, 20}, ZQ_Rect{10, 10, 30, 20}, ZQ_Rect{80, 15, 10, 5}})
+    {
+        SCOPED_TRACE(part.x);
+        editor.getViewMan().drawRect(&part);
+        for (const int32_t x : {10, 39, 70, 84, 85, 109})
+            EXPECT_TRUE(near(pixelAt(editor, x, 20), x <= 84 ? red : blue)) << "x " << x;
+    }
+}
+
 TEST_F(StateButtonTest, InIconModeTheGraphicIsASquareLeftOfTheCaption)
 {
     editor.writeImage("Icons/dot.png", 16, 16, 0xFF00FF00u);

@@ -23,10 +23,11 @@ class TextRecordingContext : public ZQ_Context
             if ((static_cast<unsigned char>(*at) & 0xC0) != 0x80) width += charWidth;
         return width;
     }
-    void drawText(const char* text, const ZQ_Rect& rectangle, int32_t, int32_t) override
+    void drawText(const char* text, const ZQ_Rect& rectangle, int32_t, int32_t centred) override
     {
         lines.emplace_back(text);
         lineRects.push_back(rectangle);
+        lineCentred.push_back(centred);
         lineColours.push_back(paintName());
     }
     void fillRect(const ZQ_Rect&) override { fills.push_back(paintName()); }
@@ -38,6 +39,7 @@ class TextRecordingContext : public ZQ_Context
 
     std::vector<std::string> lines;
     std::vector<ZQ_Rect> lineRects;
+    std::vector<int32_t> lineCentred;
     std::vector<std::string> lineColours;
     std::vector<std::string> blocks;
     std::vector<std::string> fills;

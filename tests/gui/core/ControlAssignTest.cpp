@@ -131,3 +131,25 @@ TEST(ControlAssignTest, FloatTargetsListTheMetaParametersTickedWhereAssigned)
         EXPECT_NE(capturedLog().find(line), std::string::npos);
     }
 }
+
+TEST(ControlAssignTest, WithoutMetaParametersATargetOffersNoAssignSubmenu)
+{
+    TestBridge bridge;
+    ScriptViewMan viewMan(&bridge);
+    auto* control = new TwoPortControl(&viewMan);
+    viewMan.getRootControl()->addChildControl(control);
+    const ZQ_ParameterInfo* target = nullptr;
+    for (int32_t i = 0; i < bridge.getNumAllParameters() && !target; ++i)
+        if (const ZQ_ParameterInfo* info = bridge.getParamInfo(i, false);
+            info->kind() == ZQ_PARAM_FLOAT && (info->flags & ZQ_PF_CONTROLLER_TARGET))
+            target = info;
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(bridge.getNumMetaParameters(), 0);
+    control->connectParameterPort(1, target);
+
+    viewMan.beginMenu(control, {5, 5}, 0);
+    control->buildAssignMenu(0);
+    viewMan.menuChoice = "";
+    viewMan.showMenu(0, 0);
+    EXPECT_TRUE(viewMan.lastMenu().texts().empty());
+}

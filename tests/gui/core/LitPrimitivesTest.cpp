@@ -178,7 +178,7 @@ TEST_F(LitPrimitivesTest, HardAndSoftShadowsFromTheOtherPrimitives)
 
     // A slab between the light and the point.
     ZQ_ViewPrimitive* blocker = primitive("2", {40, 40, 20, 20});
-    blocker->setProperty("extrusion", 0, "200");
+    blocker->setProperty("extrusion", 0, "100");
     blocker->prepare();
     context.addPrimitive(blocker);
     lamp->setProperty("size", 0, "1");
@@ -244,12 +244,12 @@ TEST_F(LitPrimitivesTest, AnAreaLightCountsItsUnshadowedCorners)
     ZQ_ViewPrimitive* lit = primitive("2");
     // A tall slab from x 52 to 72: it blocks the two corners of the light on its side.
     ZQ_ViewPrimitive* blocker = primitive("2", {52, 0, 20, 100});
-    blocker->setProperty("extrusion", 0, "300");
+    blocker->setProperty("extrusion", 0, "100");
     blocker->prepare();
     context.addPrimitive(lit);
     context.addPrimitive(blocker);
     ZQ_ViewLight* lamp = light();
-    lamp->setProperty("z", 0, "20");
+    lamp->setProperty("z", 0, "10");   // 100 high: the rays of its right corners pass the slab below its top
     lamp->setProperty("size", 0, "2"); // corners 4 pixels off the centre
     ZQ_Vector3 direction;
     float intensity = 0.0f;

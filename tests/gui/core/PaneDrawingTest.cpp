@@ -6,12 +6,14 @@
 
 #include "gui/core/ZQ_View_Pane.h"
 #include "gui/core/ZQ_View_Surface.h"
+#include "gui/graphics/ZQ_AGG_Context.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -474,4 +476,77 @@ TEST_F(PaneDrawingTest, ARoundedHighlightIsAnOutlineWithRoundCorners)
     freshTarget();
     paintTree();
     EXPECT_EQ(pixel(100, 51), redPixel);
+}
+
+namespace
+{
+// Off-screen contexts of the AGG back end, as the editor's view manager makes them.
+class AGGContextViewMan : public TestPlatformViewMan
+{
+  public:
+    using TestPlatformViewMan::TestPlatformViewMan;
+    ZQ_Context* createContext(int32_t width, int32_t height) override
+    {
+        return new ZQ_AGG_Context(width, height);
+    }
+};
+
+// Draws as most controls do, clipped to its bounds: a fill, a line, a disc and a ring sector.
+class StrokeProbe : public FillControl
+{
+  public:
+    using FillControl::FillControl;
+    void draw(ZQ_Context* context) override
+    {
+        ++draws;
+        const ZQ_Rect& b = bounds;
+        context->pushClip();
+        context->clipTo(b);
+        context->setColour(0.0f, 0.0f, 1.0f, 1.0f);
+        context->fillRect({b.x, b.y, b.w / 2, b.h});
+        context->setColour(1.0f, 1.0f, 0.0f, 1.0f);
+        context->drawLine({b.x - 10, b.y - 10}, {b.x + b.w + 10, b.y + b.h + 10}, 3.0f);
+        context->setColour(0.0f, 1.0f, 0.0f, 1.0f);
+        context->fillArc({b.x + b.w * 0.75f, b.y + b.h * 0.25f}, 0.0f, 6.0f, 0.0f, 360.0f);
+        context->fillArc({b.x + b.w * 0.75f, b.y + b.h * 0.75f}, 4.0f, 9.0f, 45.0f, 300.0f);
+        context->popClip();
+    }
+};
+} // namespace
+
+TEST(PaneBackEndDrawingTest, ACachedPaneShowsWhatItsChildrenDrawAsAnUncachedOneDoes)
+{
+    // The pane lies beyond its own width from the window's left, so an image drawn at window
+    // positions would hold nothing of it.
+    std::vector<uint32_t> pictures[2];
+    for (const bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached);
+        DetachedBridge bridge;
+        AGGContextViewMan viewMan{&bridge};
+        ZQ_ViewControl* root = viewMan.makeRoot({0, 0, 200, 200});
+        root->setVisible(true, ZQ_ViewControl::allLayers, false);
+        auto* red = new ZQ_Colour(&viewMan, nullptr, redRGBA);
+        viewMan.addColour(red);
+        auto* pane = new ZQ_View_Pane(&viewMan, {120, 60, 70, 70});
+        root->addChildControl(pane);
+        pane->setColour(red, ZQ_View_Pane::slotBackground);
+        if (cached) pane->setProperty("useOffscreen", 0, "YES");
+        pane->setEditMode(false);
+        auto* probe = new StrokeProbe(&viewMan, {130, 70, 50, 50});
+        pane->addChildControl(probe);
+        probe->setEditMode(false);
+
+        ZQ_AGG_Context window(200, 200);
+        std::fill_n(window.getPixels(), 200 * 200, greyPixel);
+        window.beginDraw();
+        root->drawTree(&window, {0, 0, 200, 200}, true, true, true);
+        pictures[cached].assign(window.getPixels(), window.getPixels() + 200 * 200);
+        EXPECT_EQ(probe->draws, 1);
+    }
+    int32_t differing = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+        if (!near(pictures[1][i], pictures[0][i])) ++differing;
+    EXPECT_EQ(differing, 0) << "pixels of the cached pane unlike the uncached one's";
+    EXPECT_EQ(pictures[1][size_t(75 * 200 + 140)], bluePixel) << "the fill";
 }

@@ -549,14 +549,34 @@ TEST_F(PaneTest, ToggleOverlayPanesRestoresOnlyWhatItHid)
     EXPECT_FALSE(tags->isVisible());
 
     ZQ_View_Pane::toggleOverlayPanes(state, true, &viewMan);
-    EXPECT_TRUE(state.presetBrowserOpen && state.generalLinkOpen);
-    EXPECT_FALSE(state.tagPaneOpen);
+    EXPECT_TRUE(state.presetBrowser.open && state.generalLink.open);
+    EXPECT_FALSE(state.tagPane.open);
     EXPECT_FALSE(browser->isVisible() || link->isVisible());
 
     ZQ_View_Pane::toggleOverlayPanes(state, false, &viewMan);
     EXPECT_TRUE(browser->isVisible() && link->isVisible());
     EXPECT_FALSE(tags->isVisible());
-    EXPECT_FALSE(state.presetBrowserOpen || state.generalLinkOpen);
+    EXPECT_FALSE(state.presetBrowser.open || state.generalLink.open);
+}
+
+TEST_F(PaneTest, AnOverlayTheUserOpenedAndClosedMeanwhileStaysClosed)
+{
+    ZQ_View_Pane* tags = pane(root, {0, 0, 100, 100});
+    tags->setName("TagPane");
+    ZQ_View_Pane* browser = pane(root, {0, 0, 100, 100});
+    browser->setName("PresetBrowserOVL");
+
+    ZQ_OverlayPaneState state;
+    ZQ_View_Pane::toggleOverlayPanes(state, true, &viewMan);
+    ASSERT_FALSE(tags->isVisible() || browser->isVisible());
+    // While the full-size view is up the user opens the tag pane and closes it again.
+    tags->setVisible(true, ZQ_ViewControl::allLayers, false);
+    tags->setVisible(false, ZQ_ViewControl::allLayers, false);
+
+    ZQ_View_Pane::toggleOverlayPanes(state, false, &viewMan);
+    EXPECT_FALSE(tags->isVisible());
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_FALSE(state.tagPane.open || state.presetBrowser.open);
 }
 
 TEST_F(PaneTest, TheRegistrarMakesRealPanesForThePaneTypes)

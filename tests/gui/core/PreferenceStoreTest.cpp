@@ -6,6 +6,7 @@
 
 #include "formats/common/ZQ_IPresetList.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
+#include "gui/core/ZQ_GuiOptionNames.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -432,4 +433,28 @@ TEST(PreferenceDescriptionsTest, KeysAreUniqueAndDefaultsAreAmongTheirOptions)
     }
     EXPECT_EQ(ZQ_PreferenceDescriptions::find("Wire In", "WireWeight")->id, 1);
     EXPECT_EQ(ZQ_PreferenceDescriptions::find("AllViews", "Nothing"), nullptr);
+}
+
+TEST(GuiOptionNamesTest, TheFixedListsHoldTheirTextsInOrderAndTheWireDescriptionsOfferTheirs)
+{
+    auto texts = [](const ZQ_PreferenceOptionList& list)
+    {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < list.count; ++i)
+            all.emplace_back(list.texts[i]);
+        return all;
+    };
+    EXPECT_EQ(texts(ZQ_GuiOptionNames::graphicGeometry),
+              (std::vector<std::string>{"x", "y", "w", "h", "value", "frames", "width", "height"}));
+    const std::vector<std::string> keys = texts(ZQ_GuiOptionNames::layoutDescriptionKeys);
+    EXPECT_EQ(keys.size(), 23u);
+    EXPECT_EQ(keys.front(), "Type");
+    EXPECT_EQ(keys[12], "MaxTextSize");
+    EXPECT_EQ(keys.back(), "RootControl");
+    EXPECT_EQ(texts(ZQ_GuiOptionNames::wireTransparencies),
+              (std::vector<std::string>{"solid", "see thru", "x-ray", "ghosted"}));
+    const ZQ_PreferenceDescription* weight = ZQ_PreferenceDescriptions::find("Wire In", "WireWeight");
+    ASSERT_NE(weight, nullptr);
+    EXPECT_EQ(weight->optionCount, 5);
+    EXPECT_STREQ(weight->options[4], "natural");
 }

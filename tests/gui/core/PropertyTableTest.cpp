@@ -3,10 +3,13 @@
 #include "gui/base/ZQ_ViewProperty.h"
 #include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_PropertyWriter.h"
+#include "gui/core/ZQ_View_ControlsRegistrar.h"
+#include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,32 @@ const ZQ_PropertyRow TableControl::rows[] = {
     ZQ_Property::records<&TableControl::extraRecords>(),
 };
 const ZQ_PropertyTable TableControl::properties{rows};
+
+// A control with a number record of each kind and a range; its type is registered for the script.
+class RangedControl : public ScriptControl
+{
+  public:
+    RangedControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+        : ScriptControl(viewMan, bounds, "RangedControl", false)
+    {
+    }
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    static ZQ_ViewControl* make(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+    {
+        return new RangedControl(viewMan, bounds);
+    }
+
+    static const ZQ_PropertyRow rows[];
+    static const ZQ_PropertyTable properties;
+    int32_t layerOffset = 0;
+    float gain = 50.0f;
+};
+
+const ZQ_PropertyRow RangedControl::rows[] = {
+    ZQ_Property::record<&RangedControl::layerOffset>("layerOffset", 0, 28, 0, 1),
+    ZQ_Property::record<&RangedControl::gain>("gain", 0, 100, 50, 0.5f),
+};
+const ZQ_PropertyTable RangedControl::properties{rows};
 
 class PropertyTableTest : public ScriptTest
 {
@@ -204,4 +233,52 @@ TEST_F(PropertyTableTest, EachRowWritesItsLinesAtItsPlace)
     EXPECT_LT(size, learnable);
     EXPECT_LT(learnable, travel);
     EXPECT_LT(travel, target);
+}
+
+// A script's number outside a record's range is limited to the range, with a line that says so; numbers
+// inside it are kept as they stand.
+TEST_F(PropertyTableTest, ANumberOutsideItsRecordsRangeIsLimitedToItWhenRead)
+{
+    ZQ_ControlTypeRecord type{};
+    std::strncpy(type.name, "RangedControl", sizeof type.name - 1);
+    type.defaultWidth = type.defaultHeight = 20;
+    type.factory = &RangedControl::make;
+    if (!ZQ_View_ControlsRegistrar::getInstance()->findType(type.name))
+        ZQ_View_ControlsRegistrar::getInstance()->registerControlType(type, 0);
+    const struct
+    {
+        const char* name;
+        const char* value;
+        int32_t layerOffset;
+        float gain;
+        const char* logged;
+    } cases[] = {
+        {"layerOffset", "40", 28, 50,
+         "Warning: Ranged: property 'layerOffset' value '40' is outside 0 to 28: 28 is used"},
+        {"layerOffset", "-3", 0, 50,
+         "Warning: Ranged: property 'layerOffset' value '-3' is outside 0 to 28: 0 is used"},
+        {"layerOffset", "28", 28, 50, nullptr},
+        {"gain", "150.5", 0, 100,
+         "Warning: Ranged: property 'gain' value '150.5' is outside 0 to 100: 100 is used"},
+        {"gain", "-0.01", 0, 0,
+         "Warning: Ranged: property 'gain' value '-0.01' is outside 0 to 100: 0 is used"},
+        {"gain", "99.5", 0, 99.5f, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        startLogCapture();
+        load(std::string("CONTROL type='RangedControl' name='Ranged' parent='root'\nPROPERTY "
+                         "control='Ranged' name='") +
+             c.name + "' id='0' value='" + c.value + "'\n");
+        const std::string log = capturedLog();
+        auto* ranged = dynamic_cast<RangedControl*>(findNamedNode(viewMan.getRootControl(), "Ranged"));
+        ASSERT_NE(ranged, nullptr);
+        EXPECT_EQ(ranged->layerOffset, c.layerOffset) << c.value;
+        EXPECT_EQ(ranged->gain, c.gain) << c.value;
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("is outside"), std::string::npos) << log;
+        delete ranged;
+    }
 }

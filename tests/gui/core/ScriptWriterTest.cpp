@@ -299,3 +299,40 @@ TEST_F(ScriptWriterTest, LinesTheReaderCouldNotUseAreWrittenBackAsTheyCame)
     other.saveSetup();
     EXPECT_EQ(readAll(second), first);
 }
+
+// Saving writes the current script path, which an INCLUDE takes over: the included script is written
+// then, and its own text stays beside it in a backup. A script that was opened on its own gets none.
+TEST_F(ScriptWriterTest, ASaveIntoAnIncludedScriptKeepsItsOldTextInABackup)
+{
+    const std::filesystem::path scripts = folder / "Scripts";
+    std::filesystem::create_directories(scripts);
+    const std::string main =
+        "CONTROL type='ScriptPane' name='Main' parent='root'\nINCLUDE filename='Part.txt'\n";
+    const std::string part = "CONTROL type='ScriptKnob' name='Knob' parent='Main'\n";
+    std::ofstream(scripts / "ZOF2.txt", std::ios::binary) << main;
+    std::ofstream(scripts / "Part.txt", std::ios::binary) << part;
+    viewMan.setPath(ZQ_ViewMan::pathScripts, scripts);
+    viewMan.setEditorEnabled(true);
+    viewMan.loadSetup(scripts / "ZOF2.txt", 1, nullptr);
+    ASSERT_EQ(viewMan.getCurrentScriptPath(), scripts / "Part.txt");
+
+    startLogCapture();
+    viewMan.saveSetup();
+    const std::string log = capturedLog();
+    EXPECT_EQ(readAll(scripts / "ZOF2.txt"), main);
+    EXPECT_NE(readAll(scripts / "Part.txt").find("CONTROL type='ScriptKnob' name='Knob'"), std::string::npos);
+    EXPECT_EQ(readAll(scripts / "Part.txt.bak"), part);
+    EXPECT_NE(log.find("Saving into the included script " + (scripts / "Part.txt").string() +
+                       ": its text before is kept in " + (scripts / "Part.txt.bak").string()),
+              std::string::npos)
+        << log;
+    // Each save keeps the text it replaces, and no backup is written over.
+    const std::string first = readAll(scripts / "Part.txt");
+    viewMan.saveSetup();
+    EXPECT_EQ(readAll(scripts / "Part.txt.bak"), part);
+    EXPECT_EQ(readAll(scripts / "Part.txt.bak1"), first);
+
+    viewMan.loadSetup(scripts / "Part.txt", 1, nullptr);
+    viewMan.saveSetup();
+    EXPECT_FALSE(std::filesystem::exists(scripts / "Part.txt.bak2")) << "opened on its own";
+}

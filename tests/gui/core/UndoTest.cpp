@@ -158,6 +158,34 @@ TEST_F(UndoTest, AGestureWithSeveralRecordsIsOneStep)
     EXPECT_EQ(other->getBounds(), (ZQ_Rect{199, 8, 54, 56}));
 }
 
+// A step whose records touch one thing more than once: undo takes them last first, so the first
+// record's state before is what stays; redo takes them in order, so the last one's state after stays.
+TEST_F(UndoTest, UndoTakesAStepsRecordsLastFirstAndRedoInOrder)
+{
+    const ZQ_ParameterInfo* parameter = bridge.getParamInfo(1, false);
+    bridge.values[1] = 0.1f;
+    for (float value : {0.2f, 0.3f, 0.4f})
+    {
+        viewMan.addUndoObject(
+            new ZQ_ViewControl_ParameterUndo(&viewMan, "Change Parameter", parameter, control));
+        bridge.values[1] = value;
+    }
+    // A move and then a resize of one control.
+    control->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+    control->moveBy(5, 0, false, false);
+    control->addUndoRecord("resize", ZQ_ViewControl::undoResize, false, false);
+    control->growBy(0, 0, 20, 10, false);
+    viewMan.commitUndoStep();
+    ASSERT_EQ(steps(), 1);
+
+    viewMan.undo();
+    EXPECT_EQ(bridge.values[1], 0.1f);
+    EXPECT_EQ(control->getBounds(), (ZQ_Rect{10, 10, 100, 40}));
+    viewMan.redo();
+    EXPECT_EQ(bridge.values[1], 0.4f);
+    EXPECT_EQ(control->getBounds(), (ZQ_Rect{15, 10, 120, 50}));
+}
+
 TEST_F(UndoTest, TheRecordOfASelectedControlCoversTheWholeSelection)
 {
     InputControl* other = add(root, {200, 10, 50, 50});

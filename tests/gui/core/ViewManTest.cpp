@@ -9,6 +9,7 @@
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "params/ZQ_ValueToStringObject.h"
+#include "presets/browser/ZQ_PresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,38 @@ TEST(ViewManTeardownTest, TeardownLogsTellsTheInterfaceAndTheLastOneDeletesTheRe
     EXPECT_FALSE(ZQ_View_ControlsRegistrar::exists());
     EXPECT_EQ(ZQ_ViewMan::getInstanceCount(), 0);
     second.reset();
+}
+
+// The preset lists the bridge made for an editor are timer clients of its view manager: whichever of
+// the two an owner ends first, nothing reaches a view manager or a list that is gone.
+TEST(ViewManTeardownTest, ThePresetListsAndTheViewManagerEndInEitherOrder)
+{
+    enum class Order
+    {
+        listsFirst,
+        viewManagerFirst,
+        viewManagerWithoutBeforeDeleteFirst,
+    };
+    ZQ_PresetManager manager;
+    ZQ_IPresetListMaker* before = ZQ_IPresetListMaker::getInstance();
+    ZQ_IPresetListMaker::setInstance(&manager);
+    for (Order order :
+         {Order::listsFirst, Order::viewManagerFirst, Order::viewManagerWithoutBeforeDeleteFirst})
+    {
+        auto bridge = std::make_unique<TestBridge>();
+        auto viewMan = std::make_unique<TestPlatformViewMan>(bridge.get());
+        viewMan->makeRoot();
+        ASSERT_NE(bridge->createPresetList("Presets", "main", PresetListPlugin, 64), nullptr);
+        ASSERT_EQ(bridge->getPresetLists().size(), 1u);
+        viewMan->timer();
+        if (order == Order::listsFirst) bridge->deletePresetLists();
+        if (order != Order::viewManagerWithoutBeforeDeleteFirst) viewMan->beforeDelete();
+        viewMan.reset();
+        EXPECT_TRUE(bridge->getPresetLists().empty()) << int(order);
+        bridge->deletePresetLists();
+        bridge.reset();
+    }
+    ZQ_IPresetListMaker::setInstance(before);
 }
 
 TEST(ViewManTeardownTest, AThousandControlsWithLinksTearDownClean)

@@ -101,11 +101,15 @@ TEST_F(GenericStepValuesTest, HoveringAStepShowsItsValueInTheStatus)
 {
     open();
     deliver({0.0f, 0.0f, -0.45f});
-    view->mouseMove({xOf(2), yOf(0.0f)}, {xOf(2), yOf(0.0f)});
-    EXPECT_EQ(view->getHoverStep(), 2);
-    EXPECT_STREQ(editor().getViewMan().getStatusInfo(0)->parameterName, "Step Value");
-    EXPECT_STREQ(editor().getViewMan().getStatusInfo(0)->text, "#3=-45.00");
-    view->mouseLeave({}, {});
+    // The mouse as the window reports it: entering at step 2, then moving on to step 5 and off the view.
+    ZQ_ViewMan& viewMan = editor().getViewMan();
+    viewMan.handleMouseMoved({xOf(2), yOf(0.0f)});
+    EXPECT_EQ(view->getHoverStep(), 2) << "entering hovers the step under the mouse";
+    EXPECT_STREQ(viewMan.getStatusInfo(0)->parameterName, "Step Value");
+    EXPECT_STREQ(viewMan.getStatusInfo(0)->text, "#3=-45.00");
+    viewMan.handleMouseMoved({xOf(5), yOf(0.0f)});
+    EXPECT_EQ(view->getHoverStep(), 5) << "moving hovers the step now under the mouse";
+    viewMan.handleMouseMoved({300, 150});
     EXPECT_EQ(view->getHoverStep(), -1);
 }
 

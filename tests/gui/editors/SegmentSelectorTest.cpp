@@ -132,6 +132,28 @@ TEST_F(SegmentSelectorTest, ARowSwitchMakesEveryClickEditItsRowAndSwitchingItOff
     EXPECT_FLOAT_EQ(mask("SC"), 1.0f);
 }
 
+// With every switch on, a click switches row 3 off, which selects it alone; the next click switches it
+// off once more, which ends the selection.
+TEST_F(SegmentSelectorTest, SwitchingARowOffTwiceSelectsItThenAllRows)
+{
+    open();
+    clickSwitch(1);
+    clickSwitch(1);
+    ASSERT_EQ(switchStates(), (std::array<float, 4>{1, 1, 1, 1}));
+    clickSwitch(2);
+    EXPECT_FALSE(selector->editsAllRows());
+    EXPECT_EQ(selector->getSelectedRow(), 2);
+    EXPECT_EQ(switchStates(), (std::array<float, 4>{0, 0, 1, 0}));
+    clickSwitch(2);
+    EXPECT_TRUE(selector->editsAllRows());
+    EXPECT_EQ(switchStates(), (std::array<float, 4>{1, 1, 1, 1}));
+
+    // A switch's parameter set from the host's side is no click: the switches only show the states again.
+    editor().setValue("SegSel", "R2", 0.0f);
+    EXPECT_TRUE(selector->editsAllRows());
+    EXPECT_EQ(switchStates(), (std::array<float, 4>{1, 1, 1, 1}));
+}
+
 TEST_F(SegmentSelectorTest, SwitchingOnTheSelectedRowOnlyLogs)
 {
     open();

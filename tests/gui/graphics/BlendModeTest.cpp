@@ -27,7 +27,7 @@ TEST(BlendModeTest, TableOfModes)
         uint32_t destination, source, expected;
     } cases[] = {
         {1, grey(100, 255), grey(200, 255), grey(200, 255)}, // opaque source replaces
-        {1, grey(100, 255), clear, grey(100, 254)},          // colours kept; the alpha term rounds down
+        {1, grey(100, 255), clear, grey(100, 255)},          // a clear source leaves it as it was
         {0, grey(100, 255), grey(200, 255), grey(200, 255)}, // 0 blends as 1
         {2, white, clear, grey(254, 254)},                   // (255 * 255 + 127) >> 8
         {3, grey(100, 255), grey(50, 255), grey(130, 254)},  // alpha (255 * Da + 127) >> 8
@@ -39,6 +39,22 @@ TEST(BlendModeTest, TableOfModes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(blended(c.destination, c.source, c.mode), c.expected) << "mode " << c.mode;
+}
+
+TEST(BlendModeTest, NormalKeepsWhatAClearSourceCoversAndAnOpaqueDestinationStaysOpaque)
+{
+    // The destination's share is its bytes times (255 - source alpha) / 255, rounded.
+    for (uint32_t level = 0; level <= 255; ++level)
+        for (uint32_t alpha = level; alpha <= 255; ++alpha)
+            ASSERT_EQ(blended(grey(level, alpha), 0u, blendNormal), grey(level, alpha))
+                << level << " " << alpha;
+    for (uint32_t sourceAlpha = 0; sourceAlpha <= 255; ++sourceAlpha)
+    {
+        const uint32_t result = blended(grey(255, 255), grey(sourceAlpha / 2, sourceAlpha), blendNormal);
+        ASSERT_EQ(result >> 24, 255u) << sourceAlpha;
+        const uint32_t kept = (255 * (255 - sourceAlpha) + 127) / 255;
+        ASSERT_EQ(result & 0xFFu, sourceAlpha / 2 + kept) << sourceAlpha;
+    }
 }
 
 TEST(BlendModeTest, ModesFourToTenIgnoreAClearSourceAndOpaqueSourcesGiveOpaqueUnions)
@@ -57,8 +73,8 @@ TEST(BlendModeTest, ModesFourToTenIgnoreAClearSourceAndOpaqueSourcesGiveOpaqueUn
 
 TEST(BlendModeTest, InputThatIsNotPremultipliedStaysInRangeAndNeverDivides)
 {
-    // A colour byte above its alpha: red would be 255 + 254 and is held at 255.
-    EXPECT_EQ(blended(0xFFFFFFFFu, 0x00FF0000u, 1), 0xFEFFFEFEu);
+    // A colour byte above its alpha: red would be 255 + 255 and is held at 255.
+    EXPECT_EQ(blended(0xFFFFFFFFu, 0x00FF0000u, 1), 0xFFFFFFFFu);
     // Colour burn with a zero source byte where the destination byte exceeds its alpha.
     uint32_t destination = 0x64C8C8C8u;
     blendPixel(destination, 0xFF000000u, 8);

@@ -32,19 +32,28 @@ uint32_t greyPixel(uint32_t level, uint32_t alpha = 255)
 }
 } // namespace
 
+TEST(BlitTest, TheDirectPathLeavesWhatClearPixelsCoverAndKeepsAnOpaqueDestinationOpaque)
+{
+    Surface source(4, 1);
+    source.at(1, 0) = 0x01010101u;
+    source.at(2, 0) = 0x80402010u;
+    source.at(3, 0) = 0xFF336699u;
+    Surface destination(4, 1, blitWhite);
+    source.drawInto(&destination, {0, 0, 4, 1}, blendNormal);
+    EXPECT_EQ(destination.at(0, 0), blitWhite) << "under a clear pixel";
+    EXPECT_EQ(destination.at(1, 0), blitWhite) << "under an almost clear one";
+    EXPECT_EQ(destination.at(2, 0) >> 24, 255u);
+    EXPECT_EQ(destination.at(3, 0), 0xFF336699u);
+}
+
 TEST(BlitTest, DirectSampledAndScaledPaths)
 {
     Surface source(10, 10, 0x80402010u); // half-transparent, premultiplied
     Surface direct(30, 30, greyPixel(200));
     source.drawInto(&direct, {5, 5, 10, 10}, 1);
-    const uint32_t over = []
-    {
-        uint32_t d = greyPixel(200), result = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            result |= (((((d >> shift) & 0xFF) * (255 - 0x80) + 127) >> 8) + ((0x80402010u >> shift) & 0xFF))
-                      << shift;
-        return result;
-    }();
+    // The direct path lays the source over as the normal mode does.
+    uint32_t over = greyPixel(200);
+    blendPixel(over, 0x80402010u, blendNormal);
     EXPECT_EQ(direct.at(5, 5), over);
     EXPECT_EQ(direct.at(14, 14), over);
     EXPECT_EQ(direct.at(15, 15), greyPixel(200));

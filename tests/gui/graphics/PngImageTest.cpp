@@ -341,12 +341,20 @@ TEST_F(PngImageTest, MissingAndBrokenFilesAreLoggedKeepTheirSizeAndMakeNoEntry)
     EXPECT_EQ(absent->getWidth(), 256.0f);
     EXPECT_EQ(absent->getHeight(), 256.0f);
     EXPECT_FALSE(absent->isLoaded());
-    // Drawing tries again and draws nothing.
+    // Drawing remembers the failure: it neither reads nor logs again, and draws nothing.
     ZQ_AGG_Context context(8, 8);
     startLogCapture();
     absent->drawSimple(context, {0, 0, 8, 8}, 0.0f);
-    EXPECT_NE(capturedLog().find("Can't open"), std::string::npos);
+    EXPECT_EQ(capturedLog().find("Can't open"), std::string::npos);
     EXPECT_EQ(context.getPixels()[0], 0u);
+    // A reload forgets it: the next draw tries once more.
+    absent->reload(false);
+    startLogCapture();
+    absent->drawSimple(context, {0, 0, 8, 8}, 0.0f);
+    absent->drawSimple(context, {0, 0, 8, 8}, 0.0f);
+    const std::string again = capturedLog();
+    EXPECT_NE(again.find("Can't open"), std::string::npos);
+    EXPECT_EQ(again.find("Can't open", again.find("Can't open") + 1), std::string::npos);
 
     struct Case
     {
@@ -393,6 +401,15 @@ TEST_F(PngImageTest, ImagesOfMoreThan8192PixelsASideAreRefusedBeforeTheirMemoryI
             << log;
         EXPECT_TRUE(graphic->hasLoadFailed()) << c.size;
         EXPECT_EQ(ZQ_AGG_PixelMapCache::countEntries(), 0) << c.size;
+        // The refusal is remembered: the draws and size queries that follow read the file no more.
+        ZQ_AGG_Context context(8, 8);
+        startLogCapture();
+        for (int draw = 0; draw < 30; ++draw)
+        {
+            graphic->draw(context, {0, 0, 8, 8}, 0.0f, 0.0f, 1.0f, nullptr, nullptr);
+            EXPECT_EQ(graphic->getWidth(), 256.0f);
+        }
+        EXPECT_EQ(capturedLog().find("pixels, more than"), std::string::npos) << c.size;
     }
     auto widest = graphicOf(writeRgbaFixture("widest", 8192, 1, std::vector<uint8_t>(8192 * 4, 9)));
     EXPECT_EQ(widest->getWidth(), 8192.0f);

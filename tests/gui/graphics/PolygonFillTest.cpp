@@ -258,6 +258,38 @@ TEST(PolygonFillTest, AShaderChangesTheColourOfEveryCoveredPixel)
     EXPECT_EQ(canvas.at(4, 1), white);
 }
 
+// The shader is told each pixel's centre in the path's own units, whatever the scale and origin.
+TEST(PolygonFillTest, AShaderIsToldPixelCentresInPathUnitsAtEveryScale)
+{
+    struct Recording : PathShader
+    {
+        void shadePixel(ZQ_Point position, ZQ_Colour&) override { positions.push_back(position); }
+        std::vector<ZQ_Point> positions;
+    };
+    for (const float scale : {1.0f, 2.0f, 1.5f})
+    {
+        Recording shader;
+        Canvas canvas(20, 20);
+        canvas.context.setScale(scale, 20, 20);
+        canvas.context.setOrigin(3, 1);
+        const Points square = rectangle(0, 0, 4, 2);
+        canvas.context.fillPolygon(square.data(), int32_t(square.size()), &shader);
+        ASSERT_FALSE(shader.positions.empty()) << scale;
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const ZQ_Point& p : shader.positions)
+        {
+            left = std::min(left, p.x), top = std::min(top, p.y);
+            right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+        }
+        // The first and last pixel centres lie half a device pixel inside the square's edges.
+        const float half = 0.5f / scale;
+        EXPECT_FLOAT_EQ(left, half) << scale;
+        EXPECT_FLOAT_EQ(top, half) << scale;
+        EXPECT_FLOAT_EQ(right, 4 - half) << scale;
+        EXPECT_FLOAT_EQ(bottom, 2 - half) << scale;
+    }
+}
+
 TEST(PolygonFillTest, ATallPolygonGivesTheSamePixelsByRowsAndByColumns)
 {
     const Points zigzag = tallZigzag();

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,14 @@ TEST_F(WirePainterTest, AQueuedJobStartsThePainterWhichShadesTheWireIntoTheCache
     EXPECT_GT(onWire >> 24, 0u) << std::hex << onWire;
     EXPECT_EQ(target.getPixels()[size_t(area.y + 2) * 800 + size_t(area.x + area.w - 2)] >> 24, 0u);
 
+    // Over an opaque picture the image changes only what the wire covers.
+    TestContext picture;
+    picture.setSize(800, 600);
+    picture.setClipRect({0, 0, 800, 600});
+    std::fill_n(picture.getPixels(), 800 * 600, 0xFFFFFFFFu);
+    wire->getCache().drawInto(blit, picture, area);
+    EXPECT_EQ(picture.getPixels()[size_t(area.y + 2) * 800 + size_t(area.x + area.w - 2)], 0xFFFFFFFFu);
+
     startLogCapture();
     destroy(in(2));
     log = capturedLog();
@@ -149,4 +158,31 @@ TEST_F(WirePainterTest, SocketsDestroyedWhileThePainterRunsLeaveNoJobBehind)
     EXPECT_EQ(WirePaintWorker::getSizeOfPaintWireJobQueue(), 0u);
     for (const ZQ_View_WireIn* socket : kept)
         EXPECT_TRUE(socket->getCache().hasImage());
+}
+
+TEST_F(WirePainterTest, AJobEndingWhileTheSocketsNextOneWaitsLeavesTheCacheBusy)
+{
+    open(3);
+    ZQ_View_WireIn* wire = in(0);
+    ASSERT_NE(wire->getSource(), nullptr);
+    // The job the painter was running when the socket queued its next one, for its old bounds.
+    WirePaintJob earlier;
+    earlier.viewMan = &editor.getViewMan();
+    earlier.socket = wire;
+    earlier.cache = &wire->getCache();
+    earlier.count = 2;
+    earlier.points[0] = {10, 10};
+    earlier.points[1] = {40, 40};
+    earlier.bounds = {0, 0, 50, 50};
+    earlier.width = 4.0f;
+    {
+        PainterHold hold;
+        wire->queueWirePaintJob();
+        WirePaintWorker::runWirePaintJob(earlier);
+        EXPECT_TRUE(wire->getCache().hasImage());
+        EXPECT_TRUE(wire->isCacheBusy())
+            << "the old image is not shown while the new one is still to be made";
+    }
+    ASSERT_TRUE(settles({wire}));
+    EXPECT_FALSE(wire->isCacheBusy());
 }

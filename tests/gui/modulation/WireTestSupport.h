@@ -56,7 +56,7 @@ struct PainterHold
 };
 
 // Waits, up to 20 seconds, until the painter has made every socket's image and holds no job of theirs
-// queued: the end of a socket's job clears its busy flag even while another of its jobs waits.
+// queued.
 inline bool settles(const std::vector<ZQ_View_WireIn*>& sockets)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -228,6 +228,40 @@ TEST_F(WirebossTest, UnpluggingAWireUnplugsItsChainAndTheOrphansInOneUndoStep)
     EXPECT_EQ(w("W3"), lfo1);
 }
 
+TEST_F(WirebossTest, UndoingTheOrphanCheckBringsBackTheChainsAndTheTexts)
+{
+    // In2 straight into Lfo1, In3 on In2's plug, In5 on In3's plug; none of them is the boss.
+    dragOnto("Wire@Lfo1", "In2");
+    dragOnto("In3", "In2");
+    dragOnto("In5", "In3");
+    ASSERT_EQ(in("In5")->getProxy(), in("In3"));
+    const std::string chained = editor.text("Wires", "WSeq");
+    const std::string colours = editor.text("Wires", "WCol");
+    ASSERT_EQ(chained, entry(id3, id2) + entry(expectedWireId("Twin Source", "Wires"), id3));
+
+    startLogCapture();
+    dragTo("In2", {300, 380});
+    EXPECT_THAT(capturedLog(), HasSubstr("will remove orphan wire: "));
+    ASSERT_EQ(w("W5"), 0.0f);
+    const std::string unplugged = editor.text("Wires", "WSeq");
+
+    editor.getViewMan().undo();
+    EXPECT_EQ(w("W2"), lfo1);
+    EXPECT_EQ(w("W3"), lfo1);
+    EXPECT_EQ(w("W5"), lfo1);
+    EXPECT_EQ(editor.text("Wires", "WSeq"), chained);
+    EXPECT_EQ(editor.text("Wires", "WCol"), colours);
+    editor.tick();
+    EXPECT_EQ(in("In3")->getProxy(), in("In2"));
+    EXPECT_EQ(in("In5")->getProxy(), in("In3"));
+
+    editor.getViewMan().redo();
+    editor.tick();
+    EXPECT_EQ(w("W5"), 0.0f);
+    EXPECT_EQ(editor.text("Wires", "WSeq"), unplugged);
+    EXPECT_EQ(in("In5")->getProxy(), nullptr);
+}
+
 TEST_F(WirebossTest, TheTextsLimits)
 {
     editor.setValue("Wires", "W2", lfo1);

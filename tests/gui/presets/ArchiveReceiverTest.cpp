@@ -303,6 +303,68 @@ TEST_F(ArchiveReceiverTest, ADragReadsOnlyAConfigurationOfAConfigurationsSize)
     }
 }
 
+// A drag's check reads a zip's end records, its directory and its configuration, never libzip's whole
+// open: an NKS previews archive, which has no configuration, is judged by the names its directory
+// lists, and an archive whose directory records are damaged is refused, even where libzip would open
+// it and read its configuration.
+TEST_F(ArchiveReceiverTest, ADragJudgesAZipByItsDirectoryAloneAndRefusesDamagedRecords)
+{
+    const std::string preview = ".previews/Bright/a.qmp.ogg";
+    const auto written = [&](const char* name, const std::string& zip)
+    {
+        writeFile(tmp / name, zip);
+        return tmp / name;
+    };
+    const auto previews = [&](const std::string& zip) { return written("ZOF2_NKS_Previews.zip", zip); };
+    const std::string goodPreviews = zip_fixture::makeZip({{".previews/", "", 040755}, {preview, "ogg"}});
+    const std::string goodSoundset = zip_fixture::makeZip(
+        {{"config.json", config(fitting)}, {"Presets/ZOF2/Local/Bright/a.qmp", "#ZQ=ZOF2\nvalue=1\n"}});
+    constexpr size_t disk = 34, localHeader = 42;
+    const struct
+    {
+        const char* what;
+        std::function<fs::path()> make;
+        const char* message;
+        const char* logged; // why the check refused it, when it did
+    } cases[] = {
+        {"previews", [&] { return previews(goodPreviews); }, "install '%1'", nullptr},
+        {"previews with another member",
+         [&] {
+             return previews(zip_fixture::makeZip({{preview, "ogg"}, {"notes.txt", "x"}}));
+         },
+         "'%1' not compatible", "hasn't required key 'main_product'"},
+        {"previews, a record on another disk",
+         [&] { return previews(zip_fixture::withDirectoryField(goodPreviews, preview, disk, 1)); },
+         "'%1' not compatible", "member on another disk"},
+        {"previews, a member beyond the directory",
+         [&]
+         { return previews(zip_fixture::withDirectoryField(goodPreviews, preview, localHeader, 0xFFF0)); },
+         "'%1' not compatible", "member beyond the directory"},
+        {"soundset", [&] { return written("Good.qvo-soundset", goodSoundset); }, "install '%1'", nullptr},
+        {"soundset, its configuration's record on another disk",
+         [&]
+         {
+             return written("Disk.qvo-soundset",
+                            zip_fixture::withDirectoryField(goodSoundset, "config.json", disk, 1));
+         },
+         "'%1' not compatible", "member on another disk"},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path archive = c.make();
+        drag({{ZQ_Clipboard::kTypeSoundSet, archive}});
+        ZQ_ArchiveReceiver receiver(viewMan);
+        startLogCapture();
+        receiver.dragEnter(session);
+        const std::string log = capturedLog();
+        EXPECT_EQ(receiver.dragOver(session).message, c.message) << c.what << ": " << log;
+        if (c.logged)
+        {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+        }
+    }
+}
+
 TEST_F(ArchiveReceiverTest, ADropInstallsAndTheTimerEndsTheJobAndTheReceiver)
 {
     drag({{ZQ_Clipboard::kTypeSoundSet, soundset("Bright.qvo-soundset", config(fitting))}});

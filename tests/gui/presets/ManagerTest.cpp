@@ -4,13 +4,16 @@
 #include "PresetViewsFixture.h"
 
 #include "engine/ZQ_ParameterInfo.h"
+#include "foundation/ZQ_PathBridge.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
+#include "presets/browser/PresetFileFolder.h"
 #include "presets/browser/PresetRootFolder.h"
 #include "support/CapturedLog.h"
 #include "support/MenuInput.h"
 #include "support/RecordingAddressOpener.h"
+#include "support/TestPlatformViewMan.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -318,6 +321,75 @@ TEST_F(ManagerTest, ADragFromAnotherModulesViewIsRefused)
     EXPECT_EQ(manager->dragOver(dragAt(nameOf(folder("Bank A")))).message, "Not Allowed")
         << "a source without a list has no module type";
     EXPECT_EQ(manager->getDropTarget(), nullptr);
+}
+
+// A view of this editor with presets of the manager's module: its drag is offered the folders.
+TEST_F(ManagerTest, ADragFromAViewOfTheSameModuleIsOfferedTheFolder)
+{
+    struct SameModuleView final : ZQ_Clipboard::Initiator
+    {
+        explicit SameModuleView(std::string module) : module(std::move(module)) {}
+        void collectItems(std::vector<ZQ_Clipboard::Item>&) override {}
+        uint32_t getAllowedOperations() override { return ZQ_DragDrop::Copy; }
+        void filesMovedAway(const std::vector<std::filesystem::path>&, bool) override {}
+        std::string getShortModuleType() const override { return module; }
+        std::string module;
+    } same(presets().getModuleShortName());
+    core.clipboard.initiator = &same;
+    EXPECT_NE(manager->dragOver(dragAt(nameOf(folder("Bank B")), {bankA(1)})).code, 0);
+    EXPECT_EQ(manager->getDropTarget(), folder("Bank B"));
+}
+
+TEST_F(ManagerTest, AFoldersDragIsPicturedAsItsRowAndOtherPathsByTheirFileFolder)
+{
+    presets().option(PresetBrowserOptions::ShowFolderIcons).set(true);
+    click(nameOf(folder("Bank A")));
+    ZQ_Clipboard::DragImageRecord record;
+    manager->describeDrop(record, {}, 0);
+    EXPECT_EQ(record.text, "Bank A") << "the pressed folder for an empty path";
+    EXPECT_EQ(record.row, (ZQ_Rect{0, 0, 240 - 16, 16}));
+    EXPECT_EQ(record.icon, (ZQ_Rect{0, 2.5f, 14, 14}));
+    EXPECT_NE(record.iconGraphic, nullptr);
+    EXPECT_EQ(record.textRect, (ZQ_Rect{16, -2, 0, 15}));
+    EXPECT_EQ(record.textSize, 11.0f);
+    EXPECT_EQ(manager->describeDrop(record, {}, ZQ_DragDrop::Move).iconGraphic, nullptr)
+        << "no icon for a move";
+
+    auto* bankB = dynamic_cast<PresetFileFolder*>(folder("Bank B"));
+    ASSERT_NE(bankB, nullptr);
+    record = {};
+    EXPECT_EQ(manager->describeDrop(record, ZQ_FilesystemSupport::toStdPath(bankB->getFsPath()), 0).text,
+              "Bank B");
+    record = {};
+    EXPECT_EQ(manager->describeDrop(record, "/nowhere/at all", 0).row.w, 0.0f)
+        << "no folder: nothing pictured";
+
+    // Out of the editor the row goes with the pointer.
+    const ZQ_OffscreenWindows::Drag* drag = dragOutOfTheEditor(nameOf(folder("Bank A")));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->image.width, 240 - 16);
+    EXPECT_EQ(drag->image.height, 16);
+    endDragOut(nameOf(folder("Bank A")), ZQ_DropNone);
+}
+
+// A child that has just joined holds the scroll to the current folder back until the next draw.
+TEST_F(ManagerTest, TheDatabaseComingReadyScrollsToTheCurrentFolderUnlessAChildJustJoined)
+{
+    ASSERT_EQ(manager->getRowCount(), 30);
+    click(nameOf(folder("Bank A")));
+    const int32_t currentRow = rowOf(folder("Bank A"));
+    ASSERT_LT(currentRow, 12);
+    for (int i = 0; i < 5; ++i)
+        editor.wheel(50, 50, -5);
+    paint();
+    ASSERT_EQ(manager->getFirstRow(), 18);
+
+    manager->addChildControl(new TestControl(&editor.getViewMan(), {20, 20, 10, 10}));
+    manager->receiveMessage(nullptr, ZQ_Message_DatabaseReady, 0, nullptr);
+    EXPECT_EQ(manager->getFirstRow(), 18);
+    paint();
+    manager->receiveMessage(nullptr, ZQ_Message_DatabaseReady, 0, nullptr);
+    EXPECT_EQ(manager->getFirstRow(), currentRow);
 }
 
 TEST_F(ManagerTest, AShiftAltDragOfAFolderPromisesItsZipArchive)

@@ -6,6 +6,7 @@
 
 #include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/agg/ZQ_TextEntryField.h"
+#include "gui/core/ZQ_UndoObject.h"
 #include "gui/presets/ZQ_View_PresetManager.h"
 #include "gui/presets/ZQ_View_PresetSelector.h"
 #include "platform/ZQ_Clock.h"
@@ -32,7 +33,7 @@ std::string moduleSaversScript()
     return text.str();
 }
 
-// Another editor of the same process on the same script; its lists go before its view manager.
+// Another editor of the same process on the same script.
 struct SecondEditor
 {
     SecondEditor()
@@ -40,11 +41,7 @@ struct SecondEditor
         editor.writeScript(moduleSaversScript());
         editor.open(600, 400);
     }
-    ~SecondEditor()
-    {
-        editor.getBridge().deletePresetLists();
-        editor.close();
-    }
+    ~SecondEditor() { editor.close(); }
     EditorFixture editor{std::make_unique<ViewsTestProduct>()};
 };
 
@@ -111,7 +108,19 @@ TEST_F(ModuleSaverTest, TheModuleButtonSavesItsModulesSettingsUnderItsName)
     // The saved preset is listed, and loads from the menu.
     editor.setValue("Kinds", "Amt", 0.1f);
     EXPECT_EQ(menuOf("KindsSaver").count("Bright"), 1u);
+    ZQ_ViewMan& viewMan = editor.getViewMan();
+    viewMan.commitUndoStep();
+    const int32_t steps = ZQ_UndoObject::chainLength(viewMan.getUndoHistory());
     choose("KindsSaver", "Bright");
+    EXPECT_FLOAT_EQ(editor.value("Kinds", "Amt"), 0.8f);
+    // One step, which one undo takes back whole.
+    EXPECT_EQ(viewMan.getOpenUndoStep(), nullptr);
+    EXPECT_EQ(ZQ_UndoObject::chainLength(viewMan.getUndoHistory()), steps + 1);
+    viewMan.undo();
+    editor.tick();
+    EXPECT_FLOAT_EQ(editor.value("Kinds", "Amt"), 0.1f);
+    viewMan.redo();
+    editor.tick();
     EXPECT_FLOAT_EQ(editor.value("Kinds", "Amt"), 0.8f);
 
     RecordingAddressOpener opener;

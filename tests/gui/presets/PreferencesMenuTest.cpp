@@ -348,6 +348,19 @@ TEST_F(PreferencesMenuTest, HiddenKeysAreAddedOncePerShowAndTheThreadsOnlyWithAT
     EXPECT_EQ(count(savedScript(), "value='Number Of Threads'"), 1u);
 }
 
+TEST_F(PreferencesMenuTest, ThePresetBrowsersOptionsAreLeftOutWithoutALine)
+{
+    // The browser's own options are hidden here, also those the store holds without values.
+    startLogCapture();
+    reshow();
+    const std::string log = capturedLog();
+    for (const char* key : {"Always Save Into User Folder", "Generational Save", "Scan On Startup"})
+    {
+        EXPECT_FALSE(listed(key)) << key;
+        EXPECT_EQ(log.find(std::string("preference ") + key), std::string::npos) << key;
+    }
+}
+
 // The information names the row and its choices as the pane shows them.
 TEST_F(PreferencesMenuTest, TheLatencyRowIsStarredOnlyWithTheInformationLabel)
 {

@@ -363,11 +363,11 @@ TEST_F(PresetBrowserTest, LeavingASavedSearchKeepsTheHistorysSearchOfTheSameID)
     ASSERT_NO_FATAL_FAILURE(chooseInTree(saved));
     ASSERT_FALSE(presets().getItems().empty());
 
-    // Stepping on from the last result leaves the search.
-    presets().loadPresetItem(&presets().getItems().back());
-    presets().loadNextPreset();
+    // The saved search ends here.
+    browser->receiveMessage(nullptr, ZQ_Message_SearchResultsEnded, 0,
+                            const_cast<char*>(presets().getModuleShortName().c_str()));
     paint();
-    ASSERT_NE(presets().getCurrentFolder(), searchFolder(saved));
+    ASSERT_EQ(browser->getCurrentSearch(), nullptr);
     const std::vector<std::shared_ptr<ZQ_Presets::SearchItem>>& items = history().getItems();
     EXPECT_NE(std::find(items.begin(), items.end(), typed), items.end()) << "another list's search";
     EXPECT_NE(searchFolder(saved), nullptr);
@@ -419,7 +419,7 @@ TEST_F(PresetBrowserTest, TheDisplayPathMenuAndLabel)
     presets().setDisplayRootFolder(folder("Bank B"));
     paint();
     EXPECT_TRUE(c.displayRootStack->isActive());
-    EXPECT_EQ(std::string(c.displayPathLabel->getText()), folder("Bank B")->getPath().getText());
+    EXPECT_EQ(std::string(c.displayPathLabel->getText()), "/Local/Bank B");
     const std::map<std::string, uint32_t> entries = menuOf(c.displayPathLabel, 2);
     EXPECT_EQ(entries.size(), 3u);
     for (const char* entry : {"Bank B", "Local", "/"})

@@ -61,10 +61,10 @@ TEST_F(PresetInspectorMenuTest, ACategoryButtonOffersItsRemovalAndASubmenuPerSub
 {
     open();
     loadTagged(bankA(2), {{"Echo", "Tape"}, {"Ambient", "Wash"}, {"Ambient", "Swell"}});
-    ASSERT_EQ(captions(ZQ_View_PresetInspector::sectionCategories), (Texts{"Echo:Tape", "Ambient:Wash", "Ambient:Swell"}));
-    const ZQ_Point tape = button(ZQ_View_PresetInspector::sectionCategories, "Echo:Tape");
+    ASSERT_EQ(captions(ZQ_View_PresetInspector::sectionCategories), (Texts{"Tape", "Wash", "Swell"}));
+    const ZQ_Point tape = button(ZQ_View_PresetInspector::sectionCategories, "Tape");
     EXPECT_EQ(textsOf(menuAt(tape)),
-              (Texts{"Remove Tag 'Echo:Tape'", "-", "Create Search from Tags", "-", "Echo (1)", "Rhythmic (0)",
+              (Texts{"Remove Tag 'Tape'", "-", "Create Search from Tags", "-", "Echo (1)", "Rhythmic (0)",
                      "Modulated (0)", "Ambient (2)", "Texture (0)", "Utility (0)"}));
     const std::vector<Entry> echo = menuAt(tape, "Echo (1)");
     ASSERT_EQ(textsOf(echo), (Texts{"Echo", "Analog", "Digital", "Tape", "Slapback", "Ping-Pong"}));
@@ -190,7 +190,7 @@ TEST_F(PresetInspectorMenuTest, ARefusedTagStillSendsTheNamesOfEverySubCategoryT
     presets().updateTagTextParameter(tagID("Echo", "Analog"));
     setMetaText("MetaH", "");
 
-    choose(button(ZQ_View_PresetInspector::sectionCategories, "Echo:Analog"), {"Modulated (0)", "Chorus"});
+    choose(button(ZQ_View_PresetInspector::sectionCategories, "Analog"), {"Modulated (0)", "Chorus"});
     ASSERT_NE(editor.getViewMan().getCurrentMessageBox(), nullptr);
     EXPECT_EQ(editor.getViewMan().getCurrentMessageBox()->getHeadline(), "Tag could not be set.");
     EXPECT_FALSE(database().hasTag(preset, tagID("Modulated", "Chorus")));

@@ -44,7 +44,7 @@ TEST_F(PresetInspectorTest, TwoSelectedPresetsShowTheMultipleSelectionAndOneAgai
     showFolder("Bank A");
     load(bankA(3));
     ASSERT_EQ(textOf(inspector->getNameLabel()), "A03");
-    EXPECT_EQ(textOf(inspector->getPathLabel()), "\\Local\\Bank A");
+    EXPECT_EQ(textOf(inspector->getPathLabel()), "/Local/Bank A");
     EXPECT_EQ(textOf(inspector->getAuthorLabel()), "by Tests");
     EXPECT_EQ(textOf(inspector->getBankLabel()), "in Bank A");
 
@@ -115,9 +115,9 @@ TEST_P(TagCaptionTest, TagButtonsAreCaptionedByTheirGroupsNameMode)
     EXPECT_EQ(captions(ZQ_View_PresetInspector::sectionCharacter), (Captions{"Dark"}));
 }
 
-// With display groups "Sub:Tag", without them the tag's first other name.
+// As the tag pane shows them: with display groups the tag's name, without them its first other name.
 INSTANTIATE_TEST_SUITE_P(Models, TagCaptionTest,
-                         testing::Values(CaptionCase{false, "Echo:Tape, Modulated:Chorus", {"Echo:Tape", "Modulated:Chorus"}},
+                         testing::Values(CaptionCase{false, "Echo:Tape, Modulated:Chorus", {"Tape", "Chorus"}},
                                          CaptionCase{true, "Echo:Tape, Space:Hall", {"Cassette", "Large Hall"}}));
 
 TEST_F(PresetInspectorTest, TagButtonsOfAStoredPresetTakeTheTagBackgroundOthersTheHeaders)

@@ -2,6 +2,7 @@
 
 #include "audioman/ProcessDescription.h"
 #include "formats/common/ZQ_IPresetListMaker.h"
+#include "formats/common/ZQ_WindowsWindow.h"
 #include "gui/core/ZQ_DropServices.h"
 #include "gui/agg/ZQ_AGG_PopupMenu.h"
 #include "gui/core/ZQ_ViewControl.h"
@@ -91,8 +92,7 @@ void PresetViewsFixture::SetUp()
 
 void PresetViewsFixture::TearDown()
 {
-    // As the editor session closes: the lists go before the view manager they are timer clients of.
-    editor.getBridge().deletePresetLists();
+    // The view manager takes the bridge's lists along when it goes.
     editor.close();
     ZQ_IPresetListMaker::setInstance(nullptr);
     ZQ_DropServices::setInstance(nullptr);
@@ -172,4 +172,18 @@ std::map<std::string, uint32_t> menuEntriesShownBy(EditorFixture& editor, const 
 std::map<std::string, uint32_t> PresetViewsFixture::entriesOfMenu(const std::function<void()>& open)
 {
     return menuEntriesShownBy(editor, open);
+}
+
+const ZQ_OffscreenWindows::Drag* PresetViewsFixture::dragOutOfTheEditor(ZQ_Point at)
+{
+    editor.advanceClock(1000);
+    editor.press(at.x, at.y);
+    editor.drag(700.0f, at.y);
+    return editor.getWindows().getDrag(editor.getWindow().getHandle());
+}
+
+void PresetViewsFixture::endDragOut(ZQ_Point at, uint32_t performed)
+{
+    editor.release(700.0f, at.y);
+    editor.getWindows().finishDrag(editor.getWindow().getHandle(), performed);
 }

@@ -7,6 +7,7 @@
 //   User / "Mine" ("U1", "Wet" 71).
 // Each preset is the product's default state with its own "ZOF2" "Wet" and a meta block. The editor shows
 // tests/data/gui/preset-views.txt unless a test writes its own script.
+#include "platform/ZQ_OffscreenWindows.h"
 #include "support/EditorFixture.h"
 
 #include "presets/browser/ModulePresetList.h"
@@ -59,6 +60,10 @@ class PresetViewsFixture : public testing::Test
     Path bankA(int number) const;
     // The entries of the menu that open shows, by text with their flags; the menu is closed unchosen.
     std::map<std::string, uint32_t> entriesOfMenu(const std::function<void()>& open);
+    // A press at the point and a move past the editor's right edge: the system drag it starts, or null.
+    const ZQ_OffscreenWindows::Drag* dragOutOfTheEditor(ZQ_Point at);
+    // The release out there, and the drag's end with the action the target performed.
+    void endDragOut(ZQ_Point at, uint32_t performed);
 
     Path tmp;
     Path data;    // the install's data folder, beside the stand-in plug-in file

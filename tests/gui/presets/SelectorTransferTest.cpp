@@ -63,9 +63,9 @@ class SelectorTransferTest : public SelectorFixture
 // A view of another kind: it drags no presets of this list's module.
 struct OtherModuleView : ZQ_Clipboard::Initiator
 {
-    void fillClipboard(ZQ_Clipboard::Clipboard&) override {}
-    uint32_t getOfferedOperations() override { return ZQ_DragDrop::Copy; }
-    void filesMoved(const std::vector<std::filesystem::path>&, bool) override {}
+    void collectItems(std::vector<ZQ_Clipboard::Item>&) override {}
+    uint32_t getAllowedOperations() override { return ZQ_DragDrop::Copy; }
+    void filesMovedAway(const std::vector<std::filesystem::path>&, bool) override {}
 };
 } // namespace
 
@@ -86,6 +86,24 @@ TEST_F(SelectorTransferTest, TheSelectedFilesDragOutInSelectionOrder)
     EXPECT_EQ(boost::any_cast<std::string>(item.getUserData("ShortModuleType")), "main");
     EXPECT_EQ((boost::any_cast<std::vector<std::pair<float, float>>>(item.getUserData("PathItemPositions")).size()),
               3u);
+}
+
+// Out of the editor: the selector pictures nothing, and files the target moved away leave the list.
+TEST_F(SelectorTransferTest, ADragOutHasNoPictureAndFilesTheTargetMovedAwayLeaveTheList)
+{
+    click(verticalCell(0, 1));
+    const ZQ_OffscreenWindows::Drag* drag = dragOutOfTheEditor(verticalCell(0, 1));
+    ASSERT_NE(drag, nullptr);
+    EXPECT_TRUE(drag->image.pixels.empty());
+    ASSERT_TRUE(drag->uriList);
+    const ZQ_Clipboard::Paths dragged = ZQ_DragDrop::pathsFromUriList(*drag->uriList);
+    ASSERT_EQ(dragged.size(), 1u);
+    const fs::path moved = ZQ_FilesystemSupport::toBoostPath(dragged[0]);
+    ASSERT_NE(presets().findPresetItemIndex(moved).item, nullptr);
+    fs::remove(moved);
+    endDragOut(verticalCell(0, 1), ZQ_DropMove);
+    paint();
+    EXPECT_EQ(presets().findPresetItemIndex(moved).item, nullptr);
 }
 
 TEST_F(SelectorTransferTest, ShiftAndAltPromiseAZipOfTheSelectionUnderAFreeName)

@@ -16,9 +16,10 @@ namespace ProductEditor
 {
 constexpr int32_t width = 800;
 constexpr int32_t height = 560;
-// The Modulation page's tab, and the key code of Return.
+// The Modulation page's tab, and the key codes of Return and Backspace.
 constexpr int32_t modulationPage = 2;
 constexpr uint32_t enterKey = 0x0D;
+constexpr uint32_t backspaceKey = 0x08;
 
 std::filesystem::path sourceDataFolder();
 // The committed main script.

@@ -38,6 +38,9 @@ ProductLibrary::ProductLibrary(EditorFixture& editor) : editor(editor)
     fs::create_directories(data / "Data");
     fs::create_directories(local.parent_path());
     fs::copy(ProductEditor::sourceDataFolder() / "Presets/ZOF2", local, fs::copy_options::recursive);
+    // The folder the audio manager keeps its MIDI programs in, as it makes it beside the factory banks.
+    fs::create_directories(local / "MIDI Programs");
+    std::ofstream(local / "MIDI Programs/Midi.Bank.Cache.txt") << "0 \n";
     // The editor's script folder holds the product's tags and NKS mapping.
     for (const char* file : {"ZOF2_Presets.tags", "ZOF2.nksmap"})
         fs::copy_file(ProductEditor::sourceDataFolder() / "Scripts" / file, editor.getDataFolder() / "Scripts" / file,

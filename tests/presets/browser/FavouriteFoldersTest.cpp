@@ -9,6 +9,8 @@
 #include "presets/database/ZQ_FavouritesFile.h"
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -291,6 +293,68 @@ TEST_F(FavouriteFoldersTest, AFavouritesFileOnTheParentImportsIntoTheMarksItName
     EXPECT_EQ(dialogs.asks[1].options.front(), "Replace");
     EXPECT_EQ(markOf("Lead"), 1);
     EXPECT_EQ(markOf("Pad 10"), 3) << "merged: the other marks stay";
+}
+
+// "Replace" takes the old marks off and applies the file's as one change: a write that fails on the way
+// (here the library refuses one preset's mark) leaves every mark as it was, and the user is told.
+TEST_F(FavouriteFoldersTest, AReplaceThatFailsOnTheWayKeepsEveryMark)
+{
+    mark("Lead", 3);
+    mark("Pad 2", 3);
+    mark("Pad 10", 4);
+    impl().getConnection().execute(
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.tagMap WHEN NEW.presetID = " +
+        std::to_string(idOf("Pad 10")) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    const fs::path file = favouritesFile({{"Favourite 3", {"Lead"}}, {"Favourite 5", {"Pad 10"}}});
+    dialogs.choose(0);
+    TestDrag drag;
+    favourites->acceptDrop(fileDrag(drag, file));
+    ASSERT_EQ(dialogs.asks.size(), 1u);
+    EXPECT_EQ(dialogs.asks[0].options.front(), "Replace");
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_EQ(markOf("Pad 2"), 3) << "not cleared";
+    EXPECT_EQ(markOf("Pad 10"), 4);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error during importing Favourites file");
+
+    // Once the library takes it, the same file replaces the marks.
+    impl().getConnection().execute("DROP TRIGGER refuse;");
+    dialogs.choose(0);
+    TestDrag again;
+    favourites->acceptDrop(fileDrag(again, file));
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_FALSE(marked("Pad 2"));
+    EXPECT_EQ(markOf("Pad 10"), 5);
+}
+
+// Marks dropped while the disk is full are kept and shown, the user is told once, and they are written
+// as soon as the library can write again.
+TEST_F(FavouriteFoldersTest, MarksTheDiskHasNoSpaceForAreKeptAndTheUserIsToldOnce)
+{
+    const ZQ_Sqlite::Connection& connection = impl().getConnection();
+    sqlite3_create_function(
+        connection.handle(), "diskFull", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_error_code(context, SQLITE_FULL); },
+        nullptr, nullptr);
+    connection.execute("CREATE TEMP TRIGGER full BEFORE INSERT ON main.tagMap BEGIN SELECT diskFull(); END;");
+    for (const char* name : {"Lead", "Pad 2"})
+    {
+        TestDrag drag;
+        ASSERT_TRUE(favourite(3)->acceptDrop(presetDrag(drag, {name})));
+    }
+    EXPECT_EQ(markOf("Lead"), 3);
+    EXPECT_EQ(markOf("Pad 2"), 3);
+    ASSERT_EQ(viewMan.boxes.size(), 1u);
+    EXPECT_NE(viewMan.boxes[0].find("The disk is full"), std::string::npos) << viewMan.boxes[0];
+
+    connection.execute("DROP TRIGGER full;");
+    for (int tick = 0; tick < 300 && impl().holdsUnwrittenMarks(); ++tick)
+    {
+        impl().timerCallback();
+        usleep(10000);
+    }
+    EXPECT_FALSE(impl().holdsUnwrittenMarks());
+    EXPECT_EQ(database->queryCount("SELECT COUNT(*) FROM tagMap WHERE tagID = 3;"), 2u);
 }
 
 TEST_F(FavouriteFoldersTest, TheRemoveActionTakesTheMarkOffTheFoldersPresets)

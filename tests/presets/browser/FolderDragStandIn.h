@@ -23,18 +23,19 @@ class FolderDragStandIn : public PresetFolderDragSource,
     }
     void endDrag() { draggedFolder = nullptr; }
 
-    void fillClipboard(ZQ_Clipboard::Clipboard& clipboard) override
+    void collectItems(std::vector<ZQ_Clipboard::Item>& items) override
     {
-        clipboard.items.clear();
-        if (draggedFolder) draggedFolder->describeDragItems(clipboard.items, this, dragMode);
-        clipboard.initiator = this;
-        clipboard.offeredOperations = getOfferedOperations();
+        if (draggedFolder) draggedFolder->describeDragItems(items, this, dragMode);
     }
-    uint32_t getOfferedOperations() override
+    uint32_t getAllowedOperations() override
     {
         return draggedFolder ? uint32_t(draggedFolder->getDragOperations(dragMode)) : 0u;
     }
-    void filesMoved(const std::vector<std::filesystem::path>&, bool) override {}
+    void filesMovedAway(const std::vector<std::filesystem::path>&, bool) override {}
+    std::string getShortModuleType() const override
+    {
+        return list ? list->getModuleShortName() : std::string();
+    }
     void providePromisedFiles(std::vector<std::filesystem::path>& result, const ZQ_Clipboard::Item& item,
                               const std::filesystem::path& folder,
                               const ZQ_Clipboard::ProducedLater& later) override

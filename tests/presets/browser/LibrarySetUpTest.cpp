@@ -59,7 +59,7 @@ TEST_F(LibrarySetUpTest, ThePresetsRootHoldsTheLibraryInItsOrder)
         << "the groups' display names";
     EXPECT_EQ(childNames(top(presets, "Categories")).front(), "Echo");
     EXPECT_EQ(childNames(top(presets, "Favourites")).size(), 8u);
-    EXPECT_EQ(presets.getCurrentFolderPath().getText(), "\\Local");
+    EXPECT_EQ(presets.getCurrentFolderPath().getText(), "\\Local\\Factory") << "Local holds only folders";
     EXPECT_EQ(childNames(top(presets, "Local")), std::vector<std::string>{"Factory"});
     EXPECT_EQ(presets.getDatabase()->getImpl().getScanRoots().size(), 2u);
     EXPECT_TRUE(fs::exists(library() / "PresetDatabase/ZOF2_Presets.presetsdb"));

@@ -112,7 +112,8 @@ class ModelViewMan : public ZQ_IViewMan,
         const auto found = values.find({section, key, id});
         return found == values.end() ? nullptr : found->second.c_str();
     }
-    void setAuthor(const char*) override {}
+    void setAuthor(const char* text) override { author = text ? text : ""; }
+    std::string getAuthor() override { return author; }
     void registerListenerToPreference(const char* section, const char* key, int32_t id,
                                       ZQ_View_IPreferenceListener* listener) override
     {
@@ -175,6 +176,7 @@ class ModelViewMan : public ZQ_IViewMan,
     bool presetDatabaseReady = false;
     std::vector<ZQ_TimerClient*> clients;
     std::map<Key, std::string> values;
+    std::string author;
     std::multimap<Key, ZQ_View_IPreferenceListener*> listeners;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};

@@ -252,6 +252,7 @@ TEST_F(PresetLoadingTest, EachFormatPassesOnlyTheStateInsideItsFileAndRefusesWha
         {"sound.nksf", "", true, {"#pgm=Sound\n" + state}},
         {"broken.nksfx", "RIFF junk", false, {}, "exception while trying to load nksf: "},
     };
+    std::string named;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -269,7 +270,8 @@ TEST_F(PresetLoadingTest, EachFormatPassesOnlyTheStateInsideItsFileAndRefusesWha
         if (const size_t at = logged.find("{folder}"); at != std::string::npos)
             logged.replace(at, 8, folder.string());
         EXPECT_NE(log.find(logged), std::string::npos) << log;
-        EXPECT_EQ(coreText("PFile"), std::string(c.file)) << "named to the audio side whatever the result";
+        if (c.loaded) named = c.file;
+        EXPECT_EQ(coreText("PFile"), named) << "a refused file leaves the audio side naming the loaded one";
     }
     answerAll();
     EXPECT_TRUE(viewMan.boxes.empty());
@@ -329,6 +331,54 @@ TEST_F(PresetLoadingTest, LoadingAnItemRecordsTheStateBeforeThenSelectsAndTellsV
     EXPECT_EQ(coreText("PFold"), "\\Local\\Bass");
     bridge.journal = nullptr;
     messages.journal = nullptr;
+}
+
+// A file that does not load, picked in the list or given by its path, is refused by one message naming
+// it: the preset loaded before stays current and selected, nothing reaches the audio side or the views;
+// stepping goes past it.
+TEST_F(PresetLoadingTest, ARefusedFileLeavesTheCurrentPresetAndTheAudioSideAsTheyWere)
+{
+    writeFile(library / "Local/Bass/Lead.qmp", state());
+    writeBytes(library / "Local/Bass/Notes.qmp", "hello world");
+    writeBytes(library / "Local/Bass/Noise.fxp", std::string(60, 'h') + "\x8f\x01\xfe\x7f");
+    makeList();
+    list->setCurrentFolder(bass, false);
+    list->loadPresetItem(item("Lead"));
+    std::vector<std::string> journal;
+    messages.journal = &journal;
+    for (const char* name : {"Notes", "Noise"})
+        for (const bool byPath : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (byPath ? " by path" : ""));
+            viewMan.boxes.clear();
+            bridge.loads.clear();
+            PresetListItem* refused = item(name);
+            ASSERT_NE(refused, nullptr);
+            EXPECT_FALSE(byPath ? list->loadPresetFile(refused->getFilePath()) : list->loadPresetItem(refused));
+            ASSERT_EQ(viewMan.boxes.size(), 1u);
+            EXPECT_NE(viewMan.boxes[0].find(refused->getFilePath().filename().string()), std::string::npos)
+                << viewMan.boxes[0];
+            EXPECT_TRUE(bridge.loads.empty());
+            EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
+            EXPECT_STREQ(list->getCurrentSuffix(), ".qmp");
+            EXPECT_EQ(list->getSelection(), std::vector<fs::path>{library / "Local/Bass/Lead.qmp"});
+            EXPECT_EQ(coreText("PFile"), "Lead.qmp");
+            EXPECT_TRUE(journal.empty()) << journal.front();
+        }
+    messages.journal = nullptr;
+    // Refused files do not hold the steps up: Next and Prev go past them, each refused once.
+    viewMan.boxes.clear();
+    EXPECT_EQ(list->loadNextPreset(), 3);
+    EXPECT_STREQ(list->getCurrentPresetName(), "Pad 2");
+    EXPECT_EQ(list->loadPreviousPreset(), 0);
+    EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
+    EXPECT_EQ(viewMan.boxes.size(), 4u);
+    // A missing file has the existence check's message only.
+    viewMan.boxes.clear();
+    EXPECT_FALSE(list->loadPresetFile(library / "Local/Bass/Gone.qmp"));
+    ASSERT_EQ(viewMan.boxes.size(), 1u);
+    EXPECT_NE(viewMan.boxes[0].find("could not be found"), std::string::npos);
+    EXPECT_STREQ(list->getCurrentPresetName(), "Lead");
 }
 
 TEST_F(PresetLoadingTest, StepsGoThroughAFolderOnToTheNextFolderWithPresetsAndAroundTheTree)

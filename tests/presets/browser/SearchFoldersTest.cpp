@@ -1,5 +1,5 @@
 // The search history and the saved searches in the "Presets" library: what their search folders show,
-// saving, deleting and renaming searches, and stepping past the end of a search's presets.
+// saving, deleting and renaming searches, and stepping round a search's presets.
 #include "DatabaseFoldersFixture.h"
 
 #include "presets/browser/PresetSearchFolder.h"
@@ -127,24 +127,34 @@ TEST_F(SearchFoldersTest, DeletingASavedSearchShowsTheOthersOrKeepsTheCurrentFol
     EXPECT_EQ(list->getCurrentFolder(), bass);
 }
 
-TEST_F(SearchFoldersTest, SteppingPastTheEndOfASearchGoesOnToTheNextFolderWithPresets)
+// A search's presets are the list the user narrowed down: Next and Prev go round it, the search stays
+// current and nothing tells the browser that it ended.
+TEST_F(SearchFoldersTest, SteppingPastTheEndOfASearchGoesRoundItsPresets)
 {
-    addSearch(*impl().getSearchHistory(), "Lead");
     addSearch(*impl().getSavedSearches(), "Pad", "Pads");
-    list->setCurrentFolder(entry(history, "Lead"), false);
-    ASSERT_EQ(list->getItems().size(), 1u);
-    list->loadPresetItem(&list->getItems().front());
+    PresetSearchItemFolder* pads = entry(saved, "Pads");
+    list->setCurrentFolder(pads, false);
+    ASSERT_EQ(presetNames(pads), (std::vector<std::string>{"Pad 2", "Pad 10"}));
+    list->loadPresetItem(&list->getItems().back());
     messages.received.clear();
 
     EXPECT_EQ(list->loadNextPreset(), 0);
-    EXPECT_EQ(list->getCurrentFolder(), entry(saved, "Pads"));
+    EXPECT_EQ(list->getCurrentFolder(), pads);
     EXPECT_EQ(list->getCurrentPresetName(), std::string("Pad 2"));
-    std::vector<int32_t> sent;
+    EXPECT_EQ(list->loadPreviousPreset(), 1);
+    EXPECT_EQ(list->getCurrentPresetName(), std::string("Pad 10"));
+    EXPECT_EQ(list->loadPreviousPreset(), 0);
+    EXPECT_EQ(list->getCurrentFolder(), pads);
     for (const MessageRecorder::Message& message : messages.received)
-        if (message.message == 115 || message.message == 116) sent.push_back(message.message);
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[0], 115);
-    EXPECT_EQ(sent[1], 116);
+        EXPECT_NE(message.message, 115) << "the search did not end";
+
+    // A current preset from elsewhere: Next takes the search's first, Prev its last.
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    EXPECT_EQ(list->loadNextPreset(), 0);
+    EXPECT_EQ(list->getCurrentPresetName(), std::string("Pad 2"));
+    list->setCurrentPreset("Lead", ".qmp", std::nullopt);
+    EXPECT_EQ(list->loadPreviousPreset(), 1);
+    EXPECT_EQ(list->getCurrentPresetName(), std::string("Pad 10"));
 }
 
 TEST_F(SearchFoldersTest, SearchMessagesNameTheListByItsShortName)
@@ -155,7 +165,7 @@ TEST_F(SearchFoldersTest, SearchMessagesNameTheListByItsShortName)
     list->loadPresetItem(&list->getItems().front());
     messages.received.clear();
     addSearch(*impl().getSearchHistory(), "Pad");
-    list->loadNextPreset();
+    list->setCurrentFolder(entry(history, "Pad"), true);
     std::set<int32_t> sent;
     for (const MessageRecorder::Message& message : messages.received)
         if (message.message >= 114 && message.message <= 116)
@@ -163,5 +173,5 @@ TEST_F(SearchFoldersTest, SearchMessagesNameTheListByItsShortName)
             sent.insert(message.message);
             EXPECT_EQ(static_cast<const char*>(message.data), list->getModuleShortName()) << message.message;
         }
-    EXPECT_EQ(sent, (std::set<int32_t>{114, 115, 116}));
+    EXPECT_EQ(sent, (std::set<int32_t>{114, 116}));
 }

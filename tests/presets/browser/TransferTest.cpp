@@ -222,6 +222,32 @@ TEST_F(TransferTest, ReplaceSendsTheFolderToTheTrashFirstAndThePreviousVisibleFo
     EXPECT_EQ(impl().getBank(1, now[0]), "Outsider");
 }
 
+TEST_F(TransferTest, SkipLeavesTheConflictingItemsWhereTheyAreAndTransfersTheOthers)
+{
+    const fs::path keys = in("Keys");
+    TransferList copies(*list);
+    copies.collect({outside / "Soft", outside / "Bass.qmp"}, keys);
+    ASSERT_TRUE(copies.copyAll(choiceSkip));
+    EXPECT_FALSE(fs::exists(in("Keys/Soft/New.qmp"))) << "the existing Soft is left alone";
+    EXPECT_TRUE(fs::exists(in("Keys/Soft/Deep.qmp")));
+    EXPECT_FALSE(fs::exists(in("Keys/Soft 2")));
+    EXPECT_EQ(readFile(in("Keys/Bass.qmp")), presetWith("Outsider", ""));
+    EXPECT_TRUE(trashed().empty());
+
+    fs::remove(in("Keys/Bass.qmp"));
+    TransferList moves(*list);
+    moves.collect({outside / "Soft", outside / "Lead.qmp"}, keys);
+    ASSERT_TRUE(moves.moveAll(choiceSkip));
+    EXPECT_TRUE(fs::exists(outside / "Soft/New.qmp")) << "a skipped folder stays at its source";
+    EXPECT_TRUE(fs::exists(in("Keys/Lead.qmp")));
+    EXPECT_FALSE(fs::exists(outside / "Lead.qmp"));
+    EXPECT_EQ(impl().findPresetIDs("Lead", ".qmp").size(), 2u) << "the moved preset came into the database";
+
+    TransferList onlyConflicts(*list);
+    onlyConflicts.collect({outside / "Soft"}, keys);
+    EXPECT_FALSE(onlyConflicts.copyAll(choiceSkip)) << "nothing left to transfer";
+}
+
 TEST_F(TransferTest, AReplaceTheTrashRefusesKeepsTheTargetItsRowsAndItsFolder)
 {
     // A file where the trash folder would be: nothing can go to the trash.

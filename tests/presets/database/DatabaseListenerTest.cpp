@@ -1,6 +1,7 @@
 // The database's file-system listener driven by a scripted observer: the lock condition, events
 // blocked by a scan and their one full rescan, the batch flags and the notifications they send.
 #include "PresetEditsFixture.h"
+#include "support/CapturedLog.h"
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_PathBridge.h"
@@ -298,6 +299,23 @@ TEST_F(DatabaseListener, CreatedFilesComeInWhenTheyArePresetsOfThisProduct)
     EXPECT_TRUE(impl->findPresetByPath(local(tmp, "Lead.qmp")));
     EXPECT_EQ(journal,
               (std::vector<std::string>{"a:did change", "b:did change", "a:will change", "b:will change"}));
+}
+
+TEST_F(DatabaseListener, FilesASaveMadeAndRemovedBeforeTheirEventsArePassedOverQuietly)
+{
+    // The probe, the temporary file and the backup of saving Lead.qmp: created and gone again by the
+    // time the batch arrives.
+    writePreset(local(tmp, "Lead.qmp"));
+    for (const char* name : {".Lead.qmp.1a2b-3c4d.probe", ".Lead.qmp.5e6f-7a8b.tmp", "Lead.qmp.bkp"})
+        observer->created(local(tmp, name), Kind::kFileKind);
+    observer->created(local(tmp, "Lead.qmp"), Kind::kFileKind);
+    observer->batch();
+    startLogCapture();
+    impl->timerCallback();
+    const std::string log = capturedLog();
+    EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    EXPECT_EQ(count("SELECT count(*) FROM presets;"), 1);
+    EXPECT_TRUE(impl->findPresetByPath(local(tmp, "Lead.qmp")));
 }
 
 TEST_F(DatabaseListener, AnInconclusiveBatchRebuildsAndSendsNoChange)

@@ -1,12 +1,15 @@
 #include "DatabaseFixture.h"
 #include "PresetLibrary.h"
+#include "support/FullDiskVfs.h"
 
 #include "presets/database/ZQ_FavouritesFile.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace database_fixture;
 
@@ -138,4 +141,66 @@ TEST_F(FavouritesLibrary, AFailedRestoreRollsTheRescanBackWithEveryMark)
     EXPECT_EQ(marks(*database), expected);
     database->removeTagEverywhere();
     EXPECT_TRUE(marks(*database).empty());
+}
+
+// A library whose disk is full when the editor opens stays the library on the disk, and the box says
+// why nothing can be written. The marks set meanwhile are shown at once and written once the disk has
+// space again, so a library opened later has every one of them.
+TEST_F(FavouritesLibrary, MarksSetWhileTheDiskIsFullAreKeptAndWrittenWhenItHasSpace)
+{
+    const fs::path library = tmp / "Presets";
+    preset_library::writeLibrary(library, 300);
+    roots = {{ZQ_Presets::BrowserPath("\\Local"), library}};
+    std::map<std::string, int64_t> expected = {{"Preset 1", 1}};
+    {
+        ZQ_PresetManagerImpl manager;
+        std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+        ASSERT_TRUE(waitUntilReady(*database));
+        mark(*database, presetFile(library, 1), 1);
+    }
+
+    FullDiskVfs disk;
+    disk.full = true;
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager, true);
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    EXPECT_FALSE(impl.isInMemory()) << "the library on the disk stays";
+    ASSERT_TRUE(waitUntilReady(*database));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].find("disk is full"), std::string::npos) << boxes.boxes[0];
+    EXPECT_EQ(boxes.boxes[0].find("permission"), std::string::npos) << boxes.boxes[0];
+    EXPECT_EQ(marks(*database), expected);
+
+    RecordingList list("a", journal, &timers);
+    database->addDelegate(&list);
+    journal.clear();
+    for (int at = 0; at < 20; ++at)
+    {
+        mark(*database, presetFile(library, 10 + at), 1 + at % 3);
+        expected["Preset " + std::to_string(10 + at)] = 1 + at % 3;
+    }
+    mark(*database, presetFile(library, 1), -1);
+    expected.erase("Preset 1");
+    EXPECT_GT(disk.refused.load(), 0);
+    EXPECT_EQ(marks(*database), (std::map<std::string, int64_t>{{"Preset 1", 1}})) << "nothing written yet";
+    for (int at = 0; at < 20; ++at)
+        EXPECT_EQ(impl.getFavourite(*impl.findPresetByPath(presetFile(library, 10 + at))).first, 1 + at % 3)
+            << "kept while the disk is full";
+    EXPECT_FALSE(impl.getFavourite(*impl.findPresetByPath(presetFile(library, 1))).second);
+
+    disk.full = false;
+    for (int tick = 0; tick < 500 && marks(*database) != expected; ++tick)
+    {
+        impl.timerCallback();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(marks(*database), expected) << "written once the disk has space";
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "a:favourites"), journal.end());
+    database->removeDelegate(&list);
+    database.reset();
+
+    ZQ_PresetManagerImpl later;
+    std::shared_ptr<ZQ_Presets::Database> again = openAndSetUp(later);
+    ASSERT_TRUE(waitUntilReady(*again));
+    EXPECT_EQ(marks(*again), expected);
 }

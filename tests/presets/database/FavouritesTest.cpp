@@ -230,9 +230,9 @@ TEST_F(Favourites, ImportAppliesMarksOfTheSameProductOnly)
     EXPECT_EQ(markOf(3), 0) << "a file with one bad entry changes no mark";
 }
 
-// The drop check refuses a file with one bad entry in any member; the import refuses the same file,
-// whichever members it reads: one the library has no mark for, or one beside the source mark.
-TEST_F(Favourites, ImportRefusesWhatTheCheckRefuses)
+// A file with one bad entry in any member is refused whichever members the import then reads: one the
+// library has no mark for, or one beside the source mark.
+TEST_F(Favourites, ImportRefusesAFileWithOneBadEntryInAnyMember)
 {
     insert(3, "Bass", "\\Local");
     const fs::path file = tmp / "bad-member.qvo-fav";
@@ -240,15 +240,13 @@ TEST_F(Favourites, ImportRefusesWhatTheCheckRefuses)
               R"({"manufacturer": "q-vo", "main_product": "ZOF2", "sub_product": "FX", "tag-category-fav": {
         "Junk": [{"db_path": "/Local", "name": "Bass", "extension": ".qmp"}],
         "Favourite 50": [{"db_path": 7}]}})");
-    const std::optional<std::string> refusal = ZQ_Presets::checkFavouritesFile(file, "q-vo", "ZOF2", "FX");
-    ASSERT_TRUE(refusal);
-
     for (const std::optional<int> sourceMark : {std::optional<int>(), std::optional<int>(0)})
     {
         ZQ_Presets::FavouritesImportResult result;
         ZQ_Presets::importFavouritesFile(*database, result, file, "q-vo", "ZOF2", "FX", sourceMark,
                                          sourceMark ? std::optional<int>(5) : std::nullopt);
-        EXPECT_EQ(result.error, refusal) << "source mark " << sourceMark.value_or(-1);
+        ASSERT_TRUE(result.error) << "source mark " << sourceMark.value_or(-1);
+        EXPECT_EQ(result.error->rfind("Error reading favourites file " + file.string() + " - ", 0), 0u);
         EXPECT_TRUE(result.marksFound.empty());
         EXPECT_EQ(markOf(3), -1);
     }

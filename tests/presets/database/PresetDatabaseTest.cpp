@@ -46,8 +46,13 @@ TEST_F(PresetDatabase, FreshOpenMakesTheFilesAndTheSchema)
     auto manager = std::make_unique<ZQ_PresetManagerImpl>();
     bool result = false;
     // A slow scan waits before it writes: the new row stays as it was made.
+    startLogCapture();
     std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(*manager, false, &result, true);
     EXPECT_TRUE(result);
+    // Its scan flag is the one just made: no crash to recover from, nothing out of sync.
+    const std::string log = capturedLog();
+    for (const char* line : {"Recovering database", "out of sync"})
+        EXPECT_EQ(log.find(line), std::string::npos) << line;
     EXPECT_TRUE(fs::exists(databasePath));
     EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.presetsdb.lock"));
     EXPECT_TRUE(fs::exists(tmp / "ZOF2_Presets.presetsdb-wal"));
@@ -109,7 +114,9 @@ TEST_F(PresetDatabase, OutdatedGlobalsAreRebuilt)
              "'Old');"
              "CREATE TABLE tags(tagID INT);CREATE TABLE tagGroups(tagGroupID INT);");
         ZQ_PresetManagerImpl manager;
+        startLogCapture();
         std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager, false, nullptr, true);
+        EXPECT_EQ(capturedLog().find("Recovering database"), std::string::npos) << version;
         EXPECT_EQ(database->getImpl().getState(), ZQ_Presets::kStateWriting) << version;
         EXPECT_EQ(globals("version"), 8);
         EXPECT_EQ(globals("count"), 1);

@@ -154,6 +154,23 @@ TEST_F(PresetScan, IncrementalScanAddsNewFilesOnly)
     EXPECT_EQ(globals("scan"), 0);
 }
 
+// The planner's statistics of the tag index are taken over the written tags: taken before them, they
+// would describe an empty table until the next scan.
+TEST_F(PresetScan, TheTagIndexStatisticsCountTheWrittenTags)
+{
+    for (int number = 0; number < 5; ++number)
+        write(library / ("P" + std::to_string(number) + ".qmp"), preset_library::metaBlock(number) + "#ZQ=1\n");
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    const int64_t tags = count("SELECT count(*) FROM tagMap;");
+    ASSERT_GT(tags, 0);
+    ZQ_Sqlite::Statement stat(outside(), "SELECT stat FROM sqlite_stat1 WHERE idx = 'idt';");
+    ASSERT_EQ(stat.step(), SQLITE_ROW) << "the index has statistics";
+    const std::string text = stat.getText(0);
+    EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(tags)) << text;
+}
+
 // The scan fills the text index after its inserts; every row a full scan, a rescan or a single file
 // writes is found through it, and the index agrees with the rows.
 TEST_F(PresetScan, TheTextIndexHoldsEveryRowTheScansWrite)
@@ -259,6 +276,28 @@ TEST_F(PresetScan, OneFileThroughTheFilter)
     EXPECT_FALSE(impl.scanPresetFileInfo(library / "Missing.qmp", local, library, std::nullopt).second);
     EXPECT_EQ(impl.getBank(1, 1), "Author 2");
     EXPECT_EQ(impl.getPresetPath(7).getText(), "\\Local\\Sub");
+}
+
+TEST_F(PresetScan, OneFileOfAnotherFormatIsStoredByItsNameAlone)
+{
+    ZQ_PresetManagerImpl manager;
+    std::shared_ptr<ZQ_Presets::Database> database = openAndSetUp(manager);
+    ASSERT_TRUE(waitUntilReady(*database));
+    ZQ_Presets::Database::Impl& impl = database->getImpl();
+    // The same meta block in both: only the qmp file's is read.
+    write(library / "Read.qmp", preset_library::metaBlock(3) + "#ZQ=1\n");
+    write(library / "Plain.fxp", preset_library::metaBlock(3) + "#ZQ=1\n");
+    const ZQ_Presets::BrowserPath local("\\Local");
+    const auto [read, readStored] =
+        impl.scanPresetFileInfo(library / "Read.qmp", local, library, std::nullopt);
+    const auto [plain, plainStored] =
+        impl.scanPresetFileInfo(library / "Plain.fxp", local, library, std::nullopt);
+    ASSERT_TRUE(readStored);
+    ASSERT_TRUE(plainStored);
+    EXPECT_EQ(impl.getBank(1, read), "Author 3");
+    EXPECT_EQ(impl.getBank(1, plain), "");
+    EXPECT_GT(count("SELECT count(*) FROM tagMap WHERE presetID=" + std::to_string(read) + ";"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tagMap WHERE presetID=" + std::to_string(plain) + ";"), 0);
 }
 
 TEST_F(PresetScan, ParseDelegate)

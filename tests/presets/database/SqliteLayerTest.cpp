@@ -3,6 +3,7 @@
 #include "presets/database/ZQ_SqliteCachedStatement.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteGlobPattern.h"
+#include "presets/database/ZQ_SqliteLiteral.h"
 #include "presets/database/ZQ_SqliteLog.h"
 #include "presets/database/ZQ_SqliteStatement.h"
 #include "presets/database/ZQ_SqliteTransactionEnd.h"
@@ -175,6 +176,28 @@ TEST_F(SqliteFixture, AttachBindsAPathWithQuotes)
     EXPECT_EQ(thrown([&] { connection.attach((tmp / "no" / "such.db").string(), "third"); }).first,
               typeid(exceptions::cantopen));
     EXPECT_EQ(connection.queryInt("SELECT count(*) FROM pragma_database_list;"), 2);
+}
+
+TEST_F(SqliteFixture, QuotesEscapedForALiteralReadBackAsTheText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"O'Neil", "O''Neil"}, {"''", "''''"}, {"it's Bob's", "it''s Bob''s"}, {"plain", "plain"}, {"", ""},
+    };
+    exec("CREATE TABLE kept (n TEXT);");
+    for (const auto& [text, escaped] : cases)
+    {
+        EXPECT_EQ(escapeSqlQuotes(text), escaped) << text;
+        exec("INSERT INTO kept VALUES ('" + escapeSqlQuotes(text) + "');");
+        Statement read(connection, "SELECT count(*) FROM kept WHERE n = ?;");
+        read.bind(1, std::string_view(text));
+        ASSERT_EQ(read.step(), SQLITE_ROW);
+        EXPECT_EQ(read.getInt64(0), 1) << text;
+    }
+    // A quote that would end the literal early stays inside it: nothing after it runs.
+    const std::string hostile = "x'); DROP TABLE kept; --";
+    exec("INSERT INTO kept VALUES ('" + escapeSqlQuotes(hostile) + "');");
+    EXPECT_TRUE(connection.tableExists("kept"));
+    EXPECT_EQ(connection.queryInt("SELECT count(*) FROM kept;"), 6);
 }
 
 TEST_F(SqliteFixture, GlobPatternsMatchTheirTextLiterally)

@@ -47,6 +47,14 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return hostText(ptr, kVstMaxProductStrLen, [&](char* text) { return getProductString(text); });
     case effGetVendorVersion:
         return getVendorVersion();
+    case effGetTailSize:
+        return getGetTailSize();
+    case effConnectInput:
+        setInputConnected(index, value != 0);
+        return 1;
+    case effConnectOutput:
+        setOutputConnected(index, value != 0);
+        return 1;
     case effVendorSpecific:
         return vendorSpecific(index, value, ptr, opt);
     case effCanDo:

@@ -24,6 +24,11 @@ class AudioEffectX : public AudioEffect
     virtual bool getVendorString(char*) { return false; }
     virtual bool getProductString(char*) { return false; }
     virtual VstInt32 getVendorVersion() { return 0; }
+    // Samples the effect still sounds after its input stops: 0 lets the host decide, 1 is none.
+    virtual VstInt32 getGetTailSize() { return 0; }
+    // The host connected or disconnected pin `pin`.
+    virtual void setInputConnected(VstInt32, bool) {}
+    virtual void setOutputConnected(VstInt32, bool) {}
     virtual VstIntPtr vendorSpecific(VstInt32, VstIntPtr, void*, float) { return 0; }
     // 1 yes, -1 no, 0 unknown.
     virtual VstInt32 canDo(char*) { return 0; }
