@@ -229,6 +229,7 @@ void ZQ_View_Button::timer()
     {
         ZQ_STD::logPrintf("resetting button state because client pane is null / not visible");
         value = 0.0f;
+        markClientPane(false);
         redraw();
         paneShown = false;
     }
@@ -259,7 +260,13 @@ void ZQ_View_Button::updateClientPane()
 {
     if (!clientPane) return;
     clientPane->redraw();
+    markClientPane(value != 0.0f);
     showClientPane(viewMan, *clientPane, value != 0.0f);
+}
+
+void ZQ_View_Button::markClientPane(bool opened)
+{
+    if (auto* pane = dynamic_cast<ZQ_View_Pane*>(clientPane)) pane->setOpenedByButton(opened);
 }
 
 void ZQ_View_Button::showClientPane(ZQ_ViewMan* viewMan, ZQ_ViewControl& pane, bool show)
@@ -289,6 +296,7 @@ void ZQ_View_Button::setText(const char* text)
 
 void ZQ_View_Button::setClientPane(ZQ_ViewControl* pane)
 {
+    if (pane != clientPane) markClientPane(false);
     clientPane = pane;
     if (pane)
     {

@@ -75,6 +75,8 @@ class ZQ_View_Button : public ZQ_KitControl<ZQ_View_Button, ZQ_ViewControl>, pub
     // Shown while the button is on; the button watches it on its timer.
     void setClientPane(ZQ_ViewControl* pane);
     void updateClientPane();
+    // The client pane is marked as opened by this button, or no longer.
+    void markClientPane(bool opened);
     // Shows or hides a client pane; a shown overlay pane comes to the front of the overlays.
     static void showClientPane(ZQ_ViewMan* viewMan, ZQ_ViewControl& pane, bool show);
     void postParameterInfo();

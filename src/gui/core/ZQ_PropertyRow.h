@@ -156,6 +156,16 @@ struct ZQ_PropertyRow
         return changed;
     }
 
+    // The control's maker (maker(records, room), answering how many it filled) publishes the row's
+    // records at run time for the inspector and clones; the writer leaves them to the row's own lines.
+    template <auto maker> constexpr ZQ_PropertyRow inspectedAs() const
+    {
+        ZQ_PropertyRow changed = *this;
+        changed.records = &makeWith<maker>;
+        changed.recordsWritten = false;
+        return changed;
+    }
+
     bool isPublished() const { return isRecord || records; }
     // The published record of the control's field.
     ZQ_ViewProperty record(ZQ_ViewControl& control) const;
@@ -171,8 +181,9 @@ struct ZQ_PropertyRow
     const char (*choices)[ZQ_ViewProperty::nameSize] = nullptr;
     size_t capacity = 0;
     Field field = nullptr;
-    // Records the control makes at run time, for parts it holds.
+    // Records the control makes at run time, for parts it holds; the writer writes them unless told not to.
     Records records = nullptr;
+    bool recordsWritten = true;
     // The row's own lines. A reader (the row's kind, or the control's own) replaces the record's read.
     Read read = nullptr;
     Hook after = nullptr;
@@ -220,6 +231,10 @@ struct ZQ_PropertyRow
         else
             std::invoke(reader, self, line);
         return true;
+    }
+    template <auto maker> static int makeWith(ZQ_ViewControl& control, ZQ_ViewProperty* out, int room)
+    {
+        return std::invoke(maker, static_cast<ZQ_PropertyDetail::ControlOf<maker>&>(control), out, room);
     }
     template <auto writer> static void writeWith(ZQ_ViewControl& control, const ZQ_PropertyRow&, ZQ_PropertyWriter& out)
     {

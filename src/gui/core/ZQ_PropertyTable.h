@@ -21,8 +21,13 @@ struct ZQ_PropertyTable
         return true;
     }
 
-    // The published records of the rows for that control, at most ZQ_ViewProperty::maxProperties.
+    // The published records of the rows for that control, at most ZQ_ViewProperty::maxProperties: all
+    // of them, or those the writer leaves to their rows' own lines.
     int records(ZQ_ViewControl& control, ZQ_ViewProperty* out) const;
+    int ownLineRecords(ZQ_ViewControl& control, ZQ_ViewProperty* out) const;
 
     std::span<const ZQ_PropertyRow> rows;
+
+  private:
+    int collect(ZQ_ViewControl& control, ZQ_ViewProperty* out, bool ownLinesOnly) const;
 };

@@ -47,6 +47,14 @@ void writePropertyLine(FILE* file, const char* control, const ZQ_ViewProperty& p
     ZQ_View_Property::writeValueLine(file, "PROPERTY", "control", control, 0, property);
 }
 
+// A record for the same field as one of the others.
+bool holdsSameField(const ZQ_ViewProperty* records, int count, const ZQ_ViewProperty& property)
+{
+    for (int i = 0; i < count; ++i)
+        if (records[i].value == property.value) return true;
+    return false;
+}
+
 void writeSlotLines(FILE* file, const char* control, const char* slotKind, int32_t count,
                     const ZQ_GuiObject* const* slots)
 {
@@ -213,11 +221,13 @@ void ZQ_ViewControl::outputProperties(FILE* file)
     }
     ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
     const int count = getProperties(records);
+    ZQ_ViewProperty ownLines[ZQ_ViewProperty::maxProperties];
+    const int ownLineCount = propertyTable().ownLineRecords(*this, ownLines);
     ZQ_ViewProperty freshRecords[ZQ_ViewProperty::maxProperties];
     std::unique_ptr<ZQ_ViewControl> fresh = viewMan && factory ? viewMan->makeReferenceControl(factory) : nullptr;
     const int freshCount = fresh ? fresh->getProperties(freshRecords) : 0;
     for (int i = 0; i < count; ++i)
-        if (records[i].value)
+        if (records[i].value && !holdsSameField(ownLines, ownLineCount, records[i]))
             writePropertyLine(file, getName(), records[i], findViewProperty(freshRecords, freshCount, records[i].name));
     writeRowLines(file, ZQ_PropertyRow::Place::afterRecords);
 }

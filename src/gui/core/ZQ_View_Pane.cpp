@@ -216,8 +216,9 @@ void ZQ_View_Pane::setOwnVisibility(bool show, uint32_t mask)
 
 void ZQ_View_Pane::setVisible(bool show, uint32_t mask, bool siblingsToo)
 {
-    // Shown with its parent's children, a hide-on-init pane stays hidden; only a direct call shows it.
-    setOwnVisibility(show && !(hideOnInit && siblingsToo), mask);
+    // Shown with its parent's children, a hide-on-init pane stays hidden unless its button has it open;
+    // only a direct call shows it.
+    setOwnVisibility(show && !(siblingsToo && staysHiddenWithSiblings()), mask);
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
             sibling->setVisibleAsSibling(show, mask);
@@ -226,7 +227,7 @@ void ZQ_View_Pane::setVisible(bool show, uint32_t mask, bool siblingsToo)
 
 void ZQ_View_Pane::setVisibleAsSibling(bool show, uint32_t mask)
 {
-    setOwnVisibility(show && !hideOnInit, mask);
+    setOwnVisibility(show && !staysHiddenWithSiblings(), mask);
     redraw();
 }
 

@@ -66,6 +66,9 @@ class ZQ_View_Pane : public ZQ_ViewControl
     bool isCollapsed() const { return collapsed; }
     int32_t getHighlightIndex() const { return highlightIndex; }
     bool isHideOnInit() const { return hideOnInit; }
+    // Set while a button has the pane open: shown with its parent's children then, hideOnInit or not.
+    void setOpenedByButton(bool on) { openedByButton = on; }
+    bool isOpenedByButton() const { return openedByButton; }
     bool isAboveOverlays() const { return aboveOverlays; }
     bool isRackMember() const { return rackMember; }
     bool isMovable() const { return movable; }
@@ -182,6 +185,7 @@ class ZQ_View_Pane : public ZQ_ViewControl
     // Collapses on a layer named "-", expands on any other: the parent shrinks or grows by the height.
     void applyCollapse(const char* layerName);
     void setOwnVisibility(bool show, uint32_t mask);
+    bool staysHiddenWithSiblings() const { return hideOnInit && !openedByButton; }
     void handleEmbed(ZQ_ViewControl* sender, uint32_t mask);
     void handleSelectedName(const char* text, bool on);
     void handleReveal(ZQ_ViewControl* sender);
@@ -195,6 +199,7 @@ class ZQ_View_Pane : public ZQ_ViewControl
     int32_t blendMode = 1;
     bool movable = false;
     bool hideOnInit = false;
+    bool openedByButton = false;
     bool aboveOverlays = false;
     bool rackMember = false;
     bool collapsible = false;

@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MemoryRecord.h"
+#include "foundation/ZQ_Messages.h"
 #include "gui/controls/ZQ_ControlMenuItems.h"
 #include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_PropertyWriter.h"
@@ -120,12 +121,13 @@ void ZQ_View_ModulationTable::collectSourceNames()
     valueMax = int32_t(widest->maxValue);
     // Every value of the range names a source, the maximum too.
     const int32_t count = valueMax - valueMin + 1;
-    sourceNames = static_cast<char(*)[sourceNameSize]>(ZQ_ALLOC(size_t(count) * sourceNameSize));
+    sourceNames = static_cast<char(*)[sourceNameSize]>(ZQ_ALLOC(size_t(count + 1) * sourceNameSize));
     for (int32_t i = 0; i < count; ++i)
     {
         const float value = float(valueMin + i);
         provider->getParameterText(widest->ParamID, &value, sourceNames[i], sourceNameSize);
     }
+    sourceNames[count][0] = '\0';
 }
 
 const char* ZQ_View_ModulationTable::sourceName(int32_t value) const
@@ -274,6 +276,7 @@ void ZQ_View_ModulationTable::buildParameterChooser()
 void ZQ_View_ModulationTable::watch(int32_t value)
 {
     watched = value;
+    candidatesWatched = value;
     parseParameterList(candidates);
     updateRows();
     if (auto* follower = dynamic_cast<ZQ_View_ModulationTable*>(getSlave())) follower->followMaster(watched);
@@ -284,6 +287,28 @@ void ZQ_View_ModulationTable::followMaster(int32_t value)
     watched = value;
     updateRows();
     if (auto* follower = dynamic_cast<ZQ_View_ModulationTable*>(getSlave())) follower->followMaster(watched);
+}
+
+void ZQ_View_ModulationTable::adoptWatched()
+{
+    if (auto* above = dynamic_cast<ZQ_View_ModulationTable*>(getMaster()))
+    {
+        if (watched != above->watched) followMaster(above->watched);
+        return;
+    }
+    if (watched != candidatesWatched) watch(watched);
+}
+
+void ZQ_View_ModulationTable::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
+{
+    ZQ_View_AbstractTableControl::receiveMessage(sender, message, param, data);
+    if (message == ZQ_Message_ValueChanged) adoptWatched();
+}
+
+void ZQ_View_ModulationTable::copyAttributesTo(ZQ_ViewControl* clone)
+{
+    ZQ_View_AbstractTableControl::copyAttributesTo(clone);
+    if (auto* copy = dynamic_cast<ZQ_View_ModulationTable*>(clone)) copy->adoptWatched();
 }
 
 void ZQ_View_ModulationTable::setSlaveTable(ZQ_View_AbstractTableControl* table)
@@ -360,8 +385,9 @@ bool ZQ_View_ModulationTable::menuCommand(ZQ_Point point, int32_t menuType, int3
 // A slave follows its master's source.
 const ZQ_PropertyRow ZQ_View_ModulationTable::propertyRows[] = {
     ZQ_Property::include(ZQ_View_AbstractTableControl::properties),
-    ZQ_Property::line<&ZQ_View_ModulationTable::readWatched, &ZQ_View_ModulationTable::writeWatched>("watchedModSource",
-                                                                             ZQ_Property::Place::afterRecords),
+    ZQ_Property::line<&ZQ_View_ModulationTable::readWatched, &ZQ_View_ModulationTable::writeWatched>(
+        "watchedModSource", ZQ_Property::Place::afterRecords)
+        .inspectedAs<&ZQ_View_ModulationTable::watchedRecord>(),
 };
 const ZQ_PropertyTable ZQ_View_ModulationTable::properties{propertyRows};
 
@@ -373,6 +399,15 @@ void ZQ_View_ModulationTable::readWatched(const ZQ_PropertyLine& line)
 void ZQ_View_ModulationTable::writeWatched(ZQ_PropertyWriter& out) const
 {
     if (watched > 0) out.line("watchedModSource", 1, sourceName(watched));
+}
+
+// The inspector names a value by the entry at value minus the minimum.
+int ZQ_View_ModulationTable::watchedRecord(ZQ_ViewProperty* out, int room)
+{
+    if (room < 1) return 0;
+    out[0] = makeViewProperty("watchedModSource", ZQ_ViewProperty::typeInt, &watched, float(valueMin),
+                              float(valueMax), -1.0f, 1.0f, sourceNames);
+    return 1;
 }
 
 void ZQ_View_ModulationTable::outputProperties(FILE* file)

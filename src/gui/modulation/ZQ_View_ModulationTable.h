@@ -4,8 +4,8 @@
 // depth (the selector's linked key in its module) as a bar and as a number, and a delete trigger. "Add"
 // shows the add row, whose Parameter cell offers the free selectors of the used modules. Rows follow the
 // model: re-read after the table's own edits, after releases and every 16th tick while visible. The
-// watched source is the property "watchedModSource"; a slave takes its master's and the master's
-// candidates.
+// watched source is the property "watchedModSource", which the inspector shows and clones copy; a slave
+// takes its master's and the master's candidates.
 #include "gui/modulation/ZQ_View_AbstractTableControl.h"
 
 #include <vector>
@@ -64,6 +64,9 @@ class ZQ_View_ModulationTable : public ZQ_View_AbstractTableControl
     void setSlaveTable(ZQ_View_AbstractTableControl* table) override;
     void timer() override;
     void mouseUp(ZQ_Point point) override;
+    // The inspector's edit of a record (message 109) may have changed the watched source.
+    void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
+    void copyAttributesTo(ZQ_ViewControl* clone) override;
     bool buildEditMenu(ZQ_Point point, bool asPopup) override;
     bool menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry) override;
     const ZQ_PropertyTable& propertyTable() const override { return properties; }
@@ -76,6 +79,11 @@ class ZQ_View_ModulationTable : public ZQ_View_AbstractTableControl
 
     void readWatched(const ZQ_PropertyLine& line);
     void writeWatched(ZQ_PropertyWriter& out) const;
+    // The watched source as a record of the selector values, named by the sources.
+    int watchedRecord(ZQ_ViewProperty* out, int room);
+    // Candidates and rows for a watched value set from outside (inspector, clone); a slave keeps its
+    // master's.
+    void adoptWatched();
     ZQ_View_Interface* bridge() const;
     void collectSourceNames();
     // Rebuilds the candidates for the source; followMaster keeps the master's.
@@ -87,7 +95,10 @@ class ZQ_View_ModulationTable : public ZQ_View_AbstractTableControl
     float valueOf(const ZQ_ParameterInfo* info) const;
 
     int32_t watched = -1;
+    // The watched value the candidates were built for.
+    int32_t candidatesWatched = -1;
     int32_t timerCounter = 0;
+    // One name per selector value, then an empty one.
     char (*sourceNames)[sourceNameSize] = nullptr;
     std::vector<Routing> candidates;
     std::vector<Routing> rows;

@@ -9,6 +9,7 @@
 #include "gui/core/PresetListStandIn.h"
 #include "gui/core/View_AbstractButtonActionProvider.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_View_Pane.h"
 #include "gui/presets/EditorDropServices.h"
 #include "platform/ZQ_ModuleFile.h"
 #include "platform/ZQ_ScriptedDialogs.h"
@@ -408,6 +409,44 @@ TEST(ButtonTest, AButtonShowsItsPaneAndGoesOffWhenThePaneIsClosedElsewhere)
     pane->setVisible(false, ZQ_ViewControl::allLayers, false);
     editor.tick();
     EXPECT_EQ(b->getButtonValue(), 0.0f);
+}
+
+// A hide-on-init pane stays hidden when its parent shows its children, unless its button has it open.
+TEST(ButtonTest, APaneItsButtonOpenedStaysOpenWhenItsParentShowsItsChildrenAgain)
+{
+    EditorFixture editor;
+    ViewsTest::open(editor, button("b", "10 10 30 14") +
+                                "CONTROL type='Pane' name='holder' bounds='100 100 80 80' parent='Main'\n"
+                                "CONTROL type='Pane' name='overlay' bounds='110 110 50 50' parent='holder'\n"
+                                "PROPERTY control='overlay' name='hideOnInit' id='0' value='YES'\n" +
+                                buttonProperty("b", "clientpane", "overlay"));
+    ZQ_ViewControl* holder = editor.findControl("holder");
+    auto* pane = find<ZQ_View_Pane>(editor, "overlay");
+    auto* b = find<ZQ_View_Button>(editor, "b");
+    ASSERT_FALSE(pane->isVisible());
+
+    editor.click(20, 15);
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_TRUE(pane->isOpenedByButton());
+    holder->setVisible(true, ZQ_ViewControl::allLayers, false);
+    EXPECT_TRUE(pane->isVisible());
+    editor.tick();
+    EXPECT_EQ(b->getButtonValue(), 1.0f);
+
+    editor.advanceClock(1000);
+    editor.click(20, 15);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_FALSE(pane->isOpenedByButton());
+    holder->setVisible(true, ZQ_ViewControl::allLayers, false);
+    EXPECT_FALSE(pane->isVisible()) << "closed by its button, it is hidden with its siblings again";
+
+    // Closed by other means: the button goes off and the mark with it.
+    editor.advanceClock(1000);
+    editor.click(20, 15);
+    pane->setVisible(false, ZQ_ViewControl::allLayers, false);
+    editor.tick();
+    EXPECT_EQ(b->getButtonValue(), 0.0f);
+    EXPECT_FALSE(pane->isOpenedByButton());
 }
 
 TEST(ButtonTest, AButtonGroupHasARowPerBitOfTheMaximumAndARowPressFlipsItsBit)

@@ -5,6 +5,7 @@
 #include "gui/core/ZQ_PropertyWriter.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "support/CapturedLog.h"
+#include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +282,63 @@ TEST_F(PropertyTableTest, ANumberOutsideItsRecordsRangeIsLimitedToItWhenRead)
             EXPECT_EQ(log.find("is outside"), std::string::npos) << log;
         delete ranged;
     }
+}
+
+namespace
+{
+// A row whose own line reads and writes a choice the inspector shows as a record made at run time.
+class InspectedControl : public ScriptControl
+{
+  public:
+    static constexpr char choiceNames[3][ZQ_ViewProperty::nameSize] = {"Off", "On", ""};
+
+    InspectedControl(ZQ_ViewMan* viewMan, const ZQ_Rect& bounds)
+        : ScriptControl(viewMan, bounds, "InspectedControl", false)
+    {
+    }
+    const ZQ_PropertyTable& propertyTable() const override { return properties; }
+    void readChoice(const ZQ_PropertyLine& line)
+    {
+        choice = line.value && std::string(line.value) == "On" ? 1 : 0;
+    }
+    void writeChoice(ZQ_PropertyWriter& out) const
+    {
+        if (choice > 0) out.line("choice", 1, choiceNames[choice]);
+    }
+    int choiceRecord(ZQ_ViewProperty* out, int room)
+    {
+        if (room < 1) return 0;
+        out[0] = makeViewProperty("choice", ZQ_ViewProperty::typeInt, &choice, 0, 1, 0, 1, choiceNames);
+        return 1;
+    }
+
+    static const ZQ_PropertyRow rows[];
+    static const ZQ_PropertyTable properties;
+    int32_t choice = 0;
+};
+
+const ZQ_PropertyRow InspectedControl::rows[] = {
+    ZQ_Property::line<&InspectedControl::readChoice, &InspectedControl::writeChoice>(
+        "choice", ZQ_Property::Place::afterRecords)
+        .inspectedAs<&InspectedControl::choiceRecord>(),
+};
+const ZQ_PropertyTable InspectedControl::properties{rows};
+} // namespace
+
+TEST_F(PropertyTableTest, AnInspectedRowIsARecordThatOnlyItsOwnLineWrites)
+{
+    auto* inspected = new InspectedControl(&viewMan, {0, 0, 20, 20});
+    inspected->setName("Inspected");
+    viewMan.getRootControl()->addChildControl(inspected);
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    ASSERT_EQ(inspected->getProperties(records), 1);
+    EXPECT_STREQ(records[0].name, "choice");
+    EXPECT_EQ(records[0].value, &inspected->choice);
+    ASSERT_EQ(inspected->propertyTable().ownLineRecords(*inspected, records), 1);
+    EXPECT_EQ(records[0].value, &inspected->choice);
+
+    inspected->setProperty("choice", 0, "On");
+    EXPECT_EQ(inspected->choice, 1);
+    const std::string text = writtenText([inspected](FILE* file) { inspected->outputProperties(file); });
+    EXPECT_EQ(text, "\nPROPERTY control='Inspected' name='choice' id='1' value='On'");
 }

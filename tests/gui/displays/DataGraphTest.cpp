@@ -1,13 +1,14 @@
 // The data graph in the editor on the views test product's "Graph" module: the graph type from the
 // ports, the blocks it reads (curves, scope, spectrum, points, hostile ones), the scales' texts, the
 // scope sources, the wheel, the refresh rates and standby, and the shared Graph Mode preference.
+#include "EQRecordingContext.h"
 #include "engine/ZQ_AudioObject.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/displays/ZQ_View_DataGraph.h"
 #include "params/ZQ_PreferenceDescription.h"
-#include "EQRecordingContext.h"
 #include "support/CapturedLog.h"
+#include "support/ShownMenu.h"
 #include "support/ViewsTestProduct.h"
 
 #include <gmock/gmock.h>
@@ -390,5 +391,49 @@ TEST_F(DataGraphTest, TheGraphModeMenuAndItsSharedPreference)
     EXPECT_STREQ(list[0]->options[list[0]->optionCount - 1], "wind");
     other->chooseGraphMode(GraphAfterGlow::glow);
     EXPECT_STREQ(second.editor.getViewMan().getPreference("DataGraph", "Graph Mode", 1), "glow");
+}
+
+TEST_F(DataGraphTest, InEditModeTheSecondaryButtonShowsTheEditMenuTitledWithTheGraphsName)
+{
+    DG* graph = openGraph(editor, graphControl("Scope Graph", "10 10 230 100", {{"Oscilloscope", "Scp"}}),
+                          "Scope Graph");
+    ASSERT_NE(graph, nullptr);
+    editor.getViewMan().setEditMode(true);
+    editor.advanceClock(1000);
+    const std::vector<ShownMenuEntry> edit = entriesOfTheNextMenu(editor, [&] { editor.click(50, 50, 2); });
+    ASSERT_GE(edit.size(), 3u);
+    EXPECT_EQ(edit[0].text, "Scope Graph");
+    EXPECT_EQ(edit[0].value, 0) << "the title chooses nothing";
+    EXPECT_EQ(edit[0].flags & 0xFFFFu, 0u) << "on the top level";
+    bool font = false;
+    for (const ShownMenuEntry& entry : edit)
+    {
+        EXPECT_NE(entry.text, "glow") << "the Graph Mode is not part of the edit menu";
+        font = font || entry.text == "Font";
+    }
+    EXPECT_TRUE(font) << "the font control's edit menu follows the title";
+
+    // Built into a menu someone else opened, the name is not repeated as its first item.
+    const std::vector<ShownMenuEntry> within =
+        entriesOfTheNextMenu(editor,
+                             [&]
+                             {
+                                 ZQ_ViewMan& viewMan = editor.getViewMan();
+                                 viewMan.beginMenu(graph, {50, 50}, 0);
+                                 viewMan.addMenuItem(0, 0, "Outer", nullptr, 0, nullptr);
+                                 graph->buildEditMenu({50, 50}, false);
+                                 viewMan.showMenu(0, 0);
+                             });
+    ASSERT_GE(within.size(), 2u);
+    EXPECT_EQ(within[0].text, "Outer");
+    for (const ShownMenuEntry& entry : within)
+        EXPECT_NE(entry.text, "Scope Graph");
+
+    // Out of edit mode the secondary button shows the Graph Mode menu, untitled.
+    editor.getViewMan().setEditMode(false);
+    editor.advanceClock(1000);
+    const std::vector<ShownMenuEntry> modes = entriesOfTheNextMenu(editor, [&] { editor.click(50, 50, 2); });
+    ASSERT_EQ(modes.size(), 5u);
+    EXPECT_EQ(modes[0].text, "eco");
 }
 } // namespace

@@ -2,16 +2,18 @@
 // chooser of the add row, deleting, depth drags, the watched source and its record.
 #include "TableTestSupport.h"
 
-#include "gui/agg/ZQ_AGG_PopupMenu.h"
+#include "foundation/ZQ_Messages.h"
+#include "gui/core/ZQ_View_EditMenus.h"
 #include "gui/modulation/ZQ_View_ModulationTable.h"
 #include "support/CapturedLog.h"
-#include "support/MenuInput.h"
+#include "support/ShownMenu.h"
 #include "support/WrittenText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -67,17 +69,10 @@ struct ModTable
         editor.click(b.x + add->getPosX() + 5, b.y + 20.0f + add->getPosY() + 5);
     }
     // The entries of the menu a click on the cell shows, with their flags; the menu then dismissed.
-    std::vector<std::pair<std::string, uint32_t>> menuOf(size_t column, int32_t row)
+    std::vector<ShownMenuEntry> menuOf(size_t column, int32_t row)
     {
-        std::vector<std::pair<std::string, uint32_t>> shown;
         editor.advanceClock(1000);
-        click(column, row);
-        if (!editor.shownMenu()) return shown;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
-        editor.closeMenu();
-        return shown;
+        return entriesOfTheNextMenu(editor, [&] { click(column, row); });
     }
     std::vector<std::string> rowTexts()
     {
@@ -224,10 +219,10 @@ TEST(ModulationTableTest, TheAddRowOffersTheFreeSelectorsOfEachUsedModuleAndAssi
     t.showAddRow();
     ASSERT_TRUE(t.table->isAddRowShown());
     uint32_t routed = 0, free = 0;
-    for (const auto& [text, flags] : t.menuOf(parameterCell, 0))
+    for (const ShownMenuEntry& entry : t.menuOf(parameterCell, 0))
     {
-        if (text == "S1 (Lfo2)") routed = flags;
-        if (text == "S3") free = flags;
+        if (entry.text == "S1 (Lfo2)") routed = entry.flags;
+        if (entry.text == "S3") free = entry.flags;
     }
     EXPECT_TRUE(routed & ZQ_Menu::flagDisabled);
     EXPECT_EQ(free & ~0xFFFFu, ZQ_Menu::flagCheckable); // the low bits carry the submenu
@@ -315,4 +310,159 @@ TEST(ModulationTableTest, AChainSharesTheWatchedSourcePagesByItsButtonAndADelete
     EXPECT_EQ(chain.upper->toAbsoluteRow(0), 0);
     for (int32_t row = 0; row < chain.upper->getNumRows(); ++row)
         EXPECT_NE(chain.upper->rowText(row), removed);
+}
+
+namespace
+{
+ZQ_ViewProperty watchedRecordOf(ZQ_View_ModulationTable& table, int* index = nullptr)
+{
+    ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
+    const int count = table.getProperties(records);
+    for (int i = 0; i < count; ++i)
+        if (std::string(records[i].name) == "watchedModSource")
+        {
+            if (index) *index = i;
+            return records[i];
+        }
+    ADD_FAILURE() << "no watchedModSource record";
+    return {};
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t found = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++found;
+    return found;
+}
+
+} // namespace
+
+TEST(ModulationTableTest, TheInspectorShowsTheWatchedSourceByNameAndAChoiceThereWatchesIt)
+{
+    ModTable t;
+    t.onlyMods();
+    t.editor.setValue("Mods", "S1", 12);
+    ZQ_ViewMan& viewMan = t.editor.getViewMan();
+    const ZQ_Rect nameBounds{620, 10, 150, 20};
+    ZQ_ViewControl* nameRow = viewMan.createControl("EditMenus", &nameBounds);
+    ASSERT_NE(nameRow, nullptr);
+    viewMan.getRootControl()->addChildControl(nameRow);
+    nameRow->setName("*i*CtrlName");
+    nameRow->setEditMode(false);
+
+    int index = -1;
+    const ZQ_ViewProperty record = watchedRecordOf(*t.table, &index);
+    EXPECT_EQ(record.type, ZQ_ViewProperty::typeInt);
+    ASSERT_NE(record.enumerationNames, nullptr);
+    EXPECT_STREQ(record.enumerationNames[11 - int(record.minimum)], "Lfo1");
+    EXPECT_EQ(record.enumerationNames[int(record.maximum - record.minimum) + 1][0], '\0') << "the names end";
+    t.table->updateInspector();
+    const std::string rowName = "*i*CtrlProperty" + std::to_string(index);
+    auto* row = dynamic_cast<ZQ_View_EditMenus*>(findNamedNode(viewMan.getRootControl(), rowName.c_str()));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getDisplayText(), "Lfo1");
+
+    // Its option menu offers every source; the choice rebuilds the candidates and rows.
+    t.editor.chooseInNextMenu({"Lfo2"});
+    t.editor.advanceClock(1000);
+    row->mouseDown({row->getBounds().x + 5, row->getBounds().y + 5}, 0);
+    EXPECT_EQ(t.table->getWatched(), 12);
+    // ZOF2's third and fourth delay lines start on "Lfo2" too.
+    const std::vector<std::string> onLfo2{"DelayLine3:RatioSrc", "DelayLine4:RatioSrc", "Mods:S1"};
+    EXPECT_EQ(t.rowTexts(), onLfo2);
+    EXPECT_EQ(row->getDisplayText(), "Lfo2");
+
+    // Written once, by its own line (id 1), not also as a record.
+    const std::string written = t.recorded();
+    EXPECT_EQ(occurrences(written, "watchedModSource"), 1u) << written;
+    EXPECT_NE(written.find("name='watchedModSource' id='1' value='Lfo2'"), std::string::npos);
+
+    // Another record's edit leaves the rows alone.
+    startLogCapture();
+    t.table->receiveMessage(row, ZQ_Message_ValueChanged, 0, nullptr);
+    EXPECT_EQ(capturedLog().find("updating / adding"), std::string::npos);
+    EXPECT_EQ(t.rowTexts(), onLfo2);
+}
+
+TEST(ModulationTableTest, AClonedTableWatchesTheSameSourceAndASlaveKeepsItsMastersAgainstTheInspector)
+{
+    ChainedModTables chain;
+    ASSERT_TRUE(chain.upper && chain.lower);
+    chain.editor.setValue("Mods", "S1", 12);
+    chain.upper->updateRows();
+    const int32_t rows = chain.upper->getNumRows();
+    ASSERT_GT(rows, 0);
+    ZQ_ViewMan& viewMan = chain.editor.getViewMan();
+    viewMan.setEditMode(true);
+    auto* copy = dynamic_cast<ZQ_View_ModulationTable*>(chain.upper->clone(false, nullptr, 0, 300));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getWatched(), 12);
+    EXPECT_EQ(copy->getNumRows(), rows) << "the copy's candidates were built for its source";
+    EXPECT_NE(writtenText([copy](FILE* file) { copy->outputProperties(file); })
+                  .find("name='watchedModSource' id='1' value='Lfo2'"),
+              std::string::npos);
+    viewMan.setEditMode(false);
+
+    // The slave's record set elsewhere: it goes back to its master's source.
+    const ZQ_ViewProperty record = watchedRecordOf(*chain.lower);
+    ASSERT_NE(record.value, nullptr);
+    *static_cast<int*>(record.value) = 14;
+    chain.lower->receiveMessage(nullptr, ZQ_Message_ValueChanged, 0, nullptr);
+    EXPECT_EQ(chain.lower->getWatched(), 12);
+}
+
+TEST(ModulationTableTest,
+     TheEditMenuIsTitledWithTheTableAndItsModSourceEntriesNameEverySourceTickingTheWatchedOne)
+{
+    ModTable t;
+    const ZQ_ViewProperty record = watchedRecordOf(*t.table);
+    ZQ_ViewMan& viewMan = t.editor.getViewMan();
+    viewMan.setEditMode(true);
+    t.editor.advanceClock(1000);
+    const ZQ_Point at = t.cell(parameterCell, 0);
+    const std::vector<ShownMenuEntry> menu =
+        entriesOfTheNextMenu(t.editor, [&] { t.editor.click(at.x, at.y, 2); });
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu[0].text, "mods");
+    EXPECT_EQ(menu[0].value, 0);
+
+    // "Mod Source" comes after a separator, its entries are the sources in value order, and a separator
+    // follows.
+    size_t head = menu.size();
+    for (size_t i = 0; i < menu.size(); ++i)
+        if (menu[i].text == "Mod Source" && (menu[i].flags & ZQ_Menu::flagSubMenu)) head = i;
+    ASSERT_LT(head, menu.size());
+    ASSERT_GT(head, 0u);
+    EXPECT_TRUE(menu[head - 1].flags & ZQ_Menu::flagSeparator);
+    const uint32_t number = uint32_t(menu[head].value);
+    std::vector<std::string> sources;
+    std::vector<std::string> ticked;
+    for (const ShownMenuEntry& entry : menu)
+    {
+        if ((entry.flags & 0xFFFFu) != number || (entry.flags & ZQ_Menu::flagSubMenu)) continue;
+        EXPECT_EQ(entry.value, ZQ_View_ModulationTable::chooseSource * 65536 + 5) << entry.text;
+        EXPECT_TRUE(entry.flags & ZQ_Menu::flagCheckable) << entry.text;
+        sources.push_back(entry.text);
+        if (entry.flags & ZQ_Menu::flagChecked) ticked.push_back(entry.text);
+    }
+    std::vector<std::string> expected;
+    for (int32_t v = int32_t(record.minimum); v <= int32_t(record.maximum); ++v)
+        expected.emplace_back(t.table->sourceName(v));
+    EXPECT_EQ(sources, expected);
+    EXPECT_EQ(ticked, std::vector<std::string>{"Lfo1"});
+    ASSERT_LT(head + 1 + sources.size(), menu.size());
+    EXPECT_TRUE(menu[head + 1 + sources.size()].flags & ZQ_Menu::flagSeparator);
+
+    // Choosing one watches it; outside the edit menu the same entry is ignored.
+    t.editor.chooseInNextMenu({"Mod Source", "Lfo3"});
+    t.editor.advanceClock(1000);
+    t.editor.click(at.x, at.y, 2);
+    EXPECT_EQ(t.table->getWatched(), 13);
+    viewMan.setEditMode(false);
+    ZQ_MenuEntry stray;
+    stray.value = ZQ_View_ModulationTable::chooseSource * 65536 + 5;
+    stray.userData = const_cast<char*>(t.table->sourceName(14));
+    t.table->menuCommand(at, 0, 1, &stray);
+    EXPECT_EQ(t.table->getWatched(), 13);
 }
