@@ -1,5 +1,5 @@
-// A value display reads its parameter on the editor's timer and writes it with its decimal places or
-// as seconds and milliseconds.
+// A value display reads its parameter on the editor's timer and writes it with its decimal places, as
+// seconds and milliseconds, or through the formatter its port names.
 #include "gui/controls/LevelTestSupport.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "support/EditorFixture.h"
@@ -81,6 +81,42 @@ TEST(ValueDisplayTest, TheTextFollowsDecimalPlacesAndTextFormat)
         ASSERT_NE(display, nullptr);
         editor.setValue("ZOF2", "DyAt1", c.value);
         EXPECT_EQ(display->formatValue(), c.shown);
+    }
+}
+
+// "Formatter" writes what the port's value-to-string object writes: the one the PARAMETER line names, or
+// the generic one of float parameters.
+TEST(ValueDisplayTest, TheFormatterTextFormatWritesThePortsFormatter)
+{
+    struct Case
+    {
+        const char* key;
+        const char* valuestring;
+        float value;
+        const char* shown;
+    } cases[] = {
+        {"DyTh1", " valuestring='dbval'", -12.345f, "-12.3dB"},
+        {"Wet", " valuestring='percent'", 45.0f, "45%"},
+        {"Wet", " valuestring='nosuchformatter'", 45.0f, "45.00"},
+        {"DyAt1", "", 2.5f, "2.50"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + c.valuestring);
+        EditorFixture editor;
+        ZQ_View_ValueDisplay* display = openValueDisplay(
+            editor,
+            std::string("PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='") + c.key + "'" +
+                c.valuestring + "\n",
+            "PROPERTY control='vd' name='Decimal Places' id='0' value='3'\n"
+            "PROPERTY control='vd' name='Text Format' id='0' value='Formatter'\n");
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->getTextFormat(), ZQ_View_ValueDisplay::formatPort);
+        editor.setValue("ZOF2", c.key, c.value);
+        EXPECT_EQ(display->formatValue(), c.shown);
+        RecordingContext drawn;
+        display->draw(&drawn);
+        EXPECT_EQ(drawn.texts, std::vector<std::string>{c.shown});
     }
 }
 
