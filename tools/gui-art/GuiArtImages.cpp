@@ -84,14 +84,15 @@ void fillRect(ArtCanvas& canvas, const ZQ_Rect& rect, ZQ_Colour* colour)
 // The editor's backdrop: the flat top strip over its rim line, the body darkening downwards.
 void paintBackground(ArtCanvas& canvas)
 {
+    constexpr float stripHeight = 80.0f;
     ArtOwner& colours = canvas.owner();
-    fillRect(canvas, {0, 0, canvas.width(), 63}, colours.colour("strip", opaque(0x1B1E24)));
-    fillRect(canvas, {0, 63, canvas.width(), 1}, colours.colour("rim", opaque(0x444B55)));
-    fillRect(canvas, {0, 64, canvas.width(), canvas.height() - 64},
+    fillRect(canvas, {0, 0, canvas.width(), stripHeight - 1}, colours.colour("strip", opaque(0x1B1E24)));
+    fillRect(canvas, {0, stripHeight - 1, canvas.width(), 1}, colours.colour("rim", opaque(0x444B55)));
+    fillRect(canvas, {0, stripHeight, canvas.width(), canvas.height() - stripHeight},
              colours.gradient("body", opaque(0x24282F), opaque(0x202329)));
 }
 
-// A cap of 30 points across: a faint shadow down and right, a dark outline, then shading that grows
+// A cap of 30 units across in a 40-unit square: a faint shadow down and right, a dark outline, then shading that grows
 // lighter towards a highlight at the top left. No pointer: the script draws the value around it.
 void paintKnobCap(ArtCanvas& canvas)
 {
@@ -262,22 +263,24 @@ std::string numbered(const char* stem, int32_t frame, int32_t digits)
 
 std::vector<ArtImage> guiArtImages()
 {
+    // Most art is designed on a grid a fifth smaller than the editor's pixels.
+    constexpr float units = 1.25f;
     std::vector<ArtImage> images = {
-        {"Panes/Background.png", 800, 560, paintBackground},
-        {"Controls/KnobCap.png", 40, 40, paintKnobCap},
-        {"Controls/SliderThumb.png", 10, 18, paintSliderThumb},
-        {"Controls/SizeIcon.png", 16, 16, paintSizeIcon},
-        {"Controls/GearIcon.png", 16, 16, paintGearIcon},
-        {"Controls/MenuIcon.png", 16, 16, paintMenuIcon},
+        {"Panes/Background.png", 1000, 700, paintBackground},
+        {"Controls/KnobCap.png", 50, 50, paintKnobCap, units},
+        {"Controls/SliderThumb.png", 12, 22, paintSliderThumb},
+        {"Controls/SizeIcon.png", 20, 20, paintSizeIcon, units},
+        {"Controls/GearIcon.png", 20, 20, paintGearIcon, units},
+        {"Controls/MenuIcon.png", 20, 20, paintMenuIcon, units},
     };
     for (int32_t mode = 0; mode < 3; ++mode)
         images.push_back({"Controls/MsegMode" + std::to_string(mode) + ".png", 16, 10,
                           [mode](ArtCanvas& canvas) { paintMsegMode(canvas, mode); }});
     for (int32_t frame = 0; frame < 2; ++frame)
-        images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 40, 16,
-                          [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }});
+        images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 50, 20,
+                          [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }, units});
     for (int32_t frame = 0; frame <= 12; ++frame)
-        images.push_back({"Animations/VU/" + numbered("VU", frame, 2), 8, 48,
-                          [frame](ArtCanvas& canvas) { paintMeter(canvas, frame); }});
+        images.push_back({"Animations/VU/" + numbered("VU", frame, 2), 10, 60,
+                          [frame](ArtCanvas& canvas) { paintMeter(canvas, frame); }, units});
     return images;
 }

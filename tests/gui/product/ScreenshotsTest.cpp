@@ -20,7 +20,7 @@ namespace
 const char* const pageNames[] = {"lines", "effects", "modulation", "midi"};
 constexpr int32_t pageCount = int32_t(std::size(pageNames));
 // The virtual X server's screen (see CMakeLists.txt): room for the editor at scale 2.
-constexpr int32_t screenWidth = 1700, screenHeight = 1200;
+constexpr int32_t screenWidth = 2100, screenHeight = 1500;
 
 std::string pictureName(int32_t page, float scale)
 {
