@@ -91,7 +91,7 @@ TEST_F(ProductPreferencesTest, TheGearShowsThePreferencesInPlainWordsAndCloseHid
     EXPECT_TRUE(pane->isVisible()) << "the gear shows them again";
 }
 
-TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor960By672)
+TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor1200By840)
 {
     const ZQ_Point at = valueCell(entry("AllViews", "DefaultUISize"));
     editor.chooseInNextMenu({"120%"});
@@ -99,5 +99,5 @@ TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor960By672
     editor.click(at.x, at.y);
     editor.tick();
     EXPECT_FLOAT_EQ(editor.getViewMan().getGUIScale(), 1.2f);
-    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{960, 672}));
+    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{1200, 840}));
 }
