@@ -152,7 +152,8 @@ endfunction()
 
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...])
 # A format's editor in real X11 windows (tests/support/X11EditorPicture.h): one test entry that runs
-# inside its own virtual X server when xvfb-run is there; without a display the tests skip and say why.
+# inside its own virtual X server when xvfb-run is there, its screen large enough for the product's editor
+# at a GUI scale of 1.5; without a display the tests skip and say why.
 # Each test links the built plug-in and the build's editor folders into a data folder of its own.
 function(zq_add_x11_editor_test target test)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
@@ -165,7 +166,7 @@ function(zq_add_x11_editor_test target test)
   add_dependencies(${target} ZOF2 zof2-host)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
-    add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:${target}>)
+    add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24 -noreset" $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${test} COMMAND ${target})
   endif()
