@@ -139,7 +139,7 @@ TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
     ASSERT_TRUE(readPng(referencePath, reference)) << referencePath;
     ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(reference.width, reference.height));
     // The name field's bounds in the main script.
-    constexpr int32_t left = 75, top = 8, right = 295, bottom = 40;
+    constexpr int32_t left = 75, top = 8, right = 275, bottom = 40;
     int32_t differing = 0;
     for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = left; x < right; ++x)

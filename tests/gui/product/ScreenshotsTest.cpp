@@ -5,7 +5,6 @@
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
 #include "gui/agg/ZQ_AGG_Dialog.h"
-#include "gui/controls/ZQ_View_Button.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_X11Windows.h"
 #include "support/EditorPicture.h"
@@ -75,8 +74,8 @@ TEST(ScreenshotsTest, EveryPageAtBothScalesMatchesItsReference)
 }
 
 // The panes over the pages, each alone over the first page: the preset browser on the factory library
-// (a click on the name field), the tags of the current preset, the save dialog (Save) and the
-// preferences (the gear).
+// (a click on the name field), the tags of the current preset (the Tags button), the save dialog (Save)
+// and the preferences (the gear).
 TEST(ScreenshotsTest, TheOverlaysAtBothScalesMatchTheirReferences)
 {
     if (!ProductEditor::hasImages()) GTEST_SKIP() << "the art tool's images are not in the data folder";
@@ -105,8 +104,8 @@ TEST(ScreenshotsTest, TheOverlaysAtBothScalesMatchTheirReferences)
         clickOn("Info");
         ZQ_ViewControl* tags = editor.findControl("TagPane");
         ASSERT_NE(tags, nullptr);
-        ZQ_View_Button::showClientPane(&editor.getViewMan(), *tags, true);
-        away();
+        clickOn("TagsButton");
+        EXPECT_TRUE(tags->isVisible()) << "the Tags button beside Save shows them";
         EXPECT_TRUE(editor.matchesPicture("zof2-tags" + suffix, 1));
         clickOn("TagPaneClose");
         EXPECT_FALSE(tags->isVisible());
