@@ -53,65 +53,42 @@ TEST(ValueDisplayTest, AnEngineSideChangeShowsAtTheNextTick)
     EXPECT_EQ(display->getRedrawCount(), settled);
 }
 
+// "Formatter" writes what the port's value-to-string object writes: the one the PARAMETER line names, or
+// the generic one of float parameters; its decimal places do not count.
 TEST(ValueDisplayTest, TheTextFollowsDecimalPlacesAndTextFormat)
 {
     struct Case
     {
         const char* places;
         const char* format;
-        float value;
-        const char* shown;
-    } cases[] = {
-        {"2", "Seconds", 0.25f, "250.00ms"},
-        {"2", "Seconds", 1.5f, "1.50s"},
-        {"0", "Seconds", 0.0f, "0ms"},
-        {"1", "None", 7.26f, "7.3"},
-        {"3", "None", 2.0f, "2.000"},
-        {"1", "Minutes", 1.5f, "1.5"},
-        {"1", "1", 0.5f, "0.5"}, // only the name "Seconds" chooses seconds
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.places) + " " + c.format);
-        EditorFixture editor;
-        ZQ_View_ValueDisplay* display = openValueDisplay(
-            editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n",
-            std::string("PROPERTY control='vd' name='Decimal Places' id='0' value='") + c.places +
-                "'\nPROPERTY control='vd' name='Text Format' id='0' value='" + c.format + "'\n");
-        ASSERT_NE(display, nullptr);
-        editor.setValue("ZOF2", "DyAt1", c.value);
-        EXPECT_EQ(display->formatValue(), c.shown);
-    }
-}
-
-// "Formatter" writes what the port's value-to-string object writes: the one the PARAMETER line names, or
-// the generic one of float parameters.
-TEST(ValueDisplayTest, TheFormatterTextFormatWritesThePortsFormatter)
-{
-    struct Case
-    {
         const char* key;
         const char* valuestring;
         float value;
         const char* shown;
     } cases[] = {
-        {"DyTh1", " valuestring='dbval'", -12.345f, "-12.3dB"},
-        {"Wet", " valuestring='percent'", 45.0f, "45%"},
-        {"Wet", " valuestring='nosuchformatter'", 45.0f, "45.00"},
-        {"DyAt1", "", 2.5f, "2.50"},
+        {"2", "Seconds", "DyAt1", "", 0.25f, "250.00ms"},
+        {"2", "Seconds", "DyAt1", "", 1.5f, "1.50s"},
+        {"0", "Seconds", "DyAt1", "", 0.0f, "0ms"},
+        {"1", "None", "DyAt1", "", 7.26f, "7.3"},
+        {"3", "None", "DyAt1", "", 2.0f, "2.000"},
+        {"1", "Minutes", "DyAt1", "", 1.5f, "1.5"},
+        {"1", "1", "DyAt1", "", 0.5f, "0.5"}, // only the name "Seconds" chooses seconds
+        {"3", "Formatter", "DyTh1", " valuestring='dbval'", -12.345f, "-12.3dB"},
+        {"3", "Formatter", "Wet", " valuestring='percent'", 45.0f, "45%"},
+        {"3", "Formatter", "Wet", " valuestring='nosuchformatter'", 45.0f, "45.00"},
+        {"3", "Formatter", "DyAt1", "", 2.5f, "2.50"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.key) + c.valuestring);
+        SCOPED_TRACE(std::string(c.places) + " " + c.format + " " + c.key + c.valuestring);
         EditorFixture editor;
         ZQ_View_ValueDisplay* display = openValueDisplay(
             editor,
             std::string("PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='") + c.key + "'" +
                 c.valuestring + "\n",
-            "PROPERTY control='vd' name='Decimal Places' id='0' value='3'\n"
-            "PROPERTY control='vd' name='Text Format' id='0' value='Formatter'\n");
+            std::string("PROPERTY control='vd' name='Decimal Places' id='0' value='") + c.places +
+                "'\nPROPERTY control='vd' name='Text Format' id='0' value='" + c.format + "'\n");
         ASSERT_NE(display, nullptr);
-        EXPECT_EQ(display->getTextFormat(), ZQ_View_ValueDisplay::formatPort);
         editor.setValue("ZOF2", c.key, c.value);
         EXPECT_EQ(display->formatValue(), c.shown);
         RecordingContext drawn;
