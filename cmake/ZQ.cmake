@@ -154,12 +154,13 @@ endfunction()
 # zq_add_x11_editor_test(<target> <test> SOURCES <files>... LIBRARIES <libs>... [INCLUDES <dirs>...]
 #                        [SCREEN <width>x<height>x<depth>])
 # A format's editor in real X11 windows (tests/support/X11EditorPicture.h): one test entry that runs
-# inside its own virtual X server when Xvfb is there; without a display the tests skip and say why.
+# inside its own virtual X server when Xvfb is there, its screen large enough for the product's editor at
+# a GUI scale of 1.5 unless given; without a display the tests skip and say why.
 # Each test links the built plug-in and the build's editor folders into a data folder of its own.
 function(zq_add_x11_editor_test target test)
   cmake_parse_arguments(ARG "" "SCREEN" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
   if(NOT ARG_SCREEN)
-    set(ARG_SCREEN 1280x1024x24)
+    set(ARG_SCREEN 1600x1200x24)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestProcess.cpp)
   zq_use_build_paths(${target})

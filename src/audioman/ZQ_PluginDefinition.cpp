@@ -5,7 +5,7 @@
 namespace
 {
 const ZQ_PluginDefinition definitions[] = {
-    {1, ZQ_FourCC("ZOF2"), 2, "ZOF2", ZQ_FourCC("QVfX"), "q-vo", 1, 2, 1, 800, 560},
+    {1, ZQ_FourCC("ZOF2"), 2, "ZOF2", ZQ_FourCC("QVfX"), "q-vo", 1, 2, 1, 1000, 700},
     {0, 0, 0, nullptr, 0, nullptr, 0, 0, 0, 0, 0},
 };
 static_assert(sizeof definitions / sizeof definitions[0] <= ZQ_PluginDefinition::maxDefinitions);

@@ -9,8 +9,8 @@ TEST(PluginDefinitionTest, TableHoldsZOF2AndEndsWithZero)
     EXPECT_EQ(zof2.identifier, 0x5A4F4632);
     EXPECT_STREQ(zof2.name, "ZOF2");
     EXPECT_EQ(zof2.manufacturer, ZQ_FourCC("QVfX"));
-    EXPECT_EQ(zof2.editorWidth, 800);
-    EXPECT_EQ(zof2.editorHeight, 560);
+    EXPECT_EQ(zof2.editorWidth, 1000);
+    EXPECT_EQ(zof2.editorHeight, 700);
     EXPECT_EQ(ZQ_PluginDefinition::table()[1].identifier, 0);
     EXPECT_EQ(findPluginDefinition("ZOF2"), &zof2);
     EXPECT_EQ(findPluginDefinition("ZOFc"), nullptr);

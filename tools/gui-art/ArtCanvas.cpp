@@ -47,10 +47,11 @@ ZQ_Colour* ArtOwner::gradient(const char* name, uint32_t top, uint32_t bottom)
     return start;
 }
 
-ArtCanvas::ArtCanvas(int32_t width, int32_t height)
-    : pictureWidth(width), pictureHeight(height), drawing(width * int32_t(scale), height * int32_t(scale))
+ArtCanvas::ArtCanvas(int32_t width, int32_t height, float units)
+    : pictureWidth(width), pictureHeight(height), designUnits(units),
+      drawing(width * int32_t(scale), height * int32_t(scale))
 {
-    drawing.setScale(scale, 0.0f, 0.0f);
+    drawing.setScale(scale * units, 0.0f, 0.0f);
     drawing.beginDraw();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One picture of the editor's art: an off-screen AGG context at twice the picture's size, drawn in the
-// picture's own units (1x), with named colours for the shapes that paint on it. The context starts
+// One picture of the editor's art: an off-screen AGG context at twice the picture's size, drawn in
+// design units (by default the picture's own 1x pixels), with named colours for the shapes that paint
+// on it. The context starts
 // transparent, so what is drawn on it ends up with premultiplied colours; straightPixels gives them as
 // image files hold them.
 #include "foundation/ZQ_ObjectHost.h"
@@ -42,13 +43,14 @@ class ArtCanvas
   public:
     static constexpr float scale = 2.0f;
 
-    // Width and height at 1x.
-    ArtCanvas(int32_t width, int32_t height);
+    // Width and height at 1x; units: 1x pixels per design unit.
+    ArtCanvas(int32_t width, int32_t height, float units = 1.0f);
 
     ZQ_AGG_Context& context() { return drawing; }
     ArtOwner& owner() { return shapeOwner; }
-    float width() const { return float(pictureWidth); }
-    float height() const { return float(pictureHeight); }
+    // In design units.
+    float width() const { return float(pictureWidth) / designUnits; }
+    float height() const { return float(pictureHeight) / designUnits; }
     int32_t deviceWidth() const { return pictureWidth * int32_t(scale); }
     int32_t deviceHeight() const { return pictureHeight * int32_t(scale); }
 
@@ -58,6 +60,7 @@ class ArtCanvas
   private:
     int32_t pictureWidth;
     int32_t pictureHeight;
+    float designUnits;
     ArtOwner shapeOwner;
     ZQ_AGG_Context drawing;
 };

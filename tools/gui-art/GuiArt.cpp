@@ -9,7 +9,7 @@ std::vector<std::string> writeGuiArt(const std::filesystem::path& folder)
     std::vector<std::string> written;
     for (const ArtImage& image : guiArtImages())
     {
-        ArtCanvas canvas(image.width, image.height);
+        ArtCanvas canvas(image.width, image.height, image.units);
         image.paint(canvas);
         const std::filesystem::path path = folder / image.file;
         std::filesystem::create_directories(path.parent_path());

@@ -19,6 +19,8 @@ struct ArtImage
     int32_t width;
     int32_t height;
     std::function<void(ArtCanvas&)> paint;
+    // 1x pixels per unit the paint draws in.
+    float units = 1.0f;
 };
 
 // Every image of the editor, each file once.

@@ -84,14 +84,15 @@ void fillRect(ArtCanvas& canvas, const ZQ_Rect& rect, ZQ_Colour* colour)
 // The editor's backdrop: the flat top strip over its rim line, the body darkening downwards.
 void paintBackground(ArtCanvas& canvas)
 {
+    constexpr float stripHeight = 80.0f;
     ArtOwner& colours = canvas.owner();
-    fillRect(canvas, {0, 0, canvas.width(), 63}, colours.colour("strip", opaque(0x1B1E24)));
-    fillRect(canvas, {0, 63, canvas.width(), 1}, colours.colour("rim", opaque(0x444B55)));
-    fillRect(canvas, {0, 64, canvas.width(), canvas.height() - 64},
+    fillRect(canvas, {0, 0, canvas.width(), stripHeight - 1}, colours.colour("strip", opaque(0x1B1E24)));
+    fillRect(canvas, {0, stripHeight - 1, canvas.width(), 1}, colours.colour("rim", opaque(0x444B55)));
+    fillRect(canvas, {0, stripHeight, canvas.width(), canvas.height() - stripHeight},
              colours.gradient("body", opaque(0x24282F), opaque(0x202329)));
 }
 
-// A cap of 30 points across: a faint shadow down and right, a dark outline, then shading that grows
+// A cap of 30 units across in a 40-unit square: a faint shadow down and right, a dark outline, then shading that grows
 // lighter towards a highlight at the top left. No pointer: the script draws the value around it.
 void paintKnobCap(ArtCanvas& canvas)
 {
@@ -253,6 +254,108 @@ void paintMsegMode(ArtCanvas& canvas, int32_t mode)
     }
 }
 
+// Which line feeds which in the feedback routing the Matrix chooses: lines 1 to 4 left to right, a route
+// to the right arched above them, one to the left below, one both ways with a head at each end (above
+// between neighbours, below further), a line that feeds itself looped over its top. The user matrix shows every route it can set, faint.
+struct Route
+{
+    int32_t from; // 0..3
+    int32_t to;
+    bool bothWays;
+};
+
+struct Routing
+{
+    std::vector<Route> routes;
+    bool faint;
+};
+
+Routing routingOf(int32_t matrix)
+{
+    const std::vector<Route> everyPair = {{0, 1, true}, {1, 2, true}, {2, 3, true}, {0, 2, true},
+                                          {1, 3, true}, {0, 3, true}, {0, 0, false}, {1, 1, false},
+                                          {2, 2, false}, {3, 3, false}};
+    switch (matrix)
+    {
+    case 0: // Four Mono
+        return {{{0, 0, false}, {1, 1, false}, {2, 2, false}, {3, 3, false}}, false};
+    case 1: // Dual Pingpong
+        return {{{0, 1, true}, {2, 3, true}}, false};
+    case 2: // Quad Pingpong: 1 feeds 2, 2 feeds 4, 4 feeds 3, 3 feeds 1
+        return {{{0, 1, false}, {1, 3, false}, {3, 2, false}, {2, 0, false}}, false};
+    case 3: // Quad Permute
+        return {{{0, 1, true}, {2, 3, true}, {0, 2, true}, {1, 3, true}}, false};
+    case 4: // Quad Network
+        return {everyPair, false};
+    case 5: // 12 into 34
+        return {{{0, 2, false}, {1, 3, false}, {2, 2, false}, {3, 3, false}}, false};
+    default: // User Matrix
+        return {everyPair, true};
+    }
+}
+
+void paintRouting(ArtCanvas& canvas, int32_t matrix)
+{
+    ZQ_AGG_Context& context = canvas.context();
+    constexpr float nodeY = 50.0f, nodeRadius = 9.0f;
+    auto nodeX = [](int32_t line) { return 30.0f + 60.0f * float(line); };
+    const Routing routing = routingOf(matrix);
+    const uint32_t ink = routing.faint ? 0x8A929C : 0xF0A23C;
+    ZQ_Colour* colour = canvas.owner().colour("route", opaque(ink));
+    auto head = [&](ZQ_Point tip, ZQ_Point from)
+    {
+        const float dx = tip.x - from.x, dy = tip.y - from.y, length = std::hypot(dx, dy);
+        const ZQ_Point u{dx / length, dy / length}, n{-u.y, u.x};
+        const ZQ_Point base{tip.x - u.x * 6.0f, tip.y - u.y * 6.0f};
+        fill(canvas, {tip, {base.x + n.x * 3.2f, base.y + n.y * 3.2f}, {base.x - n.x * 3.2f, base.y - n.y * 3.2f}},
+             colour);
+    };
+    const float width = routing.faint ? 1.0f : 1.5f;
+    for (const Route& route : routing.routes)
+    {
+        context.setPaintColour(colour);
+        if (route.from == route.to)
+        {
+            // A loop over the top of the node that comes back into it from the right.
+            const ZQ_Point centre{nodeX(route.from), nodeY - nodeRadius - 7.0f};
+            std::vector<ZQ_Point> loop;
+            for (int32_t i = 0; i <= 40; ++i)
+            {
+                const double angle = 3.6651914291880923 + 4.537856055185257 * i / 40; // 210 to 470 degrees
+                loop.push_back({centre.x + float(std::sin(angle) * 6.0), centre.y - float(std::cos(angle) * 6.0)});
+            }
+            context.strokePolyline(loop.data(), int32_t(loop.size()), width, false);
+            head({centre.x + 2.5f, nodeY - nodeRadius - 0.5f}, loop[loop.size() - 4]);
+            continue;
+        }
+        // To the right above the nodes, to the left below them; higher the further they reach.
+        const int32_t span = std::abs(route.to - route.from);
+        const bool above = route.bothWays ? span == 1 : route.to > route.from;
+        const float sign = above ? -1.0f : 1.0f;
+        const float rise = 12.0f + 11.0f * float(span - 1);
+        const ZQ_Point start{nodeX(route.from) + (route.to > route.from ? 5.0f : -5.0f), nodeY + sign * 8.0f};
+        const ZQ_Point end{nodeX(route.to) + (route.to > route.from ? -5.0f : 5.0f), nodeY + sign * 8.0f};
+        const ZQ_Point control{(start.x + end.x) / 2.0f, nodeY + sign * (8.0f + 2.0f * rise)};
+        std::vector<ZQ_Point> curve;
+        for (int32_t i = 0; i <= 48; ++i)
+        {
+            const float t = float(i) / 48.0f, s = 1.0f - t;
+            curve.push_back({s * s * start.x + 2 * s * t * control.x + t * t * end.x,
+                             s * s * start.y + 2 * s * t * control.y + t * t * end.y});
+        }
+        context.strokePolyline(curve.data(), int32_t(curve.size()), width, false);
+        head(end, curve[curve.size() - 4]);
+        if (route.bothWays) head(start, curve[3]);
+    }
+    for (int32_t line = 0; line < 4; ++line)
+    {
+        const ZQ_Point centre{nodeX(line), nodeY};
+        fill(canvas, discOutline(centre, nodeRadius), opaque(0x444B55));
+        fill(canvas, discOutline(centre, nodeRadius - 1.5f), opaque(0x15171B));
+        fill(canvas, discOutline(centre, 3.0f), opaque(0xD8DCE2));
+    }
+}
+
 std::string numbered(const char* stem, int32_t frame, int32_t digits)
 {
     std::string number = std::to_string(frame);
@@ -262,22 +365,27 @@ std::string numbered(const char* stem, int32_t frame, int32_t digits)
 
 std::vector<ArtImage> guiArtImages()
 {
+    // Most art is designed on a grid a fifth smaller than the editor's pixels.
+    constexpr float units = 1.25f;
     std::vector<ArtImage> images = {
-        {"Panes/Background.png", 800, 560, paintBackground},
-        {"Controls/KnobCap.png", 40, 40, paintKnobCap},
-        {"Controls/SliderThumb.png", 10, 18, paintSliderThumb},
-        {"Controls/SizeIcon.png", 16, 16, paintSizeIcon},
-        {"Controls/GearIcon.png", 16, 16, paintGearIcon},
-        {"Controls/MenuIcon.png", 16, 16, paintMenuIcon},
+        {"Panes/Background.png", 1000, 700, paintBackground},
+        {"Controls/KnobCap.png", 50, 50, paintKnobCap, units},
+        {"Controls/SliderThumb.png", 12, 22, paintSliderThumb},
+        {"Controls/SizeIcon.png", 20, 20, paintSizeIcon, units},
+        {"Controls/GearIcon.png", 20, 20, paintGearIcon, units},
+        {"Controls/MenuIcon.png", 20, 20, paintMenuIcon, units},
     };
     for (int32_t mode = 0; mode < 3; ++mode)
         images.push_back({"Controls/MsegMode" + std::to_string(mode) + ".png", 16, 10,
                           [mode](ArtCanvas& canvas) { paintMsegMode(canvas, mode); }});
     for (int32_t frame = 0; frame < 2; ++frame)
-        images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 40, 16,
-                          [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }});
+        images.push_back({"Animations/Toggle/" + numbered("Toggle", frame, 1), 50, 20,
+                          [frame](ArtCanvas& canvas) { paintToggle(canvas, frame == 1); }, units});
     for (int32_t frame = 0; frame <= 12; ++frame)
-        images.push_back({"Animations/VU/" + numbered("VU", frame, 2), 8, 48,
-                          [frame](ArtCanvas& canvas) { paintMeter(canvas, frame); }});
+        images.push_back({"Animations/VU/" + numbered("VU", frame, 2), 10, 60,
+                          [frame](ArtCanvas& canvas) { paintMeter(canvas, frame); }, units});
+    for (int32_t matrix = 0; matrix < 7; ++matrix)
+        images.push_back({"Animations/Routing/" + numbered("Routing", matrix, 1), 240, 100,
+                          [matrix](ArtCanvas& canvas) { paintRouting(canvas, matrix); }});
     return images;
 }

@@ -19,7 +19,7 @@ class ZQ_EditorSession
   public:
     // The size the view manager starts from and the one answered before the editor opens: the
     // product's editor, so that a host sees one size before and after opening.
-    static constexpr int32_t defaultWidth = 800, defaultHeight = 560;
+    static constexpr int32_t defaultWidth = 1000, defaultHeight = 700;
     // The window pixels per GUI unit a host may ask for.
     static constexpr double minScale = 0.5, maxScale = 4.0;
 

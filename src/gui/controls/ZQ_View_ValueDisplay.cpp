@@ -9,6 +9,8 @@
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
+#include "params/ZQ_ValueToStringContext.h"
+#include "params/ZQ_ValueToStringObject.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +21,7 @@ constexpr int32_t acceptedTypes[] = {ZQ_PARAM_METER, ZQ_PARAM_FLOAT};
 constexpr ZQ_PortDefinition valueDisplayPorts[] = {{0, "meter / parameter", 2, acceptedTypes}};
 constexpr char valueDisplayColours[3][32] = {"Background", "Border", "Text"};
 constexpr char valueDisplayGraphics[2][32] = {"DisplayBackground", "DisplayValue"};
-constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds", ""};
+constexpr char textFormatNames[][ZQ_ViewProperty::nameSize] = {"None", "Seconds", "Formatter", ""};
 
 using ZQ_STD::same;
 } // namespace
@@ -27,7 +29,7 @@ using ZQ_STD::same;
 const ZQ_PropertyRow ZQ_View_ValueDisplay::propertyRows[] = {
     ZQ_Property::include(ZQ_FontControl::properties),
     ZQ_Property::record<&ZQ_View_ValueDisplay::decimalPlaces>("Decimal Places", 0, 10, 0, 1),
-    ZQ_Property::record<&ZQ_View_ValueDisplay::textFormat>("Text Format", 0, 1, 0, 1, textFormatNames)
+    ZQ_Property::record<&ZQ_View_ValueDisplay::textFormat>("Text Format", 0, 2, 0, 1, textFormatNames)
         .readBy<&ZQ_View_ValueDisplay::readTextFormat>(),
     ZQ_Property::include(ZQ_TextControlEdits::displayFontLines),
 };
@@ -65,6 +67,7 @@ std::string ZQ_View_ValueDisplay::formatValue()
     const auto* current =
         getParamInfo(0) ? static_cast<const float*>(ZQ_ViewControl::getParameterValuePtr(0)) : nullptr;
     if (!current) return {};
+    if (textFormat == formatPort) return portText(*current);
     double x = *current;
     const char* unit = "";
     if (textFormat == formatSeconds)
@@ -95,7 +98,20 @@ void ZQ_View_ValueDisplay::draw(ZQ_Context* context)
     if (getParamInfo(0)) context->drawText(formatValue().c_str(), bounds, fontAlignment, fontVAlignment);
 }
 
+std::string ZQ_View_ValueDisplay::portText(float current)
+{
+    const ZQ_ControlPort& port = ports[0];
+    if (!port.valueToString || !viewMan) return {};
+    char text[64] = {};
+    port.valueToString->valueToString(dynamic_cast<ZQ_ValueToStringContext*>(viewMan), port.parameter, &current,
+                                      text, sizeof text);
+    return text;
+}
+
 void ZQ_View_ValueDisplay::readTextFormat(const ZQ_PropertyLine& line)
 {
-    textFormat = line.value && same(line.value, "Seconds") ? formatSeconds : formatNone;
+    textFormat = !line.value                      ? formatNone
+                 : same(line.value, "Seconds")    ? formatSeconds
+                 : same(line.value, "Formatter") ? formatPort
+                                                  : formatNone;
 }

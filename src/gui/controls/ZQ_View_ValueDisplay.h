@@ -1,6 +1,7 @@
 #pragma once
 // A number read from a meter or float parameter on every timer tick: with a chosen number of decimal
-// places, or as seconds and milliseconds; a "DisplayValue" graphic shows the value as a frame instead.
+// places, as seconds and milliseconds, or in the unit of the formatter the port names; a "DisplayValue"
+// graphic shows the value as a frame instead.
 #include "gui/core/ZQ_FontControl.h"
 #include "gui/core/ZQ_KitControl.h"
 
@@ -17,6 +18,8 @@ class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontC
     static constexpr int32_t slotDisplayValue = 1;
     static constexpr int32_t formatNone = 0;
     static constexpr int32_t formatSeconds = 1;
+    // The text of the port's value-to-string object, as the control's status line shows it.
+    static constexpr int32_t formatPort = 2;
 
     static const ZQ_ControlDescription description;
 
@@ -39,7 +42,8 @@ class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontC
   private:
     static const ZQ_PropertyRow propertyRows[];
 
-    // Only "Seconds" names a format; any other text is none.
+    std::string portText(float current);
+    // "Seconds" and "Formatter" name formats; any other text is none.
     void readTextFormat(const ZQ_PropertyLine& line);
     float minValue = 0.0f;
     float maxValue = 0.0f;

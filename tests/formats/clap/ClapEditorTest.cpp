@@ -137,12 +137,12 @@ TEST(ClapGui, OffersAnEmbeddedX11EditorOfItsOwnSize)
     ASSERT_TRUE(gui->create(i.plugin, CLAP_WINDOW_API_X11, false));
     uint32_t width = 0, height = 0;
     ASSERT_TRUE(gui->get_size(i.plugin, &width, &height));
-    EXPECT_EQ(width, 800u) << "the product's editor, as it opens";
-    EXPECT_EQ(height, 560u);
+    EXPECT_EQ(width, 1000u) << "the product's editor, as it opens";
+    EXPECT_EQ(height, 700u);
     width = height = 7;
     ASSERT_TRUE(gui->adjust_size(i.plugin, &width, &height)) << "the editor keeps its own size";
-    EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 560u);
+    EXPECT_EQ(width, 1000u);
+    EXPECT_EQ(height, 700u);
     EXPECT_FALSE(gui->can_resize(i.plugin)) << "only the editor's own size switch resizes it";
     clap_gui_resize_hints hints{};
     EXPECT_FALSE(gui->get_resize_hints(i.plugin, &hints));
@@ -477,7 +477,7 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
         EXPECT_EQ(editor.adapter->getWindow(), nullptr);
         EXPECT_EQ(editor.adapter->getViewMan(), nullptr);
         EXPECT_NE(editor.adapter->getViewInterface(), nullptr) << "the bridge stays until the next editor";
-        EXPECT_EQ(editor.size(), std::make_pair(800u, 560u));
+        EXPECT_EQ(editor.size(), std::make_pair(1000u, 700u));
     }
 }
 

@@ -40,7 +40,7 @@ class ClapPresetName : public PresetNameEditor
 TEST_F(ClapEditorX11, TheHostsEditorShowsTheOffscreenPictureEveryTime)
 {
     const Picture offscreen = offscreenPicture<Editor>();
-    ASSERT_EQ(offscreen.width, 800);
+    ASSERT_EQ(offscreen.width, 1000);
     ASSERT_EQ(offscreen.pixels.size(), size_t(offscreen.width) * size_t(offscreen.height));
     const Picture first = hostPicture("first.png");
     EXPECT_EQ(differingPixels(first, offscreen, "clap-editor-host"), 0u);
@@ -60,8 +60,8 @@ TEST_F(ClapEditorX11, TheBundlesEditorShowsTheProductsScript)
     EXPECT_EQ(run.err.find("EDITABLE:"), std::string::npos);
     ZQ_PngImage image;
     ASSERT_TRUE(readPng(png, image)) << png;
-    EXPECT_EQ(image.width, 800);
-    EXPECT_EQ(image.height, 560);
+    EXPECT_EQ(image.width, 1000);
+    EXPECT_EQ(image.height, 700);
 }
 
 // The picture `make demo` takes (the editor command with --editor-png) names the default sound in the
@@ -77,7 +77,7 @@ TEST_F(ClapEditorX11, TheDemosEditorPictureNamesTheDefaultSound)
     ASSERT_TRUE(readPng(referencePath, reference)) << referencePath;
     ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(reference.width, reference.height));
     // The name field's bounds in the main script.
-    constexpr int32_t left = 60, top = 6, right = 236, bottom = 32;
+    constexpr int32_t left = 75, top = 8, right = 275, bottom = 40;
     int32_t differing = 0;
     for (int32_t y = top; y < bottom; ++y)
         for (int32_t x = left; x < right; ++x)
@@ -154,7 +154,7 @@ TEST_F(ClapEditorX11, TheProductsEditorOpensAtTheSizeItAnsweredBefore)
     openOffscreenAtItsOwnSize<Editor>(
         [](Editor& editor, std::pair<int32_t, int32_t> before)
         {
-            EXPECT_EQ(before, std::make_pair(800, 560));
+            EXPECT_EQ(before, std::make_pair(1000, 700));
             EXPECT_EQ(editor.size(), before);
             EXPECT_TRUE(editor.instance.host.resizeRequests.empty());
         });

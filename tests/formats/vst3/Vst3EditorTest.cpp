@@ -269,8 +269,8 @@ TEST(Vst3EditorBundle, CreateViewAnswersOneCountedEditorOnlyByItsName)
     ASSERT_EQ(first->getSize(&rect), vst3::kResultOk);
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
-    EXPECT_EQ(rect.right, 800);
-    EXPECT_EQ(rect.bottom, 560) << "the product's editor, as it opens";
+    EXPECT_EQ(rect.right, 1000);
+    EXPECT_EQ(rect.bottom, 700) << "the product's editor, as it opens";
     EXPECT_EQ(first->canResize(), vst3::kResultFalse);
 
     void* scaling = nullptr;
@@ -280,8 +280,8 @@ TEST(Vst3EditorBundle, CreateViewAnswersOneCountedEditorOnlyByItsName)
     EXPECT_EQ(scale->setContentScaleFactor(0.0f), vst3::kResultFalse);
     EXPECT_EQ(scale->setContentScaleFactor(2.0f), vst3::kResultTrue);
     ASSERT_EQ(first->getSize(&rect), vst3::kResultOk);
-    EXPECT_EQ(rect.right, 1600) << "the host sizes its window for the scaled editor";
-    EXPECT_EQ(rect.bottom, 1120);
+    EXPECT_EQ(rect.right, 2000) << "the host sizes its window for the scaled editor";
+    EXPECT_EQ(rect.bottom, 1400);
     scale->release();
     second->release();
     first->release();

@@ -18,7 +18,7 @@ using Editor = Vst3X11Editor;
 class Vst3EditorX11 : public X11EditorPicture
 {
   protected:
-    Vst3EditorX11() : X11EditorPicture("vst3", "editor: resizeView 800 x 560\n") {}
+    Vst3EditorX11() : X11EditorPicture("vst3", "editor: resizeView 1000 x 700\n") {}
 };
 
 class Vst3ReadOnlyInstall : public ReadOnlyInstallEditor
@@ -37,10 +37,10 @@ class Vst3PresetName : public PresetNameEditor
 TEST_F(Vst3EditorX11, TheHostsEditorShowsTheOffscreenPicture)
 {
     const Picture offscreen = offscreenPicture<Editor>();
-    ASSERT_EQ(offscreen.width, 800);
+    ASSERT_EQ(offscreen.width, 1000);
     ASSERT_EQ(offscreen.pixels.size(), size_t(offscreen.width) * size_t(offscreen.height));
     const Picture shown = hostPicture("editor.png");
-    EXPECT_EQ(shown.width, 800) << "the host's window took the size the view asked for";
+    EXPECT_EQ(shown.width, 1000) << "the host's window took the size the view asked for";
     EXPECT_EQ(differingPixels(shown, offscreen, "vst3-editor-host"), 0u);
 }
 
@@ -73,7 +73,7 @@ TEST_F(Vst3EditorX11, TheViewAnswersOneSizeBeforeAndAfterItIsAttached)
     openOffscreenAtItsOwnSize<Editor>(
         [](Editor& editor, std::pair<int32_t, int32_t> before)
         {
-            EXPECT_EQ(before, std::make_pair(800, 560));
+            EXPECT_EQ(before, std::make_pair(1000, 700));
             EXPECT_EQ(editor.size(), before);
         });
 }

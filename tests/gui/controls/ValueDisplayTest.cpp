@@ -1,5 +1,5 @@
-// A value display reads its parameter on the editor's timer and writes it with its decimal places or
-// as seconds and milliseconds.
+// A value display reads its parameter on the editor's timer and writes it with its decimal places, as
+// seconds and milliseconds, or through the formatter its port names.
 #include "gui/controls/LevelTestSupport.h"
 #include "gui/controls/ZQ_View_ValueDisplay.h"
 #include "support/EditorFixture.h"
@@ -53,34 +53,47 @@ TEST(ValueDisplayTest, AnEngineSideChangeShowsAtTheNextTick)
     EXPECT_EQ(display->getRedrawCount(), settled);
 }
 
+// "Formatter" writes what the port's value-to-string object writes: the one the PARAMETER line names, or
+// the generic one of float parameters; its decimal places do not count.
 TEST(ValueDisplayTest, TheTextFollowsDecimalPlacesAndTextFormat)
 {
     struct Case
     {
         const char* places;
         const char* format;
+        const char* key;
+        const char* valuestring;
         float value;
         const char* shown;
     } cases[] = {
-        {"2", "Seconds", 0.25f, "250.00ms"},
-        {"2", "Seconds", 1.5f, "1.50s"},
-        {"0", "Seconds", 0.0f, "0ms"},
-        {"1", "None", 7.26f, "7.3"},
-        {"3", "None", 2.0f, "2.000"},
-        {"1", "Minutes", 1.5f, "1.5"},
-        {"1", "1", 0.5f, "0.5"}, // only the name "Seconds" chooses seconds
+        {"2", "Seconds", "DyAt1", "", 0.25f, "250.00ms"},
+        {"2", "Seconds", "DyAt1", "", 1.5f, "1.50s"},
+        {"0", "Seconds", "DyAt1", "", 0.0f, "0ms"},
+        {"1", "None", "DyAt1", "", 7.26f, "7.3"},
+        {"3", "None", "DyAt1", "", 2.0f, "2.000"},
+        {"1", "Minutes", "DyAt1", "", 1.5f, "1.5"},
+        {"1", "1", "DyAt1", "", 0.5f, "0.5"}, // only the name "Seconds" chooses seconds
+        {"3", "Formatter", "DyTh1", " valuestring='dbval'", -12.345f, "-12.3dB"},
+        {"3", "Formatter", "Wet", " valuestring='percent'", 45.0f, "45%"},
+        {"3", "Formatter", "Wet", " valuestring='nosuchformatter'", 45.0f, "45.00"},
+        {"3", "Formatter", "DyAt1", "", 2.5f, "2.50"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.places) + " " + c.format);
+        SCOPED_TRACE(std::string(c.places) + " " + c.format + " " + c.key + c.valuestring);
         EditorFixture editor;
         ZQ_View_ValueDisplay* display = openValueDisplay(
-            editor, "PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='DyAt1'\n",
+            editor,
+            std::string("PARAMETER control='vd' port='meter / parameter' module='ZOF2' parameter='") + c.key + "'" +
+                c.valuestring + "\n",
             std::string("PROPERTY control='vd' name='Decimal Places' id='0' value='") + c.places +
                 "'\nPROPERTY control='vd' name='Text Format' id='0' value='" + c.format + "'\n");
         ASSERT_NE(display, nullptr);
-        editor.setValue("ZOF2", "DyAt1", c.value);
+        editor.setValue("ZOF2", c.key, c.value);
         EXPECT_EQ(display->formatValue(), c.shown);
+        RecordingContext drawn;
+        display->draw(&drawn);
+        EXPECT_EQ(drawn.texts, std::vector<std::string>{c.shown});
     }
 }
 

@@ -254,6 +254,29 @@ TEST(MainScriptTest, EveryTextIsDrawnAtNinePixelsOrMore)
     EXPECT_GT(texts, 0);
 }
 
+// The captions, names and values the script sets, at the editor's default size. The views that draw
+// their own texts (the page tabs, the envelope's grid, the assignment table, the browser's parts) keep
+// theirs, which the test above holds to nine pixels.
+TEST(MainScriptTest, EveryCaptionAndValueIsDrawnAtElevenPixelsOrMore)
+{
+    EditorFixture editor;
+    ProductEditor::open(editor);
+    int32_t texts = 0;
+    for (ZQ_ViewControl* control : controlsOf(editor))
+    {
+        const char* type = control->getControlType();
+        const bool ours = std::strcmp(type, "Label") == 0 || std::strcmp(type, "Display") == 0 ||
+                          std::strcmp(type, "ValueDisplay") == 0;
+        if (!ours || laidOutByABrowser(control) || control->getName()[0] == '_') continue;
+        for (const auto& [text, size] : ProductEditor::drawnTexts(*control))
+        {
+            EXPECT_GE(size, 11.0f) << control->getName() << ": " << text;
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 300);
+}
+
 // What the user reads is in the user's words: no text starts like "ZOFc1:" or "PCore:", the way hosts
 // and the engine name things, on any page of the default sound.
 TEST(MainScriptTest, NoVisibleTextStartsWithAModulesShortId)

@@ -91,7 +91,7 @@ TEST_F(ProductPreferencesTest, TheGearShowsThePreferencesInPlainWordsAndCloseHid
     EXPECT_TRUE(pane->isVisible()) << "the gear shows them again";
 }
 
-TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor960By672)
+TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor1200By840)
 {
     const ZQ_Point at = valueCell(entry("AllViews", "DefaultUISize"));
     editor.chooseInNextMenu({"120%"});
@@ -99,5 +99,18 @@ TEST_F(ProductPreferencesTest, ChoosingTheSizeOf120PercentAsksTheHostFor960By672
     editor.click(at.x, at.y);
     editor.tick();
     EXPECT_FLOAT_EQ(editor.getViewMan().getGUIScale(), 1.2f);
-    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{960, 672}));
+    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{1200, 840}));
+}
+
+// What the rows say is true in the pane's words: the editor size is the default one, which this editor
+// may have left since, and the controller smoothing reads as words, not store values in capitals.
+TEST_F(ProductPreferencesTest, TheRowsSayWhatTheySetInThePanesWords)
+{
+    const PrefRec* size = entry("AllViews", "DefaultUISize");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(size->displayName, nullptr);
+    EXPECT_STREQ(size->displayName, "Default editor size");
+    for (const auto& [stored, shown] :
+         {std::pair{"OFF", "Off"}, std::pair{"LIGHT", "Light"}, std::pair{"SMOOTH", "Smooth"}})
+        EXPECT_STREQ(panel->findValueDisplayName("SmoothMidiCtrls", stored), shown) << stored;
 }

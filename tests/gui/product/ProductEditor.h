@@ -14,8 +14,8 @@ class ZQ_ViewControl;
 
 namespace ProductEditor
 {
-constexpr int32_t width = 800;
-constexpr int32_t height = 560;
+constexpr int32_t width = 1000;
+constexpr int32_t height = 700;
 // The Modulation page's tab, and the key codes of Return and Backspace.
 constexpr int32_t modulationPage = 2;
 constexpr uint32_t enterKey = 0x0D;

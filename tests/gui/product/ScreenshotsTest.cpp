@@ -4,7 +4,7 @@
 // blinks or moves between two pictures.
 #include "ProductEditor.h"
 #include "ProductLibrary.h"
-#include "gui/controls/ZQ_View_Button.h"
+#include "gui/agg/ZQ_AGG_Dialog.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "platform/ZQ_X11Windows.h"
 #include "support/EditorPicture.h"
@@ -20,7 +20,8 @@ namespace
 const char* const pageNames[] = {"lines", "effects", "modulation", "midi"};
 constexpr int32_t pageCount = int32_t(std::size(pageNames));
 // The virtual X server's screen (see CMakeLists.txt): room for the editor at scale 2.
-constexpr int32_t screenWidth = 1700, screenHeight = 1200;
+constexpr int32_t screenWidth = 2100, screenHeight = 1500;
+constexpr uint32_t escapeKey = 0x1B;
 
 std::string pictureName(int32_t page, float scale)
 {
@@ -73,7 +74,8 @@ TEST(ScreenshotsTest, EveryPageAtBothScalesMatchesItsReference)
 }
 
 // The panes over the pages, each alone over the first page: the preset browser on the factory library
-// (a click on the name field), the tags of the current preset and the preferences (the gear).
+// (a click on the name field), the tags of the current preset (the Tags button), the save dialog (Save)
+// and the preferences (the gear).
 TEST(ScreenshotsTest, TheOverlaysAtBothScalesMatchTheirReferences)
 {
     if (!ProductEditor::hasImages()) GTEST_SKIP() << "the art tool's images are not in the data folder";
@@ -102,11 +104,17 @@ TEST(ScreenshotsTest, TheOverlaysAtBothScalesMatchTheirReferences)
         clickOn("Info");
         ZQ_ViewControl* tags = editor.findControl("TagPane");
         ASSERT_NE(tags, nullptr);
-        ZQ_View_Button::showClientPane(&editor.getViewMan(), *tags, true);
-        away();
+        clickOn("TagsButton");
+        EXPECT_TRUE(tags->isVisible()) << "the Tags button beside Save shows them";
         EXPECT_TRUE(editor.matchesPicture("zof2-tags" + suffix, 1));
         clickOn("TagPaneClose");
         EXPECT_FALSE(tags->isVisible());
+        clickOn("Save");
+        ASSERT_NE(editor.getViewMan().getDialog(), nullptr);
+        EXPECT_TRUE(editor.matchesPicture("zof2-saver" + suffix, 1));
+        editor.key(escapeKey);
+        away();
+        EXPECT_EQ(editor.getViewMan().getDialog(), nullptr);
         clickOn("PrefsButton");
         EXPECT_TRUE(editor.matchesPicture("zof2-preferences" + suffix, 1));
         clickOn("preferencesClose");

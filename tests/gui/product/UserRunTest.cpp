@@ -252,7 +252,7 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
     EXPECT_FLOAT_EQ(editor.value("ZOFc1", "MSSrc"), timeSource);
     EXPECT_EQ(std::memcmp(envelope("MSEG1").points, before.points, sizeof before.points), 0);
 
-    // The gear and "120%": the editor asks its host for 960 x 672.
+    // The gear and "120%": the editor asks its host for 1200 x 840.
     clickOn("PrefsButton");
     auto* prefs = dynamic_cast<ZQ_View_PreferencesMenu*>(editor.findControl("Prefs"));
     ASSERT_NE(prefs, nullptr);
@@ -263,5 +263,5 @@ TEST_F(UserRunTest, FromStartUpThroughPresetsModulationAndPreferences)
             editor.chooseInNextMenu({"120%"});
             clickAt({prefs->getBounds().x + hit.area.x + hit.area.w / 2, prefs->getBounds().y + hit.area.y + hit.area.h / 2});
         }
-    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{960, 672}));
+    EXPECT_EQ(editor.getBridge().requestedSize, (std::pair<int32_t, int32_t>{1200, 840}));
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -140,6 +141,12 @@ TEST(WalkerTest, EveryEditingControlMovesItsParameterAndUndoBringsItBack)
         SCOPED_TRACE(testing::Message() << control->getName() << " on " << info->key);
         if (const int32_t page = ProductEditor::pageOf(control, pages); page >= 0)
             ProductEditor::showPage(editor, page);
+        // A pane whose layer a parameter chooses (a line's time base, a slot's effect) shows the control's.
+        if (ZQ_ViewControl* parent = control->getParentControl(); parent != pages && parent->getParamInfo(0))
+        {
+            parent->selectLayer(std::countr_zero(control->getLayerMask()));
+            editor.tick();
+        }
         ASSERT_TRUE(control->isVisible()) << "its page shows it";
         const float before = walker.value(*info);
         EXPECT_NE(walker.use(*control, how, *info), before) << "the engine's value moved";
