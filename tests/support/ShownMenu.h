@@ -1,8 +1,6 @@
 #pragma once
-// The entries of the next drawn menu the editor shows, read while it waits for input; the menu then
-// gets Escape.
+// The entries of the drawn menu the editor shows after an action, the menu then closed.
 #include "support/EditorFixture.h"
-#include "support/MenuInput.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,22 +16,17 @@ struct ShownMenuEntry
     int32_t value;
 };
 
-// Every entry of the menu table in order, for the menu that show() opens; none when it opens none.
+// Every entry of the menu table in order, for the menu that show() opens; none when it opens none. The
+// menu is then closed.
 inline std::vector<ShownMenuEntry> entriesOfTheNextMenu(EditorFixture& editor,
                                                         const std::function<void()>& show)
 {
-    std::vector<ShownMenuEntry> seen;
-    editor.getWindows().whileWaiting = [&editor, &seen]
-    {
-        editor.getWindows().whileWaiting = nullptr;
-        const ZQ_AGG_PopupMenu* menu = editor.getViewMan().getShownMenu();
-        if (!menu) return;
-        const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-        for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-            seen.push_back({entries[i].text ? entries[i].text : "", entries[i].flags, entries[i].value});
-        MenuInput::send(editor.getWindows(), *menu, ZQ_WindowEvent::KeyDown, MenuKeys::escape);
-    };
     show();
-    editor.getWindows().whileWaiting = nullptr;
+    std::vector<ShownMenuEntry> seen;
+    if (!editor.shownMenu()) return seen;
+    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
+    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
+        seen.push_back({entries[i].text ? entries[i].text : "", entries[i].flags, entries[i].value});
+    editor.closeMenu();
     return seen;
 }
