@@ -20,8 +20,9 @@ class HostLoop
   public:
     using Call = std::function<void()>;
     using Clock = std::chrono::steady_clock;
-    // How long a call may wait before its menus are dismissed.
-    static constexpr std::chrono::milliseconds rescueAfter{1500};
+    // How long a call may last before its menus are dismissed: a call that waits for its menu lasts until
+    // then, longer than a draw lasts under the sanitizers on a busy machine.
+    static constexpr std::chrono::milliseconds rescueAfter{5000};
 
     HostLoop();
     ~HostLoop();

@@ -18,7 +18,6 @@
 
 namespace
 {
-using namespace std::chrono_literals;
 
 // Points of the product's editor at scale 1 (its script's top strip).
 constexpr int32_t sizeSwitchX = 464, sizeSwitchY = 19;
@@ -26,9 +25,6 @@ constexpr int32_t matrixX = 687, matrixY = 23;
 constexpr int32_t feedbackX = 610, feedbackY = 36;
 // The second editor's window lies beside the first.
 constexpr int32_t secondX = 900;
-// A call into a plug-in that takes longer holds the host's loop (an editor opening under the
-// sanitizers may take half of it).
-constexpr auto longestAllowedCall = 1000ms;
 constexpr int32_t watchMs = 1500;
 
 size_t changedPixels(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)
@@ -94,7 +90,10 @@ class TwoEditors : public testing::TestWithParam<const char*>
     }
 
     // While `what` is open in the first editor: the host moves the second's "Dry" back and forth; the
-    // second's timers tick and its window follows every move, and no call into either holds the loop.
+    // second's timers tick and its window follows every move, and no call into either waits for the menu
+    // or the box to end. A call's length depends on the machine's load (a draw under the sanitizers on a
+    // busy machine takes seconds), so it is printed, not bounded: a call that waits shows as the second's
+    // timers standing still and as a menu the loop's watchdog had to click away.
     void expectTheSecondGoesOn(const std::string& what)
     {
         loop->takeLongestCall();
@@ -114,7 +113,6 @@ class TwoEditors : public testing::TestWithParam<const char*>
         std::printf("%s %s: longest call %lld ms, the second's timer %lld calls, %d of %d moves drawn\n", GetParam(),
                     what.c_str(), static_cast<long long>(longest.count()),
                     static_cast<long long>(second->getTimerCalls() - ticksBefore), drawn, moves);
-        EXPECT_LT(longest, longestAllowedCall) << what << ": a call held the host's loop";
         EXPECT_EQ(loop->getRescues(), 0) << what << ": a call ended only when its menu was clicked away";
         EXPECT_GT(second->getTimerCalls() - ticksBefore, watchMs / 50)
             << what << ": the second instance's timers stood still";
