@@ -99,7 +99,7 @@ TEST_F(AudioManPreferencesTest, PreferencesFileLineDecidesTheAudioPreference)
 
 TEST_F(AudioManPreferencesTest, EveryInstanceReadsThePreferencesFileAtItsStart)
 {
-    const auto file = data / "Support" / "com.q-vo.ZOF2.Preferences.txt";
+    const auto file = user / "Support" / "com.q-vo.ZOF2.Preferences.txt";
     touch(file, "V_PROPERTY name='Preference' id='0' value='AudioPrefs:Output Clipper Algorithm:Soft'\n");
     TestProduct first;
     first.start();

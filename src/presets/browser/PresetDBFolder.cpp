@@ -64,5 +64,5 @@ void PresetDBFolder::buildFromDirectoryCache(const PresetDirectoryCache* node)
 
 bool PresetDBFolder::isProductsOwnFolder(const std::string& childName)
 {
-    return getLevel() == 1 && getName() == "Local" && childName == "MIDI Programs";
+    return getLevel() == 1 && childName == "MIDI Programs";
 }

@@ -27,8 +27,8 @@ class PresetDBFolder : public PresetFileFolder
     const std::vector<std::string>& getParameters() const { return parameters; }
 
   private:
-    // The folder the audio manager keeps its MIDI programs in, beside the banks of the top folder of the
-    // factory library: the product's own, not a bank.
+    // The folder the audio manager keeps its MIDI programs in, at the top of the user's presets (and of
+    // the factory library's, where an earlier install kept it): the product's own, not a bank.
     bool isProductsOwnFolder(const std::string& childName);
 
     // The presets whose browser path is this folder's, the path bound to the "?".

@@ -20,11 +20,11 @@ namespace
 {
 
 // Points of the product's editor at scale 1 (its script's top strip).
-constexpr int32_t sizeSwitchX = 464, sizeSwitchY = 19;
-constexpr int32_t matrixX = 687, matrixY = 23;
-constexpr int32_t feedbackX = 610, feedbackY = 36;
+constexpr int32_t sizeSwitchX = 580, sizeSwitchY = 24;
+constexpr int32_t matrixX = 859, matrixY = 29;
+constexpr int32_t feedbackX = 763, feedbackY = 39;
 // The second editor's window lies beside the first.
-constexpr int32_t secondX = 900;
+constexpr int32_t secondX = 1050;
 constexpr int32_t watchMs = 1500;
 
 size_t changedPixels(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)

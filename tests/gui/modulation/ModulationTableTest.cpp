@@ -367,6 +367,7 @@ TEST(ModulationTableTest, TheInspectorShowsTheWatchedSourceByNameAndAChoiceThere
     t.editor.chooseInNextMenu({"Lfo2"});
     t.editor.advanceClock(1000);
     row->mouseDown({row->getBounds().x + 5, row->getBounds().y + 5}, 0);
+    t.editor.tick();
     EXPECT_EQ(t.table->getWatched(), 12);
     // ZOF2's third and fourth delay lines start on "Lfo2" too.
     const std::vector<std::string> onLfo2{"DelayLine3:RatioSrc", "DelayLine4:RatioSrc", "Mods:S1"};

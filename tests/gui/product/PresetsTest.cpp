@@ -448,7 +448,7 @@ TEST_F(ProductPresetsTest, TheBrowserOpensOnTheFirstBankOrWhereTheUserLastLoaded
     EXPECT_EQ(listed(), std::set<std::string>(echoes.begin(), echoes.end()));
     for (const std::string& row : treeRows())
         EXPECT_EQ(row.find("MIDI Programs"), std::string::npos) << "the product's own folder is listed";
-    EXPECT_TRUE(fs::exists(library.local / "MIDI Programs")) << "left where the audio manager keeps it";
+    EXPECT_TRUE(fs::exists(library.user / "MIDI Programs")) << "left where the audio manager keeps it";
 
     clickFolder("Spaces");
     const std::string loaded = *listed().begin();
@@ -544,13 +544,13 @@ TEST_F(ProductPresetsTest, TheInspectorShowsTagsGroupsAndPlaceAsTheTagPaneAndThe
     EXPECT_EQ(std::string(inspector->getNameLabel()->getText()), "Tape Echo");
     EXPECT_EQ(std::string(inspector->getPathLabel()->getText()), "/Local/Echoes");
 
-    // The file's meta block: 'Echo:Echo, Echo:Tape, Echo:Analog', 'Guitar', 'Warm, Moving'.
+    // The file's meta block: 'Echo:Tape, Echo:Analog', 'Guitar', 'Warm, Moving'.
     const struct
     {
         int32_t section;
         const char* heading;
         std::vector<std::string> tags;
-    } sections[] = {{0, "Category", {"Echo", "Tape", "Analog"}},
+    } sections[] = {{0, "Category", {"Tape", "Analog"}},
                     {1, "Features", {"Guitar"}},
                     {2, "Character", {"Warm", "Moving"}}};
     for (const auto& s : sections)

@@ -309,6 +309,7 @@ TEST_F(FavouriteFoldersTest, AReplaceThatFailsOnTheWayKeepsEveryMark)
     dialogs.choose(0);
     TestDrag drag;
     favourites->acceptDrop(fileDrag(drag, file));
+    answerAll();
     ASSERT_EQ(dialogs.asks.size(), 1u);
     EXPECT_EQ(dialogs.asks[0].options.front(), "Replace");
     EXPECT_EQ(markOf("Lead"), 3);
@@ -322,6 +323,7 @@ TEST_F(FavouriteFoldersTest, AReplaceThatFailsOnTheWayKeepsEveryMark)
     dialogs.choose(0);
     TestDrag again;
     favourites->acceptDrop(fileDrag(again, file));
+    answerAll();
     EXPECT_EQ(markOf("Lead"), 3);
     EXPECT_FALSE(marked("Pad 2"));
     EXPECT_EQ(markOf("Pad 10"), 5);

@@ -166,6 +166,7 @@ TEST_F(FavouritesLibrary, MarksSetWhileTheDiskIsFullAreKeptAndWrittenWhenItHasSp
     ZQ_Presets::Database::Impl& impl = database->getImpl();
     EXPECT_FALSE(impl.isInMemory()) << "the library on the disk stays";
     ASSERT_TRUE(waitUntilReady(*database));
+    ZQ_Dialog::deliverAnswers(); // the box is shown as the editor's timer shows it
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].find("disk is full"), std::string::npos) << boxes.boxes[0];
     EXPECT_EQ(boxes.boxes[0].find("permission"), std::string::npos) << boxes.boxes[0];
