@@ -201,33 +201,31 @@ TEST_F(DialogTest, MessageBoxesUseTheSameProgram)
 class DialogLaterTest : public DialogTest
 {
   protected:
-    // A stand-in that also appends its title to "shown" and holds its box open until "release" exists.
+    // A stand-in that also appends its title to "shown" and holds its box open until "release" exists, or
+    // 10 s have passed: a tick that waits for the box then returns with its answer, long before release().
     void heldProgram(const std::string& name, int status, const std::string& output = "")
     {
         const auto script = tmp / "bin" / name;
         std::ofstream(script) << "#!/bin/sh\nPATH='" << savedPath << "'\necho $$ > \""
                               << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
                               << "--title=*) printf '%s\\n' \"${a#--title=}\" >> \""
-                              << (tmp / "shown").string() << "\";; esac; done\nwhile [ ! -e \""
-                              << (tmp / "release").string() << "\" ]; do sleep 0.01; done\nprintf '%s' '"
+                              << (tmp / "shown").string() << "\";; esac; done\ni=0\nwhile [ ! -e \""
+                              << (tmp / "release").string()
+                              << "\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\nprintf '%s' '"
                               << output << "'\nexit " << status << "\n";
         ::chmod(script.c_str(), 0755);
     }
     void release() { std::ofstream(tmp / "release").close(); }
-    // Ticks until the condition holds or the time passed; the longest tick.
-    static std::chrono::steady_clock::duration
-    tickUntil(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(5))
+    // Ticks until the condition holds or the time passed.
+    static void tickUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds most = std::chrono::seconds(5))
     {
-        std::chrono::steady_clock::duration longest{};
         const auto end = std::chrono::steady_clock::now() + most;
         while (!done() && std::chrono::steady_clock::now() < end)
         {
-            const auto start = std::chrono::steady_clock::now();
             ZQ_Dialog::deliverAnswers();
-            longest = std::max(longest, std::chrono::steady_clock::now() - start);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return longest;
     }
     std::vector<std::string> shown()
     {
@@ -247,11 +245,13 @@ TEST_F(DialogLaterTest, TheCallReturnsAndTheAnswerComesFromATickAfterTheProgramE
                    [&](const std::string& answer) { answers.push_back(answer); });
     EXPECT_TRUE(ZQ_Dialog::isAsking());
     EXPECT_FALSE(std::filesystem::exists(tmp / "pid")) << "shown by the next tick, not inside the call";
-    auto longest = tickUntil([&] { return std::filesystem::exists(tmp / "pid"); });
-    longest = std::max(longest,
-                       tickUntil([] { return false; }, std::chrono::milliseconds(300))); // the box stays open
-    EXPECT_LT(longest, std::chrono::milliseconds(200));
-    EXPECT_TRUE(answers.empty());
+    tickUntil([&] { return std::filesystem::exists(tmp / "pid"); });
+    tickUntil([] { return false; }, std::chrono::milliseconds(300));
+    pid_t box = 0;
+    std::ifstream(tmp / "pid") >> box;
+    ASSERT_GT(box, 0);
+    EXPECT_EQ(::kill(box, 0), 0) << "the box is still open while the ticks go on";
+    EXPECT_TRUE(answers.empty()) << "a tick waited for the box to end";
     release();
     tickUntil([&] { return !answers.empty(); });
     EXPECT_EQ(answers, std::vector<std::string>{"Skip"});

@@ -55,7 +55,7 @@ TEST_P(TextFitPicturesTest, TheSaveDialogWrapsALongDescription)
                    "soft clip that keeps long tails from building up.");
     editor.setText("PCore", "MetaH", "Play sparse notes; the mod wheel opens the filter of the repeats.");
     clickOn(editor.findControl("Save"));
-    EXPECT_TRUE(matches("saver"));
+    EXPECT_TRUE(matches("saver-long-texts"));
 }
 
 TEST_P(TextFitPicturesTest, TheBrowserWithASearchTypedAndAfterATagSearch)
