@@ -53,6 +53,7 @@ constexpr float layerFontSize = 9.0f;
 constexpr float layerInset = 1.5f;
 constexpr float textLift = 2.0f;
 constexpr int32_t centred = 1;
+constexpr int32_t middleOfTheCell = 1;
 
 using ZQ_STD::same;
 
@@ -397,7 +398,7 @@ void ZQ_View_LayerSelector::drawTabs(ZQ_Context* context, int32_t count, int32_t
         {
             context->setPaintColour(current && hiliteText ? hiliteText : text);
             if (const char* name = nameOf(i))
-                context->drawText(name, {rect.x, rect.y - textLift, rect.w, rect.h}, centred, 0);
+                context->drawText(name, {rect.x, rect.y - textLift, rect.w, rect.h}, centred, middleOfTheCell);
             context->setPaintColour(border);
         }
         if (border)
