@@ -1,5 +1,7 @@
 #include "presets/database/ZQ_PresetTextIndex.h"
 
+#include "presets/database/ZQ_PresetTagCount.h"
+
 #include "presets/database/ZQ_SqliteConnection.h"
 #include "presets/database/ZQ_SqliteExceptions.h"
 #include "presets/database/ZQ_SqliteStatement.h"
@@ -40,7 +42,7 @@ struct SchemaObject
     const char* sql;
 };
 
-const std::array<SchemaObject, 4> triggersAndTagIndex = {{
+const std::array<SchemaObject, 3> presetTextTriggers = {{
     {"presetTextInsert", "trigger", insertTrigger},
     {"presetTextDelete", "trigger", deleteTrigger},
     {"presetTextUpdate", "trigger",
@@ -49,8 +51,27 @@ const std::array<SchemaObject, 4> triggersAndTagIndex = {{
      "VALUES('delete', old.presetID, old.name, old.author, old.desc, old.use, old.bank); INSERT INTO "
      "presetText(rowid, name, author, desc, use, bank) VALUES(new.presetID, new.name, new.author, "
      "new.desc, new.use, new.bank); END;"},
-    {"presetTags", "index", "CREATE INDEX main.presetTags ON tagMap(presetID, tagID);"},
 }};
+// A preset's tags by preset, and a tag's presets by tag in preset order (read by presetTagCount).
+const std::array<SchemaObject, 2> tagIndexes = {{
+    {"presetTags", "index", "CREATE INDEX main.presetTags ON tagMap(presetID, tagID);"},
+    {"tagPresets", "index", "CREATE INDEX main.tagPresets ON tagMap(tagID, presetID);"},
+}};
+
+// Makes the objects the schema lacks; true when it made one.
+template <size_t count>
+bool createMissingObjects(const ZQ_Sqlite::Connection& connection, const std::array<SchemaObject, count>& objects)
+{
+    bool made = false;
+    for (const SchemaObject& object : objects)
+    {
+        if (connection.schemaObjectExists(std::string("main.") + object.name, object.type)) continue;
+        connection.execute(object.sql);
+        made = true;
+    }
+    return made;
+}
+
 // A candidate costs a search about as much as stepping over this many entries of the index: its tags
 // and its preset row are looked up, where an entry is a few bytes decoded.
 constexpr double candidateCostInEntries = 24;
@@ -169,18 +190,15 @@ void createPresetTextIndex(const ZQ_Sqlite::Connection& connection)
         connection.execute(indexTable);
         made = true;
     }
-    for (const SchemaObject& object : triggersAndTagIndex)
-    {
-        if (connection.schemaObjectExists(std::string("main.") + object.name, object.type)) continue;
-        connection.execute(object.sql);
-        made = true;
-    }
+    made = createMissingObjects(connection, presetTextTriggers) || made;
     // Rows written while a trigger was missing are not in the index.
     if (made) connection.execute("INSERT INTO main.presetText(presetText) VALUES('rebuild');");
+    createMissingObjects(connection, tagIndexes);
     const int result =
         sqlite3_create_function_v2(connection.handle(), "presetTextQuery", -1, SQLITE_UTF8, nullptr,
                                    &presetTextQueryFunction, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) ZQ_Sqlite::throwForResultCode(result);
+    registerPresetTagCount(connection);
 }
 
 void deleteAllPresetRows(const ZQ_Sqlite::Connection& connection)

@@ -2,8 +2,8 @@
 // The trigram index of the preset columns that searches match (name, author, desc, use and bank), over
 // the rows of main.presets. Triggers on main.presets keep it in step with every insert, edit and delete,
 // wherever it comes from; searches take their candidate rows from it and keep their exact LIKE
-// conditions, so the index only has to find every row that could match. A tag index by preset lets
-// the searches check a candidate's tags without reading every preset of a tag.
+// conditions, so the index only has to find every row that could match. Tag indexes by preset and by
+// tag let the searches check a candidate's tags without reading its preset row (ZQ_PresetTagCount.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +17,9 @@ namespace ZQ_Presets
 {
 extern const char* const presetTextTable; // "main.presetText"
 
-// Makes what is missing of the index, its triggers and the tag index; an index made or completed
-// here is filled from the rows already there. Registers presetTextQuery on the connection.
+// Makes what is missing of the index, its triggers and the tag indexes, on a new database and on one an
+// older build wrote; a text index made or completed here is filled from the rows already there.
+// Registers presetTextQuery and presetTagCount on the connection.
 void createPresetTextIndex(const ZQ_Sqlite::Connection& connection);
 
 // Deletes every preset and tag row, emptying the index at once instead of row by row. Runs inside the

@@ -1,6 +1,7 @@
 #include "presets/database/ZQ_SearchQuery.h"
 
 #include "presets/database/ZQ_PathGlobClause.h"
+#include "presets/database/ZQ_PresetTagCount.h"
 #include "presets/database/ZQ_SearchTerms.h"
 #include "presets/database/ZQ_SearchText.h"
 #include "presets/database/ZQ_TagsDescription.h"
@@ -43,30 +44,34 @@ std::string allTagsClause(const std::vector<int64_t>& tagIDs)
            ") GROUP BY tm.presetID HAVING COUNT(tm.presetID)=" + std::to_string(tagIDs.size()) + ")";
 }
 
-// Presets with none of the marks; marks is a condition on tm.tagID. The indexed form looks the marks up
-// for the row of p; a single mark is one seek in presetTags, several are read as the preset's few rows
-// (the unary plus keeps SQLite from seeking each of them).
-std::string noMarkClause(const std::string& marks, bool select, SearchStatementForm form)
+// The number of the preset's tagMap rows that give it one of the tags.
+std::string tagRowCount(const std::string& presetColumn, const std::vector<int64_t>& tagIDs)
 {
-    if (form == kIndexedForm)
-        return "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND " +
-               std::string(marks.find(" IN ") == std::string::npos ? "" : "+") + marks + ")";
-    if (select)
-        return "p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE " + marks +
-               " GROUP BY tm.presetID)";
-    return "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE " + marks + ")";
+    if (tagIDs.size() <= presetTagCountMaxTags)
+        return "presetTagCount(" + presetColumn + ", " + joinTagList(tagIDs, ", ") + ")";
+    // The unary plus keeps SQLite from seeking every tag of a long list: it reads the preset's few rows.
+    return "(SELECT COUNT(*) FROM main.tagMap tm WHERE tm.presetID = " + presetColumn +
+           " AND +tm.tagID IN (" + joinTagList(tagIDs, ",") + "))";
 }
 
-// The candidates of the text index that hold every term and carry the tags, found before any preset
-// row is read: the all-of tags as a join on presetTags counted per candidate, the any-of lists as one
-// lookup of the candidate's tags each (the unary plus keeps SQLite from seeking every tag of a long
-// list).
-ZQ_Sqlite::BoundQuery indexCandidates(const std::vector<TextIndexTerm>& terms, const SearchTagLists& lists)
+// Presets with none of the marks.
+std::string noMarkClause(const std::vector<int64_t>& marks, bool select)
+{
+    const std::string list = marks.size() == 1 ? "=" + std::to_string(marks.front())
+                                               : " IN (" + joinTagList(marks, ",") + ")";
+    if (select)
+        return "p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE tm.tagID" + list +
+               " GROUP BY tm.presetID)";
+    return "p.presetID NOT IN (SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE tm.tagID" + list + ")";
+}
+
+// The candidates of the text index that hold every term, carry the tags and none of the marks, found
+// before any preset row is read: each list's tags counted for the candidate as the plain statements
+// count them, along the tag index (see ZQ_PresetTagCount.h).
+ZQ_Sqlite::BoundQuery indexCandidates(const std::vector<TextIndexTerm>& terms, const SearchTagLists& lists,
+                                      const std::vector<int64_t>& marks)
 {
     std::string sql = "p.presetID IN (SELECT t.rowid FROM main.presetText t";
-    if (!lists.allOf.empty())
-        sql += " JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (" +
-               joinTagList(lists.allOf, ",") + ")";
     std::vector<std::string> values;
     for (const TextIndexTerm& term : terms)
     {
@@ -81,12 +86,10 @@ ZQ_Sqlite::BoundQuery indexCandidates(const std::vector<TextIndexTerm>& terms, c
         sql += ")";
     }
     for (const std::vector<int64_t>* anyOf : {&lists.favourites, &lists.anyOf})
-        if (!anyOf->empty())
-            sql +=
-                " AND EXISTS (SELECT 1 FROM main.tagMap ta WHERE ta.presetID = t.rowid AND +ta.tagID IN (" +
-                joinTagList(*anyOf, ",") + "))";
+        if (!anyOf->empty()) sql += " AND " + tagRowCount("t.rowid", *anyOf) + " > 0";
     if (!lists.allOf.empty())
-        sql += " GROUP BY t.rowid HAVING COUNT(*)=" + std::to_string(lists.allOf.size());
+        sql += " AND " + tagRowCount("t.rowid", lists.allOf) + " = " + std::to_string(lists.allOf.size());
+    if (!marks.empty()) sql += " AND " + tagRowCount("t.rowid", marks) + " = 0";
     return {sql + ")", values};
 }
 
@@ -210,28 +213,26 @@ ZQ_Sqlite::BoundQuery SearchQuery::buildStatement(bool select, const ZQ_Tags::De
         first = false;
     };
     const bool tags = !tagsIncluded.empty() || !allInGroup.empty() || displayRootTag;
+    std::vector<int64_t> marks = tagsExcluded;
+    if (!showJunk) marks.insert(marks.begin(), 0);
     // First, so that SQLite starts from the candidates.
     if (form == kIndexedForm)
-        addClause(
-            indexCandidates(indexTerms, tags ? buildTagLists(tagModel, displayRootTag) : SearchTagLists{}));
+        addClause(indexCandidates(indexTerms, tags ? buildTagLists(tagModel, displayRootTag) : SearchTagLists{},
+                                  marks));
     if (restrictPath) addClause(buildPathGlobClause(*restrictPath, "path"));
-    if (tags && form == kPlainForm)
-        for (const std::string& clause : buildTagConditions(tagModel, displayRootTag))
-            addClause({clause, {}});
-    if (!tagsExcluded.empty() || !showJunk)
+    if (form == kPlainForm)
     {
-        const std::string marks = tagsExcluded.empty() ? "tm.tagID=0"
-                                                       : "tm.tagID IN (" + std::string(showJunk ? "" : "0,") +
-                                                             joinTagList(tagsExcluded, ",") + ")";
-        addClause({noMarkClause(marks, select, form), {}});
+        if (tags)
+            for (const std::string& clause : buildTagConditions(tagModel, displayRootTag))
+                addClause({clause, {}});
+        if (!marks.empty()) addClause({noMarkClause(marks, select), {}});
     }
+    // The row of p itself: a second pass over the table would find the same rows.
     if (!tokens.empty())
     {
-        // The indexed form tests the row of p itself: the same rows, without a second pass over the table.
-        ZQ_Sqlite::BoundQuery text{
-            form == kIndexedForm ? "(" : "p.presetID IN (SELECT presetID FROM main.presets WHERE ", {}};
+        ZQ_Sqlite::BoundQuery text{"(", {}};
         text += buildTermsCondition(tokens);
-        text += form == kIndexedForm ? ")" : " )";
+        text += ")";
         addClause(text);
     }
     if (!searchPath.empty()) addClause(buildPathGlobClause(searchPath, "p.path"));

@@ -357,6 +357,18 @@ TEST_F(SearchOverLibrary, TheIndexFollowsEveryEditOfThePresets)
     expectIndexMatchesRows();
 }
 
+// A library an older build wrote lacks the tag index by tag: it is made as the library opens, and the
+// searches find what they found.
+TEST_F(SearchOverLibrary, TheTagIndexByTagIsMadeForALibraryThatLacksIt)
+{
+    const std::vector<std::string> before = search(parse("caf #Sub #Piano"));
+    exec("DROP INDEX main.tagPresets;");
+    ZQ_Presets::createPresetTextIndex(connection);
+    EXPECT_TRUE(connection.schemaObjectExists("main.tagPresets", "index"));
+    EXPECT_EQ(search(parse("caf #Sub #Piano")), before);
+    expectLibraryIntact();
+}
+
 TEST_F(SearchOverLibrary, JunkExcludedTagsAndFoldersNarrowTheResult)
 {
     EXPECT_EQ(search(parse("50"), false), (std::vector<std::string>{"50%_", "50%x", "it's 50%_ off"}));
@@ -464,6 +476,9 @@ class SearchOverGeneratedLibrary : public testing::Test
             "INSERT INTO main.tagMap SELECT presetID, 7 FROM main.presets WHERE presetID % 13 = 5;"
             "INSERT INTO main.tagMap SELECT presetID, min(tagID) FROM main.tagMap WHERE "
             "presetID % 101 = 7 GROUP BY presetID;");
+        // One preset holds a tag more often than a chunk of the tag index walk reads at once.
+        for (int n = 0; n < 20; ++n)
+            connection->execute("INSERT INTO main.tagMap VALUES(1234, 40001);");
     }
     static void TearDownTestSuite()
     {
@@ -535,6 +550,9 @@ TEST_F(SearchOverGeneratedLibrary, IndexedStatementsFindThePlainOnesRowsInTheirO
         {"exam", {}, {}, 40001, "\\"},
         {"repeats nuka", {}, {}, {}, "\\Local\\Factory"},
         {"tails 7", {}, {}, {}, std::nullopt},
+        {"dentri", {1, 2, 4, 5, 6, 8, 20000, 30000, 50002}, {}, {}, "\\"}, // a list too long to walk
+        {"gorvo", {}, {1, 2, 3, 4, 5}, {}, "\\"},
+        {"Author", {}, {}, 40001, "\\"},
     };
     int indexed = 0;
     for (const auto& c : cases)
@@ -554,5 +572,42 @@ TEST_F(SearchOverGeneratedLibrary, IndexedStatementsFindThePlainOnesRowsInTheirO
         }
     }
     EXPECT_EQ(indexed, int(std::size(cases))); // every text has a term the index looks up
+}
+} // namespace
+
+namespace
+{
+// presetTagCount gives what counting the preset's rows gives, whatever order the presets come in.
+TEST_F(SearchOverGeneratedLibrary, PresetTagCountsAreThePresetsRowsOfTheTags)
+{
+    const auto counts = [](const std::string& count, const char* order)
+    {
+        ZQ_Sqlite::Statement statement(*connection, "SELECT presetID, " + count +
+                                                        " FROM main.presets p WHERE presetID % 7 < 5 ORDER BY " +
+                                                        order + ";");
+        std::vector<std::pair<int64_t, int64_t>> found;
+        while (statement.step() == SQLITE_ROW)
+            found.emplace_back(statement.getInt64(0), statement.getInt64(1));
+        return found;
+    };
+    const char* const tagLists[] = {"40000", "0", "40001", "3, 7", "40000, 40000, 50000", "99999",
+                                    "20000, 20001, 20002, 30000, 30001, 40000, 40001, 40002"};
+    const char* const orders[] = {"presetID", "presetID DESC", "name", "presetID % 3, presetID"};
+    for (const char* tags : tagLists)
+        for (const char* order : orders)
+        {
+            const auto expected =
+                counts("(SELECT COUNT(*) FROM main.tagMap tm WHERE tm.presetID = p.presetID AND tm.tagID IN (" +
+                           std::string(tags) + "))",
+                       order);
+            EXPECT_EQ(counts("presetTagCount(p.presetID, " + std::string(tags) + ")", order), expected)
+                << tags << " by " << order;
+        }
+    ZQ_Sqlite::Statement none(*connection, "SELECT presetTagCount(NULL, 1);");
+    ASSERT_EQ(none.step(), SQLITE_ROW);
+    EXPECT_EQ(none.getInt64(0), 0);
+    // The collecting function takes only the pointer a walk binds.
+    ZQ_Sqlite::Statement forged(*connection, "SELECT presetTagCollect(1234, 1);");
+    EXPECT_EQ(forged.step(), SQLITE_ERROR);
 }
 } // namespace

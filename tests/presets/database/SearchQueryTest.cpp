@@ -255,8 +255,8 @@ TEST_F(SearchInput, StatementsHoldTheClausesInOrder)
         "m.presetID = p.presetID AND m.tagID < 10000 WHERE (path GLOB ? OR path = ?) AND p.presetID IN "
         "(SELECT tm.presetID FROM main.tagMap tm WHERE tm.tagID IN (40000) GROUP BY tm.presetID HAVING "
         "COUNT(tm.presetID)=1) AND p.presetID NOT IN (SELECT tm.presetID FROM main.tagMap tm WHERE tm.tagID "
-        "IN (0,40001,50000) GROUP BY tm.presetID) AND p.presetID IN (SELECT presetID FROM main.presets WHERE "
-        "name LIKE ? ESCAPE '\\' ) AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
+        "IN (0,40001,50000) GROUP BY tm.presetID) AND (name LIKE ? ESCAPE '\\') AND (p.path GLOB ? OR p.path "
+        "= ?) ORDER BY p.name COLLATE NOCASE;");
     EXPECT_EQ(select.values,
               (Values{"\\User\\*", "\\User", "%pad%", "\\User\\it's [[]x[]]\\*", "\\User\\it's [x]"}));
     EXPECT_EQ(
@@ -265,13 +265,11 @@ TEST_F(SearchInput, StatementsHoldTheClausesInOrder)
         "main.tagMap "
         "tm WHERE tm.tagID IN (40000) GROUP BY tm.presetID HAVING COUNT(tm.presetID)=1) AND p.presetID NOT "
         "IN "
-        "(SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE tm.tagID IN (40001,50000)) AND p.presetID "
-        "IN "
-        "(SELECT presetID FROM main.presets WHERE name LIKE ? ESCAPE '\\' ) AND (p.path GLOB ? OR p.path = "
-        "?);");
+        "(SELECT DISTINCT(tm.presetID) FROM main.tagMap tm WHERE tm.tagID IN (40001,50000)) AND (name LIKE ? "
+        "ESCAPE '\\') AND (p.path GLOB ? OR p.path = ?);");
 }
 
-TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
+TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndCountTheCandidatesTags)
 {
     SearchQuery query;
     query.searchString = "name:pad";
@@ -284,11 +282,10 @@ TEST_F(SearchInput, IndexedStatementsStartFromTheTextIndexAndLookTagsUpByPreset)
         select.sql,
         "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m "
         "ON m.presetID = p.presetID AND m.tagID < 10000 WHERE p.presetID IN (SELECT t.rowid FROM "
-        "main.presetText t JOIN main.tagMap tm ON tm.presetID = t.rowid AND tm.tagID IN (40000) WHERE "
-        "presetText MATCH presetTextQuery(?, ?) AND EXISTS (SELECT 1 FROM main.tagMap ta WHERE ta.presetID = "
-        "t.rowid AND +ta.tagID IN (1)) GROUP BY t.rowid HAVING COUNT(*)=1) AND (path GLOB ? OR path = ?) AND "
-        "NOT EXISTS (SELECT 1 FROM main.tagMap tm WHERE tm.presetID = p.presetID AND +tm.tagID IN (0,40001)) "
-        "AND (name LIKE ? ESCAPE '\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE NOCASE;");
+        "main.presetText t WHERE presetText MATCH presetTextQuery(?, ?) AND presetTagCount(t.rowid, 1) > 0 AND "
+        "presetTagCount(t.rowid, 40000) = 1 AND presetTagCount(t.rowid, 0, 40001) = 0) AND (path GLOB ? OR "
+        "path = ?) AND (name LIKE ? ESCAPE '\\') AND (p.path GLOB ? OR p.path = ?) ORDER BY p.name COLLATE "
+        "NOCASE;");
     EXPECT_EQ(select.values, (Values{"name", "pad", "\\User\\*", "\\User", "%pad%", "\\User\\it's [[]x[]]\\*",
                                      "\\User\\it's [x]"}));
 
