@@ -5,6 +5,7 @@
 #include "foundation/ZQ_Log.h"
 #include "params/ZQ_ParaMan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -254,6 +255,9 @@ void ZQ_ParaMan::smooth()
                 if (value < info.minValue) value += range;
                 if (value > info.maxValue) value -= range;
             }
+            // A set on another thread measures its glide from a value this call may have moved on from,
+            // so the last steps of a glide can pass its end: the value stays inside the range.
+            value = std::clamp(value, info.minValue, info.maxValue);
             storeWord(table->values[p], value);
             ++i;
         }

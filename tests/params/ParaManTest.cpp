@@ -444,13 +444,20 @@ TEST_F(Engaged, SetsFromAnotherThreadNeverShowTornOrOutOfRangeValues)
                 pm.setParam(mode, float(i % 11), 0.0f, false);
             }
         });
+    // Counted, not asserted inside the loop: the setter must be joined whatever the values were.
+    int32_t outOfRange = 0;
+    float worst = 0.5f;
     for (int call = 0; call < 2000; ++call)
     {
         host.renderChunk();
         float g = loadWord(host.module->block()->gain);
-        ASSERT_GE(g, -1e-5f);
-        ASSERT_LE(g, 1.0f + 1e-5f);
+        if (g < 0.0f || g > 1.0f)
+        {
+            ++outOfRange;
+            worst = std::fabs(g - 0.5f) > std::fabs(worst - 0.5f) ? g : worst;
+        }
     }
     setter.join();
+    EXPECT_EQ(outOfRange, 0) << "the furthest: " << worst;
     EXPECT_EQ(pm.getParameterValue(mode, false), float(1999 % 11));
 }
