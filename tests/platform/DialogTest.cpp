@@ -206,8 +206,10 @@ class DialogLaterTest : public DialogTest
     void heldProgram(const std::string& name, int status, const std::string& output = "")
     {
         const auto script = tmp / "bin" / name;
+        // The pid file appears whole (renamed into place), so that a reader never sees it empty.
         std::ofstream(script) << "#!/bin/sh\nPATH='" << savedPath << "'\necho $$ > \""
-                              << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
+                              << (tmp / "pid.part").string() << "\"\nmv \"" << (tmp / "pid.part").string()
+                              << "\" \"" << (tmp / "pid").string() << "\"\nfor a in \"$@\"; do case \"$a\" in "
                               << "--title=*) printf '%s\\n' \"${a#--title=}\" >> \""
                               << (tmp / "shown").string() << "\";; esac; done\ni=0\nwhile [ ! -e \""
                               << (tmp / "release").string()
