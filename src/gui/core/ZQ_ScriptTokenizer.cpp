@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_ScriptTokenizer.h"
 
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_ScriptNumber.h"
 
 #include <algorithm>
 #include <iterator>
@@ -132,7 +133,7 @@ int32_t ZQ_ScriptTokenizer::convertNumbers(const char* value, ZQ_ScriptAttribute
         {
         case Kind::signedDecimal: ZQ_STD::SScanf(word, "%d", &ints[words]); break;
         case Kind::unsignedDecimal: ZQ_STD::SScanf(word, "%u", &ints[words]); break;
-        case Kind::floatNumber: ZQ_STD::SScanf(word, "%f", &floats[words]); break;
+        case Kind::floatNumber: floats[words] = float(ZQ_STD::scanScriptNumber(word).value); break;
         case Kind::hexadecimal: ZQ_STD::SScanf(word, "%x", &hexes[words]); break;
         case Kind::text: break;
         }
