@@ -79,7 +79,8 @@ void ZQ_ScriptTokenizer::tokenizeLine(int32_t& pos, const char* text, int32_t en
             ++pos;
             break;
         }
-        if (c == '/' && pos + 1 < end && (text[pos + 1] == '/' || text[pos + 1] == '*'))
+        // Inside quotes the marks are the value's text: a link or a path holds "//".
+        if (c == '/' && !quoted && pos + 1 < end && (text[pos + 1] == '/' || text[pos + 1] == '*'))
         {
             pos = skipComment(pos, text, end);
             continue;

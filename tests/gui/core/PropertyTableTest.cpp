@@ -416,3 +416,21 @@ TEST_F(PropertyTableTest, ANumberReadsWithItsExponentAndNotANumberKeepsTheValue)
         delete ranged;
     }
 }
+
+// Comment marks inside a quoted value are the value's text; outside quotes they still start comments.
+TEST_F(PropertyTableTest, CommentMarksInsideAQuotedValueAreText)
+{
+    const struct
+    {
+        const char* value;
+        const char* caption;
+    } cases[] = {{"'a//b' // a note", "a//b"}, {"'/*x*/' /* note */", "/*x*/"}, {"'a/b'", "a/b"}, {"'c' /* 'd' */", "c"}};
+    for (const auto& c : cases)
+    {
+        load(std::string("PROPERTY control='Table' name='Caption' id='0' value=") + c.value +
+             "\nPROPERTY control='Table' name='Size' id='0' value='9'\n");
+        EXPECT_STREQ(made->caption, c.caption) << c.value;
+        EXPECT_EQ(made->size, 9.0f) << c.value;
+        made->size = 4.0f;
+    }
+}
