@@ -160,7 +160,7 @@ TEST_F(ScriptWriterTest, LoadSaveLoadKeepsTheWholeGui)
                              "\nPROPERTY control='Env' name='colours' id='1' value='none'",
                              "\n\nCONTROL type='ScriptKnob' name='Attack' bounds='5.00 6.00 40.00 30.00' parent='Env' "
                              "layerMask='3'",
-                             "\n\nCOL_ELEMENT name='rampEnd' parent='ramp' rgba='ff' location='1.000000'",
+                             "\n\nCOL_ELEMENT name='rampEnd' parent='ramp' rgba='000000ff' location='1.000000'",
                              "\nLISTENER control='Release' port='follow' listento='Attack' extport='value'"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 
