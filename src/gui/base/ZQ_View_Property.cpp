@@ -2,6 +2,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_ScriptNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,12 @@ void limitToRange(const ZQ_ViewProperty& property, Number& value, const char* te
                   double(value));
     ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is outside %s is used", owner, property.name,
                       text, range);
+}
+
+// The text as a float, as the scanner's "%f" stores it (0 when it holds no number), exponents included.
+float floatOf(const char* text)
+{
+    return float(ZQ_STD::scanScriptNumber(text).value);
 }
 
 int countNamed(const ZQ_ViewProperty* records, int count, const char* propertyName)
@@ -123,7 +130,10 @@ bool readValue(const ZQ_ViewProperty& property, const char* text)
     if (!property.value || !text) return false;
     switch (property.type)
     {
-    case ZQ_ViewProperty::typeFloat: ZQ_STD::SScanf(text, "%f", static_cast<float*>(property.value)); return true;
+    case ZQ_ViewProperty::typeFloat:
+        // Not a number nor an infinity is any setting's value: the one before stays.
+        if (const float number = floatOf(text); std::isfinite(number)) *static_cast<float*>(property.value) = number;
+        return true;
     case ZQ_ViewProperty::typeInt:
         if (property.enumerationNames)
             *static_cast<int*>(property.value) = enumeratedValue(property, text);
@@ -138,10 +148,19 @@ bool readValue(const ZQ_ViewProperty& property, const char* text)
 
 bool readValueInRange(const ZQ_ViewProperty& property, const char* text, const char* owner)
 {
+    if (property.type == ZQ_ViewProperty::typeFloat && property.value && text)
+    {
+        float number = floatOf(text);
+        if (!std::isnan(number)) limitToRange(property, number, text, owner);
+        if (std::isfinite(number))
+            *static_cast<float*>(property.value) = number;
+        else
+            ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is not a finite number, the value before is kept",
+                              owner, property.name, text);
+        return true;
+    }
     if (!readValue(property, text)) return false;
-    if (property.type == ZQ_ViewProperty::typeFloat)
-        limitToRange(property, *static_cast<float*>(property.value), text, owner);
-    else if (property.type == ZQ_ViewProperty::typeInt && !property.enumerationNames)
+    if (property.type == ZQ_ViewProperty::typeInt && !property.enumerationNames)
         limitToRange(property, *static_cast<int*>(property.value), text, owner);
     return true;
 }

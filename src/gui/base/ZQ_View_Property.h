@@ -14,12 +14,14 @@ bool equalsDefault(const ZQ_ViewProperty& property);
 // '%.2f' or, for steps below 0.01, '%.5f'; an enumeration name or '%d'; the text; YES or NO.
 void writeValueLine(FILE* file, const char* keyword, const char* ownerAttribute, const char* owner, int32_t id,
                     const ZQ_ViewProperty& property);
-// Stores the text in the record's value: "%f"; an enumeration name's position, else the decimal number
-// (-1 with trailing characters), outside the range the default; "%d"; the text cut to its capacity;
-// true for "YES". False for a type it does not know.
+// Stores the text in the record's value: a float with its exponent (not a finite number: the value
+// stays); an enumeration name's position, else the decimal number (-1 with trailing characters),
+// outside the range the default; "%d"; the text cut to its capacity; true for "YES". False for a type
+// it does not know.
 bool readValue(const ZQ_ViewProperty& property, const char* text);
-// readValue, then a number outside the record's range is limited to it, with a warning that names the
-// owner: a control's PROPERTY line.
+// readValue, then a number outside the record's range is limited to it (an infinity too), with a
+// warning that names the owner: a control's PROPERTY line. A float that is not finite after that keeps
+// the value before, with a warning.
 bool readValueInRange(const ZQ_ViewProperty& property, const char* text, const char* owner);
 
 // One GR_PROPERTY line for every property that differs from its default (texts always); with

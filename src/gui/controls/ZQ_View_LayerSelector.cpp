@@ -70,7 +70,7 @@ using Match = ZQ_Property::Match;
 
 // The MIDI-learn record reads YES, and then its line "yes".
 const ZQ_PropertyRow ZQ_View_LayerSelector::propertyRows[] = {
-    ZQ_Property::record<&ZQ_View_LayerSelector::throughMidiLearn>("throughMidiLearn", 0, 1, 0, 1),
+    ZQ_Property::record<&ZQ_View_LayerSelector::throughMidiLearn>("throughMidiLearn", 0, 1, 0, 1).leftToItsLines(),
     ZQ_Property::record<&ZQ_View_LayerSelector::alwaysSyncToPrefs>("alwaysSyncToPrefs", 0, 1, 0, 1),
     ZQ_Property::line<&ZQ_View_LayerSelector::readClientPane, &ZQ_View_LayerSelector::writeClientPanes>(
         "clientpane", Place::afterRecords),

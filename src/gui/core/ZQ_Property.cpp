@@ -1,8 +1,12 @@
 #include "gui/core/ZQ_Property.h"
 
+#include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_ScriptNumber.h"
 #include "gui/core/ZQ_PropertyWriter.h"
+#include "gui/core/ZQ_ViewControl.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +36,25 @@ void switchFlag(const ZQ_PropertyRow& row, void* value, bool on)
     else
         *static_cast<int32_t*>(value) = on ? row.onValue : 0;
 }
+// As the row's scanner reads it: the framework's stores 0 for text without a number, the library's
+// nothing, and the library's takes no decimal comma. Both take an exponent here; a number that is not
+// finite is no setting and leaves the value as it was.
+void readFloat(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const char* text, float& value)
+{
+    const ZQ_STD::ScriptNumber number = ZQ_STD::scanScriptNumber(text, !row.cScan);
+    if (!number.read)
+    {
+        if (!row.cScan) value = 0.0f;
+        return;
+    }
+    if (const float read = float(number.value); std::isfinite(read))
+    {
+        value = read;
+        return;
+    }
+    ZQ_STD::logPrintf("Warning: %s: property '%s' value '%s' is not a finite number, the value before is kept",
+                      control.getName(), row.name, text);
+}
 } // namespace
 
 namespace ZQ_Property
@@ -48,7 +71,12 @@ bool readNumber(ZQ_ViewControl& control, const ZQ_PropertyRow& row, const ZQ_Pro
         else
             *static_cast<int32_t*>(value) = 0;
     }
-    const char* format = isFloat ? "%f" : readsHexadecimal(row) ? "%X" : "%d";
+    if (isFloat)
+    {
+        readFloat(control, row, line.value, *static_cast<float*>(value));
+        return true;
+    }
+    const char* format = readsHexadecimal(row) ? "%X" : "%d";
     if (row.cScan)
         std::sscanf(line.value, format, value);
     else

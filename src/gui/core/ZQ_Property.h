@@ -104,8 +104,9 @@ constexpr ZQ_PropertyRow record(const char* name, float minimum, float maximum, 
     return field<member, Self>(name).published(minimum, maximum, defaultValue, step, choices);
 }
 
-// A number line: written with the printf format at its place ("%X" reads hexadecimal), read with "%f"
-// or "%d"; text that does not scan leaves the value as it was, and so does a line without a value.
+// A number line: written with the printf format at its place ("%X" reads hexadecimal), read as a float
+// with its exponent or with "%d"; a float that is not finite leaves the value as it was, and so does a
+// line without a value.
 template <auto member, class Self = detail::OwnerOf<member>>
 constexpr ZQ_PropertyRow number(const char* name, Place place, const char* format)
 {

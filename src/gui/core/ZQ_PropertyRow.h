@@ -133,6 +133,14 @@ struct ZQ_PropertyRow
         changed.read = &readWith<reader>;
         return changed;
     }
+    // The record is not written among the records: another row of its name writes its lines, and a
+    // saved script names it once.
+    constexpr ZQ_PropertyRow leftToItsLines() const
+    {
+        ZQ_PropertyRow changed = *this;
+        changed.recordsWritten = false;
+        return changed;
+    }
     // The row only writes its lines; the lines of its name are read by another row.
     constexpr ZQ_PropertyRow writtenOnly() const
     {
@@ -181,7 +189,8 @@ struct ZQ_PropertyRow
     const char (*choices)[ZQ_ViewProperty::nameSize] = nullptr;
     size_t capacity = 0;
     Field field = nullptr;
-    // Records the control makes at run time, for parts it holds; the writer writes them unless told not to.
+    // Records the control makes at run time, for parts it holds; the writer writes them, and the row's
+    // own record, unless told not to.
     Records records = nullptr;
     bool recordsWritten = true;
     // The row's own lines. A reader (the row's kind, or the control's own) replaces the record's read.

@@ -18,7 +18,7 @@ int ZQ_PropertyTable::collect(ZQ_ViewControl& control, ZQ_ViewProperty* out, boo
     visit(
         [&](const ZQ_PropertyRow& row)
         {
-            if (ownLinesOnly && (!row.records || row.recordsWritten)) return true;
+            if (ownLinesOnly && (!row.isPublished() || row.recordsWritten)) return true;
             if (row.isRecord && count < ZQ_ViewProperty::maxProperties) out[count++] = row.record(control);
             if (row.records)
                 count += row.records(control, out + count, ZQ_ViewProperty::maxProperties - count);

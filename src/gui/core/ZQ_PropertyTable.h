@@ -22,7 +22,7 @@ struct ZQ_PropertyTable
     }
 
     // The published records of the rows for that control, at most ZQ_ViewProperty::maxProperties: all
-    // of them, or those the writer leaves to their rows' own lines.
+    // of them, or those the writer leaves to their rows' own lines (or to another row's of their name).
     int records(ZQ_ViewControl& control, ZQ_ViewProperty* out) const;
     int ownLineRecords(ZQ_ViewControl& control, ZQ_ViewProperty* out) const;
 

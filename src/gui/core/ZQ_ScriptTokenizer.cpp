@@ -1,6 +1,7 @@
 #include "gui/core/ZQ_ScriptTokenizer.h"
 
 #include "foundation/ZQ_Scanner.h"
+#include "foundation/ZQ_ScriptNumber.h"
 
 #include <algorithm>
 #include <iterator>
@@ -78,7 +79,8 @@ void ZQ_ScriptTokenizer::tokenizeLine(int32_t& pos, const char* text, int32_t en
             ++pos;
             break;
         }
-        if (c == '/' && pos + 1 < end && (text[pos + 1] == '/' || text[pos + 1] == '*'))
+        // Inside quotes the marks are the value's text: a link or a path holds "//".
+        if (c == '/' && !quoted && pos + 1 < end && (text[pos + 1] == '/' || text[pos + 1] == '*'))
         {
             pos = skipComment(pos, text, end);
             continue;
@@ -132,7 +134,7 @@ int32_t ZQ_ScriptTokenizer::convertNumbers(const char* value, ZQ_ScriptAttribute
         {
         case Kind::signedDecimal: ZQ_STD::SScanf(word, "%d", &ints[words]); break;
         case Kind::unsignedDecimal: ZQ_STD::SScanf(word, "%u", &ints[words]); break;
-        case Kind::floatNumber: ZQ_STD::SScanf(word, "%f", &floats[words]); break;
+        case Kind::floatNumber: floats[words] = float(ZQ_STD::scanScriptNumber(word).value); break;
         case Kind::hexadecimal: ZQ_STD::SScanf(word, "%x", &hexes[words]); break;
         case Kind::text: break;
         }

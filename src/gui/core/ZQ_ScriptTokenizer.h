@@ -94,6 +94,7 @@ public:
     void tokenizeLine(int32_t& pos, const char* text, int32_t end);
     // The value text of the attribute of that table row, or null. numbers: 0 when absent, 1 for a text
     // attribute, else the numbers converted (at most 16, from the first 127 characters of the value).
+    // Floats take an exponent, and "nan" or "inf" come back as such for the reader to refuse.
     const char* getAttribute(int32_t row, int32_t& numbers);
 
     const char* keyword() const { return tokens[0]; }

@@ -27,6 +27,7 @@ constexpr const char* noResources = "Installation Issue: No GUI resources";
 constexpr const char* noSuchControl = "no control of that name";
 constexpr const char* noSuchGraphic = "no graphic of that name";
 constexpr const char* noColour = "no colour name, rgba or parent colour";
+constexpr const char* noLocation = "location not a finite number";
 
 using ZQ_STD::same;
 
@@ -34,6 +35,11 @@ const char* text(ZQ_ScriptTokenizer& line, int32_t row)
 {
     int32_t numbers = 0;
     return line.getAttribute(row, numbers);
+}
+
+bool isFinite(const ZQ_Rect& area)
+{
+    return std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.w) && std::isfinite(area.h);
 }
 
 // A control of a script is no larger than an editor's image may be, and lies no further than that from
@@ -315,6 +321,7 @@ const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
     int32_t numbers = 0;
     const bool hasBounds = line.getAttribute(ZQ_ScriptRow::controlBounds, numbers) != nullptr;
     const ZQ_Rect area{line.floats[0], line.floats[1], line.floats[2], line.floats[3]};
+    if (hasBounds && !isFinite(area)) return "bounds not finite numbers";
     if (hasBounds && !withinEditorSides(area)) return "bounds beyond 8192 pixels a side";
     if (hasBounds)
     {
@@ -439,13 +446,19 @@ ZQ_ColourScriptLine colourLine(ZQ_ScriptTokenizer& line, int32_t nameRow, int32_
     colour.location = line.floats[0];
     return colour;
 }
+
+bool hasUsableLocation(const ZQ_ColourScriptLine& colour)
+{
+    return !colour.hasLocation || std::isfinite(colour.location);
+}
 } // namespace
 
 const char* ZQ_ViewMan::readColourLine(ZQ_ScriptTokenizer& line, bool editable)
 {
-    ZQ_Colour* colour = ::readColourLine(
-        this, colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba, ZQ_ScriptRow::colourLocation),
-        editable);
+    const ZQ_ColourScriptLine read =
+        colourLine(line, ZQ_ScriptRow::colourName, -1, ZQ_ScriptRow::colourRgba, ZQ_ScriptRow::colourLocation);
+    if (!hasUsableLocation(read)) return noLocation;
+    ZQ_Colour* colour = ::readColourLine(this, read, editable);
     if (!colour) return noColour;
     // A built-in colour that the edited script sets is the script's from now on, so saving keeps the value.
     if (editable && !colour->isPersistent()) colour->setOrigin(false, false, false);
@@ -454,12 +467,10 @@ const char* ZQ_ViewMan::readColourLine(ZQ_ScriptTokenizer& line, bool editable)
 
 const char* ZQ_ViewMan::readColourElementLine(ZQ_ScriptTokenizer& line, bool editable)
 {
-    return ::readColourElementLine(this,
-                            colourLine(line, ZQ_ScriptRow::elementName, ZQ_ScriptRow::elementParent,
-                                       ZQ_ScriptRow::elementRgba, ZQ_ScriptRow::elementLocation),
-                            editable)
-               ? nullptr
-               : noColour;
+    const ZQ_ColourScriptLine read = colourLine(line, ZQ_ScriptRow::elementName, ZQ_ScriptRow::elementParent,
+                                                ZQ_ScriptRow::elementRgba, ZQ_ScriptRow::elementLocation);
+    if (!hasUsableLocation(read)) return noLocation;
+    return ::readColourElementLine(this, read, editable) ? nullptr : noColour;
 }
 
 const char* ZQ_ViewMan::readListenerLine(ZQ_ScriptTokenizer& line, bool)

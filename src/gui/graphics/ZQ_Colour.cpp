@@ -326,13 +326,14 @@ void ZQ_Colour::writeScript(FILE* out) const
     const auto word = uint32_t(scriptByte(r)) << 24 | uint32_t(scriptByte(g)) << 16 |
                       uint32_t(scriptByte(b)) << 8 | uint32_t(scriptByte(a));
     const ZQ_Tree* gradient = getParent();
+    // Eight digits, as scripts spell RRGGBBAA: a saved script reads like the one it was loaded from.
     if (element)
-        std::fprintf(out, "\n\nCOL_ELEMENT name='%s' parent='%s' rgba='%x' location='%f'", getName(),
+        std::fprintf(out, "\n\nCOL_ELEMENT name='%s' parent='%s' rgba='%08x' location='%f'", getName(),
                      gradient ? gradient->getName() : "", word, double(location));
     else if (location != 0.0f)
-        std::fprintf(out, "\n\nCOLOUR name='%s' rgba='%x' location='%f'", getName(), word, double(location));
+        std::fprintf(out, "\n\nCOLOUR name='%s' rgba='%08x' location='%f'", getName(), word, double(location));
     else
-        std::fprintf(out, "\n\nCOLOUR name='%s' rgba='%x'", getName(), word);
+        std::fprintf(out, "\n\nCOLOUR name='%s' rgba='%08x'", getName(), word);
 }
 
 bool ZQ_Colour::isTranslucent(bool includeNext) const

@@ -140,12 +140,16 @@ const ZQ_PropertyRow ZQ_View_PreferencesMenu::propertyRows[] = {
     ZQ_Property::record<&Menu::headerFontSize>("headerFontSize", 10, 50, 10, 1).readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::headerHeight>("headerHeight", minHeaderHeight, maxHeaderHeight, 10, 1)
         .readBy<&Menu::readHeaderHeight>(),
-    ZQ_Property::record<&Menu::padding>("padding", 1, 30, 1, 1).readBy<&Menu::readFiniteNumber>(),
+    ZQ_Property::record<&Menu::padding>("padding", 1, 30, 1, 1).readBy<&Menu::readFiniteNumber>().leftToItsLines(),
     ZQ_Property::record<&Menu::headerTextVOffset>("headerTextVOffset", -30, 30, 0, 1)
-        .readBy<&Menu::readFiniteNumber>(),
-    ZQ_Property::record<&Menu::nameTextAlignment>("nameTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
-    ZQ_Property::record<&Menu::headerTextAlignment>("headerTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
-    ZQ_Property::record<&Menu::valueTextAlignment>("valueTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>(),
+        .readBy<&Menu::readFiniteNumber>()
+        .leftToItsLines(),
+    ZQ_Property::record<&Menu::nameTextAlignment>("nameTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>()
+        .leftToItsLines(),
+    ZQ_Property::record<&Menu::headerTextAlignment>("headerTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>()
+        .leftToItsLines(),
+    ZQ_Property::record<&Menu::valueTextAlignment>("valueTextAlignment", 0, 2, 1, 1).readBy<&Menu::readAlignment>()
+        .leftToItsLines(),
     ZQ_Property::record<&Menu::rowGap>("gapYRow", 1, 50, 10, 1).readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::columnGap>("gapXColumn", 1, 100, 10, 1).readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::rowHeightFactor>("rowHeightFactor", 1, 10, 1.2f, 0.1f).readBy<&Menu::readFiniteNumber>(),
@@ -160,12 +164,13 @@ const ZQ_PropertyRow ZQ_View_PreferencesMenu::propertyRows[] = {
         .readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::scrollSpeed>("scrollSpeed", 1, 100, 1, 1).readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::showExpandButtons>("showExpandButtons", 0, 1, 0, 1)
-        .readBy<&Menu::readShowExpandButtons>(),
+        .readBy<&Menu::readShowExpandButtons>()
+        .leftToItsLines(),
     ZQ_Property::record<&Menu::underscoreLength>("HLUnderscoreLength", 0, 300, 0, 1).readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::underscoreOffsetY>("HLUnderscoreOffsetY", -50, 50, 0, 1)
         .readBy<&Menu::readFiniteNumber>(),
     ZQ_Property::record<&Menu::underscoreWidth>("HLUnderscoreWidth", 1, 10, 2, 0.1f).readBy<&Menu::readFiniteNumber>(),
-    // The writer's lines of the numbers above, after the records.
+    // The lines of the numbers above that are left to them, after the records.
     ZQ_Property::number<&Menu::nameTextAlignment>("nameTextAlignment", Place::afterRecords, "%d").writtenOnly(),
     ZQ_Property::number<&Menu::headerTextAlignment>("headerTextAlignment", Place::afterRecords, "%d").writtenOnly(),
     ZQ_Property::number<&Menu::valueTextAlignment>("valueTextAlignment", Place::afterRecords, "%d").writtenOnly(),

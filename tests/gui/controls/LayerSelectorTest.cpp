@@ -269,6 +269,19 @@ TEST_F(LayerSelectorTest, ThePaneListOfTheEditMenuTicksTheAttachedPanes)
     EXPECT_EQ(text.find("name='vertical'"), std::string::npos);
 }
 
+// Its record and its own line are one setting: a saved selector names it once.
+TEST_F(LayerSelectorTest, ThroughMidiLearnIsWrittenOnce)
+{
+    ZQ_View_LayerSelector* selector = open();
+    ASSERT_NE(selector, nullptr);
+    selector->setProperty("throughMidiLearn", 0, "yes");
+    ASSERT_TRUE(selector->isThroughMidiLearn());
+    const std::string text = writtenText([&](FILE* file) { selector->outputProperties(file); });
+    const std::string line = "\nPROPERTY control='tabs' name='throughMidiLearn' id='0' value='yes'";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("name='throughMidiLearn'"), text.rfind("name='throughMidiLearn'")) << text;
+}
+
 TEST_F(LayerSelectorTest, AlwaysSyncToPrefsStoresEveryClickAndOffersNoMenu)
 {
     ZQ_View_LayerSelector* selector =

@@ -110,17 +110,43 @@ class RangedControl : public ScriptControl
     static const ZQ_PropertyTable properties;
     int32_t layerOffset = 0;
     float gain = 50.0f;
+    float offset = 7.0f;
+    float scale = 3.0f;
+    float width = 4.0f;
 };
 
 const ZQ_PropertyRow RangedControl::rows[] = {
     ZQ_Property::record<&RangedControl::layerOffset>("layerOffset", 0, 28, 0, 1),
     ZQ_Property::record<&RangedControl::gain>("gain", 0, 100, 50, 0.5f),
+    // No range: any float.
+    ZQ_Property::record<&RangedControl::offset>("offset", 0, 0, 7, 0.01f),
+    ZQ_Property::number<&RangedControl::scale>("scale", ZQ_Property::Place::afterRecords, "%.5f"),
+    ZQ_Property::number<&RangedControl::width>("width", ZQ_Property::Place::afterRecords, "%.2f").libraryScan(),
 };
 const ZQ_PropertyTable RangedControl::properties{rows};
 
 class PropertyTableTest : public ScriptTest
 {
   protected:
+    static void registerRangedControl()
+    {
+        ZQ_ControlTypeRecord type{};
+        std::strncpy(type.name, "RangedControl", sizeof type.name - 1);
+        type.defaultWidth = type.defaultHeight = 20;
+        type.factory = &RangedControl::make;
+        if (!ZQ_View_ControlsRegistrar::getInstance()->findType(type.name))
+            ZQ_View_ControlsRegistrar::getInstance()->registerControlType(type, 0);
+    }
+    // A new RangedControl with one PROPERTY line read by the script reader, and the log of the load.
+    RangedControl* loadRanged(const std::string& name, const std::string& value, std::string& log)
+    {
+        startLogCapture();
+        load("CONTROL type='RangedControl' name='Ranged' parent='root'\nPROPERTY control='Ranged' name='" + name +
+             "' id='0' value='" + value + "'\n");
+        log = capturedLog();
+        return dynamic_cast<RangedControl*>(findNamedNode(viewMan.getRootControl(), "Ranged"));
+    }
+
     void SetUp() override
     {
         ScriptTest::SetUp();
@@ -240,12 +266,7 @@ TEST_F(PropertyTableTest, EachRowWritesItsLinesAtItsPlace)
 // inside it are kept as they stand.
 TEST_F(PropertyTableTest, ANumberOutsideItsRecordsRangeIsLimitedToItWhenRead)
 {
-    ZQ_ControlTypeRecord type{};
-    std::strncpy(type.name, "RangedControl", sizeof type.name - 1);
-    type.defaultWidth = type.defaultHeight = 20;
-    type.factory = &RangedControl::make;
-    if (!ZQ_View_ControlsRegistrar::getInstance()->findType(type.name))
-        ZQ_View_ControlsRegistrar::getInstance()->registerControlType(type, 0);
+    registerRangedControl();
     const struct
     {
         const char* name;
@@ -341,4 +362,75 @@ TEST_F(PropertyTableTest, AnInspectedRowIsARecordThatOnlyItsOwnLineWrites)
     EXPECT_EQ(inspected->choice, 1);
     const std::string text = writtenText([inspected](FILE* file) { inspected->outputProperties(file); });
     EXPECT_EQ(text, "\nPROPERTY control='Inspected' name='choice' id='1' value='On'");
+}
+
+// A number of a script reads with its exponent, the way the C library's "%f" takes it, in a record and in
+// a number row of either scanner. Not a number is no setting: the value stays, with a line that says so;
+// an infinity is limited to a record's range like any large number.
+TEST_F(PropertyTableTest, ANumberReadsWithItsExponentAndNotANumberKeepsTheValue)
+{
+    registerRangedControl();
+    const char* const kept = "is not a finite number, the value before is kept";
+    const struct
+    {
+        const char* name;
+        const char* value;
+        float RangedControl::*field;
+        float expected;
+        const char* logged;
+    } cases[] = {
+        {"offset", "-1e9", &RangedControl::offset, -1e9f, nullptr},
+        {"offset", "2.5E-3", &RangedControl::offset, 0.0025f, nullptr},
+        {"offset", "+1.5e+2", &RangedControl::offset, 150.0f, nullptr},
+        {"offset", "1,5", &RangedControl::offset, 1.5f, nullptr},
+        {"offset", "3e", &RangedControl::offset, 3.0f, nullptr},
+        {"offset", "nan", &RangedControl::offset, 7.0f, kept},
+        {"offset", "-inf", &RangedControl::offset, 7.0f, kept},
+        {"offset", "1e39", &RangedControl::offset, 7.0f, kept},
+        {"gain", "1e3", &RangedControl::gain, 100.0f, "value '1e3' is outside 0 to 100: 100 is used"},
+        {"gain", "INF", &RangedControl::gain, 100.0f, "value 'INF' is outside 0 to 100: 100 is used"},
+        {"gain", "-1e9", &RangedControl::gain, 0.0f, "value '-1e9' is outside 0 to 100: 0 is used"},
+        {"gain", "NaN", &RangedControl::gain, 50.0f, kept},
+        {"scale", "-1e9", &RangedControl::scale, -1e9f, nullptr},
+        {"scale", "2.5E-3", &RangedControl::scale, 0.0025f, nullptr},
+        {"scale", "nan", &RangedControl::scale, 3.0f, kept},
+        {"width", "2.5E-3", &RangedControl::width, 0.0025f, nullptr},
+        {"width", "1,5", &RangedControl::width, 1.0f, nullptr},
+        {"width", "nan", &RangedControl::width, 4.0f, kept},
+    };
+    for (const auto& c : cases)
+    {
+        std::string log;
+        RangedControl* ranged = loadRanged(c.name, c.value, log);
+        ASSERT_NE(ranged, nullptr);
+        EXPECT_EQ(ranged->*c.field, c.expected) << c.name << " " << c.value;
+        if (c.logged)
+        {
+            EXPECT_NE(log.find(std::string("Ranged: property '") + c.name + "' value '" + c.value + "' "),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+        else
+            EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+        delete ranged;
+    }
+}
+
+// Comment marks inside a quoted value are the value's text; outside quotes they still start comments.
+TEST_F(PropertyTableTest, CommentMarksInsideAQuotedValueAreText)
+{
+    const struct
+    {
+        const char* value;
+        const char* caption;
+    } cases[] = {{"'a//b' // a note", "a//b"}, {"'/*x*/' /* note */", "/*x*/"}, {"'a/b'", "a/b"}, {"'c' /* 'd' */", "c"}};
+    for (const auto& c : cases)
+    {
+        load(std::string("PROPERTY control='Table' name='Caption' id='0' value=") + c.value +
+             "\nPROPERTY control='Table' name='Size' id='0' value='9'\n");
+        EXPECT_STREQ(made->caption, c.caption) << c.value;
+        EXPECT_EQ(made->size, 9.0f) << c.value;
+        made->size = 4.0f;
+    }
 }

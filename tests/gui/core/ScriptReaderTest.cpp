@@ -308,6 +308,43 @@ TEST_F(ScriptTest, AControlBeyond8192PixelsASideIsRefusedWithItsLine)
     EXPECT_EQ(control("widest")->getBounds(), (ZQ_Rect{-8192, 8192, 8192, 8192}));
 }
 
+// Bounds and colour locations read their numbers with the exponent; a line whose numbers are not finite
+// is refused with its place, and makes nothing.
+TEST_F(ScriptTest, BoundsAndLocationsReadWithTheirExponentAndRefuseNotANumber)
+{
+    load("CONTROL type='ScriptPane' name='scaled' parent='root' bounds='1e1 2.5E1 3e2 4E1'\n"
+         "COLOUR name='ramp' rgba='ffffffff' location='5e-1'\n"
+         "COL_ELEMENT name='rampEnd' parent='ramp' rgba='000000ff' location='1E0'");
+    ASSERT_NE(control("scaled"), nullptr);
+    EXPECT_EQ(control("scaled")->getBounds(), (ZQ_Rect{10, 25, 300, 40}));
+    ASSERT_NE(viewMan.findColour("ramp"), nullptr);
+    EXPECT_EQ(viewMan.findColour("ramp")->getLocation(), 0.5f);
+    ASSERT_NE(viewMan.findColour("rampEnd"), nullptr);
+    EXPECT_EQ(viewMan.findColour("rampEnd")->getLocation(), 1.0f);
+
+    const struct
+    {
+        const char* line;
+        const char* problem;
+        const char* name;
+    } refused[] = {
+        {"CONTROL type='ScriptPane' name='lost' parent='root' bounds='nan 0 10 10'", "bounds not finite numbers", "lost"},
+        {"CONTROL type='ScriptPane' name='lost' parent='root' bounds='0 0 inf 10'", "bounds not finite numbers", "lost"},
+        {"CONTROL type='ScriptPane' name='lost' parent='root' bounds='0 0 10 1e39'", "bounds not finite numbers", "lost"},
+        {"COLOUR name='lost' rgba='ffffffff' location='nan'", "location not a finite number", "lost"},
+        {"COL_ELEMENT name='lost' parent='ramp' rgba='ffffffff' location='-inf'", "location not a finite number", "lost"},
+    };
+    for (const auto& r : refused)
+    {
+        startLogCapture();
+        load(r.line);
+        const std::string log = capturedLog();
+        EXPECT_NE(log.find(std::string(": ") + r.problem + ": " + r.line), std::string::npos) << log;
+        EXPECT_EQ(control(r.name), nullptr) << r.line;
+        EXPECT_EQ(viewMan.findColour(r.name), nullptr) << r.line;
+    }
+}
+
 TEST_F(ScriptTest, ParameterLinesConnectPortsToZof2Parameters)
 {
     const ZQ_ParameterInfo* gain = bridge.findParameter("ZOF2", "DFOrd12");

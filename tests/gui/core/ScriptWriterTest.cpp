@@ -160,7 +160,7 @@ TEST_F(ScriptWriterTest, LoadSaveLoadKeepsTheWholeGui)
                              "\nPROPERTY control='Env' name='colours' id='1' value='none'",
                              "\n\nCONTROL type='ScriptKnob' name='Attack' bounds='5.00 6.00 40.00 30.00' parent='Env' "
                              "layerMask='3'",
-                             "\n\nCOL_ELEMENT name='rampEnd' parent='ramp' rgba='ff' location='1.000000'",
+                             "\n\nCOL_ELEMENT name='rampEnd' parent='ramp' rgba='000000ff' location='1.000000'",
                              "\nLISTENER control='Release' port='follow' listento='Attack' extport='value'"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
 
@@ -294,6 +294,43 @@ TEST_F(ScriptWriterTest, LinesTheReaderCouldNotUseAreWrittenBackAsTheyCame)
     other.getRootControl()->setName("root");
     other.loadSetup(scriptPath, 1, nullptr);
     EXPECT_EQ(other.getKeptScriptLines(), unusable);
+    const auto second = folder / "second.txt";
+    other.setCurrentScriptPath(second);
+    other.saveSetup();
+    EXPECT_EQ(readAll(second), first);
+}
+
+// Values that hold comment marks, numbers read with their exponent and colours with leading zeros are
+// written so that the reader reads the same values back, and the second save is the first to the byte.
+TEST_F(ScriptWriterTest, WhatTheWriterWritesTheReaderReadsBack)
+{
+    load("COLOUR name='deepBlue' rgba='00000aff'\n"
+         "CONTROL type='PropertyKnob' name='Knob' bounds='1e1 2E1 4e1 3e1' parent='root'\n"
+         "PROPERTY control='Knob' name='colours' id='0' value='deepBlue'\n"
+         "PROPERTY control='Knob' name='Radius' id='0' value='-1e3'\n"
+         "PROPERTY control='Knob' name='Fine' id='0' value='2.5E-3'\n"
+         "PROPERTY control='Knob' name='Caption' id='0' value='a//b/*c' // a note\n");
+    saveTo(scriptPath);
+    const std::string first = readAll(scriptPath);
+    for (const char* line : {"\n\nCOLOUR name='deepBlue' rgba='00000aff'",
+                             "\n\nCONTROL type='PropertyKnob' name='Knob' bounds='10.00 20.00 40.00 30.00'",
+                             "\nPROPERTY control='Knob' name='Radius' id='0' value='-1000.00'",
+                             "\nPROPERTY control='Knob' name='Fine' id='0' value='0.00250'",
+                             "\nPROPERTY control='Knob' name='Caption' id='0' value='a//b/*c'"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+
+    TestBridge otherBridge;
+    ScriptViewMan other{&otherBridge};
+    other.getRootControl()->setName("root");
+    other.loadSetup(scriptPath, 1, nullptr);
+    auto* knob = dynamic_cast<PropertyKnob*>(findNamedNode(other.getRootControl(), "Knob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getBounds(), (ZQ_Rect{10, 20, 40, 30}));
+    EXPECT_EQ(knob->radius, -1000.0f);
+    EXPECT_EQ(knob->fine, 0.0025f);
+    EXPECT_STREQ(knob->caption, "a//b/*c");
+    ASSERT_NE(knob->colour(0), nullptr);
+    EXPECT_STREQ(knob->colour(0)->getName(), "deepBlue");
     const auto second = folder / "second.txt";
     other.setCurrentScriptPath(second);
     other.saveSetup();

@@ -337,12 +337,12 @@ TEST(ColourTest, ScriptLinesAreWrittenOnMessage39)
     const std::string text =
         written([&](FILE* out) { owner.host.broadcast(nullptr, ZQ_GuiObject::flagColour, 39, 0, out); });
     EXPECT_EQ(text, "\n\nCOLOUR name='Panel' rgba='80ff0040'"
-                    "\n\nCOLOUR name='Ramp' rgba='ff' location='0.500000'"
+                    "\n\nCOLOUR name='Ramp' rgba='000000ff' location='0.500000'"
                     "\n\nCOL_ELEMENT name='RampEnd' parent='Ramp' rgba='ffffffff' location='1.000000'");
 
     stop->setRGBA(0u);
     EXPECT_EQ(written([&](FILE* out) { stop->writeScript(out); }),
-              "\n\nCOL_ELEMENT name='RampEnd' parent='Ramp' rgba='0' location='1.000000'");
+              "\n\nCOL_ELEMENT name='RampEnd' parent='Ramp' rgba='00000000' location='1.000000'");
     stop->writeScript(nullptr); // nothing, and no failure
 }
 

@@ -278,6 +278,35 @@ TEST_F(PreferencesMenuTest, NumericRecordsAreStoredWithoutTheTablesRange)
     EXPECT_EQ(panel->getBounds().w, 2.0f * 4 + 15 + 500 + 4) << "the layout follows";
 }
 
+// The numbers the panel writes after its records are not written among the records as well: a saved
+// panel names each once, whatever its value, and a script reading them back gets the same values.
+TEST_F(PreferencesMenuTest, EachNumberIsWrittenOnceAndReadsBack)
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+    } records[] = {{"nameTextAlignment", "2"}, {"headerTextAlignment", "0"}, {"valueTextAlignment", "1"},
+                   {"padding", "5"},           {"headerTextVOffset", "-3"},  {"showExpandButtons", "1"}};
+    std::string script;
+    for (const auto& record : records)
+        script += std::string("PROPERTY control='Prefs' name='") + record.name + "' id='0' value='" + record.value +
+                  "'\n";
+    viewMan().loadSetupFromText(script.c_str(), 1, nullptr);
+    const std::string saved = savedScript();
+    for (const auto& record : records)
+    {
+        EXPECT_EQ(count(saved, std::string("name='") + record.name + "'"), 1u) << record.name << "\n" << saved;
+        EXPECT_EQ(count(saved, std::string("name='") + record.name + "' id='0' value='" + record.value + "'"), 1u)
+            << record.name << "\n" << saved;
+    }
+    for (const auto& record : records)
+        panel->setProperty(record.name, 0, "0");
+    viewMan().loadSetupFromText(saved.c_str(), 1, nullptr);
+    for (const auto& record : records)
+        EXPECT_EQ(number(record.name), std::stof(record.value)) << record.name;
+}
+
 TEST_F(PreferencesMenuTest, ListRecordsAreLoggedWithoutTheirDelimitersAndWrittenBackAsRead)
 {
     startLogCapture();
