@@ -64,7 +64,8 @@ int64_t blendChannel(int32_t mode, int64_t d, int64_t da, int64_t s, int64_t sa)
 }
 
 // The normal mode on four pixels in 16-bit lanes: scaleByte(d, 255 - alpha) + s per byte, saturated.
-// Every intermediate fits a lane (255 * 255 + 128 + 254 < 65536), so the bytes are the scalar ones.
+// Every product fits a lane (255 * 255 + 128 < 65536), and (p + (p >> 8)) >> 8 is (p * 257) >> 16 for
+// every such p, so the bytes are the scalar ones.
 __m128i keepOf(__m128i source16)
 {
     const __m128i alpha =
@@ -75,7 +76,7 @@ __m128i keepOf(__m128i source16)
 __m128i scaleBytes(__m128i value16, __m128i factor16)
 {
     const __m128i product = _mm_add_epi16(_mm_mullo_epi16(value16, factor16), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+    return _mm_mulhi_epu16(product, _mm_set1_epi16(257));
 }
 
 __m128i overFour(__m128i destination, __m128i source, __m128i keepLow, __m128i keepHigh)
