@@ -1,6 +1,6 @@
 #pragma once
 // How a source pixel combines with a destination pixel: 8-bit premultiplied 0xAARRGGBB words and
-// integer arithmetic only. Every blended fill, blit and layer goes through blendPixel.
+// integer arithmetic only. Every blended fill, blit and layer goes through these functions.
 #include <cstdint>
 
 enum ZQ_BlendMode : int32_t
