@@ -1,5 +1,7 @@
 #include "gui/graphics/ZQ_BlendMode.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -61,9 +63,57 @@ int64_t blendChannel(int32_t mode, int64_t d, int64_t da, int64_t s, int64_t sa)
     }
 }
 
+// The normal mode on four pixels in 16-bit lanes: scaleByte(d, 255 - alpha) + s per byte, saturated.
+// Every product fits a lane (255 * 255 + 128 < 65536), and (p + (p >> 8)) >> 8 is (p * 257) >> 16 for
+// every such p, so the bytes are the scalar ones.
+__m128i keepOf(__m128i source16)
+{
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(source16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+}
+
+__m128i scaleBytes(__m128i value16, __m128i factor16)
+{
+    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(value16, factor16), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(product, _mm_set1_epi16(257));
+}
+
+__m128i overFour(__m128i destination, __m128i source, __m128i keepLow, __m128i keepHigh)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = scaleBytes(_mm_unpacklo_epi8(destination, zero), keepLow);
+    const __m128i high = scaleBytes(_mm_unpackhi_epi8(destination, zero), keepHigh);
+    return _mm_adds_epu8(_mm_packus_epi16(low, high), source);
+}
+
+__m128i overFour(__m128i destination, __m128i source)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return overFour(destination, source, keepOf(_mm_unpacklo_epi8(source, zero)),
+                    keepOf(_mm_unpackhi_epi8(source, zero)));
+}
+
+__m128i loadFour(const uint32_t* pixels)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+}
+
+void storeFour(uint32_t* pixels, __m128i value)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), value);
+}
+
+uint32_t overOne(uint32_t destination, uint32_t source)
+{
+    const auto d = _mm_cvtsi32_si128(int32_t(destination));
+    return uint32_t(_mm_cvtsi128_si32(overFour(d, _mm_cvtsi32_si128(int32_t(source)))));
+}
+
 // The mode is a constant of each instance, so that a row of pixels chooses it once.
 template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
 {
+    static_assert(mode > blendNormal, "the normal mode has its own row");
     const uint32_t dst = destination;
     const int64_t sa = byteOf(source, 24), da = byteOf(dst, 24);
     const int64_t nsa = 255 - sa;
@@ -79,10 +129,6 @@ template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
         int64_t value;
         switch (mode)
         {
-        case blendSelected:
-        case blendNormal:
-            value = s + scaleByte(uint32_t(d), uint32_t(nsa));
-            break;
         case blendMultiply:
             value = ((s + nsa) * d + 127) >> 8;
             break;
@@ -107,10 +153,6 @@ template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
     int64_t alpha;
     switch (mode)
     {
-    case blendSelected:
-    case blendNormal:
-        alpha = sa + scaleByte(uint32_t(da), uint32_t(nsa));
-        break;
     case blendMultiply:
     case blendScreen:
         alpha = (255 * da + 127) >> 8;
@@ -132,8 +174,11 @@ template <int32_t mode> void blendAs(uint32_t& destination, uint32_t source)
 
 template <int32_t mode> void blendRowAs(uint32_t* destination, const uint32_t* source, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        blendAs<mode>(destination[i], source[i]);
+    if constexpr (mode <= blendNormal)
+        blendNormalRow(destination, source, count);
+    else
+        for (int32_t i = 0; i < count; ++i)
+            blendAs<mode>(destination[i], source[i]);
 }
 
 template <int32_t... modes>
@@ -155,4 +200,42 @@ void blendRow(uint32_t* destination, const uint32_t* source, int32_t count, int3
 {
     if (mode < 0 || mode >= numBlendModes) return;
     blendRowIn(std::make_integer_sequence<int32_t, numBlendModes>(), destination, source, count, mode);
+}
+
+void blendNormalRow(uint32_t* destination, const uint32_t* source, int32_t count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi32(-1);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = loadFour(source + i);
+        // Four opaque pixels replace, four clear ones (all bytes 0) keep: the blend's own results.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(s, ones)) & 0x8888) == 0x8888)
+            storeFour(destination + i, s);
+        else if (_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) != 0xFFFF)
+            storeFour(destination + i, overFour(loadFour(destination + i), s));
+    }
+    for (; i < count; ++i)
+        destination[i] = overOne(destination[i], source[i]);
+}
+
+void blendNormalFill(uint32_t* destination, uint32_t source, int32_t count)
+{
+    if (source == 0u) return;
+    const __m128i s = _mm_set1_epi32(int32_t(source));
+    int32_t i = 0;
+    if (source >= 0xFF000000u)
+    {
+        for (; i + 4 <= count; i += 4)
+            storeFour(destination + i, s);
+    }
+    else
+    {
+        const __m128i keep = keepOf(_mm_unpacklo_epi8(s, _mm_setzero_si128()));
+        for (; i + 4 <= count; i += 4)
+            storeFour(destination + i, overFour(loadFour(destination + i), s, keep, keep));
+    }
+    for (; i < count; ++i)
+        destination[i] = overOne(destination[i], source);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // How a source pixel combines with a destination pixel: 8-bit premultiplied 0xAARRGGBB words and
-// integer arithmetic only. Every blended fill, blit and layer goes through blendPixel.
+// integer arithmetic only. Every blended fill, blit and layer goes through these functions.
 #include <cstdint>
 
 enum ZQ_BlendMode : int32_t
@@ -37,3 +37,7 @@ constexpr uint32_t scaleByte(uint32_t value, uint32_t factor)
 void blendPixel(uint32_t& destination, uint32_t source, int32_t mode);
 // The same for a row of pixels, the mode chosen once.
 void blendRow(uint32_t* destination, const uint32_t* source, int32_t count, int32_t mode);
+// The normal mode over a row, four pixels at a time: the bytes of blendPixel's normal mode.
+void blendNormalRow(uint32_t* destination, const uint32_t* source, int32_t count);
+// The normal mode of one source pixel over count pixels.
+void blendNormalFill(uint32_t* destination, uint32_t source, int32_t count);

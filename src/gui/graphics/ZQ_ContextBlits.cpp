@@ -66,39 +66,14 @@ struct BlitSource
             out[i] = at(int32_t(float(x0 + i - ix) * fx + 0.5f), sy);
     }
 
-    // One to one, premultiplied source over the destination; an opaque source pixel replaces it.
+    // One to one, premultiplied source over the destination.
     void overRow(uint32_t* row, int32_t left, int32_t right, int32_t y) const
     {
         const int32_t sy = y - iy;
         if (sy < 0 || sy >= height) return;
         const int32_t from = std::max(left, ix), to = std::min(right, ix + width);
         if (from >= to) return;
-        const uint32_t* line = pixels + size_t(sy) * size_t(stride) + size_t(from - ix);
-        uint32_t* out = row + from;
-        const int32_t count = to - from;
-        // A row of opaque pixels is copied as it is.
-        uint32_t all = 0xFFFFFFFFu;
-        for (int32_t i = 0; i < count; ++i)
-            all &= line[i];
-        if (all >= 0xFF000000u)
-        {
-            std::copy(line, line + count, out);
-            return;
-        }
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = line[i] >= 0xFF000000u ? line[i] : over(out[i], line[i]);
-    }
-
-    static uint32_t over(uint32_t pixel, uint32_t source)
-    {
-        const uint32_t keep = 255u - (source >> 24);
-        uint32_t result = 0;
-        for (int32_t shift = 0; shift < 32; shift += 8)
-        {
-            const uint32_t value = scaleByte((pixel >> shift) & 0xFFu, keep) + ((source >> shift) & 0xFFu);
-            result |= std::min(value, 255u) << shift;
-        }
-        return result;
+        blendNormalRow(row + from, pixels + size_t(sy) * size_t(stride) + size_t(from - ix), to - from);
     }
 };
 } // namespace

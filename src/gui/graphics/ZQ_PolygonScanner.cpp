@@ -678,8 +678,8 @@ void paintCoverageRun(uint32_t* first, size_t step, int32_t count, const ZQ_Colo
     }
     if (step == 1u)
     {
-        for (int32_t i = 0; i < count; ++i)
-            first[i] = blend.apply(first[i]);
+        // The blend of the colour's bytes, which is what the coverage adds, at the alpha it carries.
+        blendNormalFill(first, blend.apply(0u), count);
         return;
     }
     for (int32_t i = 0; i < count; ++i)

@@ -9,10 +9,12 @@
 #include "gui/core/ZQ_Property.h"
 #include "gui/core/ZQ_ViewEffects.h"
 #include "gui/core/ZQ_ViewMan.h"
+#include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "params/ZQ_MidiAssignFile.h"
 #include "platform/ZQ_ModifierKeys.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -293,18 +295,19 @@ const ZQ_PropertyRow ZQ_View_MidiLearnPane::propertyRows[] = {
     ZQ_Property::record<&ZQ_View_MidiLearnPane::clickThroughAlpha>("clickThroughAlpha", 0.0f, 1.0f, 0.2f, 0.1f),
 };
 const ZQ_PropertyTable ZQ_View_MidiLearnPane::properties{propertyRows};
-bool ZQ_View_MidiLearnPane::overlayNeedsRebuild() const
+bool ZQ_View_MidiLearnPane::overlayNeedsRebuild(float deviceScale) const
 {
     return rebuild || !mask || int32_t(bounds.w) * int32_t(bounds.h) != cachedSize ||
-           clickThroughAlpha != cachedAlpha;
+           clickThroughAlpha != cachedAlpha || deviceScale != cachedScale;
 }
 
-void ZQ_View_MidiLearnPane::rebuildOverlay()
+void ZQ_View_MidiLearnPane::rebuildOverlay(float deviceScale)
 {
     const auto w = int32_t(bounds.w);
     const auto h = int32_t(bounds.h);
     cachedSize = w * h;
     cachedAlpha = clickThroughAlpha;
+    cachedScale = deviceScale;
     mask.reset(viewMan->createContext(w, h));
     overlay.reset(viewMan->createContext(w, h));
     overlay->setPaintColour(colours[slotBackground]);
@@ -328,6 +331,16 @@ void ZQ_View_MidiLearnPane::rebuildOverlay()
         mask->blueToAlpha();
         mask->smearRamped(0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f);
         overlay->applyMask(mask.get(), 1.0f, false);
+    }
+    // The samples a scaled draw takes depend only on the pixel's offset in the overlay, so they are taken
+    // once here, the same bytes; a scale that gives a fraction of a device pixel keeps drawing scaled.
+    const float deviceWidth = bounds.w * deviceScale;
+    const float deviceHeight = bounds.h * deviceScale;
+    if (deviceScale != 1.0f && deviceWidth == std::floor(deviceWidth) && deviceHeight == std::floor(deviceHeight))
+    {
+        std::unique_ptr<ZQ_Context> resampled(viewMan->createContext(int32_t(deviceWidth), int32_t(deviceHeight)));
+        overlay->drawInto(resampled.get(), {0.0f, 0.0f, deviceWidth, deviceHeight}, blendNormal);
+        overlay = std::move(resampled);
     }
     rebuild = false;
 }
@@ -355,7 +368,8 @@ void ZQ_View_MidiLearnPane::draw(ZQ_Context* context)
     if (!viewMan || !context) return;
     if (colours && colours[slotBackground])
     {
-        if (overlayNeedsRebuild()) rebuildOverlay();
+        const float deviceScale = context->getScale();
+        if (overlayNeedsRebuild(deviceScale)) rebuildOverlay(deviceScale);
         overlay->drawInto(context, bounds, 0);
     }
     drawLearnStates(context);

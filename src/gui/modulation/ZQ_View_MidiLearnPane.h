@@ -72,8 +72,8 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
     void showLearnMenu(ZQ_ViewControl* hit, ZQ_Point point);
     void redrawLearnStates();
     void reloadMap(int32_t revision);
-    bool overlayNeedsRebuild() const;
-    void rebuildOverlay();
+    bool overlayNeedsRebuild(float deviceScale) const;
+    void rebuildOverlay(float deviceScale);
     void drawLearnStates(ZQ_Context* context);
 
     int32_t knownRevision = -1;
@@ -85,9 +85,11 @@ class ZQ_View_MidiLearnPane : public ZQ_View_Pane, public ZQ_View_IMidiLearnPane
     float clickThroughAlpha = 0.5f;
     ZQ_Colour grey;
     std::unique_ptr<ZQ_Context> mask;
+    // At the device's pixels where the scale allows, so that each draw is a plain blend.
     std::unique_ptr<ZQ_Context> overlay;
     bool rebuild = true;
     bool maskBuilt = false;
     int32_t cachedSize = 0;
     float cachedAlpha = 0.0f;
+    float cachedScale = 0.0f;
 };

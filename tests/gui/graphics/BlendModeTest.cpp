@@ -1,8 +1,14 @@
 #include "gui/graphics/ZQ_BlendMode.h"
 
+#include "BlendTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+using BlendTest::mixedPixels;
+using BlendTest::normalByBytes;
 
 namespace
 {
@@ -85,4 +91,54 @@ TEST(BlendModeTest, InputThatIsNotPremultipliedStaysInRangeAndNeverDivides)
     EXPECT_EQ(std::string(blendModeNames[7]), "colourdodge");
     EXPECT_EQ(std::string(blendModeNames[12]), "erase");
     EXPECT_EQ(blendModeNames[numBlendModes][0], '\0');
+}
+
+TEST(BlendModeTest, NormalRowsAndFillsGiveTheBytesOfTheFormulaForEveryAlphaAndLength)
+{
+    // Every source alpha and colour byte against every destination byte, in rows of 256.
+    std::vector<uint32_t> destination(256), expected(256), source(256);
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+        for (const uint32_t level : {0u, alpha / 2u, alpha, 255u})
+        {
+            for (uint32_t d = 0; d < 256; ++d)
+            {
+                destination[d] = d << 24 | d << 16 | (255u - d) << 8 | (d * 7u & 0xFFu);
+                source[d] = alpha << 24 | level << 16 | (d & 1u ? level : alpha) << 8 | (level / 3u);
+                expected[d] = normalByBytes(destination[d], source[d]);
+            }
+            std::vector<uint32_t> row = destination;
+            blendNormalRow(row.data(), source.data(), 256);
+            ASSERT_EQ(row, expected) << "alpha " << alpha << ", level " << level;
+            std::vector<uint32_t> filled = destination;
+            blendNormalFill(filled.data(), source[0], 256);
+            for (uint32_t d = 0; d < 256; ++d)
+                ASSERT_EQ(filled[d], normalByBytes(destination[d], source[0])) << "alpha " << alpha << " at " << d;
+        }
+
+    // Mixed pixels in rows of every length up to three groups of four and a tail, and each row mode's
+    // entry points (blendRow and blendPixel choose the same kernel).
+    for (int32_t count = 0; count <= 13; ++count)
+        for (uint32_t seed = 1; seed <= 40; ++seed)
+        {
+            const std::vector<uint32_t> under = mixedPixels(size_t(count) + 1, seed);
+            const std::vector<uint32_t> over = mixedPixels(size_t(count), seed * 7919u);
+            std::vector<uint32_t> want(under);
+            for (int32_t i = 0; i < count; ++i)
+                want[size_t(i)] = normalByBytes(under[size_t(i)], over[size_t(i)]);
+            for (const int32_t mode : {blendSelected, blendNormal})
+            {
+                std::vector<uint32_t> row(under);
+                blendRow(row.data(), over.data(), count, mode);
+                ASSERT_EQ(row, want) << count << " pixels, seed " << seed << ", mode " << mode;
+            }
+            if (count > 0)
+            {
+                std::vector<uint32_t> filled(under);
+                blendNormalFill(filled.data(), over[0], count);
+                for (int32_t i = 0; i < count; ++i)
+                    ASSERT_EQ(filled[size_t(i)], normalByBytes(under[size_t(i)], over[0])) << count << ", " << i;
+                ASSERT_EQ(filled[size_t(count)], under[size_t(count)]) << "the pixel after the row is left";
+                ASSERT_EQ(blended(under[0], over[0], blendNormal), normalByBytes(under[0], over[0]));
+            }
+        }
 }

@@ -1,6 +1,8 @@
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "gui/graphics/ZQ_Context.h"
 
+#include "BlendTestSupport.h"
+
 #include "support/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +110,53 @@ TEST(BlitTest, ModeZeroClipAndBuffer)
     TestContext none;
     source.drawInto(&none, {0, 0, 10, 10}, 1);
     source.drawInto(nullptr, {0, 0, 10, 10}, 1);
+}
+
+TEST(BlitTest, TheDirectPathLaysEveryKindOfPixelOverUnderClipsOffsetsAndOddWidths)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t width, height;    // the source
+        float x, y;               // where it lands, from the destination's origin
+        ZQ_Rect clip;             // set before the origin
+        ZQ_Point origin;
+    } cases[] = {
+        {"inside", 13, 5, 3, 2, {0, 0, 29, 17}, {}},
+        {"one column", 1, 4, 0, 0, {0, 0, 29, 17}, {}},
+        {"three columns", 3, 3, 5, 1, {0, 0, 29, 17}, {}},
+        {"seven columns", 7, 9, 20, 4, {0, 0, 29, 17}, {}},
+        {"above and left of the buffer", 11, 6, -5, -2, {0, 0, 29, 17}, {}},
+        {"beyond its right and bottom", 11, 6, 22, 14, {0, 0, 29, 17}, {}},
+        {"wider than the buffer", 40, 3, -3, 7, {0, 0, 29, 17}, {}},
+        {"under a clip", 20, 12, 1, 1, {4, 3, 9, 7}, {}},
+        {"moved by the origin", 15, 10, 1, 2, {5, 0, 6, 17}, {2, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        Surface source(c.width, c.height);
+        const std::vector<uint32_t> drawn = BlendTest::mixedPixels(size_t(c.width) * size_t(c.height), 11);
+        std::copy(drawn.begin(), drawn.end(), source.getPixels());
+        Surface destination(29, 17);
+        const std::vector<uint32_t> before = BlendTest::mixedPixels(29 * 17, 5);
+        std::copy(before.begin(), before.end(), destination.getPixels());
+        destination.setClipRect(c.clip);
+        destination.setOrigin(c.origin.x, c.origin.y);
+        source.drawInto(&destination, {c.x, c.y, float(c.width), float(c.height)}, blendNormal);
+
+        std::vector<uint32_t> expected = before;
+        for (int32_t y = 0; y < 17; ++y)
+            for (int32_t x = 0; x < 29; ++x)
+            {
+                const int32_t sx = x - int32_t(c.origin.x + c.x), sy = y - int32_t(c.origin.y + c.y);
+                const bool clipped = float(x) < c.clip.x || float(y) < c.clip.y || float(x) >= c.clip.x + c.clip.w ||
+                                     float(y) >= c.clip.y + c.clip.h;
+                if (clipped || sx < 0 || sy < 0 || sx >= c.width || sy >= c.height) continue;
+                uint32_t& pixel = expected[size_t(y) * 29 + size_t(x)];
+                pixel = BlendTest::normalByBytes(pixel, drawn[size_t(sy) * size_t(c.width) + size_t(sx)]);
+            }
+        EXPECT_EQ(destination.all(), expected) << c.what;
+    }
 }
 
 TEST(FilterTest, FadeMaskAndChannels)

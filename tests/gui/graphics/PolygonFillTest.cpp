@@ -4,6 +4,7 @@
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_PolygonScanner.h"
 
+#include "BlendTestSupport.h"
 #include "PolygonPoints.h"
 
 #include "support/CapturedLog.h"
@@ -603,4 +604,33 @@ TEST(PolygonFillTest, InteriorRunsGiveThePixelsOfThePixelByPixelBlend)
                 EXPECT_EQ(runs, pixelByPixel) << c.name << " at scale " << s.scale << ", clip " << s.x0 << " "
                                               << s.y0 << ", alpha " << s.alpha << (columns ? " by columns" : "");
             }
+}
+
+TEST(PolygonFillTest, ARunOfOneCoverageGivesEachPixelTheBytesOfItsOwnBlend)
+{
+    struct Case
+    {
+        float red, green, blue, alpha, coverage;
+    } cases[] = {
+        {1.0f, 0.5f, 0.25f, 1.0f, 255.0f}, // full coverage replaces
+        {1.0f, 0.5f, 0.25f, 1.0f, 128.0f},
+        {0.2f, 0.9f, 0.6f, 0.5f, 1.0f},    // the least coverage that paints
+        {0.0f, 0.0f, 0.0f, 1.0f, 77.5f},
+        {1.0f, 1.0f, 1.0f, 1.0f, 254.9f},
+    };
+    for (const Case& c : cases)
+        for (int32_t count = 1; count <= 11; ++count)
+        {
+            ZQ_Colour colour;
+            colour.setRGBAFloat(c.red, c.green, c.blue, c.alpha);
+            const std::vector<uint32_t> before = BlendTest::mixedPixels(size_t(count) * 2, uint32_t(count));
+            std::vector<uint32_t> run = before, strided = before, expected = before;
+            paintCoverageRun(run.data(), 1u, count, colour, c.coverage);
+            paintCoverageRun(strided.data(), 2u, count / 2, colour, c.coverage);
+            for (int32_t i = 0; i < count; ++i)
+                paintCoverage(expected[size_t(i)], colour, c.coverage);
+            EXPECT_EQ(run, expected) << "coverage " << c.coverage << ", " << count << " pixels";
+            for (int32_t i = 0; i < count / 2; ++i)
+                EXPECT_EQ(strided[size_t(i) * 2], expected[size_t(i) * 2]) << "every second pixel, " << i;
+        }
 }
