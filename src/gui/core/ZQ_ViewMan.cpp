@@ -3,6 +3,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Messages.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_DropServices.h"
 #include "gui/core/ZQ_UndoObject.h"
@@ -52,7 +53,7 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
     if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstrcution/constrcution");
     ++instanceCount;
 
-    messageMask = messageMaskViewMan;
+    messageMask = ZQ_MessageMask_ViewMan;
     viewHost.setName("ViewHost");
     setHost(&viewHost);
     registrar = ZQ_View_ControlsRegistrar::getInstance();

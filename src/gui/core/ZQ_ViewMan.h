@@ -112,7 +112,6 @@ class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_ParameterUndoRecorder
 {
   public:
-    static constexpr int32_t messageMaskViewMan = 0x200;
     static constexpr int32_t viewHostCapacity = 10000;
     static constexpr int32_t numStatusInfos = 2;
     static constexpr int32_t numDirtyRects = 8;
