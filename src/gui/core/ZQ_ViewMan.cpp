@@ -107,7 +107,7 @@ void ZQ_ViewMan::beforeDelete()
     ZQ_STD::logPrintf("ZQ_ViewMan::beforeDelete()");
     deleteBridgePresetLists();
     deleting = true;
-    imageLoaderRunning.exchange(0);
+    imageLoader.requestStop();
     unregisterViewsPreferenceListeners();
     if (root) root->unregisterPreferences(true);
     releaseInstanceRecord();
@@ -412,22 +412,21 @@ void ZQ_ViewMan::findStatusDisplays()
 
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
-    if (menuOpen && control && control == menuClient)
+    if (menuTable.isOpen() && control && control == menuTable.getClient())
     {
         // Nothing of the menu may reach it: the shown menu ends with neither an owner nor a tree.
-        menuOwner = menuClient = nullptr;
-        currentMenu.reset();
+        menuTable.detach();
         cancelMenu();
     }
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target, &menuOwner, &lateCommandOwner})
+          &parseControl, &parseContainer, &textInput.target})
         if (*reference == control) *reference = nullptr;
+    menuTable.forget(control);
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
     // Nor may an undo record act on it.
-    ZQ_UndoObject::forgetTree(openUndo, control);
-    ZQ_UndoObject::forgetTree(undoHead, control);
+    undoHistory.forget(control);
     unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
     unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(firstStatusDisplay, control,
@@ -547,7 +546,7 @@ void ZQ_ViewMan::timer()
     // The scale is applied once more on the fifth tick.
     if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
     serveImageLoader();
-    if (imagesLoadedRepaint.exchange(false)) repaintAll();
+    if (imageLoader.takeRepaint()) repaintAll();
     if (repaintCountdown > 0 && --repaintCountdown == 1)
     {
         repaintCountdown = 0;

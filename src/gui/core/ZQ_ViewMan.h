@@ -13,7 +13,10 @@
 #include "foundation/ZQ_Rect.h"
 #include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
+#include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_MenuTable.h"
+#include "gui/core/ZQ_UndoHistory.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
@@ -23,18 +26,15 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 class MidiAssignMap;
@@ -61,21 +61,6 @@ class ZQ_TextInputDelegate
 {
   public:
     virtual ~ZQ_TextInputDelegate() = default;
-};
-
-// One entry of the flat menu table. The flag word holds the number of the submenu the entry belongs
-// to in its low 16 bits and the menu flags above them.
-struct ZQ_MenuEntry
-{
-    const char* text = nullptr; // a copy owned by the view manager with ZQ_Menu::flagCopiedText
-    uint32_t flags = 0;
-    int32_t value = 0; // the command code; for a submenu its number
-    void* userData = nullptr;
-    ZQ_Graphic* icon = nullptr; // drawn as the entry's 16 x 16 icon
-    std::unique_ptr<char[]> copy; // what text points at for a copied text
-    std::string kept;             // what text points at for a lent text while the platform shows the menu
-
-    int32_t getSubMenu() const { return int32_t(flags & 0xFFFF); }
 };
 
 // An editor command by its four-character code, with the label of its menu entry.
@@ -280,21 +265,21 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Image loader: one worker of the process decodes the queued images after the editor has opened.
     // It sends ZQ_Message_LoadImages to each queued graphic, never walking the view host.
-    static constexpr const char* imageLoaderName = "com.q-vo.ZOF2.image-loader";
-    void queueImageWork(ZQ_Graphic* graphic) override;
-    size_t getNumQueuedImageWork() const;
+    void queueImageWork(ZQ_Graphic* graphic) override { imageLoader.queue(graphic); }
+    size_t getNumQueuedImageWork() const { return imageLoader.getNumQueued(); }
+    // The loader thread's body.
     static void imageLoaderThread(ZQ_ViewMan* viewMan);
     // Stops and joins the loader.
     static void stopImageLoader(ZQ_ViewMan* viewMan);
-    bool isImageLoaderRunning() const { return imageLoaderRunning.load() != 0; }
+    bool isImageLoaderRunning() const { return imageLoader.isRunning(); }
     // The timer starts the loader once it is armed (the process's first editor) and the preset
     // database is ready (the "Presets" list reports it).
-    void armImageLoader() { loadImagesPending = true; }
-    bool isImageLoaderArmed() const { return loadImagesPending; }
-    void setPresetDatabaseReady(bool ready) override { presetDatabaseReady = ready; }
-    bool isPresetDatabaseReady() const { return presetDatabaseReady; }
+    void armImageLoader() { imageLoader.arm(); }
+    bool isImageLoaderArmed() const { return imageLoader.isArmed(); }
+    void setPresetDatabaseReady(bool ready) override { imageLoader.setPresetDatabaseReady(ready); }
+    bool isPresetDatabaseReady() const { return imageLoader.isPresetDatabaseReady(); }
     // The editor is repainted once the loader has run out of work.
-    void requestRedrawWhenImagesLoaded() { redrawWhenImagesLoaded = true; }
+    void requestRedrawWhenImagesLoaded() { imageLoader.requestRedrawWhenLoaded(); }
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
@@ -399,15 +384,15 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
 
     // Menus: one flat table, filled between beginMenu and showMenu, emptied by endMenu.
-    static constexpr int32_t maxMenuItems = 8191;
-    static constexpr int32_t maxSubMenus = 255;
-    static constexpr int32_t menuTextSize = 64;
+    static constexpr int32_t maxMenuItems = ZQ_MenuTable::maxItems;
+    static constexpr int32_t maxSubMenus = ZQ_MenuTable::maxSubMenus;
+    static constexpr int32_t menuTextSize = ZQ_MenuTable::textSize;
     static constexpr int32_t editMenuType = 0x7FFFFFFF;
     // Entry 0 becomes the root "MainMenu" carrying the menu type. A menu the platform still shows ends
     // first, without a choice (cancelMenu). A menu whose owner goes while it is shown ends without a
     // word to anyone.
     virtual const char* beginMenu(ZQ_ViewControl* owner, ZQ_Point position, int32_t value);
-    bool getMenuState() const { return menuOpen; }
+    bool getMenuState() const { return menuTable.isOpen(); }
     // The entry number, or 0 for a separator that would come first or follow another.
     virtual int32_t addMenuItem(int32_t subMenu, int32_t value, const char* text, ZQ_Graphic* icon,
                                 uint32_t flags, void* userData);
@@ -423,7 +408,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // showed it.
     void keepMenuTexts();
     // Counts the menus begun, so that a platform can tell whether a dispatched command began another.
-    uint32_t getMenuGeneration() const { return menuGeneration; }
+    uint32_t getMenuGeneration() const { return menuTable.getGeneration(); }
     // Builds the tree into the table, keeps it until the menu ends and shows it.
     virtual bool popupMenu(ZQ_Menu::Menu& menu, int32_t flags);
     // The same without an owner to dispatch to; the tree's actions act on the client (null: on nothing
@@ -441,10 +426,10 @@ class ZQ_ViewMan : public ZQ_Object,
     // A submenu per graphic path, then the user-defined graphics, each with its first frame as icon.
     virtual void buildGraphicsMenu(int32_t subMenu, int32_t value);
     // Entry 0 to the last one added.
-    const ZQ_MenuEntry* getMenuEntries() const { return menuEntries.get(); }
-    int32_t getMenuItemCount() const { return menuItemCount; }
-    ZQ_ViewControl* getMenuOwner() const { return menuOwner; }
-    ZQ_Point getMenuPosition() const { return menuPosition; }
+    const ZQ_MenuEntry* getMenuEntries() const { return menuTable.getEntries(); }
+    int32_t getMenuItemCount() const { return menuTable.getItemCount(); }
+    ZQ_ViewControl* getMenuOwner() const { return menuTable.getOwner(); }
+    ZQ_Point getMenuPosition() const { return menuTable.getPosition(); }
     static const std::vector<ZQ_EditorCommand>& getEditorCommands();
 
     // MIDI learn: commands to the engine through "MidiC", and the parameters being learned.
@@ -621,7 +606,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The editor's input: undo history, text input, keys and mouse.
     // Undo history: the open step collects the undo objects of one gesture; committed steps that
     // changed something join the history, which keeps the last maxUndoSteps.
-    static constexpr int32_t maxUndoSteps = 10;
+    static constexpr int32_t maxUndoSteps = ZQ_UndoHistory::maxSteps;
     // Takes the object: it becomes the open step, or a child of it.
     virtual void addUndoObject(ZQ_UndoObject* object);
     virtual void commitUndoStep();
@@ -631,13 +616,13 @@ class ZQ_ViewMan : public ZQ_Object,
     // "UndoButton" and "RedoButton" show "UndoHighlight" and "RedoHighlight" while there is something
     // to undo or redo.
     virtual void updateUndoButtons();
-    ZQ_UndoObject* getUndoHistory() const { return undoHead; }
-    ZQ_UndoObject* getOpenUndoStep() const { return openUndo; }
+    ZQ_UndoObject* getUndoHistory() const { return undoHistory.getHistory(); }
+    ZQ_UndoObject* getOpenUndoStep() const { return undoHistory.getOpenStep(); }
     // While set, the open step goes on collecting across events (key nudges, a parameter's gesture).
-    bool isKeyMoveUndoPending() const { return keyMoveUndoPending; }
-    void setKeyMoveUndoPending(bool on) { keyMoveUndoPending = on; }
-    bool isParameterUndoPending() const { return parameterUndoPending; }
-    void setParameterUndoPending(bool on) { parameterUndoPending = on; }
+    bool isKeyMoveUndoPending() const { return undoHistory.isKeyMovePending(); }
+    void setKeyMoveUndoPending(bool on) { undoHistory.setKeyMovePending(on); }
+    bool isParameterUndoPending() const { return undoHistory.isParameterPending(); }
+    void setParameterUndoPending(bool on) { undoHistory.setParameterPending(on); }
 
     // Text input: the platform's field edits the target's buffer (length bytes, terminator included)
     // in place; the target hears message 67 when it ends. Inputs nest: each start counts, each end
@@ -785,8 +770,6 @@ class ZQ_ViewMan : public ZQ_Object,
     bool keepIncludedScript() const;
 
     // Menus
-    int32_t nextMenuItem();
-    void freeMenuTexts(bool logged);
     // Writes {parameter, command} to "MidiC"; false when the product has no such parameter.
     bool writeMidiCommand(int32_t parameter, int32_t command);
     void selectOnlyForMidiLearn(int32_t parameter);
@@ -937,25 +920,12 @@ class ZQ_ViewMan : public ZQ_Object,
     void pushComplexParameter();
     void endWheelGestureWhenDue();
     void runTimerClients();
-    // Image loader (its running byte is with the other fields of the view manager below)
-    bool loadImagesPending = false;
-    std::atomic<bool> redrawWhenImagesLoaded{false};
-    std::atomic<bool> imagesLoadedRepaint{false};
-    mutable std::mutex imageWorkLock;
-    std::condition_variable imageLoaderWake;
-    std::vector<ZQ_Graphic*> imageWork;
-    std::thread imageLoader;
-    // What the images ask while the loader decodes them: edit mode (atomic, above) and this.
-    std::atomic<int32_t> loaderGraphicsGamma{2};
-    bool isImageLoaderThread() const;
     // The index a stored graphics-gamma text names (an option name or a number 0 to 4), -1 for none.
     static int32_t graphicsGammaIndex(const char* stored);
     // The timer's step: takes the graphics gamma for a running loader, or starts the loader once armed and
     // the preset database is ready.
     void serveImageLoader();
     void takeGraphicsGammaForLoader();
-    // One message 127 to each queued graphic; those that did no work leave the list.
-    void sendImageWork(int32_t& counter);
     // Parse position: the control named or made last and the nearest container at or above it.
     ZQ_ViewControl* parseControl = nullptr;
     ZQ_ViewControl* parseContainer = nullptr;
@@ -968,34 +938,18 @@ class ZQ_ViewMan : public ZQ_Object,
     bool busy = false;
     std::array<int32_t, midiLearnSelectionSize> midiLearnSelection;
     int32_t midiLearnCount = 0;
-    std::atomic<uint8_t> imageLoaderRunning{0};
     bool firstDrawTiming = true;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unique_ptr<MidiAssignMap> midiAssignMap;
     // Client lists
     ZQ_ViewControl* hoverControl = nullptr;
     ZQ_Point hoverPoint{-1.0f, -1.0f};
-    bool presetDatabaseReady = false;
 
-    // Menu state
-    std::unique_ptr<ZQ_MenuEntry[]> menuEntries;
-    int32_t menuItemCount = 0;
-    int32_t subMenuCount = 0;
-    bool menuOpen = false;
-    bool menuSeparatorGuard = false;
-    uint32_t menuGeneration = 0;
-    ZQ_Point menuPosition;
-    ZQ_ViewControl* menuOwner = nullptr;
-    ZQ_ViewControl* menuClient = nullptr;
-    ZQ_ViewControl* lateCommandOwner = nullptr; // while dispatchShownMenuChoice runs
-    std::unique_ptr<ZQ_Menu::Menu> currentMenu;
+    ZQ_MenuTable menuTable;
 
     ZQ_NativeWindow* platformWindow = nullptr;
     // Undo, mouse, keys and text input
-    ZQ_UndoObject* undoHead = nullptr;
-    ZQ_UndoObject* openUndo = nullptr;
-    bool keyMoveUndoPending = false;
-    bool parameterUndoPending = false;
+    ZQ_UndoHistory undoHistory;
     int32_t textInputMode = 0;
     struct TextInputState
     {
@@ -1013,6 +967,8 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_Graphic* copiedGraphic = nullptr;
     ZQ_DragDrop::Session dragSession{&dragCore};
+    // Its thread's images ask this view manager for edit mode (atomic, above) and the gamma the loader holds.
+    ZQ_ImageLoader imageLoader{*this};
     // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
     ZQ_CallbackGuard callbackGuard;
 };

@@ -343,7 +343,7 @@ int32_t ZQ_ViewMan::graphicsGammaIndex(const char* stored)
 
 int32_t ZQ_ViewMan::getGraphicsGamma()
 {
-    if (isImageLoaderThread()) return loaderGraphicsGamma.load();
+    if (imageLoader.isLoaderThread()) return imageLoader.getGraphicsGamma();
     const char* stored = getPreference("AllViews", "Graphics Gamma", 0);
     if (!stored)
     {

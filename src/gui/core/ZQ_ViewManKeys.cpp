@@ -171,7 +171,7 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
     bool runAfter = true;
     const bool answer = runShortcut(key, keyModifiers, runAfter);
     if (!runAfter) return answer;
-    if (openUndo && !keyMoveUndoPending) commitUndoStep();
+    if (undoHistory.getOpenStep() && !undoHistory.isKeyMovePending()) commitUndoStep();
     if (invalidatedSinceStart) drawRect(nullptr);
     return answer;
 }
@@ -219,7 +219,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     {
         ZQ_ViewControl* doomed = firstSelected;
         if (!doomed) return false;
-        if (keyMoveUndoPending) commitUndoStep();
+        if (undoHistory.isKeyMovePending()) commitUndoStep();
         doomed->deleteControl();
         firstSelected = nullptr;
         collectSelection(nullptr, true);
@@ -237,10 +237,10 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     {
         if (!firstSelected) return false;
         static constexpr float steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        if (!keyMoveUndoPending) firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+        if (!undoHistory.isKeyMovePending()) firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
         firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
         // A run of nudges is one step.
-        keyMoveUndoPending = true;
+        undoHistory.setKeyMovePending(true);
         return true;
     }
     case 'C':

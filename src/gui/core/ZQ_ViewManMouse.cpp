@@ -50,7 +50,7 @@ void ZQ_ViewMan::endWheelGesture()
 
 void ZQ_ViewMan::setActiveControl(ZQ_ViewControl* control)
 {
-    if (keyMoveUndoPending || parameterUndoPending) commitUndoStep();
+    if (undoHistory.isKeyMovePending() || undoHistory.isParameterPending()) commitUndoStep();
     ZQ_ViewControl* previous = activeControl;
     activeControl = root ? control : nullptr;
     if (!activeControl) return;
@@ -201,7 +201,7 @@ void ZQ_ViewMan::handleMouseUp(ZQ_Point windowPoint, int32_t)
     if (textInputActive) return;
     mousePoint = toGUIPoint(windowPoint);
     if (activeControl) activeControl->handleMouseUp(mousePoint);
-    if (openUndo) commitUndoStep();
+    if (undoHistory.getOpenStep()) commitUndoStep();
     tracking = false;
     busy = false;
 }
@@ -225,7 +225,7 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
         else
             control->renameControl();
     }
-    if (openUndo) commitUndoStep();
+    if (undoHistory.getOpenStep()) commitUndoStep();
 }
 
 void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, float amount)
@@ -256,7 +256,7 @@ void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, 
             control->mouseWheel(steps, mouseModifiers);
             if (control->acceptsMouseWheel()) setWheelControl(control, wheelTicks);
         }
-    if (openUndo && !parameterUndoPending) commitUndoStep();
+    if (undoHistory.getOpenStep() && !undoHistory.isParameterPending()) commitUndoStep();
 }
 
 void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)

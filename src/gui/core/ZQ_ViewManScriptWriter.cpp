@@ -156,7 +156,7 @@ void ZQ_ViewMan::saveSetup()
     std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
     if (!keepIncludedScript()) return;
     // A saved script ends the undo history; one that was not saved keeps it.
-    if (script.storeAs(currentScriptPath) && (undoHead || openUndo))
+    if (script.storeAs(currentScriptPath) && !undoHistory.isEmpty())
     {
         flushUndoHistory();
         firstTimer = nullptr;
