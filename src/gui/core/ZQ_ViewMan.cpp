@@ -90,7 +90,7 @@ ZQ_ViewMan::~ZQ_ViewMan()
     destructing = false;
     // An owner that skipped beforeDelete still gets the lists, the receivers, the tree and registries freed.
     if (!deleting) deleteBridgePresetLists();
-    deleteDropReceivers();
+    dropReceivers.deleteAll();
     if (!deleting) deleteTreeAndRegistries();
     clearTextInputDelegate();
     setHost(nullptr);
@@ -113,7 +113,7 @@ void ZQ_ViewMan::beforeDelete()
     releaseInstanceRecord();
     if (viewInterface) viewInterface->beforeViewManDelete();
     // The receivers work for this view manager: they go while it is still whole.
-    deleteDropReceivers();
+    dropReceivers.deleteAll();
     deleteTreeAndRegistries();
 }
 
@@ -144,9 +144,8 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     ZQ_Colour* colourChain = firstColour;
     firstColour = nullptr;
     delete colourChain;
-    dirtyRects.fill(ZQ_Rect{});
+    dirtyRegion.clear();
     overlays.reset();
-    overlayCompanions.reset();
 
     if (--instanceCount == 0)
     {
@@ -365,16 +364,12 @@ void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* fol
 
 void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
 {
-    ZQ_TextInputDelegate* taken = holder.release();
-    if (taken == textInputDelegate) return;
-    delete textInputDelegate;
-    textInputDelegate = taken;
+    textInput.setDelegate(holder);
 }
 
 void ZQ_ViewMan::clearTextInputDelegate()
 {
-    delete textInputDelegate;
-    textInputDelegate = nullptr;
+    textInput.clearDelegate();
 }
 
 void ZQ_ViewMan::setKeyAnchor(ZQ_ViewControl* control, int32_t direction)
@@ -420,8 +415,9 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     }
     for (ZQ_ViewControl** reference :
          {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target})
+          &parseControl, &parseContainer})
         if (*reference == control) *reference = nullptr;
+    textInput.forget(control);
     menuTable.forget(control);
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
@@ -538,7 +534,7 @@ void ZQ_ViewMan::timer()
     }
     endWheelGestureWhenDue();
     if (timerListRebuildRequested) rebuildTimerControlList();
-    runTimerClients();
+    clients.runTimerClients();
     ZQ_ViewControl::runTimers(firstTimer);
     runLayoutClients();
     drawRect(nullptr);

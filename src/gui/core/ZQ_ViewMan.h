@@ -14,11 +14,16 @@
 #include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_ImageLoader.h"
+#include "gui/core/ZQ_DirtyRegion.h"
+#include "gui/core/ZQ_DropReceivers.h"
+#include "gui/core/ZQ_EditorClients.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_ModalBoxQueue.h"
+#include "gui/core/ZQ_OverlayList.h"
+#include "gui/core/ZQ_TextInputState.h"
 #include "gui/core/ZQ_MenuTable.h"
 #include "gui/core/ZQ_UndoHistory.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
-#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
 #include "platform/ZQ_CallbackGuard.h"
@@ -28,7 +33,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -56,13 +60,6 @@ class ZQ_PreferencesView;
 struct PrefRec;
 struct ZQ_ViewInstanceRecord;
 
-// A text-input helper the view manager owns for the platform's text field.
-class ZQ_TextInputDelegate
-{
-  public:
-    virtual ~ZQ_TextInputDelegate() = default;
-};
-
 // An editor command by its four-character code, with the label of its menu entry.
 struct ZQ_EditorCommand
 {
@@ -80,14 +77,6 @@ struct ZQ_ThemeRecord
 
 class ZQ_RootView;
 
-// Told when the editor's layout changes.
-class ZQ_LayoutClient
-{
-  public:
-    virtual ~ZQ_LayoutClient() = default;
-    virtual void layoutChanged() = 0;
-};
-
 class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_View_IPreferenceListener,
                    public ZQ_IPreferencesStorage,
@@ -99,8 +88,8 @@ class ZQ_ViewMan : public ZQ_Object,
   public:
     static constexpr int32_t viewHostCapacity = 10000;
     static constexpr int32_t numStatusInfos = 2;
-    static constexpr int32_t numDirtyRects = 8;
-    static constexpr int32_t maxOverlays = 128;
+    static constexpr int32_t numDirtyRects = ZQ_DirtyRegion::numRects;
+    static constexpr int32_t maxOverlays = ZQ_OverlayList::maxOverlays;
     static constexpr int32_t numPaths = 10;
     static constexpr int32_t numGraphicPaths = 9;
     static constexpr int32_t midiLearnSelectionSize = 8;
@@ -244,19 +233,19 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* getMessageControl() const { return messageControl; }
 
     // Timer: one tick serves the deferred requests, the timer clients and the timer chain, then paints.
-    bool hasTimerClient(const ZQ_TimerClient* client) const override;
-    void addTimerClient(ZQ_TimerClient* client) override;
+    bool hasTimerClient(const ZQ_TimerClient* client) const override { return clients.hasTimerClient(client); }
+    void addTimerClient(ZQ_TimerClient* client) override { clients.addTimerClient(client); }
     // While the clients are being called, the removal waits for the end of their loop.
-    void removeTimerClient(ZQ_TimerClient* client) override;
-    size_t getNumTimerClients() const { return timerClients.size(); }
+    void removeTimerClient(ZQ_TimerClient* client) override { clients.removeTimerClient(client); }
+    size_t getNumTimerClients() const { return clients.getNumTimerClients(); }
     // Positive: next presets, negative: previous ones, one step a tick on the "Presets" list.
     void setPendingPresetSteps(int32_t steps) { pendingPresetSteps = steps; }
     int32_t getPendingPresetSteps() const { return pendingPresetSteps; }
-    void addLayoutClient(ZQ_LayoutClient* client) { layoutClients.push_back(client); }
-    void removeLayoutClient(ZQ_LayoutClient* client);
-    size_t getNumLayoutClients() const { return layoutClients.size(); }
+    void addLayoutClient(ZQ_LayoutClient* client) { clients.addLayoutClient(client); }
+    void removeLayoutClient(ZQ_LayoutClient* client) { clients.removeLayoutClient(client); }
+    size_t getNumLayoutClients() const { return clients.getNumLayoutClients(); }
     // A layout pass: every client is told, once a tick, before the deferred painting.
-    void runLayoutClients();
+    void runLayoutClients() { clients.runLayoutClients(); }
     // The theme switch happens on the next tick; the tree's preferences are unregistered at once.
     void startTimedSetup(int32_t themeIndex);
     int32_t getTimedSetupTheme() const { return timedSetupTheme; }
@@ -307,12 +296,12 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Rect getScreenRect() { return {}; }
     // 1 keep a backup and save, 2 overwrite, 0 do not save.
     void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override = 0;
-    void setTextInputActive(bool on) { textInputActive = on; }
-    bool isTextInputActive() const { return textInputActive; }
+    void setTextInputActive(bool on) { textInput.setActive(on); }
+    bool isTextInputActive() const { return textInput.isActive(); }
     // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
     virtual void setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder);
     virtual void clearTextInputDelegate();
-    ZQ_TextInputDelegate* getTextInputDelegate() const { return textInputDelegate; }
+    ZQ_TextInputDelegate* getTextInputDelegate() const { return textInput.getDelegate(); }
 
     // Tree, selection, chains
     virtual ZQ_ViewControl* getRootControl() const { return root; }
@@ -342,9 +331,9 @@ class ZQ_ViewMan : public ZQ_Object,
     void invalidateRect(const ZQ_Rect* rectangle);
     void drawRect(const ZQ_Rect* rectangle);
     void repaintAll();
-    const std::array<ZQ_Rect, numDirtyRects>& getDirtyRects() const { return dirtyRects; }
+    const std::array<ZQ_Rect, numDirtyRects>& getDirtyRects() const { return dirtyRegion.getRects(); }
     // Null clears them.
-    void setDrawClipRect(const ZQ_Rect* rectangle);
+    void setDrawClipRect(const ZQ_Rect* rectangle) { dirtyRegion.setClip(rectangle); }
     // Never painted over: the place of a native child window.
     void setMouseExclusionRect(const ZQ_Rect* rectangle);
     // Nested: each lock needs its unlock; the change between locked and unlocked repaints all.
@@ -355,8 +344,8 @@ class ZQ_ViewMan : public ZQ_Object,
     void setOverlayControl(ZQ_ViewControl* control, bool add, int32_t argument);
     bool removeOverlayControl(ZQ_ViewControl* control);
     // -1 when not listed.
-    int32_t getOverlayIndex(const ZQ_ViewControl* control) const;
-    ZQ_ViewControl* getOverlay(int32_t index) const;
+    int32_t getOverlayIndex(const ZQ_ViewControl* control) const { return overlays.indexOf(control); }
+    ZQ_ViewControl* getOverlay(int32_t index) const { return overlays.get(index); }
     bool isCoveredByOverlay(const ZQ_Rect& rectangle);
 
     // Modes
@@ -526,11 +515,11 @@ class ZQ_ViewMan : public ZQ_Object,
     // child of the root.
     ZQ_ViewControl* showModalBlockerPane();
     // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
-    void queueMessageBox(ZQ_View_IModalMessageBox* box);
-    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
-    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
+    void queueMessageBox(ZQ_View_IModalMessageBox* box) { messageBoxes.queue(box); }
+    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return messageBoxes.getCurrent(); }
+    size_t getNumQueuedMessageBoxes() const { return messageBoxes.getNumQueued(); }
     // The timer's step: a finished box goes, then the next queued box is built and shown.
-    void serveMessageBoxes();
+    void serveMessageBoxes() { messageBoxes.serve(); }
 
     // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
     virtual void performCommand(int32_t command, const char* text, int32_t argument);
@@ -549,15 +538,15 @@ class ZQ_ViewMan : public ZQ_Object,
     // One file item per product, module type and kind of preset; paths that are no presets are left out.
     void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                               std::vector<ZQ_Clipboard::Item>& items) override;
-    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceiver.get(); }
+    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceivers.getGlobal(); }
     // A receiver whose job has ended takes itself out of the view manager and is destroyed, also from
     // inside its own timer callback.
-    void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver);
+    void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver) { dropReceivers.dispose(receiver); }
     // The help menu's soundset install: one archive chosen in a file dialog, checked, then installed by a
     // receiver of its own that becomes the global one. The dialog's answer comes later.
     void installSoundsetWithFileDialog();
     void installChosenSoundset(const std::filesystem::path& chosen);
-    bool isArchiveInstallBusy() const;
+    bool isArchiveInstallBusy() const { return dropReceivers.isArchiveJobRunning(); }
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
     // The platform shows the dialog; here the argument becomes the text-input mode and the module the
@@ -632,14 +621,14 @@ class ZQ_ViewMan : public ZQ_Object,
     // Starts a line entry (mode 1) only while no input runs.
     virtual void requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData);
     virtual void abortTextInput(int32_t flag);
-    int32_t getTextInputMode() const { return textInputMode; }
-    void setTextInputMode(int32_t mode) { textInputMode = mode; }
-    int32_t getTextInputNesting() const { return textInput.nesting; }
-    ZQ_ViewControl* getTextInputTarget() const { return textInput.target; }
-    const std::string& getTextInputText() const { return textInput.text; }
-    char* getTextInputBuffer() const { return textInput.buffer; }
-    int32_t getTextInputLength() const { return textInput.mode; }
-    void* getTextInputValue() const { return textInput.userData; }
+    int32_t getTextInputMode() const { return textInput.getMode(); }
+    void setTextInputMode(int32_t mode) { textInput.setMode(mode); }
+    int32_t getTextInputNesting() const { return textInput.getNesting(); }
+    ZQ_ViewControl* getTextInputTarget() const { return textInput.getTarget(); }
+    const std::string& getTextInputText() const { return textInput.getText(); }
+    char* getTextInputBuffer() const { return textInput.getBuffer(); }
+    int32_t getTextInputLength() const { return textInput.getLength(); }
+    void* getTextInputValue() const { return textInput.getUserData(); }
 
     // Keys. Without editing the arrows move the focus between controls by geometry; with it keys are
     // the editor's shortcuts. While a text input runs only its own keys are taken.
@@ -698,7 +687,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // For the platform view manager: its drag steps track the mouse. Subclasses without a window serve
     // the timer clients alone, without the rest of the tick.
     void setTracking(bool on) { tracking = on; }
-    void serveTimerClients() { runTimerClients(); }
+    void serveTimerClients() { clients.runTimerClients(); }
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
     // Ends the text input: the target hears message 67 with the flag and the data.
@@ -742,7 +731,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& rectangle, bool withOverlays);
     void presentRect(const ZQ_Rect& rectangle);
     bool overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& rectangle) const;
-    bool hasActiveOverlays() const { return overlays && overlays[0] && drawingLock == 0; }
+    bool hasActiveOverlays() const { return !overlays.isEmpty() && drawingLock == 0; }
 
     // Teardown: the record loses this user and the last one stores the file; the last view manager
     // frees every record and preference view.
@@ -798,12 +787,6 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Drag and drop
     void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
-    // The global receiver goes; one whose archive job runs is kept until the job has ended.
-    void releaseDropReceiver();
-    void deleteFinishedDropReceivers();
-    void deleteDropReceivers();
-    // Out of the timer clients first, then deleted.
-    void deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver);
     ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
 
     // Editor commands
@@ -824,9 +807,7 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // State bytes
     bool deleting = false;
-    bool textInputActive = false;
     // Owned and linked objects
-    ZQ_TextInputDelegate* textInputDelegate = nullptr;
     ZQ_View_Interface* viewInterface;
     void* creatorContext;
     // Tree roots and registries
@@ -846,13 +827,9 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_Point mousePoint;
     int32_t modifiers = 0;
     // Painting state
-    std::array<ZQ_Rect, numDirtyRects> dirtyRects{};
-    ZQ_Rect drawClip;
+    ZQ_DirtyRegion dirtyRegion;
     ZQ_Rect exclusionRect;
-    bool invalidatedSinceStart = false;
-    int32_t paintStart = 0; // the round-robin slot the next paint of the dirty store begins at
-    std::unique_ptr<ZQ_ViewControl*[]> overlays;
-    std::unique_ptr<void*[]> overlayCompanions;
+    ZQ_OverlayList overlays;
     bool timerListRebuildRequested = false;
     bool interfaceUpdateRequested = false;
     uint8_t interfaceUpdateArgument = 0;
@@ -869,11 +846,8 @@ class ZQ_ViewMan : public ZQ_Object,
     // Mode bytes
     bool insideTimer = false;
     // Modal message boxes
-    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
-    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
-    // Drop receivers: the global one, and those let go while their archive job still ran
-    std::unique_ptr<ZQ_IArchiveReceiver> dropReceiver;
-    std::vector<std::unique_ptr<ZQ_IArchiveReceiver>> busyDropReceivers;
+    ZQ_ModalBoxQueue messageBoxes;
+    ZQ_DropReceivers dropReceivers{*this};
     bool editorEnabled = false;
     std::atomic<bool> editMode{false};
     bool constructionHistory = false;
@@ -910,16 +884,12 @@ class ZQ_ViewMan : public ZQ_Object,
     // Clears the editable flag below start, depth first, and logs a control that keeps it.
     void clearEditableFlags(ZQ_ViewControl* start);
     // Timer
-    std::vector<ZQ_TimerClient*> timerClients;
-    std::vector<ZQ_TimerClient*> timerClientRemovals;
-    bool iteratingTimerClients = false;
-    std::vector<ZQ_LayoutClient*> layoutClients;
+    ZQ_EditorClients clients;
     int32_t pendingPresetSteps = 0;
     bool absolutelyNoDrawing = false;
     void stepPendingPreset();
     void pushComplexParameter();
     void endWheelGestureWhenDue();
-    void runTimerClients();
     // The index a stored graphics-gamma text names (an option name or a number 0 to 4), -1 for none.
     static int32_t graphicsGammaIndex(const char* stored);
     // The timer's step: takes the graphics gamma for a running loader, or starts the loader once armed and
@@ -950,16 +920,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_NativeWindow* platformWindow = nullptr;
     // Undo, mouse, keys and text input
     ZQ_UndoHistory undoHistory;
-    int32_t textInputMode = 0;
-    struct TextInputState
-    {
-        ZQ_ViewControl* target = nullptr;
-        int32_t mode = 0;
-        std::string text;
-        char* buffer = nullptr;
-        void* userData = nullptr;
-        int32_t nesting = 0;
-    } textInput;
+    ZQ_TextInputState textInput;
     bool selectDragMode = false;
     bool hoverWantsMoves = false;
     std::array<const ZQ_ParameterInfo*, recentParameterCount> recentParameters{};

@@ -206,7 +206,7 @@ void ZQ_ViewMan::continueCloneArray()
 
 void ZQ_ViewMan::answerMessageBox(int32_t command)
 {
-    ZQ_View_IModalMessageBox* box = currentMessageBox.get();
+    ZQ_View_IModalMessageBox* box = messageBoxes.getCurrent();
     if (!box) return;
     if (command == ZQ_FourCC("mmCC"))
         box->onConfirmButtonClicked();

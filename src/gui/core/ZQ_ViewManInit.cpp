@@ -165,7 +165,6 @@ void ZQ_ViewMan::forgetTreeReferences()
     messageControl = nullptr;
     tracking = false;
     overlays.reset();
-    overlayCompanions.reset();
     for (ZQ_StatusInfo& record : statusInfos)
         record = ZQ_StatusInfo{};
     std::fill(std::begin(statusShown), std::end(statusShown), false);
@@ -219,7 +218,7 @@ void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
         window->w = content.w * guiScale;
         window->h = content.h * guiScale;
     }
-    dirtyRects.fill(ZQ_Rect{});
+    dirtyRegion.clear();
 }
 
 void ZQ_ViewMan::switchTheme(int32_t position)

@@ -16,39 +16,29 @@
 
 void ZQ_ViewMan::startTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData, bool)
 {
-    ++textInput.nesting;
-    textInput.target = target;
-    textInput.mode = length;
-    textInput.text = buffer ? buffer : "";
-    textInput.buffer = buffer;
-    textInput.userData = userData;
+    textInput.start(target, length, buffer, userData);
 }
 
 void ZQ_ViewMan::requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData)
 {
-    if (textInputMode != 0) return;
-    textInputMode = 1;
+    if (textInput.getMode() != 0) return;
+    textInput.setMode(1);
     startTextInput(target, length, buffer, userData);
 }
 
 void ZQ_ViewMan::abortTextInput(int32_t flag)
 {
-    finishTextInput(flag, textInput.userData);
+    finishTextInput(flag, textInput.getUserData());
 }
 
 void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
 {
-    textInputMode = 0;
+    textInput.setMode(0);
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput()");
-    ZQ_ViewControl* target = textInput.target;
-    textInput.target = nullptr;
-    if (target) target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
-    textInput.mode = 0;
-    textInput.text.clear();
-    textInput.buffer = nullptr;
-    textInput.userData = nullptr;
+    if (ZQ_ViewControl* target = textInput.takeTarget())
+        target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
     busy = false;
-    if (textInput.nesting >= 1) --textInput.nesting;
+    textInput.end();
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput called");
 }
 
@@ -126,6 +116,7 @@ void ZQ_ViewMan::setKeyControlEnabled(bool on)
 
 bool ZQ_ViewMan::handleTextInputKey(int32_t key, int32_t)
 {
+    const int32_t textInputMode = textInput.getMode();
     const bool lineEntry = textInputMode == 1 || textInputMode == 2;
     if (lineEntry && key == keyReturn)
         commitTextInput();
@@ -143,7 +134,7 @@ bool ZQ_ViewMan::forwardKeyToTextControl(int32_t key, int32_t modifiers, const c
 
 bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* text)
 {
-    if (textInputActive) return handleTextInputKey(key, keyModifiers);
+    if (textInput.isActive()) return handleTextInputKey(key, keyModifiers);
     if (busy)
     {
         ZQ_STD::logPrintf("not taking Key Event");
@@ -172,7 +163,7 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
     const bool answer = runShortcut(key, keyModifiers, runAfter);
     if (!runAfter) return answer;
     if (undoHistory.getOpenStep() && !undoHistory.isKeyMovePending()) commitUndoStep();
-    if (invalidatedSinceStart) drawRect(nullptr);
+    if (dirtyRegion.isInvalidatedSinceStart()) drawRect(nullptr);
     return answer;
 }
 

@@ -121,24 +121,8 @@ ZQ_ViewControl* ZQ_ViewMan::showModalBlockerPane()
     return pane;
 }
 
-void ZQ_ViewMan::queueMessageBox(ZQ_View_IModalMessageBox* box)
-{
-    if (box) messageBoxQueue.emplace_back(box);
-}
 
 void ZQ_ViewMan::queueMessageBox(const std::string& title, const std::string& text)
 {
     queueMessageBox(new ZQ_View_SimpleMessageBox(this, title, text));
-}
-
-void ZQ_ViewMan::serveMessageBoxes()
-{
-    if (currentMessageBox && currentMessageBox->isDone()) currentMessageBox.reset();
-    if (currentMessageBox || messageBoxQueue.empty()) return;
-    currentMessageBox = std::move(messageBoxQueue.front());
-    messageBoxQueue.pop_front();
-    if (currentMessageBox->init())
-        currentMessageBox->show();
-    else
-        currentMessageBox.reset();
 }

@@ -61,7 +61,7 @@ void ZQ_ViewMan::setActiveControl(ZQ_ViewControl* control)
 
 bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
-    if (textInputActive) return false;
+    if (textInput.isActive()) return false;
     if (busy)
     {
         ZQ_STD::logPrintf("not taking handleMouseDown Event");
@@ -179,7 +179,7 @@ void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
         handleMouseMoved(windowPoint);
         return;
     }
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     if (dragging)
     {
         ZQ_STD::logPrintf("MOUSE DRAGS TWICE");
@@ -198,7 +198,7 @@ void ZQ_ViewMan::handleMouseUp(ZQ_Point windowPoint, int32_t)
         ZQ_STD::logPrintf("MouseUp Without Tracking\n");
         return;
     }
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     mousePoint = toGUIPoint(windowPoint);
     if (activeControl) activeControl->handleMouseUp(mousePoint);
     if (undoHistory.getOpenStep()) commitUndoStep();
@@ -208,7 +208,7 @@ void ZQ_ViewMan::handleMouseUp(ZQ_Point windowPoint, int32_t)
 
 void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     if (busy)
     {
         ZQ_STD::logPrintf("not taking handleDoubleClick Event");
@@ -230,7 +230,7 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 
 void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, float amount)
 {
-    if (textInputActive || busy) return;
+    if (textInput.isActive() || busy) return;
     FlagScope scope(busy);
     modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
@@ -261,7 +261,7 @@ void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, 
 
 void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)
 {
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     const ZQ_Point point = toGUIPoint(windowPoint);
     endWheelGesture();
     if (insideExclusion(point)) return;
@@ -297,7 +297,7 @@ void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)
 
 bool ZQ_ViewMan::controlAcceptsMouse(ZQ_Point windowPoint, int32_t)
 {
-    if (textInputActive) return false;
+    if (textInput.isActive()) return false;
     ZQ_ViewControl* control = controlAt(toGUIPoint(windowPoint));
     if (!control || control->getEditFlags() != 0) return true;
     return control->acceptsMouse();

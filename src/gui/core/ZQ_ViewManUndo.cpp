@@ -55,7 +55,7 @@ void ZQ_ViewMan::stepUndoHistory(bool forward)
             ZQ_UndoObject::undoTree(step, true);
         constructionHistory = history;
     }
-    if (invalidatedSinceStart) drawRect(nullptr);
+    if (dirtyRegion.isInvalidatedSinceStart()) drawRect(nullptr);
     updateUndoButtons();
 }
 
