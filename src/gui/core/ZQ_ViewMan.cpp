@@ -58,7 +58,6 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
     setHost(&viewHost);
     registrar = ZQ_View_ControlsRegistrar::getInstance();
     registerShapeTypes();
-    midiLearnSelection.fill(-1);
 
     if (viewInterface)
     {
@@ -286,33 +285,22 @@ NamedValueList* ZQ_ViewMan::findNamedValueList(const char* listName)
 void ZQ_ViewMan::addTheme(const std::filesystem::path& scriptPath, const char* name, int32_t graphicPath,
                           bool editorSetup)
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-        if (theme.scriptPath.lexically_normal() == scriptPath.lexically_normal()) return;
-    themes.push_back({scriptPath, name ? name : "", graphicPath, editorSetup});
+    themes.add(scriptPath, name, graphicPath, editorSetup);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::getTheme(int32_t position) const
 {
-    return position >= 0 && size_t(position) < themes.size() ? &themes[size_t(position)] : nullptr;
+    return themes.get(position);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::findTheme(const char* name) const
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-        if (name && theme.name == name) return &theme;
-    return nullptr;
+    return themes.find(name);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::findCurrentTheme() const
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-    {
-        bool same = theme.graphicPathIndex == 0
-                        ? theme.scriptPath.filename() == currentScriptPath.filename()
-                        : theme.scriptPath.lexically_normal() == currentScriptPath.lexically_normal();
-        if (same) return &theme;
-    }
-    return nullptr;
+    return themes.findByScript(scriptSession.getCurrentScript());
 }
 
 FILE* ZQ_ViewMan::openFile(int32_t slot, bool write)
@@ -329,18 +317,17 @@ FILE* ZQ_ViewMan::openFile(int32_t slot, bool write)
 
 void ZQ_ViewMan::setPath(int32_t slot, const std::filesystem::path& path)
 {
-    if (slot >= 0 && slot < numPaths) paths[size_t(slot)] = path;
+    pathSlots.set(slot, path);
 }
 
 void ZQ_ViewMan::clearPath(int32_t slot)
 {
-    if (slot >= 0 && slot < numPaths) paths[size_t(slot)].reset();
+    pathSlots.clear(slot);
 }
 
 std::optional<std::filesystem::path> ZQ_ViewMan::getPath(int32_t slot) const
 {
-    if (slot < 0 || slot >= numPaths) return std::nullopt;
-    return paths[size_t(slot)];
+    return pathSlots.get(slot);
 }
 
 void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot)
@@ -414,9 +401,9 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
         cancelMenu();
     }
     for (ZQ_ViewControl** reference :
-         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer})
+         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot})
         if (*reference == control) *reference = nullptr;
+    scriptSession.forget(control);
     textInput.forget(control);
     menuTable.forget(control);
     // An overlay that goes must not be painted any more.
@@ -439,8 +426,7 @@ void ZQ_ViewMan::storePreference(const char* section, const char* key, const cha
 
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 {
-    return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=
-                                 midiLearnSelection.end();
+    return midiLearnSelection.contains(parameter);
 }
 
 MidiAssignMap& ZQ_ViewMan::getMidiAssignMap()
@@ -479,8 +465,7 @@ void ZQ_ViewMan::animateGraphics(float value)
 
 void ZQ_ViewMan::clearMidiLearnSelection()
 {
-    midiLearnSelection.fill(-1);
-    midiLearnCount = 0;
+    midiLearnSelection.clear();
 }
 
 ZQ_StatusInfo* ZQ_ViewMan::getStatusInfo(int32_t number)

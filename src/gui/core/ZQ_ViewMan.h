@@ -18,9 +18,13 @@
 #include "gui/core/ZQ_DropReceivers.h"
 #include "gui/core/ZQ_EditorClients.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_MidiLearnSelection.h"
 #include "gui/core/ZQ_ModalBoxQueue.h"
 #include "gui/core/ZQ_OverlayList.h"
+#include "gui/core/ZQ_PathSlots.h"
+#include "gui/core/ZQ_ScriptSession.h"
 #include "gui/core/ZQ_TextInputState.h"
+#include "gui/core/ZQ_ThemeList.h"
 #include "gui/core/ZQ_MenuTable.h"
 #include "gui/core/ZQ_UndoHistory.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
@@ -67,14 +71,6 @@ struct ZQ_EditorCommand
     const char* label;
 };
 
-struct ZQ_ThemeRecord
-{
-    std::filesystem::path scriptPath;
-    std::string name;
-    int32_t graphicPathIndex = 0;
-    bool editorSetup = false;
-};
-
 class ZQ_RootView;
 
 class ZQ_ViewMan : public ZQ_Object,
@@ -90,9 +86,9 @@ class ZQ_ViewMan : public ZQ_Object,
     static constexpr int32_t numStatusInfos = 2;
     static constexpr int32_t numDirtyRects = ZQ_DirtyRegion::numRects;
     static constexpr int32_t maxOverlays = ZQ_OverlayList::maxOverlays;
-    static constexpr int32_t numPaths = 10;
+    static constexpr int32_t numPaths = ZQ_PathSlots::numSlots;
     static constexpr int32_t numGraphicPaths = 9;
-    static constexpr int32_t midiLearnSelectionSize = 8;
+    static constexpr int32_t midiLearnSelectionSize = ZQ_MidiLearnSelection::size;
     // Path slots
     static constexpr int32_t pathScripts = 3;
     static constexpr int32_t pathImages = 4;
@@ -164,12 +160,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual const ZQ_ThemeRecord* findTheme(const char* name) const;
     virtual const ZQ_ThemeRecord* findCurrentTheme() const;
     // Where saveSetup writes: the last script loaded without a parent name, an included one too.
-    const std::filesystem::path& getCurrentScriptPath() const { return currentScriptPath; }
-    void setCurrentScriptPath(const std::filesystem::path& path)
-    {
-        currentScriptPath = path;
-        currentScriptIncluded = false;
-    }
+    const std::filesystem::path& getCurrentScriptPath() const { return scriptSession.getCurrentScript(); }
+    void setCurrentScriptPath(const std::filesystem::path& path) { scriptSession.setCurrentScript(path, false); }
 
     // Path slots: 3 scripts, 4 images, 5 fonts, 6 the main script, 7 to 9 the set-up scripts.
     virtual FILE* openFile(int32_t slot, bool write);
@@ -188,7 +180,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // source names the text in the log line of each line that cannot be used.
     virtual void parseSetup(const char* text, int32_t length, bool editable, std::string_view source);
     // The lines of the edited script that could not be used, verbatim: the writer writes them back.
-    const std::vector<std::string>& getKeptScriptLines() const { return keptScriptLines; }
+    const std::vector<std::string>& getKeptScriptLines() const { return scriptSession.getKeptLines(); }
     // Broadcasts a "." line to every object of the view host.
     virtual void sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens);
     virtual void readVProperty(const char* name, int32_t id, const char* value);
@@ -761,7 +753,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // Menus
     // Writes {parameter, command} to "MidiC"; false when the product has no such parameter.
     bool writeMidiCommand(int32_t parameter, int32_t command);
-    void selectOnlyForMidiLearn(int32_t parameter);
 
     // Script lines, one handler per keyword. Each answers why it could not use its line, or null.
     using ScriptLineHandler = const char* (ZQ_ViewMan::*)(ZQ_ScriptTokenizer& line, bool editable);
@@ -863,20 +854,14 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* editRoot = nullptr;
     int32_t drawingLock = 0;
     // Paths and counters
-    std::array<std::optional<std::filesystem::path>, numPaths> paths;
+    ZQ_PathSlots pathSlots;
     int32_t controlID = 0;
     ProcessDescription description{};
     // Themes
-    std::vector<ZQ_ThemeRecord> themes;
+    ZQ_ThemeList themes;
     int32_t timedSetupTheme = -1;
     int32_t graphicPathIndex = 0;
-    std::filesystem::path currentScriptPath;
-    // The current script was loaded by a line of another one: a save keeps a backup of it first.
-    bool currentScriptIncluded = false;
-    // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
-    // them again is refused, so a script that includes itself cannot recurse without end.
-    std::vector<std::filesystem::path> scriptsLoading;
-    std::vector<std::string> keptScriptLines;
+    ZQ_ScriptSession scriptSession;
     // Initialisation
     ZQ_ViewControl* rootView = nullptr;
     ZQ_ViewControl* messageControl = nullptr;
@@ -896,9 +881,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // the preset database is ready.
     void serveImageLoader();
     void takeGraphicsGammaForLoader();
-    // Parse position: the control named or made last and the nearest container at or above it.
-    ZQ_ViewControl* parseControl = nullptr;
-    ZQ_ViewControl* parseContainer = nullptr;
     // Scale and origin
     float guiScale = 1.0f;
     float inverseGUIScale = 1.0f;
@@ -906,8 +888,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_Point windowOrigin;
     // Misc
     bool busy = false;
-    std::array<int32_t, midiLearnSelectionSize> midiLearnSelection;
-    int32_t midiLearnCount = 0;
+    ZQ_MidiLearnSelection midiLearnSelection;
     bool firstDrawTiming = true;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unique_ptr<MidiAssignMap> midiAssignMap;

@@ -61,8 +61,8 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     createPresetList();
     applyStoredGraphicsGamma();
     applyInitialGUIScale();
-    if (paths[pathImages])
-        loadGraphicsFromFolder(*paths[pathImages], 0);
+    if (const auto images = pathSlots.get(pathImages))
+        loadGraphicsFromFolder(*images, 0);
     else
         ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::initialize): image path not set.");
     initPaths();
@@ -76,7 +76,7 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     {
         editorEnabled = editMode = true;
         setScriptPath(pathEditorSetup, "EditorSetup.txt");
-        if (paths[pathEditorSetup]) loadSetup(*paths[pathEditorSetup], 0, nullptr);
+        if (const auto setup = pathSlots.get(pathEditorSetup)) loadSetup(*setup, 0, nullptr);
         pane->setVisible(true, ZQ_ViewControl::allLayers, false);
         if (ZQ_ViewControl* first = pane->getFirstChildControl())
             first->setVisible(false, ZQ_ViewControl::allLayers, true);
@@ -90,13 +90,13 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
 
     if (editorEnabled)
     {
-        if (paths[pathMainScript]) loadSetup(*paths[pathMainScript], 1, nullptr);
+        if (const auto script = pathSlots.get(pathMainScript)) loadSetup(*script, 1, nullptr);
     }
     else
     {
         ZQ_STD::logPrintf("ZQ_ViewMan::initialize before loadSetup %f", elapsed());
-        if (paths[pathMainScript])
-            loadSetup(*paths[pathMainScript], 0, nullptr);
+        if (const auto script = pathSlots.get(pathMainScript))
+            loadSetup(*script, 0, nullptr);
         else
             showNoGuiResourcesPane(noGuiResourcesMessage, false);
         if (!hasContentToShow(rootView))
@@ -145,8 +145,9 @@ void ZQ_ViewMan::clearEditableFlags(ZQ_ViewControl* start)
 
 void ZQ_ViewMan::setScriptPath(int32_t slot, const char* fileName)
 {
-    if (getPath(slot) || !paths[pathScripts] || !fileName) return;
-    setPath(slot, *paths[pathScripts] / fileName);
+    const auto scripts = pathSlots.get(pathScripts);
+    if (getPath(slot) || !scripts || !fileName) return;
+    setPath(slot, *scripts / fileName);
 }
 
 ZQ_RootView* ZQ_ViewMan::getRootView() const
@@ -161,7 +162,7 @@ void ZQ_ViewMan::forgetTreeReferences()
     setKeyAnchor(nullptr, 0);
     setWheelControl(nullptr, 0);
     firstSelected = nullptr;
-    parseControl = parseContainer = nullptr;
+    scriptSession.setParsePosition(nullptr, nullptr);
     messageControl = nullptr;
     tracking = false;
     overlays.reset();
@@ -239,10 +240,10 @@ void ZQ_ViewMan::switchTheme(int32_t position)
     graphicPathIndex = theme.graphicPathIndex;
     if (graphicPathIndex != 0)
         loadSetup(theme.scriptPath, editable, nullptr);
-    else if (paths[pathScripts])
+    else if (const auto scripts = pathSlots.get(pathScripts))
     {
-        setPath(pathMainScript, *paths[pathScripts] / theme.scriptPath);
-        loadSetup(*paths[pathMainScript], editable, nullptr);
+        setPath(pathMainScript, *scripts / theme.scriptPath);
+        loadSetup(*pathSlots.get(pathMainScript), editable, nullptr);
     }
     if (!editorEnabled && root)
     {

@@ -436,10 +436,10 @@ void ZQ_ViewMan::showPreferencesPane()
     if (!findNamedNode(root, "preferencesPane"))
     {
         ZQ_STD::logPrintf("rootControl.name %s", root->getName());
-        if (paths[pathPreferencesMenu])
+        if (pathSlots.get(pathPreferencesMenu))
         {
             const char* parent = findNamedNode(root, "MainPane") ? "MainPane" : root->getName();
-            loadSetup(*paths[pathPreferencesMenu], 0, parent);
+            loadSetup(*pathSlots.get(pathPreferencesMenu), 0, parent);
         }
     }
     if (auto* pane = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, "preferencesPane")))
