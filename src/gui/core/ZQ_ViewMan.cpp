@@ -137,12 +137,7 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
     delete tree;
     // The loader addresses the graphics, which go next.
     stopImageLoader(this);
-    ZQ_Graphic* graphics = firstGraphic;
-    firstGraphic = lastGraphic = nullptr;
-    delete graphics;
-    ZQ_Colour* colourChain = firstColour;
-    firstColour = nullptr;
-    delete colourChain;
+    graphics.deleteAll();
     dirtyRegion.clear();
     overlays.reset();
 
@@ -197,7 +192,7 @@ void ZQ_ViewMan::addControl(ZQ_ViewControl* control, int32_t parentFlag)
         else if (control != root)
             root->addSibling(control);
     }
-    if (control->isTextControl()) textControl = control;
+    if (control->isTextControl()) input.textControl = control;
     const uint32_t flags = control->getObjectFlags();
     if (flags & ZQ_GuiObject::flagTimer) rebuildTimerControlList();
     if (flags & ZQ_GuiObject::flagStatusDisplay) findStatusDisplays();
@@ -207,38 +202,30 @@ void ZQ_ViewMan::addGraphic(ZQ_Graphic* graphic)
 {
     if (!graphic) return;
     graphic->ZQ_Object::setHost(&viewHost);
-    if (lastGraphic)
-        lastGraphic->addSibling(graphic);
-    else
-        firstGraphic = graphic;
-    lastGraphic = graphic;
+    graphics.addGraphic(graphic);
 }
 
 void ZQ_ViewMan::addColour(ZQ_Colour* colour)
 {
     if (!colour) return;
     colour->ZQ_Object::setHost(&viewHost);
-    if (firstColour)
-        firstColour->addSibling(colour);
-    else
-        firstColour = colour;
+    graphics.addColour(colour);
 }
 
 ZQ_Graphic* ZQ_ViewMan::findGraphic(const char* name, int32_t pathIndex)
 {
-    return firstGraphic ? firstGraphic->findGraphic(name, pathIndex) : nullptr;
+    return graphics.findGraphic(name, pathIndex);
 }
 
 ZQ_Graphic* ZQ_ViewMan::findGraphicAnyPath(const char* name)
 {
-    if (ZQ_Graphic* found = findGraphic(name, graphicPathIndex)) return found;
+    if (ZQ_Graphic* found = findGraphic(name, graphics.getCurrentPath())) return found;
     return findGraphic(name, 0);
 }
 
 ZQ_Colour* ZQ_ViewMan::findColour(const char* name)
 {
-    if (!name) return firstColour;
-    return dynamic_cast<ZQ_Colour*>(findNamedNode(firstColour, name));
+    return graphics.findColour(name);
 }
 
 void ZQ_ViewMan::registerValueToStringObject(ZQ_ValueToStringObject* formatter)
@@ -361,14 +348,14 @@ void ZQ_ViewMan::clearTextInputDelegate()
 
 void ZQ_ViewMan::setKeyAnchor(ZQ_ViewControl* control, int32_t direction)
 {
-    keyAnchor = control;
-    keyDirection = direction;
+    input.keyAnchor = control;
+    input.keyDirection = direction;
 }
 
 void ZQ_ViewMan::setWheelControl(ZQ_ViewControl* control, int32_t countdown)
 {
-    wheelControl = control;
-    wheelCountdown = countdown;
+    input.wheelControl = control;
+    input.wheelCountdown = countdown;
 }
 
 bool ZQ_ViewMan::hasMultipleSelection() const
@@ -378,7 +365,7 @@ bool ZQ_ViewMan::hasMultipleSelection() const
 
 bool ZQ_ViewMan::isConstructionHistory() const
 {
-    return !hasMultipleSelection() && constructionHistory;
+    return !hasMultipleSelection() && modes.isConstructionHistory();
 }
 
 void ZQ_ViewMan::rebuildTimerControlList()
@@ -400,8 +387,8 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
         menuTable.detach();
         cancelMenu();
     }
-    for (ZQ_ViewControl** reference :
-         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot})
+    input.forget(control);
+    for (ZQ_ViewControl** reference : {&root, &editRoot})
         if (*reference == control) *reference = nullptr;
     scriptSession.forget(control);
     textInput.forget(control);
@@ -460,22 +447,12 @@ void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 
 void ZQ_ViewMan::animateGraphics(float value)
 {
-    if (firstGraphic) firstGraphic->setValue(value);
+    if (ZQ_Graphic* first = graphics.getFirstGraphic()) first->setValue(value);
 }
 
 void ZQ_ViewMan::clearMidiLearnSelection()
 {
     midiLearnSelection.clear();
-}
-
-ZQ_StatusInfo* ZQ_ViewMan::getStatusInfo(int32_t number)
-{
-    return number >= 0 && number < numStatusInfos ? &statusInfos[number] : nullptr;
-}
-
-bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
-{
-    return number >= 0 && number < numStatusInfos && statusShown[number];
 }
 
 void ZQ_ViewMan::timer()

@@ -14,15 +14,20 @@
 #include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
 #include "gui/core/ZQ_ImageLoader.h"
+#include "gui/core/ZQ_InputState.h"
 #include "gui/core/ZQ_DirtyRegion.h"
 #include "gui/core/ZQ_DropReceivers.h"
 #include "gui/core/ZQ_EditorClients.h"
+#include "gui/core/ZQ_EditorModes.h"
+#include "gui/core/ZQ_GraphicRegistry.h"
 #include "gui/core/ZQ_Menu.h"
 #include "gui/core/ZQ_MidiLearnSelection.h"
 #include "gui/core/ZQ_ModalBoxQueue.h"
 #include "gui/core/ZQ_OverlayList.h"
 #include "gui/core/ZQ_PathSlots.h"
+#include "gui/core/ZQ_RecentParameters.h"
 #include "gui/core/ZQ_ScriptSession.h"
+#include "gui/core/ZQ_StatusRecords.h"
 #include "gui/core/ZQ_TextInputState.h"
 #include "gui/core/ZQ_ThemeList.h"
 #include "gui/core/ZQ_MenuTable.h"
@@ -83,7 +88,7 @@ class ZQ_ViewMan : public ZQ_Object,
 {
   public:
     static constexpr int32_t viewHostCapacity = 10000;
-    static constexpr int32_t numStatusInfos = 2;
+    static constexpr int32_t numStatusInfos = ZQ_StatusRecords::count;
     static constexpr int32_t numDirtyRects = ZQ_DirtyRegion::numRects;
     static constexpr int32_t maxOverlays = ZQ_OverlayList::maxOverlays;
     static constexpr int32_t numPaths = ZQ_PathSlots::numSlots;
@@ -140,7 +145,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Graphic* findGraphic(const char* name, int32_t pathIndex);
     // The current graphic path first, then path 0.
     ZQ_Graphic* findGraphicAnyPath(const char* name) override;
-    virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
+    virtual ZQ_Graphic* getFirstGraphic() const { return graphics.getFirstGraphic(); }
     // Null name: the first colour.
     ZQ_Colour* findColour(const char* name) override;
     virtual void registerValueToStringObject(ZQ_ValueToStringObject* formatter);
@@ -148,8 +153,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual int32_t getNumGraphicPaths() const { return numGraphicPaths; }
     virtual int32_t findGraphicPath(const char* name) const;
     virtual const char* getGraphicPathName(int32_t index) const;
-    int32_t getCurrentGraphicPath() const { return graphicPathIndex; }
-    void setCurrentGraphicPath(int32_t index) { graphicPathIndex = index; }
+    int32_t getCurrentGraphicPath() const { return graphics.getCurrentPath(); }
+    void setCurrentGraphicPath(int32_t index) { graphics.setCurrentPath(index); }
     // The product's named value list, or null.
     NamedValueList* findNamedValueList(const char* listName);
 
@@ -299,13 +304,13 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_ViewControl* getRootControl() const { return root; }
     virtual ZQ_ViewControl* getEditRoot() const { return editRoot; }
     void setEditRoot(ZQ_ViewControl* control) { editRoot = control; }
-    ZQ_ViewControl* getActiveControl() const { return activeControl; }
-    ZQ_ViewControl* getHoverControl() const { return hoverControl; }
-    void setHoverControl(ZQ_ViewControl* control) { hoverControl = control; }
-    ZQ_ViewControl* getTextControl() const { return textControl; }
-    ZQ_ViewControl* getKeyAnchor() const { return keyAnchor; }
+    ZQ_ViewControl* getActiveControl() const { return input.activeControl; }
+    ZQ_ViewControl* getHoverControl() const { return input.hoverControl; }
+    void setHoverControl(ZQ_ViewControl* control) { input.hoverControl = control; }
+    ZQ_ViewControl* getTextControl() const { return input.textControl; }
+    ZQ_ViewControl* getKeyAnchor() const { return input.keyAnchor; }
     void setKeyAnchor(ZQ_ViewControl* control, int32_t direction);
-    ZQ_ViewControl* getWheelControl() const { return wheelControl; }
+    ZQ_ViewControl* getWheelControl() const { return input.wheelControl; }
     void setWheelControl(ZQ_ViewControl* control, int32_t countdown);
     ZQ_ViewControl* getFirstSelected() const { return firstSelected; }
     void setFirstSelected(ZQ_ViewControl* control) { firstSelected = control; }
@@ -341,25 +346,25 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isCoveredByOverlay(const ZQ_Rect& rectangle);
 
     // Modes
-    bool isEditorEnabled() const { return editorEnabled; }
-    void setEditorEnabled(bool on) { editorEnabled = on; }
-    bool isEditMode() const override { return editMode; }
+    bool isEditorEnabled() const { return modes.isEditorEnabled(); }
+    void setEditorEnabled(bool on) { modes.setEditorEnabled(on); }
+    bool isEditMode() const override { return modes.isEditMode(); }
     // Sets the mode over the control tree; the timer chain follows.
     virtual void setEditMode(bool on);
     bool isConstructionHistory() const;
-    void setConstructionHistory(bool on) { constructionHistory = on; }
-    bool isLiveScale() const { return liveScale; }
+    void setConstructionHistory(bool on) { modes.setConstructionHistory(on); }
+    bool isLiveScale() const { return modes.isLiveScale(); }
     bool isMidiLearnSelected(int32_t parameter) const;
     // The editor's MIDI assignments, made on first use: the product's preference view's map, or the
     // view manager's own while it has no instance record.
     MidiAssignMap& getMidiAssignMap();
 
-    void setLiveScale(bool on) { liveScale = on; }
-    bool isFirstClick() const { return firstClick; }
-    void setFirstClick(bool on) { firstClick = on; }
-    bool isCloning() const { return cloningNow; }
-    int32_t getCloneMode() const { return cloneMode; }
-    void setCloneMode(int32_t mode) { cloneMode = mode; }
+    void setLiveScale(bool on) { modes.setLiveScale(on); }
+    bool isFirstClick() const { return modes.isFirstClick(); }
+    void setFirstClick(bool on) { modes.setFirstClick(on); }
+    bool isCloning() const { return modes.isCloning(); }
+    int32_t getCloneMode() const { return modes.getCloneMode(); }
+    void setCloneMode(int32_t mode) { modes.setCloneMode(mode); }
     bool isParameterRefreshPending() const { return parameterRefreshPending; }
     int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
     ZQ_Point getWindowOrigin() const { return windowOrigin; }
@@ -549,7 +554,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize);
 
     const std::string& getSelectedName() const { return selectedName; }
-    bool isStatusInfoShown(int32_t number) const;
+    bool isStatusInfoShown(int32_t number) const { return statusRecords.isShown(number); }
     int32_t getRepaintCountdown() const { return repaintCountdown; }
     ZQ_NativeWindow* getPlatformWindow() const { return platformWindow; }
 
@@ -559,7 +564,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void requestInterfaceUpdate(int32_t flag) override;
     void animateGraphics(float value) override;
     void setSelectedName(const char* name) override;
-    ZQ_StatusInfo* getStatusInfo(int32_t number) override;
+    ZQ_StatusInfo* getStatusInfo(int32_t number) override { return statusRecords.get(number); }
     void setStatusInfoState(int32_t number, bool on) override;
     void clearMidiLearnSelection() override;
     ZQ_IViewControl* findControl(const char* name) override;
@@ -637,35 +642,35 @@ class ZQ_ViewMan : public ZQ_Object,
     // The preference "KeyControl" of "AllViews".
     bool isKeyControlEnabled();
     void setKeyControlEnabled(bool on);
-    int32_t getKeyDirection() const { return keyDirection; }
+    int32_t getKeyDirection() const { return input.keyDirection; }
 
     // Mouse. The window hands over window points; controls see them in GUI coordinates (origin off,
     // scaled by the inverse GUI scale, rounded). A busy guard refuses events while one is handled.
     static constexpr int32_t wheelTicks = 20;
-    static constexpr int32_t recentParameterCount = 10;
+    static constexpr int32_t recentParameterCount = ZQ_RecentParameters::count;
     // True when the active control tracks the mouse until the release.
     bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
     virtual void handleMouseDrag(ZQ_Point point);
-    void handleMouseUp(ZQ_Point point) override { handleMouseUp(point, modifiers); }
+    void handleMouseUp(ZQ_Point point) override { handleMouseUp(point, input.modifiers); }
     virtual void handleMouseUp(ZQ_Point point, int32_t modifiers);
     void handleDoubleClick(ZQ_Point point, int32_t modifiers) override;
     void handleMouseWheel(ZQ_Point point, int32_t modifiers, float amount) override;
     virtual void handleMouseMoved(ZQ_Point point);
     virtual bool controlAcceptsMouse(ZQ_Point point, int32_t modifiers);
     ZQ_Point toGUIPoint(ZQ_Point windowPoint) const;
-    ZQ_Point getMousePosition() const { return mousePoint; }
-    bool isTracking() const { return tracking; }
+    ZQ_Point getMousePosition() const { return input.mousePoint; }
+    bool isTracking() const { return input.tracking; }
     // Commits a pending nudge or parameter step first.
     void setActiveControl(ZQ_ViewControl* control);
     // n from 1 (the latest) to recentParameterCount; null when there is none.
-    const ZQ_ParameterInfo* getRecentParameter(int32_t n) const;
+    const ZQ_ParameterInfo* getRecentParameter(int32_t n) const { return recentParameters.get(n); }
     virtual void selectControl(ZQ_ViewControl* control, bool select);
     // The edit root rebuilds the selection chain, with clear as the only selected control.
     void collectSelection(ZQ_ViewControl* clicked, bool clear);
     int32_t getControlDepth(const ZQ_ViewControl* control) const;
     // GUI editor tools: the graphic copied last in an inspector field, pasted into graphic slots.
-    ZQ_Graphic* getCopiedGraphic() const { return copiedGraphic; }
-    void setCopiedGraphic(ZQ_Graphic* graphic) { copiedGraphic = graphic; }
+    ZQ_Graphic* getCopiedGraphic() const { return graphics.getCopiedGraphic(); }
+    void setCopiedGraphic(ZQ_Graphic* graphic) { graphics.setCopiedGraphic(graphic); }
     // Where an edit-mode drag puts a point: pulled back onto a line of the root view's grid when it lies
     // just past one.
     ZQ_Point snapToGrid(ZQ_Point point);
@@ -678,7 +683,7 @@ class ZQ_ViewMan : public ZQ_Object,
   protected:
     // For the platform view manager: its drag steps track the mouse. Subclasses without a window serve
     // the timer clients alone, without the rest of the tick.
-    void setTracking(bool on) { tracking = on; }
+    void setTracking(bool on) { input.tracking = on; }
     void serveTimerClients() { clients.runTimerClients(); }
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
@@ -802,21 +807,10 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_View_Interface* viewInterface;
     void* creatorContext;
     // Tree roots and registries
-    ZQ_Graphic* firstGraphic = nullptr;
-    ZQ_Graphic* lastGraphic = nullptr;
-    ZQ_Colour* firstColour = nullptr;
+    ZQ_GraphicRegistry graphics;
     ZQ_ViewControl* root = nullptr;
-    ZQ_ViewControl* activeControl = nullptr;
-    ZQ_ViewControl* textControl = nullptr;
-    ZQ_ViewControl* keyAnchor = nullptr;
-    int32_t keyDirection = 0;
     ZQ_ViewControl* firstTimer = nullptr;
-    ZQ_ViewControl* wheelControl = nullptr;
-    int32_t wheelCountdown = 0;
-    // Mouse state
-    bool tracking = false;
-    ZQ_Point mousePoint;
-    int32_t modifiers = 0;
+    ZQ_InputState input;
     // Painting state
     ZQ_DirtyRegion dirtyRegion;
     ZQ_Rect exclusionRect;
@@ -831,24 +825,16 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_View_ControlsRegistrar* registrar;
     // Selection and status
     std::string selectedName;
-    ZQ_StatusInfo statusInfos[numStatusInfos];
-    bool statusShown[numStatusInfos] = {};
+    ZQ_StatusRecords statusRecords;
     ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
     bool insideTimer = false;
     // Modal message boxes
     ZQ_ModalBoxQueue messageBoxes;
     ZQ_DropReceivers dropReceivers{*this};
-    bool editorEnabled = false;
-    std::atomic<bool> editMode{false};
-    bool constructionHistory = false;
-    bool liveScale = true;
-    bool firstClick = true;
-    bool selectDragSets = true;
-    bool cloningNow = false;
+    ZQ_EditorModes modes;
     bool parameterRefreshPending = false;
     int32_t scaleReapplyCountdown = 5;
-    int32_t cloneMode = 0;
     // Edit state
     ZQ_ViewControl* firstSelected = nullptr;
     ZQ_ViewControl* editRoot = nullptr;
@@ -860,7 +846,6 @@ class ZQ_ViewMan : public ZQ_Object,
     // Themes
     ZQ_ThemeList themes;
     int32_t timedSetupTheme = -1;
-    int32_t graphicPathIndex = 0;
     ZQ_ScriptSession scriptSession;
     // Initialisation
     ZQ_ViewControl* rootView = nullptr;
@@ -887,14 +872,11 @@ class ZQ_ViewMan : public ZQ_Object,
     int32_t uiOpenCount = 0;
     ZQ_Point windowOrigin;
     // Misc
-    bool busy = false;
     ZQ_MidiLearnSelection midiLearnSelection;
     bool firstDrawTiming = true;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unique_ptr<MidiAssignMap> midiAssignMap;
     // Client lists
-    ZQ_ViewControl* hoverControl = nullptr;
-    ZQ_Point hoverPoint{-1.0f, -1.0f};
 
     ZQ_MenuTable menuTable;
 
@@ -902,14 +884,10 @@ class ZQ_ViewMan : public ZQ_Object,
     // Undo, mouse, keys and text input
     ZQ_UndoHistory undoHistory;
     ZQ_TextInputState textInput;
-    bool selectDragMode = false;
-    bool hoverWantsMoves = false;
-    std::array<const ZQ_ParameterInfo*, recentParameterCount> recentParameters{};
-    int32_t recentParameterCounter = 0;
+    ZQ_RecentParameters recentParameters;
     ZQ_DragDrop::SessionCore dragCore;
-    ZQ_Graphic* copiedGraphic = nullptr;
     ZQ_DragDrop::Session dragSession{&dragCore};
-    // Its thread's images ask this view manager for edit mode (atomic, above) and the gamma the loader holds.
+    // Its thread's images ask this view manager for edit mode (atomic) and the gamma the loader holds.
     ZQ_ImageLoader imageLoader{*this};
     // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
     ZQ_CallbackGuard callbackGuard;

@@ -54,7 +54,7 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     {
         const bool forward = command == ZQ_FourCC("nepr");
         // With Alt the timer goes on stepping, one preset a tick.
-        if (modifiers & modifierAlt) setPendingPresetSteps(forward ? altPresetSteps : -altPresetSteps);
+        if (input.modifiers & modifierAlt) setPendingPresetSteps(forward ? altPresetSteps : -altPresetSteps);
         stepPreset(text, forward);
         break;
     }
@@ -200,7 +200,7 @@ void ZQ_ViewMan::continueCloneArray()
     {
         ZQ_ViewControl* copy = firstSelected->clone(false, nullptr, dx, dy);
         collectSelection(nullptr, false);
-        if (copy) activeControl = copy;
+        if (copy) input.activeControl = copy;
     }
 }
 

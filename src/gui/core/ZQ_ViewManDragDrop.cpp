@@ -126,14 +126,14 @@ void ZQ_ViewMan::handleDragOver(ZQ_DragDrop::Session& session)
     }
     ZQ_ViewControl* hit = controlUnder(core);
     auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(hit);
-    if (hit != activeControl)
+    if (hit != input.activeControl)
     {
-        if (auto* left = dynamic_cast<ZQ_DragDrop::Receiver*>(activeControl))
+        if (auto* left = dynamic_cast<ZQ_DragDrop::Receiver*>(input.activeControl))
         {
             core.resetFeedback();
             left->dragLeave(session);
         }
-        activeControl = hit;
+        input.activeControl = hit;
         if (receiver) receiver->dragEnter(session);
     }
     if (!receiver)
@@ -155,11 +155,11 @@ void ZQ_ViewMan::handleDragLeave(ZQ_DragDrop::Session& session)
 {
     ZQ_DragDrop::SessionCore& core = *session.getCore();
     if (ZQ_IArchiveReceiver* dropReceiver = dropReceivers.getGlobal()) dropReceiver->dragLeave(session);
-    if (auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(activeControl)) receiver->dragLeave(session);
+    if (auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(input.activeControl)) receiver->dragLeave(session);
     if (!core.feedback.message.empty()) core.feedbackChanged = true;
     core.feedback = ZQ_DragDrop::Feedback{0, "", "", 0};
     core.fileCount = countFiles(core.clipboard);
-    tracking = false;
+    input.tracking = false;
 }
 
 bool ZQ_ViewMan::showDropFeedback(ZQ_DragDrop::Session* session)

@@ -74,7 +74,8 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     addControl(pane, 0);
     if (description.hasEditor)
     {
-        editorEnabled = editMode = true;
+        modes.setEditorEnabled(true);
+        modes.setEditMode(true);
         setScriptPath(pathEditorSetup, "EditorSetup.txt");
         if (const auto setup = pathSlots.get(pathEditorSetup)) loadSetup(*setup, 0, nullptr);
         pane->setVisible(true, ZQ_ViewControl::allLayers, false);
@@ -88,7 +89,7 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     setScriptPath(pathMainScript, mainScript.c_str());
     resetRootControl();
 
-    if (editorEnabled)
+    if (modes.isEditorEnabled())
     {
         if (const auto script = pathSlots.get(pathMainScript)) loadSetup(*script, 1, nullptr);
     }
@@ -157,18 +158,16 @@ ZQ_RootView* ZQ_ViewMan::getRootView() const
 
 void ZQ_ViewMan::forgetTreeReferences()
 {
-    activeControl = hoverControl = textControl = nullptr;
-    hoverPoint = {-1.0f, -1.0f};
+    input.activeControl = input.hoverControl = input.textControl = nullptr;
+    input.hoverPoint = {-1.0f, -1.0f};
     setKeyAnchor(nullptr, 0);
     setWheelControl(nullptr, 0);
     firstSelected = nullptr;
     scriptSession.setParsePosition(nullptr, nullptr);
     messageControl = nullptr;
-    tracking = false;
+    input.tracking = false;
     overlays.reset();
-    for (ZQ_StatusInfo& record : statusInfos)
-        record = ZQ_StatusInfo{};
-    std::fill(std::begin(statusShown), std::end(statusShown), false);
+    statusRecords.reset();
 }
 
 void ZQ_ViewMan::resetRootControl()
@@ -224,8 +223,8 @@ void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
 
 void ZQ_ViewMan::switchTheme(int32_t position)
 {
-    hoverControl = nullptr;
-    hoverPoint = {-1.0f, -1.0f};
+    input.hoverControl = nullptr;
+    input.hoverPoint = {-1.0f, -1.0f};
     setDrawingLocked(true);
     const ZQ_ThemeRecord* found = getTheme(position);
     if (!found)
@@ -236,16 +235,16 @@ void ZQ_ViewMan::switchTheme(int32_t position)
     // A copy: loading may add themes and move the records.
     const ZQ_ThemeRecord theme = *found;
     resetRootControl();
-    const int32_t editable = editorEnabled ? 1 : 0;
-    graphicPathIndex = theme.graphicPathIndex;
-    if (graphicPathIndex != 0)
+    const int32_t editable = modes.isEditorEnabled() ? 1 : 0;
+    graphics.setCurrentPath(theme.graphicPathIndex);
+    if (graphics.getCurrentPath() != 0)
         loadSetup(theme.scriptPath, editable, nullptr);
     else if (const auto scripts = pathSlots.get(pathScripts))
     {
         setPath(pathMainScript, *scripts / theme.scriptPath);
         loadSetup(*pathSlots.get(pathMainScript), editable, nullptr);
     }
-    if (!editorEnabled && root)
+    if (!modes.isEditorEnabled() && root)
     {
         fitWindowToContent(root->getBounds(), nullptr);
         if (editRoot) editRoot->setVisible(true, ZQ_ViewControl::allLayers, false);

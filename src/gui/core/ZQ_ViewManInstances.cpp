@@ -291,7 +291,7 @@ void ZQ_ViewMan::notifyPreferenceChanged(const char* key, const char* value)
     {
         // Images the loader decodes from now on get the new gamma as well.
         takeGraphicsGammaForLoader();
-        if (firstGraphic) firstGraphic->reload(true);
+        if (ZQ_Graphic* first = graphics.getFirstGraphic()) first->reload(true);
         repaintAll();
         return;
     }
@@ -373,10 +373,10 @@ void ZQ_ViewMan::setGraphicsGamma(int32_t index)
     }
     storePreference("AllViews", "Graphics Gamma", name, 0, ZQ_PreferenceDescription::scopeControlType, true);
     ZQ_STD::logPrintf("graphics Gamma %s", name);
-    if (firstGraphic)
+    if (ZQ_Graphic* first = graphics.getFirstGraphic())
     {
         ZQ_STD::logPrintf("RELOAD INITIATED");
-        firstGraphic->reload(true);
+        first->reload(true);
     }
 }
 

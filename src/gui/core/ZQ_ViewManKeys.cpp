@@ -37,7 +37,7 @@ void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput()");
     if (ZQ_ViewControl* target = textInput.takeTarget())
         target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
-    busy = false;
+    input.busy = false;
     textInput.end();
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput called");
 }
@@ -129,22 +129,22 @@ bool ZQ_ViewMan::handleTextInputKey(int32_t key, int32_t)
 
 bool ZQ_ViewMan::forwardKeyToTextControl(int32_t key, int32_t modifiers, const char*)
 {
-    return textControl && textControl->keyDown(key, modifiers);
+    return input.textControl && input.textControl->keyDown(key, modifiers);
 }
 
 bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* text)
 {
     if (textInput.isActive()) return handleTextInputKey(key, keyModifiers);
-    if (busy)
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking Key Event");
         return false;
     }
     ZQ_STD::logPrintf("ZQ_ViewMan::handleKeyEvent");
-    FlagScope scope(busy);
-    modifiers = keyModifiers;
+    FlagScope scope(input.busy);
+    input.modifiers = keyModifiers;
     if (exclusionRect.w > 0.0f) return false;
-    if (tracking)
+    if (input.tracking)
     {
         std::printf("no key events while mousing please!\n");
         return false;
@@ -157,7 +157,7 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
             undo();
         return true;
     }
-    if (!editorEnabled) return moveFocusByKey(key, keyModifiers, text);
+    if (!modes.isEditorEnabled()) return moveFocusByKey(key, keyModifiers, text);
 
     bool runAfter = true;
     const bool answer = runShortcut(key, keyModifiers, runAfter);
@@ -169,20 +169,20 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
 
 bool ZQ_ViewMan::moveFocusByKey(int32_t key, int32_t keyModifiers, const char* text)
 {
-    ZQ_ViewControl* current = activeControl;
+    ZQ_ViewControl* current = input.activeControl;
     if (!current) return forwardKeyToTextControl(key, keyModifiers, text);
     if (current->handleKeyDown(key, keyModifiers)) return true;
-    if (!keyAnchor) keyAnchor = current;
+    if (!input.keyAnchor) input.keyAnchor = current;
     if (key < keyArrowLeft || key > keyArrowDown)
     {
-        keyDirection = 0;
+        input.keyDirection = 0;
         return forwardKeyToTextControl(key, keyModifiers, text);
     }
     const int32_t direction = directionOf(key);
     // Moving on along one axis keeps the starting row or column; turning re-anchors.
-    if (keyDirection == 0 || !sameAxis(direction, keyDirection)) keyAnchor = current;
-    keyDirection = direction;
-    const ZQ_Rect area = searchArea(direction, keyAnchor->getBounds(), current->getBounds());
+    if (input.keyDirection == 0 || !sameAxis(direction, input.keyDirection)) input.keyAnchor = current;
+    input.keyDirection = direction;
+    const ZQ_Rect area = searchArea(direction, input.keyAnchor->getBounds(), current->getBounds());
     ZQ_ViewControl* nearest = nullptr;
     float distance = 0.0f;
     findNearest(root, area, current, nearest, distance);
@@ -239,7 +239,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case 'c':
         return toggleToolPane("opening ColourLab!", "*i*GradientLab", "no colourlab detected!\n", true);
     case 'f':
-        firstClick = !firstClick;
+        modes.setFirstClick(!modes.isFirstClick());
         runAfter = false;
         return true;
     case 'g':
@@ -248,7 +248,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
         return true;
     case 'h':
-        constructionHistory = !constructionHistory;
+        modes.setConstructionHistory(!modes.isConstructionHistory());
         return true;
     case 'i':
     {
@@ -267,7 +267,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case 'x':
     {
         if (auto* modeField = root ? dynamic_cast<ZQ_View_EditMenus*>(findNamedNode(root, "*i*CloneMode")) : nullptr)
-            modeField->bindInt(nullptr, nullptr, &cloneMode, ZQ_RootView::cloneModeNames, 0,
+            modeField->bindInt(nullptr, nullptr, modes.getCloneModeField(), ZQ_RootView::cloneModeNames, 0,
                                ZQ_RootView::numCloneModes - 1);
         ZQ_ViewControl* pane = togglePane("*i*XFormTools");
         if (!pane)
@@ -279,7 +279,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         return true;
     }
     default:
-        return activeControl && activeControl->keyDown(key, keyModifiers);
+        return input.activeControl && input.activeControl->keyDown(key, keyModifiers);
     }
 }
 

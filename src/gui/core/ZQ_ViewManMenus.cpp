@@ -142,7 +142,7 @@ void ZQ_ViewMan::buildGraphicsMenu(int32_t subMenu, int32_t value)
         const int32_t number = addSubMenu(subMenu, getGraphicPathName(path), nullptr, false);
         if (path == 1) firstPathMenu = number;
     }
-    for (ZQ_Tree* node = firstGraphic; node; node = node->getNext())
+    for (ZQ_Tree* node = graphics.getFirstGraphic(); node; node = node->getNext())
     {
         auto* graphic = dynamic_cast<ZQ_Graphic*>(node);
         if (!graphic || !graphic->isUserDefined()) continue;

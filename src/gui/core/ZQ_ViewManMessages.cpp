@@ -86,7 +86,7 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
         int32_t flags = 0;
         for (; *text == '@' || *text == '^'; ++text)
             flags |= *text == '@' ? 8 : 1;
-        busy = false;
+        input.busy = false;
         handleKeyEvent(uint8_t(*text), flags, text);
         return;
     }

@@ -43,7 +43,7 @@ bool ZQ_ViewMan::insideExclusion(ZQ_Point point) const
 
 void ZQ_ViewMan::endWheelGesture()
 {
-    ZQ_ViewControl* control = wheelControl;
+    ZQ_ViewControl* control = input.wheelControl;
     setWheelControl(nullptr, 0);
     if (control) control->endMouseWheel();
 }
@@ -51,26 +51,26 @@ void ZQ_ViewMan::endWheelGesture()
 void ZQ_ViewMan::setActiveControl(ZQ_ViewControl* control)
 {
     if (undoHistory.isKeyMovePending() || undoHistory.isParameterPending()) commitUndoStep();
-    ZQ_ViewControl* previous = activeControl;
-    activeControl = root ? control : nullptr;
-    if (!activeControl) return;
-    if (previous && previous != activeControl && previous->isKeyHighlightDrawn()) previous->redraw();
-    if (isKeyControlEnabled() && !activeControl->isEditing()) activeControl->showStatusValue();
-    activeControl->showBoundsStatus();
+    ZQ_ViewControl* previous = input.activeControl;
+    input.activeControl = root ? control : nullptr;
+    if (!input.activeControl) return;
+    if (previous && previous != input.activeControl && previous->isKeyHighlightDrawn()) previous->redraw();
+    if (isKeyControlEnabled() && !input.activeControl->isEditing()) input.activeControl->showStatusValue();
+    input.activeControl->showBoundsStatus();
 }
 
 bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
     if (textInput.isActive()) return false;
-    if (busy)
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking handleMouseDown Event");
         return false;
     }
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
-    mousePoint = point;
+    input.mousePoint = point;
     endWheelGesture();
     if (insideExclusion(point)) return false;
     if (timedSetupTheme >= 0)
@@ -78,15 +78,15 @@ bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return false;
     }
-    if (tracking && activeControl)
+    if (input.tracking && input.activeControl)
     {
         ZQ_STD::logPrintf("dragging was interrupted. sending mouse up");
-        activeControl->handleMouseUp(point);
+        input.activeControl->handleMouseUp(point);
     }
-    tracking = false;
-    selectDragMode = false;
+    input.tracking = false;
+    modes.endSelectDrag();
     if (root) setActiveControl(controlAt(point));
-    ZQ_ViewControl* active = activeControl;
+    ZQ_ViewControl* active = input.activeControl;
     if (!active) return false;
 
     if (!active->isEditing() && active->getNumPorts() > 0)
@@ -99,11 +99,11 @@ bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
         if (bool answer = false; selectOnPress(active, mouseModifiers, answer)) return answer;
 
     if (active->isPersistent() && !active->isEditing()) collectSelection(active, true);
-    tracking = active->handleMouseDown(point, mouseModifiers);
+    input.tracking = active->handleMouseDown(point, mouseModifiers);
     if (active->getNumPorts() > 0)
         if (const ZQ_ParameterInfo* info = active->getParamInfo(0))
-            recentParameters[size_t(recentParameterCounter++ % recentParameterCount)] = info;
-    return tracking;
+            recentParameters.add(info);
+    return input.tracking;
 }
 
 bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, bool& answer)
@@ -116,9 +116,8 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
         active->setEditFlags(active->getEditFlags() ^ ZQ_ViewControl::editSelected);
         active->redraw();
         collectSelection(nullptr, false);
-        selectDragSets = !wasSelected;
+        modes.startSelectDrag(!wasSelected);
         if (!wasSelected) active->updateInspector();
-        selectDragMode = true;
         answer = true;
         return true;
     }
@@ -129,52 +128,51 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
         // A click inside a group goes to the group.
         while ((active->getEditFlags() & ZQ_ViewControl::editInsideSelected) && active->getParentControl())
             active = active->getParentControl();
-        activeControl = active;
+        input.activeControl = active;
     }
     else if (active != editRoot)
         collectSelection(active, true);
 
     if ((mouseModifiers & modifierControl) && firstSelected)
     {
-        cloningNow = (mouseModifiers & modifierAlt) != 0;
+        modes.setCloning((mouseModifiers & modifierAlt) != 0);
         ZQ_ViewControl* made = firstSelected->clone(false, nullptr, 0, 0);
         collectSelection(nullptr, false);
         if (made) setActiveControl(made);
-        active = activeControl;
-        cloningNow = false;
+        active = input.activeControl;
+        modes.setCloning(false);
         return false;
     }
-    if (!wasSelected && firstClick)
+    if (!wasSelected && modes.isFirstClick())
     {
         // The first click only selects.
-        selectDragMode = true;
-        selectDragSets = true;
+        modes.startSelectDrag(true);
         answer = true;
         return true;
     }
-    if (wasSelected && firstClick) ZQ_STD::logPrintf("firstClickEnabled");
+    if (wasSelected && modes.isFirstClick()) ZQ_STD::logPrintf("firstClickEnabled");
     return false;
 }
 
 void ZQ_ViewMan::takeHeldKeys(int32_t keys)
 {
-    modifiers = (modifiers & modifierSecondary) | (keys & ~modifierSecondary);
+    input.modifiers = (input.modifiers & modifierSecondary) | (keys & ~modifierSecondary);
 }
 
 void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
 {
-    if (selectDragMode)
+    if (modes.isSelectDrag())
     {
         ZQ_ViewControl* passed = controlAt(toGUIPoint(windowPoint));
-        if (!passed || passed == activeControl || getControlDepth(passed) != getControlDepth(activeControl)) return;
+        if (!passed || passed == input.activeControl || getControlDepth(passed) != getControlDepth(input.activeControl)) return;
         const uint32_t flags = passed->getEditFlags();
-        passed->setEditFlags(selectDragSets ? flags | ZQ_ViewControl::editSelected
+        passed->setEditFlags(modes.doesSelectDragSelect() ? flags | ZQ_ViewControl::editSelected
                                             : flags & ~ZQ_ViewControl::editSelected);
         passed->redraw();
         collectSelection(nullptr, false);
         return;
     }
-    if (!tracking)
+    if (!input.tracking)
     {
         handleMouseMoved(windowPoint);
         return;
@@ -186,36 +184,36 @@ void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
         return;
     }
     FlagScope guard(dragging);
-    mousePoint = toGUIPoint(windowPoint);
-    if (activeControl) activeControl->handleMouseDrag(mousePoint, modifiers);
+    input.mousePoint = toGUIPoint(windowPoint);
+    if (input.activeControl) input.activeControl->handleMouseDrag(input.mousePoint, input.modifiers);
 }
 
 void ZQ_ViewMan::handleMouseUp(ZQ_Point windowPoint, int32_t)
 {
-    if (!tracking)
+    if (!input.tracking)
     {
-        busy = false;
+        input.busy = false;
         ZQ_STD::logPrintf("MouseUp Without Tracking\n");
         return;
     }
     if (textInput.isActive()) return;
-    mousePoint = toGUIPoint(windowPoint);
-    if (activeControl) activeControl->handleMouseUp(mousePoint);
+    input.mousePoint = toGUIPoint(windowPoint);
+    if (input.activeControl) input.activeControl->handleMouseUp(input.mousePoint);
     if (undoHistory.getOpenStep()) commitUndoStep();
-    tracking = false;
-    busy = false;
+    input.tracking = false;
+    input.busy = false;
 }
 
 void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
     if (textInput.isActive()) return;
-    if (busy)
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking handleDoubleClick Event");
         return;
     }
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
     if (ZQ_ViewControl* control = controlAt(point))
     {
@@ -230,20 +228,20 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 
 void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, float amount)
 {
-    if (textInput.isActive() || busy) return;
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    if (textInput.isActive() || input.busy) return;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
-    mousePoint = point;
+    input.mousePoint = point;
     if (insideExclusion(point)) return;
     const auto steps = int32_t(amount);
     bool taken = false;
-    if (wheelControl)
+    if (input.wheelControl)
     {
-        if (wheelControl->getBounds().contains(point))
+        if (input.wheelControl->getBounds().contains(point))
         {
-            wheelControl->mouseWheel(steps, mouseModifiers);
-            if (wheelControl && wheelControl->acceptsMouseWheel()) wheelCountdown = wheelTicks;
+            input.wheelControl->mouseWheel(steps, mouseModifiers);
+            if (input.wheelControl && input.wheelControl->acceptsMouseWheel()) input.wheelCountdown = wheelTicks;
             taken = true;
         }
         else
@@ -270,28 +268,28 @@ void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return;
     }
-    if (tracking && activeControl)
+    if (input.tracking && input.activeControl)
     {
         ZQ_STD::logPrintf("dragging was interrupted. sending mouse up");
         return;
     }
     ZQ_ViewControl* under = controlAt(point);
-    const ZQ_Point previous = hoverPoint;
-    hoverPoint = point;
-    if (hoverControl && under == hoverControl)
+    const ZQ_Point previous = input.hoverPoint;
+    input.hoverPoint = point;
+    if (input.hoverControl && under == input.hoverControl)
     {
-        if (hoverWantsMoves) under->mouseMove(previous, point);
+        if (input.hoverWantsMoves) under->mouseMove(previous, point);
         return;
     }
-    if (hoverControl)
+    if (input.hoverControl)
     {
-        if (hoverWantsMoves) hoverControl->mouseLeave(previous, point);
-        hoverControl = nullptr;
+        if (input.hoverWantsMoves) input.hoverControl->mouseLeave(previous, point);
+        input.hoverControl = nullptr;
     }
     if (under)
     {
-        hoverWantsMoves = under->mouseEnter(previous, point);
-        hoverControl = under;
+        input.hoverWantsMoves = under->mouseEnter(previous, point);
+        input.hoverControl = under;
     }
 }
 
@@ -301,14 +299,6 @@ bool ZQ_ViewMan::controlAcceptsMouse(ZQ_Point windowPoint, int32_t)
     ZQ_ViewControl* control = controlAt(toGUIPoint(windowPoint));
     if (!control || control->getEditFlags() != 0) return true;
     return control->acceptsMouse();
-}
-
-const ZQ_ParameterInfo* ZQ_ViewMan::getRecentParameter(int32_t n) const
-{
-    if (n < 1 || n > recentParameterCount) return nullptr;
-    const int32_t slot = ((recentParameterCounter - n) % recentParameterCount + recentParameterCount) %
-                         recentParameterCount;
-    return recentParameters[size_t(slot)];
 }
 
 void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
@@ -359,7 +349,7 @@ void ZQ_ViewMan::setEditMode(bool on)
     if (!editRoot) return;
     if (ZQ_ViewControl* surface = editRoot->getFirstChildControl(); surface && surface->isEditing() != on)
     {
-        editMode = on;
+        modes.setEditMode(on);
         surface->setEditMode(on);
     }
     rebuildTimerControlList();

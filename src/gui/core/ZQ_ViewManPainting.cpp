@@ -211,8 +211,7 @@ void ZQ_ViewMan::setWindowOrigin(float x, float y)
 
 void ZQ_ViewMan::setStatusInfoState(int32_t number, bool on)
 {
-    if (number < 0 || number >= numStatusInfos) return;
-    statusShown[number] = on;
+    if (!statusRecords.setShown(number, on)) return;
     if (firstStatusDisplay)
-        firstStatusDisplay->receiveMessage(this, ZQ_Message_StatusInfo, number, &statusInfos[number]);
+        firstStatusDisplay->receiveMessage(this, ZQ_Message_StatusInfo, number, statusRecords.get(number));
 }

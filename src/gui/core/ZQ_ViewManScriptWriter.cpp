@@ -127,12 +127,12 @@ void ZQ_ViewMan::saveSetup()
                          entry->key, int(entry->id), entry->value);
         ZQ_STD::logPrintf("%d preferences written", int(defaults.size()));
     }
-    if (firstColour)
+    if (graphics.getFirstColour())
     {
         writeBanner(file, coloursTitle);
         broadcastScriptPass(*this, int32_t(ZQ_GuiObject::flagColour), ZQ_Message_WriteScript, file);
     }
-    if (firstGraphic)
+    if (ZQ_Graphic* firstGraphic = graphics.getFirstGraphic())
     {
         writeBanner(file, graphicsTitle);
         // Every GRAPHIC line first, then the graphics' extra lines, in the order of the list.

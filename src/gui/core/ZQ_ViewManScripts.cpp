@@ -112,7 +112,7 @@ ZQ_Graphic* ZQ_ViewMan::makeShape(const char* type, const char* name)
     for (const ShapeType& shape : shapeTypes())
         if (type && shape.name == type)
         {
-            ZQ_Graphic* graphic = shape.factory(this, graphicPathIndex, name);
+            ZQ_Graphic* graphic = shape.factory(this, graphics.getCurrentPath(), name);
             if (graphic) addGraphic(graphic);
             return graphic;
         }
@@ -499,8 +499,8 @@ const char* ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line, bool)
     if (!theme) return "Script doesn't exist, can't load Theme";
     // Copies: the load may add themes and move the records.
     const std::filesystem::path scriptPath = theme->scriptPath;
-    graphicPathIndex = theme->graphicPathIndex;
-    if (graphicPathIndex != 0)
+    graphics.setCurrentPath(theme->graphicPathIndex);
+    if (graphics.getCurrentPath() != 0)
         loadSetup(scriptPath, 0, nullptr);
     else
         loadTheme(scriptPath.string().c_str());
@@ -513,12 +513,12 @@ void ZQ_ViewMan::loadTheme(const char* fileName)
     std::filesystem::path chosen = fileName ? fileName : "";
     if (same(fileName, "default"))
     {
-        graphicPathIndex = getStartupThemeIndex(chosen);
+        graphics.setCurrentPath(getStartupThemeIndex(chosen));
         // An installed theme's script lies in its own folder.
-        if (graphicPathIndex != 0)
+        if (graphics.getCurrentPath() != 0)
         {
             ZQ_STD::logPrintf("loadSetup %s", chosen.string().c_str());
-            loadSetup(chosen, editorEnabled ? 1 : 0, nullptr);
+            loadSetup(chosen, modes.isEditorEnabled() ? 1 : 0, nullptr);
             return;
         }
     }
@@ -530,5 +530,5 @@ void ZQ_ViewMan::loadTheme(const char* fileName)
     }
     const std::filesystem::path file = *pathSlots.get(pathScripts) / chosen;
     ZQ_STD::logPrintf("loadSetup %s", file.string().c_str());
-    loadSetup(file, editorEnabled ? 1 : 0, nullptr);
+    loadSetup(file, modes.isEditorEnabled() ? 1 : 0, nullptr);
 }

@@ -137,12 +137,12 @@ void ZQ_ViewMan::makeDefaultTheme()
         storePreference("AllViews", "DefaultSkin", name.c_str(), 0,
                         ZQ_PreferenceDescription::scopeControlType, true);
     };
-    if (graphicPathIndex != 0)
+    if (graphics.getCurrentPath() != 0)
     {
         // Installed themes are numbered from 1 in their list: the one of the current index is in use.
         auto inUse = std::find_if(themes.begin(), themes.end(),
                                   [&](const ZQ_ThemeRecord& theme)
-                                  { return theme.graphicPathIndex == graphicPathIndex; });
+                                  { return theme.graphicPathIndex == graphics.getCurrentPath(); });
         if (inUse == themes.end())
         {
             ZQ_STD::logPrintf("Not a valid script, can't make default");

@@ -15,7 +15,7 @@ void ZQ_ViewMan::stepPendingPreset()
 
 void ZQ_ViewMan::endWheelGestureWhenDue()
 {
-    if (wheelControl && --wheelCountdown <= 0) endWheelGesture();
+    if (input.wheelControl && --input.wheelCountdown <= 0) endWheelGesture();
 }
 
 void ZQ_ViewMan::pushComplexParameter()

@@ -47,13 +47,13 @@ void ZQ_ViewMan::stepUndoHistory(bool forward)
     if (ZQ_UndoObject* step = forward ? undoHistory.stepToRedo() : undoHistory.stepToUndo())
     {
         // Clones do not repeat what a step of several records puts back.
-        const bool history = constructionHistory;
-        if (step->getFirstChildUndo()) constructionHistory = false;
+        const bool history = modes.isConstructionHistory();
+        if (step->getFirstChildUndo()) modes.setConstructionHistory(false);
         if (forward)
             ZQ_UndoObject::redoTree(step, true);
         else
             ZQ_UndoObject::undoTree(step, true);
-        constructionHistory = history;
+        modes.setConstructionHistory(history);
     }
     if (dirtyRegion.isInvalidatedSinceStart()) drawRect(nullptr);
     updateUndoButtons();
