@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Messages.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_DropServices.h"
+#include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -47,7 +48,8 @@ template <typename Link> void unlinkFrom(ZQ_ViewControl*& head, ZQ_ViewControl* 
 } // namespace
 
 ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorContext)
-    : viewInterface(viewInterface), creatorContext(creatorContext)
+    : viewInterface(viewInterface), creatorContext(creatorContext),
+      imageLoader(std::make_unique<ZQ_ImageLoader>(*this))
 {
     if (constructing.exchange(true)) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution");
     if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstrcution/constrcution");
@@ -72,7 +74,7 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
                 viewInterface->view_setParameter(info->ParamID, &raised);
             }
         if (const ZQ_ParameterInfo* info = viewInterface->findParameter("PCore", "updCplx"))
-            updateComplexIndex = info->ParamID;
+            tick.updateComplexIndex = info->ParamID;
     }
     ZQ_STD::logPrintf("create viewMan %d", int(reinterpret_cast<uintptr_t>(this)));
     constructing = false;
@@ -83,7 +85,7 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
 ZQ_ViewMan::~ZQ_ViewMan()
 {
     if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstruction");
-    if (insideTimer) ZQ_STD::logPrintf("ALERT: UI deconstruction druing timer");
+    if (tick.insideTimer) ZQ_STD::logPrintf("ALERT: UI deconstruction druing timer");
     destructing = true;
     if (constructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution/deconstruction");
     destructing = false;
@@ -106,7 +108,7 @@ void ZQ_ViewMan::beforeDelete()
     ZQ_STD::logPrintf("ZQ_ViewMan::beforeDelete()");
     deleteBridgePresetLists();
     deleting = true;
-    imageLoader.requestStop();
+    imageLoader->requestStop();
     unregisterViewsPreferenceListeners();
     if (root) root->unregisterPreferences(true);
     releaseInstanceRecord();
@@ -125,7 +127,7 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
 {
     flushUndoHistory();
     // The chains are dropped first, so the controls that go do not walk them one by one.
-    firstTimer = firstStatusDisplay = firstSelected = nullptr;
+    anchors.firstTimer = anchors.firstStatusDisplay = anchors.firstSelected = nullptr;
     // Without beforeDelete, the shared preference store must still keep no listener that goes here.
     if (!deleting)
     {
@@ -133,7 +135,7 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
         if (root) root->unregisterPreferences(true);
     }
     ZQ_ViewControl* tree = root;
-    root = editRoot = nullptr;
+    root = anchors.editRoot = nullptr;
     delete tree;
     // The loader addresses the graphics, which go next.
     stopImageLoader(this);
@@ -187,7 +189,7 @@ void ZQ_ViewMan::addControl(ZQ_ViewControl* control, int32_t parentFlag)
         if (!root)
         {
             root = control;
-            if (!editRoot) editRoot = control;
+            if (!anchors.editRoot) anchors.editRoot = control;
         }
         else if (control != root)
             root->addSibling(control);
@@ -360,7 +362,7 @@ void ZQ_ViewMan::setWheelControl(ZQ_ViewControl* control, int32_t countdown)
 
 bool ZQ_ViewMan::hasMultipleSelection() const
 {
-    return firstSelected && firstSelected->getNextSelected();
+    return anchors.firstSelected && anchors.firstSelected->getNextSelected();
 }
 
 bool ZQ_ViewMan::isConstructionHistory() const
@@ -370,13 +372,13 @@ bool ZQ_ViewMan::isConstructionHistory() const
 
 void ZQ_ViewMan::rebuildTimerControlList()
 {
-    timerListRebuildRequested = false;
-    firstTimer = ZQ_ViewControl::collectTimerControls(root);
+    tick.timerListRebuildRequested = false;
+    anchors.firstTimer = ZQ_ViewControl::collectTimerControls(root);
 }
 
 void ZQ_ViewMan::findStatusDisplays()
 {
-    firstStatusDisplay = ZQ_ViewControl::collectStatusDisplays(root);
+    anchors.firstStatusDisplay = ZQ_ViewControl::collectStatusDisplays(root);
 }
 
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
@@ -388,7 +390,7 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
         cancelMenu();
     }
     input.forget(control);
-    for (ZQ_ViewControl** reference : {&root, &editRoot})
+    for (ZQ_ViewControl** reference : {&root, &anchors.editRoot})
         if (*reference == control) *reference = nullptr;
     scriptSession.forget(control);
     textInput.forget(control);
@@ -397,12 +399,12 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     removeOverlayControl(control);
     // Nor may an undo record act on it.
     undoHistory.forget(control);
-    unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
-    unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
-    unlinkFrom(firstStatusDisplay, control,
+    unlinkFrom(anchors.firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
+    unlinkFrom(anchors.firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
+    unlinkFrom(anchors.firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
-    if (rootView == control) rootView = nullptr;
-    if (messageControl == control) messageControl = nullptr;
+    if (anchors.rootView == control) anchors.rootView = nullptr;
+    if (anchors.messageControl == control) anchors.messageControl = nullptr;
 }
 
 void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
@@ -441,8 +443,8 @@ ZQ_IViewControl* ZQ_ViewMan::findControl(const char* name)
 void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 {
     // A forced update stays forced until the timer serves it.
-    interfaceUpdateRequested = true;
-    if (flag) interfaceUpdateArgument = 1;
+    tick.interfaceUpdateRequested = true;
+    if (flag) tick.interfaceUpdateArgument = 1;
 }
 
 void ZQ_ViewMan::animateGraphics(float value)
@@ -458,20 +460,20 @@ void ZQ_ViewMan::clearMidiLearnSelection()
 void ZQ_ViewMan::timer()
 {
     if (deleting) return;
-    if (absolutelyNoDrawing)
+    if (tick.absolutelyNoDrawing)
     {
         ZQ_STD::logPrintf("absolutelyNoDrawing");
         return;
     }
-    if (insideTimer) return;
+    if (tick.insideTimer) return;
     if (!viewInterface || !viewInterface->isConnected())
     {
         ZQ_STD::logPrintf("Timer call when Interface is disconnected");
         return;
     }
-    if (parameterRefreshPending)
+    if (tick.parameterRefreshPending)
     {
-        parameterRefreshPending = false;
+        tick.parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
     stepPendingPreset();
@@ -480,37 +482,37 @@ void ZQ_ViewMan::timer()
     // The answers of the system's boxes and pickers asked without waiting.
     ZQ_Dialog::deliverAnswers();
     pushComplexParameter();
-    insideTimer = true;
-    if (timedSetupTheme >= 0)
+    tick.insideTimer = true;
+    if (tick.timedSetupTheme >= 0)
     {
-        const int32_t theme = timedSetupTheme;
+        const int32_t theme = tick.timedSetupTheme;
         switchTheme(theme);
-        timedSetupTheme = -1;
+        tick.timedSetupTheme = -1;
     }
-    if (interfaceUpdateRequested)
+    if (tick.interfaceUpdateRequested)
     {
-        const bool force = interfaceUpdateArgument != 0;
-        interfaceUpdateRequested = false;
-        interfaceUpdateArgument = 0;
+        const bool force = tick.interfaceUpdateArgument != 0;
+        tick.interfaceUpdateRequested = false;
+        tick.interfaceUpdateArgument = 0;
         viewInterface->updateModulatorUsage(force);
     }
     endWheelGestureWhenDue();
-    if (timerListRebuildRequested) rebuildTimerControlList();
+    if (tick.timerListRebuildRequested) rebuildTimerControlList();
     clients.runTimerClients();
-    ZQ_ViewControl::runTimers(firstTimer);
+    ZQ_ViewControl::runTimers(anchors.firstTimer);
     runLayoutClients();
     drawRect(nullptr);
-    insideTimer = true;
+    tick.insideTimer = true;
     // The scale is applied once more on the fifth tick.
-    if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
+    if (tick.scaleReapplyCountdown > 0 && --tick.scaleReapplyCountdown == 0) setGUIScale(mapping.guiScale);
     serveImageLoader();
-    if (imageLoader.takeRepaint()) repaintAll();
-    if (repaintCountdown > 0 && --repaintCountdown == 1)
+    if (imageLoader->takeRepaint()) repaintAll();
+    if (tick.repaintCountdown > 0 && --tick.repaintCountdown == 1)
     {
-        repaintCountdown = 0;
+        tick.repaintCountdown = 0;
         redraw();
     }
-    insideTimer = false;
+    tick.insideTimer = false;
 }
 
 void ZQ_ViewMan::redraw()
@@ -521,7 +523,7 @@ void ZQ_ViewMan::redraw()
 
 ZQ_Rect ZQ_ViewMan::getEditRootBounds()
 {
-    return editRoot ? editRoot->getBounds() : ZQ_Rect{};
+    return anchors.editRoot ? anchors.editRoot->getBounds() : ZQ_Rect{};
 }
 
 void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -534,6 +536,6 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
 
 ZQ_Point ZQ_ViewMan::windowToEditor(ZQ_Point point)
 {
-    if (guiScale == 1.0f || guiScale <= 0.0f) return point;
-    return ZQ_Point(point.x / guiScale, point.y / guiScale);
+    if (mapping.guiScale == 1.0f || mapping.guiScale <= 0.0f) return point;
+    return ZQ_Point(point.x / mapping.guiScale, point.y / mapping.guiScale);
 }

@@ -7,30 +7,32 @@
 #include "engine/ZQ_ParameterUndoRecorder.h"
 #include "formats/common/ZQ_DragDrop.h"
 #include "formats/common/ZQ_IViewMan.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
 #include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
-#include "gui/core/ZQ_ImageLoader.h"
-#include "gui/core/ZQ_InputState.h"
 #include "gui/core/ZQ_DirtyRegion.h"
 #include "gui/core/ZQ_DropReceivers.h"
 #include "gui/core/ZQ_EditorClients.h"
 #include "gui/core/ZQ_EditorModes.h"
 #include "gui/core/ZQ_GraphicRegistry.h"
+#include "gui/core/ZQ_InputState.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_MenuTable.h"
 #include "gui/core/ZQ_MidiLearnSelection.h"
 #include "gui/core/ZQ_ModalBoxQueue.h"
 #include "gui/core/ZQ_OverlayList.h"
+#include "gui/core/ZQ_PaintState.h"
 #include "gui/core/ZQ_PathSlots.h"
 #include "gui/core/ZQ_RecentParameters.h"
+#include "gui/core/ZQ_ScreenMapping.h"
 #include "gui/core/ZQ_ScriptSession.h"
 #include "gui/core/ZQ_StatusRecords.h"
 #include "gui/core/ZQ_TextInputState.h"
 #include "gui/core/ZQ_ThemeList.h"
-#include "gui/core/ZQ_MenuTable.h"
+#include "gui/core/ZQ_TickState.h"
+#include "gui/core/ZQ_TreeAnchors.h"
 #include "gui/core/ZQ_UndoHistory.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
 #include "params/ZQ_IPreferencesStorage.h"
@@ -38,12 +40,9 @@
 #include "platform/ZQ_CallbackGuard.h"
 
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,12 +55,14 @@ class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
 class ZQ_IArchiveReceiver;
+class ZQ_ImageLoader;
 class ZQ_IPresetBrowserList;
 class ZQ_ScriptTokenizer;
 class ZQ_UndoObject;
 class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
 struct ZQ_ParameterInfo;
+struct ZQ_ProductNames;
 struct ZQ_PreferenceDescription;
 
 // The preference store's records and views, and the product's instance record.
@@ -227,7 +228,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The built-in message pane that tells why there is no GUI, centred in the root control on request.
     virtual void showNoGuiResourcesPane(const char* message, bool centre = false);
     // The product-name label of the message pane while it is shown.
-    ZQ_ViewControl* getMessageControl() const { return messageControl; }
+    ZQ_ViewControl* getMessageControl() const { return anchors.messageControl; }
 
     // Timer: one tick serves the deferred requests, the timer clients and the timer chain, then paints.
     bool hasTimerClient(const ZQ_TimerClient* client) const override { return clients.hasTimerClient(client); }
@@ -236,8 +237,8 @@ class ZQ_ViewMan : public ZQ_Object,
     void removeTimerClient(ZQ_TimerClient* client) override { clients.removeTimerClient(client); }
     size_t getNumTimerClients() const { return clients.getNumTimerClients(); }
     // Positive: next presets, negative: previous ones, one step a tick on the "Presets" list.
-    void setPendingPresetSteps(int32_t steps) { pendingPresetSteps = steps; }
-    int32_t getPendingPresetSteps() const { return pendingPresetSteps; }
+    void setPendingPresetSteps(int32_t steps) { tick.pendingPresetSteps = steps; }
+    int32_t getPendingPresetSteps() const { return tick.pendingPresetSteps; }
     void addLayoutClient(ZQ_LayoutClient* client) { clients.addLayoutClient(client); }
     void removeLayoutClient(ZQ_LayoutClient* client) { clients.removeLayoutClient(client); }
     size_t getNumLayoutClients() const { return clients.getNumLayoutClients(); }
@@ -245,27 +246,27 @@ class ZQ_ViewMan : public ZQ_Object,
     void runLayoutClients() { clients.runLayoutClients(); }
     // The theme switch happens on the next tick; the tree's preferences are unregistered at once.
     void startTimedSetup(int32_t themeIndex);
-    int32_t getTimedSetupTheme() const { return timedSetupTheme; }
-    void setAbsolutelyNoDrawing(bool on) { absolutelyNoDrawing = on; }
-    bool isInsideTimer() const { return insideTimer; }
+    int32_t getTimedSetupTheme() const { return tick.timedSetupTheme; }
+    void setAbsolutelyNoDrawing(bool on) { tick.absolutelyNoDrawing = on; }
+    bool isInsideTimer() const { return tick.insideTimer; }
 
     // Image loader: one worker of the process decodes the queued images after the editor has opened.
     // It sends ZQ_Message_LoadImages to each queued graphic, never walking the view host.
-    void queueImageWork(ZQ_Graphic* graphic) override { imageLoader.queue(graphic); }
-    size_t getNumQueuedImageWork() const { return imageLoader.getNumQueued(); }
+    void queueImageWork(ZQ_Graphic* graphic) override;
+    size_t getNumQueuedImageWork() const;
     // The loader thread's body.
     static void imageLoaderThread(ZQ_ViewMan* viewMan);
     // Stops and joins the loader.
     static void stopImageLoader(ZQ_ViewMan* viewMan);
-    bool isImageLoaderRunning() const { return imageLoader.isRunning(); }
+    bool isImageLoaderRunning() const;
     // The timer starts the loader once it is armed (the process's first editor) and the preset
     // database is ready (the "Presets" list reports it).
-    void armImageLoader() { imageLoader.arm(); }
-    bool isImageLoaderArmed() const { return imageLoader.isArmed(); }
-    void setPresetDatabaseReady(bool ready) override { imageLoader.setPresetDatabaseReady(ready); }
-    bool isPresetDatabaseReady() const { return imageLoader.isPresetDatabaseReady(); }
+    void armImageLoader();
+    bool isImageLoaderArmed() const;
+    void setPresetDatabaseReady(bool ready) override;
+    bool isPresetDatabaseReady() const;
     // The editor is repainted once the loader has run out of work.
-    void requestRedrawWhenImagesLoaded() { imageLoader.requestRedrawWhenLoaded(); }
+    void requestRedrawWhenImagesLoaded();
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
@@ -275,8 +276,8 @@ class ZQ_ViewMan : public ZQ_Object,
     // Maps the control tree to device pixels: resizes the context, asks the host for the window size
     // and repaints.
     void setGUIScale(float scale);
-    float getGUIScale() const override { return guiScale; }
-    float getInverseGUIScale() const { return inverseGUIScale; }
+    float getGUIScale() const override { return mapping.guiScale; }
+    float getInverseGUIScale() const { return mapping.inverseGUIScale; }
     void setWindowOrigin(float x, float y);
     int32_t getUIOpenCount() const { return uiOpenCount; }
 
@@ -302,8 +303,8 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Tree, selection, chains
     virtual ZQ_ViewControl* getRootControl() const { return root; }
-    virtual ZQ_ViewControl* getEditRoot() const { return editRoot; }
-    void setEditRoot(ZQ_ViewControl* control) { editRoot = control; }
+    virtual ZQ_ViewControl* getEditRoot() const { return anchors.editRoot; }
+    void setEditRoot(ZQ_ViewControl* control) { anchors.editRoot = control; }
     ZQ_ViewControl* getActiveControl() const { return input.activeControl; }
     ZQ_ViewControl* getHoverControl() const { return input.hoverControl; }
     void setHoverControl(ZQ_ViewControl* control) { input.hoverControl = control; }
@@ -312,13 +313,13 @@ class ZQ_ViewMan : public ZQ_Object,
     void setKeyAnchor(ZQ_ViewControl* control, int32_t direction);
     ZQ_ViewControl* getWheelControl() const { return input.wheelControl; }
     void setWheelControl(ZQ_ViewControl* control, int32_t countdown);
-    ZQ_ViewControl* getFirstSelected() const { return firstSelected; }
-    void setFirstSelected(ZQ_ViewControl* control) { firstSelected = control; }
+    ZQ_ViewControl* getFirstSelected() const { return anchors.firstSelected; }
+    void setFirstSelected(ZQ_ViewControl* control) { anchors.firstSelected = control; }
     bool hasMultipleSelection() const;
-    ZQ_ViewControl* getFirstTimerControl() const { return firstTimer; }
-    ZQ_ViewControl* getFirstStatusDisplay() const { return firstStatusDisplay; }
+    ZQ_ViewControl* getFirstTimerControl() const { return anchors.firstTimer; }
+    ZQ_ViewControl* getFirstStatusDisplay() const { return anchors.firstStatusDisplay; }
     virtual void rebuildTimerControlList();
-    virtual void requestTimerListRebuild() { timerListRebuildRequested = true; }
+    virtual void requestTimerListRebuild() { tick.timerListRebuildRequested = true; }
     virtual void findStatusDisplays();
     // A control that is being destroyed leaves every reference and chain of the view manager.
     void forgetControl(ZQ_ViewControl* control);
@@ -335,7 +336,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void setMouseExclusionRect(const ZQ_Rect* rectangle);
     // Nested: each lock needs its unlock; the change between locked and unlocked repaints all.
     void setDrawingLocked(bool lock);
-    bool isDrawingLocked() const { return drawingLock > 0; }
+    bool isDrawingLocked() const { return paintState.drawingLock > 0; }
 
     // Overlays: painted after the tree in z order, equal z orders in the order added.
     void setOverlayControl(ZQ_ViewControl* control, bool add, int32_t argument);
@@ -365,9 +366,9 @@ class ZQ_ViewMan : public ZQ_Object,
     bool isCloning() const { return modes.isCloning(); }
     int32_t getCloneMode() const { return modes.getCloneMode(); }
     void setCloneMode(int32_t mode) { modes.setCloneMode(mode); }
-    bool isParameterRefreshPending() const { return parameterRefreshPending; }
-    int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
-    ZQ_Point getWindowOrigin() const { return windowOrigin; }
+    bool isParameterRefreshPending() const { return tick.parameterRefreshPending; }
+    int32_t getUpdateComplexIndex() const { return tick.updateComplexIndex; }
+    ZQ_Point getWindowOrigin() const { return mapping.windowOrigin; }
 
     // Menus: one flat table, filled between beginMenu and showMenu, emptied by endMenu.
     static constexpr int32_t maxMenuItems = ZQ_MenuTable::maxItems;
@@ -555,12 +556,12 @@ class ZQ_ViewMan : public ZQ_Object,
 
     const std::string& getSelectedName() const { return selectedName; }
     bool isStatusInfoShown(int32_t number) const { return statusRecords.isShown(number); }
-    int32_t getRepaintCountdown() const { return repaintCountdown; }
+    int32_t getRepaintCountdown() const { return tick.repaintCountdown; }
     ZQ_NativeWindow* getPlatformWindow() const { return platformWindow; }
 
     // ZQ_IViewMan: the bridge's side
     ZQ_View_Interface* getViewInterface() const override { return viewInterface; }
-    void requestParameterRefresh() override { parameterRefreshPending = true; }
+    void requestParameterRefresh() override { tick.parameterRefreshPending = true; }
     void requestInterfaceUpdate(int32_t flag) override;
     void animateGraphics(float value) override;
     void setSelectedName(const char* name) override;
@@ -583,7 +584,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The press's button stays; the keys are those held now.
     void takeHeldKeys(int32_t keys) override;
     ZQ_Rect getEditRootBounds() override;
-    void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
+    void setRepaintCountdown(int32_t ticks) override { tick.repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
     ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
@@ -728,7 +729,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& rectangle, bool withOverlays);
     void presentRect(const ZQ_Rect& rectangle);
     bool overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& rectangle) const;
-    bool hasActiveOverlays() const { return !overlays.isEmpty() && drawingLock == 0; }
+    bool hasActiveOverlays() const { return !overlays.isEmpty() && paintState.drawingLock == 0; }
 
     // Teardown: the record loses this user and the last one stores the file; the last view manager
     // frees every record and preference view.
@@ -809,54 +810,38 @@ class ZQ_ViewMan : public ZQ_Object,
     // Tree roots and registries
     ZQ_GraphicRegistry graphics;
     ZQ_ViewControl* root = nullptr;
-    ZQ_ViewControl* firstTimer = nullptr;
+    ZQ_TreeAnchors anchors;
     ZQ_InputState input;
     // Painting state
     ZQ_DirtyRegion dirtyRegion;
-    ZQ_Rect exclusionRect;
+    ZQ_PaintState paintState;
     ZQ_OverlayList overlays;
-    bool timerListRebuildRequested = false;
-    bool interfaceUpdateRequested = false;
-    uint8_t interfaceUpdateArgument = 0;
-    int32_t updateComplexIndex = 0;
-    int32_t repaintCountdown = 0;
+    ZQ_TickState tick;
     // Hosts
     ZQ_ObjectHost viewHost{viewHostCapacity};
     ZQ_View_ControlsRegistrar* registrar;
     // Selection and status
     std::string selectedName;
     ZQ_StatusRecords statusRecords;
-    ZQ_ViewControl* firstStatusDisplay = nullptr;
     // Mode bytes
-    bool insideTimer = false;
     // Modal message boxes
     ZQ_ModalBoxQueue messageBoxes;
     ZQ_DropReceivers dropReceivers{*this};
     ZQ_EditorModes modes;
-    bool parameterRefreshPending = false;
-    int32_t scaleReapplyCountdown = 5;
     // Edit state
-    ZQ_ViewControl* firstSelected = nullptr;
-    ZQ_ViewControl* editRoot = nullptr;
-    int32_t drawingLock = 0;
     // Paths and counters
     ZQ_PathSlots pathSlots;
     int32_t controlID = 0;
     ProcessDescription description{};
     // Themes
     ZQ_ThemeList themes;
-    int32_t timedSetupTheme = -1;
     ZQ_ScriptSession scriptSession;
     // Initialisation
-    ZQ_ViewControl* rootView = nullptr;
-    ZQ_ViewControl* messageControl = nullptr;
     void forgetTreeReferences();
     // Clears the editable flag below start, depth first, and logs a control that keeps it.
     void clearEditableFlags(ZQ_ViewControl* start);
     // Timer
     ZQ_EditorClients clients;
-    int32_t pendingPresetSteps = 0;
-    bool absolutelyNoDrawing = false;
     void stepPendingPreset();
     void pushComplexParameter();
     void endWheelGestureWhenDue();
@@ -867,14 +852,10 @@ class ZQ_ViewMan : public ZQ_Object,
     void serveImageLoader();
     void takeGraphicsGammaForLoader();
     // Scale and origin
-    float guiScale = 1.0f;
-    float inverseGUIScale = 1.0f;
+    ZQ_ScreenMapping mapping;
     int32_t uiOpenCount = 0;
-    ZQ_Point windowOrigin;
     // Misc
     ZQ_MidiLearnSelection midiLearnSelection;
-    bool firstDrawTiming = true;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::unique_ptr<MidiAssignMap> midiAssignMap;
     // Client lists
 
@@ -888,7 +869,8 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
     // Its thread's images ask this view manager for edit mode (atomic) and the gamma the loader holds.
-    ZQ_ImageLoader imageLoader{*this};
+    // Behind a pointer: its thread and lock stay out of this header.
+    std::unique_ptr<ZQ_ImageLoader> imageLoader;
     // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
     ZQ_CallbackGuard callbackGuard;
 };

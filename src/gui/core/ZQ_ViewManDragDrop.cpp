@@ -164,8 +164,8 @@ void ZQ_ViewMan::handleDragLeave(ZQ_DragDrop::Session& session)
 
 bool ZQ_ViewMan::showDropFeedback(ZQ_DragDrop::Session* session)
 {
-    if (!firstStatusDisplay) return false;
-    firstStatusDisplay->receiveMessage(this, ZQ_Message_DropFeedback, 0, session);
+    if (!anchors.firstStatusDisplay) return false;
+    anchors.firstStatusDisplay->receiveMessage(this, ZQ_Message_DropFeedback, 0, session);
     return true;
 }
 

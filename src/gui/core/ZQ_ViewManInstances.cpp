@@ -7,6 +7,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
+#include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
@@ -343,7 +344,7 @@ int32_t ZQ_ViewMan::graphicsGammaIndex(const char* stored)
 
 int32_t ZQ_ViewMan::getGraphicsGamma()
 {
-    if (imageLoader.isLoaderThread()) return imageLoader.getGraphicsGamma();
+    if (imageLoader->isLoaderThread()) return imageLoader->getGraphicsGamma();
     const char* stored = getPreference("AllViews", "Graphics Gamma", 0);
     if (!stored)
     {
@@ -392,13 +393,13 @@ bool ZQ_ViewMan::applyScaleStep(int32_t index, const char* logLine)
 {
     if (index < 0 || index >= guiScaleSteps)
     {
-        ZQ_STD::logPrintf("GUIScale on init: no scale for step %d, kept %f", int(index), double(guiScale));
+        ZQ_STD::logPrintf("GUIScale on init: no scale for step %d, kept %f", int(index), double(mapping.guiScale));
         return false;
     }
-    guiScale = guiScales[index];
-    inverseGUIScale = 1.0f / guiScale;
-    ZQ_STD::logPrintf(logLine, int(index), double(guiScale));
-    if (ZQ_Context* context = getDrawingContext()) context->setScale(guiScale, 0.0f, 0.0f);
+    mapping.guiScale = guiScales[index];
+    mapping.inverseGUIScale = 1.0f / mapping.guiScale;
+    ZQ_STD::logPrintf(logLine, int(index), double(mapping.guiScale));
+    if (ZQ_Context* context = getDrawingContext()) context->setScale(mapping.guiScale, 0.0f, 0.0f);
     return true;
 }
 

@@ -143,7 +143,7 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
     ZQ_STD::logPrintf("ZQ_ViewMan::handleKeyEvent");
     FlagScope scope(input.busy);
     input.modifiers = keyModifiers;
-    if (exclusionRect.w > 0.0f) return false;
+    if (paintState.exclusionRect.w > 0.0f) return false;
     if (input.tracking)
     {
         std::printf("no key events while mousing please!\n");
@@ -208,11 +208,11 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     {
     case keyBackspace:
     {
-        ZQ_ViewControl* doomed = firstSelected;
+        ZQ_ViewControl* doomed = anchors.firstSelected;
         if (!doomed) return false;
         if (undoHistory.isKeyMovePending()) commitUndoStep();
         doomed->deleteControl();
-        firstSelected = nullptr;
+        anchors.firstSelected = nullptr;
         collectSelection(nullptr, true);
         return true;
     }
@@ -226,10 +226,10 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case keyArrowLeft + 2:
     case keyArrowDown:
     {
-        if (!firstSelected) return false;
+        if (!anchors.firstSelected) return false;
         static constexpr float steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        if (!undoHistory.isKeyMovePending()) firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
-        firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
+        if (!undoHistory.isKeyMovePending()) anchors.firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+        anchors.firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
         // A run of nudges is one step.
         undoHistory.setKeyMovePending(true);
         return true;
@@ -244,8 +244,8 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         return true;
     case 'g':
         // The grid is the root view's.
-        if (!rootView) return false;
-        rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
+        if (!anchors.rootView) return false;
+        anchors.rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
         return true;
     case 'h':
         modes.setConstructionHistory(!modes.isConstructionHistory());
@@ -322,13 +322,13 @@ ZQ_ViewControl* ZQ_ViewMan::togglePane(const char* paneName)
 void ZQ_ViewMan::showPaneWithRoot(ZQ_ViewControl* pane)
 {
     // A shown tool pane has the root view bind its tool fields.
-    if (pane && pane->isVisible() && rootView)
-        rootView->receiveMessage(this, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
+    if (pane && pane->isVisible() && anchors.rootView)
+        anchors.rootView->receiveMessage(this, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
 }
 
 bool ZQ_ViewMan::stepSelectionToNextSibling()
 {
-    ZQ_ViewControl* selected = firstSelected;
+    ZQ_ViewControl* selected = anchors.firstSelected;
     if (!selected || selected->getNextSelected()) return false;
     ZQ_ViewControl* next = selected;
     do

@@ -61,7 +61,7 @@ bool ZQ_ViewMan::dispatchMenuCommand(ZQ_ViewControl* control, ZQ_Point point, in
     if (control->isSelected() && entry && (entry->flags & ZQ_Menu::flagForSelection))
     {
         bool taken = false;
-        for (ZQ_ViewControl* selected = firstSelected; selected; selected = selected->getNextSelected())
+        for (ZQ_ViewControl* selected = anchors.firstSelected; selected; selected = selected->getNextSelected())
             taken = selected->menuCommand(point, menuType, chosen, entry) || taken;
         if (taken) return true;
     }

@@ -92,7 +92,7 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
     }
     case ZQ_Message_NoGuiQuery:
         // The message control is what the no-GUI-resources pane leaves while it is shown.
-        if (data) *static_cast<int32_t*>(data) = messageControl ? 1 : 0;
+        if (data) *static_cast<int32_t*>(data) = anchors.messageControl ? 1 : 0;
         return;
     default:
         ZQ_Object::receiveMessage(sender, message, param, data);

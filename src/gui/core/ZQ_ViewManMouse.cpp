@@ -21,12 +21,12 @@ bool dragging = false;
 
 ZQ_Point ZQ_ViewMan::toGUIPoint(ZQ_Point windowPoint) const
 {
-    float x = windowPoint.x - windowOrigin.x;
-    float y = windowPoint.y - windowOrigin.y;
-    if (guiScale != 1.0f)
+    float x = windowPoint.x - mapping.windowOrigin.x;
+    float y = windowPoint.y - mapping.windowOrigin.y;
+    if (mapping.guiScale != 1.0f)
     {
-        x *= inverseGUIScale;
-        y *= inverseGUIScale;
+        x *= mapping.inverseGUIScale;
+        y *= mapping.inverseGUIScale;
     }
     return {std::round(x), std::round(y)};
 }
@@ -38,7 +38,7 @@ ZQ_ViewControl* ZQ_ViewMan::controlAt(ZQ_Point point)
 
 bool ZQ_ViewMan::insideExclusion(ZQ_Point point) const
 {
-    return exclusionRect.w > 0.0f && exclusionRect.contains(point);
+    return paintState.exclusionRect.w > 0.0f && paintState.exclusionRect.contains(point);
 }
 
 void ZQ_ViewMan::endWheelGesture()
@@ -73,7 +73,7 @@ bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
     input.mousePoint = point;
     endWheelGesture();
     if (insideExclusion(point)) return false;
-    if (timedSetupTheme >= 0)
+    if (tick.timedSetupTheme >= 0)
     {
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return false;
@@ -111,7 +111,7 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
     if (mouseModifiers & modifierShift)
     {
         answer = false;
-        if (active == editRoot) return true;
+        if (active == anchors.editRoot) return true;
         const bool wasSelected = active->isSelected();
         active->setEditFlags(active->getEditFlags() ^ ZQ_ViewControl::editSelected);
         active->redraw();
@@ -130,13 +130,13 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
             active = active->getParentControl();
         input.activeControl = active;
     }
-    else if (active != editRoot)
+    else if (active != anchors.editRoot)
         collectSelection(active, true);
 
-    if ((mouseModifiers & modifierControl) && firstSelected)
+    if ((mouseModifiers & modifierControl) && anchors.firstSelected)
     {
         modes.setCloning((mouseModifiers & modifierAlt) != 0);
-        ZQ_ViewControl* made = firstSelected->clone(false, nullptr, 0, 0);
+        ZQ_ViewControl* made = anchors.firstSelected->clone(false, nullptr, 0, 0);
         collectSelection(nullptr, false);
         if (made) setActiveControl(made);
         active = input.activeControl;
@@ -263,7 +263,7 @@ void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)
     const ZQ_Point point = toGUIPoint(windowPoint);
     endWheelGesture();
     if (insideExclusion(point)) return;
-    if (timedSetupTheme >= 0)
+    if (tick.timedSetupTheme >= 0)
     {
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return;
@@ -314,7 +314,7 @@ void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
         return;
     }
     const uint32_t flags = control->getEditFlags();
-    if ((flags & (ZQ_ViewControl::editLocked | ZQ_ViewControl::editNoLockEntry)) || control == editRoot) return;
+    if ((flags & (ZQ_ViewControl::editLocked | ZQ_ViewControl::editNoLockEntry)) || control == anchors.editRoot) return;
     control->setEditFlags(select ? flags | ZQ_ViewControl::editSelected : flags & ~ZQ_ViewControl::editSelected);
     control->redraw();
     collectSelection(nullptr, false);
@@ -322,11 +322,11 @@ void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
 
 void ZQ_ViewMan::collectSelection(ZQ_ViewControl* clicked, bool clear)
 {
-    if (!editRoot) return;
+    if (!anchors.editRoot) return;
     ZQ_ViewControl* head = nullptr;
     ZQ_ViewControl** tail = &head;
-    editRoot->collectSelection(tail, clicked, false, clear);
-    firstSelected = head;
+    anchors.editRoot->collectSelection(tail, clicked, false, clear);
+    anchors.firstSelected = head;
 }
 
 int32_t ZQ_ViewMan::getControlDepth(const ZQ_ViewControl* control) const
@@ -346,14 +346,14 @@ ZQ_Point ZQ_ViewMan::snapToGrid(ZQ_Point point)
 
 void ZQ_ViewMan::setEditMode(bool on)
 {
-    if (!editRoot) return;
-    if (ZQ_ViewControl* surface = editRoot->getFirstChildControl(); surface && surface->isEditing() != on)
+    if (!anchors.editRoot) return;
+    if (ZQ_ViewControl* surface = anchors.editRoot->getFirstChildControl(); surface && surface->isEditing() != on)
     {
         modes.setEditMode(on);
         surface->setEditMode(on);
     }
     rebuildTimerControlList();
-    editRoot->redraw();
+    anchors.editRoot->redraw();
 }
 
 void ZQ_ViewMan::setSelectedName(const char* name)

@@ -23,14 +23,14 @@ void ZQ_ViewMan::drawRect(const ZQ_Rect* rectangle)
     ZQ_Context* context = getDrawingContext();
     if (!context) return;
     auto elapsedMs = [this]
-    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(); };
-    if (firstDrawTiming) ZQ_STD::logPrintf("time since ViewMan started %f", elapsedMs());
+    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintState.started).count(); };
+    if (paintState.firstDrawTiming) ZQ_STD::logPrintf("time since ViewMan started %f", elapsedMs());
     const char* antialiasing = getStringPreference("AllViews", "Text Antialiasing", 0, "YES", 0);
     context->setTextAntialiasing(antialiasing && std::strcmp(antialiasing, "YES") == 0);
     context->beginDraw();
 
     auto touchesExclusion = [this](const ZQ_Rect& r)
-    { return exclusionRect.w > 0.0f && r.intersects(exclusionRect); };
+    { return paintState.exclusionRect.w > 0.0f && r.intersects(paintState.exclusionRect); };
     if (rectangle)
     {
         if (touchesExclusion(*rectangle))
@@ -55,17 +55,17 @@ void ZQ_ViewMan::drawRect(const ZQ_Rect* rectangle)
     }
 
     context->endDraw();
-    if (firstDrawTiming)
+    if (paintState.firstDrawTiming)
     {
         ZQ_STD::logPrintf("first draw time since ViewMan started %f", elapsedMs());
-        firstDrawTiming = false;
+        paintState.firstDrawTiming = false;
     }
 }
 
 void ZQ_ViewMan::paintAligned(ZQ_Context* context, const ZQ_Rect& r)
 {
     // One device pixel more on each side, so antialiased edges are repainted too.
-    const float s = guiScale;
+    const float s = mapping.guiScale;
     float left = std::max(0.0f, std::floor(s * r.x) - 1.0f);
     float top = std::max(0.0f, std::floor(s * r.y) - 1.0f);
     float right = std::ceil(s * (r.x + r.w)) + 1.0f;
@@ -76,8 +76,8 @@ void ZQ_ViewMan::paintAligned(ZQ_Context* context, const ZQ_Rect& r)
         right = std::min(right, std::ceil(s * (b.x + b.w)));
         bottom = std::min(bottom, std::ceil(s * (b.y + b.h)));
     }
-    const ZQ_Rect aligned{left * inverseGUIScale, top * inverseGUIScale, (right - left) * inverseGUIScale,
-                          (bottom - top) * inverseGUIScale};
+    const ZQ_Rect aligned{left * mapping.inverseGUIScale, top * mapping.inverseGUIScale, (right - left) * mapping.inverseGUIScale,
+                          (bottom - top) * mapping.inverseGUIScale};
     context->setClipRect(aligned);
     context->clipTo(aligned);
     paint(context, aligned, true);
@@ -99,7 +99,7 @@ void ZQ_ViewMan::paint(ZQ_Context* context, const ZQ_Rect& r, bool withCoverTest
 
 void ZQ_ViewMan::paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& r, bool withOverlays)
 {
-    const ZQ_Rect& e = exclusionRect;
+    const ZQ_Rect& e = paintState.exclusionRect;
     const float rBottom = r.y + r.h, eBottom = e.y + e.h;
     const float rRight = r.x + r.w, eRight = e.x + e.w;
     const float middleTop = std::max(r.y, e.y);
@@ -127,10 +127,10 @@ void ZQ_ViewMan::paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& r, boo
 
 void ZQ_ViewMan::presentRect(const ZQ_Rect& r)
 {
-    const int32_t left = int32_t(std::floor(r.x * guiScale));
-    const int32_t top = int32_t(std::floor(r.y * guiScale));
-    const int32_t right = int32_t(std::ceil((r.x + r.w) * guiScale));
-    const int32_t bottom = int32_t(std::ceil((r.y + r.h) * guiScale));
+    const int32_t left = int32_t(std::floor(r.x * mapping.guiScale));
+    const int32_t top = int32_t(std::floor(r.y * mapping.guiScale));
+    const int32_t right = int32_t(std::ceil((r.x + r.w) * mapping.guiScale));
+    const int32_t bottom = int32_t(std::ceil((r.y + r.h) * mapping.guiScale));
     present(left, top, right - left, bottom - top);
 }
 
@@ -143,14 +143,14 @@ void ZQ_ViewMan::repaintAll()
 
 void ZQ_ViewMan::setMouseExclusionRect(const ZQ_Rect* rectangle)
 {
-    exclusionRect = rectangle ? *rectangle : ZQ_Rect{};
+    paintState.exclusionRect = rectangle ? *rectangle : ZQ_Rect{};
 }
 
 void ZQ_ViewMan::setDrawingLocked(bool lock)
 {
-    const bool wasLocked = drawingLock > 0;
-    drawingLock = lock ? drawingLock + 1 : std::max(0, drawingLock - 1);
-    if (wasLocked != (drawingLock > 0)) repaintAll();
+    const bool wasLocked = paintState.drawingLock > 0;
+    paintState.drawingLock = lock ? paintState.drawingLock + 1 : std::max(0, paintState.drawingLock - 1);
+    if (wasLocked != (paintState.drawingLock > 0)) repaintAll();
 }
 
 bool ZQ_ViewMan::overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& r) const
@@ -189,8 +189,8 @@ bool ZQ_ViewMan::removeOverlayControl(ZQ_ViewControl* control)
 void ZQ_ViewMan::setGUIScale(float scale)
 {
     if (!(scale > 0.0f)) return;
-    guiScale = scale;
-    inverseGUIScale = 1.0f / scale;
+    mapping.guiScale = scale;
+    mapping.inverseGUIScale = 1.0f / scale;
     const ZQ_Rect bounds = root ? root->getBounds() : ZQ_Rect{};
     const float width = std::floor(scale * bounds.w);
     const float height = std::floor(scale * bounds.h);
@@ -205,13 +205,13 @@ void ZQ_ViewMan::setGUIScale(float scale)
 void ZQ_ViewMan::setWindowOrigin(float x, float y)
 {
     if (!root) return;
-    windowOrigin = {x - root->getBounds().x, y - root->getBounds().y};
+    mapping.windowOrigin = {x - root->getBounds().x, y - root->getBounds().y};
     if (ZQ_Context* context = getDrawingContext()) context->setDeviceOffset(x, y);
 }
 
 void ZQ_ViewMan::setStatusInfoState(int32_t number, bool on)
 {
     if (!statusRecords.setShown(number, on)) return;
-    if (firstStatusDisplay)
-        firstStatusDisplay->receiveMessage(this, ZQ_Message_StatusInfo, number, statusRecords.get(number));
+    if (anchors.firstStatusDisplay)
+        anchors.firstStatusDisplay->receiveMessage(this, ZQ_Message_StatusInfo, number, statusRecords.get(number));
 }

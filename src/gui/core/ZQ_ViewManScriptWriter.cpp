@@ -108,9 +108,9 @@ std::unique_ptr<ZQ_ViewControl> ZQ_ViewMan::makeReferenceControl(ZQ_ControlFacto
 
 void ZQ_ViewMan::saveSetup()
 {
-    ZQ_ViewControl* rootView = getEditRoot();
-    if (rootView)
-        rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_DisposedCheck, 0, nullptr);
+    ZQ_ViewControl* edited = getEditRoot();
+    if (edited)
+        edited->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_DisposedCheck, 0, nullptr);
     ZQ_STD::logPrintf("saving to %s", scriptSession.getCurrentScript().string().c_str());
     MemoryScript script;
     FILE* file = script.get();
@@ -140,12 +140,12 @@ void ZQ_ViewMan::saveSetup()
             for (ZQ_Tree* graphic = firstGraphic; graphic; graphic = graphic->getNext())
                 sendScriptPass(*graphic, this, pass, file);
     }
-    if (ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr)
+    if (ZQ_ViewControl* first = edited ? edited->getFirstChildControl() : nullptr)
     {
         writeBanner(file, controlsTitle);
         first->outputControls(file);
         writeBanner(file, propertiesTitle);
-        broadcastScriptPass(*rootView, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
+        broadcastScriptPass(*edited, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
     }
     // The lines the reader could not use go back as they came, for a later reader or a person to mend.
     const std::vector<std::string>& keptScriptLines = scriptSession.getKeptLines();
@@ -160,7 +160,7 @@ void ZQ_ViewMan::saveSetup()
     if (script.storeAs(scriptSession.getCurrentScript()) && !undoHistory.isEmpty())
     {
         flushUndoHistory();
-        firstTimer = nullptr;
+        anchors.firstTimer = nullptr;
         rebuildTimerControlList();
     }
 }

@@ -137,7 +137,7 @@ bool ZQ_ViewMan::insertParentName(std::string& script, const char* parentName)
 
 void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, const char* parentName)
 {
-    drawingLock = 0;
+    paintState.drawingLock = 0;
     std::filesystem::path file = path;
     if (file.empty() && editable == -1)
     {

@@ -7,9 +7,9 @@
 
 void ZQ_ViewMan::stepPendingPreset()
 {
-    if (pendingPresetSteps == 0) return;
-    const bool forward = pendingPresetSteps > 0;
-    pendingPresetSteps += forward ? -1 : 1;
+    if (tick.pendingPresetSteps == 0) return;
+    const bool forward = tick.pendingPresetSteps > 0;
+    tick.pendingPresetSteps += forward ? -1 : 1;
     stepPreset("Presets", forward);
 }
 
@@ -20,8 +20,8 @@ void ZQ_ViewMan::endWheelGestureWhenDue()
 
 void ZQ_ViewMan::pushComplexParameter()
 {
-    if (updateComplexIndex <= 0) return;
-    const auto* selector = static_cast<const float*>(viewInterface->getParameterValuePtr(updateComplexIndex));
+    if (tick.updateComplexIndex <= 0) return;
+    const auto* selector = static_cast<const float*>(viewInterface->getParameterValuePtr(tick.updateComplexIndex));
     const int32_t parameter = selector ? int32_t(*selector) : 0;
     if (parameter > 0)
         viewInterface->extern_setParameter(parameter, viewInterface->getParameterValuePtr(parameter), false);
@@ -29,6 +29,6 @@ void ZQ_ViewMan::pushComplexParameter()
 
 void ZQ_ViewMan::startTimedSetup(int32_t themeIndex)
 {
-    timedSetupTheme = themeIndex;
+    tick.timedSetupTheme = themeIndex;
     if (root) root->unregisterPreferences(true);
 }
