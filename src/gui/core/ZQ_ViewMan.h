@@ -1,8 +1,9 @@
 #pragma once
-// The editor's central object, one per open editor window. It owns the control tree, the graphics
-// and colours, the path slots and themes, and the chains of timer controls, status displays and
-// selected controls; it reaches the plug-in instance only through its view interface. The platform
-// subclass supplies the drawing context, menus, text input, the clipboard and the screen.
+// The editor's central object, one per open editor window. It owns the control tree and holds the parts
+// its operations forward to (graphics and colours, path slots and themes, undo, menus, painting, the
+// image loader, input, text input, drops); it reaches the plug-in instance only through its view
+// interface. The platform subclass supplies the drawing context, menus, text input, the clipboard and
+// the screen.
 #include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterUndoRecorder.h"
 #include "formats/common/ZQ_DragDrop.h"
@@ -812,7 +813,7 @@ class ZQ_ViewMan : public ZQ_Object,
     ZQ_ViewControl* root = nullptr;
     ZQ_TreeAnchors anchors;
     ZQ_InputState input;
-    // Painting state
+    // Painting and the tick
     ZQ_DirtyRegion dirtyRegion;
     ZQ_PaintState paintState;
     ZQ_OverlayList overlays;
@@ -823,17 +824,15 @@ class ZQ_ViewMan : public ZQ_Object,
     // Selection and status
     std::string selectedName;
     ZQ_StatusRecords statusRecords;
-    // Mode bytes
-    // Modal message boxes
+    // Modal message boxes, drop receivers and the editor's modes
     ZQ_ModalBoxQueue messageBoxes;
     ZQ_DropReceivers dropReceivers{*this};
     ZQ_EditorModes modes;
-    // Edit state
     // Paths and counters
     ZQ_PathSlots pathSlots;
     int32_t controlID = 0;
     ProcessDescription description{};
-    // Themes
+    // Themes and the script reader
     ZQ_ThemeList themes;
     ZQ_ScriptSession scriptSession;
     // Initialisation
@@ -854,22 +853,19 @@ class ZQ_ViewMan : public ZQ_Object,
     // Scale and origin
     ZQ_ScreenMapping mapping;
     int32_t uiOpenCount = 0;
-    // Misc
+    // MIDI learn, menus and the platform window
     ZQ_MidiLearnSelection midiLearnSelection;
     std::unique_ptr<MidiAssignMap> midiAssignMap;
-    // Client lists
-
     ZQ_MenuTable menuTable;
-
     ZQ_NativeWindow* platformWindow = nullptr;
-    // Undo, mouse, keys and text input
+    // Undo, text input, the recent parameters and drags
     ZQ_UndoHistory undoHistory;
     ZQ_TextInputState textInput;
     ZQ_RecentParameters recentParameters;
     ZQ_DragDrop::SessionCore dragCore;
     ZQ_DragDrop::Session dragSession{&dragCore};
     // Its thread's images ask this view manager for edit mode (atomic) and the gamma the loader holds.
-    // Behind a pointer: its thread and lock stay out of this header.
+    // Behind a pointer, so its thread and lock stay out of this header.
     std::unique_ptr<ZQ_ImageLoader> imageLoader;
     // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
     ZQ_CallbackGuard callbackGuard;
