@@ -1,7 +1,8 @@
 #pragma once
-// The object-message numbers of the audio and the editor tree, the one place they are defined. Modules,
-// views and adapters of every format agree on them, so a number never changes. A number with two
-// meanings, told apart by the tree or the receivers' mask, has a name for each.
+// The object-message numbers of the audio and the editor tree, the one place they are defined, with the
+// receivers' masks of the editor tree and the numbers of the messages the VST 2.4 effect sends an NKS
+// host. Modules, views, hosts and adapters of every format agree on them, so a number never changes. A
+// number with two meanings, told apart by the tree or the receivers' mask, has a name for each.
 #include <cstdint>
 
 enum ZQ_Message : int32_t
@@ -218,4 +219,23 @@ enum ZQ_Message : int32_t
     ZQ_Message_TaggerShown = 195,
     // Sent by the preset views to the tag filter; param: the sub-category group to select.
     ZQ_Message_SelectSubCategory = 196,
+};
+
+// Receivers' masks of the editor tree (the message mask of ZQ_Object), beside the audio tree's flags.
+enum ZQ_MessageMask : int32_t
+{
+    // The view manager, in its own view host.
+    ZQ_MessageMask_ViewMan = 0x200,
+};
+
+// Messages of the VST 2.4 effect to an NKS host: the vendor-specific index is the NKS base plus the
+// number, the byte count the value and the bytes the pointer.
+enum ZQ_NksMessage : int32_t
+{
+    // Pairs of key and state of the keys pressed or let go.
+    ZQ_NksMessage_KeyState = 0x13,
+    // Pairs of key and colour.
+    ZQ_NksMessage_KeyColour = 0x14,
+    // The packed controller assignments.
+    ZQ_NksMessage_ControllerAssignments = 34,
 };

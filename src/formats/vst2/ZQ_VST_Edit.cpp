@@ -182,7 +182,7 @@ void ZQ_VST_Edit::sendKeyColours(int32_t percent)
     for (int32_t key = 0; key < 128; ++key)
     {
         const uint8_t message[2] = {uint8_t(key), level};
-        sendNksVendorSpecific(messageKeyColour, message, 2);
+        sendNksVendorSpecific(ZQ_NksMessage_KeyColour, message, 2);
     }
 }
 
@@ -206,7 +206,7 @@ void ZQ_VST_Edit::sendControllerAssignments()
     nksAssignmentBuffer = ZQ_ALLOC(packed.size());
     if (!nksAssignmentBuffer) return;
     std::memcpy(nksAssignmentBuffer, packed.data(), packed.size());
-    sendNksVendorSpecific(messageControllerAssignments, nksAssignmentBuffer, int32_t(packed.size()));
+    sendNksVendorSpecific(ZQ_NksMessage_ControllerAssignments, nksAssignmentBuffer, int32_t(packed.size()));
 }
 
 void ZQ_VST_Edit::sendKeyStates()
@@ -221,7 +221,7 @@ void ZQ_VST_Edit::sendKeyStates()
         {
             if (!(changed & (1 << k))) continue;
             const uint8_t message[2] = {uint8_t(8 * b + k), uint8_t(keys[b] & (1 << k) ? 127 : 0)};
-            sendNksVendorSpecific(messageKeyState, message, 2);
+            sendNksVendorSpecific(ZQ_NksMessage_KeyState, message, 2);
         }
         keyStateCache[b] = keys[b];
     }

@@ -3,17 +3,16 @@
 // over the vendor-specific calls. The host asks for properties; the effect sends key colours, the
 // states of pressed keys and its controller assignments as messages.
 #include "formats/vst2/ZQ_VST_base.h"
+#include "foundation/ZQ_Messages.h"
 
 #include <cstdint>
 
 class ZQ_VST_Edit final : public ZQ_VST_base
 {
   public:
-    // Messages to the host: index nksMessageBase + number, the byte count as value, the bytes as pointer.
+    // Messages to the host (ZQ_NksMessage): index nksMessageBase + number, the byte count as value, the
+    // bytes as pointer.
     static constexpr VstInt32 nksMessageBase = 0x4B490000; // 'K' 'I'
-    static constexpr int32_t messageKeyState = 0x13;
-    static constexpr int32_t messageKeyColour = 0x14;
-    static constexpr int32_t messageControllerAssignments = 34;
     // Kinds of the host's property requests, in the request's high 16 bits.
     static constexpr int32_t propertyGet = 0x4E49;
     static constexpr int32_t propertyInfo = 0x4E69;

@@ -3,8 +3,10 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "foundation/ZQ_Messages.h"
 #include "gui/core/NamedValueList.h"
 #include "gui/core/ZQ_DropServices.h"
+#include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_Colour.h"
@@ -46,18 +48,18 @@ template <typename Link> void unlinkFrom(ZQ_ViewControl*& head, ZQ_ViewControl* 
 } // namespace
 
 ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorContext)
-    : viewInterface(viewInterface), creatorContext(creatorContext)
+    : viewInterface(viewInterface), creatorContext(creatorContext),
+      imageLoader(std::make_unique<ZQ_ImageLoader>(*this))
 {
     if (constructing.exchange(true)) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution");
     if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstrcution/constrcution");
     ++instanceCount;
 
-    messageMask = messageMaskViewMan;
+    messageMask = ZQ_MessageMask_ViewMan;
     viewHost.setName("ViewHost");
     setHost(&viewHost);
     registrar = ZQ_View_ControlsRegistrar::getInstance();
     registerShapeTypes();
-    midiLearnSelection.fill(-1);
 
     if (viewInterface)
     {
@@ -72,7 +74,7 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
                 viewInterface->view_setParameter(info->ParamID, &raised);
             }
         if (const ZQ_ParameterInfo* info = viewInterface->findParameter("PCore", "updCplx"))
-            updateComplexIndex = info->ParamID;
+            tick.updateComplexIndex = info->ParamID;
     }
     ZQ_STD::logPrintf("create viewMan %d", int(reinterpret_cast<uintptr_t>(this)));
     constructing = false;
@@ -83,13 +85,13 @@ ZQ_ViewMan::ZQ_ViewMan(ZQ_View_Interface* viewInterface, void*, void* creatorCon
 ZQ_ViewMan::~ZQ_ViewMan()
 {
     if (destructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI deconstruction");
-    if (insideTimer) ZQ_STD::logPrintf("ALERT: UI deconstruction druing timer");
+    if (tick.insideTimer) ZQ_STD::logPrintf("ALERT: UI deconstruction druing timer");
     destructing = true;
     if (constructing) ZQ_STD::logPrintf("ALERT: MultiThreaded UI constrcution/deconstruction");
     destructing = false;
     // An owner that skipped beforeDelete still gets the lists, the receivers, the tree and registries freed.
     if (!deleting) deleteBridgePresetLists();
-    deleteDropReceivers();
+    dropReceivers.deleteAll();
     if (!deleting) deleteTreeAndRegistries();
     clearTextInputDelegate();
     setHost(nullptr);
@@ -106,13 +108,13 @@ void ZQ_ViewMan::beforeDelete()
     ZQ_STD::logPrintf("ZQ_ViewMan::beforeDelete()");
     deleteBridgePresetLists();
     deleting = true;
-    imageLoaderRunning.exchange(0);
+    imageLoader->requestStop();
     unregisterViewsPreferenceListeners();
     if (root) root->unregisterPreferences(true);
     releaseInstanceRecord();
     if (viewInterface) viewInterface->beforeViewManDelete();
     // The receivers work for this view manager: they go while it is still whole.
-    deleteDropReceivers();
+    dropReceivers.deleteAll();
     deleteTreeAndRegistries();
 }
 
@@ -125,7 +127,7 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
 {
     flushUndoHistory();
     // The chains are dropped first, so the controls that go do not walk them one by one.
-    firstTimer = firstStatusDisplay = firstSelected = nullptr;
+    anchors.firstTimer = anchors.firstStatusDisplay = anchors.firstSelected = nullptr;
     // Without beforeDelete, the shared preference store must still keep no listener that goes here.
     if (!deleting)
     {
@@ -133,19 +135,13 @@ void ZQ_ViewMan::deleteTreeAndRegistries()
         if (root) root->unregisterPreferences(true);
     }
     ZQ_ViewControl* tree = root;
-    root = editRoot = nullptr;
+    root = anchors.editRoot = nullptr;
     delete tree;
     // The loader addresses the graphics, which go next.
     stopImageLoader(this);
-    ZQ_Graphic* graphics = firstGraphic;
-    firstGraphic = lastGraphic = nullptr;
-    delete graphics;
-    ZQ_Colour* colourChain = firstColour;
-    firstColour = nullptr;
-    delete colourChain;
-    dirtyRects.fill(ZQ_Rect{});
+    graphics.deleteAll();
+    dirtyRegion.clear();
     overlays.reset();
-    overlayCompanions.reset();
 
     if (--instanceCount == 0)
     {
@@ -193,12 +189,12 @@ void ZQ_ViewMan::addControl(ZQ_ViewControl* control, int32_t parentFlag)
         if (!root)
         {
             root = control;
-            if (!editRoot) editRoot = control;
+            if (!anchors.editRoot) anchors.editRoot = control;
         }
         else if (control != root)
             root->addSibling(control);
     }
-    if (control->isTextControl()) textControl = control;
+    if (control->isTextControl()) input.textControl = control;
     const uint32_t flags = control->getObjectFlags();
     if (flags & ZQ_GuiObject::flagTimer) rebuildTimerControlList();
     if (flags & ZQ_GuiObject::flagStatusDisplay) findStatusDisplays();
@@ -208,38 +204,30 @@ void ZQ_ViewMan::addGraphic(ZQ_Graphic* graphic)
 {
     if (!graphic) return;
     graphic->ZQ_Object::setHost(&viewHost);
-    if (lastGraphic)
-        lastGraphic->addSibling(graphic);
-    else
-        firstGraphic = graphic;
-    lastGraphic = graphic;
+    graphics.addGraphic(graphic);
 }
 
 void ZQ_ViewMan::addColour(ZQ_Colour* colour)
 {
     if (!colour) return;
     colour->ZQ_Object::setHost(&viewHost);
-    if (firstColour)
-        firstColour->addSibling(colour);
-    else
-        firstColour = colour;
+    graphics.addColour(colour);
 }
 
 ZQ_Graphic* ZQ_ViewMan::findGraphic(const char* name, int32_t pathIndex)
 {
-    return firstGraphic ? firstGraphic->findGraphic(name, pathIndex) : nullptr;
+    return graphics.findGraphic(name, pathIndex);
 }
 
 ZQ_Graphic* ZQ_ViewMan::findGraphicAnyPath(const char* name)
 {
-    if (ZQ_Graphic* found = findGraphic(name, graphicPathIndex)) return found;
+    if (ZQ_Graphic* found = findGraphic(name, graphics.getCurrentPath())) return found;
     return findGraphic(name, 0);
 }
 
 ZQ_Colour* ZQ_ViewMan::findColour(const char* name)
 {
-    if (!name) return firstColour;
-    return dynamic_cast<ZQ_Colour*>(findNamedNode(firstColour, name));
+    return graphics.findColour(name);
 }
 
 void ZQ_ViewMan::registerValueToStringObject(ZQ_ValueToStringObject* formatter)
@@ -286,33 +274,22 @@ NamedValueList* ZQ_ViewMan::findNamedValueList(const char* listName)
 void ZQ_ViewMan::addTheme(const std::filesystem::path& scriptPath, const char* name, int32_t graphicPath,
                           bool editorSetup)
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-        if (theme.scriptPath.lexically_normal() == scriptPath.lexically_normal()) return;
-    themes.push_back({scriptPath, name ? name : "", graphicPath, editorSetup});
+    themes.add(scriptPath, name, graphicPath, editorSetup);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::getTheme(int32_t position) const
 {
-    return position >= 0 && size_t(position) < themes.size() ? &themes[size_t(position)] : nullptr;
+    return themes.get(position);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::findTheme(const char* name) const
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-        if (name && theme.name == name) return &theme;
-    return nullptr;
+    return themes.find(name);
 }
 
 const ZQ_ThemeRecord* ZQ_ViewMan::findCurrentTheme() const
 {
-    for (const ZQ_ThemeRecord& theme : themes)
-    {
-        bool same = theme.graphicPathIndex == 0
-                        ? theme.scriptPath.filename() == currentScriptPath.filename()
-                        : theme.scriptPath.lexically_normal() == currentScriptPath.lexically_normal();
-        if (same) return &theme;
-    }
-    return nullptr;
+    return themes.findByScript(scriptSession.getCurrentScript());
 }
 
 FILE* ZQ_ViewMan::openFile(int32_t slot, bool write)
@@ -329,18 +306,17 @@ FILE* ZQ_ViewMan::openFile(int32_t slot, bool write)
 
 void ZQ_ViewMan::setPath(int32_t slot, const std::filesystem::path& path)
 {
-    if (slot >= 0 && slot < numPaths) paths[size_t(slot)] = path;
+    pathSlots.set(slot, path);
 }
 
 void ZQ_ViewMan::clearPath(int32_t slot)
 {
-    if (slot >= 0 && slot < numPaths) paths[size_t(slot)].reset();
+    pathSlots.clear(slot);
 }
 
 std::optional<std::filesystem::path> ZQ_ViewMan::getPath(int32_t slot) const
 {
-    if (slot < 0 || slot >= numPaths) return std::nullopt;
-    return paths[size_t(slot)];
+    return pathSlots.get(slot);
 }
 
 void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* folderName, int32_t slot)
@@ -364,75 +340,71 @@ void ZQ_ViewMan::createFolder(const std::filesystem::path& base, const char* fol
 
 void ZQ_ViewMan::setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder)
 {
-    ZQ_TextInputDelegate* taken = holder.release();
-    if (taken == textInputDelegate) return;
-    delete textInputDelegate;
-    textInputDelegate = taken;
+    textInput.setDelegate(holder);
 }
 
 void ZQ_ViewMan::clearTextInputDelegate()
 {
-    delete textInputDelegate;
-    textInputDelegate = nullptr;
+    textInput.clearDelegate();
 }
 
 void ZQ_ViewMan::setKeyAnchor(ZQ_ViewControl* control, int32_t direction)
 {
-    keyAnchor = control;
-    keyDirection = direction;
+    input.keyAnchor = control;
+    input.keyDirection = direction;
 }
 
 void ZQ_ViewMan::setWheelControl(ZQ_ViewControl* control, int32_t countdown)
 {
-    wheelControl = control;
-    wheelCountdown = countdown;
+    input.wheelControl = control;
+    input.wheelCountdown = countdown;
 }
 
 bool ZQ_ViewMan::hasMultipleSelection() const
 {
-    return firstSelected && firstSelected->getNextSelected();
+    return anchors.firstSelected && anchors.firstSelected->getNextSelected();
 }
 
 bool ZQ_ViewMan::isConstructionHistory() const
 {
-    return !hasMultipleSelection() && constructionHistory;
+    return !hasMultipleSelection() && modes.isConstructionHistory();
 }
 
 void ZQ_ViewMan::rebuildTimerControlList()
 {
-    timerListRebuildRequested = false;
-    firstTimer = ZQ_ViewControl::collectTimerControls(root);
+    tick.timerListRebuildRequested = false;
+    anchors.firstTimer = ZQ_ViewControl::collectTimerControls(root);
 }
 
 void ZQ_ViewMan::findStatusDisplays()
 {
-    firstStatusDisplay = ZQ_ViewControl::collectStatusDisplays(root);
+    anchors.firstStatusDisplay = ZQ_ViewControl::collectStatusDisplays(root);
 }
 
 void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
 {
-    if (menuOpen && control && control == menuClient)
+    if (menuTable.isOpen() && control && control == menuTable.getClient())
     {
         // Nothing of the menu may reach it: the shown menu ends with neither an owner nor a tree.
-        menuOwner = menuClient = nullptr;
-        currentMenu.reset();
+        menuTable.detach();
         cancelMenu();
     }
-    for (ZQ_ViewControl** reference :
-         {&activeControl, &hoverControl, &textControl, &keyAnchor, &wheelControl, &root, &editRoot,
-          &parseControl, &parseContainer, &textInput.target, &menuOwner, &lateCommandOwner})
+    input.forget(control);
+    for (ZQ_ViewControl** reference : {&root, &anchors.editRoot})
         if (*reference == control) *reference = nullptr;
+    scriptSession.forget(control);
+    textInput.forget(control);
+    menuTable.forget(control);
     // An overlay that goes must not be painted any more.
     removeOverlayControl(control);
     // Nor may an undo record act on it.
-    ZQ_UndoObject::forgetTree(openUndo, control);
-    ZQ_UndoObject::forgetTree(undoHead, control);
-    unlinkFrom(firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
-    unlinkFrom(firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
-    unlinkFrom(firstStatusDisplay, control,
+    undoHistory.forget(control);
+    unlinkFrom(anchors.firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
+    unlinkFrom(anchors.firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
+    unlinkFrom(anchors.firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });
-    if (rootView == control) rootView = nullptr;
-    if (messageControl == control) messageControl = nullptr;
+    if (anchors.rootView == control) anchors.rootView = nullptr;
+    if (anchors.messageControl == control) anchors.messageControl = nullptr;
 }
 
 void ZQ_ViewMan::storePreference(const char* section, const char* key, const char* value, int32_t id, int32_t type,
@@ -443,8 +415,7 @@ void ZQ_ViewMan::storePreference(const char* section, const char* key, const cha
 
 bool ZQ_ViewMan::isMidiLearnSelected(int32_t parameter) const
 {
-    return parameter >= 0 && std::find(midiLearnSelection.begin(), midiLearnSelection.end(), parameter) !=
-                                 midiLearnSelection.end();
+    return midiLearnSelection.contains(parameter);
 }
 
 MidiAssignMap& ZQ_ViewMan::getMidiAssignMap()
@@ -472,48 +443,37 @@ ZQ_IViewControl* ZQ_ViewMan::findControl(const char* name)
 void ZQ_ViewMan::requestInterfaceUpdate(int32_t flag)
 {
     // A forced update stays forced until the timer serves it.
-    interfaceUpdateRequested = true;
-    if (flag) interfaceUpdateArgument = 1;
+    tick.interfaceUpdateRequested = true;
+    if (flag) tick.interfaceUpdateArgument = 1;
 }
 
 void ZQ_ViewMan::animateGraphics(float value)
 {
-    if (firstGraphic) firstGraphic->setValue(value);
+    if (ZQ_Graphic* first = graphics.getFirstGraphic()) first->setValue(value);
 }
 
 void ZQ_ViewMan::clearMidiLearnSelection()
 {
-    midiLearnSelection.fill(-1);
-    midiLearnCount = 0;
-}
-
-ZQ_StatusInfo* ZQ_ViewMan::getStatusInfo(int32_t number)
-{
-    return number >= 0 && number < numStatusInfos ? &statusInfos[number] : nullptr;
-}
-
-bool ZQ_ViewMan::isStatusInfoShown(int32_t number) const
-{
-    return number >= 0 && number < numStatusInfos && statusShown[number];
+    midiLearnSelection.clear();
 }
 
 void ZQ_ViewMan::timer()
 {
     if (deleting) return;
-    if (absolutelyNoDrawing)
+    if (tick.absolutelyNoDrawing)
     {
         ZQ_STD::logPrintf("absolutelyNoDrawing");
         return;
     }
-    if (insideTimer) return;
+    if (tick.insideTimer) return;
     if (!viewInterface || !viewInterface->isConnected())
     {
         ZQ_STD::logPrintf("Timer call when Interface is disconnected");
         return;
     }
-    if (parameterRefreshPending)
+    if (tick.parameterRefreshPending)
     {
-        parameterRefreshPending = false;
+        tick.parameterRefreshPending = false;
         viewInterface->refreshAllParameters();
     }
     stepPendingPreset();
@@ -522,37 +482,37 @@ void ZQ_ViewMan::timer()
     // The answers of the system's boxes and pickers asked without waiting.
     ZQ_Dialog::deliverAnswers();
     pushComplexParameter();
-    insideTimer = true;
-    if (timedSetupTheme >= 0)
+    tick.insideTimer = true;
+    if (tick.timedSetupTheme >= 0)
     {
-        const int32_t theme = timedSetupTheme;
+        const int32_t theme = tick.timedSetupTheme;
         switchTheme(theme);
-        timedSetupTheme = -1;
+        tick.timedSetupTheme = -1;
     }
-    if (interfaceUpdateRequested)
+    if (tick.interfaceUpdateRequested)
     {
-        const bool force = interfaceUpdateArgument != 0;
-        interfaceUpdateRequested = false;
-        interfaceUpdateArgument = 0;
+        const bool force = tick.interfaceUpdateArgument != 0;
+        tick.interfaceUpdateRequested = false;
+        tick.interfaceUpdateArgument = 0;
         viewInterface->updateModulatorUsage(force);
     }
     endWheelGestureWhenDue();
-    if (timerListRebuildRequested) rebuildTimerControlList();
-    runTimerClients();
-    ZQ_ViewControl::runTimers(firstTimer);
+    if (tick.timerListRebuildRequested) rebuildTimerControlList();
+    clients.runTimerClients();
+    ZQ_ViewControl::runTimers(anchors.firstTimer);
     runLayoutClients();
     drawRect(nullptr);
-    insideTimer = true;
+    tick.insideTimer = true;
     // The scale is applied once more on the fifth tick.
-    if (scaleReapplyCountdown > 0 && --scaleReapplyCountdown == 0) setGUIScale(guiScale);
+    if (tick.scaleReapplyCountdown > 0 && --tick.scaleReapplyCountdown == 0) setGUIScale(mapping.guiScale);
     serveImageLoader();
-    if (imagesLoadedRepaint.exchange(false)) repaintAll();
-    if (repaintCountdown > 0 && --repaintCountdown == 1)
+    if (imageLoader->takeRepaint()) repaintAll();
+    if (tick.repaintCountdown > 0 && --tick.repaintCountdown == 1)
     {
-        repaintCountdown = 0;
+        tick.repaintCountdown = 0;
         redraw();
     }
-    insideTimer = false;
+    tick.insideTimer = false;
 }
 
 void ZQ_ViewMan::redraw()
@@ -563,7 +523,7 @@ void ZQ_ViewMan::redraw()
 
 ZQ_Rect ZQ_ViewMan::getEditRootBounds()
 {
-    return editRoot ? editRoot->getBounds() : ZQ_Rect{};
+    return anchors.editRoot ? anchors.editRoot->getBounds() : ZQ_Rect{};
 }
 
 void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
@@ -576,6 +536,6 @@ void ZQ_ViewMan::present(int32_t x, int32_t y, int32_t width, int32_t height)
 
 ZQ_Point ZQ_ViewMan::windowToEditor(ZQ_Point point)
 {
-    if (guiScale == 1.0f || guiScale <= 0.0f) return point;
-    return ZQ_Point(point.x / guiScale, point.y / guiScale);
+    if (mapping.guiScale == 1.0f || mapping.guiScale <= 0.0f) return point;
+    return ZQ_Point(point.x / mapping.guiScale, point.y / mapping.guiScale);
 }

@@ -1,40 +1,53 @@
 #pragma once
-// The editor's central object, one per open editor window. It owns the control tree, the graphics
-// and colours, the path slots and themes, and the chains of timer controls, status displays and
-// selected controls; it reaches the plug-in instance only through its view interface. The platform
-// subclass supplies the drawing context, menus, text input, the clipboard and the screen.
+// The editor's central object, one per open editor window. It owns the control tree and holds the parts
+// its operations forward to (graphics and colours, path slots and themes, undo, menus, painting, the
+// image loader, input, text input, drops); it reaches the plug-in instance only through its view
+// interface. The platform subclass supplies the drawing context, menus, text input, the clipboard and
+// the screen.
 #include "audioman/ProcessDescription.h"
 #include "engine/ZQ_ParameterUndoRecorder.h"
 #include "formats/common/ZQ_DragDrop.h"
 #include "formats/common/ZQ_IViewMan.h"
-#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Object.h"
 #include "foundation/ZQ_ObjectHost.h"
 #include "foundation/ZQ_Rect.h"
 #include "foundation/ZQ_TimerClient.h"
 #include "gui/base/ZQ_GuiOwner.h"
+#include "gui/core/ZQ_DirtyRegion.h"
+#include "gui/core/ZQ_DropReceivers.h"
+#include "gui/core/ZQ_EditorClients.h"
+#include "gui/core/ZQ_EditorModes.h"
+#include "gui/core/ZQ_GraphicRegistry.h"
+#include "gui/core/ZQ_InputState.h"
 #include "gui/core/ZQ_Menu.h"
+#include "gui/core/ZQ_MenuTable.h"
+#include "gui/core/ZQ_MidiLearnSelection.h"
+#include "gui/core/ZQ_ModalBoxQueue.h"
+#include "gui/core/ZQ_OverlayList.h"
+#include "gui/core/ZQ_PaintState.h"
+#include "gui/core/ZQ_PathSlots.h"
+#include "gui/core/ZQ_RecentParameters.h"
+#include "gui/core/ZQ_ScreenMapping.h"
+#include "gui/core/ZQ_ScriptSession.h"
+#include "gui/core/ZQ_StatusRecords.h"
+#include "gui/core/ZQ_TextInputState.h"
+#include "gui/core/ZQ_ThemeList.h"
+#include "gui/core/ZQ_TickState.h"
+#include "gui/core/ZQ_TreeAnchors.h"
+#include "gui/core/ZQ_UndoHistory.h"
 #include "gui/core/ZQ_View_ControlsRegistrar.h"
-#include "gui/core/ZQ_View_IModalMessageBox.h"
 #include "params/ZQ_IPreferencesStorage.h"
 #include "params/ZQ_View_IPreferenceListener.h"
 #include "platform/ZQ_CallbackGuard.h"
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 class MidiAssignMap;
@@ -43,40 +56,20 @@ class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
 class ZQ_IArchiveReceiver;
+class ZQ_ImageLoader;
 class ZQ_IPresetBrowserList;
 class ZQ_ScriptTokenizer;
 class ZQ_UndoObject;
 class ZQ_ValueToStringObject;
 class ZQ_ViewControl;
 struct ZQ_ParameterInfo;
+struct ZQ_ProductNames;
 struct ZQ_PreferenceDescription;
 
 // The preference store's records and views, and the product's instance record.
 class ZQ_PreferencesView;
 struct PrefRec;
 struct ZQ_ViewInstanceRecord;
-
-// A text-input helper the view manager owns for the platform's text field.
-class ZQ_TextInputDelegate
-{
-  public:
-    virtual ~ZQ_TextInputDelegate() = default;
-};
-
-// One entry of the flat menu table. The flag word holds the number of the submenu the entry belongs
-// to in its low 16 bits and the menu flags above them.
-struct ZQ_MenuEntry
-{
-    const char* text = nullptr; // a copy owned by the view manager with ZQ_Menu::flagCopiedText
-    uint32_t flags = 0;
-    int32_t value = 0; // the command code; for a submenu its number
-    void* userData = nullptr;
-    ZQ_Graphic* icon = nullptr; // drawn as the entry's 16 x 16 icon
-    std::unique_ptr<char[]> copy; // what text points at for a copied text
-    std::string kept;             // what text points at for a lent text while the platform shows the menu
-
-    int32_t getSubMenu() const { return int32_t(flags & 0xFFFF); }
-};
 
 // An editor command by its four-character code, with the label of its menu entry.
 struct ZQ_EditorCommand
@@ -85,23 +78,7 @@ struct ZQ_EditorCommand
     const char* label;
 };
 
-struct ZQ_ThemeRecord
-{
-    std::filesystem::path scriptPath;
-    std::string name;
-    int32_t graphicPathIndex = 0;
-    bool editorSetup = false;
-};
-
 class ZQ_RootView;
-
-// Told when the editor's layout changes.
-class ZQ_LayoutClient
-{
-  public:
-    virtual ~ZQ_LayoutClient() = default;
-    virtual void layoutChanged() = 0;
-};
 
 class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_View_IPreferenceListener,
@@ -112,14 +89,13 @@ class ZQ_ViewMan : public ZQ_Object,
                    public ZQ_ParameterUndoRecorder
 {
   public:
-    static constexpr int32_t messageMaskViewMan = 0x200;
     static constexpr int32_t viewHostCapacity = 10000;
-    static constexpr int32_t numStatusInfos = 2;
-    static constexpr int32_t numDirtyRects = 8;
-    static constexpr int32_t maxOverlays = 128;
-    static constexpr int32_t numPaths = 10;
+    static constexpr int32_t numStatusInfos = ZQ_StatusRecords::count;
+    static constexpr int32_t numDirtyRects = ZQ_DirtyRegion::numRects;
+    static constexpr int32_t maxOverlays = ZQ_OverlayList::maxOverlays;
+    static constexpr int32_t numPaths = ZQ_PathSlots::numSlots;
     static constexpr int32_t numGraphicPaths = 9;
-    static constexpr int32_t midiLearnSelectionSize = 8;
+    static constexpr int32_t midiLearnSelectionSize = ZQ_MidiLearnSelection::size;
     // Path slots
     static constexpr int32_t pathScripts = 3;
     static constexpr int32_t pathImages = 4;
@@ -171,7 +147,7 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Graphic* findGraphic(const char* name, int32_t pathIndex);
     // The current graphic path first, then path 0.
     ZQ_Graphic* findGraphicAnyPath(const char* name) override;
-    virtual ZQ_Graphic* getFirstGraphic() const { return firstGraphic; }
+    virtual ZQ_Graphic* getFirstGraphic() const { return graphics.getFirstGraphic(); }
     // Null name: the first colour.
     ZQ_Colour* findColour(const char* name) override;
     virtual void registerValueToStringObject(ZQ_ValueToStringObject* formatter);
@@ -179,8 +155,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual int32_t getNumGraphicPaths() const { return numGraphicPaths; }
     virtual int32_t findGraphicPath(const char* name) const;
     virtual const char* getGraphicPathName(int32_t index) const;
-    int32_t getCurrentGraphicPath() const { return graphicPathIndex; }
-    void setCurrentGraphicPath(int32_t index) { graphicPathIndex = index; }
+    int32_t getCurrentGraphicPath() const { return graphics.getCurrentPath(); }
+    void setCurrentGraphicPath(int32_t index) { graphics.setCurrentPath(index); }
     // The product's named value list, or null.
     NamedValueList* findNamedValueList(const char* listName);
 
@@ -191,12 +167,8 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual const ZQ_ThemeRecord* findTheme(const char* name) const;
     virtual const ZQ_ThemeRecord* findCurrentTheme() const;
     // Where saveSetup writes: the last script loaded without a parent name, an included one too.
-    const std::filesystem::path& getCurrentScriptPath() const { return currentScriptPath; }
-    void setCurrentScriptPath(const std::filesystem::path& path)
-    {
-        currentScriptPath = path;
-        currentScriptIncluded = false;
-    }
+    const std::filesystem::path& getCurrentScriptPath() const { return scriptSession.getCurrentScript(); }
+    void setCurrentScriptPath(const std::filesystem::path& path) { scriptSession.setCurrentScript(path, false); }
 
     // Path slots: 3 scripts, 4 images, 5 fonts, 6 the main script, 7 to 9 the set-up scripts.
     virtual FILE* openFile(int32_t slot, bool write);
@@ -215,7 +187,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // source names the text in the log line of each line that cannot be used.
     virtual void parseSetup(const char* text, int32_t length, bool editable, std::string_view source);
     // The lines of the edited script that could not be used, verbatim: the writer writes them back.
-    const std::vector<std::string>& getKeptScriptLines() const { return keptScriptLines; }
+    const std::vector<std::string>& getKeptScriptLines() const { return scriptSession.getKeptLines(); }
     // Broadcasts a "." line to every object of the view host.
     virtual void sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens);
     virtual void readVProperty(const char* name, int32_t id, const char* value);
@@ -257,45 +229,45 @@ class ZQ_ViewMan : public ZQ_Object,
     // The built-in message pane that tells why there is no GUI, centred in the root control on request.
     virtual void showNoGuiResourcesPane(const char* message, bool centre = false);
     // The product-name label of the message pane while it is shown.
-    ZQ_ViewControl* getMessageControl() const { return messageControl; }
+    ZQ_ViewControl* getMessageControl() const { return anchors.messageControl; }
 
     // Timer: one tick serves the deferred requests, the timer clients and the timer chain, then paints.
-    bool hasTimerClient(const ZQ_TimerClient* client) const override;
-    void addTimerClient(ZQ_TimerClient* client) override;
+    bool hasTimerClient(const ZQ_TimerClient* client) const override { return clients.hasTimerClient(client); }
+    void addTimerClient(ZQ_TimerClient* client) override { clients.addTimerClient(client); }
     // While the clients are being called, the removal waits for the end of their loop.
-    void removeTimerClient(ZQ_TimerClient* client) override;
-    size_t getNumTimerClients() const { return timerClients.size(); }
+    void removeTimerClient(ZQ_TimerClient* client) override { clients.removeTimerClient(client); }
+    size_t getNumTimerClients() const { return clients.getNumTimerClients(); }
     // Positive: next presets, negative: previous ones, one step a tick on the "Presets" list.
-    void setPendingPresetSteps(int32_t steps) { pendingPresetSteps = steps; }
-    int32_t getPendingPresetSteps() const { return pendingPresetSteps; }
-    void addLayoutClient(ZQ_LayoutClient* client) { layoutClients.push_back(client); }
-    void removeLayoutClient(ZQ_LayoutClient* client);
-    size_t getNumLayoutClients() const { return layoutClients.size(); }
+    void setPendingPresetSteps(int32_t steps) { tick.pendingPresetSteps = steps; }
+    int32_t getPendingPresetSteps() const { return tick.pendingPresetSteps; }
+    void addLayoutClient(ZQ_LayoutClient* client) { clients.addLayoutClient(client); }
+    void removeLayoutClient(ZQ_LayoutClient* client) { clients.removeLayoutClient(client); }
+    size_t getNumLayoutClients() const { return clients.getNumLayoutClients(); }
     // A layout pass: every client is told, once a tick, before the deferred painting.
-    void runLayoutClients();
+    void runLayoutClients() { clients.runLayoutClients(); }
     // The theme switch happens on the next tick; the tree's preferences are unregistered at once.
     void startTimedSetup(int32_t themeIndex);
-    int32_t getTimedSetupTheme() const { return timedSetupTheme; }
-    void setAbsolutelyNoDrawing(bool on) { absolutelyNoDrawing = on; }
-    bool isInsideTimer() const { return insideTimer; }
+    int32_t getTimedSetupTheme() const { return tick.timedSetupTheme; }
+    void setAbsolutelyNoDrawing(bool on) { tick.absolutelyNoDrawing = on; }
+    bool isInsideTimer() const { return tick.insideTimer; }
 
     // Image loader: one worker of the process decodes the queued images after the editor has opened.
     // It sends ZQ_Message_LoadImages to each queued graphic, never walking the view host.
-    static constexpr const char* imageLoaderName = "com.q-vo.ZOF2.image-loader";
     void queueImageWork(ZQ_Graphic* graphic) override;
     size_t getNumQueuedImageWork() const;
+    // The loader thread's body.
     static void imageLoaderThread(ZQ_ViewMan* viewMan);
     // Stops and joins the loader.
     static void stopImageLoader(ZQ_ViewMan* viewMan);
-    bool isImageLoaderRunning() const { return imageLoaderRunning.load() != 0; }
+    bool isImageLoaderRunning() const;
     // The timer starts the loader once it is armed (the process's first editor) and the preset
     // database is ready (the "Presets" list reports it).
-    void armImageLoader() { loadImagesPending = true; }
-    bool isImageLoaderArmed() const { return loadImagesPending; }
-    void setPresetDatabaseReady(bool ready) override { presetDatabaseReady = ready; }
-    bool isPresetDatabaseReady() const { return presetDatabaseReady; }
+    void armImageLoader();
+    bool isImageLoaderArmed() const;
+    void setPresetDatabaseReady(bool ready) override;
+    bool isPresetDatabaseReady() const;
     // The editor is repainted once the loader has run out of work.
-    void requestRedrawWhenImagesLoaded() { redrawWhenImagesLoaded = true; }
+    void requestRedrawWhenImagesLoaded();
 
     // Set-up and scale
     void setProcessDescription(const ProcessDescription& record) { description = record; }
@@ -305,8 +277,8 @@ class ZQ_ViewMan : public ZQ_Object,
     // Maps the control tree to device pixels: resizes the context, asks the host for the window size
     // and repaints.
     void setGUIScale(float scale);
-    float getGUIScale() const override { return guiScale; }
-    float getInverseGUIScale() const { return inverseGUIScale; }
+    float getGUIScale() const override { return mapping.guiScale; }
+    float getInverseGUIScale() const { return mapping.inverseGUIScale; }
     void setWindowOrigin(float x, float y);
     int32_t getUIOpenCount() const { return uiOpenCount; }
 
@@ -323,32 +295,32 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual ZQ_Rect getScreenRect() { return {}; }
     // 1 keep a backup and save, 2 overwrite, 0 do not save.
     void askOverwritePreset(const char* name, std::function<void(int32_t)> answered) override = 0;
-    void setTextInputActive(bool on) { textInputActive = on; }
-    bool isTextInputActive() const { return textInputActive; }
+    void setTextInputActive(bool on) { textInput.setActive(on); }
+    bool isTextInputActive() const { return textInput.isActive(); }
     // Takes the delegate; the one already kept stays, another replaces (and deletes) it.
     virtual void setTextInputDelegate(std::unique_ptr<ZQ_TextInputDelegate>& holder);
     virtual void clearTextInputDelegate();
-    ZQ_TextInputDelegate* getTextInputDelegate() const { return textInputDelegate; }
+    ZQ_TextInputDelegate* getTextInputDelegate() const { return textInput.getDelegate(); }
 
     // Tree, selection, chains
     virtual ZQ_ViewControl* getRootControl() const { return root; }
-    virtual ZQ_ViewControl* getEditRoot() const { return editRoot; }
-    void setEditRoot(ZQ_ViewControl* control) { editRoot = control; }
-    ZQ_ViewControl* getActiveControl() const { return activeControl; }
-    ZQ_ViewControl* getHoverControl() const { return hoverControl; }
-    void setHoverControl(ZQ_ViewControl* control) { hoverControl = control; }
-    ZQ_ViewControl* getTextControl() const { return textControl; }
-    ZQ_ViewControl* getKeyAnchor() const { return keyAnchor; }
+    virtual ZQ_ViewControl* getEditRoot() const { return anchors.editRoot; }
+    void setEditRoot(ZQ_ViewControl* control) { anchors.editRoot = control; }
+    ZQ_ViewControl* getActiveControl() const { return input.activeControl; }
+    ZQ_ViewControl* getHoverControl() const { return input.hoverControl; }
+    void setHoverControl(ZQ_ViewControl* control) { input.hoverControl = control; }
+    ZQ_ViewControl* getTextControl() const { return input.textControl; }
+    ZQ_ViewControl* getKeyAnchor() const { return input.keyAnchor; }
     void setKeyAnchor(ZQ_ViewControl* control, int32_t direction);
-    ZQ_ViewControl* getWheelControl() const { return wheelControl; }
+    ZQ_ViewControl* getWheelControl() const { return input.wheelControl; }
     void setWheelControl(ZQ_ViewControl* control, int32_t countdown);
-    ZQ_ViewControl* getFirstSelected() const { return firstSelected; }
-    void setFirstSelected(ZQ_ViewControl* control) { firstSelected = control; }
+    ZQ_ViewControl* getFirstSelected() const { return anchors.firstSelected; }
+    void setFirstSelected(ZQ_ViewControl* control) { anchors.firstSelected = control; }
     bool hasMultipleSelection() const;
-    ZQ_ViewControl* getFirstTimerControl() const { return firstTimer; }
-    ZQ_ViewControl* getFirstStatusDisplay() const { return firstStatusDisplay; }
+    ZQ_ViewControl* getFirstTimerControl() const { return anchors.firstTimer; }
+    ZQ_ViewControl* getFirstStatusDisplay() const { return anchors.firstStatusDisplay; }
     virtual void rebuildTimerControlList();
-    virtual void requestTimerListRebuild() { timerListRebuildRequested = true; }
+    virtual void requestTimerListRebuild() { tick.timerListRebuildRequested = true; }
     virtual void findStatusDisplays();
     // A control that is being destroyed leaves every reference and chain of the view manager.
     void forgetControl(ZQ_ViewControl* control);
@@ -358,57 +330,57 @@ class ZQ_ViewMan : public ZQ_Object,
     void invalidateRect(const ZQ_Rect* rectangle);
     void drawRect(const ZQ_Rect* rectangle);
     void repaintAll();
-    const std::array<ZQ_Rect, numDirtyRects>& getDirtyRects() const { return dirtyRects; }
+    const std::array<ZQ_Rect, numDirtyRects>& getDirtyRects() const { return dirtyRegion.getRects(); }
     // Null clears them.
-    void setDrawClipRect(const ZQ_Rect* rectangle);
+    void setDrawClipRect(const ZQ_Rect* rectangle) { dirtyRegion.setClip(rectangle); }
     // Never painted over: the place of a native child window.
     void setMouseExclusionRect(const ZQ_Rect* rectangle);
     // Nested: each lock needs its unlock; the change between locked and unlocked repaints all.
     void setDrawingLocked(bool lock);
-    bool isDrawingLocked() const { return drawingLock > 0; }
+    bool isDrawingLocked() const { return paintState.drawingLock > 0; }
 
     // Overlays: painted after the tree in z order, equal z orders in the order added.
     void setOverlayControl(ZQ_ViewControl* control, bool add, int32_t argument);
     bool removeOverlayControl(ZQ_ViewControl* control);
     // -1 when not listed.
-    int32_t getOverlayIndex(const ZQ_ViewControl* control) const;
-    ZQ_ViewControl* getOverlay(int32_t index) const;
+    int32_t getOverlayIndex(const ZQ_ViewControl* control) const { return overlays.indexOf(control); }
+    ZQ_ViewControl* getOverlay(int32_t index) const { return overlays.get(index); }
     bool isCoveredByOverlay(const ZQ_Rect& rectangle);
 
     // Modes
-    bool isEditorEnabled() const { return editorEnabled; }
-    void setEditorEnabled(bool on) { editorEnabled = on; }
-    bool isEditMode() const override { return editMode; }
+    bool isEditorEnabled() const { return modes.isEditorEnabled(); }
+    void setEditorEnabled(bool on) { modes.setEditorEnabled(on); }
+    bool isEditMode() const override { return modes.isEditMode(); }
     // Sets the mode over the control tree; the timer chain follows.
     virtual void setEditMode(bool on);
     bool isConstructionHistory() const;
-    void setConstructionHistory(bool on) { constructionHistory = on; }
-    bool isLiveScale() const { return liveScale; }
+    void setConstructionHistory(bool on) { modes.setConstructionHistory(on); }
+    bool isLiveScale() const { return modes.isLiveScale(); }
     bool isMidiLearnSelected(int32_t parameter) const;
     // The editor's MIDI assignments, made on first use: the product's preference view's map, or the
     // view manager's own while it has no instance record.
     MidiAssignMap& getMidiAssignMap();
 
-    void setLiveScale(bool on) { liveScale = on; }
-    bool isFirstClick() const { return firstClick; }
-    void setFirstClick(bool on) { firstClick = on; }
-    bool isCloning() const { return cloningNow; }
-    int32_t getCloneMode() const { return cloneMode; }
-    void setCloneMode(int32_t mode) { cloneMode = mode; }
-    bool isParameterRefreshPending() const { return parameterRefreshPending; }
-    int32_t getUpdateComplexIndex() const { return updateComplexIndex; }
-    ZQ_Point getWindowOrigin() const { return windowOrigin; }
+    void setLiveScale(bool on) { modes.setLiveScale(on); }
+    bool isFirstClick() const { return modes.isFirstClick(); }
+    void setFirstClick(bool on) { modes.setFirstClick(on); }
+    bool isCloning() const { return modes.isCloning(); }
+    int32_t getCloneMode() const { return modes.getCloneMode(); }
+    void setCloneMode(int32_t mode) { modes.setCloneMode(mode); }
+    bool isParameterRefreshPending() const { return tick.parameterRefreshPending; }
+    int32_t getUpdateComplexIndex() const { return tick.updateComplexIndex; }
+    ZQ_Point getWindowOrigin() const { return mapping.windowOrigin; }
 
     // Menus: one flat table, filled between beginMenu and showMenu, emptied by endMenu.
-    static constexpr int32_t maxMenuItems = 8191;
-    static constexpr int32_t maxSubMenus = 255;
-    static constexpr int32_t menuTextSize = 64;
+    static constexpr int32_t maxMenuItems = ZQ_MenuTable::maxItems;
+    static constexpr int32_t maxSubMenus = ZQ_MenuTable::maxSubMenus;
+    static constexpr int32_t menuTextSize = ZQ_MenuTable::textSize;
     static constexpr int32_t editMenuType = 0x7FFFFFFF;
     // Entry 0 becomes the root "MainMenu" carrying the menu type. A menu the platform still shows ends
     // first, without a choice (cancelMenu). A menu whose owner goes while it is shown ends without a
     // word to anyone.
     virtual const char* beginMenu(ZQ_ViewControl* owner, ZQ_Point position, int32_t value);
-    bool getMenuState() const { return menuOpen; }
+    bool getMenuState() const { return menuTable.isOpen(); }
     // The entry number, or 0 for a separator that would come first or follow another.
     virtual int32_t addMenuItem(int32_t subMenu, int32_t value, const char* text, ZQ_Graphic* icon,
                                 uint32_t flags, void* userData);
@@ -424,7 +396,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // showed it.
     void keepMenuTexts();
     // Counts the menus begun, so that a platform can tell whether a dispatched command began another.
-    uint32_t getMenuGeneration() const { return menuGeneration; }
+    uint32_t getMenuGeneration() const { return menuTable.getGeneration(); }
     // Builds the tree into the table, keeps it until the menu ends and shows it.
     virtual bool popupMenu(ZQ_Menu::Menu& menu, int32_t flags);
     // The same without an owner to dispatch to; the tree's actions act on the client (null: on nothing
@@ -442,10 +414,10 @@ class ZQ_ViewMan : public ZQ_Object,
     // A submenu per graphic path, then the user-defined graphics, each with its first frame as icon.
     virtual void buildGraphicsMenu(int32_t subMenu, int32_t value);
     // Entry 0 to the last one added.
-    const ZQ_MenuEntry* getMenuEntries() const { return menuEntries.get(); }
-    int32_t getMenuItemCount() const { return menuItemCount; }
-    ZQ_ViewControl* getMenuOwner() const { return menuOwner; }
-    ZQ_Point getMenuPosition() const { return menuPosition; }
+    const ZQ_MenuEntry* getMenuEntries() const { return menuTable.getEntries(); }
+    int32_t getMenuItemCount() const { return menuTable.getItemCount(); }
+    ZQ_ViewControl* getMenuOwner() const { return menuTable.getOwner(); }
+    ZQ_Point getMenuPosition() const { return menuTable.getPosition(); }
     static const std::vector<ZQ_EditorCommand>& getEditorCommands();
 
     // MIDI learn: commands to the engine through "MidiC", and the parameters being learned.
@@ -542,11 +514,11 @@ class ZQ_ViewMan : public ZQ_Object,
     // child of the root.
     ZQ_ViewControl* showModalBlockerPane();
     // The queue owns the box. The timer shows the boxes one at a time, in the order queued.
-    void queueMessageBox(ZQ_View_IModalMessageBox* box);
-    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return currentMessageBox.get(); }
-    size_t getNumQueuedMessageBoxes() const { return messageBoxQueue.size(); }
+    void queueMessageBox(ZQ_View_IModalMessageBox* box) { messageBoxes.queue(box); }
+    ZQ_View_IModalMessageBox* getCurrentMessageBox() const { return messageBoxes.getCurrent(); }
+    size_t getNumQueuedMessageBoxes() const { return messageBoxes.getNumQueued(); }
     // The timer's step: a finished box goes, then the next queued box is built and shown.
-    void serveMessageBoxes();
+    void serveMessageBoxes() { messageBoxes.serve(); }
 
     // Editor commands: four-character codes from buttons, menus and scripts; unknown codes are ignored.
     virtual void performCommand(int32_t command, const char* text, int32_t argument);
@@ -565,15 +537,15 @@ class ZQ_ViewMan : public ZQ_Object,
     // One file item per product, module type and kind of preset; paths that are no presets are left out.
     void copyFilesToClipboard(const std::vector<std::filesystem::path>& paths,
                               std::vector<ZQ_Clipboard::Item>& items) override;
-    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceiver.get(); }
+    ZQ_IArchiveReceiver* getDropReceiver() const { return dropReceivers.getGlobal(); }
     // A receiver whose job has ended takes itself out of the view manager and is destroyed, also from
     // inside its own timer callback.
-    void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver);
+    void disposeDropReceiver(const ZQ_IArchiveReceiver* receiver) { dropReceivers.dispose(receiver); }
     // The help menu's soundset install: one archive chosen in a file dialog, checked, then installed by a
     // receiver of its own that becomes the global one. The dialog's answer comes later.
     void installSoundsetWithFileDialog();
     void installChosenSoundset(const std::filesystem::path& chosen);
-    bool isArchiveInstallBusy() const;
+    bool isArchiveInstallBusy() const { return dropReceivers.isArchiveJobRunning(); }
     bool isPresetDatabaseBusy() const;
     void* getPresetsBrowserData() const;
     // The platform shows the dialog; here the argument becomes the text-input mode and the module the
@@ -584,17 +556,17 @@ class ZQ_ViewMan : public ZQ_Object,
     virtual void showSavePresetDialog(const char* module, const char* presetName, int32_t maxNameSize);
 
     const std::string& getSelectedName() const { return selectedName; }
-    bool isStatusInfoShown(int32_t number) const;
-    int32_t getRepaintCountdown() const { return repaintCountdown; }
+    bool isStatusInfoShown(int32_t number) const { return statusRecords.isShown(number); }
+    int32_t getRepaintCountdown() const { return tick.repaintCountdown; }
     ZQ_NativeWindow* getPlatformWindow() const { return platformWindow; }
 
     // ZQ_IViewMan: the bridge's side
     ZQ_View_Interface* getViewInterface() const override { return viewInterface; }
-    void requestParameterRefresh() override { parameterRefreshPending = true; }
+    void requestParameterRefresh() override { tick.parameterRefreshPending = true; }
     void requestInterfaceUpdate(int32_t flag) override;
     void animateGraphics(float value) override;
     void setSelectedName(const char* name) override;
-    ZQ_StatusInfo* getStatusInfo(int32_t number) override;
+    ZQ_StatusInfo* getStatusInfo(int32_t number) override { return statusRecords.get(number); }
     void setStatusInfoState(int32_t number, bool on) override;
     void clearMidiLearnSelection() override;
     ZQ_IViewControl* findControl(const char* name) override;
@@ -613,7 +585,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The press's button stays; the keys are those held now.
     void takeHeldKeys(int32_t keys) override;
     ZQ_Rect getEditRootBounds() override;
-    void setRepaintCountdown(int32_t ticks) override { repaintCountdown = ticks; }
+    void setRepaintCountdown(int32_t ticks) override { tick.repaintCountdown = ticks; }
     void setPlatformWindow(ZQ_NativeWindow* window) override { platformWindow = window; }
     void present(int32_t x, int32_t y, int32_t width, int32_t height) override;
     ZQ_DragDrop::Session& getDragSession() override { return dragSession; }
@@ -622,7 +594,7 @@ class ZQ_ViewMan : public ZQ_Object,
     // The editor's input: undo history, text input, keys and mouse.
     // Undo history: the open step collects the undo objects of one gesture; committed steps that
     // changed something join the history, which keeps the last maxUndoSteps.
-    static constexpr int32_t maxUndoSteps = 10;
+    static constexpr int32_t maxUndoSteps = ZQ_UndoHistory::maxSteps;
     // Takes the object: it becomes the open step, or a child of it.
     virtual void addUndoObject(ZQ_UndoObject* object);
     virtual void commitUndoStep();
@@ -632,13 +604,13 @@ class ZQ_ViewMan : public ZQ_Object,
     // "UndoButton" and "RedoButton" show "UndoHighlight" and "RedoHighlight" while there is something
     // to undo or redo.
     virtual void updateUndoButtons();
-    ZQ_UndoObject* getUndoHistory() const { return undoHead; }
-    ZQ_UndoObject* getOpenUndoStep() const { return openUndo; }
+    ZQ_UndoObject* getUndoHistory() const { return undoHistory.getHistory(); }
+    ZQ_UndoObject* getOpenUndoStep() const { return undoHistory.getOpenStep(); }
     // While set, the open step goes on collecting across events (key nudges, a parameter's gesture).
-    bool isKeyMoveUndoPending() const { return keyMoveUndoPending; }
-    void setKeyMoveUndoPending(bool on) { keyMoveUndoPending = on; }
-    bool isParameterUndoPending() const { return parameterUndoPending; }
-    void setParameterUndoPending(bool on) { parameterUndoPending = on; }
+    bool isKeyMoveUndoPending() const { return undoHistory.isKeyMovePending(); }
+    void setKeyMoveUndoPending(bool on) { undoHistory.setKeyMovePending(on); }
+    bool isParameterUndoPending() const { return undoHistory.isParameterPending(); }
+    void setParameterUndoPending(bool on) { undoHistory.setParameterPending(on); }
 
     // Text input: the platform's field edits the target's buffer (length bytes, terminator included)
     // in place; the target hears message 67 when it ends. Inputs nest: each start counts, each end
@@ -648,14 +620,14 @@ class ZQ_ViewMan : public ZQ_Object,
     // Starts a line entry (mode 1) only while no input runs.
     virtual void requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData);
     virtual void abortTextInput(int32_t flag);
-    int32_t getTextInputMode() const { return textInputMode; }
-    void setTextInputMode(int32_t mode) { textInputMode = mode; }
-    int32_t getTextInputNesting() const { return textInput.nesting; }
-    ZQ_ViewControl* getTextInputTarget() const { return textInput.target; }
-    const std::string& getTextInputText() const { return textInput.text; }
-    char* getTextInputBuffer() const { return textInput.buffer; }
-    int32_t getTextInputLength() const { return textInput.mode; }
-    void* getTextInputValue() const { return textInput.userData; }
+    int32_t getTextInputMode() const { return textInput.getMode(); }
+    void setTextInputMode(int32_t mode) { textInput.setMode(mode); }
+    int32_t getTextInputNesting() const { return textInput.getNesting(); }
+    ZQ_ViewControl* getTextInputTarget() const { return textInput.getTarget(); }
+    const std::string& getTextInputText() const { return textInput.getText(); }
+    char* getTextInputBuffer() const { return textInput.getBuffer(); }
+    int32_t getTextInputLength() const { return textInput.getLength(); }
+    void* getTextInputValue() const { return textInput.getUserData(); }
 
     // Keys. Without editing the arrows move the focus between controls by geometry; with it keys are
     // the editor's shortcuts. While a text input runs only its own keys are taken.
@@ -672,35 +644,35 @@ class ZQ_ViewMan : public ZQ_Object,
     // The preference "KeyControl" of "AllViews".
     bool isKeyControlEnabled();
     void setKeyControlEnabled(bool on);
-    int32_t getKeyDirection() const { return keyDirection; }
+    int32_t getKeyDirection() const { return input.keyDirection; }
 
     // Mouse. The window hands over window points; controls see them in GUI coordinates (origin off,
     // scaled by the inverse GUI scale, rounded). A busy guard refuses events while one is handled.
     static constexpr int32_t wheelTicks = 20;
-    static constexpr int32_t recentParameterCount = 10;
+    static constexpr int32_t recentParameterCount = ZQ_RecentParameters::count;
     // True when the active control tracks the mouse until the release.
     bool handleMouseDown(ZQ_Point point, int32_t modifiers) override;
     virtual void handleMouseDrag(ZQ_Point point);
-    void handleMouseUp(ZQ_Point point) override { handleMouseUp(point, modifiers); }
+    void handleMouseUp(ZQ_Point point) override { handleMouseUp(point, input.modifiers); }
     virtual void handleMouseUp(ZQ_Point point, int32_t modifiers);
     void handleDoubleClick(ZQ_Point point, int32_t modifiers) override;
     void handleMouseWheel(ZQ_Point point, int32_t modifiers, float amount) override;
     virtual void handleMouseMoved(ZQ_Point point);
     virtual bool controlAcceptsMouse(ZQ_Point point, int32_t modifiers);
     ZQ_Point toGUIPoint(ZQ_Point windowPoint) const;
-    ZQ_Point getMousePosition() const { return mousePoint; }
-    bool isTracking() const { return tracking; }
+    ZQ_Point getMousePosition() const { return input.mousePoint; }
+    bool isTracking() const { return input.tracking; }
     // Commits a pending nudge or parameter step first.
     void setActiveControl(ZQ_ViewControl* control);
     // n from 1 (the latest) to recentParameterCount; null when there is none.
-    const ZQ_ParameterInfo* getRecentParameter(int32_t n) const;
+    const ZQ_ParameterInfo* getRecentParameter(int32_t n) const { return recentParameters.get(n); }
     virtual void selectControl(ZQ_ViewControl* control, bool select);
     // The edit root rebuilds the selection chain, with clear as the only selected control.
     void collectSelection(ZQ_ViewControl* clicked, bool clear);
     int32_t getControlDepth(const ZQ_ViewControl* control) const;
     // GUI editor tools: the graphic copied last in an inspector field, pasted into graphic slots.
-    ZQ_Graphic* getCopiedGraphic() const { return copiedGraphic; }
-    void setCopiedGraphic(ZQ_Graphic* graphic) { copiedGraphic = graphic; }
+    ZQ_Graphic* getCopiedGraphic() const { return graphics.getCopiedGraphic(); }
+    void setCopiedGraphic(ZQ_Graphic* graphic) { graphics.setCopiedGraphic(graphic); }
     // Where an edit-mode drag puts a point: pulled back onto a line of the root view's grid when it lies
     // just past one.
     ZQ_Point snapToGrid(ZQ_Point point);
@@ -713,8 +685,8 @@ class ZQ_ViewMan : public ZQ_Object,
   protected:
     // For the platform view manager: its drag steps track the mouse. Subclasses without a window serve
     // the timer clients alone, without the rest of the tick.
-    void setTracking(bool on) { tracking = on; }
-    void serveTimerClients() { runTimerClients(); }
+    void setTracking(bool on) { input.tracking = on; }
+    void serveTimerClients() { clients.runTimerClients(); }
     // The deferred redraw when the repaint countdown runs out.
     virtual void redraw();
     // Ends the text input: the target hears message 67 with the flag and the data.
@@ -758,7 +730,7 @@ class ZQ_ViewMan : public ZQ_Object,
     void paintAroundExclusion(ZQ_Context* context, const ZQ_Rect& rectangle, bool withOverlays);
     void presentRect(const ZQ_Rect& rectangle);
     bool overlayTouches(const ZQ_ViewControl* overlay, const ZQ_Rect& rectangle) const;
-    bool hasActiveOverlays() const { return overlays && overlays[0] && drawingLock == 0; }
+    bool hasActiveOverlays() const { return !overlays.isEmpty() && paintState.drawingLock == 0; }
 
     // Teardown: the record loses this user and the last one stores the file; the last view manager
     // frees every record and preference view.
@@ -786,11 +758,8 @@ class ZQ_ViewMan : public ZQ_Object,
     bool keepIncludedScript() const;
 
     // Menus
-    int32_t nextMenuItem();
-    void freeMenuTexts(bool logged);
     // Writes {parameter, command} to "MidiC"; false when the product has no such parameter.
     bool writeMidiCommand(int32_t parameter, int32_t command);
-    void selectOnlyForMidiLearn(int32_t parameter);
 
     // Script lines, one handler per keyword. Each answers why it could not use its line, or null.
     using ScriptLineHandler = const char* (ZQ_ViewMan::*)(ZQ_ScriptTokenizer& line, bool editable);
@@ -816,12 +785,6 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // Drag and drop
     void setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback);
-    // The global receiver goes; one whose archive job runs is kept until the job has ended.
-    void releaseDropReceiver();
-    void deleteFinishedDropReceivers();
-    void deleteDropReceivers();
-    // Out of the timer clients first, then deleted.
-    void deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver);
     ZQ_ViewControl* controlUnder(const ZQ_DragDrop::SessionCore& core) const;
 
     // Editor commands
@@ -842,178 +805,68 @@ class ZQ_ViewMan : public ZQ_Object,
 
     // State bytes
     bool deleting = false;
-    bool textInputActive = false;
     // Owned and linked objects
-    ZQ_TextInputDelegate* textInputDelegate = nullptr;
     ZQ_View_Interface* viewInterface;
     void* creatorContext;
     // Tree roots and registries
-    ZQ_Graphic* firstGraphic = nullptr;
-    ZQ_Graphic* lastGraphic = nullptr;
-    ZQ_Colour* firstColour = nullptr;
+    ZQ_GraphicRegistry graphics;
     ZQ_ViewControl* root = nullptr;
-    ZQ_ViewControl* activeControl = nullptr;
-    ZQ_ViewControl* textControl = nullptr;
-    ZQ_ViewControl* keyAnchor = nullptr;
-    int32_t keyDirection = 0;
-    ZQ_ViewControl* firstTimer = nullptr;
-    ZQ_ViewControl* wheelControl = nullptr;
-    int32_t wheelCountdown = 0;
-    // Mouse state
-    bool tracking = false;
-    ZQ_Point mousePoint;
-    int32_t modifiers = 0;
-    // Painting state
-    std::array<ZQ_Rect, numDirtyRects> dirtyRects{};
-    ZQ_Rect drawClip;
-    ZQ_Rect exclusionRect;
-    bool invalidatedSinceStart = false;
-    int32_t paintStart = 0; // the round-robin slot the next paint of the dirty store begins at
-    std::unique_ptr<ZQ_ViewControl*[]> overlays;
-    std::unique_ptr<void*[]> overlayCompanions;
-    bool timerListRebuildRequested = false;
-    bool interfaceUpdateRequested = false;
-    uint8_t interfaceUpdateArgument = 0;
-    int32_t updateComplexIndex = 0;
-    int32_t repaintCountdown = 0;
+    ZQ_TreeAnchors anchors;
+    ZQ_InputState input;
+    // Painting and the tick
+    ZQ_DirtyRegion dirtyRegion;
+    ZQ_PaintState paintState;
+    ZQ_OverlayList overlays;
+    ZQ_TickState tick;
     // Hosts
     ZQ_ObjectHost viewHost{viewHostCapacity};
     ZQ_View_ControlsRegistrar* registrar;
     // Selection and status
     std::string selectedName;
-    ZQ_StatusInfo statusInfos[numStatusInfos];
-    bool statusShown[numStatusInfos] = {};
-    ZQ_ViewControl* firstStatusDisplay = nullptr;
-    // Mode bytes
-    bool insideTimer = false;
-    // Modal message boxes
-    std::deque<std::unique_ptr<ZQ_View_IModalMessageBox>> messageBoxQueue;
-    std::unique_ptr<ZQ_View_IModalMessageBox> currentMessageBox;
-    // Drop receivers: the global one, and those let go while their archive job still ran
-    std::unique_ptr<ZQ_IArchiveReceiver> dropReceiver;
-    std::vector<std::unique_ptr<ZQ_IArchiveReceiver>> busyDropReceivers;
-    bool editorEnabled = false;
-    std::atomic<bool> editMode{false};
-    bool constructionHistory = false;
-    bool liveScale = true;
-    bool firstClick = true;
-    bool selectDragSets = true;
-    bool cloningNow = false;
-    bool parameterRefreshPending = false;
-    int32_t scaleReapplyCountdown = 5;
-    int32_t cloneMode = 0;
-    // Edit state
-    ZQ_ViewControl* firstSelected = nullptr;
-    ZQ_ViewControl* editRoot = nullptr;
-    int32_t drawingLock = 0;
+    ZQ_StatusRecords statusRecords;
+    // Modal message boxes, drop receivers and the editor's modes
+    ZQ_ModalBoxQueue messageBoxes;
+    ZQ_DropReceivers dropReceivers{*this};
+    ZQ_EditorModes modes;
     // Paths and counters
-    std::array<std::optional<std::filesystem::path>, numPaths> paths;
+    ZQ_PathSlots pathSlots;
     int32_t controlID = 0;
     ProcessDescription description{};
-    // Themes
-    std::vector<ZQ_ThemeRecord> themes;
-    int32_t timedSetupTheme = -1;
-    int32_t graphicPathIndex = 0;
-    std::filesystem::path currentScriptPath;
-    // The current script was loaded by a line of another one: a save keeps a backup of it first.
-    bool currentScriptIncluded = false;
-    // The scripts whose loads are under way, outermost first: an INCLUDE or THEME line reaching one of
-    // them again is refused, so a script that includes itself cannot recurse without end.
-    std::vector<std::filesystem::path> scriptsLoading;
-    std::vector<std::string> keptScriptLines;
+    // Themes and the script reader
+    ZQ_ThemeList themes;
+    ZQ_ScriptSession scriptSession;
     // Initialisation
-    ZQ_ViewControl* rootView = nullptr;
-    ZQ_ViewControl* messageControl = nullptr;
     void forgetTreeReferences();
     // Clears the editable flag below start, depth first, and logs a control that keeps it.
     void clearEditableFlags(ZQ_ViewControl* start);
     // Timer
-    std::vector<ZQ_TimerClient*> timerClients;
-    std::vector<ZQ_TimerClient*> timerClientRemovals;
-    bool iteratingTimerClients = false;
-    std::vector<ZQ_LayoutClient*> layoutClients;
-    int32_t pendingPresetSteps = 0;
-    bool absolutelyNoDrawing = false;
+    ZQ_EditorClients clients;
     void stepPendingPreset();
     void pushComplexParameter();
     void endWheelGestureWhenDue();
-    void runTimerClients();
-    // Image loader (its running byte is with the other fields of the view manager below)
-    bool loadImagesPending = false;
-    std::atomic<bool> redrawWhenImagesLoaded{false};
-    std::atomic<bool> imagesLoadedRepaint{false};
-    mutable std::mutex imageWorkLock;
-    std::condition_variable imageLoaderWake;
-    std::vector<ZQ_Graphic*> imageWork;
-    std::thread imageLoader;
-    // What the images ask while the loader decodes them: edit mode (atomic, above) and this.
-    std::atomic<int32_t> loaderGraphicsGamma{2};
-    bool isImageLoaderThread() const;
     // The index a stored graphics-gamma text names (an option name or a number 0 to 4), -1 for none.
     static int32_t graphicsGammaIndex(const char* stored);
     // The timer's step: takes the graphics gamma for a running loader, or starts the loader once armed and
     // the preset database is ready.
     void serveImageLoader();
     void takeGraphicsGammaForLoader();
-    // One message 127 to each queued graphic; those that did no work leave the list.
-    void sendImageWork(int32_t& counter);
-    // Parse position: the control named or made last and the nearest container at or above it.
-    ZQ_ViewControl* parseControl = nullptr;
-    ZQ_ViewControl* parseContainer = nullptr;
     // Scale and origin
-    float guiScale = 1.0f;
-    float inverseGUIScale = 1.0f;
+    ZQ_ScreenMapping mapping;
     int32_t uiOpenCount = 0;
-    ZQ_Point windowOrigin;
-    // Misc
-    bool busy = false;
-    std::array<int32_t, midiLearnSelectionSize> midiLearnSelection;
-    int32_t midiLearnCount = 0;
-    std::atomic<uint8_t> imageLoaderRunning{0};
-    bool firstDrawTiming = true;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // MIDI learn, menus and the platform window
+    ZQ_MidiLearnSelection midiLearnSelection;
     std::unique_ptr<MidiAssignMap> midiAssignMap;
-    // Client lists
-    ZQ_ViewControl* hoverControl = nullptr;
-    ZQ_Point hoverPoint{-1.0f, -1.0f};
-    bool presetDatabaseReady = false;
-
-    // Menu state
-    std::unique_ptr<ZQ_MenuEntry[]> menuEntries;
-    int32_t menuItemCount = 0;
-    int32_t subMenuCount = 0;
-    bool menuOpen = false;
-    bool menuSeparatorGuard = false;
-    uint32_t menuGeneration = 0;
-    ZQ_Point menuPosition;
-    ZQ_ViewControl* menuOwner = nullptr;
-    ZQ_ViewControl* menuClient = nullptr;
-    ZQ_ViewControl* lateCommandOwner = nullptr; // while dispatchShownMenuChoice runs
-    std::unique_ptr<ZQ_Menu::Menu> currentMenu;
-
+    ZQ_MenuTable menuTable;
     ZQ_NativeWindow* platformWindow = nullptr;
-    // Undo, mouse, keys and text input
-    ZQ_UndoObject* undoHead = nullptr;
-    ZQ_UndoObject* openUndo = nullptr;
-    bool keyMoveUndoPending = false;
-    bool parameterUndoPending = false;
-    int32_t textInputMode = 0;
-    struct TextInputState
-    {
-        ZQ_ViewControl* target = nullptr;
-        int32_t mode = 0;
-        std::string text;
-        char* buffer = nullptr;
-        void* userData = nullptr;
-        int32_t nesting = 0;
-    } textInput;
-    bool selectDragMode = false;
-    bool hoverWantsMoves = false;
-    std::array<const ZQ_ParameterInfo*, recentParameterCount> recentParameters{};
-    int32_t recentParameterCounter = 0;
+    // Undo, text input, the recent parameters and drags
+    ZQ_UndoHistory undoHistory;
+    ZQ_TextInputState textInput;
+    ZQ_RecentParameters recentParameters;
     ZQ_DragDrop::SessionCore dragCore;
-    ZQ_Graphic* copiedGraphic = nullptr;
     ZQ_DragDrop::Session dragSession{&dragCore};
+    // Its thread's images ask this view manager for edit mode (atomic) and the gamma the loader holds.
+    // Behind a pointer, so its thread and lock stay out of this header.
+    std::unique_ptr<ZQ_ImageLoader> imageLoader;
     // Last: the answers of the system's boxes asked for this editor are dropped once it goes.
     ZQ_CallbackGuard callbackGuard;
 };

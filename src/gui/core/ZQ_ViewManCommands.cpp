@@ -54,7 +54,7 @@ void ZQ_ViewMan::performCommand(int32_t command, const char* text, int32_t)
     {
         const bool forward = command == ZQ_FourCC("nepr");
         // With Alt the timer goes on stepping, one preset a tick.
-        if (modifiers & modifierAlt) setPendingPresetSteps(forward ? altPresetSteps : -altPresetSteps);
+        if (input.modifiers & modifierAlt) setPendingPresetSteps(forward ? altPresetSteps : -altPresetSteps);
         stepPreset(text, forward);
         break;
     }
@@ -161,7 +161,7 @@ void ZQ_ViewMan::stepPreset(const char* listName, bool forward)
 void ZQ_ViewMan::alignSelection(int32_t mode)
 {
     if (!hasMultipleSelection()) return;
-    ZQ_ViewControl* first = firstSelected;
+    ZQ_ViewControl* first = anchors.firstSelected;
     first->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
     const ZQ_Rect reference = first->getBounds();
     first->alignTo(reference, mode, true);
@@ -170,7 +170,7 @@ void ZQ_ViewMan::alignSelection(int32_t mode)
 
 void ZQ_ViewMan::transformSelection()
 {
-    ZQ_ViewControl* first = firstSelected;
+    ZQ_ViewControl* first = anchors.firstSelected;
     const ZQ_RootView* tool = getRootView();
     if (!first || !tool) return;
     const auto dx = float(tool->getTransformX());
@@ -187,7 +187,7 @@ void ZQ_ViewMan::transformSelection()
 
 void ZQ_ViewMan::continueCloneArray()
 {
-    ZQ_ViewControl* first = firstSelected;
+    ZQ_ViewControl* first = anchors.firstSelected;
     const ZQ_ViewControl* prototype = first ? first->getPrototype() : nullptr;
     const ZQ_RootView* tool = getRootView();
     if (!prototype || !tool) return;
@@ -196,17 +196,17 @@ void ZQ_ViewMan::continueCloneArray()
     const int32_t count = tool->getCloneArrayCount();
     ZQ_STD::logPrintf("doing %d clones now...", int(count));
     // The prototype and the selected clone are the first two of the row.
-    for (int32_t made = 2; made < count && firstSelected; ++made)
+    for (int32_t made = 2; made < count && anchors.firstSelected; ++made)
     {
-        ZQ_ViewControl* copy = firstSelected->clone(false, nullptr, dx, dy);
+        ZQ_ViewControl* copy = anchors.firstSelected->clone(false, nullptr, dx, dy);
         collectSelection(nullptr, false);
-        if (copy) activeControl = copy;
+        if (copy) input.activeControl = copy;
     }
 }
 
 void ZQ_ViewMan::answerMessageBox(int32_t command)
 {
-    ZQ_View_IModalMessageBox* box = currentMessageBox.get();
+    ZQ_View_IModalMessageBox* box = messageBoxes.getCurrent();
     if (!box) return;
     if (command == ZQ_FourCC("mmCC"))
         box->onConfirmButtonClicked();

@@ -54,48 +54,12 @@ void ZQ_ViewMan::handleDragEnter(ZQ_DragDrop::Session& session)
 
 void ZQ_ViewMan::createArchiveReceiver(ZQ_DragDrop::Session& session)
 {
-    deleteFinishedDropReceivers();
+    dropReceivers.deleteFinished();
     ZQ_DropServices* services = ZQ_DropServices::getInstance();
     const bool wanted = services && wantsArchiveReceiver(session.getCore()->clipboard, *services);
-    releaseDropReceiver();
-    if (wanted) dropReceiver = services->createArchiveReceiver(*this);
-    if (dropReceiver) dropReceiver->dragEnter(session);
-}
-
-void ZQ_ViewMan::releaseDropReceiver()
-{
-    if (!dropReceiver) return;
-    if (dropReceiver->isArchiveJobRunning())
-        busyDropReceivers.push_back(std::move(dropReceiver));
-    else
-        deleteDropReceiver(dropReceiver);
-}
-
-void ZQ_ViewMan::deleteFinishedDropReceivers()
-{
-    for (auto& receiver : busyDropReceivers)
-        if (!receiver->isArchiveJobRunning()) deleteDropReceiver(receiver);
-    std::erase(busyDropReceivers, nullptr);
-}
-
-void ZQ_ViewMan::deleteDropReceivers()
-{
-    deleteDropReceiver(dropReceiver);
-    for (auto& receiver : busyDropReceivers)
-        deleteDropReceiver(receiver);
-    busyDropReceivers.clear();
-}
-
-void ZQ_ViewMan::disposeDropReceiver(const ZQ_IArchiveReceiver* receiver)
-{
-    if (dropReceiver.get() == receiver)
-    {
-        deleteDropReceiver(dropReceiver);
-        return;
-    }
-    for (auto& kept : busyDropReceivers)
-        if (kept.get() == receiver) deleteDropReceiver(kept);
-    std::erase(busyDropReceivers, nullptr);
+    dropReceivers.release();
+    if (wanted) dropReceivers.setGlobal(services->createArchiveReceiver(*this));
+    if (ZQ_IArchiveReceiver* receiver = dropReceivers.getGlobal()) receiver->dragEnter(session);
 }
 
 void ZQ_ViewMan::installSoundsetWithFileDialog()
@@ -130,23 +94,14 @@ void ZQ_ViewMan::installChosenSoundset(const std::filesystem::path& chosen)
     std::unique_ptr<ZQ_IArchiveReceiver> receiver = services->createArchiveReceiver(*this);
     if (receiver && receiver->checkArchives(paths))
     {
-        releaseDropReceiver();
-        dropReceiver = std::move(receiver);
-        dropReceiver->startInstall(paths);
+        dropReceivers.setGlobal(std::move(receiver));
+        dropReceivers.getGlobal()->startInstall(paths);
         return;
     }
     ZQ_Dialog::ask("Could not Install",
                    fmt::format("Soundarchive '{}' not compatible", chosen.stem().string()), {"OK"}, 4,
                    nullptr);
-    deleteDropReceiver(receiver);
-}
-
-void ZQ_ViewMan::deleteDropReceiver(std::unique_ptr<ZQ_IArchiveReceiver>& receiver)
-{
-    if (!receiver) return;
-    // A receiver is a timer client while it lives: the timer must not call it once it is gone.
-    if (auto* timers = dynamic_cast<ZQ_TimerClientList*>(this)) timers->removeTimerClient(receiver.get());
-    receiver.reset();
+    dropReceivers.discard(receiver);
 }
 
 void ZQ_ViewMan::setDragFeedback(ZQ_DragDrop::SessionCore& core, ZQ_DragDrop::Feedback feedback)
@@ -164,21 +119,21 @@ ZQ_ViewControl* ZQ_ViewMan::controlUnder(const ZQ_DragDrop::SessionCore& core) c
 void ZQ_ViewMan::handleDragOver(ZQ_DragDrop::Session& session)
 {
     ZQ_DragDrop::SessionCore& core = *session.getCore();
-    if (dropReceiver)
+    if (ZQ_IArchiveReceiver* dropReceiver = dropReceivers.getGlobal())
     {
         setDragFeedback(core, dropReceiver->dragOver(session));
         return;
     }
     ZQ_ViewControl* hit = controlUnder(core);
     auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(hit);
-    if (hit != activeControl)
+    if (hit != input.activeControl)
     {
-        if (auto* left = dynamic_cast<ZQ_DragDrop::Receiver*>(activeControl))
+        if (auto* left = dynamic_cast<ZQ_DragDrop::Receiver*>(input.activeControl))
         {
             core.resetFeedback();
             left->dragLeave(session);
         }
-        activeControl = hit;
+        input.activeControl = hit;
         if (receiver) receiver->dragEnter(session);
     }
     if (!receiver)
@@ -191,7 +146,7 @@ void ZQ_ViewMan::handleDragOver(ZQ_DragDrop::Session& session)
 
 bool ZQ_ViewMan::handleDrop(ZQ_DragDrop::Session& session)
 {
-    if (dropReceiver) return dropReceiver->drop(session);
+    if (ZQ_IArchiveReceiver* dropReceiver = dropReceivers.getGlobal()) return dropReceiver->drop(session);
     auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(controlUnder(*session.getCore()));
     return receiver && receiver->drop(session);
 }
@@ -199,18 +154,18 @@ bool ZQ_ViewMan::handleDrop(ZQ_DragDrop::Session& session)
 void ZQ_ViewMan::handleDragLeave(ZQ_DragDrop::Session& session)
 {
     ZQ_DragDrop::SessionCore& core = *session.getCore();
-    if (dropReceiver) dropReceiver->dragLeave(session);
-    if (auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(activeControl)) receiver->dragLeave(session);
+    if (ZQ_IArchiveReceiver* dropReceiver = dropReceivers.getGlobal()) dropReceiver->dragLeave(session);
+    if (auto* receiver = dynamic_cast<ZQ_DragDrop::Receiver*>(input.activeControl)) receiver->dragLeave(session);
     if (!core.feedback.message.empty()) core.feedbackChanged = true;
     core.feedback = ZQ_DragDrop::Feedback{0, "", "", 0};
     core.fileCount = countFiles(core.clipboard);
-    tracking = false;
+    input.tracking = false;
 }
 
 bool ZQ_ViewMan::showDropFeedback(ZQ_DragDrop::Session* session)
 {
-    if (!firstStatusDisplay) return false;
-    firstStatusDisplay->receiveMessage(this, ZQ_Message_DropFeedback, 0, session);
+    if (!anchors.firstStatusDisplay) return false;
+    anchors.firstStatusDisplay->receiveMessage(this, ZQ_Message_DropFeedback, 0, session);
     return true;
 }
 
@@ -257,13 +212,6 @@ void ZQ_ViewMan::copyFilesToClipboard(const std::vector<std::filesystem::path>& 
         item.setUserData("ShortModuleType", group.type.shortModuleType);
         items.push_back(std::move(item));
     }
-}
-
-bool ZQ_ViewMan::isArchiveInstallBusy() const
-{
-    if (dropReceiver && dropReceiver->isArchiveJobRunning()) return true;
-    return std::any_of(busyDropReceivers.begin(), busyDropReceivers.end(),
-                       [](const auto& receiver) { return receiver->isArchiveJobRunning(); });
 }
 
 bool ZQ_ViewMan::isPresetDatabaseBusy() const

@@ -35,9 +35,9 @@ void setLabel(ZQ_ViewControl* label, const char* text, const char* fontSize)
 constexpr const char* nothingToShowMessage = "Installation Issue: the GUI script shows nothing";
 
 // False when the root view has no child, or its content is not a pixel wide and high.
-bool hasContentToShow(const ZQ_ViewControl* rootView)
+bool hasContentToShow(const ZQ_ViewControl* view)
 {
-    ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr;
+    ZQ_ViewControl* first = view ? view->getFirstChildControl() : nullptr;
     if (!first) return false;
     ZQ_Rect content = first->getBounds();
     first->getEnclosingBounds(content, true);
@@ -48,7 +48,7 @@ bool hasContentToShow(const ZQ_ViewControl* rootView)
 void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
 {
     const auto elapsed = [this]
-    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(); };
+    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - paintState.started).count(); };
     ZQ_STD::logPrintf("ZQ_ViewMan::initialize");
     if (ZQ_ViewInstanceRecord* record = getInstanceRecord())
     {
@@ -61,8 +61,8 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     createPresetList();
     applyStoredGraphicsGamma();
     applyInitialGUIScale();
-    if (paths[pathImages])
-        loadGraphicsFromFolder(*paths[pathImages], 0);
+    if (const auto images = pathSlots.get(pathImages))
+        loadGraphicsFromFolder(*images, 0);
     else
         ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::initialize): image path not set.");
     initPaths();
@@ -74,9 +74,10 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     addControl(pane, 0);
     if (description.hasEditor)
     {
-        editorEnabled = editMode = true;
+        modes.setEditorEnabled(true);
+        modes.setEditMode(true);
         setScriptPath(pathEditorSetup, "EditorSetup.txt");
-        if (paths[pathEditorSetup]) loadSetup(*paths[pathEditorSetup], 0, nullptr);
+        if (const auto setup = pathSlots.get(pathEditorSetup)) loadSetup(*setup, 0, nullptr);
         pane->setVisible(true, ZQ_ViewControl::allLayers, false);
         if (ZQ_ViewControl* first = pane->getFirstChildControl())
             first->setVisible(false, ZQ_ViewControl::allLayers, true);
@@ -88,18 +89,18 @@ void ZQ_ViewMan::initialize(ZQ_Rect& bounds)
     setScriptPath(pathMainScript, mainScript.c_str());
     resetRootControl();
 
-    if (editorEnabled)
+    if (modes.isEditorEnabled())
     {
-        if (paths[pathMainScript]) loadSetup(*paths[pathMainScript], 1, nullptr);
+        if (const auto script = pathSlots.get(pathMainScript)) loadSetup(*script, 1, nullptr);
     }
     else
     {
         ZQ_STD::logPrintf("ZQ_ViewMan::initialize before loadSetup %f", elapsed());
-        if (paths[pathMainScript])
-            loadSetup(*paths[pathMainScript], 0, nullptr);
+        if (const auto script = pathSlots.get(pathMainScript))
+            loadSetup(*script, 0, nullptr);
         else
             showNoGuiResourcesPane(noGuiResourcesMessage, false);
-        if (!hasContentToShow(rootView))
+        if (!hasContentToShow(anchors.rootView))
         {
             // Else the host would show a black editor, or one of no size.
             ZQ_STD::logPrintf("The GUI script gives no control to show");
@@ -145,54 +146,52 @@ void ZQ_ViewMan::clearEditableFlags(ZQ_ViewControl* start)
 
 void ZQ_ViewMan::setScriptPath(int32_t slot, const char* fileName)
 {
-    if (getPath(slot) || !paths[pathScripts] || !fileName) return;
-    setPath(slot, *paths[pathScripts] / fileName);
+    const auto scripts = pathSlots.get(pathScripts);
+    if (getPath(slot) || !scripts || !fileName) return;
+    setPath(slot, *scripts / fileName);
 }
 
 ZQ_RootView* ZQ_ViewMan::getRootView() const
 {
-    return static_cast<ZQ_RootView*>(rootView);
+    return static_cast<ZQ_RootView*>(anchors.rootView);
 }
 
 void ZQ_ViewMan::forgetTreeReferences()
 {
-    activeControl = hoverControl = textControl = nullptr;
-    hoverPoint = {-1.0f, -1.0f};
+    input.activeControl = input.hoverControl = input.textControl = nullptr;
+    input.hoverPoint = {-1.0f, -1.0f};
     setKeyAnchor(nullptr, 0);
     setWheelControl(nullptr, 0);
-    firstSelected = nullptr;
-    parseControl = parseContainer = nullptr;
-    messageControl = nullptr;
-    tracking = false;
+    anchors.firstSelected = nullptr;
+    scriptSession.setParsePosition(nullptr, nullptr);
+    anchors.messageControl = nullptr;
+    input.tracking = false;
     overlays.reset();
-    overlayCompanions.reset();
-    for (ZQ_StatusInfo& record : statusInfos)
-        record = ZQ_StatusInfo{};
-    std::fill(std::begin(statusShown), std::end(statusShown), false);
+    statusRecords.reset();
 }
 
 void ZQ_ViewMan::resetRootControl()
 {
     forgetTreeReferences();
-    if (ZQ_ViewControl* old = rootView)
+    if (ZQ_ViewControl* old = anchors.rootView)
     {
-        rootView = nullptr;
+        anchors.rootView = nullptr;
         old->unlink();
         delete old;
     }
-    if (!editRoot) return;
-    const ZQ_Rect area = editRoot->getBounds();
+    if (!anchors.editRoot) return;
+    const ZQ_Rect area = anchors.editRoot->getBounds();
     auto* fresh = new ZQ_RootView(this, {0.0f, 0.0f, area.w, area.h});
     fresh->setName("root");
-    rootView = fresh;
-    editRoot->addChildControl(fresh, ZQ_ViewControl::allLayers, false);
+    anchors.rootView = fresh;
+    anchors.editRoot->addChildControl(fresh, ZQ_ViewControl::allLayers, false);
     fresh->moveToFront();
     findStatusDisplays();
 }
 
 void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
 {
-    ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr;
+    ZQ_ViewControl* first = anchors.rootView ? anchors.rootView->getFirstChildControl() : nullptr;
     if (!first) return;
     ZQ_Rect content = first->getBounds();
     first->getEnclosingBounds(content, true);
@@ -206,7 +205,7 @@ void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
         content.h = std::min(content.h, side);
     }
     first->moveBy(origin.x - content.x, origin.y - content.y, true, false);
-    for (ZQ_ViewControl* sized : {editRoot, rootView, root})
+    for (ZQ_ViewControl* sized : {anchors.editRoot, anchors.rootView, root})
     {
         if (!sized) continue;
         ZQ_Rect area = sized->getBounds();
@@ -216,16 +215,16 @@ void ZQ_ViewMan::fitWindowToContent(const ZQ_Rect& origin, ZQ_Rect* window)
     }
     if (window)
     {
-        window->w = content.w * guiScale;
-        window->h = content.h * guiScale;
+        window->w = content.w * mapping.guiScale;
+        window->h = content.h * mapping.guiScale;
     }
-    dirtyRects.fill(ZQ_Rect{});
+    dirtyRegion.clear();
 }
 
 void ZQ_ViewMan::switchTheme(int32_t position)
 {
-    hoverControl = nullptr;
-    hoverPoint = {-1.0f, -1.0f};
+    input.hoverControl = nullptr;
+    input.hoverPoint = {-1.0f, -1.0f};
     setDrawingLocked(true);
     const ZQ_ThemeRecord* found = getTheme(position);
     if (!found)
@@ -236,22 +235,22 @@ void ZQ_ViewMan::switchTheme(int32_t position)
     // A copy: loading may add themes and move the records.
     const ZQ_ThemeRecord theme = *found;
     resetRootControl();
-    const int32_t editable = editorEnabled ? 1 : 0;
-    graphicPathIndex = theme.graphicPathIndex;
-    if (graphicPathIndex != 0)
+    const int32_t editable = modes.isEditorEnabled() ? 1 : 0;
+    graphics.setCurrentPath(theme.graphicPathIndex);
+    if (graphics.getCurrentPath() != 0)
         loadSetup(theme.scriptPath, editable, nullptr);
-    else if (paths[pathScripts])
+    else if (const auto scripts = pathSlots.get(pathScripts))
     {
-        setPath(pathMainScript, *paths[pathScripts] / theme.scriptPath);
-        loadSetup(*paths[pathMainScript], editable, nullptr);
+        setPath(pathMainScript, *scripts / theme.scriptPath);
+        loadSetup(*pathSlots.get(pathMainScript), editable, nullptr);
     }
-    if (!editorEnabled && root)
+    if (!modes.isEditorEnabled() && root)
     {
         fitWindowToContent(root->getBounds(), nullptr);
-        if (editRoot) editRoot->setVisible(true, ZQ_ViewControl::allLayers, false);
+        if (anchors.editRoot) anchors.editRoot->setVisible(true, ZQ_ViewControl::allLayers, false);
     }
-    if (editRoot)
-        editRoot->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ViewInitialized, uiOpenCount,
+    if (anchors.editRoot)
+        anchors.editRoot->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_ViewInitialized, uiOpenCount,
                             nullptr);
     const std::optional<std::filesystem::path> mainScript = getPath(pathMainScript);
     ZQ_STD::logPrintf("done loading '%s'", mainScript ? mainScript->string().c_str() : "");
@@ -291,5 +290,5 @@ void ZQ_ViewMan::showNoGuiResourcesPane(const char* message, bool centre)
     if (centre && root)
         if (ZQ_ViewControl* pane = named("MsgPane"))
             pane->moveBy((root->getBounds().w - 600.0f) / 2.0f, (root->getBounds().h - 400.0f) / 2.0f, false, false);
-    messageControl = product;
+    anchors.messageControl = product;
 }

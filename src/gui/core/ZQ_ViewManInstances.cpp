@@ -7,6 +7,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_TextHelpers.h"
+#include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_PreferenceDescriptions.h"
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/ZQ_ViewInstanceRecord.h"
@@ -291,7 +292,7 @@ void ZQ_ViewMan::notifyPreferenceChanged(const char* key, const char* value)
     {
         // Images the loader decodes from now on get the new gamma as well.
         takeGraphicsGammaForLoader();
-        if (firstGraphic) firstGraphic->reload(true);
+        if (ZQ_Graphic* first = graphics.getFirstGraphic()) first->reload(true);
         repaintAll();
         return;
     }
@@ -343,7 +344,7 @@ int32_t ZQ_ViewMan::graphicsGammaIndex(const char* stored)
 
 int32_t ZQ_ViewMan::getGraphicsGamma()
 {
-    if (isImageLoaderThread()) return loaderGraphicsGamma.load();
+    if (imageLoader->isLoaderThread()) return imageLoader->getGraphicsGamma();
     const char* stored = getPreference("AllViews", "Graphics Gamma", 0);
     if (!stored)
     {
@@ -373,10 +374,10 @@ void ZQ_ViewMan::setGraphicsGamma(int32_t index)
     }
     storePreference("AllViews", "Graphics Gamma", name, 0, ZQ_PreferenceDescription::scopeControlType, true);
     ZQ_STD::logPrintf("graphics Gamma %s", name);
-    if (firstGraphic)
+    if (ZQ_Graphic* first = graphics.getFirstGraphic())
     {
         ZQ_STD::logPrintf("RELOAD INITIATED");
-        firstGraphic->reload(true);
+        first->reload(true);
     }
 }
 
@@ -392,13 +393,13 @@ bool ZQ_ViewMan::applyScaleStep(int32_t index, const char* logLine)
 {
     if (index < 0 || index >= guiScaleSteps)
     {
-        ZQ_STD::logPrintf("GUIScale on init: no scale for step %d, kept %f", int(index), double(guiScale));
+        ZQ_STD::logPrintf("GUIScale on init: no scale for step %d, kept %f", int(index), double(mapping.guiScale));
         return false;
     }
-    guiScale = guiScales[index];
-    inverseGUIScale = 1.0f / guiScale;
-    ZQ_STD::logPrintf(logLine, int(index), double(guiScale));
-    if (ZQ_Context* context = getDrawingContext()) context->setScale(guiScale, 0.0f, 0.0f);
+    mapping.guiScale = guiScales[index];
+    mapping.inverseGUIScale = 1.0f / mapping.guiScale;
+    ZQ_STD::logPrintf(logLine, int(index), double(mapping.guiScale));
+    if (ZQ_Context* context = getDrawingContext()) context->setScale(mapping.guiScale, 0.0f, 0.0f);
     return true;
 }
 
@@ -436,10 +437,10 @@ void ZQ_ViewMan::showPreferencesPane()
     if (!findNamedNode(root, "preferencesPane"))
     {
         ZQ_STD::logPrintf("rootControl.name %s", root->getName());
-        if (paths[pathPreferencesMenu])
+        if (pathSlots.get(pathPreferencesMenu))
         {
             const char* parent = findNamedNode(root, "MainPane") ? "MainPane" : root->getName();
-            loadSetup(*paths[pathPreferencesMenu], 0, parent);
+            loadSetup(*pathSlots.get(pathPreferencesMenu), 0, parent);
         }
     }
     if (auto* pane = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, "preferencesPane")))

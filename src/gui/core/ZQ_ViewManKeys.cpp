@@ -16,39 +16,29 @@
 
 void ZQ_ViewMan::startTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData, bool)
 {
-    ++textInput.nesting;
-    textInput.target = target;
-    textInput.mode = length;
-    textInput.text = buffer ? buffer : "";
-    textInput.buffer = buffer;
-    textInput.userData = userData;
+    textInput.start(target, length, buffer, userData);
 }
 
 void ZQ_ViewMan::requestTextInput(ZQ_ViewControl* target, int32_t length, char* buffer, void* userData)
 {
-    if (textInputMode != 0) return;
-    textInputMode = 1;
+    if (textInput.getMode() != 0) return;
+    textInput.setMode(1);
     startTextInput(target, length, buffer, userData);
 }
 
 void ZQ_ViewMan::abortTextInput(int32_t flag)
 {
-    finishTextInput(flag, textInput.userData);
+    finishTextInput(flag, textInput.getUserData());
 }
 
 void ZQ_ViewMan::finishTextInput(int32_t flag, void* data)
 {
-    textInputMode = 0;
+    textInput.setMode(0);
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput()");
-    ZQ_ViewControl* target = textInput.target;
-    textInput.target = nullptr;
-    if (target) target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
-    textInput.mode = 0;
-    textInput.text.clear();
-    textInput.buffer = nullptr;
-    textInput.userData = nullptr;
-    busy = false;
-    if (textInput.nesting >= 1) --textInput.nesting;
+    if (ZQ_ViewControl* target = textInput.takeTarget())
+        target->receiveMessage(this, ZQ_Message_TextInputDone, flag, data);
+    input.busy = false;
+    textInput.end();
     ZQ_STD::logPrintf("ZQ_ViewMan::abortTextInput called");
 }
 
@@ -126,6 +116,7 @@ void ZQ_ViewMan::setKeyControlEnabled(bool on)
 
 bool ZQ_ViewMan::handleTextInputKey(int32_t key, int32_t)
 {
+    const int32_t textInputMode = textInput.getMode();
     const bool lineEntry = textInputMode == 1 || textInputMode == 2;
     if (lineEntry && key == keyReturn)
         commitTextInput();
@@ -138,22 +129,22 @@ bool ZQ_ViewMan::handleTextInputKey(int32_t key, int32_t)
 
 bool ZQ_ViewMan::forwardKeyToTextControl(int32_t key, int32_t modifiers, const char*)
 {
-    return textControl && textControl->keyDown(key, modifiers);
+    return input.textControl && input.textControl->keyDown(key, modifiers);
 }
 
 bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* text)
 {
-    if (textInputActive) return handleTextInputKey(key, keyModifiers);
-    if (busy)
+    if (textInput.isActive()) return handleTextInputKey(key, keyModifiers);
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking Key Event");
         return false;
     }
     ZQ_STD::logPrintf("ZQ_ViewMan::handleKeyEvent");
-    FlagScope scope(busy);
-    modifiers = keyModifiers;
-    if (exclusionRect.w > 0.0f) return false;
-    if (tracking)
+    FlagScope scope(input.busy);
+    input.modifiers = keyModifiers;
+    if (paintState.exclusionRect.w > 0.0f) return false;
+    if (input.tracking)
     {
         std::printf("no key events while mousing please!\n");
         return false;
@@ -166,32 +157,32 @@ bool ZQ_ViewMan::handleKeyEvent(int32_t key, int32_t keyModifiers, const char* t
             undo();
         return true;
     }
-    if (!editorEnabled) return moveFocusByKey(key, keyModifiers, text);
+    if (!modes.isEditorEnabled()) return moveFocusByKey(key, keyModifiers, text);
 
     bool runAfter = true;
     const bool answer = runShortcut(key, keyModifiers, runAfter);
     if (!runAfter) return answer;
-    if (openUndo && !keyMoveUndoPending) commitUndoStep();
-    if (invalidatedSinceStart) drawRect(nullptr);
+    if (undoHistory.getOpenStep() && !undoHistory.isKeyMovePending()) commitUndoStep();
+    if (dirtyRegion.isInvalidatedSinceStart()) drawRect(nullptr);
     return answer;
 }
 
 bool ZQ_ViewMan::moveFocusByKey(int32_t key, int32_t keyModifiers, const char* text)
 {
-    ZQ_ViewControl* current = activeControl;
+    ZQ_ViewControl* current = input.activeControl;
     if (!current) return forwardKeyToTextControl(key, keyModifiers, text);
     if (current->handleKeyDown(key, keyModifiers)) return true;
-    if (!keyAnchor) keyAnchor = current;
+    if (!input.keyAnchor) input.keyAnchor = current;
     if (key < keyArrowLeft || key > keyArrowDown)
     {
-        keyDirection = 0;
+        input.keyDirection = 0;
         return forwardKeyToTextControl(key, keyModifiers, text);
     }
     const int32_t direction = directionOf(key);
     // Moving on along one axis keeps the starting row or column; turning re-anchors.
-    if (keyDirection == 0 || !sameAxis(direction, keyDirection)) keyAnchor = current;
-    keyDirection = direction;
-    const ZQ_Rect area = searchArea(direction, keyAnchor->getBounds(), current->getBounds());
+    if (input.keyDirection == 0 || !sameAxis(direction, input.keyDirection)) input.keyAnchor = current;
+    input.keyDirection = direction;
+    const ZQ_Rect area = searchArea(direction, input.keyAnchor->getBounds(), current->getBounds());
     ZQ_ViewControl* nearest = nullptr;
     float distance = 0.0f;
     findNearest(root, area, current, nearest, distance);
@@ -217,11 +208,11 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     {
     case keyBackspace:
     {
-        ZQ_ViewControl* doomed = firstSelected;
+        ZQ_ViewControl* doomed = anchors.firstSelected;
         if (!doomed) return false;
-        if (keyMoveUndoPending) commitUndoStep();
+        if (undoHistory.isKeyMovePending()) commitUndoStep();
         doomed->deleteControl();
-        firstSelected = nullptr;
+        anchors.firstSelected = nullptr;
         collectSelection(nullptr, true);
         return true;
     }
@@ -235,12 +226,12 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case keyArrowLeft + 2:
     case keyArrowDown:
     {
-        if (!firstSelected) return false;
+        if (!anchors.firstSelected) return false;
         static constexpr float steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        if (!keyMoveUndoPending) firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
-        firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
+        if (!undoHistory.isKeyMovePending()) anchors.firstSelected->addUndoRecord("move", ZQ_ViewControl::undoMove, false, false);
+        anchors.firstSelected->moveBy(steps[key - keyArrowLeft][0], steps[key - keyArrowLeft][1], false, true);
         // A run of nudges is one step.
-        keyMoveUndoPending = true;
+        undoHistory.setKeyMovePending(true);
         return true;
     }
     case 'C':
@@ -248,16 +239,16 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case 'c':
         return toggleToolPane("opening ColourLab!", "*i*GradientLab", "no colourlab detected!\n", true);
     case 'f':
-        firstClick = !firstClick;
+        modes.setFirstClick(!modes.isFirstClick());
         runAfter = false;
         return true;
     case 'g':
         // The grid is the root view's.
-        if (!rootView) return false;
-        rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
+        if (!anchors.rootView) return false;
+        anchors.rootView->receiveMessage(this, ZQ_Message_GridSwitch, 0, nullptr);
         return true;
     case 'h':
-        constructionHistory = !constructionHistory;
+        modes.setConstructionHistory(!modes.isConstructionHistory());
         return true;
     case 'i':
     {
@@ -276,7 +267,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
     case 'x':
     {
         if (auto* modeField = root ? dynamic_cast<ZQ_View_EditMenus*>(findNamedNode(root, "*i*CloneMode")) : nullptr)
-            modeField->bindInt(nullptr, nullptr, &cloneMode, ZQ_RootView::cloneModeNames, 0,
+            modeField->bindInt(nullptr, nullptr, modes.getCloneModeField(), ZQ_RootView::cloneModeNames, 0,
                                ZQ_RootView::numCloneModes - 1);
         ZQ_ViewControl* pane = togglePane("*i*XFormTools");
         if (!pane)
@@ -288,7 +279,7 @@ bool ZQ_ViewMan::runShortcut(int32_t key, int32_t keyModifiers, bool& runAfter)
         return true;
     }
     default:
-        return activeControl && activeControl->keyDown(key, keyModifiers);
+        return input.activeControl && input.activeControl->keyDown(key, keyModifiers);
     }
 }
 
@@ -331,13 +322,13 @@ ZQ_ViewControl* ZQ_ViewMan::togglePane(const char* paneName)
 void ZQ_ViewMan::showPaneWithRoot(ZQ_ViewControl* pane)
 {
     // A shown tool pane has the root view bind its tool fields.
-    if (pane && pane->isVisible() && rootView)
-        rootView->receiveMessage(this, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
+    if (pane && pane->isVisible() && anchors.rootView)
+        anchors.rootView->receiveMessage(this, ZQ_Message_ViewInitialized, uiOpenCount, nullptr);
 }
 
 bool ZQ_ViewMan::stepSelectionToNextSibling()
 {
-    ZQ_ViewControl* selected = firstSelected;
+    ZQ_ViewControl* selected = anchors.firstSelected;
     if (!selected || selected->getNextSelected()) return false;
     ZQ_ViewControl* next = selected;
     do

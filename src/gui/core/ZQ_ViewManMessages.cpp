@@ -86,13 +86,13 @@ void ZQ_ViewMan::receiveMessage(ZQ_Object* sender, int32_t message, int32_t para
         int32_t flags = 0;
         for (; *text == '@' || *text == '^'; ++text)
             flags |= *text == '@' ? 8 : 1;
-        busy = false;
+        input.busy = false;
         handleKeyEvent(uint8_t(*text), flags, text);
         return;
     }
     case ZQ_Message_NoGuiQuery:
         // The message control is what the no-GUI-resources pane leaves while it is shown.
-        if (data) *static_cast<int32_t*>(data) = messageControl ? 1 : 0;
+        if (data) *static_cast<int32_t*>(data) = anchors.messageControl ? 1 : 0;
         return;
     default:
         ZQ_Object::receiveMessage(sender, message, param, data);
@@ -121,24 +121,8 @@ ZQ_ViewControl* ZQ_ViewMan::showModalBlockerPane()
     return pane;
 }
 
-void ZQ_ViewMan::queueMessageBox(ZQ_View_IModalMessageBox* box)
-{
-    if (box) messageBoxQueue.emplace_back(box);
-}
 
 void ZQ_ViewMan::queueMessageBox(const std::string& title, const std::string& text)
 {
     queueMessageBox(new ZQ_View_SimpleMessageBox(this, title, text));
-}
-
-void ZQ_ViewMan::serveMessageBoxes()
-{
-    if (currentMessageBox && currentMessageBox->isDone()) currentMessageBox.reset();
-    if (currentMessageBox || messageBoxQueue.empty()) return;
-    currentMessageBox = std::move(messageBoxQueue.front());
-    messageBoxQueue.pop_front();
-    if (currentMessageBox->init())
-        currentMessageBox->show();
-    else
-        currentMessageBox.reset();
 }

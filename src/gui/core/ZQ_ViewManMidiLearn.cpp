@@ -28,22 +28,15 @@ bool ZQ_ViewMan::writeMidiCommand(int32_t parameter, int32_t command)
     return true;
 }
 
-void ZQ_ViewMan::selectOnlyForMidiLearn(int32_t parameter)
-{
-    clearMidiLearnSelection();
-    midiLearnSelection[0] = parameter;
-    midiLearnCount = 1;
-}
-
 void ZQ_ViewMan::startMidiLearn(int32_t parameter)
 {
-    if (writeMidiCommand(parameter, learn)) selectOnlyForMidiLearn(parameter);
+    if (writeMidiCommand(parameter, learn)) midiLearnSelection.selectOnly(parameter);
 }
 
 void ZQ_ViewMan::addMidiLearnParameter(int32_t parameter)
 {
     if (!writeMidiCommand(parameter, addToLearn)) return;
-    if (midiLearnCount < midiLearnSelectionSize) midiLearnSelection[size_t(midiLearnCount++)] = parameter;
+    midiLearnSelection.add(parameter);
 }
 
 void ZQ_ViewMan::stopMidiLearn()
@@ -63,7 +56,7 @@ void ZQ_ViewMan::clearMidiAssigns()
 
 void ZQ_ViewMan::setMidiLearnSelection(int32_t parameter)
 {
-    selectOnlyForMidiLearn(parameter);
+    midiLearnSelection.selectOnly(parameter);
 }
 
 void ZQ_ViewMan::loadMidiAssignFile()

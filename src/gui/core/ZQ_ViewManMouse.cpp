@@ -21,12 +21,12 @@ bool dragging = false;
 
 ZQ_Point ZQ_ViewMan::toGUIPoint(ZQ_Point windowPoint) const
 {
-    float x = windowPoint.x - windowOrigin.x;
-    float y = windowPoint.y - windowOrigin.y;
-    if (guiScale != 1.0f)
+    float x = windowPoint.x - mapping.windowOrigin.x;
+    float y = windowPoint.y - mapping.windowOrigin.y;
+    if (mapping.guiScale != 1.0f)
     {
-        x *= inverseGUIScale;
-        y *= inverseGUIScale;
+        x *= mapping.inverseGUIScale;
+        y *= mapping.inverseGUIScale;
     }
     return {std::round(x), std::round(y)};
 }
@@ -38,55 +38,55 @@ ZQ_ViewControl* ZQ_ViewMan::controlAt(ZQ_Point point)
 
 bool ZQ_ViewMan::insideExclusion(ZQ_Point point) const
 {
-    return exclusionRect.w > 0.0f && exclusionRect.contains(point);
+    return paintState.exclusionRect.w > 0.0f && paintState.exclusionRect.contains(point);
 }
 
 void ZQ_ViewMan::endWheelGesture()
 {
-    ZQ_ViewControl* control = wheelControl;
+    ZQ_ViewControl* control = input.wheelControl;
     setWheelControl(nullptr, 0);
     if (control) control->endMouseWheel();
 }
 
 void ZQ_ViewMan::setActiveControl(ZQ_ViewControl* control)
 {
-    if (keyMoveUndoPending || parameterUndoPending) commitUndoStep();
-    ZQ_ViewControl* previous = activeControl;
-    activeControl = root ? control : nullptr;
-    if (!activeControl) return;
-    if (previous && previous != activeControl && previous->isKeyHighlightDrawn()) previous->redraw();
-    if (isKeyControlEnabled() && !activeControl->isEditing()) activeControl->showStatusValue();
-    activeControl->showBoundsStatus();
+    if (undoHistory.isKeyMovePending() || undoHistory.isParameterPending()) commitUndoStep();
+    ZQ_ViewControl* previous = input.activeControl;
+    input.activeControl = root ? control : nullptr;
+    if (!input.activeControl) return;
+    if (previous && previous != input.activeControl && previous->isKeyHighlightDrawn()) previous->redraw();
+    if (isKeyControlEnabled() && !input.activeControl->isEditing()) input.activeControl->showStatusValue();
+    input.activeControl->showBoundsStatus();
 }
 
 bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
-    if (textInputActive) return false;
-    if (busy)
+    if (textInput.isActive()) return false;
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking handleMouseDown Event");
         return false;
     }
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
-    mousePoint = point;
+    input.mousePoint = point;
     endWheelGesture();
     if (insideExclusion(point)) return false;
-    if (timedSetupTheme >= 0)
+    if (tick.timedSetupTheme >= 0)
     {
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return false;
     }
-    if (tracking && activeControl)
+    if (input.tracking && input.activeControl)
     {
         ZQ_STD::logPrintf("dragging was interrupted. sending mouse up");
-        activeControl->handleMouseUp(point);
+        input.activeControl->handleMouseUp(point);
     }
-    tracking = false;
-    selectDragMode = false;
+    input.tracking = false;
+    modes.endSelectDrag();
     if (root) setActiveControl(controlAt(point));
-    ZQ_ViewControl* active = activeControl;
+    ZQ_ViewControl* active = input.activeControl;
     if (!active) return false;
 
     if (!active->isEditing() && active->getNumPorts() > 0)
@@ -99,11 +99,11 @@ bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)
         if (bool answer = false; selectOnPress(active, mouseModifiers, answer)) return answer;
 
     if (active->isPersistent() && !active->isEditing()) collectSelection(active, true);
-    tracking = active->handleMouseDown(point, mouseModifiers);
+    input.tracking = active->handleMouseDown(point, mouseModifiers);
     if (active->getNumPorts() > 0)
         if (const ZQ_ParameterInfo* info = active->getParamInfo(0))
-            recentParameters[size_t(recentParameterCounter++ % recentParameterCount)] = info;
-    return tracking;
+            recentParameters.add(info);
+    return input.tracking;
 }
 
 bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, bool& answer)
@@ -111,14 +111,13 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
     if (mouseModifiers & modifierShift)
     {
         answer = false;
-        if (active == editRoot) return true;
+        if (active == anchors.editRoot) return true;
         const bool wasSelected = active->isSelected();
         active->setEditFlags(active->getEditFlags() ^ ZQ_ViewControl::editSelected);
         active->redraw();
         collectSelection(nullptr, false);
-        selectDragSets = !wasSelected;
+        modes.startSelectDrag(!wasSelected);
         if (!wasSelected) active->updateInspector();
-        selectDragMode = true;
         answer = true;
         return true;
     }
@@ -129,93 +128,92 @@ bool ZQ_ViewMan::selectOnPress(ZQ_ViewControl*& active, int32_t mouseModifiers, 
         // A click inside a group goes to the group.
         while ((active->getEditFlags() & ZQ_ViewControl::editInsideSelected) && active->getParentControl())
             active = active->getParentControl();
-        activeControl = active;
+        input.activeControl = active;
     }
-    else if (active != editRoot)
+    else if (active != anchors.editRoot)
         collectSelection(active, true);
 
-    if ((mouseModifiers & modifierControl) && firstSelected)
+    if ((mouseModifiers & modifierControl) && anchors.firstSelected)
     {
-        cloningNow = (mouseModifiers & modifierAlt) != 0;
-        ZQ_ViewControl* made = firstSelected->clone(false, nullptr, 0, 0);
+        modes.setCloning((mouseModifiers & modifierAlt) != 0);
+        ZQ_ViewControl* made = anchors.firstSelected->clone(false, nullptr, 0, 0);
         collectSelection(nullptr, false);
         if (made) setActiveControl(made);
-        active = activeControl;
-        cloningNow = false;
+        active = input.activeControl;
+        modes.setCloning(false);
         return false;
     }
-    if (!wasSelected && firstClick)
+    if (!wasSelected && modes.isFirstClick())
     {
         // The first click only selects.
-        selectDragMode = true;
-        selectDragSets = true;
+        modes.startSelectDrag(true);
         answer = true;
         return true;
     }
-    if (wasSelected && firstClick) ZQ_STD::logPrintf("firstClickEnabled");
+    if (wasSelected && modes.isFirstClick()) ZQ_STD::logPrintf("firstClickEnabled");
     return false;
 }
 
 void ZQ_ViewMan::takeHeldKeys(int32_t keys)
 {
-    modifiers = (modifiers & modifierSecondary) | (keys & ~modifierSecondary);
+    input.modifiers = (input.modifiers & modifierSecondary) | (keys & ~modifierSecondary);
 }
 
 void ZQ_ViewMan::handleMouseDrag(ZQ_Point windowPoint)
 {
-    if (selectDragMode)
+    if (modes.isSelectDrag())
     {
         ZQ_ViewControl* passed = controlAt(toGUIPoint(windowPoint));
-        if (!passed || passed == activeControl || getControlDepth(passed) != getControlDepth(activeControl)) return;
+        if (!passed || passed == input.activeControl || getControlDepth(passed) != getControlDepth(input.activeControl)) return;
         const uint32_t flags = passed->getEditFlags();
-        passed->setEditFlags(selectDragSets ? flags | ZQ_ViewControl::editSelected
+        passed->setEditFlags(modes.doesSelectDragSelect() ? flags | ZQ_ViewControl::editSelected
                                             : flags & ~ZQ_ViewControl::editSelected);
         passed->redraw();
         collectSelection(nullptr, false);
         return;
     }
-    if (!tracking)
+    if (!input.tracking)
     {
         handleMouseMoved(windowPoint);
         return;
     }
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     if (dragging)
     {
         ZQ_STD::logPrintf("MOUSE DRAGS TWICE");
         return;
     }
     FlagScope guard(dragging);
-    mousePoint = toGUIPoint(windowPoint);
-    if (activeControl) activeControl->handleMouseDrag(mousePoint, modifiers);
+    input.mousePoint = toGUIPoint(windowPoint);
+    if (input.activeControl) input.activeControl->handleMouseDrag(input.mousePoint, input.modifiers);
 }
 
 void ZQ_ViewMan::handleMouseUp(ZQ_Point windowPoint, int32_t)
 {
-    if (!tracking)
+    if (!input.tracking)
     {
-        busy = false;
+        input.busy = false;
         ZQ_STD::logPrintf("MouseUp Without Tracking\n");
         return;
     }
-    if (textInputActive) return;
-    mousePoint = toGUIPoint(windowPoint);
-    if (activeControl) activeControl->handleMouseUp(mousePoint);
-    if (openUndo) commitUndoStep();
-    tracking = false;
-    busy = false;
+    if (textInput.isActive()) return;
+    input.mousePoint = toGUIPoint(windowPoint);
+    if (input.activeControl) input.activeControl->handleMouseUp(input.mousePoint);
+    if (undoHistory.getOpenStep()) commitUndoStep();
+    input.tracking = false;
+    input.busy = false;
 }
 
 void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
 {
-    if (textInputActive) return;
-    if (busy)
+    if (textInput.isActive()) return;
+    if (input.busy)
     {
         ZQ_STD::logPrintf("not taking handleDoubleClick Event");
         return;
     }
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
     if (ZQ_ViewControl* control = controlAt(point))
     {
@@ -225,25 +223,25 @@ void ZQ_ViewMan::handleDoubleClick(ZQ_Point windowPoint, int32_t mouseModifiers)
         else
             control->renameControl();
     }
-    if (openUndo) commitUndoStep();
+    if (undoHistory.getOpenStep()) commitUndoStep();
 }
 
 void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, float amount)
 {
-    if (textInputActive || busy) return;
-    FlagScope scope(busy);
-    modifiers = mouseModifiers;
+    if (textInput.isActive() || input.busy) return;
+    FlagScope scope(input.busy);
+    input.modifiers = mouseModifiers;
     const ZQ_Point point = toGUIPoint(windowPoint);
-    mousePoint = point;
+    input.mousePoint = point;
     if (insideExclusion(point)) return;
     const auto steps = int32_t(amount);
     bool taken = false;
-    if (wheelControl)
+    if (input.wheelControl)
     {
-        if (wheelControl->getBounds().contains(point))
+        if (input.wheelControl->getBounds().contains(point))
         {
-            wheelControl->mouseWheel(steps, mouseModifiers);
-            if (wheelControl && wheelControl->acceptsMouseWheel()) wheelCountdown = wheelTicks;
+            input.wheelControl->mouseWheel(steps, mouseModifiers);
+            if (input.wheelControl && input.wheelControl->acceptsMouseWheel()) input.wheelCountdown = wheelTicks;
             taken = true;
         }
         else
@@ -256,59 +254,51 @@ void ZQ_ViewMan::handleMouseWheel(ZQ_Point windowPoint, int32_t mouseModifiers, 
             control->mouseWheel(steps, mouseModifiers);
             if (control->acceptsMouseWheel()) setWheelControl(control, wheelTicks);
         }
-    if (openUndo && !parameterUndoPending) commitUndoStep();
+    if (undoHistory.getOpenStep() && !undoHistory.isParameterPending()) commitUndoStep();
 }
 
 void ZQ_ViewMan::handleMouseMoved(ZQ_Point windowPoint)
 {
-    if (textInputActive) return;
+    if (textInput.isActive()) return;
     const ZQ_Point point = toGUIPoint(windowPoint);
     endWheelGesture();
     if (insideExclusion(point)) return;
-    if (timedSetupTheme >= 0)
+    if (tick.timedSetupTheme >= 0)
     {
         ZQ_STD::logPrintf("omg... handleMouseDown during timed setup");
         return;
     }
-    if (tracking && activeControl)
+    if (input.tracking && input.activeControl)
     {
         ZQ_STD::logPrintf("dragging was interrupted. sending mouse up");
         return;
     }
     ZQ_ViewControl* under = controlAt(point);
-    const ZQ_Point previous = hoverPoint;
-    hoverPoint = point;
-    if (hoverControl && under == hoverControl)
+    const ZQ_Point previous = input.hoverPoint;
+    input.hoverPoint = point;
+    if (input.hoverControl && under == input.hoverControl)
     {
-        if (hoverWantsMoves) under->mouseMove(previous, point);
+        if (input.hoverWantsMoves) under->mouseMove(previous, point);
         return;
     }
-    if (hoverControl)
+    if (input.hoverControl)
     {
-        if (hoverWantsMoves) hoverControl->mouseLeave(previous, point);
-        hoverControl = nullptr;
+        if (input.hoverWantsMoves) input.hoverControl->mouseLeave(previous, point);
+        input.hoverControl = nullptr;
     }
     if (under)
     {
-        hoverWantsMoves = under->mouseEnter(previous, point);
-        hoverControl = under;
+        input.hoverWantsMoves = under->mouseEnter(previous, point);
+        input.hoverControl = under;
     }
 }
 
 bool ZQ_ViewMan::controlAcceptsMouse(ZQ_Point windowPoint, int32_t)
 {
-    if (textInputActive) return false;
+    if (textInput.isActive()) return false;
     ZQ_ViewControl* control = controlAt(toGUIPoint(windowPoint));
     if (!control || control->getEditFlags() != 0) return true;
     return control->acceptsMouse();
-}
-
-const ZQ_ParameterInfo* ZQ_ViewMan::getRecentParameter(int32_t n) const
-{
-    if (n < 1 || n > recentParameterCount) return nullptr;
-    const int32_t slot = ((recentParameterCounter - n) % recentParameterCount + recentParameterCount) %
-                         recentParameterCount;
-    return recentParameters[size_t(slot)];
 }
 
 void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
@@ -324,7 +314,7 @@ void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
         return;
     }
     const uint32_t flags = control->getEditFlags();
-    if ((flags & (ZQ_ViewControl::editLocked | ZQ_ViewControl::editNoLockEntry)) || control == editRoot) return;
+    if ((flags & (ZQ_ViewControl::editLocked | ZQ_ViewControl::editNoLockEntry)) || control == anchors.editRoot) return;
     control->setEditFlags(select ? flags | ZQ_ViewControl::editSelected : flags & ~ZQ_ViewControl::editSelected);
     control->redraw();
     collectSelection(nullptr, false);
@@ -332,11 +322,11 @@ void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
 
 void ZQ_ViewMan::collectSelection(ZQ_ViewControl* clicked, bool clear)
 {
-    if (!editRoot) return;
+    if (!anchors.editRoot) return;
     ZQ_ViewControl* head = nullptr;
     ZQ_ViewControl** tail = &head;
-    editRoot->collectSelection(tail, clicked, false, clear);
-    firstSelected = head;
+    anchors.editRoot->collectSelection(tail, clicked, false, clear);
+    anchors.firstSelected = head;
 }
 
 int32_t ZQ_ViewMan::getControlDepth(const ZQ_ViewControl* control) const
@@ -356,14 +346,14 @@ ZQ_Point ZQ_ViewMan::snapToGrid(ZQ_Point point)
 
 void ZQ_ViewMan::setEditMode(bool on)
 {
-    if (!editRoot) return;
-    if (ZQ_ViewControl* surface = editRoot->getFirstChildControl(); surface && surface->isEditing() != on)
+    if (!anchors.editRoot) return;
+    if (ZQ_ViewControl* surface = anchors.editRoot->getFirstChildControl(); surface && surface->isEditing() != on)
     {
-        editMode = on;
+        modes.setEditMode(on);
         surface->setEditMode(on);
     }
     rebuildTimerControlList();
-    editRoot->redraw();
+    anchors.editRoot->redraw();
 }
 
 void ZQ_ViewMan::setSelectedName(const char* name)

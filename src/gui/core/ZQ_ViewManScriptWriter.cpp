@@ -108,13 +108,13 @@ std::unique_ptr<ZQ_ViewControl> ZQ_ViewMan::makeReferenceControl(ZQ_ControlFacto
 
 void ZQ_ViewMan::saveSetup()
 {
-    ZQ_ViewControl* rootView = getEditRoot();
-    if (rootView)
-        rootView->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_DisposedCheck, 0, nullptr);
-    ZQ_STD::logPrintf("saving to %s", currentScriptPath.string().c_str());
+    ZQ_ViewControl* edited = getEditRoot();
+    if (edited)
+        edited->broadcast(int32_t(ZQ_GuiObject::flagControl), ZQ_Message_DisposedCheck, 0, nullptr);
+    ZQ_STD::logPrintf("saving to %s", scriptSession.getCurrentScript().string().c_str());
     MemoryScript script;
     FILE* file = script.get();
-    if (!file || currentScriptPath.empty())
+    if (!file || scriptSession.getCurrentScript().empty())
     {
         ZQ_STD::logPrintf("Contact us - I'll have our support team assigned to you");
         return;
@@ -127,12 +127,12 @@ void ZQ_ViewMan::saveSetup()
                          entry->key, int(entry->id), entry->value);
         ZQ_STD::logPrintf("%d preferences written", int(defaults.size()));
     }
-    if (firstColour)
+    if (graphics.getFirstColour())
     {
         writeBanner(file, coloursTitle);
         broadcastScriptPass(*this, int32_t(ZQ_GuiObject::flagColour), ZQ_Message_WriteScript, file);
     }
-    if (firstGraphic)
+    if (ZQ_Graphic* firstGraphic = graphics.getFirstGraphic())
     {
         writeBanner(file, graphicsTitle);
         // Every GRAPHIC line first, then the graphics' extra lines, in the order of the list.
@@ -140,14 +140,15 @@ void ZQ_ViewMan::saveSetup()
             for (ZQ_Tree* graphic = firstGraphic; graphic; graphic = graphic->getNext())
                 sendScriptPass(*graphic, this, pass, file);
     }
-    if (ZQ_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr)
+    if (ZQ_ViewControl* first = edited ? edited->getFirstChildControl() : nullptr)
     {
         writeBanner(file, controlsTitle);
         first->outputControls(file);
         writeBanner(file, propertiesTitle);
-        broadcastScriptPass(*rootView, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
+        broadcastScriptPass(*edited, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
     }
     // The lines the reader could not use go back as they came, for a later reader or a person to mend.
+    const std::vector<std::string>& keptScriptLines = scriptSession.getKeptLines();
     for (size_t i = 0; i < keptScriptLines.size(); ++i)
     {
         std::fputs(i == 0 ? "\n\n" : "\n", file);
@@ -156,10 +157,10 @@ void ZQ_ViewMan::saveSetup()
     std::fprintf(file, "\n\nV_PROPERTY name='ObjectInstance' id='0' value='%d'", int(controlID));
     if (!keepIncludedScript()) return;
     // A saved script ends the undo history; one that was not saved keeps it.
-    if (script.storeAs(currentScriptPath) && (undoHead || openUndo))
+    if (script.storeAs(scriptSession.getCurrentScript()) && !undoHistory.isEmpty())
     {
         flushUndoHistory();
-        firstTimer = nullptr;
+        anchors.firstTimer = nullptr;
         rebuildTimerControlList();
     }
 }
@@ -167,24 +168,24 @@ void ZQ_ViewMan::saveSetup()
 bool ZQ_ViewMan::keepIncludedScript() const
 {
     std::error_code error;
-    if (!currentScriptIncluded || !std::filesystem::exists(currentScriptPath, error)) return true;
+    if (!scriptSession.isCurrentScriptIncluded() || !std::filesystem::exists(scriptSession.getCurrentScript(), error)) return true;
     // The whole GUI goes into a script that another one includes: what it held stays beside it.
-    const std::optional<std::filesystem::path> backup = keepBackup(currentScriptPath);
+    const std::optional<std::filesystem::path> backup = keepBackup(scriptSession.getCurrentScript());
     if (!backup)
     {
         ZQ_STD::logPrintf("Could not keep a backup of the included script %s, not saved",
-                          currentScriptPath.string().c_str());
+                          scriptSession.getCurrentScript().string().c_str());
         return false;
     }
     ZQ_STD::logPrintf("Saving into the included script %s: its text before is kept in %s",
-                      currentScriptPath.string().c_str(), backup->string().c_str());
+                      scriptSession.getCurrentScript().string().c_str(), backup->string().c_str());
     return true;
 }
 
 void ZQ_ViewMan::saveControlScript(ZQ_ViewControl* control)
 {
     if (!control) return;
-    const std::string script = currentScriptPath.string();
+    const std::string script = scriptSession.getCurrentScript().string();
     const char* name = control->getName();
     if (!isPlainName(name) || script.size() < 4)
     {

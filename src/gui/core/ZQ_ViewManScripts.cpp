@@ -118,7 +118,7 @@ ZQ_Graphic* ZQ_ViewMan::makeShape(const char* type, const char* name)
     for (const ShapeType& shape : shapeTypes())
         if (type && shape.name == type)
         {
-            ZQ_Graphic* graphic = shape.factory(this, graphicPathIndex, name);
+            ZQ_Graphic* graphic = shape.factory(this, graphics.getCurrentPath(), name);
             if (graphic) addGraphic(graphic);
             return graphic;
         }
@@ -143,24 +143,25 @@ bool ZQ_ViewMan::insertParentName(std::string& script, const char* parentName)
 
 void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, const char* parentName)
 {
-    drawingLock = 0;
+    paintState.drawingLock = 0;
     std::filesystem::path file = path;
     if (file.empty() && editable == -1)
     {
-        if (!paths[pathMainScript])
+        const auto mainScript = pathSlots.get(pathMainScript);
+        if (!mainScript)
         {
             ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::loadSetup): view setup path invalid.");
             showNoGuiResourcesPane(noResources);
             return;
         }
-        file = *paths[pathMainScript];
+        file = *mainScript;
         editable = 1;
     }
     ZQ_STD::logPrintf("LOADING %s", file.string().c_str());
-    parseControl = parseContainer = root;
+    scriptSession.setParsePosition(root, root);
     ZQ_FileView::FileMap view(boost::filesystem::path(file.string()));
     const bool missing = !view.data() || view.size() == 0;
-    if (missing && !scriptsLoading.empty())
+    if (missing && scriptSession.isLoading())
     {
         // An include that is not there costs only its own controls, not the editor.
         ZQ_STD::logPrintf("Included script missing or empty, skipped: %s", file.string().c_str());
@@ -168,10 +169,9 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
     }
     if (!parentName)
     {
-        currentScriptPath = file;
-        currentScriptIncluded = !scriptsLoading.empty();
+        scriptSession.setCurrentScript(file, scriptSession.isLoading());
         // A script loaded on its own is the edited one from now on; the lines of the one before go.
-        if (scriptsLoading.empty()) keptScriptLines.clear();
+        if (!scriptSession.isLoading()) scriptSession.clearKeptLines();
     }
     if (missing)
     {
@@ -194,14 +194,14 @@ void ZQ_ViewMan::loadSetup(const std::filesystem::path& path, int32_t editable, 
     std::error_code error;
     std::filesystem::path loading = std::filesystem::weakly_canonical(file, error);
     if (error) loading = file;
-    if (std::find(scriptsLoading.begin(), scriptsLoading.end(), loading) != scriptsLoading.end())
+    if (scriptSession.isLoading(loading))
     {
         ZQ_STD::logPrintf("Script reaches itself, not loaded again: %s", file.string().c_str());
         return;
     }
-    scriptsLoading.push_back(loading);
+    scriptSession.beginLoad(loading);
     parseSetup(script.c_str(), int32_t(script.size()), editable != 0, file.string());
-    scriptsLoading.pop_back();
+    scriptSession.endLoad();
     if (ZQ_ViewControl* shown = getEditRoot()) shown->setVisible(true, ZQ_ViewControl::allLayers, false);
 }
 
@@ -215,8 +215,8 @@ void ZQ_ViewMan::loadSetupFromText(const char* scriptText, int32_t editable, con
 
 void ZQ_ViewMan::injectSetup(int32_t editable, const char* parentName)
 {
-    if (paths[pathInject])
-        loadSetup(*paths[pathInject], editable, parentName);
+    if (pathSlots.get(pathInject))
+        loadSetup(*pathSlots.get(pathInject), editable, parentName);
     else
         ZQ_STD::logPrintf("ERROR(ZQ_ViewMan::injectSetup): could not load inject file.");
 }
@@ -246,7 +246,7 @@ ZQ_ViewMan::ScriptLineHandler ZQ_ViewMan::scriptLineHandler(const char* keyword)
 void ZQ_ViewMan::parseSetup(const char* scriptText, int32_t length, bool editable, std::string_view source)
 {
     if (!scriptText) return;
-    parseControl = parseContainer = root;
+    scriptSession.setParsePosition(root, root);
     ZQ_ScriptLineReader lines(scriptText, length);
     while (lines.next())
     {
@@ -263,7 +263,7 @@ void ZQ_ViewMan::parseSetup(const char* scriptText, int32_t length, bool editabl
         const char* problem = handler ? (this->*handler)(line, editable) : "not a keyword of the script";
         if (!problem) continue;
         // A line of the edited script is kept for the writer, so that saving loses nothing of it.
-        if (editable) keptScriptLines.emplace_back(lines.source());
+        if (editable) scriptSession.keepLine(lines.source());
         const std::string report = std::string(source) + ":" + std::to_string(lines.lineNumber()) + ": " + problem +
                                    ": " + std::string(lines.source());
         ZQ_STD::logPrintf("%s", report.c_str());
@@ -277,16 +277,17 @@ void ZQ_ViewMan::sendScriptCommand(ZQ_ScriptTokenizer* tokenizer, int32_t tokens
 
 void ZQ_ViewMan::setParsePosition(ZQ_ViewControl* control)
 {
-    parseControl = control;
-    parseContainer = control;
-    while (parseContainer && !parseContainer->isContainer()) parseContainer = parseContainer->getParentControl();
-    if (!parseContainer) parseContainer = root;
+    ZQ_ViewControl* container = control;
+    while (container && !container->isContainer()) container = container->getParentControl();
+    scriptSession.setParsePosition(control, container ? container : root);
 }
 
 ZQ_ViewControl* ZQ_ViewMan::findControlForLine(const char* name, bool underContainer)
 {
     if (!name) return nullptr;
+    ZQ_ViewControl* parseControl = scriptSession.getParseControl();
     if (parseControl && same(parseControl->getName(), name)) return parseControl;
+    ZQ_ViewControl* parseContainer = scriptSession.getParseContainer();
     if (underContainer && parseContainer)
         if (auto* found = dynamic_cast<ZQ_ViewControl*>(findNamedNode(parseContainer, name))) return found;
     return dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, name));
@@ -351,7 +352,7 @@ const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
     ZQ_ViewControl* parent = nullptr;
     if (parentName)
     {
-        for (ZQ_ViewControl* up = parseControl; up && !parent; up = up->getParentControl())
+        for (ZQ_ViewControl* up = scriptSession.getParseControl(); up && !parent; up = up->getParentControl())
             if (same(up->getName(), parentName)) parent = up;
         if (!parent) parent = dynamic_cast<ZQ_ViewControl*>(findNamedNode(root, parentName));
     }
@@ -364,8 +365,7 @@ const char* ZQ_ViewMan::readControlLine(ZQ_ScriptTokenizer& line, bool editable)
     if (!parent) return "no root control";
     if (parent->getViewMan() != this) ZQ_STD::logPrintf("NOT SAME VIEWMAN - newParent->getViewMan() != this");
     parent->addChildControl(control, mask, true);
-    parseControl = control;
-    if (parent->isContainer()) parseContainer = parent;
+    scriptSession.setParsePosition(control, parent->isContainer() ? parent : scriptSession.getParseContainer());
     return nullptr;
 }
 
@@ -510,8 +510,8 @@ const char* ZQ_ViewMan::readThemeLine(ZQ_ScriptTokenizer& line, bool)
     if (!theme) return "Script doesn't exist, can't load Theme";
     // Copies: the load may add themes and move the records.
     const std::filesystem::path scriptPath = theme->scriptPath;
-    graphicPathIndex = theme->graphicPathIndex;
-    if (graphicPathIndex != 0)
+    graphics.setCurrentPath(theme->graphicPathIndex);
+    if (graphics.getCurrentPath() != 0)
         loadSetup(scriptPath, 0, nullptr);
     else
         loadTheme(scriptPath.string().c_str());
@@ -524,22 +524,22 @@ void ZQ_ViewMan::loadTheme(const char* fileName)
     std::filesystem::path chosen = fileName ? fileName : "";
     if (same(fileName, "default"))
     {
-        graphicPathIndex = getStartupThemeIndex(chosen);
+        graphics.setCurrentPath(getStartupThemeIndex(chosen));
         // An installed theme's script lies in its own folder.
-        if (graphicPathIndex != 0)
+        if (graphics.getCurrentPath() != 0)
         {
             ZQ_STD::logPrintf("loadSetup %s", chosen.string().c_str());
-            loadSetup(chosen, editorEnabled ? 1 : 0, nullptr);
+            loadSetup(chosen, modes.isEditorEnabled() ? 1 : 0, nullptr);
             return;
         }
     }
     if (!checkScriptName(chosen.string().c_str())) return;
-    if (!paths[pathScripts])
+    if (!pathSlots.get(pathScripts))
     {
         ZQ_STD::logPrintf("Not a valid script path, can't load %s", chosen.string().c_str());
         return;
     }
-    const std::filesystem::path file = *paths[pathScripts] / chosen;
+    const std::filesystem::path file = *pathSlots.get(pathScripts) / chosen;
     ZQ_STD::logPrintf("loadSetup %s", file.string().c_str());
-    loadSetup(file, editorEnabled ? 1 : 0, nullptr);
+    loadSetup(file, modes.isEditorEnabled() ? 1 : 0, nullptr);
 }

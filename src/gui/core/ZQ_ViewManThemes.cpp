@@ -117,13 +117,13 @@ int32_t ZQ_ViewMan::getStartupThemeIndex(std::filesystem::path& scriptPath)
 
 void ZQ_ViewMan::makeDefaultTheme()
 {
-    if (!paths[pathScripts])
+    if (!pathSlots.get(pathScripts))
     {
         ZQ_STD::logPrintf("Not a valid script path, can't make default");
         return;
     }
     const std::string product(getProductNames().productName);
-    const std::filesystem::path startFile = *paths[pathScripts] / (product + "default.txt");
+    const std::filesystem::path startFile = *pathSlots.get(pathScripts) / (product + "default.txt");
     auto write = [&](const char* prefix, const std::string& text)
     {
         const std::string line = prefix + text + "'\n";
@@ -137,12 +137,12 @@ void ZQ_ViewMan::makeDefaultTheme()
         storePreference("AllViews", "DefaultSkin", name.c_str(), 0,
                         ZQ_PreferenceDescription::scopeControlType, true);
     };
-    if (graphicPathIndex != 0)
+    if (graphics.getCurrentPath() != 0)
     {
         // Installed themes are numbered from 1 in their list: the one of the current index is in use.
         auto inUse = std::find_if(themes.begin(), themes.end(),
                                   [&](const ZQ_ThemeRecord& theme)
-                                  { return theme.graphicPathIndex == graphicPathIndex; });
+                                  { return theme.graphicPathIndex == graphics.getCurrentPath(); });
         if (inUse == themes.end())
         {
             ZQ_STD::logPrintf("Not a valid script, can't make default");
@@ -154,7 +154,7 @@ void ZQ_ViewMan::makeDefaultTheme()
         storeSkin(name);
         return;
     }
-    const std::optional<std::filesystem::path>& mainScript = paths[pathMainScript];
+    const std::optional<std::filesystem::path> mainScript = pathSlots.get(pathMainScript);
     // The product's own main script needs no start-theme file.
     if (!mainScript || mainScript->filename() == product + ".txt")
     {
@@ -174,9 +174,9 @@ void ZQ_ViewMan::makeDefaultTheme()
 
 bool ZQ_ViewMan::readDefaultThemeName(std::string& name)
 {
-    if (!paths[pathScripts]) return false;
+    if (!pathSlots.get(pathScripts)) return false;
     const std::filesystem::path startFile =
-        *paths[pathScripts] / (std::string(getProductNames().productName) + "default.txt");
+        *pathSlots.get(pathScripts) / (std::string(getProductNames().productName) + "default.txt");
     std::ifstream in(startFile, std::ios::binary);
     std::string line;
     if (!std::getline(in, line) || line.empty()) return false;

@@ -5,6 +5,7 @@
 #include "effect/ZOF2_AudioMan.h"
 #include "formats/vst2/ZQ_VST_Edit.h"
 #include "formats/vst2/ZQ_VST_Entry.h"
+#include "foundation/ZQ_Messages.h"
 #include "support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST(Vst2Nks, KeyColoursGoToAnNksHostForEveryKeyAtTheLevelGiven)
     {
         NksInstance instance(true);
         instance.notify(4, c.percent);
-        const std::vector<std::pair<int, int>> messages = instance.takeMessages(ZQ_VST_Edit::messageKeyColour);
+        const std::vector<std::pair<int, int>> messages = instance.takeMessages(ZQ_NksMessage_KeyColour);
         ASSERT_EQ(messages.size(), 128u) << c.percent;
         for (int key = 0; key < 128; ++key)
             EXPECT_EQ(messages[size_t(key)], std::make_pair(key, c.level)) << c.percent;
@@ -188,13 +189,13 @@ TEST(Vst2Nks, KeyStatesTellOnlyWhatChangedSinceTheLastNotice)
     instance.note(60, true);
     instance.note(64, true);
     instance.notify(7, 0);
-    EXPECT_EQ(instance.takeMessages(ZQ_VST_Edit::messageKeyState),
+    EXPECT_EQ(instance.takeMessages(ZQ_NksMessage_KeyState),
               (std::vector<std::pair<int, int>>{{60, 127}, {64, 127}}));
     instance.notify(7, 0);
-    EXPECT_TRUE(instance.takeMessages(ZQ_VST_Edit::messageKeyState).empty()) << "nothing changed";
+    EXPECT_TRUE(instance.takeMessages(ZQ_NksMessage_KeyState).empty()) << "nothing changed";
     instance.note(60, false);
     instance.notify(7, 0);
-    EXPECT_EQ(instance.takeMessages(ZQ_VST_Edit::messageKeyState), (std::vector<std::pair<int, int>>{{60, 0}}));
+    EXPECT_EQ(instance.takeMessages(ZQ_NksMessage_KeyState), (std::vector<std::pair<int, int>>{{60, 0}}));
 }
 
 TEST(Vst2Nks, ControllerAssignmentsGoAsOnePackedChunkOfTheLayoutsPages)
@@ -203,7 +204,7 @@ TEST(Vst2Nks, ControllerAssignmentsGoAsOnePackedChunkOfTheLayoutsPages)
     instance.notify(5, 0);
     ASSERT_EQ(instance.host.recorded.vendorMessages.size(), 1u);
     const Vst2HostRecord::VendorMessage message = instance.host.recorded.vendorMessages[0];
-    EXPECT_EQ(message.index, ZQ_VST_Edit::nksMessageBase + ZQ_VST_Edit::messageControllerAssignments);
+    EXPECT_EQ(message.index, ZQ_VST_Edit::nksMessageBase + ZQ_NksMessage_ControllerAssignments);
     ControllerAssignmentChunk chunk;
     ASSERT_TRUE(chunk.unpack(reinterpret_cast<const char*>(message.bytes.data()), message.bytes.size()));
     const int32_t published = instance.adapter->getAudioMan()->getNumParameters(true);
