@@ -168,6 +168,8 @@ void Backend::selectFileLater(const std::string& title, const std::optional<File
 
 void Backend::deliver()
 {
+    // Every editor tick comes here: a deque allocates even empty.
+    if (answered.empty()) return;
     // Answers may ask again: those wait for the next call.
     std::deque<std::function<void()>> now;
     now.swap(answered);
@@ -247,13 +249,18 @@ void selectFile(const std::string& title, const std::optional<FileFilter>& filte
 void deliverAnswers()
 {
     Asking& state = asking();
-    std::deque<std::function<void()>> ready;
+    std::unique_lock<std::mutex> lock(state.mutex);
+    // Every editor tick comes here: a deque allocates even empty.
+    if (!state.ready.empty())
     {
-        std::lock_guard<std::mutex> lock(state.mutex);
+        std::deque<std::function<void()>> ready;
         ready.swap(state.ready);
+        lock.unlock();
+        for (const std::function<void()>& answer : ready)
+            answer();
     }
-    for (const std::function<void()>& answer : ready)
-        answer();
+    else
+        lock.unlock();
     backend().deliver();
     showNext();
 }

@@ -85,12 +85,15 @@ void ClapEditorLoop::run(int32_t milliseconds)
         plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
     const auto* fdCalls = static_cast<const clap_plugin_posix_fd_support*>(
         plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    // Kept across the wake-ups, which then allocate nothing.
+    std::vector<pollfd> watched;
+    std::vector<Timer> due;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
     {
         Clock::time_point wake = end;
         for (const Timer& timer : timers)
             wake = std::min(wake, timer.due);
-        std::vector<pollfd> watched;
+        watched.clear();
         for (int fd : fds)
             watched.push_back({fd, POLLIN, 0});
         // Rounded up: a wait rounded down wakes before the timer is due and spins until it is.
@@ -103,7 +106,7 @@ void ClapEditorLoop::run(int32_t milliseconds)
                                        (entry.revents & (POLLERR | POLLHUP) ? CLAP_POSIX_FD_ERROR : 0u));
         windows.dispatchEvents();
         // Copied: a timer may go while others fire.
-        const std::vector<Timer> due = timers;
+        due.assign(timers.begin(), timers.end());
         for (const Timer& timer : due)
         {
             auto live = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == timer.id; });

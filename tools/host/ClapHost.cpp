@@ -299,7 +299,7 @@ void ClapHost::showEditor(const HostOptions& options)
 {
     ClapEditorLoop& editor = *session->editor;
     editor.open(session->plugin, options.scale);
-    editor.run(editorRunMs);
+    editor.run(editorRunMs(options));
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = editor.capture(width, height);
     editor.close();

@@ -127,6 +127,13 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
             options.scale = parseNumber(reader.valueOf(option), "scale");
             if (options.scale < 0.25 || options.scale > 4.0) throw HostError("bad scale (0.25 to 4)");
         }
+        // How long the render lasts, or how long the editor runs before its picture.
+        else if (option == "--seconds" && options.command != "info")
+        {
+            options.seconds = parseNumber(reader.valueOf(option), "duration");
+            if (*options.seconds <= 0.0 || *options.seconds > 3600.0)
+                throw HostError("bad duration (above 0, at most 3600 seconds)");
+        }
         else if (options.command != "render")
             throw HostError("unknown option '" + option + "' for " + options.command);
         else if (option == "--in")
@@ -145,12 +152,6 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments)
         }
         else if (option == "--noise")
             setSignal(options, signalChosen, SignalKind::Noise, option);
-        else if (option == "--seconds")
-        {
-            options.seconds = parseNumber(reader.valueOf(option), "duration");
-            if (*options.seconds <= 0.0 || *options.seconds > 3600.0)
-                throw HostError("bad duration (above 0, at most 3600 seconds)");
-        }
         else if (option == "--out")
             options.outputPath = reader.valueOf(option);
         else if (option == "--block")
@@ -200,9 +201,9 @@ const char* hostUsage()
            "                      [--midi TIME:on|off:CHANNEL:NOTE:VELOCITY ...] [--preset FILE.qmp]\n"
            "                      [--load-state FILE] [--save-state FILE]\n"
            "       zof2-host editor --format clap|vst3|vst2 [--plugin PATH] [--gui-scale S]\n"
-           "                      --editor-png FILE.png [--set MODULE:KEY=VALUE ...] [--preset FILE.qmp]\n"
-           "                      [--load-state FILE]\n"
-           "editor embeds the plug-in's editor in an X11 window of its own, lets it run a moment and\n"
+           "                      --editor-png FILE.png [--seconds 0.6] [--set MODULE:KEY=VALUE ...]\n"
+           "                      [--preset FILE.qmp] [--load-state FILE]\n"
+           "editor embeds the plug-in's editor in an X11 window of its own, lets it run --seconds and\n"
            "writes what the window shows (--png and --scale are older names of its two options).\n"
            "info and render with --editor-png FILE [--gui-scale S] take that picture after their work.\n"
            "MIDI times are in seconds from the start; channels 1 to 16.\n"

@@ -19,6 +19,13 @@ void PluginHost::showEditor(const HostOptions&)
     throw HostError("the editor opens with --format clap, vst3 or vst2 only");
 }
 
+int32_t PluginHost::editorRunMs(const HostOptions& options)
+{
+    // A render's --seconds is the render's.
+    if (options.command != "editor" || !options.seconds) return 600;
+    return int32_t(std::lround(*options.seconds * 1000.0));
+}
+
 void PluginHost::writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
                                     int32_t width, int32_t height)
 {

@@ -35,8 +35,8 @@ class PluginHost
     virtual void showEditor(const HostOptions& options);
 
   protected:
-    // How long an editor runs before its picture is taken.
-    static constexpr int32_t editorRunMs = 600;
+    // How long an editor runs before its picture is taken: the editor command's --seconds, else a moment.
+    static int32_t editorRunMs(const HostOptions& options);
     // Writes an editor's picture (opaque 0xAARRGGBB) and says so; throws HostError when it cannot.
     static void writeEditorPicture(const std::string& path, const std::vector<uint32_t>& pixels,
                                    int32_t width, int32_t height);

@@ -171,7 +171,7 @@ void Vst2Host::showEditor(const HostOptions& options)
     editor.open();
     for (const auto& [width, height] : effect->recorded.sizeRequests)
         std::printf("editor: sizeWindow %d x %d\n", width, height);
-    editor.run(editorRunMs);
+    editor.run(editorRunMs(options));
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = editor.capture(width, height);
     editor.close();

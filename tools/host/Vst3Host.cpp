@@ -270,7 +270,7 @@ void Vst3Host::showEditor(const HostOptions& options)
     editor.open(view, options.scale);
     for (const vst3::ViewRect& rect : editor.resizeRequests())
         std::printf("editor: resizeView %d x %d\n", rect.getWidth(), rect.getHeight());
-    editor.run(editorRunMs);
+    editor.run(editorRunMs(options));
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> pixels = editor.capture(width, height);
     editor.close();

@@ -44,9 +44,9 @@ ZQ_CLAP_Plugin::ZQ_CLAP_Plugin(const clap_host* host, int32_t definitionIndex,
 
 ZQ_CLAP_Plugin::~ZQ_CLAP_Plugin()
 {
+    // Closing the editor releases the plug-in's timer too, once it is no longer active.
+    active = false;
     closeEditor();
-    if (timerRegistered && hostTimerSupport->unregister_timer)
-        hostTimerSupport->unregister_timer(host, timerId);
     if (audioMan->getEngageState() == ZQ_AudioMan::Engaged)
     {
         audioMan->getParaMan()->meterListener = nullptr;
@@ -96,27 +96,44 @@ bool ZQ_CLAP_Plugin::activate(double sampleRate, uint32_t, uint32_t)
         latencyOwed = false;
         hostLatency->changed(host);
     }
-    if (hostTimerSupport)
-    {
-        if (hostTimerSupport->register_timer && hostTimerSupport->unregister_timer)
-            timerRegistered = hostTimerSupport->register_timer(host, timerPeriodMs, &timerId);
-        else
-            partiallyImplemented("clap_timer_support");
-    }
+    if (hostTimerSupport && !hostHasTimers()) partiallyImplemented("clap_timer_support");
+    active = true;
+    updateRunLoopTimer();
     return true;
 }
 
 void ZQ_CLAP_Plugin::deactivate()
 {
-    if (!timerRegistered) return;
-    hostTimerSupport->unregister_timer(host, timerId);
-    timerRegistered = false;
+    active = false;
+    updateRunLoopTimer();
+}
+
+bool ZQ_CLAP_Plugin::hostHasTimers() const
+{
+    return hostTimerSupport && hostTimerSupport->register_timer && hostTimerSupport->unregister_timer;
+}
+
+void ZQ_CLAP_Plugin::updateRunLoopTimer()
+{
+    // Every wake-up of the host costs; while the editor's timer runs, it runs the loop too.
+    const bool wanted = active && !editorTimerRegistered && hostHasTimers();
+    if (wanted == timerRegistered) return;
+    if (wanted)
+        timerRegistered = hostTimerSupport->register_timer(host, timerPeriodMs, &timerId);
+    else
+    {
+        hostTimerSupport->unregister_timer(host, timerId);
+        timerRegistered = false;
+    }
 }
 
 void ZQ_CLAP_Plugin::onTimer(clap_id timer)
 {
-    if (timerRegistered && timer == timerId) ZQ_Timer::advanceToNow();
-    if (editorTimerRegistered && timer == editorTimerId) editorTimerStep();
+    if (editorTimerRegistered && timer == editorTimerId)
+        editorTimerStep();
+    else if (!timerRegistered || timer != timerId)
+        return;
+    ZQ_Timer::advanceToNow();
 }
 
 void ZQ_CLAP_Plugin::onMainThread()

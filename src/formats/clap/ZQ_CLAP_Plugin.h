@@ -130,16 +130,21 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
 
     const ZQ_PluginDefinition* definition() const;
     bool hostParamsComplete() const;
+    bool hostHasTimers() const;
+    // Registers or releases the plug-in's own timer as the activation and the editor's timer ask.
+    void updateRunLoopTimer();
 
     // The editor (ZQ_CLAP_PluginEditor.cpp).
     friend class ZQ_CLAP_View_Interface;
     bool openEditor(uintptr_t parent);
     void connectEditorToHost();
+    // Closes the editor; the plug-in's own timer takes over from the editor's.
     void closeEditor();
+    void releaseEditor();
     // True when the host's window has that size now: it had it already, or it agreed to the request.
     bool hostTakesEditorSize(uint32_t width, uint32_t height);
     // One 25 ms step: the window system's events without a watched descriptor, the backlog, what the
-    // audio thread changed, then the view manager's timer.
+    // audio thread changed, then the view manager's timer; the process's timers follow it.
     void editorTimerStep();
     void moveEditorBacklog();
     void requestEditorFlush();
@@ -156,8 +161,11 @@ class ZQ_CLAP_Plugin : public ZQ_ClapPluginBase, public ZQ_ParameterChangeListen
     uint32_t listenerChangeCount = 0;
     // The host's output list of the process or flush call in progress; null outside them.
     const clap_output_events* processOutEvents = nullptr;
+    // The host timer that runs the process's main-thread timers (ZQ_Timer) between activate and
+    // deactivate while no editor timer does.
     clap_id timerId = CLAP_INVALID_ID;
     bool timerRegistered = false;
+    bool active = false;
     int64_t initTickCount = 0;
     std::atomic<uint32_t> pendingNotices{0};
     // A latency the host has not been told of: CLAP takes latency.changed only inside activate, so an

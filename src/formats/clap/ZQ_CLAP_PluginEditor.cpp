@@ -73,8 +73,8 @@ bool ZQ_CLAP_Plugin::guiSetParent(const clap_window* parent)
 
 bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
 {
-    // A second parent replaces the whole editor.
-    closeEditor();
+    // A second parent replaces the whole editor; the plug-in's timer waits for the new one's.
+    releaseEditor();
     viewInterface = std::make_unique<ZQ_CLAP_View_Interface>(*this);
     // Whatever the audio thread changed so far, the new editor reads anyway.
     changedOnAudioThread.clear();
@@ -95,12 +95,13 @@ bool ZQ_CLAP_Plugin::openEditor(uintptr_t parent)
 
 void ZQ_CLAP_Plugin::connectEditorToHost()
 {
-    if (hostTimerSupport && hostTimerSupport->register_timer && hostTimerSupport->unregister_timer)
+    if (hostHasTimers())
     {
         editorTimerRegistered =
             hostTimerSupport->register_timer(host, ZQ_WindowsWindow::timerIntervalMs, &editorTimerId);
         // The host's loop drives the window's timer now, so every editor ticks at the host's pace.
         if (editorTimerRegistered) editor.hostDrivesTimer();
+        updateRunLoopTimer();
     }
     const int fd = editor.getEventFd();
     if (fd >= 0 && hostPosixFdSupport && hostPosixFdSupport->register_fd && hostPosixFdSupport->unregister_fd &&
@@ -109,6 +110,12 @@ void ZQ_CLAP_Plugin::connectEditorToHost()
 }
 
 void ZQ_CLAP_Plugin::closeEditor()
+{
+    releaseEditor();
+    updateRunLoopTimer();
+}
+
+void ZQ_CLAP_Plugin::releaseEditor()
 {
     // The host stops watching before the window (and perhaps the connection behind the descriptor) goes.
     if (editorTimerRegistered) hostTimerSupport->unregister_timer(host, editorTimerId);

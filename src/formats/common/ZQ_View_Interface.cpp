@@ -144,6 +144,7 @@ void ZQ_View_Interface::disconnect()
 void ZQ_View_Interface::attachViewMan(ZQ_IViewMan* newViewMan)
 {
     viewMan = newViewMan;
+    interComQueued = interComNext = nullptr;
     int32_t count = getNumAllParameters();
     if (connections) ZQ_FREE(connections);
     connections = nullptr;

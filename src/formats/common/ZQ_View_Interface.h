@@ -180,6 +180,9 @@ class ZQ_View_Interface : public ZQ_IParameterProvider
     int32_t pagesOnParameter = -1;
     const char* currentMessageSubject = nullptr;
     const char* currentMessageText = nullptr;
+    // The InterCom queue's parameters, looked up by name on the first poll of each view manager.
+    const ZQ_ParameterInfo* interComQueued = nullptr;
+    const ZQ_ParameterInfo* interComNext = nullptr;
     char selectedModuleName[nameSize] = {};
     int32_t selectedModuleIndex = -1;
     int32_t selectedModuleValue = 0;

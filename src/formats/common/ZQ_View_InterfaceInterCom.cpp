@@ -45,13 +45,18 @@ void ZQ_View_Interface::sendInterComMessage(const char* addressee, const char* s
 void ZQ_View_Interface::pollInterComMessages()
 {
     if (!viewMan) return;
-    const ZQ_ParameterInfo* queued = findParameter("iCom", "MSGqd");
+    if (!interComQueued)
+    {
+        interComQueued = findParameter("iCom", "MSGqd");
+        interComNext = findParameter("iCom", "iMSGt");
+    }
+    const ZQ_ParameterInfo* queued = interComQueued;
     if (!queued)
     {
         ZQ_STD::logPrintf("can't find InterCom message queue parameter");
         return;
     }
-    const ZQ_ParameterInfo* next = findParameter("iCom", "iMSGt");
+    const ZQ_ParameterInfo* next = interComNext;
 
     // The messages are copied out under the process-wide lock and dispatched after it is released, so
     // the audio side never waits for a receiver.

@@ -45,7 +45,9 @@ class ZQ_View_Meter : public ZQ_KitControl<ZQ_View_Meter, ZQ_ViewControl>
     // The meter holds its value itself, for every port.
     const void* getParameterValuePtr(int32_t port) override;
     void setParameterValue(int32_t port, const void* value) override;
+    // Polls the meter's records and value while shown.
     void timer() override;
+    bool ticksWhileHidden() const override { return false; }
     void draw(ZQ_Context* context) override;
     // A running light's clone is the next light of the chain.
     void copyAttributesTo(ZQ_ViewControl* clone) override;

@@ -27,8 +27,9 @@ class ZQ_View_ValueDisplay : public ZQ_KitControl<ZQ_View_ValueDisplay, ZQ_FontC
 
     // Port 0 starts at the parameter's default and joins the timer list.
     void connectParameterPort(int32_t port, const ZQ_ParameterInfo* parameter) override;
-    // Redraws when the parameter's current value differs from the one shown.
+    // Redraws when the parameter's current value differs from the one shown; nothing while hidden.
     void timer() override;
+    bool ticksWhileHidden() const override { return false; }
     void draw(ZQ_Context* context) override;
     bool isMidiLearnable() override { return true; }
 

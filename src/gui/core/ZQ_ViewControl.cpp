@@ -278,7 +278,11 @@ ZQ_ViewControl* ZQ_ViewControl::collectTimerControls(ZQ_ViewControl* start)
     ZQ_ViewControl** tail = &head;
     collectInto(
         start, tail,
-        [](const ZQ_ViewControl& c) { return (c.getObjectFlags() & flagTimer) && !(c.editFlags & editMode); },
+        [](const ZQ_ViewControl& c)
+        {
+            return (c.getObjectFlags() & flagTimer) && !(c.editFlags & editMode) &&
+                   (c.ticksWhileHidden() || c.isVisible());
+        },
         [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     return head;
 }

@@ -97,10 +97,13 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void timer() {}
     virtual bool isTimerActive() const { return (getObjectFlags() & flagTimer) != 0; }
     virtual void setTimerActive(bool on);
+    // False for a control whose timer has nothing to do while hidden: the chain leaves it out then.
+    virtual bool ticksWhileHidden() const { return true; }
     ZQ_ViewControl* getNextTimer() const { return nextTimer; }
     // Runs timer along the chain from start; a control met again inside its own call ends the walk.
     static void runTimers(ZQ_ViewControl* start);
-    // Links the controls with the timer flag outside edit mode, depth first; answers the head.
+    // Links the controls with the timer flag outside edit mode, depth first, but for the hidden ones that
+    // do not tick while hidden; answers the head.
     static ZQ_ViewControl* collectTimerControls(ZQ_ViewControl* start);
     // Links the status displays, depth first; answers the head.
     static ZQ_ViewControl* collectStatusDisplays(ZQ_ViewControl* start);

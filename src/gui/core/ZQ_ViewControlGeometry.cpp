@@ -3,6 +3,7 @@
 
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_LayerVisibility.h"
+#include "gui/core/ZQ_ViewMan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,6 +155,8 @@ void ZQ_ViewControl::takeOwnVisibility(bool show, uint32_t mask)
     if (!(mask & layerMask)) return;
     if (!show && visible) redraw();
     if (show && !visible) ++timesShown;
+    // The timer chain leaves out what does not tick while hidden.
+    if (show != visible && viewMan) viewMan->requestTimerListRebuild();
     editFlags &= ~editSelected;
     visible = show;
 }

@@ -96,7 +96,9 @@ class ZQ_View_MultiStage : public ZQ_KitControl<ZQ_View_MultiStage>
     // An arriving record is copied and clamped to its points in use; the edit settings follow the current
     // envelope.
     void setParameterValue(int32_t port, const void* value) override;
+    // Follows the envelope's phase pointer while shown.
     void timer() override;
+    bool ticksWhileHidden() const override { return false; }
     void draw(ZQ_Context* context) override;
     // Shown on layer L, the control edits envelope L - layerOffset.
     void setVisible(bool show, uint32_t mask, bool siblingsToo) override;

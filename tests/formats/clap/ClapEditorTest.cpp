@@ -13,6 +13,7 @@
 #include "gui/agg/ZQ_AGG_ViewMan.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "platform/ZQ_OffscreenWindows.h"
+#include "platform/ZQ_Timer.h"
 #include "support/CapturedLog.h"
 #include "support/PlainParameter.h"
 #include "support/RecordingPort.h"
@@ -175,8 +176,9 @@ TEST_F(ClapEditor, ASecondParentReplacesViewInterfaceAndWindow)
     EXPECT_NE(second, first);
     EXPECT_EQ(windows.getPixels(first).size(), 0u) << "the first window is gone";
     EXPECT_EQ(windows.getWindowCount(), 2u) << "the host's window and one editor";
+    // The plug-in's timer waits through the change of editors.
     EXPECT_EQ(editor.host.registeredTimers, (std::vector<uint32_t>{33, 25, 25}));
-    EXPECT_EQ(editor.host.unregisteredTimers.size(), 1u);
+    EXPECT_EQ(editor.host.unregisteredTimers.size(), 2u);
     EXPECT_EQ(editor.host.registeredFds.size(), 2u);
     EXPECT_EQ(editor.host.unregisteredFds.size(), 1u);
 }
@@ -444,6 +446,50 @@ TEST_F(ClapEditor, ScaleTwoDoublesThePixelsAndTheWindowShowsThemAll)
     EXPECT_EQ(differing, 0u);
 }
 
+// Each host timer is a wake-up of the host: one runs the plug-in at a time. The editor's runs the
+// process's timers too while it is open; the plug-in's own does between activate and deactivate.
+TEST_F(ClapEditor, OneHostTimerRunsThePluginAtATime)
+{
+    static int fired = 0;
+    const uintptr_t processTimer = ZQ_Timer::start(1, [](uintptr_t) { ++fired; });
+    auto periods = [](const ClapTestHost& host)
+    {
+        std::vector<uint32_t> live;
+        for (const auto& timer : host.liveTimers)
+            live.push_back(timer.period);
+        return live;
+    };
+    using Periods = std::vector<uint32_t>;
+    {
+        EditorInstance editor(windows);
+        EXPECT_EQ(periods(editor.host), Periods{33});
+        ASSERT_TRUE(editor.open());
+        EXPECT_EQ(periods(editor.host), Periods{25});
+        editor.host.runTimers(editor.plugin, 25);
+        fired = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        editor.host.runTimers(editor.plugin, 25);
+        EXPECT_GT(fired, 0) << "the editor's timer runs the process's timers";
+        editor.close();
+        EXPECT_EQ(periods(editor.host), Periods{33});
+        // Deactivated with the editor open: nothing is left once the editor closes.
+        ASSERT_TRUE(editor.open());
+        editor.plugin->deactivate(editor.plugin);
+        editor.active = false;
+        EXPECT_EQ(periods(editor.host), Periods{25});
+        editor.close();
+        EXPECT_EQ(periods(editor.host), Periods{});
+        // Activated with the editor open: the plug-in's timer waits for the editor to close.
+        ASSERT_TRUE(editor.open());
+        editor.active = editor.plugin->activate(editor.plugin, 48000.0, 1, 512);
+        ASSERT_TRUE(editor.active);
+        EXPECT_EQ(periods(editor.host), Periods{25});
+        editor.close();
+        EXPECT_EQ(periods(editor.host), Periods{33});
+    }
+    ZQ_Timer::stop(processTimer);
+}
+
 TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
 {
     struct Case
@@ -469,11 +515,12 @@ TEST_F(ClapEditor, DestroyEndsTheEditorsTimerAndDescriptor)
             fd->on_fd(editor.plugin, WatchedWindows::fd, CLAP_POSIX_FD_READ);
             EXPECT_EQ(windows.dispatches - before, 2);
         }
-        ASSERT_EQ(editor.host.liveTimers.size(), 2u);
-        const clap_id editorTimer = editor.host.liveTimers[1].id;
+        ASSERT_EQ(editor.host.liveTimers.size(), 1u);
+        const clap_id editorTimer = editor.host.liveTimers[0].id;
         editor.close();
         EXPECT_EQ(editor.host.unregisteredFds, watched);
-        EXPECT_EQ(editor.host.unregisteredTimers, std::vector<clap_id>{editorTimer});
+        ASSERT_EQ(editor.host.unregisteredTimers.size(), 2u);
+        EXPECT_EQ(editor.host.unregisteredTimers[1], editorTimer);
         EXPECT_EQ(editor.adapter->getWindow(), nullptr);
         EXPECT_EQ(editor.adapter->getViewMan(), nullptr);
         EXPECT_NE(editor.adapter->getViewInterface(), nullptr) << "the bridge stays until the next editor";
@@ -489,8 +536,9 @@ TEST_F(ClapEditor, AWindowSystemThatHasGoneClosesTheEditorsTimerDescriptorAndWin
         EditorInstance editor(windows);
         ASSERT_TRUE(editor.open());
         ASSERT_EQ(editor.host.registeredFds, std::vector<int>{WatchedWindows::fd});
-        ASSERT_EQ(editor.host.liveTimers.size(), 2u);
-        const clap_id editorTimer = editor.host.liveTimers[1].id;
+        ASSERT_EQ(editor.host.liveTimers.size(), 1u);
+        const clap_id editorTimer = editor.host.liveTimers[0].id;
+        const size_t unregisteredBefore = editor.host.unregisteredTimers.size();
         windows.alive = false;
         if (byDescriptor)
             editor.host.extension<clap_plugin_posix_fd_support>(editor.plugin, CLAP_EXT_POSIX_FD_SUPPORT)
@@ -498,12 +546,13 @@ TEST_F(ClapEditor, AWindowSystemThatHasGoneClosesTheEditorsTimerDescriptorAndWin
         else
             editor.host.runTimers(editor.plugin, 25);
         EXPECT_EQ(editor.host.unregisteredFds, std::vector<int>{WatchedWindows::fd}) << byDescriptor;
-        EXPECT_EQ(editor.host.unregisteredTimers, std::vector<clap_id>{editorTimer}) << byDescriptor;
+        ASSERT_EQ(editor.host.unregisteredTimers.size(), unregisteredBefore + 1) << byDescriptor;
+        EXPECT_EQ(editor.host.unregisteredTimers.back(), editorTimer) << byDescriptor;
         EXPECT_EQ(editor.adapter->getWindow(), nullptr) << byDescriptor;
         // The host's destroy afterwards finds nothing more to stop.
         editor.close();
         EXPECT_EQ(editor.host.unregisteredFds.size(), 1u);
-        EXPECT_EQ(editor.host.unregisteredTimers.size(), 1u);
+        EXPECT_EQ(editor.host.unregisteredTimers.size(), unregisteredBefore + 1);
     }
     windows.alive = true;
 }

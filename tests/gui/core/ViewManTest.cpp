@@ -359,6 +359,39 @@ TEST_F(ViewManTest, TimerControlsAreChainedOnlyOutsideEditMode)
     EXPECT_EQ(viewMan.getFirstTimerControl(), nullptr);
 }
 
+// A control with nothing to do while hidden costs an idle editor nothing then: the chain leaves it out
+// from the tick after it was hidden and takes it back at the tick after it shows again.
+TEST_F(ViewManTest, ControlsThatRestWhileHiddenLeaveTheChainUntilShown)
+{
+    struct Ticking : TestControl
+    {
+        Ticking(ZQ_ViewMan* owner, std::vector<std::string>* ticks, bool whileHidden)
+            : TestControl(owner, {}, 0, true), ticks(ticks), whileHidden(whileHidden)
+        {
+        }
+        void timer() override { ticks->push_back(getName()); }
+        bool ticksWhileHidden() const override { return whileHidden; }
+        std::vector<std::string>* ticks;
+        bool whileHidden;
+    };
+    std::vector<std::string> ticks;
+    ZQ_ViewControl* root = viewMan.makeRoot();
+    auto* page = new TestControl(&viewMan);
+    root->addChildControl(page);
+    page->addChildControl(new Ticking(&viewMan, &ticks, false));
+    page->addChildControl(new Ticking(&viewMan, &ticks, true));
+    viewMan.setEditMode(false);
+    const std::vector<std::string> both{"Control 2", "Control 3"};
+    for (const auto& [shown, expected] :
+         {std::pair{true, both}, {false, std::vector<std::string>{"Control 3"}}, {true, both}})
+    {
+        page->setVisible(shown, ZQ_ViewControl::allLayers, false);
+        ticks.clear();
+        viewMan.timer();
+        EXPECT_EQ(ticks, expected) << (shown ? "shown" : "hidden");
+    }
+}
+
 TEST_F(ViewManTest, ATimerCycleIsReportedOnceAndEndsTheWalk)
 {
     struct Reaching : TestControl
