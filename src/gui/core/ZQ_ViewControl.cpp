@@ -1,4 +1,5 @@
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlInspector.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
@@ -144,6 +145,11 @@ void ZQ_ViewControl::setListener(int32_t index, ZQ_ControlPort* provider)
 ZQ_ControlPort* ZQ_ViewControl::getListener(int32_t index) const
 {
     return index >= 0 && index < numListenerPorts ? listeners[index] : nullptr;
+}
+
+void ZQ_ViewControl::updateInspector()
+{
+    ZQ_ControlInspector(*this).show();
 }
 
 ZQ_Colour* ZQ_ViewControl::getColour(int32_t slot) const

@@ -16,7 +16,6 @@
 #include <vector>
 
 class View_AbstractButtonActionProvider;
-class ZQ_View_EditMenus;
 class ZQ_Colour;
 class ZQ_Context;
 class ZQ_Graphic;
@@ -319,8 +318,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // one gesture of the host, as the press's would have been.
     void beginLateMenuCommand();
     void endLateMenuCommand();
-    // Shows this control in the GUI editor's inspector: the panels' rows found by name from the root
-    // control are bound to its slots, name and properties; missing rows are cloned from the row above.
+    // Shows this control in the GUI editor's inspector.
     virtual void updateInspector();
     virtual void setEnabled(bool on);
     uint32_t getClickModifiers() const { return clickModifiers; }
@@ -485,13 +483,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void copyPublishedProperties(ZQ_ViewControl* made);
     void cloneParameters(ZQ_ViewControl* made);
     void repeatFromPrototype(int32_t message, int32_t param, void* data);
-
-    // Inspector sections. Slot rows answer how many of them are shown; the control section how many
-    // rows it has (0 without its name row).
-    int32_t inspectSlots(ZQ_ViewControl* top, const char* rowFormat, int32_t maxRows, int32_t count,
-                         const char* cloneLog, void (ZQ_View_EditMenus::*bind)(ZQ_ViewControl*, int32_t));
-    void inspectColours(ZQ_ViewControl* top);
-    int32_t inspectControl(ZQ_ViewControl* top);
 
     bool timerRunning = false;         // inside this control's timer call
     ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of
