@@ -1,5 +1,6 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/editing/ZQ_ControlInspector.h"
+#include "gui/core/editing/ZQ_ControlRename.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
@@ -52,7 +53,7 @@ ZQ_ViewControl::~ZQ_ViewControl()
         ports[i].parameter = nullptr;
     }
     leaveTimerAndStatusLists();
-    stopRenaming(this);
+    ZQ_ControlRename::forget(*this);
     // Every destroyed control announces itself, disposed or not, so nothing keeps pointing at it.
     broadcast(0, ZQ_Message_Destroyed, 0, this);
     editFlags &= editDisposed;
@@ -203,7 +204,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
         if (isSelected() && sender) sender->receiveMessage(this, param, ZQ_Message_SelectionQuery, data);
         break;
     case ZQ_Message_TextInputDone:
-        finishRename(static_cast<const char*>(data));
+        ZQ_ControlRename::finish(*this, static_cast<const char*>(data));
         break;
     case ZQ_Message_WriteScript:
     case ZQ_Message_WriteProperties:

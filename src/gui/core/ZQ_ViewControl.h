@@ -325,16 +325,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // The bounds in the second status record, in edit mode.
     virtual void showBoundsStatus();
 
-    // Walks this control, its subtree and its following siblings: with clear every selection flag goes,
-    // the clicked control is selected, controls below a selected one are marked inside it, and the
-    // selected ones that are not inside another are linked in tree order at *tail.
-    void collectSelection(ZQ_ViewControl**& tail, ZQ_ViewControl* clicked, bool parentSelected, bool clear);
-    void printSelection() const;
-    // target hears the message once from every control of the selection from here on.
-    void selectionMessage(ZQ_Object* target, int32_t type, int32_t argument, void* data);
-
-    // The name is edited in place; the text input's end (message 67) keeps a name of at least three
-    // characters that no other control has.
+    // The name is edited in place in the GUI editor.
     virtual void renameControl();
 
     // A copy made by the factory at the parent-relative position plus (dx, dy), in newParent or this
@@ -477,9 +468,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // Opens the gestures of the connected ports and records their values for undo.
     void recordPorts(const char* description, bool wheel);
     void closeGestures(bool automatableOnly);
-    // The end of a text input on this control: a rename in progress takes the text.
-    void finishRename(const char* text);
-    static void stopRenaming(const ZQ_ViewControl* control);
     void copyPublishedProperties(ZQ_ViewControl* made);
     void cloneParameters(ZQ_ViewControl* made);
     void repeatFromPrototype(int32_t message, int32_t param, void* data);

@@ -1,15 +1,13 @@
-// The control's mouse entry points in play and edit mode, the selection chain, renaming and the
-// control's undo records.
+// The control's mouse entry points in play and edit mode and the control's undo records.
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_UndoRecords.h"
+#include "gui/core/editing/ZQ_ControlRename.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace
 {
@@ -29,10 +27,6 @@ bool recordsValue(const ZQ_ParameterInfo& info)
     return kind == ZQ_PARAM_INTEGER || kind == ZQ_PARAM_FLOAT || kind == ZQ_PARAM_META ||
            kind == ZQ_PARAM_BINARY || kind == ZQ_PARAM_REFERENCE;
 }
-
-// The control whose name the text input edits, and its name before.
-ZQ_ViewControl* renaming = nullptr;
-std::string nameBeforeRenaming;
 } // namespace
 
 void ZQ_ViewControl::mouseWheel(int32_t amount, int32_t modifiers)
@@ -210,88 +204,9 @@ void ZQ_ViewControl::showBoundsStatus()
     viewMan->setStatusInfoState(1, false);
 }
 
-void ZQ_ViewControl::collectSelection(ZQ_ViewControl**& tail, ZQ_ViewControl* clicked, bool parentSelected,
-                                      bool clear)
-{
-    for (ZQ_ViewControl* control = this; control; control = control->getNextControl())
-    {
-        uint32_t& flags = control->editFlags;
-        if (clear && (flags & (editSelected | editInsideSelected)))
-        {
-            control->redraw();
-            flags &= ~(editSelected | editInsideSelected);
-        }
-        if (control == clicked)
-        {
-            flags |= editSelected;
-            control->redraw();
-            control->updateInspector();
-        }
-        if (parentSelected != ((flags & editInsideSelected) != 0))
-        {
-            flags ^= editInsideSelected;
-            control->redraw();
-        }
-        control->nextSelected = nullptr;
-        if ((flags & editSelected) && !parentSelected)
-        {
-            *tail = control;
-            tail = &control->nextSelected;
-        }
-        if (ZQ_ViewControl* child = control->getFirstChildControl())
-            child->collectSelection(tail, clicked, parentSelected || (flags & editSelected), clear);
-    }
-}
-
-void ZQ_ViewControl::printSelection() const
-{
-    for (const ZQ_ViewControl* control = this; control; control = control->nextSelected)
-        std::printf("selected: %s\n", control->getName());
-}
-
-void ZQ_ViewControl::selectionMessage(ZQ_Object* target, int32_t type, int32_t argument, void* data)
-{
-    if (!target) return;
-    for (ZQ_ViewControl* control = this; control; control = control->nextSelected)
-    {
-        ZQ_STD::logPrintf("ZQ_ViewControl::selectionMessage %s", control->getName());
-        target->receiveMessage(control, type, argument, data);
-    }
-}
-
 void ZQ_ViewControl::renameControl()
 {
-    if (!viewMan) return;
-    nameBeforeRenaming = getName();
-    renaming = this;
-    viewMan->startTextInput(this, nameInputMode, name, nullptr);
-}
-
-void ZQ_ViewControl::stopRenaming(const ZQ_ViewControl* control)
-{
-    if (renaming == control) renaming = nullptr;
-}
-
-void ZQ_ViewControl::finishRename(const char* text)
-{
-    if (renaming != this || !text || !isEditing()) return;
-    renaming = nullptr;
-    if (std::strcmp(text, getName()) == 0) return;
-    const std::string old = nameBeforeRenaming;
-    if (std::strlen(text) < 3)
-        setName(old);
-    else
-    {
-        setName("###");
-        if (findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, text))
-        {
-            std::printf("A Control called %s already exists!\n", text);
-            setName(old);
-        }
-        else
-            setName(text);
-    }
-    redraw();
+    ZQ_ControlRename::start(*this);
 }
 
 void ZQ_ViewControl::addUndoRecord(const char* description, int32_t kind, bool childrenToo, bool siblingsToo)
