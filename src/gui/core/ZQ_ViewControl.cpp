@@ -1,5 +1,6 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/core/editing/ZQ_ControlInspector.h"
+#include "gui/core/editing/ZQ_EditMenuReplies.h"
 #include "gui/core/editing/ZQ_ControlRename.h"
 
 #include "engine/ZQ_ParameterInfo.h"
@@ -248,7 +249,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case ZQ_Message_ListContainers:
     case ZQ_Message_ColourMenuReply:
     case ZQ_Message_ListenerSearch:
-        answerMenuMessage(sender, message, param, data);
+        ZQ_EditMenuReplies(*this).answer(sender, message, param, data);
         break;
     default:
         ZQ_GuiObject::receiveMessage(sender, message, param, data);

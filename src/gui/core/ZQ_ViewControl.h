@@ -365,9 +365,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool canAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
     virtual void assignSource(int32_t kind, const char* sourceName, int32_t sourceRecord);
     virtual const ZQ_ParameterInfo* getAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
-    // The module whose parameters the Parameters submenu lists when the whole list is too long.
-    static int32_t getParameterMenuModule();
-    static void setParameterMenuModule(int32_t module);
 
     ZQ_ControlFactory factory = nullptr;
 
@@ -424,23 +421,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // It keeps the chains these controls are linked in.
     friend class ZQ_ViewMan;
 
-    // Edit menu sections and the replies to other controls' menus.
-    void addCreateControlMenu();
-    void addParametersMenu();
-    void addPortParameters(int32_t portMenu, int32_t port, int32_t module);
-    void addListenersMenu();
-    void addGraphicsMenu();
-    void addColoursMenu();
-    void addLayerMenus();
-    void addSizeToFitMenu();
-    void addArrangeEntries();
-    void answerMenuMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data);
-    void offerListenerProvider(ZQ_ViewControl* asking, int32_t listenerPort, int32_t portMenu);
-    bool editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry);
     bool ownMenuCommand(const ZQ_MenuEntry& entry);
     bool lockParameters(bool lock);
-    void createChildControl(ZQ_Point point, const ZQ_ControlTypeRecord& type);
-    void changeLayerMask(int32_t layer);
     // The first port parameter of that role that allows the source number (any, when negative).
     const ZQ_ParameterInfo* findSourceParameter(uint32_t roleFlag, int32_t sourceNumber);
 
