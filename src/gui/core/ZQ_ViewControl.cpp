@@ -1,4 +1,5 @@
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlEditState.h"
 #include "gui/core/editing/ZQ_ControlInspector.h"
 #include "gui/core/editing/ZQ_EditMenuReplies.h"
 #include "gui/core/editing/ZQ_ControlRename.h"
@@ -147,6 +148,22 @@ void ZQ_ViewControl::setListener(int32_t index, ZQ_ControlPort* provider)
 ZQ_ControlPort* ZQ_ViewControl::getListener(int32_t index) const
 {
     return index >= 0 && index < numListenerPorts ? listeners[index] : nullptr;
+}
+
+ZQ_ViewControl* ZQ_ViewControl::getNextSelected() const
+{
+    return editRecord ? editRecord->nextSelected : nullptr;
+}
+
+void ZQ_ViewControl::setNextSelected(ZQ_ViewControl* control)
+{
+    if (control || editRecord) editState().nextSelected = control;
+}
+
+ZQ_ControlEditState& ZQ_ViewControl::editState()
+{
+    if (!editRecord) editRecord = std::make_unique<ZQ_ControlEditState>();
+    return *editRecord;
 }
 
 void ZQ_ViewControl::updateInspector()

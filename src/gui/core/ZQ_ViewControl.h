@@ -13,10 +13,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class View_AbstractButtonActionProvider;
 class ZQ_Colour;
+struct ZQ_ControlEditState;
 class ZQ_Context;
 class ZQ_Graphic;
 struct ZQ_PreferenceDescription;
@@ -230,8 +232,10 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void setEditFlags(uint32_t flags) { editFlags = flags; }
     virtual uint32_t getEditFlags() const { return editFlags; }
     virtual bool isSelected() const { return (editFlags & editSelected) != 0; }
-    virtual ZQ_ViewControl* getNextSelected() const { return nextSelected; }
-    void setNextSelected(ZQ_ViewControl* control) { nextSelected = control; }
+    virtual ZQ_ViewControl* getNextSelected() const;
+    void setNextSelected(ZQ_ViewControl* control);
+    // The GUI editor's record of this control, made on first use.
+    ZQ_ControlEditState& editState();
     // Marks this control and its subtree, with siblingsToo also the following siblings with theirs, as
     // deleted in the editor (kept for undo).
     virtual void setDisposed(bool on, bool siblingsToo);
@@ -321,6 +325,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // Shows this control in the GUI editor's inspector.
     virtual void updateInspector();
     virtual void setEnabled(bool on);
+    ZQ_Point getClickPoint() const { return clickPoint; }
     uint32_t getClickModifiers() const { return clickModifiers; }
     // The bounds in the second status record, in edit mode.
     virtual void showBoundsStatus();
@@ -410,9 +415,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     uint8_t numColours = 0;
     uint8_t numPorts = 0;
     uint8_t numListenerPorts = 0;
-    ZQ_ViewControl* nextSelected = nullptr;
     uint32_t editFlags = editMode;
-    ZQ_Rect dragStartBounds;
     ZQ_ViewControl* prototype = nullptr;
     const ZQ_ParameterInfo* midiLearnParameters[maxMidiLearnParameters] = {};
     bool enabled = true;
@@ -445,8 +448,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // overlay entry.
     bool beats(const ZQ_ViewControl* other) const;
 
-    bool pressInEditMode(ZQ_Point point, int32_t modifiers);
-    void dragInEditMode(ZQ_Point point);
     // Opens the gestures of the connected ports and records their values for undo.
     void recordPorts(const char* description, bool wheel);
     void closeGestures(bool automatableOnly);
@@ -454,6 +455,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     void cloneParameters(ZQ_ViewControl* made);
     void repeatFromPrototype(int32_t message, int32_t param, void* data);
 
+    std::unique_ptr<ZQ_ControlEditState> editRecord;
     bool timerRunning = false;         // inside this control's timer call
     ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of
 };

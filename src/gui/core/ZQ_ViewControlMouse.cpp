@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_UndoRecords.h"
+#include "gui/core/editing/ZQ_ControlEditDrag.h"
 #include "gui/core/editing/ZQ_ControlRename.h"
 
 #include <cstdio>
@@ -13,13 +14,6 @@ namespace
 {
 // A parameter of this flag is undone by the whole plug-in state.
 constexpr uint32_t undoByState = 0x40000000u;
-
-// Drag bits of the resize handles 0 (top left) to 7 (left), clockwise.
-constexpr uint32_t handleDragBits[8] = {0x6, 0x4, 0xC, 0x8, 0x18, 0x10, 0x12, 0x2};
-constexpr uint32_t dragLeft = 0x2;
-constexpr uint32_t dragTop = 0x4;
-constexpr uint32_t dragRight = 0x8;
-constexpr uint32_t dragBottom = 0x10;
 
 bool recordsValue(const ZQ_ParameterInfo& info)
 {
@@ -39,7 +33,7 @@ bool ZQ_ViewControl::handleMouseDown(ZQ_Point point, int32_t modifiers)
     clearTypeAhead();
     clickPoint = point;
     clickModifiers = uint32_t(modifiers);
-    if (isEditing()) return pressInEditMode(point, modifiers);
+    if (isEditing()) return ZQ_ControlEditDrag::press(*this, point, modifiers);
 
     mouseIsDown = true;
     recordPorts("Change Parameter", false);
@@ -61,28 +55,6 @@ void ZQ_ViewControl::endLateMenuCommand()
     if (isEditing()) return;
     if (viewMan) viewMan->commitUndoStep();
     closeGestures(true);
-}
-
-bool ZQ_ViewControl::pressInEditMode(ZQ_Point point, int32_t modifiers)
-{
-    editFlags &= ~editDragBits;
-    if (modifiers & 2)
-    {
-        buildEditMenu(point, true);
-        return false;
-    }
-    if (editFlags & editMouseDown) mouseDown(point, modifiers);
-    showBoundsStatus();
-    if (editFlags & editLocked) return false;
-
-    dragStartBounds = bounds;
-    const bool handles = !(editFlags & editNoHandles) && viewMan && viewMan->isLiveScale();
-    const int32_t handle = handles ? bounds.findEditHandle(point) : -1;
-    editFlags |= handle < 0 ? editMovesSelection : handleDragBits[handle];
-    // The record passes along the selection.
-    if (ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr)
-        first->addUndoRecord(handle < 0 ? "move" : "resize", handle < 0 ? undoMove : undoResize, false, false);
-    return true;
 }
 
 void ZQ_ViewControl::recordPorts(const char* description, bool wheel)
@@ -117,31 +89,9 @@ void ZQ_ViewControl::closeGestures(bool automatableOnly)
 void ZQ_ViewControl::handleMouseDrag(ZQ_Point point, int32_t modifiers)
 {
     if (isEditing())
-        dragInEditMode(point);
+        ZQ_ControlEditDrag::drag(*this, point);
     else if (enabled)
         mouseDrag(point, modifiers);
-}
-
-void ZQ_ViewControl::dragInEditMode(ZQ_Point point)
-{
-    ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr;
-    if (!first) return;
-    const float dx = point.x - clickPoint.x;
-    const float dy = point.y - clickPoint.y;
-    const ZQ_Rect& start = dragStartBounds;
-    if (editFlags & editMovesSelection)
-    {
-        const ZQ_Point target = viewMan->snapToGrid({start.x + dx, start.y + dy});
-        first->moveBy(target.x - bounds.x, target.y - bounds.y, false, true);
-    }
-    const ZQ_Point corner = viewMan->snapToGrid({start.x + dx, start.y + dy});
-    if (editFlags & dragLeft) first->growBy(bounds.x - corner.x, 0, 0, 0, true);
-    if (editFlags & dragTop) first->growBy(0, bounds.y - corner.y, 0, 0, true);
-    const ZQ_Point farCorner = viewMan->snapToGrid({start.x + start.w + dx, start.y + start.h + dy});
-    if (editFlags & dragRight) first->growBy(0, 0, farCorner.x - (bounds.x + bounds.w), 0, true);
-    if (editFlags & dragBottom) first->growBy(0, 0, 0, farCorner.y - (bounds.y + bounds.h), true);
-    showBoundsStatus();
-    viewMan->setStatusInfoState(1, true);
 }
 
 void ZQ_ViewControl::handleMouseUp(ZQ_Point point)
@@ -222,7 +172,7 @@ void ZQ_ViewControl::addUndoRecord(const char* description, int32_t kind, bool c
             if (ZQ_ViewControl* child = control->getFirstChildControl())
                 child->addUndoRecord(description, kind, true, true);
     }
-    if (nextSelected) nextSelected->addUndoRecord(description, kind, false, false);
+    if (ZQ_ViewControl* next = getNextSelected()) next->addUndoRecord(description, kind, false, false);
 }
 
 void ZQ_ViewControl::deleteControl()

@@ -25,6 +25,21 @@ void ZQ_SelectionChain::send(ZQ_ViewControl* first, ZQ_Object* target, int32_t t
     }
 }
 
+void ZQ_SelectionChain::remove(ZQ_ViewControl*& head, const ZQ_ViewControl* control)
+{
+    ZQ_ViewControl* previous = nullptr;
+    for (ZQ_ViewControl* member = head; member; previous = member, member = member->getNextSelected())
+        if (member == control)
+        {
+            ZQ_ViewControl* next = member->getNextSelected();
+            if (previous)
+                previous->setNextSelected(next);
+            else
+                head = next;
+            return;
+        }
+}
+
 void ZQ_SelectionChain::walk(ZQ_ViewControl* start, ZQ_ViewControl* clicked, bool parentSelected, bool clear)
 {
     for (ZQ_ViewControl* control = start; control; control = control->getNextControl())

@@ -15,6 +15,8 @@ class ZQ_SelectionChain
     static ZQ_ViewControl* collect(ZQ_ViewControl* start, ZQ_ViewControl* clicked, bool clear);
     // target hears the message once from every control of the chain from first on.
     static void send(ZQ_ViewControl* first, ZQ_Object* target, int32_t type, int32_t argument, void* data);
+    // Takes the control out of the chain that starts at head.
+    static void remove(ZQ_ViewControl*& head, const ZQ_ViewControl* control);
 
   private:
     ZQ_SelectionChain() = default;
