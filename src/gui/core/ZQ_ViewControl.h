@@ -220,9 +220,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void outputProperties(FILE* file);
     // The CONTROL line with the slot and PARAMETER lines, then the rows' lines placed with the control.
     virtual void outputControl(FILE* file);
-    // This control and its following siblings with their subtrees; included controls are skipped whole.
-    virtual void outputControls(FILE* file);
-    virtual void outputAllProperties(FILE* file);
     // Subclasses copy their own members into a clone.
     virtual void copyAttributesTo(ZQ_ViewControl*) {}
 
@@ -434,8 +431,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     bool isEditing() const { return (editFlags & editMode) != 0; }
     bool hasLockedParameter() const;
     bool portInRange(int32_t port, const char* accessor) const;
-    void writeParameterLines(FILE* file);
-    void writeRowLines(FILE* file, ZQ_PropertyRow::Place place);
     bool readRows(const char* propertyName, const ZQ_PropertyLine& line);
     void retargetToOffset(int32_t baseIndex, int32_t offset);
     // Keyboard entry on a selector with a list of named values, and on a number.
