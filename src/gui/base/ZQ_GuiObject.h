@@ -34,6 +34,8 @@ class ZQ_GuiObject : public ZQ_Tree, public iView_PropertyInterface
 
     void receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data) override;
     const char* getName() const override { return name; }
+    // The GUI editor's name field edits the name in place.
+    char* getNameBuffer() { return name; }
 
     // Both keep at most 31 characters.
     virtual void setName(const std::string& text);

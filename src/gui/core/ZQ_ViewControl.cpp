@@ -1,4 +1,8 @@
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlEditState.h"
+#include "gui/core/editing/ZQ_ControlInspector.h"
+#include "gui/core/editing/ZQ_EditMenuReplies.h"
+#include "gui/core/editing/ZQ_ControlRename.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
@@ -51,7 +55,7 @@ ZQ_ViewControl::~ZQ_ViewControl()
         ports[i].parameter = nullptr;
     }
     leaveTimerAndStatusLists();
-    stopRenaming(this);
+    ZQ_ControlRename::forget(*this);
     // Every destroyed control announces itself, disposed or not, so nothing keeps pointing at it.
     broadcast(0, ZQ_Message_Destroyed, 0, this);
     editFlags &= editDisposed;
@@ -146,6 +150,27 @@ ZQ_ControlPort* ZQ_ViewControl::getListener(int32_t index) const
     return index >= 0 && index < numListenerPorts ? listeners[index] : nullptr;
 }
 
+ZQ_ViewControl* ZQ_ViewControl::getNextSelected() const
+{
+    return editRecord ? editRecord->nextSelected : nullptr;
+}
+
+void ZQ_ViewControl::setNextSelected(ZQ_ViewControl* control)
+{
+    if (control || editRecord) editState().nextSelected = control;
+}
+
+ZQ_ControlEditState& ZQ_ViewControl::editState()
+{
+    if (!editRecord) editRecord = std::make_unique<ZQ_ControlEditState>();
+    return *editRecord;
+}
+
+void ZQ_ViewControl::updateInspector()
+{
+    ZQ_ControlInspector(*this).show();
+}
+
 ZQ_Colour* ZQ_ViewControl::getColour(int32_t slot) const
 {
     return slot >= 0 && slot < numColours ? colours[slot] : nullptr;
@@ -197,7 +222,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
         if (isSelected() && sender) sender->receiveMessage(this, param, ZQ_Message_SelectionQuery, data);
         break;
     case ZQ_Message_TextInputDone:
-        finishRename(static_cast<const char*>(data));
+        ZQ_ControlRename::finish(*this, static_cast<const char*>(data));
         break;
     case ZQ_Message_WriteScript:
     case ZQ_Message_WriteProperties:
@@ -241,7 +266,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case ZQ_Message_ListContainers:
     case ZQ_Message_ColourMenuReply:
     case ZQ_Message_ListenerSearch:
-        answerMenuMessage(sender, message, param, data);
+        ZQ_EditMenuReplies(*this).answer(sender, message, param, data);
         break;
     default:
         ZQ_GuiObject::receiveMessage(sender, message, param, data);

@@ -13,11 +13,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class View_AbstractButtonActionProvider;
-class ZQ_View_EditMenus;
 class ZQ_Colour;
+struct ZQ_ControlEditState;
 class ZQ_Context;
 class ZQ_Graphic;
 struct ZQ_PreferenceDescription;
@@ -222,9 +223,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void outputProperties(FILE* file);
     // The CONTROL line with the slot and PARAMETER lines, then the rows' lines placed with the control.
     virtual void outputControl(FILE* file);
-    // This control and its following siblings with their subtrees; included controls are skipped whole.
-    virtual void outputControls(FILE* file);
-    virtual void outputAllProperties(FILE* file);
     // Subclasses copy their own members into a clone.
     virtual void copyAttributesTo(ZQ_ViewControl*) {}
 
@@ -234,8 +232,10 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void setEditFlags(uint32_t flags) { editFlags = flags; }
     virtual uint32_t getEditFlags() const { return editFlags; }
     virtual bool isSelected() const { return (editFlags & editSelected) != 0; }
-    virtual ZQ_ViewControl* getNextSelected() const { return nextSelected; }
-    void setNextSelected(ZQ_ViewControl* control) { nextSelected = control; }
+    virtual ZQ_ViewControl* getNextSelected() const;
+    void setNextSelected(ZQ_ViewControl* control);
+    // The GUI editor's record of this control, made on first use.
+    ZQ_ControlEditState& editState();
     // Marks this control and its subtree, with siblingsToo also the following siblings with theirs, as
     // deleted in the editor (kept for undo).
     virtual void setDisposed(bool on, bool siblingsToo);
@@ -322,24 +322,15 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // one gesture of the host, as the press's would have been.
     void beginLateMenuCommand();
     void endLateMenuCommand();
-    // Shows this control in the GUI editor's inspector: the panels' rows found by name from the root
-    // control are bound to its slots, name and properties; missing rows are cloned from the row above.
+    // Shows this control in the GUI editor's inspector.
     virtual void updateInspector();
     virtual void setEnabled(bool on);
+    ZQ_Point getClickPoint() const { return clickPoint; }
     uint32_t getClickModifiers() const { return clickModifiers; }
     // The bounds in the second status record, in edit mode.
     virtual void showBoundsStatus();
 
-    // Walks this control, its subtree and its following siblings: with clear every selection flag goes,
-    // the clicked control is selected, controls below a selected one are marked inside it, and the
-    // selected ones that are not inside another are linked in tree order at *tail.
-    void collectSelection(ZQ_ViewControl**& tail, ZQ_ViewControl* clicked, bool parentSelected, bool clear);
-    void printSelection() const;
-    // target hears the message once from every control of the selection from here on.
-    void selectionMessage(ZQ_Object* target, int32_t type, int32_t argument, void* data);
-
-    // The name is edited in place; the text input's end (message 67) keeps a name of at least three
-    // characters that no other control has.
+    // The name is edited in place in the GUI editor.
     virtual void renameControl();
 
     // A copy made by the factory at the parent-relative position plus (dx, dy), in newParent or this
@@ -379,9 +370,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual bool canAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
     virtual void assignSource(int32_t kind, const char* sourceName, int32_t sourceRecord);
     virtual const ZQ_ParameterInfo* getAssignTarget(int32_t kind, const char* sourceName, int32_t sourceRecord);
-    // The module whose parameters the Parameters submenu lists when the whole list is too long.
-    static int32_t getParameterMenuModule();
-    static void setParameterMenuModule(int32_t module);
 
     ZQ_ControlFactory factory = nullptr;
 
@@ -427,9 +415,7 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     uint8_t numColours = 0;
     uint8_t numPorts = 0;
     uint8_t numListenerPorts = 0;
-    ZQ_ViewControl* nextSelected = nullptr;
     uint32_t editFlags = editMode;
-    ZQ_Rect dragStartBounds;
     ZQ_ViewControl* prototype = nullptr;
     const ZQ_ParameterInfo* midiLearnParameters[maxMidiLearnParameters] = {};
     bool enabled = true;
@@ -438,23 +424,8 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // It keeps the chains these controls are linked in.
     friend class ZQ_ViewMan;
 
-    // Edit menu sections and the replies to other controls' menus.
-    void addCreateControlMenu();
-    void addParametersMenu();
-    void addPortParameters(int32_t portMenu, int32_t port, int32_t module);
-    void addListenersMenu();
-    void addGraphicsMenu();
-    void addColoursMenu();
-    void addLayerMenus();
-    void addSizeToFitMenu();
-    void addArrangeEntries();
-    void answerMenuMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data);
-    void offerListenerProvider(ZQ_ViewControl* asking, int32_t listenerPort, int32_t portMenu);
-    bool editMenuCommand(ZQ_Point point, int32_t chosen, const ZQ_MenuEntry& entry);
     bool ownMenuCommand(const ZQ_MenuEntry& entry);
     bool lockParameters(bool lock);
-    void createChildControl(ZQ_Point point, const ZQ_ControlTypeRecord& type);
-    void changeLayerMask(int32_t layer);
     // The first port parameter of that role that allows the source number (any, when negative).
     const ZQ_ParameterInfo* findSourceParameter(uint32_t roleFlag, int32_t sourceNumber);
 
@@ -463,8 +434,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     bool isEditing() const { return (editFlags & editMode) != 0; }
     bool hasLockedParameter() const;
     bool portInRange(int32_t port, const char* accessor) const;
-    void writeParameterLines(FILE* file);
-    void writeRowLines(FILE* file, ZQ_PropertyRow::Place place);
     bool readRows(const char* propertyName, const ZQ_PropertyLine& line);
     void retargetToOffset(int32_t baseIndex, int32_t offset);
     // Keyboard entry on a selector with a list of named values, and on a number.
@@ -477,25 +446,14 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // overlay entry.
     bool beats(const ZQ_ViewControl* other) const;
 
-    bool pressInEditMode(ZQ_Point point, int32_t modifiers);
-    void dragInEditMode(ZQ_Point point);
     // Opens the gestures of the connected ports and records their values for undo.
     void recordPorts(const char* description, bool wheel);
     void closeGestures(bool automatableOnly);
-    // The end of a text input on this control: a rename in progress takes the text.
-    void finishRename(const char* text);
-    static void stopRenaming(const ZQ_ViewControl* control);
     void copyPublishedProperties(ZQ_ViewControl* made);
     void cloneParameters(ZQ_ViewControl* made);
     void repeatFromPrototype(int32_t message, int32_t param, void* data);
 
-    // Inspector sections. Slot rows answer how many of them are shown; the control section how many
-    // rows it has (0 without its name row).
-    int32_t inspectSlots(ZQ_ViewControl* top, const char* rowFormat, int32_t maxRows, int32_t count,
-                         const char* cloneLog, void (ZQ_View_EditMenus::*bind)(ZQ_ViewControl*, int32_t));
-    void inspectColours(ZQ_ViewControl* top);
-    int32_t inspectControl(ZQ_ViewControl* top);
-
+    std::unique_ptr<ZQ_ControlEditState> editRecord;
     bool timerRunning = false;         // inside this control's timer call
     ZQ_Graphic* lockGraphic = nullptr; // the "Lock" graphic this control is a client of
 };

@@ -53,7 +53,7 @@ ZQ_ViewControl* ZQ_ViewControl::clone(bool siblingsToo, ZQ_ViewControl* newParen
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
             siblings.push_back(sibling);
-    ZQ_ViewControl* const selectedNext = nextSelected;
+    ZQ_ViewControl* const selectedNext = getNextSelected();
 
     ZQ_ViewControl* made = factory(viewMan, {getRelativeX() + dx, getRelativeY() + dy, bounds.w, bounds.h});
     if (!made) return nullptr;

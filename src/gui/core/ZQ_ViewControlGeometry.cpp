@@ -60,7 +60,7 @@ void ZQ_ViewControl::moveBy(float dx, float dy, bool siblingsToo, bool selection
     if (siblingsToo)
         for (ZQ_ViewControl* sibling = getNextControl(); sibling; sibling = sibling->getNextControl())
             sibling->moveBy(dx, dy, false, false);
-    if (selectionToo && isSelected() && nextSelected) nextSelected->moveBy(dx, dy, false, true);
+    if (ZQ_ViewControl* next = getNextSelected(); selectionToo && isSelected() && next) next->moveBy(dx, dy, false, true);
     boundsChanged();
     if (!visible) return;
     if (viewMan && hasArea(old)) viewMan->invalidateRect(&old);
@@ -80,7 +80,7 @@ void ZQ_ViewControl::growBy(float left, float top, float right, float bottom, bo
     bounds.w = std::max(bounds.w + left + right, minimumSize);
     bounds.h = std::max(bounds.h + top + bottom, minimumSize);
     if (visible) redraw();
-    if (selectionToo && nextSelected) nextSelected->growBy(left, top, right, bottom, true);
+    if (ZQ_ViewControl* next = getNextSelected(); selectionToo && next) next->growBy(left, top, right, bottom, true);
     if (viewMan && viewMan->isConstructionHistory())
     {
         // The clones of this control repeat the change.
@@ -104,8 +104,8 @@ void ZQ_ViewControl::scaleBy(float sx, float sy, bool siblingsToo, bool selectio
             child->moveBy((sx - 1.0f) * (child->bounds.x - own.x), (sy - 1.0f) * (child->bounds.y - own.y),
                           false, false);
         }
-        if (control == this && selectionToo && isSelected() && nextSelected)
-            nextSelected->scaleBy(sx, sy, false, true);
+        if (ZQ_ViewControl* next = getNextSelected(); control == this && selectionToo && isSelected() && next)
+            next->scaleBy(sx, sy, false, true);
         control->boundsChanged();
         if (control->visible) control->redraw();
     }
@@ -117,7 +117,8 @@ void ZQ_ViewControl::alignTo(const ZQ_Rect& reference, int32_t anchor, bool sele
     aligned.alignTo(reference, anchor);
     moveBy(aligned.x - bounds.x, aligned.y - bounds.y, false, false);
     boundsChanged();
-    if (selectionToo && isSelected() && nextSelected) nextSelected->alignTo(reference, anchor, true);
+    if (ZQ_ViewControl* next = getNextSelected(); selectionToo && isSelected() && next)
+        next->alignTo(reference, anchor, true);
 }
 
 void ZQ_ViewControl::getEnclosingBounds(ZQ_Rect& io, bool siblingsToo) const

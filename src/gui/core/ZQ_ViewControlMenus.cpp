@@ -1,43 +1,21 @@
-// The control base's menus: the edit menu of the GUI editor with its commands, the control's own
-// entries for meta assignment, parameter lock and MIDI learn, the replies controls and colours give to
-// a menu being built, and the assignment of dropped modulation sources.
+// The control base's menus: the GUI editor's edit menu as the base's part of it, the control's own
+// entries for meta assignment, parameter lock and MIDI learn, and the assignment of dropped modulation
+// sources.
 #include "gui/core/ZQ_ViewControl.h"
 
-#include "engine/ZQ_ModuleInfo.h"
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
-#include "gui/graphics/ZQ_Colour.h"
-#include "gui/graphics/ZQ_Graphic.h"
+#include "gui/core/editing/ZQ_ControlEditMenu.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace
 {
 // Command codes of the menus (low 16 bits).
 enum MenuCommand : int32_t
 {
-    cmdCreateControl = 1,
-    cmdRename = 2,
-    cmdModuleControls = 3,
-    cmdGraphic = 4,
-    cmdConnect = 6,
-    cmdSelectModule = 7,
-    cmdSelectChildren = 8,
-    cmdLock = 11,
-    cmdArrange = 12,
-    cmdSelectLayer = 13,
-    cmdNewLayer = 14,
-    cmdLayerMask = 15,
-    cmdListedControl = 16,
-    cmdColour = 18,
-    cmdListener = 20,
-    cmdSizeToFit = 21,
-    cmdReassignChildren = 22,
     cmdAssignMeta = 24,
     cmdSetParameter = 25,
     cmdMidiLearn = 26,
@@ -47,13 +25,10 @@ enum MenuCommand : int32_t
 };
 
 constexpr uint32_t unlockableFlags = ZQ_PF_HIDDEN | ZQ_PF_VOLATILE | ZQ_PF_INSTANCE_SETTING;
-constexpr int32_t numMaskLayers = 32;
 constexpr int32_t kindMeter = 3;
 constexpr int32_t kindFloat = 1;
 constexpr const char* wheelRasterSection = "All";
 constexpr const char* wheelRasterKey = "MouseWheel Raster";
-
-int32_t parameterMenuModule = 0;
 
 using ZQ_Menu::code;
 using ZQ_Menu::tickedWhen;
@@ -61,14 +36,6 @@ using ZQ_Menu::tickedWhen;
 ZQ_View_Interface* bridgeOf(const ZQ_ViewMan* viewMan)
 {
     return viewMan ? viewMan->getViewInterface() : nullptr;
-}
-
-bool typesShareWord(const ZQ_PortDefinition* a, const ZQ_PortDefinition* b)
-{
-    if (!a || !b || !a->types || !b->types) return false;
-    for (int32_t i = 0; i < a->numTypes; ++i)
-        if (std::find(b->types, b->types + b->numTypes, a->types[i]) != b->types + b->numTypes) return true;
-    return false;
 }
 
 bool allowsSource(const ZQ_ParameterInfo& parameter, int32_t source)
@@ -80,12 +47,6 @@ bool allowsSource(const ZQ_ParameterInfo& parameter, int32_t source)
 bool isLockable(const ZQ_ParameterInfo& parameter)
 {
     return parameter.kind() != kindMeter && !(parameter.flags & unlockableFlags);
-}
-
-const char* moduleName(ZQ_View_Interface* bridge, int32_t module)
-{
-    const ZQ_ModuleInfo* info = bridge->getModuleInfo(module);
-    return info ? info->displayName : "";
 }
 
 // The parameter a MIDI-learn entry stands for: its data, else the port in the code's index.
@@ -126,16 +87,6 @@ void addLearnEntries(int32_t menu, ZQ_ViewMan* viewMan, const ZQ_ParameterInfo* 
 }
 } // namespace
 
-int32_t ZQ_ViewControl::getParameterMenuModule()
-{
-    return parameterMenuModule;
-}
-
-void ZQ_ViewControl::setParameterMenuModule(int32_t module)
-{
-    parameterMenuModule = module;
-}
-
 bool ZQ_ViewControl::buildEditMenu(ZQ_Point point, bool asPopup)
 {
     if (!viewMan) return false;
@@ -144,344 +95,15 @@ bool ZQ_ViewControl::buildEditMenu(ZQ_Point point, bool asPopup)
         viewMan->beginMenu(this, point, ZQ_ViewMan::editMenuType);
         viewMan->addMenuItem(0, 0, getName(), nullptr, 0, nullptr);
     }
-    if (viewMan->isEditMode())
-    {
-        if (container) addCreateControlMenu();
-        if (numPorts > 0) addParametersMenu();
-        if (numListenerPorts > 0) addListenersMenu();
-        if (numGraphics > 0) addGraphicsMenu();
-        if (numColours > 0) addColoursMenu();
-        addLayerMenus();
-        addSizeToFitMenu();
-        addArrangeEntries();
-    }
+    if (viewMan->isEditMode()) ZQ_ControlEditMenu(*this).addSections();
     return asPopup ? viewMan->showMenu(0, 0) : true;
-}
-
-void ZQ_ViewControl::addCreateControlMenu()
-{
-    const int32_t createMenu = viewMan->addSubMenu(0, "create control", nullptr, false);
-    for (ZQ_ControlTypeRecord* type = viewMan->getFirstControlType(); type; type = type->next)
-        viewMan->addMenuItem(createMenu, cmdCreateControl, type->name, nullptr, 0, type);
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
-    const int32_t modules = bridge ? bridge->getNumModules() : 0;
-    viewMan->addMenuItem(createMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    const int32_t moduleMenu = viewMan->addSubMenu(createMenu, "module", nullptr, false);
-    for (int32_t m = 0; m < modules; ++m)
-        viewMan->addMenuItem(moduleMenu, code(cmdModuleControls, m), moduleName(bridge, m), nullptr, 0, nullptr);
-    viewMan->addMenuItem(createMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    const int32_t reassignMenu = viewMan->addSubMenu(createMenu, "reassign children", nullptr, false);
-    for (int32_t m = 0; m < modules; ++m)
-        viewMan->addMenuItem(reassignMenu, code(cmdReassignChildren, m), moduleName(bridge, m), nullptr, 0,
-                             nullptr);
-}
-
-void ZQ_ViewControl::addParametersMenu()
-{
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
-    if (!bridge) return;
-    const int32_t modules = bridge->getNumModules();
-    const int32_t parametersMenu = viewMan->addSubMenu(0, "Parameters", nullptr, false);
-    if (modules * numPorts > maxMenuModuleEntries)
-    {
-        int32_t& module = parameterMenuModule;
-        if (module < 0 || module >= modules) module = 0;
-        char title[64];
-        std::snprintf(title, sizeof title, "Module: %s", moduleName(bridge, module));
-        viewMan->addMenuItem(parametersMenu, 0, title, nullptr, ZQ_Menu::flagCopiedText, nullptr);
-        for (int32_t port = 0; port < numPorts; ++port)
-            addPortParameters(viewMan->addSubMenu(parametersMenu, ports[port].definition->name, nullptr, false),
-                              port, module);
-        const int32_t selectMenu = viewMan->addSubMenu(parametersMenu, "Select Module", nullptr, false);
-        for (int32_t m = 0; m < modules; ++m)
-            viewMan->addMenuItem(selectMenu, code(cmdSelectModule, m), moduleName(bridge, m), nullptr,
-                                 tickedWhen(m == module), nullptr);
-        return;
-    }
-    for (int32_t port = 0; port < numPorts; ++port)
-    {
-        const int32_t portMenu = viewMan->addSubMenu(parametersMenu, ports[port].definition->name, nullptr, false);
-        for (int32_t m = 0; m < modules; ++m)
-            addPortParameters(viewMan->addSubMenu(portMenu, moduleName(bridge, m), nullptr, false), port, m);
-    }
-}
-
-void ZQ_ViewControl::addPortParameters(int32_t portMenu, int32_t port, int32_t module)
-{
-    ZQ_View_Interface* bridge = bridgeOf(viewMan);
-    const ZQ_ModuleInfo* moduleInfo = bridge->getModuleInfo(module);
-    if (!moduleInfo) return;
-    const int32_t count = bridge->getNumAllParameters();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ZQ_ParameterInfo* parameter = bridge->getParamInfo(i, false);
-        if (!parameter || parameter->moduleID != moduleInfo->moduleID || (parameter->flags & ZQ_PF_INTERNAL) ||
-            !ports[port].definition || !ports[port].definition->accepts(parameter->type))
-            continue;
-        viewMan->addMenuItem(portMenu, code(cmdConnect, port), parameter->name, nullptr,
-                             tickedWhen(ports[port].parameter == parameter),
-                             const_cast<ZQ_ParameterInfo*>(parameter));
-    }
-}
-
-void ZQ_ViewControl::addListenersMenu()
-{
-    const int32_t listenersMenu = viewMan->addSubMenu(0, "Listeners", nullptr, false);
-    for (int32_t port = 0; port < numListenerPorts; ++port)
-    {
-        int32_t portMenu = viewMan->addSubMenu(listenersMenu, listenerPortDefinitions[port].name, nullptr, false);
-        broadcast(flagControl, ZQ_Message_ListenerSearch, port, &portMenu);
-    }
-}
-
-void ZQ_ViewControl::addGraphicsMenu()
-{
-    const int32_t graphicsMenu = viewMan->addSubMenu(0, "Graphics", nullptr, false);
-    for (int32_t slot = 0; slot < numGraphics; ++slot)
-    {
-        const int32_t slotMenu = viewMan->addSubMenu(graphicsMenu, graphicSlotNames[slot], nullptr, false);
-        viewMan->addMenuItem(slotMenu, code(cmdGraphic, slot), "none", nullptr, 0, nullptr);
-        viewMan->buildGraphicsMenu(slotMenu, code(cmdGraphic, slot));
-    }
-}
-
-void ZQ_ViewControl::addColoursMenu()
-{
-    const int32_t coloursMenu = viewMan->addSubMenu(0, "Colours", nullptr, false);
-    for (int32_t slot = 0; slot < numColours; ++slot)
-    {
-        const int32_t slotMenu = viewMan->addSubMenu(coloursMenu, colourSlotNames[slot], nullptr, false);
-        viewMan->addSubMenu(slotMenu, "standard", nullptr, false);
-        viewMan->addSubMenu(slotMenu, "default", nullptr, false);
-        viewMan->addMenuItem(slotMenu, code(cmdColour, slot), "none", nullptr, 0, nullptr);
-        int32_t query[2] = {slotMenu, slot};
-        broadcast(flagColour, ZQ_Message_CallBack, ZQ_Message_ColourMenuReply, query);
-    }
-}
-
-void ZQ_ViewControl::addLayerMenus()
-{
-    const int32_t maskMenu = viewMan->addSubMenu(0, "LayerMask", nullptr, false);
-    ZQ_ViewControl* parent = getParentControl();
-    for (int32_t layer = 0; layer < numMaskLayers; ++layer)
-    {
-        const char* layerName = parent ? parent->getLayerName(layer) : nullptr;
-        char fallback[16];
-        std::snprintf(fallback, sizeof fallback, "Layer %d", int(layer + 1));
-        viewMan->addMenuItem(
-            maskMenu, code(cmdLayerMask, layer), layerName ? layerName : fallback, nullptr,
-            tickedWhen((layerMask >> layer) & 1u) | (layerName ? 0u : ZQ_Menu::flagCopiedText), nullptr);
-    }
-    viewMan->addMenuItem(maskMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(maskMenu, code(cmdLayerMask, numMaskLayers), "all layers", nullptr, 0, nullptr);
-    if (!container || getNumLayers() <= 0) return;
-    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    const int32_t layersMenu = viewMan->addSubMenu(0, "Layers", nullptr, false);
-    viewMan->addMenuItem(layersMenu, cmdNewLayer, "Create New", nullptr, 0, nullptr);
-    viewMan->addMenuItem(layersMenu, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    for (int32_t layer = 0; layer < getNumLayers(); ++layer)
-    {
-        const char* layerName = getLayerName(layer);
-        viewMan->addMenuItem(layersMenu, code(cmdSelectLayer, layer), layerName ? layerName : "", nullptr, 0,
-                             nullptr);
-    }
-}
-
-void ZQ_ViewControl::addSizeToFitMenu()
-{
-    if (std::none_of(graphics, graphics + numGraphics, [](const ZQ_Graphic* g) { return g != nullptr; })) return;
-    const int32_t fitMenu = viewMan->addSubMenu(0, "size to fit", nullptr, false);
-    for (int32_t slot = 0; slot < numGraphics; ++slot)
-        if (graphics[slot])
-            viewMan->addMenuItem(fitMenu, cmdSizeToFit, graphics[slot]->getName(), nullptr, 0, graphics[slot]);
-}
-
-void ZQ_ViewControl::addArrangeEntries()
-{
-    viewMan->addMenuItem(0, 0, "-", nullptr, ZQ_Menu::flagSeparator, nullptr);
-    viewMan->addMenuItem(0, cmdArrange, "bring to front", nullptr, 0, nullptr);
-    viewMan->addMenuItem(0, code(cmdArrange, 1), "send to back", nullptr, 0, nullptr);
-    if (!(editFlags & editNoLockEntry))
-        viewMan->addMenuItem(0, cmdLock, "locked", nullptr, tickedWhen(editFlags & editLocked), nullptr);
-    viewMan->addMenuItem(0, cmdRename, "Rename Control", nullptr, 0, nullptr);
-    if (getFirstChildControl()) viewMan->addMenuItem(0, cmdSelectChildren, "Select Children", nullptr, 0, nullptr);
-}
-
-void ZQ_ViewControl::answerMenuMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
-{
-    switch (message)
-    {
-    case ZQ_Message_ListLayeredContainers:
-    case ZQ_Message_ListContainers:
-        if (isDisposed() || !container || (message == ZQ_Message_ListLayeredContainers && getNumLayers() < 2))
-            return;
-        viewMan->addMenuItem(param, cmdListedControl, getName(), nullptr, tickedWhen(data == this), this);
-        return;
-    case ZQ_Message_ListControlsOfType:
-    {
-        const auto* query = static_cast<const ZQ_MenuTypeQuery*>(data);
-        const char* type = getControlType();
-        // Not every control has a type name (the root view has none).
-        if (isDisposed() || !query || !type || std::strcmp(query->typeName, type) != 0) return;
-        viewMan->addMenuItem(query->menu, cmdListedControl, getName(), nullptr,
-                             tickedWhen(query->current == this), this);
-        return;
-    }
-    case ZQ_Message_ColourMenuReply:
-    {
-        auto* colour = dynamic_cast<ZQ_Colour*>(sender);
-        const auto* query = static_cast<const int32_t*>(data);
-        if (!colour || !query) return;
-        const int32_t slotMenu = query[0];
-        const int32_t slot = query[1];
-        int32_t target = slotMenu;
-        if (!colour->isPersistent())
-            target = slotMenu + 1;
-        else if (std::strncmp(colour->getName(), "default", 7) == 0)
-            target = slotMenu + 2;
-        viewMan->addMenuItem(target, code(cmdColour, slot), colour->getName(), nullptr,
-                             tickedWhen(getColour(slot) == colour), colour);
-        return;
-    }
-    case ZQ_Message_ListenerSearch:
-        if (auto* asking = dynamic_cast<ZQ_ViewControl*>(sender); asking && data && !isDisposed())
-            offerListenerProvider(asking, param, *static_cast<const int32_t*>(data));
-        return;
-    default:
-        return;
-    }
-}
-
-void ZQ_ViewControl::offerListenerProvider(ZQ_ViewControl* asking, int32_t listenerPort, int32_t portMenu)
-{
-    if (name[0] != '_') return;
-    ZQ_STD::logPrintf("potential PortProvider: %s", getName());
-    const ZQ_PortDefinition* wanted = asking->getListenerPortDefinition(listenerPort);
-    int32_t providerMenu = 0;
-    for (int32_t port = 0; port < numPorts; ++port)
-    {
-        ZQ_STD::logPrintf("testing for Port %d", int(port));
-        const ZQ_PortDefinition* offered = ports[port].definition;
-        for (int32_t i = 0; wanted && wanted->types && i < wanted->numTypes; ++i)
-            ZQ_STD::logPrintf("testing for ListenerParamType %d, being %d", int(i), int(wanted->types[i]));
-        for (int32_t i = 0; offered && offered->types && i < offered->numTypes; ++i)
-            ZQ_STD::logPrintf("testing for ProviderParamType %d which is %d", int(i), int(offered->types[i]));
-        if (!typesShareWord(wanted, offered))
-        {
-            ZQ_STD::logPrintf("fail");
-            continue;
-        }
-        ZQ_STD::logPrintf("found...");
-        if (providerMenu == 0) providerMenu = viewMan->addSubMenu(portMenu, getName(), nullptr, true);
-        viewMan->addMenuItem(providerMenu, code(cmdListener, listenerPort), offered->name, nullptr, 0, &ports[port]);
-    }
 }
 
 bool ZQ_ViewControl::menuCommand(ZQ_Point point, int32_t menuType, int32_t chosen, const ZQ_MenuEntry* entry)
 {
     if (chosen == 0 || !entry) return true;
-    return menuType == ZQ_ViewMan::editMenuType ? editMenuCommand(point, chosen, *entry) : ownMenuCommand(*entry);
-}
-
-bool ZQ_ViewControl::editMenuCommand(ZQ_Point point, int32_t, const ZQ_MenuEntry& entry)
-{
-    const int32_t command = entry.value & 0xFFFF;
-    const int32_t index = entry.value >> 16;
-    switch (command)
-    {
-    case cmdCreateControl:
-        if (entry.userData) createChildControl(point, *static_cast<const ZQ_ControlTypeRecord*>(entry.userData));
-        return false;
-    case cmdRename:
-        std::printf("ZQ_EditMenuCmd_RenameControl, ok\n");
-        renameControl();
-        return false;
-    case cmdModuleControls:
-        if (ZQ_View_Interface* bridge = bridgeOf(viewMan))
-            if (const ZQ_ModuleInfo* module = bridge->getModuleInfo(index))
-                viewMan->createControlsForModule(this, module->moduleID);
-        return false;
-    case cmdGraphic:
-        setGraphic(static_cast<ZQ_Graphic*>(entry.userData), index);
-        return false;
-    case cmdConnect:
-        connectParameterPort(index, static_cast<const ZQ_ParameterInfo*>(entry.userData));
-        return false;
-    case cmdSelectModule:
-        parameterMenuModule = index;
-        return false;
-    case cmdSelectChildren:
-        for (ZQ_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
-            if (child->isVisible()) viewMan->selectControl(child, true);
-        return false;
-    case cmdLock:
-        editFlags ^= editLocked;
-        return false;
-    case cmdArrange:
-        if (index == 0)
-            while (ZQ_Tree* following = getNext())
-                following->moveBefore(this);
-        else
-            moveToFront();
-        redraw();
-        return true;
-    case cmdSelectLayer:
-        selectLayer(index);
-        return false;
-    case cmdNewLayer:
-        addLayer();
-        return false;
-    case cmdLayerMask:
-        changeLayerMask(index);
-        return false;
-    case cmdColour:
-        setColour(static_cast<ZQ_Colour*>(entry.userData), index);
-        updateInspector();
-        return false;
-    case cmdListener:
-        setListener(index, static_cast<ZQ_ControlPort*>(entry.userData));
-        return false;
-    case cmdSizeToFit:
-        if (const auto* graphic = static_cast<const ZQ_Graphic*>(entry.userData))
-        {
-            addUndoRecord("size to fit", undoResize, false, false);
-            growBy(0.0f, 0.0f, graphic->getWidth() - bounds.w, graphic->getHeight() - bounds.h, true);
-            viewMan->commitUndoStep();
-        }
-        return false;
-    case cmdReassignChildren:
-        if (ZQ_ViewControl* child = getFirstChildControl()) child->reassignToModule(index, true);
-        return false;
-    default:
-        return false;
-    }
-}
-
-void ZQ_ViewControl::createChildControl(ZQ_Point point, const ZQ_ControlTypeRecord& type)
-{
-    if (!type.factory) return;
-    const ZQ_Rect childBounds{point.x - bounds.x, point.y - bounds.y, type.defaultWidth, type.defaultHeight};
-    ZQ_ViewControl* child = type.factory(viewMan, childBounds);
-    if (!child) return;
-    addChildControl(child, allLayers, true);
-    child->setEditMode(true);
-    child->setVisible(true, allLayers, false);
-    redraw();
-    if (type.labelFlags & ZQ_ControlTypeRecord::labelFlagsMask)
-        child->createLabel(type.labelFlags & ZQ_ControlTypeRecord::labelFlagsMask);
-}
-
-void ZQ_ViewControl::changeLayerMask(int32_t layer)
-{
-    if (layer == numMaskLayers)
-    {
-        setLayerMask(allLayers);
-        return;
-    }
-    if (layer < 0 || layer > numMaskLayers) return;
-    const uint32_t bit = 1u << layer;
-    // A mask never becomes empty.
-    if (layerMask != bit) setLayerMask(layerMask ^ bit);
+    return menuType == ZQ_ViewMan::editMenuType ? ZQ_ControlEditMenu(*this).command(point, *entry)
+                                                 : ownMenuCommand(*entry);
 }
 
 bool ZQ_ViewControl::ownMenuCommand(const ZQ_MenuEntry& entry)

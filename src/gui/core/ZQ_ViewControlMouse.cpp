@@ -1,27 +1,19 @@
-// The control's mouse entry points in play and edit mode, the selection chain, renaming and the
-// control's undo records.
+// The control's mouse entry points in play and edit mode and the control's undo records.
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_UndoRecords.h"
+#include "gui/core/editing/ZQ_ControlEditDrag.h"
+#include "gui/core/editing/ZQ_ControlRename.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace
 {
 // A parameter of this flag is undone by the whole plug-in state.
 constexpr uint32_t undoByState = 0x40000000u;
-
-// Drag bits of the resize handles 0 (top left) to 7 (left), clockwise.
-constexpr uint32_t handleDragBits[8] = {0x6, 0x4, 0xC, 0x8, 0x18, 0x10, 0x12, 0x2};
-constexpr uint32_t dragLeft = 0x2;
-constexpr uint32_t dragTop = 0x4;
-constexpr uint32_t dragRight = 0x8;
-constexpr uint32_t dragBottom = 0x10;
 
 bool recordsValue(const ZQ_ParameterInfo& info)
 {
@@ -29,10 +21,6 @@ bool recordsValue(const ZQ_ParameterInfo& info)
     return kind == ZQ_PARAM_INTEGER || kind == ZQ_PARAM_FLOAT || kind == ZQ_PARAM_META ||
            kind == ZQ_PARAM_BINARY || kind == ZQ_PARAM_REFERENCE;
 }
-
-// The control whose name the text input edits, and its name before.
-ZQ_ViewControl* renaming = nullptr;
-std::string nameBeforeRenaming;
 } // namespace
 
 void ZQ_ViewControl::mouseWheel(int32_t amount, int32_t modifiers)
@@ -45,7 +33,7 @@ bool ZQ_ViewControl::handleMouseDown(ZQ_Point point, int32_t modifiers)
     clearTypeAhead();
     clickPoint = point;
     clickModifiers = uint32_t(modifiers);
-    if (isEditing()) return pressInEditMode(point, modifiers);
+    if (isEditing()) return ZQ_ControlEditDrag::press(*this, point, modifiers);
 
     mouseIsDown = true;
     recordPorts("Change Parameter", false);
@@ -67,28 +55,6 @@ void ZQ_ViewControl::endLateMenuCommand()
     if (isEditing()) return;
     if (viewMan) viewMan->commitUndoStep();
     closeGestures(true);
-}
-
-bool ZQ_ViewControl::pressInEditMode(ZQ_Point point, int32_t modifiers)
-{
-    editFlags &= ~editDragBits;
-    if (modifiers & 2)
-    {
-        buildEditMenu(point, true);
-        return false;
-    }
-    if (editFlags & editMouseDown) mouseDown(point, modifiers);
-    showBoundsStatus();
-    if (editFlags & editLocked) return false;
-
-    dragStartBounds = bounds;
-    const bool handles = !(editFlags & editNoHandles) && viewMan && viewMan->isLiveScale();
-    const int32_t handle = handles ? bounds.findEditHandle(point) : -1;
-    editFlags |= handle < 0 ? editMovesSelection : handleDragBits[handle];
-    // The record passes along the selection.
-    if (ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr)
-        first->addUndoRecord(handle < 0 ? "move" : "resize", handle < 0 ? undoMove : undoResize, false, false);
-    return true;
 }
 
 void ZQ_ViewControl::recordPorts(const char* description, bool wheel)
@@ -123,31 +89,9 @@ void ZQ_ViewControl::closeGestures(bool automatableOnly)
 void ZQ_ViewControl::handleMouseDrag(ZQ_Point point, int32_t modifiers)
 {
     if (isEditing())
-        dragInEditMode(point);
+        ZQ_ControlEditDrag::drag(*this, point);
     else if (enabled)
         mouseDrag(point, modifiers);
-}
-
-void ZQ_ViewControl::dragInEditMode(ZQ_Point point)
-{
-    ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr;
-    if (!first) return;
-    const float dx = point.x - clickPoint.x;
-    const float dy = point.y - clickPoint.y;
-    const ZQ_Rect& start = dragStartBounds;
-    if (editFlags & editMovesSelection)
-    {
-        const ZQ_Point target = viewMan->snapToGrid({start.x + dx, start.y + dy});
-        first->moveBy(target.x - bounds.x, target.y - bounds.y, false, true);
-    }
-    const ZQ_Point corner = viewMan->snapToGrid({start.x + dx, start.y + dy});
-    if (editFlags & dragLeft) first->growBy(bounds.x - corner.x, 0, 0, 0, true);
-    if (editFlags & dragTop) first->growBy(0, bounds.y - corner.y, 0, 0, true);
-    const ZQ_Point farCorner = viewMan->snapToGrid({start.x + start.w + dx, start.y + start.h + dy});
-    if (editFlags & dragRight) first->growBy(0, 0, farCorner.x - (bounds.x + bounds.w), 0, true);
-    if (editFlags & dragBottom) first->growBy(0, 0, 0, farCorner.y - (bounds.y + bounds.h), true);
-    showBoundsStatus();
-    viewMan->setStatusInfoState(1, true);
 }
 
 void ZQ_ViewControl::handleMouseUp(ZQ_Point point)
@@ -210,88 +154,9 @@ void ZQ_ViewControl::showBoundsStatus()
     viewMan->setStatusInfoState(1, false);
 }
 
-void ZQ_ViewControl::collectSelection(ZQ_ViewControl**& tail, ZQ_ViewControl* clicked, bool parentSelected,
-                                      bool clear)
-{
-    for (ZQ_ViewControl* control = this; control; control = control->getNextControl())
-    {
-        uint32_t& flags = control->editFlags;
-        if (clear && (flags & (editSelected | editInsideSelected)))
-        {
-            control->redraw();
-            flags &= ~(editSelected | editInsideSelected);
-        }
-        if (control == clicked)
-        {
-            flags |= editSelected;
-            control->redraw();
-            control->updateInspector();
-        }
-        if (parentSelected != ((flags & editInsideSelected) != 0))
-        {
-            flags ^= editInsideSelected;
-            control->redraw();
-        }
-        control->nextSelected = nullptr;
-        if ((flags & editSelected) && !parentSelected)
-        {
-            *tail = control;
-            tail = &control->nextSelected;
-        }
-        if (ZQ_ViewControl* child = control->getFirstChildControl())
-            child->collectSelection(tail, clicked, parentSelected || (flags & editSelected), clear);
-    }
-}
-
-void ZQ_ViewControl::printSelection() const
-{
-    for (const ZQ_ViewControl* control = this; control; control = control->nextSelected)
-        std::printf("selected: %s\n", control->getName());
-}
-
-void ZQ_ViewControl::selectionMessage(ZQ_Object* target, int32_t type, int32_t argument, void* data)
-{
-    if (!target) return;
-    for (ZQ_ViewControl* control = this; control; control = control->nextSelected)
-    {
-        ZQ_STD::logPrintf("ZQ_ViewControl::selectionMessage %s", control->getName());
-        target->receiveMessage(control, type, argument, data);
-    }
-}
-
 void ZQ_ViewControl::renameControl()
 {
-    if (!viewMan) return;
-    nameBeforeRenaming = getName();
-    renaming = this;
-    viewMan->startTextInput(this, nameInputMode, name, nullptr);
-}
-
-void ZQ_ViewControl::stopRenaming(const ZQ_ViewControl* control)
-{
-    if (renaming == control) renaming = nullptr;
-}
-
-void ZQ_ViewControl::finishRename(const char* text)
-{
-    if (renaming != this || !text || !isEditing()) return;
-    renaming = nullptr;
-    if (std::strcmp(text, getName()) == 0) return;
-    const std::string old = nameBeforeRenaming;
-    if (std::strlen(text) < 3)
-        setName(old);
-    else
-    {
-        setName("###");
-        if (findNamedNode(viewMan ? viewMan->getRootControl() : nullptr, text))
-        {
-            std::printf("A Control called %s already exists!\n", text);
-            setName(old);
-        }
-        else
-            setName(text);
-    }
-    redraw();
+    ZQ_ControlRename::start(*this);
 }
 
 void ZQ_ViewControl::addUndoRecord(const char* description, int32_t kind, bool childrenToo, bool siblingsToo)
@@ -307,7 +172,7 @@ void ZQ_ViewControl::addUndoRecord(const char* description, int32_t kind, bool c
             if (ZQ_ViewControl* child = control->getFirstChildControl())
                 child->addUndoRecord(description, kind, true, true);
     }
-    if (nextSelected) nextSelected->addUndoRecord(description, kind, false, false);
+    if (ZQ_ViewControl* next = getNextSelected()) next->addUndoRecord(description, kind, false, false);
 }
 
 void ZQ_ViewControl::deleteControl()

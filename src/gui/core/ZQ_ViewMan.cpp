@@ -9,6 +9,7 @@
 #include "gui/core/ZQ_ImageLoader.h"
 #include "gui/core/ZQ_UndoObject.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_SelectionChain.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -399,7 +400,7 @@ void ZQ_ViewMan::forgetControl(ZQ_ViewControl* control)
     removeOverlayControl(control);
     // Nor may an undo record act on it.
     undoHistory.forget(control);
-    unlinkFrom(anchors.firstSelected, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextSelected; });
+    ZQ_SelectionChain::remove(anchors.firstSelected, control);
     unlinkFrom(anchors.firstTimer, control, [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextTimer; });
     unlinkFrom(anchors.firstStatusDisplay, control,
                [](ZQ_ViewControl& c) -> ZQ_ViewControl*& { return c.nextStatusDisplay; });

@@ -8,6 +8,7 @@
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_SelectionChain.h"
 #include "platform/ZQ_ModifierKeys.h"
 
 #include <cmath>
@@ -323,10 +324,7 @@ void ZQ_ViewMan::selectControl(ZQ_ViewControl* control, bool select)
 void ZQ_ViewMan::collectSelection(ZQ_ViewControl* clicked, bool clear)
 {
     if (!anchors.editRoot) return;
-    ZQ_ViewControl* head = nullptr;
-    ZQ_ViewControl** tail = &head;
-    anchors.editRoot->collectSelection(tail, clicked, false, clear);
-    anchors.firstSelected = head;
+    anchors.firstSelected = ZQ_SelectionChain::collect(anchors.editRoot, clicked, clear);
 }
 
 int32_t ZQ_ViewMan::getControlDepth(const ZQ_ViewControl* control) const

@@ -6,6 +6,7 @@
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlScriptWriter.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "params/PrefRec.h"
@@ -143,7 +144,7 @@ void ZQ_ViewMan::saveSetup()
     if (ZQ_ViewControl* first = edited ? edited->getFirstChildControl() : nullptr)
     {
         writeBanner(file, controlsTitle);
-        first->outputControls(file);
+        ZQ_ControlScriptWriter::writeControls(first, file);
         writeBanner(file, propertiesTitle);
         broadcastScriptPass(*edited, int32_t(ZQ_GuiObject::flagControl), ZQ_Message_WriteProperties, file);
     }
@@ -211,9 +212,9 @@ void ZQ_ViewMan::saveControlScript(ZQ_ViewControl* control)
         const std::string ownName = name;
         control->setName(placeholderName);
         writeBanner(file, blockControlsTitle);
-        first->outputControls(file);
+        ZQ_ControlScriptWriter::writeControls(first, file);
         writeBanner(file, propertiesTitle);
-        first->outputAllProperties(file);
+        ZQ_ControlScriptWriter::writeAllProperties(first, file);
         control->setName(ownName.c_str());
     }
     block.storeAs(path);

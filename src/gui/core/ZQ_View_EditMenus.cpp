@@ -5,6 +5,7 @@
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
 #include "gui/core/ZQ_Property.h"
+#include "gui/core/editing/ZQ_ControlEditMenu.h"
 #include "gui/graphics/ZQ_Colour.h"
 #include "gui/graphics/ZQ_Context.h"
 #include "gui/graphics/ZQ_Graphic.h"
@@ -566,7 +567,7 @@ void ZQ_View_EditMenus::openTargetParameterMenu(ZQ_Point point)
     ZQ_View_Interface* bridge = viewMan->getViewInterface();
     if (!bridge) return;
     const int32_t modules = bridge->getNumModules();
-    int32_t current = ZQ_ViewControl::getParameterMenuModule();
+    int32_t current = ZQ_ControlEditMenu::getParameterMenuModule();
     if (current < 0 || current >= modules) current = 0;
     const ZQ_ModuleInfo* module = bridge->getModuleInfo(current);
     viewMan->beginMenu(control, point, ZQ_ViewMan::editMenuType);

@@ -6,6 +6,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_Log.h"
+#include "gui/core/editing/ZQ_SelectionChain.h"
 #include "gui/graphics/ZQ_BlendMode.h"
 #include "params/ZQ_PreferenceDescription.h"
 #include "params/ZQ_PreferenceOptionTexts.h"
@@ -266,7 +267,7 @@ bool ZQ_View_Pane::editCommand(int32_t command)
         if (ZQ_ViewControl* first = viewMan ? viewMan->getFirstSelected() : nullptr)
         {
             ZQ_STD::logPrintf("sending!");
-            first->selectionMessage(this, ZQ_Message_PaneEmbedToLayerReply, int32_t(1u << currentLayer),
+            ZQ_SelectionChain::send(first, this, ZQ_Message_PaneEmbedToLayerReply, int32_t(1u << currentLayer),
                                     nullptr);
         }
         break;

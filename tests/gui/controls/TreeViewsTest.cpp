@@ -1,6 +1,7 @@
 // The tree views in the editor: a node view over stack layers and a tree graph over the controls.
 #include "gui/controls/ZQ_View_NodeView.h"
 #include "gui/controls/ZQ_View_TreeGraph.h"
+#include "gui/core/editing/ZQ_ControlScriptWriter.h"
 #include "gui/graphics/ZQ_View_StackFolder.h"
 #include "gui/graphics/ZQ_View_StackImage.h"
 #include "support/CapturedLog.h"
@@ -289,7 +290,7 @@ TEST_F(TreeGraphTest, ItListsTheEditRootsControlsAndADragReordersTheirDrawingAnd
     const std::string log = capturedLog();
     EXPECT_NE(log.find("inserting before Tree"), std::string::npos) << log;
     EXPECT_EQ(namesOf(main), "Second,Tree,Outline,First");
-    const std::string written = writtenText([this](FILE* file) { main->outputControls(file); });
+    const std::string written = writtenText([this](FILE* file) { ZQ_ControlScriptWriter::writeControls(main, file); });
     ASSERT_NE(written.find("name='First'"), std::string::npos) << written;
     EXPECT_LT(written.find("name='Second'"), written.find("name='First'")) << written;
 

@@ -2,6 +2,7 @@
 
 #include "engine/ZQ_ModuleInfo.h"
 #include "gui/core/ZQ_UndoObject.h"
+#include "gui/core/editing/ZQ_ControlEditMenu.h"
 #include "gui/graphics/ZQ_Graphic.h"
 #include "support/CapturedLog.h"
 
@@ -117,7 +118,7 @@ TEST_F(ControlMenuTest, ManyPortsTimesModulesListOneModuleAtATime)
     const int32_t modules = bridge.getNumModules();
     ASSERT_GT(modules, 1);
     const int32_t fitting = ZQ_ViewControl::maxMenuModuleEntries / modules; // ports x modules <= 100
-    ZQ_ViewControl::setParameterMenuModule(modules + 3);                    // out of range: module 0
+    ZQ_ControlEditMenu::setParameterMenuModule(modules + 3);                    // out of range: module 0
 
     MenuControl* wide = add(fitting + 1);
     const auto shown = editMenu(wide);
@@ -129,7 +130,7 @@ TEST_F(ControlMenuTest, ManyPortsTimesModulesListOneModuleAtATime)
     EXPECT_TRUE(shown.entry("Select Module > " + std::string(moduleName(0)))->isChecked());
 
     editMenu(wide, "Select Module > " + std::string(moduleName(1)));
-    EXPECT_EQ(ZQ_ViewControl::getParameterMenuModule(), 1);
+    EXPECT_EQ(ZQ_ControlEditMenu::getParameterMenuModule(), 1);
 
     MenuControl* narrow = add(fitting);
     const auto perModule = editMenu(narrow);

@@ -228,3 +228,30 @@ TEST_F(EditModeTest, ClonesRepeatTheirPrototypesEditsUnderConstructionHistory)
     prototype->growBy(1, 0, 0, 0, false);
     EXPECT_EQ(copy->getBounds().x, 109.0f);
 }
+
+TEST_F(EditModeTest, AControlThatGoesLeavesTheSelectionAndTheOthersStayLinked)
+{
+    for (int32_t going = 0; going < 3; ++going)
+    {
+        viewMan.setEditorEnabled(true);
+        InputControl* made[3];
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            made[i] = add(root, {float(10 + 50 * i), 10, 40, 40});
+            viewMan.selectControl(made[i], true);
+        }
+        ASSERT_EQ(viewMan.getFirstSelected(), made[0]);
+        // A node owns its following siblings: it leaves the tree alone.
+        made[going]->unlink();
+        delete made[going];
+        std::vector<ZQ_ViewControl*> left;
+        for (ZQ_ViewControl* c = viewMan.getFirstSelected(); c; c = c->getNextSelected())
+            left.push_back(c);
+        std::vector<ZQ_ViewControl*> expected;
+        for (int32_t i = 0; i < 3; ++i)
+            if (i != going) expected.push_back(made[i]);
+        EXPECT_EQ(left, expected) << "control " << going << " went";
+        delete root->getFirstChild();
+        EXPECT_EQ(viewMan.getFirstSelected(), nullptr);
+    }
+}

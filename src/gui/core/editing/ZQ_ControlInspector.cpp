@@ -1,11 +1,14 @@
 // The GUI editor's inspector: the rows of the editor's own panels, found by name, show the selected
 // control's colour, graphic and parameter slots, its name and its published properties. Rows the
 // panels lack are cloned from the row above; each section's pane and rider are sized to its rows.
+#include "gui/core/editing/ZQ_ControlInspector.h"
+
 #include "gui/core/ZQ_ViewControl.h"
 
 #include "foundation/ZQ_Log.h"
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_View_EditMenus.h"
+#include "gui/core/ZQ_ViewMan.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,21 +106,22 @@ void sizeSection(ZQ_ViewControl* top, const char* riderName, const char* paneNam
 }
 } // namespace
 
-void ZQ_ViewControl::updateInspector()
+void ZQ_ControlInspector::show()
 {
+    ZQ_ViewMan* viewMan = control.getViewMan();
     ZQ_ViewControl* top = viewMan ? viewMan->getRootControl() : nullptr;
     if (!top) return;
     inspectColours(top);
-    const int32_t graphicRows = inspectSlots(top, "*i*CtrlGraphic%d", maxGraphicRows, numGraphics,
+    const int32_t graphicRows = inspectSlots(top, "*i*CtrlGraphic%d", maxGraphicRows, control.getNumGraphics(),
                                              "creating clone for graphics!", &ZQ_View_EditMenus::bindGraphicSlot);
     sizeSection(top, "*i*GraphicsRider", "*i*CtrlGraphics", graphicRows);
-    const int32_t parameterRows = inspectSlots(top, "*i*CtrlParam%d", maxParameterRows, numPorts,
+    const int32_t parameterRows = inspectSlots(top, "*i*CtrlParam%d", maxParameterRows, control.getNumPorts(),
                                                "creating clone for graphics!", &ZQ_View_EditMenus::bindParameterPort);
     sizeSection(top, "*i*ParamsRider", "*i*CtrlParams", parameterRows);
     sizeSection(top, "*i*CtrlRider", "*i*CtrlProps", inspectControl(top));
 }
 
-int32_t ZQ_ViewControl::inspectSlots(ZQ_ViewControl* top, const char* rowFormat, int32_t maxRows, int32_t count,
+int32_t ZQ_ControlInspector::inspectSlots(ZQ_ViewControl* top, const char* rowFormat, int32_t maxRows, int32_t count,
                                      const char* cloneLog, void (ZQ_View_EditMenus::*bind)(ZQ_ViewControl*, int32_t))
 {
     int32_t shown = 0;
@@ -129,7 +133,7 @@ int32_t ZQ_ViewControl::inspectSlots(ZQ_ViewControl* top, const char* rowFormat,
         previous = row;
         if (!row) continue;
         // A row beyond the slots is cleared; the first stays in view.
-        if (ZQ_View_EditMenus* field = asField(row)) (field->*bind)(used ? this : nullptr, slot);
+        if (ZQ_View_EditMenus* field = asField(row)) (field->*bind)(used ? &control : nullptr, slot);
         const bool show = used || slot == 0;
         showRow(row, show);
         if (show) ++shown;
@@ -137,9 +141,10 @@ int32_t ZQ_ViewControl::inspectSlots(ZQ_ViewControl* top, const char* rowFormat,
     return shown;
 }
 
-void ZQ_ViewControl::inspectColours(ZQ_ViewControl* top)
+void ZQ_ControlInspector::inspectColours(ZQ_ViewControl* top)
 {
     ZQ_STD::logPrintf("COLOURS");
+    const int32_t numColours = control.getNumColours();
     const int32_t rows =
         inspectSlots(top, "*i*CtrlColour%d", maxColourRows, numColours, "creating clone!", &ZQ_View_EditMenus::bindColourSlot);
     ZQ_ViewControl* previousView = nullptr;
@@ -150,27 +155,27 @@ void ZQ_ViewControl::inspectColours(ZQ_ViewControl* top)
         previousView = view;
         if (!view) continue;
         if (used) ZQ_STD::logPrintf("UpdateInspector Colour on existing View");
-        sendSelectColour(*view, this, slot, used ? colours[slot] : nullptr);
+        sendSelectColour(*view, &control, slot, used ? control.getColour(slot) : nullptr);
         showRow(view, used);
     }
     ZQ_STD::logPrintf("/COLOURS");
     sizeSection(top, "*i*ColoursRider", "*i*CtrlColours", rows);
 }
 
-int32_t ZQ_ViewControl::inspectControl(ZQ_ViewControl* top)
+int32_t ZQ_ControlInspector::inspectControl(ZQ_ViewControl* top)
 {
     ZQ_ViewControl* nameRow = dynamic_cast<ZQ_ViewControl*>(findNamedNode(top, "*i*CtrlName"));
     if (!nameRow) return 0;
-    if (ZQ_View_EditMenus* field = asField(nameRow)) field->bindString(this, name, int32_t(nameSize), "Control");
+    if (ZQ_View_EditMenus* field = asField(nameRow)) field->bindString(&control, control.getNameBuffer(), int32_t(ZQ_GuiObject::nameSize), "Control");
     showRow(nameRow, true);
     ZQ_ViewProperty records[ZQ_ViewProperty::maxProperties];
-    const int32_t count = getProperties(records);
+    const int32_t count = control.getProperties(records);
     for (int32_t l = 0; l < count; ++l)
     {
         ZQ_ViewControl* row = findRow(top, "*i*CtrlProperty%d", l);
         if (!row) row = cloneRow(nameRow, "*i*CtrlProperty%d", l, rowHeight * float(l + 1), "creating clone for props!");
         if (!row) continue;
-        if (ZQ_View_EditMenus* field = asField(row)) field->bindProperty(this, records[l]);
+        if (ZQ_View_EditMenus* field = asField(row)) field->bindProperty(&control, records[l]);
         showRow(row, true);
     }
     for (int32_t l = count; l < maxPropertyRows; ++l)
