@@ -314,7 +314,7 @@ void EditorFixture::openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int3
     host = hostWindow;
     viewMan = std::make_unique<ZQ_AGG_ViewMan>(bridge.get(), 0, nullptr, hostWindow);
     viewMan->setPath(ZQ_ViewMan::pathScripts, dataFolder / "Scripts");
-    viewMan->setPath(ZQ_ViewMan::pathImages, dataFolder / "Images");
+    viewMan->setPath(ZQ_ViewMan::pathImages, imagesFolder.empty() ? dataFolder / "Images" : imagesFolder);
     viewMan->setPath(ZQ_ViewMan::pathFonts, dataFolder / "Fonts");
     ProcessDescription description{};
     bridge->getProcessDescription(&description);

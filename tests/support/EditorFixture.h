@@ -117,6 +117,9 @@ class EditorFixture
     // current one; input then goes through that system, not through press, key and the like.
     void openIn(ZQ_WindowBackend& backend, uintptr_t hostWindow, int32_t width, int32_t height);
     bool editorSetup = false;
+    // The editor's image folder, as another instance of the product reads the same installed images;
+    // empty: the data folder's own.
+    std::filesystem::path imagesFolder;
     // What a host does when the editor asks for a size (a new GUI scale): its window and the editor's
     // take it.
     void resizeAsHost(int32_t width, int32_t height);

@@ -73,7 +73,7 @@ ZQ_AGG_Graphic::~ZQ_AGG_Graphic()
 void ZQ_AGG_Graphic::receiveMessage(ZQ_Object* sender, int32_t message, int32_t param, void* data)
 {
     if (message == ZQ_Message_ViewInitialized)
-        for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)
+        for (std::shared_ptr<ZQ_Context>& copy : scaledCopies)
             copy.reset();
     ZQ_PngGraphic::receiveMessage(sender, message, param, data);
 }
@@ -121,7 +121,7 @@ bool ZQ_AGG_Graphic::reload(bool withSiblings)
     }
     releaseImage();
     // Copies scaled from the old pixels would keep showing them.
-    for (std::unique_ptr<ZQ_Context>& copy : scaledCopies)
+    for (std::shared_ptr<ZQ_Context>& copy : scaledCopies)
         copy.reset();
     loadFailed = loadImage("", getScreenGamma());
     broadcastGraphicChanged(*this, int32_t(flagControl), this);
@@ -163,13 +163,17 @@ void ZQ_AGG_Graphic::drawSimple(ZQ_Context& context, const ZQ_Rect& rectangle, f
 
 ZQ_Context* ZQ_AGG_Graphic::scaledCopy(int32_t deviceWidth)
 {
-    for (std::unique_ptr<ZQ_Context>& slot : scaledCopies)
+    for (std::shared_ptr<ZQ_Context>& slot : scaledCopies)
     {
         if (slot)
         {
             if (slot->getDeviceWidth() == deviceWidth) return slot.get();
             continue;
         }
+        // Another graphic of the image, in this editor or an earlier one, may have drawn it already.
+        const ZQ_AGG_PixelMap* image = getPixelMap();
+        slot = ZQ_AGG_PixelMapCache::findScaledCopy(image, deviceWidth, hasAlpha());
+        if (slot) return slot.get();
         const float imageWidth = getWidth();
         const auto deviceHeight = int32_t(std::ceil(getHeight() * float(deviceWidth) / imageWidth));
         if (!owner || deviceWidth <= 0 || deviceHeight <= 0) return nullptr;
@@ -178,6 +182,7 @@ ZQ_Context* ZQ_AGG_Graphic::scaledCopy(int32_t deviceWidth)
         if (!copy) return nullptr;
         copy->drawGraphic(this, {0.0f, 0.0f, float(deviceWidth), float(deviceHeight)});
         slot = std::move(made);
+        ZQ_AGG_PixelMapCache::keepScaledCopy(image, deviceWidth, hasAlpha(), slot);
         return slot.get();
     }
     return nullptr;
@@ -221,17 +226,18 @@ bool ZQ_AGG_Graphic::loadImage(const char* label, double screenGamma)
     std::lock_guard<std::mutex> lock(ZQ_AGG_PixelMapCache::imageLoadMutex());
     const LoadCount counted(label);
     if (isLoaded()) return false;
-    const std::string path = fullPath.string();
     // An adjusted image is this graphic's own: its entry is never shared.
     const bool adjusted = isAdjusted(*this);
-    const std::string key = adjusted ? std::string(getFileName()) + "\n" + std::to_string(uintptr_t(this)) : getFileName();
-    const ZQ_AGG_PixelMap* image = adjusted ? nullptr : ZQ_AGG_PixelMapCache::acquire(path, key);
+    const std::string name =
+        adjusted ? std::string(getFileName()) + "\n" + std::to_string(uintptr_t(this)) : getFileName();
+    const ZQ_AGG_PixelMapCache::Key key = ZQ_AGG_PixelMapCache::keyOf(fullPath, name, screenGamma);
+    const ZQ_AGG_PixelMap* image = adjusted ? nullptr : ZQ_AGG_PixelMapCache::acquire(key);
     if (!image)
     {
         std::unique_ptr<ZQ_AGG_PixelMap> decoded = ZQ_AGG_PngReader::read(fullPath, screenGamma);
         if (!decoded) return true;
         if (adjusted) applyAdjustments(*decoded);
-        image = ZQ_AGG_PixelMapCache::insert(path, key, std::move(decoded));
+        image = ZQ_AGG_PixelMapCache::insert(key, std::move(decoded), adjusted);
     }
     setWidth(float(image->width()));
     setHeight(float(image->height()));

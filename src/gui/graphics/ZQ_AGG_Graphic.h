@@ -1,7 +1,8 @@
 #pragma once
 // The image-file graphic of the AGG back end. It decodes its PNG file on first need (or on the image
-// loader's thread) into a pixel map shared with every graphic of the same path and file name, applies
-// the display gamma of the preferences while decoding, and keeps up to 16 copies drawn at other widths.
+// loader's thread) into a pixel map shared through the process's cache with every graphic of the same
+// file and display gamma, applies the display gamma of the preferences while decoding, and keeps up to
+// 16 copies drawn at other widths, which the cache shares too.
 //
 // The pixel map is published with one atomic store after everything it implies (size, alpha flag) is
 // set under the image-load lock, so a graphic is never seen half loaded. Releasing runs on the GUI
@@ -71,5 +72,6 @@ class ZQ_AGG_Graphic : public ZQ_PngGraphic
     std::atomic<const ZQ_AGG_PixelMap*> pixelMap{nullptr};
     std::filesystem::path fullPath;
     std::atomic<bool> loadFailed{false};
-    std::array<std::unique_ptr<ZQ_Context>, numScaledCopies> scaledCopies;
+    // Shared with the cache, which hands them to the other graphics of the image.
+    std::array<std::shared_ptr<ZQ_Context>, numScaledCopies> scaledCopies;
 };

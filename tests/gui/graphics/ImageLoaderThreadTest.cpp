@@ -82,3 +82,52 @@ TEST(ImageLoaderThreadTest, TheLoaderDecodesFiftyRetainedImagesWhileTheGuiDrawsT
     graphics.clear();
     EXPECT_EQ(ZQ_AGG_PixelMapCache::countEntries(), 0);
 }
+
+// Two editors on the same files: one's loader thread decodes while the other's thread draws copies at
+// other widths, lets its images go (an editor closing) and takes them again from the cache.
+TEST(ImageLoaderThreadTest, TheCacheServesAnotherEditorsDrawsWhileALoaderFillsIt)
+{
+    constexpr int32_t count = 20;
+    ImageOwner loading;
+    ImageOwner drawing;
+    std::vector<std::unique_ptr<ZQ_AGG_Graphic>> loaded;
+    std::vector<std::unique_ptr<ZQ_AGG_Graphic>> drawn;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::vector<uint8_t> pixels;
+        for (int32_t p = 0; p < 4 * 4; ++p)
+            pixels.insert(pixels.end(), {uint8_t(i * 7), 40, 0, 255});
+        const std::filesystem::path file = writeRgbaFixture("two-editors", 4, 4, pixels);
+        const std::string name = file.filename().string();
+        loaded.push_back(std::make_unique<ZQ_AGG_Graphic>(&loading, file, name.c_str(), 0));
+        drawn.push_back(std::make_unique<ZQ_AGG_Graphic>(&drawing, file, name.c_str(), 0));
+        loaded.back()->retain(nullptr, 0);
+    }
+    // Passes of the loader's few loads each until every image is in.
+    std::thread loader(
+        [&]
+        {
+            for (int32_t loads = 0; !std::all_of(loaded.begin(), loaded.end(), [](auto& g) { return g->isLoaded(); });
+                 loads = 0)
+                for (auto& graphic : loaded)
+                    graphic->receiveMessage(nullptr, ZQ_Message_LoadImages, 0, &loads);
+        });
+    ZQ_AGG_Context context(16, 16);
+    for (int32_t round = 0; round < 3; ++round)
+        for (int32_t i = count - 1; i >= 0; --i)
+        {
+            ZQ_AGG_Graphic& graphic = *drawn[size_t(i)];
+            graphic.drawSimple(context, {0, 0, float(5 + round), 5}, 0.0f);
+            graphic.releaseImage();
+        }
+    loader.join();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        drawn[size_t(i)]->load();
+        ASSERT_TRUE(loaded[size_t(i)]->isLoaded()) << i;
+        EXPECT_EQ(drawn[size_t(i)]->getPixelMap(), loaded[size_t(i)]->getPixelMap()) << i;
+    }
+    // Three widths a graphic, each drawn once.
+    EXPECT_EQ(drawing.contextsMade, 3 * count);
+    EXPECT_EQ(loading.contextsMade, 0);
+}

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -462,11 +464,11 @@ TEST_F(PngImageTest, SixteenWidthsGetScaledCopiesAndTheSeventeenthIsDrawnDirectl
     graphic->receiveMessage(nullptr, ZQ_Message_ViewInitialized, 0, nullptr);
     graphic->drawSimple(context, {0, 0, 21, 2}, 0.0f);
     EXPECT_EQ(owner.contextsMade, 17);
-    // Without contexts to draw into it draws directly.
+    // Without contexts to draw into it draws directly (at a width the cache has no copy of).
     owner.refuseContexts = true;
     graphic->receiveMessage(nullptr, ZQ_Message_ViewInitialized, 0, nullptr);
     startLogCapture();
-    graphic->drawSimple(context, {0, 0, 9, 2}, 0.0f);
+    graphic->drawSimple(context, {0, 0, 30, 2}, 0.0f);
     EXPECT_NE(capturedLog().find("no cache for widths"), std::string::npos);
 }
 
@@ -512,4 +514,74 @@ TEST_F(PngImageTest, DrawingTurnedOrFadedResamplesStraightDrawingCopies)
     graphic->draw(turned, {2, 2, 4, 4}, 0.3f, 45.0f, 1.0f, nullptr, nullptr);
     EXPECT_NE(turned.getPixels()[2 * 8 + 2], 0xFFFFFFFFu);
     EXPECT_EQ(owner.contextsMade, 0);
+}
+
+TEST_F(PngImageTest, AFileIsDecodedOncePerGammaForEveryLaterGraphicUntilItChanges)
+{
+    const std::filesystem::path file = writeRgbaFixture("kept", 2, 2, quad);
+    auto decodesFor = [](ZQ_AGG_Graphic& graphic)
+    {
+        const int64_t before = ZQ_AGG_PixelMapCache::countDecodes();
+        graphic.load();
+        return ZQ_AGG_PixelMapCache::countDecodes() - before;
+    };
+    auto first = graphicOf(file, &owner);
+    EXPECT_EQ(decodesFor(*first), 1);
+    // The last graphic lets go, as when the only editor closes; the next editor's graphic finds it.
+    first->releaseImage();
+    auto reopened = graphicOf(file, &owner);
+    EXPECT_EQ(decodesFor(*reopened), 0);
+    EXPECT_EQ(bytesOf(*reopened), bgraOf(quad));
+    ImageOwner brighter;
+    brighter.gammaIndex = 0;
+    auto otherGamma = graphicOf(file, &brighter);
+    EXPECT_EQ(decodesFor(*otherGamma), 1);
+    EXPECT_NE(bytesOf(*otherGamma), bytesOf(*reopened));
+    otherGamma->releaseImage();
+    reopened->releaseImage();
+
+    // The file rewritten: other pixels with a later time, or another size with the same time.
+    const std::vector<uint8_t> grey(16, 77);
+    struct Case
+    {
+        const char* change;
+        std::filesystem::path with;
+        std::chrono::seconds later;
+        std::vector<uint8_t> bytes;
+    } changes[] = {{"other pixels", writeRgbaFixture("grey", 2, 2, grey), std::chrono::seconds(1), bgraOf(grey)},
+                   {"another size", writeRgbaFixture("wider", 4, 1, quad), std::chrono::seconds(0), bgraOf(quad)}};
+    for (const Case& c : changes)
+    {
+        const auto modified = std::filesystem::last_write_time(file);
+        std::filesystem::copy_file(c.with, file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::last_write_time(file, modified + c.later);
+        auto changed = graphicOf(file, &owner);
+        EXPECT_EQ(decodesFor(*changed), 1) << c.change;
+        EXPECT_EQ(bytesOf(*changed), c.bytes) << c.change;
+        changed->releaseImage();
+    }
+}
+
+TEST_F(PngImageTest, GraphicsOfOneImageShareTheCopiesDrawnAtOtherWidths)
+{
+    std::vector<uint8_t> opaque;
+    for (int32_t i = 0; i < 8; ++i)
+        opaque.insert(opaque.end(), {uint8_t(30 * i), 90, 200, 255});
+    const std::filesystem::path file = writeRgbaFixture("copies", 4, 2, opaque);
+    ImageOwner otherEditor;
+    auto first = graphicOf(file, &owner);
+    auto second = graphicOf(file, &otherEditor);
+    ZQ_AGG_Context drawnFirst(16, 16);
+    ZQ_AGG_Context drawnSecond(16, 16);
+    first->drawSimple(drawnFirst, {0, 0, 7, 3}, 0.0f);
+    second->drawSimple(drawnSecond, {0, 0, 7, 3}, 0.0f);
+    EXPECT_EQ(owner.contextsMade, 1);
+    EXPECT_EQ(otherEditor.contextsMade, 0);
+    EXPECT_TRUE(std::equal(drawnFirst.getPixels(), drawnFirst.getPixels() + 16 * 16, drawnSecond.getPixels()));
+    // A copy drawn without blending is not one drawn with it: in edit mode opaque images blend.
+    ImageOwner editing;
+    editing.editMode = true;
+    auto blended = graphicOf(file, &editing);
+    blended->drawSimple(drawnSecond, {0, 0, 7, 3}, 0.0f);
+    EXPECT_EQ(editing.contextsMade, 1);
 }

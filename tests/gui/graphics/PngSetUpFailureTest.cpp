@@ -87,8 +87,6 @@ TEST(PngSetUpFailureTest, AStructureLibpngCannotMakeIsShownInABoxAndTheLoadFails
 {
     RecordedBoxes boxes;
     ZQ_Dialog::setBackend(&boxes);
-    const std::filesystem::path file = writeRgbaFixture("set-up", 2, 2, std::vector<uint8_t>(16, 200));
-    ASSERT_FALSE(file.empty());
     struct Case
     {
         std::atomic<bool>& failing;
@@ -98,6 +96,9 @@ TEST(PngSetUpFailureTest, AStructureLibpngCannotMakeIsShownInABoxAndTheLoadFails
                           Case{failInfoStruct, "PNG loading|info_ptr == NULL|ok, error icon"}})
     {
         boxes.shown.clear();
+        // A file of its own: the cache keeps a decoded image for the graphics that come later.
+        const std::filesystem::path file = writeRgbaFixture("set-up", 2, 2, std::vector<uint8_t>(16, 200));
+        ASSERT_FALSE(file.empty());
         ZQ_AGG_Graphic graphic(nullptr, file, file.filename().string().c_str(), 0);
         const size_t filesBefore = openFiles();
         startLogCapture();
