@@ -32,10 +32,20 @@ struct ScaledCopy
 
 constexpr size_t copiesPerEntry = 16;
 
+// Set when the process's statics go: a host that ends its process with an editor open closes the editor
+// from its own exit handlers, after the entries (made later) are gone with their pixel maps, and the
+// editor's graphics then have nothing to give back. A plain bool outlives every static.
+bool entriesGone = false;
+
+struct Entries : std::list<Entry>
+{
+    ~Entries() { entriesGone = true; }
+};
+
 // Under the image-load lock.
 std::list<Entry>& entries()
 {
-    static std::list<Entry> list;
+    static Entries list;
     return list;
 }
 uint64_t releaseClock = 0;
@@ -143,7 +153,7 @@ const ZQ_AGG_PixelMap* insert(const Key& key, std::unique_ptr<ZQ_AGG_PixelMap> p
 
 void release(const ZQ_AGG_PixelMap* pixelMap)
 {
-    if (!pixelMap) return;
+    if (!pixelMap || entriesGone) return;
     for (auto at = entries().begin(); at != entries().end(); ++at)
         if (at->pixelMap.get() == pixelMap)
         {
