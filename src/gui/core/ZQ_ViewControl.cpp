@@ -1,4 +1,5 @@
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlCloner.h"
 #include "gui/core/editing/ZQ_ControlEditState.h"
 #include "gui/core/editing/ZQ_ControlInspector.h"
 #include "gui/core/editing/ZQ_EditMenuReplies.h"
@@ -166,6 +167,11 @@ ZQ_ControlEditState& ZQ_ViewControl::editState()
     return *editRecord;
 }
 
+ZQ_ViewControl* ZQ_ViewControl::clone(bool siblingsToo, ZQ_ViewControl* newParent, float dx, float dy)
+{
+    return ZQ_ControlCloner(*this).clone(siblingsToo, newParent, dx, dy);
+}
+
 void ZQ_ViewControl::updateInspector()
 {
     ZQ_ControlInspector(*this).show();
@@ -215,7 +221,7 @@ void ZQ_ViewControl::receiveMessage(ZQ_Object* sender, int32_t message, int32_t 
     case ZQ_Message_RepeatGrow:
     case ZQ_Message_RepeatGraphic:
     case ZQ_Message_RepeatColour:
-        if (sender && sender == prototype) repeatFromPrototype(message, param, data);
+        if (sender && sender == prototype) ZQ_ControlCloner(*this).repeatFromPrototype(message, param, data);
         break;
     case ZQ_Message_SelectionQuery:
         // The answer is the message the query names, so that it cannot be taken for another query.

@@ -449,9 +449,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     // Opens the gestures of the connected ports and records their values for undo.
     void recordPorts(const char* description, bool wheel);
     void closeGestures(bool automatableOnly);
-    void copyPublishedProperties(ZQ_ViewControl* made);
-    void cloneParameters(ZQ_ViewControl* made);
-    void repeatFromPrototype(int32_t message, int32_t param, void* data);
 
     std::unique_ptr<ZQ_ControlEditState> editRecord;
     bool timerRunning = false;         // inside this control's timer call

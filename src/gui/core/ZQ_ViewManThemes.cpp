@@ -5,6 +5,7 @@
 #include "engine/ZQ_ParameterInfo.h"
 #include "formats/common/ZQ_View_Interface.h"
 #include "foundation/ZQ_FileReplace.h"
+#include "foundation/ZQ_FindDirectory.h"
 #include "foundation/ZQ_Log.h"
 #include "params/ZQ_PreferenceDescription.h"
 
