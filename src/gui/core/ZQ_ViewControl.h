@@ -327,8 +327,6 @@ class ZQ_ViewControl : public ZQ_GuiObject, public ZQ_IViewControl, public ZQ_Vi
     virtual void setEnabled(bool on);
     ZQ_Point getClickPoint() const { return clickPoint; }
     uint32_t getClickModifiers() const { return clickModifiers; }
-    // The bounds in the second status record, in edit mode.
-    virtual void showBoundsStatus();
 
     // The name is edited in place in the GUI editor.
     virtual void renameControl();

@@ -8,7 +8,6 @@
 #include "gui/core/editing/ZQ_ControlEditDrag.h"
 #include "gui/core/editing/ZQ_ControlRename.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -141,17 +140,6 @@ void ZQ_ViewControl::setEnabled(bool on)
 {
     enabled = on;
     redraw();
-}
-
-void ZQ_ViewControl::showBoundsStatus()
-{
-    if (!isEditing() || !viewMan) return;
-    ZQ_StatusInfo* status = viewMan->getStatusInfo(1);
-    status->module = nullptr;
-    std::snprintf(status->parameterName, sizeof status->parameterName, "%s", "Bounds");
-    std::snprintf(status->text, sizeof status->text, "x/y %.0f/%.0f w/h %.0fx%.0f", double(bounds.x),
-                  double(bounds.y), double(bounds.w), double(bounds.h));
-    viewMan->setStatusInfoState(1, false);
 }
 
 void ZQ_ViewControl::renameControl()

@@ -8,6 +8,7 @@
 #include "foundation/ZQ_MessageSenders.h"
 #include "gui/core/ZQ_RootView.h"
 #include "gui/core/ZQ_ViewControl.h"
+#include "gui/core/editing/ZQ_ControlEditDrag.h"
 #include "gui/core/editing/ZQ_SelectionChain.h"
 #include "platform/ZQ_ModifierKeys.h"
 
@@ -57,7 +58,7 @@ void ZQ_ViewMan::setActiveControl(ZQ_ViewControl* control)
     if (!input.activeControl) return;
     if (previous && previous != input.activeControl && previous->isKeyHighlightDrawn()) previous->redraw();
     if (isKeyControlEnabled() && !input.activeControl->isEditing()) input.activeControl->showStatusValue();
-    input.activeControl->showBoundsStatus();
+    ZQ_ControlEditDrag::showBoundsStatus(*input.activeControl);
 }
 
 bool ZQ_ViewMan::handleMouseDown(ZQ_Point windowPoint, int32_t mouseModifiers)

@@ -4,6 +4,8 @@
 #include "gui/core/ZQ_ViewMan.h"
 #include "gui/core/editing/ZQ_ControlEditState.h"
 
+#include <cstdio>
+
 namespace
 {
 // Drag bits of the resize handles 0 (top left) to 7 (left), clockwise.
@@ -28,7 +30,7 @@ bool ZQ_ControlEditDrag::press(ZQ_ViewControl& control, ZQ_Point point, int32_t 
         return false;
     }
     if (flagged(control, ZQ_ViewControl::editMouseDown)) control.mouseDown(point, modifiers);
-    control.showBoundsStatus();
+    showBoundsStatus(control);
     if (flagged(control, ZQ_ViewControl::editLocked)) return false;
 
     const ZQ_Rect& bounds = control.getBounds();
@@ -42,6 +44,19 @@ bool ZQ_ControlEditDrag::press(ZQ_ViewControl& control, ZQ_Point point, int32_t 
         first->addUndoRecord(handle < 0 ? "move" : "resize",
                              handle < 0 ? ZQ_ViewControl::undoMove : ZQ_ViewControl::undoResize, false, false);
     return true;
+}
+
+void ZQ_ControlEditDrag::showBoundsStatus(ZQ_ViewControl& control)
+{
+    ZQ_ViewMan* viewMan = control.getViewMan();
+    if (!flagged(control, ZQ_ViewControl::editMode) || !viewMan) return;
+    const ZQ_Rect& bounds = control.getBounds();
+    ZQ_StatusInfo* status = viewMan->getStatusInfo(1);
+    status->module = nullptr;
+    std::snprintf(status->parameterName, sizeof status->parameterName, "%s", "Bounds");
+    std::snprintf(status->text, sizeof status->text, "x/y %.0f/%.0f w/h %.0fx%.0f", double(bounds.x),
+                  double(bounds.y), double(bounds.w), double(bounds.h));
+    viewMan->setStatusInfoState(1, false);
 }
 
 void ZQ_ControlEditDrag::drag(ZQ_ViewControl& control, ZQ_Point point)
@@ -65,6 +80,6 @@ void ZQ_ControlEditDrag::drag(ZQ_ViewControl& control, ZQ_Point point)
     const ZQ_Point farCorner = viewMan->snapToGrid({start.x + start.w + dx, start.y + start.h + dy});
     if (flagged(control, dragRight)) first->growBy(0, 0, farCorner.x - (bounds.x + bounds.w), 0, true);
     if (flagged(control, dragBottom)) first->growBy(0, 0, 0, farCorner.y - (bounds.y + bounds.h), true);
-    control.showBoundsStatus();
+    showBoundsStatus(control);
     viewMan->setStatusInfoState(1, true);
 }

@@ -13,4 +13,6 @@ class ZQ_ControlEditDrag
     // False when the press opened the edit menu or the control is locked.
     static bool press(ZQ_ViewControl& control, ZQ_Point point, int32_t modifiers);
     static void drag(ZQ_ViewControl& control, ZQ_Point point);
+    // The control's bounds in the second status record, in edit mode.
+    static void showBoundsStatus(ZQ_ViewControl& control);
 };
