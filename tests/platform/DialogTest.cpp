@@ -12,6 +12,21 @@
 #include <sstream>
 #include <thread>
 
+// A back end of the tests' own boxes, whose pickers pick nothing.
+struct BoxesOnly : ZQ_Dialog::Backend
+{
+    std::optional<std::filesystem::path>
+    selectFolder(const std::string&, const std::optional<std::filesystem::path>&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> selectFile(const std::string&, const std::optional<ZQ_Dialog::FileFilter>&,
+                                                    const std::optional<std::filesystem::path>&) override
+    {
+        return std::nullopt;
+    }
+};
+
 // The dialog programs are stand-ins of ours first on PATH: they record their arguments one a line,
 // print the prepared output and end with the prepared exit status.
 class DialogTest : public PlatformTestFolder
@@ -147,7 +162,7 @@ TEST_F(DialogTest, WithoutAProgramTheBoxGoesToStandardErrorWithTheLastOption)
 
 TEST_F(DialogTest, WithoutAProgramAnEditorThatRegisteredItsBoxesIsAsked)
 {
-    struct EditorBoxes final : ZQ_Dialog::Backend
+    struct EditorBoxes final : BoxesOnly
     {
         std::vector<std::string> titles;
         ZQ_Dialog::Answer messageBox(const std::string&, const std::string&, ZQ_Dialog::Buttons,
@@ -160,17 +175,6 @@ TEST_F(DialogTest, WithoutAProgramAnEditorThatRegisteredItsBoxesIsAsked)
         {
             titles.push_back(title);
             return 0;
-        }
-        std::optional<std::filesystem::path>
-        selectFolder(const std::string&, const std::optional<std::filesystem::path>&) override
-        {
-            return std::nullopt;
-        }
-        std::optional<std::filesystem::path> selectFile(const std::string&,
-                                                        const std::optional<ZQ_Dialog::FileFilter>&,
-                                                        const std::optional<std::filesystem::path>&) override
-        {
-            return std::nullopt;
         }
     } editor;
     ZQ_Dialog::setInEditorBackend(&editor);
@@ -295,7 +299,7 @@ TEST_F(DialogLaterTest, WithoutAProgramTheFallbackAnswersOnTheNextTick)
 TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
 {
     heldProgram("zenity", 0);
-    struct Silent final : ZQ_Dialog::Backend
+    struct Silent final : BoxesOnly
     {
         ZQ_Dialog::Answer messageBox(const std::string&, const std::string&, ZQ_Dialog::Buttons,
                                      ZQ_Dialog::Icon) override
@@ -304,17 +308,6 @@ TEST_F(DialogLaterTest, ABackEndThatGoesEndsTheProgramsItStartedAndAnswersNone)
         }
         std::optional<size_t> ask(const std::string&, const std::string&, const std::vector<std::string>&,
                                   ZQ_Dialog::Icon) override
-        {
-            return std::nullopt;
-        }
-        std::optional<std::filesystem::path>
-        selectFolder(const std::string&, const std::optional<std::filesystem::path>&) override
-        {
-            return std::nullopt;
-        }
-        std::optional<std::filesystem::path> selectFile(const std::string&,
-                                                        const std::optional<ZQ_Dialog::FileFilter>&,
-                                                        const std::optional<std::filesystem::path>&) override
         {
             return std::nullopt;
         }

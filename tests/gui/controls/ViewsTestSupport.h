@@ -4,6 +4,7 @@
 #include "gui/core/ZQ_ViewControl.h"
 #include "gui/graphics/ZQ_AGG_Context.h"
 #include "support/EditorFixture.h"
+#include "support/ShownMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -64,14 +65,10 @@ inline testing::AssertionResult near(uint32_t pixel, uint32_t expected, int32_t 
 inline std::vector<std::pair<std::string, uint32_t>> shownMenu(EditorFixture& editor,
                                                                const std::function<void()>& open)
 {
-    std::vector<std::pair<std::string, uint32_t>> shown;
     editor.advanceClock(1000);
-    open();
-    if (!editor.shownMenu()) return shown;
-    const ZQ_MenuEntry* entries = editor.getViewMan().getMenuEntries();
-    for (int32_t i = 1; i <= editor.getViewMan().getMenuItemCount(); ++i)
-        shown.emplace_back(entries[i].text ? entries[i].text : "", entries[i].flags);
-    editor.closeMenu();
+    std::vector<std::pair<std::string, uint32_t>> shown;
+    for (const ShownMenuEntry& entry : entriesOfTheNextMenu(editor, open))
+        shown.emplace_back(entry.text, entry.flags);
     return shown;
 }
 
